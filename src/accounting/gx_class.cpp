@@ -224,8 +224,19 @@ void TGX_Class::NoteLineNo(TDataSet& lines)
     LastNomStr = std::max(LastNomStr, table->FieldByAlias(QStringLiteral("NOM_STR")).AsInteger());
 }
 
+QVariantMap GxRowValues(TDataSet& row)
+{
+    QVariantMap values;
+    for (int i = 0; i < row.Fields().Count(); ++i) {
+        TField& f = row.Fields()[i];
+        values.insert(f.FieldName().toUpper(), f.IsNull() ? QVariant() : f.Value());
+    }
+    return values;
+}
+
 void TGX_Class::ResetForNextOperation()
 {
+    ReadLines.clear();
     Lines = DbtAnalit = KrtAnalit = nullptr;
     LinesChanged = AnalitChanged = false;
     ++Nom;
@@ -298,6 +309,13 @@ void TGX_Class::OpenQuery(bool analytics)
     if (q->Active()) return;
     q->SQL = QStringList{QStringLiteral("SELECT * FROM ") + (analytics ? AnalitFrom : LinesFrom)};
     q->Open();
+    if (analytics || !NomProvFld) return;
+    // What the user starts from: the write compares the journal with it.
+    ReadLines.clear();
+    TField* key = q->FindField(NomProvFld->FieldName);
+    if (!key) return;
+    for (; !q->Eof(); q->Next()) ReadLines[key->AsInteger()] = GxRowValues(*q);
+    q->First();
 }
 
 void TGX_Class::ResetQuery(bool analytics)

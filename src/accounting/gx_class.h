@@ -13,8 +13,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -201,6 +203,10 @@ public:
     QString FormErrorCaption;
     // Why the last ValidateAndWrite wrote nothing (empty after a write).
     QString LastError;
+    // The journal's lines of the operation as this object last read or wrote them (by
+    // NOM_PROV, each column by its upper-case field name): a write changes or removes such a
+    // line only while the journal still holds it so, else another user's change is refused.
+    std::map<qint32, QVariantMap> ReadLines;
 };
 
 // The analytic code of the kind that the current line's own fields carry: the built-in kinds
@@ -212,6 +218,9 @@ QString LineAnalCodeOfKind(TXTable& lines, const QString& kind, TAncdInfo& info)
 // OPER of a line made read-only once the operation holds more than one line (none: the
 // table's OPER field).
 void DisableOperField(TXTable& table, TField* field);
+
+// The current row's columns by their upper-case field names, nulls as null values.
+QVariantMap GxRowValues(TDataSet& row);
 
 // What the line rules ask of the rules built beside them: the analytics of a line, the
 // typical operation and the document's requisites. The units that build them install their

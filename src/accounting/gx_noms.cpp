@@ -14,6 +14,7 @@
 #include "tables/xtransaction.h"
 
 #include <QSet>
+#include <QThread>
 #include <utility>
 #include <QSqlDatabase>
 
@@ -144,9 +145,15 @@ void EnsureGxNoms(const TTblInfo& journal)
         try {
             t.CreateTable();
         } catch (const EDatabaseError&) {
-            // Another workstation made it meanwhile.
-            db.FlushSchemaCache(name);
-            if (!TableExists(db, name)) throw;
+            // Another workstation made it meanwhile; a server may refuse the second making
+            // before the first one's is committed, so the table is waited for a while.
+            bool made = false;
+            for (int attempt = 0; attempt < 50 && !made; ++attempt) {
+                if (attempt > 0) QThread::msleep(100);
+                db.FlushSchemaCache(name);
+                made = TableExists(db, name);
+            }
+            if (!made) throw;
         }
         FillFromJournal(journal);
     }

@@ -31,6 +31,7 @@
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
 #include "platform/db/db_error.h"
+#include "platform/db/db_messages.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
@@ -123,6 +124,7 @@ struct TAnalRow {
 // A statement the journal refused inside the transaction.
 struct TWriteFailure {
     QString Text;
+    bool Lasting = false;  // another attempt would meet it again (another user's change)
 };
 
 bool IsKeyViolation(const EDatabaseError& e)
@@ -143,6 +145,50 @@ bool GoToRowRead(TXTable& set, const TBookmark& mark, TField& field, const QStri
         if (!field.IsNull() && field.AsInteger() == id) return true;
     }
     return set.Locate(fieldName, Variant(int(id)));
+}
+
+// A column as read before and as it stands now, both read the same way.
+bool SameValue(const QVariant& before, const QVariant& now)
+{
+    if (before.isNull() || now.isNull()) return before.isNull() == now.isNull();
+    return before == now;
+}
+
+bool SameRow(const QVariantMap& before, const QVariantMap& now)
+{
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto at = now.constFind(it.key());
+        if (at != now.cend() && !SameValue(it.value(), at.value())) return false;
+    }
+    return true;
+}
+
+// The journal's lines of the identifiers as they stand now, by NOM_PROV. With `lock` a server
+// that locks rows on reading (Firebird) holds them for this transaction, so nobody changes them
+// between the comparison and the write; SQLite's write transaction holds the whole file.
+std::map<qint32, QVariantMap> JournalRows(const TTblInfo& gx, const QString& keyField, const std::vector<qint32>& ids,
+                                          bool lock)
+{
+    constexpr size_t kChunk = 500;  // below the servers' limits on the items of IN
+    std::map<qint32, QVariantMap> rows;
+    const int kind = gx.EffectiveServerKind();
+    const QString head = QStringLiteral("SELECT * FROM ") + SqlIdentifier(gx.PhysicalName, kind, true) +
+                         QStringLiteral(" WHERE ") + SqlIdentifier(keyField, kind) + QStringLiteral(" IN (");
+    for (size_t from = 0; from < ids.size(); from += kChunk) {
+        QStringList list;
+        for (size_t i = from; i < std::min(ids.size(), from + kChunk); ++i) list << QString::number(ids[i]);
+        QString text = head + list.join(u',') + u')';
+        if (lock && kind == skInterBase) text += QStringLiteral(" WITH LOCK");
+        RunGxStatementHook(text);
+        TQuery q;
+        q.DatabaseName = gx.Database;
+        q.SQL = QStringList{text};
+        q.Open();
+        TField& key = q.FieldByName(keyField);
+        for (; !q.Eof(); q.Next()) rows[key.AsInteger()] = GxRowValues(q);
+        q.Close();
+    }
+    return rows;
 }
 
 // The saved record of `area` was the row read at `readAt`, renamed just now on the set's
@@ -619,6 +665,13 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         TDescript& nxoz = JournalParam(TJournalParam::NXoz);
         TDescript& gkflag = JournalParam(TJournalParam::GkFlag);
 
+        QSet<qint32> keptIds, writtenIds;  // lines of the journal the operation keeps, and rewrites
+        for (const TLine& l : all) {
+            if (l.Prov <= 0) continue;
+            keptIds.insert(l.Prov);
+            if (l.Write) writtenIds.insert(l.Prov);
+        }
+        std::map<qint32, QVariantMap> readAfter;
         std::map<qint32, qint32> newIds;  // temporary identifier → permanent one
         qint32 lastGiven = 0;
         int silentAttempts = 0;
@@ -633,6 +686,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             lastGiven = 0;
             qint32 number = lastNom;
             QString failure;
+            bool lasting = false;
             try {
                 // First of all: another workstation writing an operation waits here for this
                 // one to end, so the number read next is the last one given out.
@@ -653,6 +707,22 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             break;
                         if (attempt == 0) SetWait(wait, Text(GxText::NumberSearch));
                         ++number;
+                    }
+                }
+                // A line this write changes or removes is as it was read: else another user
+                // changed it meanwhile, and the write would overwrite that change unseen.
+                if (Mode > 1 && LinesChanged && !ReadLines.empty()) {
+                    std::vector<qint32> touched;
+                    for (const auto& [id, row] : ReadLines)
+                        if (!keptIds.contains(id) || writtenIds.contains(id)) touched.push_back(id);
+                    const auto now = JournalRows(GxTblInfo, NomProvFld->FieldName, touched, true);
+                    for (qint32 id : touched) {
+                        const auto it = now.find(id);
+                        if (it == now.end()) {
+                            if (writtenIds.contains(id)) throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(id)};
+                            continue;
+                        }
+                        if (!SameRow(ReadLines.at(id), it->second)) throw TWriteFailure{DbMessage(DbText::RecordChanged), true};
                     }
                 }
                 // 7. The operation as it stands in the journal goes, but for the lines kept.
@@ -744,11 +814,28 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 params.emplace_back(&gkflag, 0);
                 WriteJournalParams(params);
                 if (OnWritten) OnWritten(number, reference);
+                // The lines as this write left them: what the next write of the object compares.
+                if (LinesChanged) {
+                    std::vector<qint32> ids;
+                    for (const TLine& l : all) {
+                        if (l.Prov > 0) {
+                            if (writtenIds.contains(l.Prov)) ids.push_back(l.Prov);
+                        } else if (const auto it = newIds.find(l.Prov); it != newIds.end()) {
+                            ids.push_back(it->second);
+                        }
+                    }
+                    readAfter = JournalRows(GxTblInfo, NomProvFld->FieldName, ids, false);
+                    for (const TLine& l : all)
+                        if (l.Prov > 0 && !writtenIds.contains(l.Prov))
+                            if (const auto it = ReadLines.find(l.Prov); it != ReadLines.end()) readAfter.insert(*it);
+                }
                 transaction.Commit();
+                if (LinesChanged) ReadLines = std::move(readAfter);
                 newNom = number;
                 break;
             } catch (const TWriteFailure& f) {
                 failure = f.Text;
+                lasting = f.Lasting;
             } catch (const EDatabaseError& e) {
                 failure = e.Message();
             } catch (...) {
@@ -760,7 +847,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             if (silent) {
                 // Nobody to ask: a few more attempts, as another workstation may have held the
                 // rows for a moment, then the error goes back to the caller in LastError.
-                if (++silentAttempts < kSilentAttempts) {
+                if (!lasting && ++silentAttempts < kSilentAttempts) {
                     QThread::msleep(unsigned(20 * silentAttempts));
                     continue;
                 }

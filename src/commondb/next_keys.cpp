@@ -2,7 +2,9 @@
 
 #include "commondb/commondb_messages.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/db_types.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -201,6 +203,56 @@ QString SelectMaxValue(TXTable& table, TField& field, QChar pad, bool check)
 QString SelectMaxValueByName(TXTable& table, const QString& fieldName, QChar pad)
 {
     return SelectMaxValue(table, table.FieldByName(fieldName), pad, false);
+}
+
+qint64 InsertRowWithNextKey(const TTblInfo& info, const QString& fieldName)
+{
+    const TKeySql k = KeySqlOf(info, fieldName);
+    // Firebird types a marker of the select list only by a cast, and selects from a table.
+    const bool firebird = info.EffectiveServerKind() == skInterBase;
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE NOT EXISTS (SELECT %2 FROM %1 WHERE %2 = :KeyTaken)")
+                            .arg(k.Table, k.Field,
+                                 firebird ? QStringLiteral("CAST(:KeyValue AS BIGINT) FROM RDB$DATABASE")
+                                          : QStringLiteral(":KeyValue"));
+    // Firebird does not see another user's row before it is committed: every adder first locks
+    // the row of the largest key, so that two of them take turns; the second, refused the lock,
+    // begins again and sees the first one's row.
+    const QString lockLargest = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = (SELECT MAX(%2) FROM %1) WITH LOCK").arg(k.Table, k.Field);
+    TDatabase* db = firebird ? GetTblMan()->GetDatabase(k.Database) : nullptr;
+    qint64 tried = 0;
+    for (int attempt = 0; attempt < kInsertAttempts; ++attempt) {
+        const bool own = db && !db->InTransaction();
+        if (own) db->StartTransaction();
+        try {
+            if (db) {
+                TQuery lock;
+                lock.DatabaseName = k.Database;
+                lock.SQL << lockLargest;
+                lock.Open();
+                lock.Close();
+            }
+            const qint64 n = std::max(MaxPlusOne(k), tried + 1);
+            tried = n;
+            TQuery q;
+            q.DatabaseName = k.Database;
+            q.SQL << sql;
+            q.ParamByName(QStringLiteral("KeyValue")).SetValue(QVariant(n));
+            q.ParamByName(QStringLiteral("KeyTaken")).SetValue(QVariant(n));
+            q.ExecSQL();
+            const bool inserted = q.RowsAffected() > 0;
+            if (own) db->Commit();
+            if (inserted) return n;
+        } catch (const EDBEngineError& e) {
+            if (own && db->InTransaction()) db->Rollback();
+            if (!IsKeyViolation(e) && e.ErrorCode() != DbiErr::Locked) throw;
+        } catch (...) {
+            if (own && db->InTransaction()) db->Rollback();
+            throw;
+        }
+        // As in InsertWithNextKey: a short random pause keeps two users from colliding in step.
+        QThread::msleep(QRandomGenerator::global()->bounded(1u, 4u * unsigned(attempt + 1) + 1u));
+    }
+    throw Exception(CommonDbMessage(CommonDbText::InsertNoFreeValue) + fieldName);
 }
 
 QString InsertWithNextKey(TXTable& table, const QString& fieldAlias)

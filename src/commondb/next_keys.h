@@ -34,5 +34,12 @@ QString SelectMaxValueByName(TXTable& table, const QString& fieldName, QChar pad
 // numbering with blanks, numeric ones NextKeyInRange's. The key posted is returned.
 QString InsertWithNextKey(TXTable& table, const QString& fieldAlias);
 
+// Inserts a row holding only the next numeric key of the field (one above the largest) into
+// the described table and returns the key. The row goes in by one statement that inserts it
+// only while no row holds the key, so two users adding at one moment never keep one key where
+// writers take turns (SQLite) or the key is unique; a key another user took meanwhile moves
+// on to the next, at most 50 times, then the error of InsertWithNextKey.
+qint64 InsertRowWithNextKey(const TTblInfo& info, const QString& fieldName);
+
 // The error raised when no free value of the key field of the table is left.
 [[noreturn]] void RaiseNoFreeKeyValue(const QString& tableAlias, const QString& fieldName);

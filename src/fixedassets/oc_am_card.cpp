@@ -5,12 +5,14 @@
 #include "fixedassets/oc_am_calc.h"
 
 #include "common/field_access.h"
+#include "common/rounding.h"
 #include "common/mvalue.h"
 #include "fixedassets/oc_field_find.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_util_messages.h"
 #include "fixedassets/oc_utils.h"
 #include "formula/evaluate.h"
+#include "platform/base/currency.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
@@ -429,20 +431,25 @@ bool TOCAmCalc::ComputeRow(TDataSet& row, TDataSet& card, std::unique_ptr<TOC_Do
     }
     const double ctoim = Num(row, a, "CTOIM"), siznoc = Num(row, a, "S_IZNOC");
     const double ctoiv = Num(row, a, "CTOIV"), siznov = Num(row, a, "S_IZNOV");
+    // What is left of the cost, formed in Currency and stored to the kopeck: a difference of
+    // doubles keeps a tail below it.
+    const auto left = [](double cost, double wear) {
+        return RoundTo((Currency::FromDouble(cost) - Currency::FromDouble(wear)).ToDouble(), 2);
+    };
     CopyNum(row, a, "SAM", "SAMO");
     CopyNum(row, a, "SAM_KR", "SAMO_KR");
     if (ctoim < siznoc + Num(row, a, "E_IZNOC") && r == 1) {
-        SetNum(row, a, "SAMO", ctoim - siznoc);
-        SetNum(row, a, "SAM", ctoim - siznoc);
+        SetNum(row, a, "SAMO", left(ctoim, siznoc));
+        SetNum(row, a, "SAM", left(ctoim, siznoc));
     }
     CopyNum(row, a, "SAM_V", "SAM_VO");
     CopyNum(row, a, "SAM_KR_V", "SAM_KR_VO");
     if (ctoiv < siznov + Num(row, a, "E_IZNOV") && r == 1) {
-        SetNum(row, a, "SAM_VO", ctoiv - siznov);
-        SetNum(row, a, "SAM_V", ctoiv - siznov);
+        SetNum(row, a, "SAM_VO", left(ctoiv, siznov));
+        SetNum(row, a, "SAM_V", left(ctoiv, siznov));
     }
-    if (ctoim < siznoc + Num(row, a, "E_IZNOC") && r != 0) SetNum(row, a, "E_IZNOC", ctoim - siznoc);
-    if (ctoiv < siznov + Num(row, a, "E_IZNOV") && r != 0) SetNum(row, a, "E_IZNOV", ctoiv - siznov);
+    if (ctoim < siznoc + Num(row, a, "E_IZNOC") && r != 0) SetNum(row, a, "E_IZNOC", left(ctoim, siznoc));
+    if (ctoiv < siznov + Num(row, a, "E_IZNOV") && r != 0) SetNum(row, a, "E_IZNOV", left(ctoiv, siznov));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "common/list_choice.h"
 #include "common/mvalue.h"
 #include "common/prompts.h"
+#include "commondb/next_keys.h"
 #include "platform/base/exception.h"
 #include "platform/db/blob_stream.h"
 #include "platform/db/database.h"
@@ -153,14 +154,8 @@ struct TFileTable {
         q.ParamByName(QStringLiteral("KEYVALUE")).SetValue(value);
         q.ExecSQL();
     }
-    QVariant NextKey()
-    {
-        TQuery q;
-        q.DatabaseName = info.Database;
-        q.SQL << Sql(QStringLiteral("SELECT MAX({K}) FROM {T}"));
-        q.Open();
-        return QVariant(q.Fields()[0].IsNull() ? 1LL : q.Fields()[0].AsLargeInt() + 1);
-    }
+    // A new row under the next key: never a key another user's new row holds.
+    QVariant InsertNextKey() { return QVariant(InsertRowWithNextKey(info, key->FieldName)); }
     TStoredFile Row(const QVariant& value)
     {
         TStoredFile file;
@@ -408,8 +403,10 @@ void SaveFieldValueToGTable(TXTable& table, TField& keyField, const QString& pat
     const bool hasKey = !keyField.IsNull() && !keyField.AsString().trimmed().isEmpty();
     QVariant key = hasKey ? keyField.Value() : QVariant();
     bool added = false;
-    if (!hasKey || !files.HasRow(key)) {
-        if (!hasKey) key = files.NextKey();
+    if (!hasKey) {
+        key = files.InsertNextKey();
+        added = true;
+    } else if (!files.HasRow(key)) {
         files.Execute(QStringLiteral("INSERT INTO {T} ({K}) VALUES (:KEYVALUE)"), key);
         added = true;
     }

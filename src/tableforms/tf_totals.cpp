@@ -6,6 +6,7 @@
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
+#include "platform/db/filter_expr.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/cond_group.h"
@@ -113,6 +114,7 @@ bool CalcTotalsBySQL(TTotals& totals, TXTable& table, const TCondGroup* conds)
     TQuery q;
     std::vector<QString> sums;  // the field of each total the server sums, empty for the others
     bool serverSums = !useConds || conds->CanBuildSQL();
+    bool exactFilter = true;
     try {
         TDatabase& db = table.Database();
         const int kind = db.ServerKind();
@@ -131,7 +133,9 @@ bool CalcTotalsBySQL(TTotals& totals, TXTable& table, const TCondGroup* conds)
             }
         }
         if (!table.Filter().trimmed().isEmpty() || (table.Conds.CodeFiltersActive && table.Conds.CodeFiltersActive())) {
-            TBoundSQL filter = table.GetFilterSQLBound(2);
+            TBoundSQL filter = table.GetFilterSQLBound(2, exactFilter);
+            // Rows the server cannot judge as the table does are judged here, one by one.
+            if (!exactFilter) serverSums = false;
             if (!filter.Text.trimmed().isEmpty()) where << filter.Text;
             for (auto& param : filter.Params) binds.push_back(std::move(param));
         }
@@ -174,8 +178,10 @@ bool CalcTotalsBySQL(TTotals& totals, TXTable& table, const TCondGroup* conds)
     }
     TTotalEvaluators evaluators(totals, q, table.TblAlias());
     totals.NoData = true;
+    const QString textFilter = table.Filter().trimmed();
     for (q.First(); !q.Eof(); q.Next()) {
         if (useConds && !match.MatchRecord()) continue;
+        if (!exactFilter && !RecordMatchesFilter(q, textFilter, TFilterOptions(table.FilterOptions))) continue;
         if (!evaluators.AddRecord()) {
             totals.NoData = true;
             return false;

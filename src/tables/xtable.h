@@ -260,6 +260,10 @@ public:
     // means, its values bound; a text the filter cannot read goes as SQL, as GetFilterSQL
     // sends it. The code filters of the mode follow.
     TBoundSQL GetFilterSQLBound(int mode);
+    // The same for a statement whose rows the caller tests against the text filter itself
+    // where the server would judge them otherwise than the table (ExactFilterSql): then the
+    // text is left out and `exact` is false, and only rows passing RecordMatchesFilter count.
+    TBoundSQL GetFilterSQLBound(int mode, bool& exact);
     QString CodeFiltersSQL(const QString& tableAlias) const { return CodeFilters.GetSQL(2, tableAlias); }
     // The rows the table shows, for one statement that writes them all: the table's name
     // quoted and the condition its reading sends (master values, range, the filters' SQL)

@@ -190,6 +190,37 @@ TBoundSQL TXTable::GetFilterSQLBound(int mode)
     return out;
 }
 
+TBoundSQL TXTable::GetFilterSQLBound(int mode, bool& exact)
+{
+    exact = true;
+    if (const QString filter = Filter().trimmed(); !filter.isEmpty()) {
+        // Only a filter of the table's own fields can be judged here; any other text goes to
+        // the server as GetFilterSQLBound sends it, and the server's refusal is told.
+        const TServerKind kind = TServerKind(SqlSaveServerKind(*this));
+        bool ownFields = true;
+        try {
+            TFilterExpr(filter, FilterOptions).ToSql(kind, [&](const QString& name, TVarType& type) {
+                const TField* f = FindField(name);
+                if (!f) {
+                    ownFields = false;
+                    return false;
+                }
+                type = FilterType(*f);
+                return true;
+            });
+        } catch (const EFilterError&) {
+            ownFields = false;
+        }
+        QString condition;
+        std::vector<QVariant> binds;
+        exact = !ownFields || ExactFilterSql(*this, filter, FilterOptions, kind, condition, binds);
+    }
+    if (exact) return GetFilterSQLBound(mode);
+    TBoundSQL out;
+    out.Text = CodeFilters.GetSQL(mode, QString()).trimmed();
+    return out;
+}
+
 void TXTable::BindFilters()
 {
     Conds.Filter.BindFields(*this);

@@ -8,6 +8,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/filter_expr.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/cond_editors.h"
@@ -114,6 +115,12 @@ TXTable::TSearchOutcome TXTable::SearchBySQL(bool first)
         for (const QString& f : primary) columns << name(f);
         for (const QString& f : order)
             if (!primary.contains(f, Qt::CaseInsensitive)) columns << name(f);
+        // A text filter the server would judge otherwise than the table stays out of the
+        // statement: each row found is tested here against it, on all its columns.
+        bool exact = true;
+        GetFilterSQLBound(2, exact);
+        const QString table = SqlIdentifier(info.PhysicalName.trimmed(), kind, true);
+        if (!exact) columns = QStringList{table + QStringLiteral(".*")};
         QStringList conditions;
         std::vector<std::pair<QString, QVariant>> binds;
         if (Conds.Filter.CanBuildSQL()) {
@@ -127,7 +134,7 @@ TXTable::TSearchOutcome TXTable::SearchBySQL(bool first)
                 binds.insert(binds.end(), restriction.Params.begin(), restriction.Params.end());
             }
         }
-        TBoundSQL filter = GetFilterSQLBound(2);
+        TBoundSQL filter = GetFilterSQLBound(2, exact);
         if (!filter.Text.trimmed().isEmpty()) conditions << filter.Text;
         for (auto& param : filter.Params) binds.push_back(std::move(param));
         if (!first) {
@@ -154,9 +161,12 @@ TXTable::TSearchOutcome TXTable::SearchBySQL(bool first)
         const QString keyFields = primary.join(u';');
         // The table locates each row by its key on the server; the first one it shows ends
         // the walk, however far down it lies.
+        const QString textFilter = Filter().trimmed();
         for (q.First(); !q.Eof(); q.Next()) {
+            if (!exact && !RecordMatchesFilter(q, textFilter, FilterOptions)) continue;
             std::vector<Variant> key;
-            for (int i = 0; i < primary.size(); ++i) key.push_back(q.Fields()[i].AsVariant());
+            for (int i = 0; i < primary.size(); ++i)
+                key.push_back((exact ? q.Fields()[i] : q.FieldByName(primary[i])).AsVariant());
             if (Locate(keyFields, key)) return TSearchOutcome::Found;
         }
         return TSearchOutcome::NotFound;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ namespace {
 
 constexpr int kOperations = 300;
 
-void WriteOperations(const TTblInfo& gx)
+void WriteOperations(const TTblInfo& gx, int operations)
 {
-    for (int i = 0; i < kOperations; ++i) {
+    for (int i = 0; i < operations; ++i) {
         TGX_Class op(gx, nullptr);
         op.Date = TMDate(FromQDate(QDate(2024, 3, 1 + i % 28)), false);
         ASSERT_EQ(op.Start(true), 0);
@@ -57,6 +58,48 @@ void WriteOperations(const TTblInfo& gx)
         nxoz.NoCache = false;
         ASSERT_GE(stored, op.Nom) << i;
     }
+}
+
+// Reads operation 1 of 12.03.2024 from the journal, adds one to the sum of its line 1000002 and
+// writes it again, `edits` times; prints how many writes went in and how many were refused as
+// another user's change. Any other outcome fails.
+void EditOperation(const TTblInfo& gx, int edits)
+{
+    int written = 0, refused = 0;
+    for (int i = 0; i < edits; ++i) {
+        TGX_Class op(gx, nullptr);
+        op.Nom = 1;
+        op.NomProv = 1000001;
+        op.Date = TMDate(FromQDate(QDate(2024, 3, 12)), false);
+        ASSERT_EQ(op.Start(false), 0);
+        TXTable& lines = op.GetTable(false);
+        lines.Open();
+        TXTable& anal = op.GetTable(true);
+        anal.Open();
+        op.Lines = &lines;
+        op.DbtAnalit = op.KrtAnalit = &anal;
+        TDataSet& journal = *op.GetDataSet(false);
+        for (journal.First(); !journal.Eof(); journal.Next()) {
+            lines.Append();
+            for (int f = 0; f < journal.Fields().Count(); ++f)
+                if (TField* to = lines.FindField(journal.Fields()[f].FieldName())) to->SetValue(journal.Fields()[f].Value());
+            lines.Post();
+        }
+        ASSERT_TRUE(lines.Locate(QStringLiteral("F_PROV"), Variant(1000002)));
+        lines.Edit();
+        TField& sum = lines.FieldByAlias(QStringLiteral("S_SUM"));
+        SetFieldValue(sum, TMValue(sum.AsFloat() + 1), true);
+        lines.Post();
+        op.LinesChanged = true;
+        if (op.ValidateAndWrite(nullptr, true) == 1) {
+            ++written;
+            continue;
+        }
+        ASSERT_EQ(op.LastError, QStringLiteral("Ошибка при записи в журнал операций:\nЗапись изменена другим пользователем"))
+            << i;
+        ++refused;
+    }
+    printf("written %d refused %d\n", written, refused);
 }
 
 }  // namespace
@@ -101,7 +144,11 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
         TFakedPeriod period(0, QStringLiteral("202403"));
         TTblInfo gx;
         GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
-        WriteOperations(gx);
+        const int operations = qEnvironmentVariableIntValue("TRAMIN_GX_OPERATIONS");
+        if (const int edits = qEnvironmentVariableIntValue("TRAMIN_GX_EDITS"); edits > 0)
+            EditOperation(gx, edits);
+        else
+            WriteOperations(gx, operations > 0 ? operations : kOperations);
     }
     SetConfigDB(previous);
     GetTblMan()->CloseLookupTables(true);
@@ -109,30 +156,81 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
 
 namespace {
 
-class GxTwoWriters : public ServerSkipping<GxTest> {};
+class GxTwoWriters : public ServerSkipping<GxTest> {
+protected:
+    // Both workstations writing `operations` operations each at once (with `edits`, editing
+    // one operation that many times each instead); what each printed.
+    QStringList RunWriters(int operations, int edits = 0)
+    {
+        QStringList outputs;
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int ws = 1; ws <= 2; ++ws) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TRAMIN_GX_DB"), db->Location());
+            env.insert(QStringLiteral("TRAMIN_GX_DRIVER"), TestDriverName(GetParam()));
+            env.insert(QStringLiteral("TRAMIN_GX_WS"), QString::number(ws));
+            env.insert(QStringLiteral("TRAMIN_GX_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
+            env.insert(QStringLiteral("TRAMIN_GX_OPERATIONS"), QString::number(operations));
+            env.insert(QStringLiteral("TRAMIN_GX_EDITS"), QString::number(edits));
+            child->setProcessEnvironment(env);
+            child->setProcessChannelMode(QProcess::MergedChannels);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=GxWriterChild.DISABLED_WriteOperations"),
+                          QStringLiteral("--gtest_also_run_disabled_tests")});
+            children.push_back(std::move(child));
+        }
+        for (auto& child : children) {
+            EXPECT_TRUE(child->waitForFinished(500000));
+            outputs << QString::fromLocal8Bit(child->readAll());
+            EXPECT_EQ(child->exitCode(), 0) << outputs.back().toStdString();
+        }
+        return outputs;
+    }
+};
+
+// Both workstations edit the same line of one operation again and again: every write that
+// went in added its one to the sum, none overwrote the other's unseen, and every other write
+// was refused as the other user's change.
+TEST_P(GxTwoWriters, EditsOfOneLineAreNeverLost)
+{
+    const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-03-12'") : QStringLiteral("'2024-03-12'");
+    db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES "
+                               "(1000001, 1, %1, 1, '20', '51', 30, 0)").arg(day));
+    db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES "
+                               "(1000002, 1, %1, 2, '20', '51', 40, 0)").arg(day));
+    EnsureGxNoms(gxInfo);
+    constexpr int kEdits = 100;
+    const QStringList outputs = RunWriters(0, kEdits);
+    int written = 0, refused = 0;
+    for (const QString& out : outputs) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("written (\\d+) refused (\\d+)")).match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        written += m.captured(1).toInt();
+        refused += m.captured(2).toInt();
+    }
+    printf("edits written %d, refused as the other's change %d\n", written, refused);
+    EXPECT_EQ(written + refused, 2 * kEdits);
+    EXPECT_GE(written, kEdits);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000002")), 40 + written);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000001")), 30);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+}
+
+// Neither workstation finds the operations' numbers table: both make it at one moment, and
+// each goes on writing into the one that stands.
+TEST_P(GxTwoWriters, TheNumbersTableIsMadeOnceWhenBothFindItMissing)
+{
+    RunWriters(10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS")), 20);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), 20);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 60);
+}
 
 TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
 {
     EnsureGxNoms(gxInfo);
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int ws = 1; ws <= 2; ++ws) {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TRAMIN_GX_DB"), db->Location());
-        env.insert(QStringLiteral("TRAMIN_GX_DRIVER"), TestDriverName(GetParam()));
-        env.insert(QStringLiteral("TRAMIN_GX_WS"), QString::number(ws));
-        env.insert(QStringLiteral("TRAMIN_GX_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=GxWriterChild.DISABLED_WriteOperations"),
-                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        children.push_back(std::move(child));
-    }
-    for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(500000));
-        EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
-    }
+    RunWriters(kOperations);
     const int operations = 2 * kOperations;
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 3 * operations);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), operations);

@@ -608,6 +608,79 @@ TEST_P(GxEdit, AnOperationMovedToAnotherPeriodTakesItsNumberThere)
     EXPECT_EQ(op->Date, Day(2024, 4, 3));
 }
 
+// Another user changes a line between this workstation's reading of the operation and its
+// write: the write refuses rather than overwrite or remove his change unseen, and leaves the
+// journal as he left it; a change elsewhere in the journal does not stop it.
+TEST_P(GxEdit, ALineAnotherUserChangedMeanwhileIsNotOverwritten)
+{
+    struct Case {
+        const char* name;
+        const char* change;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the kept line's name", "UPDATE T_GX SET NAME='чужая правка' WHERE F_PROV=1000002", true},
+        {"the kept line's sum", "UPDATE T_GX SET S_SUM=41 WHERE F_PROV=1000002", true},
+        {"the kept line's empty column", "UPDATE T_GX SET OTD='O''1;--' WHERE F_PROV=1000002", true},
+        {"the removed line", "UPDATE T_GX SET S_SUM=31 WHERE F_PROV=1000001", true},
+        {"another operation's line", "INSERT INTO T_GX (F_PROV, NOM, S_SUM) VALUES (1000009, 16, 5)", false},
+    };
+    const QStringList untouched = Journal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute(QString::fromUtf8(c.change));
+        const QStringList before = Journal();
+        AnsweringPrompts prompts(mrNo);
+        const int result = op->ValidateAndWrite(nullptr, false);
+        if (!c.refused) {
+            EXPECT_EQ(result, 1) << prompts.texts.join(u'|').toStdString();
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000002")), 50);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV=1000001")), 0);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000009")), 5);
+            break;
+        }
+        EXPECT_EQ(result, 2);
+        ASSERT_EQ(prompts.texts.size(), 1);
+        EXPECT_EQ(prompts.texts[0], QStringLiteral("Ошибка при записи в журнал операций:\nЗапись изменена другим "
+                                                   "пользователем\nПовторить попытку записи проводки?"));
+        EXPECT_EQ(Journal(), before);
+        EXPECT_TRUE(op->LinesChanged);
+        // The other user's change undone by him: the journal stands as it was read.
+        db->Execute(QStringLiteral("DELETE FROM T_GX"));
+        for (const char* row : {"(1000001, 15, %1, 1, '20', '51', 30, 0)", "(1000002, 15, %1, 2, '60', '51', 40, 0)"})
+            db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES ") +
+                        QString::fromLatin1(row).arg(ServerKind() == 4 ? QStringLiteral("DATE '2024-03-12'")
+                                                                       : QStringLiteral("'2024-03-12'")));
+        ASSERT_EQ(Journal(), untouched);
+    }
+}
+
+// After its own write the object compares with what it wrote: its next write goes through,
+// and one after another user's change is refused.
+TEST_P(GxEdit, TheNextWriteComparesWithWhatTheLastOneWrote)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+    auto setSum = [&](qint32 id, double sum) {
+        ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(id))));
+        op->Lines->Edit();
+        SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("S_SUM")), TMValue(sum), true);
+        op->Lines->Post();
+        op->LinesChanged = true;
+    };
+    setSum(1000003, 8);
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000003")), 8);
+
+    db->Execute(QStringLiteral("UPDATE T_GX SET NAME='чужая' WHERE F_PROV=1000003"));
+    setSum(1000003, 9);
+    AnsweringPrompts refused(mrNo);
+    EXPECT_EQ(op->ValidateAndWrite(nullptr, false), 2);
+    ASSERT_EQ(refused.texts.size(), 1);
+    EXPECT_TRUE(refused.texts[0].contains(QStringLiteral("Запись изменена другим пользователем")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000003")), 8);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, GxEdit, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 

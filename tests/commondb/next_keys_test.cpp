@@ -222,7 +222,96 @@ TEST(NextKeyChild, DISABLED_InsertRows)
     }
 }
 
+// Run only as a child of the test below: adds rows holding only a new key.
+TEST(NextKeyChild, DISABLED_InsertKeyRows)
+{
+    const QString file = qEnvironmentVariable("TRAMIN_KEYS_DB");
+    const QString driver = qEnvironmentVariable("TRAMIN_KEYS_DRIVER");
+    const bool firebird = driver.startsWith("Firebird");
+    ASSERT_FALSE(file.isEmpty());
+    TDatabase db;
+    db.DatabaseName = "XTEST";
+    if (firebird) {
+        // On the server, the parent's server and its password.
+        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
+        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
+        ASSERT_TRUE(!onServer || server);
+        db.DriverName = "INTRBASE";
+        db.Params = {"SERVER NAME=" + file, "USER NAME=SYSDBA",
+                     "PASSWORD=" + (server ? server->Password() : QStringLiteral("masterkey"))};
+    } else {
+        db.DriverName = "STANDARD";
+        db.Params = {"PATH=" + QFileInfo(file).absolutePath(), "DATABASE NAME=" + QFileInfo(file).fileName()};
+    }
+    db.Open();
+    TTblInfo info;
+    DescribeKeys(info, "XTEST", firebird ? 4 : 0, 10);
+    info.Alias = info.PhysicalName = qEnvironmentVariable("TRAMIN_KEYS_TABLE");
+    if (info.PhysicalName != "KEYS") info.Indexes.Clear();
+    int given = 0;
+    for (int i = 0; i < 300; ++i) {
+        const qint64 key = InsertRowWithNextKey(info, "ID");
+        ASSERT_GT(key, 0);
+        ++given;
+    }
+    printf("keys given: %d\n", given);
+}
+
 namespace {
+
+// Two computers adding rows under new keys to one table at once, with and without a unique
+// index on the key: no key is given twice, nothing is refused.
+class NextKeyRowsTwoProcesses : public ServerSkipping<NextKeys> {};
+
+TEST_P(NextKeyRowsTwoProcesses, TwoProcessesNeverKeepOneKey)
+{
+    TTblInfo bare;
+    DescribeKeys(bare, "XTEST", ServerKind(), 10);
+    bare.Alias = bare.PhysicalName = "BARE";
+    bare.Indexes.Clear();
+    MakeTable(bare, {});
+    Make({}, 10);
+    table->Close();
+    // Each table holds a row already: on Firebird the turns are taken on the row of the
+    // largest key, which an empty table does not have.
+    db->Execute("INSERT INTO KEYS (ID, NAME) VALUES (1, 'first')");
+    db->Execute("INSERT INTO BARE (ID, NAME) VALUES (1, 'first')");
+    for (const char* name : {"KEYS", "BARE"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < 2; ++i) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("TRAMIN_KEYS_DB", db->Location());
+            env.insert("TRAMIN_KEYS_DRIVER", TestDriverName(GetParam()));
+            env.insert("TRAMIN_KEYS_TABLE", QString::fromLatin1(name));
+            child->setProcessEnvironment(env);
+            child->setProcessChannelMode(QProcess::MergedChannels);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {"--gtest_filter=NextKeyChild.DISABLED_InsertKeyRows", "--gtest_also_run_disabled_tests"});
+            children.push_back(std::move(child));
+        }
+        for (auto& child : children) {
+            ASSERT_TRUE(child->waitForFinished(240000));
+            const QString out = QString::fromLocal8Bit(child->readAll());
+            EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+            EXPECT_TRUE(out.contains("keys given: 300")) << out.toStdString();
+        }
+        TQuery q;
+        q.DatabaseName = "XTEST";
+        q.SQL << QStringLiteral("SELECT COUNT(*) AS N, COUNT(DISTINCT ID) AS K, MIN(ID) AS LOW, MAX(ID) AS HIGH FROM ") + name;
+        q.Open();
+        printf("%s: %d rows, %d keys, %d to %d\n", name, q.Fields()[0].AsInteger(), q.Fields()[1].AsInteger(), q.Fields()[2].AsInteger(), q.Fields()[3].AsInteger());
+        EXPECT_EQ(q.Fields()[0].AsInteger(), 601);
+        EXPECT_EQ(q.Fields()[1].AsInteger(), 601);
+        EXPECT_EQ(q.Fields()[2].AsInteger(), 1);
+        EXPECT_EQ(q.Fields()[3].AsInteger(), 601);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NextKeyRowsTwoProcesses,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
+                         XTableDriverName);
 
 // Two computers inserting into one table at once.
 class NextKeyTwoProcesses : public NextKeys {};

@@ -637,6 +637,9 @@ TEST_P(OCCardTest, TheMonthByRateMileageAndTheStopRule)
         {"SUBCOD = 1, S_IZNOC = 12000, S_IZNOV = 1200", "0 - - - - -"},
         // stop rule 1, book residual 50, currency worn: the month is capped at the residual
         {"SUBCOD = 1, S_IZNOC = 11950, S_IZNOV = 1200", "0 50 50 50 - -"},
+        // the residual is stored to the kopeck, without a tail of the doubles' difference
+        {"SUBCOD = 1, CTOIM = 12000.3, S_IZNOC = 11950.1, S_IZNOV = 1200", "0 50.2 50.2 50.2 - -"},
+        {"SUBCOD = 2, CTOIM = 12000.3, S_IZNOC = 12100.1", "0 120 120 -99.8 12 12"},
         // stop rule 2: computed, only the accrued wear is capped
         {"SUBCOD = 2, S_IZNOC = 12100", "0 120 120 -100 12 12"},
         {"SUBCOD = 2, S_IZNOC = 12000", "0 120 120 - 12 12"},

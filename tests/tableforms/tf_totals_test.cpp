@@ -149,6 +149,46 @@ TEST_P(TfTotals, TheServerQueryReadsTheFilterAsTheFilterMeansIt)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+// Filters whose rows a server would judge otherwise than the table (capitals of Cyrillic
+// letters, trailing blanks, a collation's order, quotes and comment marks in a value): the
+// totals by the server query sum the rows the table shows, as the record loop does.
+TEST_P(TfTotals, TheServerQuerySumsTheRowsTheTableShows)
+{
+    TTotals totals;
+    AddTotal(totals, "Сумма", "SUMMA");
+    AddTotal(totals, "Формула", "SUMMA+ID");
+    struct Case {
+        const char* filter;
+        int options;
+        double sum;
+    } cases[] = {
+        {"NAIM = 'станок'", foCaseInsensitive, 100.5},
+        {"NAIM = 'ст*'", foCaseInsensitive, 100.5},
+        {"NAIM = 'ЗДАНИЕ' OR NAIM = 'авто'", foCaseInsensitive, 2030.25},
+        {"NAIM = 'Станок '", 0, 0.0},
+        {"NAIM > 'Б'", 0, 2100.5},
+        {"NAIM < 'б'", 0, 2130.75},
+        {"NAIM = 'Ст''; --*' OR SUMMA = 30.25", 0, 30.25},
+        {"NAIM = Null OR DATA = Null", 0, 30.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        table.FilterOptions = c.options;
+        table.SetFilter(QString::fromUtf8(c.filter));
+        table.SetFiltered(true);
+        ASSERT_TRUE(CalcTotalsByLoop(totals, table, nullptr));
+        EXPECT_DOUBLE_EQ(Value(totals, 0), c.sum) << "by the loop";
+        const double formula = Value(totals, 1);
+        table.SetFiltered(false);
+        ASSERT_TRUE(CalcTotalsBySQL(totals, table, nullptr));
+        EXPECT_DOUBLE_EQ(Value(totals, 0), c.sum) << "by the server";
+        EXPECT_DOUBLE_EQ(Value(totals, 1), formula) << "by the server";
+    }
+    table.FilterOptions = 0;
+    table.SetFilter(QString());
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_P(TfTotals, AnSqlErrorKeepsTheTotalsAndAFormulaErrorLeavesThemWithoutData)
 {
     TTotals totals;

@@ -121,6 +121,42 @@ TEST_P(XSearch, FirstAndNextSearchOnBothPathsWithTheirMessages)
     }
 }
 
+// The server search finds among the rows the filtered table shows, also where the server
+// would judge the filter otherwise (capitals of Cyrillic letters, trailing blanks, quotes).
+TEST_P(XSearch, TheServerSearchFindsAmongTheRowsTheTableShows)
+{
+    MakeRows();
+    db->Execute("INSERT INTO RECS (ID, KOD, SUMMA) VALUES (8, 'Ж', 80)");
+    db->Execute("INSERT INTO RECS (ID, KOD, SUMMA) VALUES (9, 'Ж''; --', 90)");
+    t.Open();
+    struct Case {
+        const char* filter;
+        int options;
+        const char* sought;
+        int found;  // 0: none
+    } cases[] = {
+        {"KOD = 'ж'", foCaseInsensitive, "Ж", 8},
+        {"KOD = 'ж*'", foCaseInsensitive, "Ж'; --", 9},
+        {"KOD = 'B '", 0, "B", 0},
+        {"KOD = 'B' AND SUMMA > 30", 0, "B", 6},
+        {"KOD = 'Ж''; --'", 0, "Ж'; --", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        t.FilterOptions = c.options;
+        t.SetFilter(QString::fromUtf8(c.filter));
+        t.SetFiltered(true);
+        t.First();
+        t.Conds.Search[0].Op = coEqual;
+        t.Conds.Search[0].Value1.SetAsString(QString::fromUtf8(c.sought));
+        EXPECT_EQ(t.SearchBySQL(true), c.found ? TXTable::TSearchOutcome::Found : TXTable::TSearchOutcome::NotFound);
+        if (c.found) EXPECT_EQ(Id(), c.found);
+        t.SetFiltered(false);
+    }
+    t.FilterOptions = 0;
+    t.SetFilter("");
+}
+
 TEST_P(XSearch, TheServerSearchHasThreeOutcomesAndOneMessage)
 {
     MakeRows();

@@ -1297,7 +1297,8 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     if (!q.exec()) Database().RaiseError(q.lastError(), q.lastQuery());
     if (returning) {
         if (q.next()) {
-            for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
+            TSqliteRows rows;
+            for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = rows.Value(q, c);
         }
         q.finish();
         once.reset();
@@ -1322,7 +1323,8 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
                                    QLatin1String(" WHERE ") + where,
                                binds, true);
     if (q.next()) {
-        for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
+        TSqliteRows rows;
+        for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = rows.Value(q, c);
     }
     q.finish();
 }
@@ -1346,7 +1348,8 @@ bool TDBDataSet::ReadRowByKey(const QVariant* row, const QString& condition, con
     const bool found = q.next();
     if (found) {
         values.resize(size_t(defs.Count()));
-        for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
+        TSqliteRows rows;
+        for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = rows.Value(q, c);
     }
     q.finish();
     ForgetMarkedData();
@@ -1466,8 +1469,10 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
                                              [&](int c) { return !q.value(c).isNull(); });
             found = keyBack || q.numRowsAffected() > 0;
         }
-        if (found)
-            for (int c = 0; c < count; ++c) values[size_t(c)] = q.value(c);
+        if (found) {
+            TSqliteRows rows;
+            for (int c = 0; c < count; ++c) values[size_t(c)] = rows.Value(q, c);
+        }
         q.finish();
         if (!found) RaiseRowNotFound(old, sql);
         return;

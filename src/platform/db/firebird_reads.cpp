@@ -555,7 +555,14 @@ private:
             value = QString::fromUtf8(buf + sizeof(short), length);
             break;
         }
-        case SQL_TEXT: value = QString::fromUtf8(buf, v.sqllen); break;
+        case SQL_TEXT: {
+            // The server pads a fixed-width value (a CHAR column, a literal) to its width in
+            // bytes; the value comes back as it was stored, as on SQLite.
+            qsizetype length = v.sqllen;
+            while (length > 0 && buf[length - 1] == ' ') --length;
+            value = QString::fromUtf8(buf, length);
+            break;
+        }
         case SQL_INT64: {
             qint64 n = 0;
             std::memcpy(&n, buf, sizeof n);

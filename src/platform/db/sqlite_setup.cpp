@@ -8,7 +8,9 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <QString>
 #include <QStringEncoder>
@@ -370,6 +372,8 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
 
 bool TSqliteRows::Next(QSqlQuery& q)
 {
+    // A new run may read other columns.
+    if (q.at() < 0) fixedOf_ = nullptr;
     if (straight_ && q.result() == result_) {
         // Qt's row count stays at the first row while the rows after it are read here; a run
         // started again stands before it.
@@ -401,7 +405,31 @@ bool TSqliteRows::Step()
 QVariant TSqliteRows::Value(const QSqlQuery& q, int column) const
 {
     if (straight_ && q.result() == result_ && !done_) return SqliteColumnValue(stmt_, column, precision_);
-    return q.value(column);
+    QVariant value = q.value(column);
+    if (value.typeId() == QMetaType::QString && !value.isNull() && FixedWidth(q, column)) {
+        QString text = value.toString();
+        qsizetype n = text.size();
+        while (n > 0 && text[n - 1] == QLatin1Char(' ')) --n;
+        text.truncate(n);
+        value = text;
+    }
+    return value;
+}
+
+bool TSqliteRows::FixedWidth(const QSqlQuery& q, int column) const
+{
+    if (fixedOf_ != q.result()) {
+        fixedOf_ = q.result();
+        fixed_.clear();
+        if (q.driver() && q.driver()->dbmsType() == QSqlDriver::Interbase) {
+            // The driver gives each column the server's type: SQL_TEXT (452) is CHAR.
+            constexpr int kFixedText = 452;
+            const QSqlRecord record = q.record();
+            fixed_.resize(size_t(record.count()));
+            for (int i = 0; i < record.count(); ++i) fixed_[size_t(i)] = (record.field(i).typeID() & ~1) == kFixedText;
+        }
+    }
+    return column >= 0 && size_t(column) < fixed_.size() && fixed_[size_t(column)];
 }
 
 QSqlError TSqliteRows::LastError(const QSqlQuery& q) const

@@ -80,13 +80,15 @@ public:
     // Moves `q` to its next row; false at the end (the statement left reset, as the driver
     // leaves it) or when it was refused (LastError).
     bool Next(QSqlQuery& q);
-    // The value of `column` in the row moved to.
+    // The value of `column` in the row moved to. Firebird's fixed-width text (a CHAR column,
+    // a literal) comes back without the blanks the server pads it with, as it was stored.
     QVariant Value(const QSqlQuery& q, int column) const;
     // The refusal of the last move, the driver's own where it read the row.
     QSqlError LastError(const QSqlQuery& q) const;
 
 private:
     bool Step();
+    bool FixedWidth(const QSqlQuery& q, int column) const;
 
     const QSqlResult* result_ = nullptr;  // the run read straight, while straight_
     sqlite3_stmt* stmt_ = nullptr;
@@ -94,4 +96,7 @@ private:
     bool done_ = false;
     QSql::NumericalPrecisionPolicy precision_ = QSql::LowPrecisionDouble;
     QSqlError error_;
+    // The fixed-width text columns of the run last asked (Firebird's driver).
+    mutable const QSqlResult* fixedOf_ = nullptr;
+    mutable std::vector<char> fixed_;
 };

@@ -5,6 +5,7 @@
 #include "driver_fixture.h"
 #include "platform/db/firebird_reads.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/table.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,11 @@ TRead ReadAll(QSqlQuery q, const QString& sql, const QVariantList& binds, size_t
     for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
     r.record = q.record();
+    // Each value as the data layer takes it from a driver's row.
+    TSqliteRows values;
     while (r.rows.size() < most && q.next()) {
         std::vector<QVariant> row;
-        for (int c = 0; c < r.record.count(); ++c) row.push_back(q.value(c));
+        for (int c = 0; c < r.record.count(); ++c) row.push_back(values.Value(q, c));
         r.rows.push_back(std::move(row));
     }
     EXPECT_FALSE(q.lastError().isValid()) << q.lastError().text().toStdString();
