@@ -552,7 +552,10 @@ void PostDecemberAfterRun(PostingOnDefault& t, TDecemberRun run)
     for (const QString& inw : inws) {
         SCOPED_TRACE(inw.toStdString());
         ASSERT_TRUE(rows.Locate(QStringLiteral("INW"), Variant(inw)));
-        const TShownPosting p = PostByKey(*amort, Qt::ControlModifier | Qt::ShiftModifier, prompts);
+        const QString png = inw != inws.front()               ? QString()
+                            : run == TDecemberRun::Classic ? QStringLiteral("oc_posting_amort_classic_run.png")
+                                                           : QStringLiteral("oc_posting_amort_new_run.png");
+        const TShownPosting p = PostByKey(*amort, Qt::ControlModifier | Qt::ShiftModifier, prompts, png);
         ASSERT_TRUE(p.Shown) << prompts.Texts().join(u'\n').toStdString();
         const QString sum = QString::number(double(sample.Sum[inw]) / 100, 'f', 2);
         EXPECT_EQ(p.Lines.join(u'\n').toStdString(), QStringLiteral("%1/02 %2 %3|Начисление амортизации, инв. № %4|ADMIN")
