@@ -16,7 +16,10 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
+#include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_period.h"
 #include "fixedassets/oc_prov_ree.h"
+#include "fixedassets/oc_tax_check.h"
 #include "platform/base/date_time.h"
 #include "platform/db/firebird_create.h"
 #include "platform/db/query.h"
@@ -47,6 +50,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -460,6 +464,133 @@ void PostDecemberByTypicalOperation(PostingOnDefault& t)
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE DATA_D = '2026-12-31'")), QStringLiteral("20"));
 }
 
+// The entry of that caption anywhere in the main window's menu.
+QAction* MenuEntry(QWidget* window, const QString& caption)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* found = find(a->menu()->actions())) return found;
+            } else if (a->text().remove(u'&') == caption) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(bar->actions());
+}
+
+// The pre-run conditions as stored, confirmed.
+class TConfirmedConditions : public TOCDialogs {
+public:
+    bool ChoosePreRunConditions() override { return true; }
+};
+
+enum class TDecemberRun { Classic, ByStoredQueries };
+
+// December computed again from the menu «Амортизация» by one of the two runs, its result
+// window closed as the operator closes it.
+void ComputeDecemberAgain(PostingOnDefault& t, TDecemberRun run)
+{
+    ASSERT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    ScriptedPrompts& prompts = t.prompts;
+    TProtocolAmortWindow previousWindow = SetProtocolAmortWindow([](const QString&, const QStringList&) {});
+    prompts.Answer(mrYes, QStringLiteral("Обнаружены записи за данный период.\nПроизвести расчет заново?"));
+    if (run == TDecemberRun::Classic) {
+        TConfirmedConditions conditions;
+        TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
+        prompts.AnswerChoice(0, QStringLiteral("Амортизация на Декабрь 2026 г. будет рассчитана заново"));
+        prompts.AnswerChoice(0, QStringLiteral("Способ отображения данных"));
+        QAction* entry = MenuEntry(t.form.get(), QStringLiteral("Расчет амортизации ОС"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        SetOCDialogs(previousDialogs);
+    } else {
+        bool shown = false;
+        OnModal([&](QWidget* w) {
+            shown = true;
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CountButton")), Qt::LeftButton);
+        });
+        QAction* entry = MenuEntry(t.form.get(), QStringLiteral("Расчет амортизации (NEW)"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        EXPECT_TRUE(shown);
+    }
+    QApplication::processEvents();
+    SetProtocolAmortWindow(previousWindow);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    if (TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_AMORT")))
+        if (auto* window = dynamic_cast<TTfWndForm*>(item->Window)) window->Close();
+    QApplication::processEvents();
+}
+
+// December computed again by a run; then every row of the amortisation window is posted
+// with Ctrl+Shift+F2 through the posting form: each line takes the card's cost account, the
+// amortisation account 02, the row's sum and department, and the journal holds the period's
+// 124 238.40 split by department as the sample splits it.
+void PostDecemberAfterRun(PostingOnDefault& t, TDecemberRun run)
+{
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << t.prompts.Texts().join(u'\n').toStdString();
+    t.form->show();
+    ScriptedPrompts& prompts = t.prompts;
+    const TSampleAmort sample = SampleDecember();
+    ComputeDecemberAgain(t, run);
+    if (::testing::Test::HasFatalFailure()) return;
+    // Each row carries the card's accounts and responsible person.
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT a JOIN OC_NOM n ON n.COD = a.COD WHERE a.PERIOD = '202612' "
+                                 "AND a.CH_ZT = n.CH_ZT AND a.CHT_AMO = n.CHT_AMO AND a.MOL = n.MOL")),
+              QString::number(sample.Sum.size()));
+    TTfWndForm* amort = Open("OC_AMORT", t.form.get(), QStringLiteral("Амортизация"));
+    ASSERT_NE(amort, nullptr);
+    TXTable& rows = *amort->Table();
+    QStringList inws;
+    for (rows.First(); !rows.Eof(); rows.Next()) inws << rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed();
+    EXPECT_EQ(inws.size(), sample.Sum.size());
+    for (const QString& inw : inws) {
+        SCOPED_TRACE(inw.toStdString());
+        ASSERT_TRUE(rows.Locate(QStringLiteral("INW"), Variant(inw)));
+        const QString png = inw != inws.front()               ? QString()
+                            : run == TDecemberRun::Classic ? QStringLiteral("oc_posting_amort_classic_run.png")
+                                                           : QStringLiteral("oc_posting_amort_new_run.png");
+        const TShownPosting p = PostByKey(*amort, Qt::ControlModifier | Qt::ShiftModifier, prompts, png);
+        ASSERT_TRUE(p.Shown) << prompts.Texts().join(u'\n').toStdString();
+        const QString sum = QString::number(double(sample.Sum[inw]) / 100, 'f', 2);
+        EXPECT_EQ(p.Lines.join(u'\n').toStdString(), QStringLiteral("%1/02 %2 %3|Начисление амортизации, инв. № %4|ADMIN")
+                                                          .arg(sample.Account[inw], sum, sample.Dept[inw], inw)
+                                                          .toStdString());
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    amort->Close();
+    // Every line of the period's amortisation carries both accounts; the sums add up to the
+    // sample's by department.
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE DATA_D = '2026-12-31' AND (V_DBT IS NULL OR V_DBT = '' "
+                                 "OR C_KRT IS NULL OR C_KRT = '')")),
+              QStringLiteral("0"));
+    QMap<QString, qint64> journal;
+    qint64 total = 0;
+    for (const QString& r : Rows(QStringLiteral("SELECT OTD, S_SUM FROM G_X WHERE DATA_D = '2026-12-31' AND C_KRT = '02'"))) {
+        journal[r.section(u'|', 0, 0)] += Kop(r.section(u'|', 1, 1));
+        total += Kop(r.section(u'|', 1, 1));
+    }
+    EXPECT_EQ(total, 12423840);
+    EXPECT_EQ(journal, sample.ByDept);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND (NOM_PROV = 0 OR NOM_PROV IS NULL)")),
+              QStringLiteral("0"));
+}
+
+TEST_F(PostingOnDefault, DecemberComputedAgainByTheClassicRunIsPostedWithTheCardsAccounts)
+{
+    PostDecemberAfterRun(*this, TDecemberRun::Classic);
+}
+
+TEST_F(PostingOnDefault, DecemberComputedAgainByStoredQueriesIsPostedWithTheCardsAccounts)
+{
+    PostDecemberAfterRun(*this, TDecemberRun::ByStoredQueries);
+}
+
 TEST_F(PostingOnDefault, TheDecemberIsPostedByItsTypicalOperationCardByCard)
 {
     PostDecemberByTypicalOperation(*this);
@@ -789,6 +920,20 @@ TEST_F(PostingOnDefaultServer, TheDecemberSummaryIsPostedRowByRowThroughTheFille
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     PostDecemberSummary(*this, "_server");
+}
+
+TEST_F(PostingOnDefaultServer, DecemberComputedAgainByTheClassicRunIsPostedWithTheCardsAccounts)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    PostDecemberAfterRun(*this, TDecemberRun::Classic);
+}
+
+TEST_F(PostingOnDefaultServer, DecemberComputedAgainByStoredQueriesIsPostedWithTheCardsAccounts)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    PostDecemberAfterRun(*this, TDecemberRun::ByStoredQueries);
 }
 
 }  // namespace
