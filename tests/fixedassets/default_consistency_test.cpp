@@ -247,9 +247,10 @@ TEST_P(DefaultConsistency, EveryPlaceAndModuleFieldIsDescribed)
             continue;
         }
         bool found = false;
-        // A place of a base without a table type may stand on any table.
+        // A place of a base without a table type may stand on any table; a place's table names
+        // either a type of tables or, as the journal's places do, the one table itself.
         for (const auto& [alias, t] : tables_)
-            found = found || ((type.isEmpty() || t.type == type) && t.fields.contains(p["field"]));
+            found = found || ((type.isEmpty() || t.type == type || alias == type) && t.fields.contains(p["field"]));
         if (!found) missing << place + QStringLiteral(": no field ") + p["field"] + QStringLiteral(" in a table of type ") + type;
     }
     EXPECT_GE(bound, 10);

@@ -522,6 +522,7 @@ bool TXCustomGrid::CanGridAcceptKey(int, Qt::KeyboardModifiers) { return true; }
 bool TXCustomGrid::CanEditModify() { return canEditModify_; }
 bool TXCustomGrid::CanEditModifyKey(QChar) { return canEditModify_; }
 bool TXCustomGrid::CanEditCell() { return true; }
+bool TXCustomGrid::TypedIntoOwnEditor(QChar) { return false; }
 QChar TXCustomGrid::TranslateEditKey(QChar key) { return key; }
 QString TXCustomGrid::GetEditText(int, int) { return QString(); }
 void TXCustomGrid::SetEditText(int, int, const QString&) {}

@@ -204,6 +204,9 @@ protected:
     virtual bool CanEditModifyKey(QChar key);
     virtual bool CanEditShow();
     virtual bool CanEditCell();
+    // A character typed on a cell closed to typing: true where the cell has an editor of its own
+    // (a memo's window) that took it.
+    virtual bool TypedIntoOwnEditor(QChar key);
     virtual QChar TranslateEditKey(QChar key);
     virtual QString GetEditText(int col, int row);
     virtual void SetEditText(int col, int row, const QString& value);

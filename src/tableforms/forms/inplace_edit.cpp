@@ -178,7 +178,7 @@ void TXInplaceEdit::KeyPress(QChar& key)
     if (!grid_->CanEditCell()) {
         // A cell closed to typing may still have an editor of its own, a memo's window, which
         // a typed character opens.
-        if (key.isPrint()) grid_->CanEditModifyKey(key);
+        if (key.isPrint()) grid_->TypedIntoOwnEditor(key);
         key = QChar();
         return;
     }

@@ -209,6 +209,8 @@ bool TXDBGrid::CanEditModifyKey(QChar key)
     return TPreXDBGrid::CanEditModifyKey(key);
 }
 
+bool TXDBGrid::TypedIntoOwnEditor(QChar key) { return EditSelectedMemo(key.unicode()); }
+
 bool TXDBGrid::EditSelectedMemo(int key)
 {
     const TTblField* desc = DescriptionOf(*this, SelectedField());

@@ -101,6 +101,7 @@ protected:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     bool CanEditModify() override;
     bool CanEditModifyKey(QChar key) override;
+    bool TypedIntoOwnEditor(QChar key) override;
 
 private:
     QString tfAlias_;

@@ -5126,16 +5126,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     // Steps that later work fills, each with that work, and the steps that are no start-up's:
     // set by their window while it is open, or optional, the program doing without them.
     const std::map<QString, const char*> later = {
-        {QStringLiteral("TOCRegisterSteps.ValidateMoveInvNumber"),
-         "the movement table's guard of an in-grid edit: built with the movement mends"},
         {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
          "the validation of a movement row's field: built with the movement mends"},
-        {QStringLiteral("TOCRegisterSteps.CheckCardFormula"), "the check of a card formula: built with the card mends"},
-        {QStringLiteral("TOCRegisterSteps.EditCardFormula"),
-         "the formula constructor over the card tables: built with the card mends"},
-        {QStringLiteral("TOCRegisterSteps.FillSummaryNames"),
-         "the names of the amortisation summary's rows: built with the posting mends"},
-        {QStringLiteral("TOCRegisterSteps.PostAmortSummary"), "the summary's posting command: built with the posting mends"},
         {QStringLiteral("TOCCardFormSteps.AskSaveNewCard"), "set by the card form while it is open"},
         {QStringLiteral("TOCCardFormSteps.ReloadCardData"), "set by the card form while it is open"},
         {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
