@@ -344,6 +344,20 @@ void WriteDatabaseVersion()
     SetConfigDB(previous);
 }
 
+// The stores are the installation's code (its procedures and queries run with the rights of
+// whoever starts them): only their owner reads and writes them.
+void KeepStoresToOwner(const QString& folder)
+{
+    std::vector<const char*> files;
+    for (const TStoreFile& s : kStores) files.push_back(s.file);
+    for (const char* f : kFormStores) files.push_back(f);
+    for (const char* f : files) {
+        const QString path = QDir(folder).filePath(QLatin1String(f));
+        if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            Fail(Msg(OCText::InstallWriteFailed).arg(path));
+    }
+}
+
 void WritePathsAndMark(const QString& folder)
 {
     std::vector<TDatPathRow> rows;
@@ -400,6 +414,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     const QString folder = QDir(folderName).absolutePath();
     if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kInstallationMark)))) {
         // An installation of an earlier program gets the queries and procedures shipped since.
+        const TProgramSetUp own;
         AddMissingDefaultDescriptions(folder, contentDir);
         return TInstallResult::Present;
     }
@@ -441,6 +456,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         CompleteMenu(folder);
         CreateTables(folder);
         InstallDefaultForms(folder, content);
+        KeepStoresToOwner(folder);
         AddAdministrator();
         if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);
         // The database is as new as this program: neither an older program nor the

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 TEST(AliasConfig, DefaultAliasIsCreatedOnFirstUseAndFileRoundTrips)
 {
     TestInstallation inst;
@@ -237,6 +240,53 @@ TEST(Sqlite, CyrillicCaseFunctionsCollationAndLargeTablesFetchedOnDemand)
     EXPECT_EQ(db->Execute(QStringLiteral("UPDATE BIGT SET V = 5 WHERE ID = 2")), 1);
     t.Last();
     EXPECT_EQ(t.FieldByName(QStringLiteral("ID")).AsInteger(), 200000);
+}
+
+TEST(Sqlite, TheCollationAndTheCaseFunctionsTakeEveryCharacterAsTheProgramDoes)
+{
+    // SQLite's own conversion to UTF-16 makes U+FFFE and U+FFFF into U+FFFD; the record
+    // matcher compares them apart, and a text reads back as it was stored.
+    const QString nonChar(QChar(0xFFFF)), otherNonChar(QChar(0xFFFE)), replacement(QChar(0xFFFD));
+    const QStringList texts{replacement,
+                            nonChar,
+                            otherNonChar,
+                            QStringLiteral("a") + nonChar,
+                            QStringLiteral("A") + replacement,
+                            QStringLiteral("ёж"),
+                            QStringLiteral("ЁЖ") + nonChar,
+                            QString(600, u'я') + nonChar,
+                            QString(600, u'Я') + replacement};
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("NC"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NAME VARCHAR(700))"));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (%1, '%2')").arg(i).arg(texts[i]));
+    std::vector<int> expected(size_t(texts.size()));
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return QString::compare(texts[a], texts[b], Qt::CaseInsensitive) < 0;
+    });
+    TQuery q;
+    q.DatabaseName = QStringLiteral("NC");
+    q.SQL = {QStringLiteral("SELECT ID, NAME, UPPER(NAME) AS U, LOWER(NAME) AS L FROM T ORDER BY NAME COLLATE UNICODE_NOCASE, ID")};
+    q.Open();
+    std::vector<int> order;
+    for (; !q.Eof(); q.Next()) {
+        const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+        order.push_back(id);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), texts[id]) << id;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("U")).AsString(), texts[id].toUpper()) << id;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("L")).AsString(), texts[id].toLower()) << id;
+    }
+    EXPECT_EQ(order, expected);
+    q.Close();
+    // A comparison with a literal, as a condition's SQL makes it.
+    q.SQL = {QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE NAME COLLATE UNICODE_NOCASE <= '%1'").arg(replacement)};
+    q.Open();
+    int below = 0;
+    for (const QString& t : texts) below += QString::compare(t, replacement, Qt::CaseInsensitive) <= 0;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), below);
 }
 
 TEST(Sqlite, ReopeningATableSeesIndexesAndColumnsThatAnotherConnectionAdded)
