@@ -104,6 +104,64 @@ int NoCaseCompare(void*, int len1, const void* s1, int len2, const void* s2)
     return a.View().compare(b.View(), Qt::CaseInsensitive);
 }
 
+// LIKE as SQLite's own (letters of ASCII alike in either case, "%" any run, "_" any one
+// character, an optional escape character), on the characters as they are stored: SQLite's
+// own reads U+FFFE and U+FFFF as U+FFFD.
+bool LikeMatches(const QList<uint>& pattern, const QList<uint>& text, uint escape)
+{
+    const auto fold = [](uint c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    qsizetype p = 0, t = 0;
+    qsizetype starP = -1, starT = 0;  // the last "%" and the text position it stands for
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'%' && pattern[p] != escape) {
+            starP = ++p;
+            starT = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            uint c = pattern[p];
+            bool literal = false;
+            qsizetype step = 1;
+            if (c == escape) {
+                if (p + 1 >= pattern.size()) return false;  // an escape with nothing after it
+                c = pattern[p + 1];
+                literal = true;
+                step = 2;
+            }
+            if ((!literal && c == u'_') || fold(c) == fold(text[t])) {
+                p += step;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0) return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == u'%' && pattern[p] != escape) ++p;
+    return p == pattern.size();
+}
+
+void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const auto text = [&](int i) {
+        const unsigned char* bytes = sqlite3_value_text(argv[i]);
+        return TUtf8Text(bytes, sqlite3_value_bytes(argv[i])).View().toUcs4();
+    };
+    uint escape = 0xFFFFFFFF;  // no character
+    if (argc == 3) {
+        const QList<uint> e = text(2);
+        if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        escape = e.front();
+    }
+    const QList<uint> pattern = text(0);
+    if (pattern.size() > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+    sqlite3_result_int(ctx, LikeMatches(pattern, text(1), escape) ? 1 : 0);
+}
+
 [[noreturn]] void Fail(sqlite3* handle, const char* what)
 {
     const QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
@@ -152,6 +210,9 @@ void SetUpSqliteConnection(QSqlDatabase& db, bool scratch)
         sqlite3_create_function(handle, "LOWER", 1, flags, nullptr, CaseFunction<false>, nullptr,
                                 nullptr) != SQLITE_OK)
         Fail(handle, "UPPER/LOWER");
+    if (sqlite3_create_function(handle, "LIKE", 2, flags, nullptr, LikeFunction, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(handle, "LIKE", 3, flags, nullptr, LikeFunction, nullptr, nullptr) != SQLITE_OK)
+        Fail(handle, "LIKE");
     if (sqlite3_create_collation(handle, kSqliteNoCaseCollation, SQLITE_UTF8, nullptr,
                                  NoCaseCompare) != SQLITE_OK)
         Fail(handle, kSqliteNoCaseCollation);

@@ -1,5 +1,6 @@
 // Aliases, the session, connections on each driver, transactions and engine errors.
 
+#include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/firebird_create.h"
 #include "platform/db/query.h"
@@ -287,6 +288,59 @@ TEST(Sqlite, TheCollationAndTheCaseFunctionsTakeEveryCharacterAsTheProgramDoes)
     int below = 0;
     for (const QString& t : texts) below += QString::compare(t, replacement, Qt::CaseInsensitive) <= 0;
     EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), below);
+}
+
+TEST(Sqlite, LikeMatchesAsSqlitesOwnOnEveryCharacterAsStored)
+{
+    const QString nonChar(QChar(0xFFFF)), replacement(QChar(0xFFFD));
+    struct Case {
+        QString text;
+        QString pattern;
+        QString escape;  // none when empty
+        int matches;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("a%"), {}, 1},
+        {QStringLiteral("ABC"), QStringLiteral("a_c"), {}, 1},  // letters of ASCII in either case
+        {QStringLiteral("Ёж"), QStringLiteral("ё%"), {}, 0},    // others as they are (UPPER serves)
+        {QStringLiteral("abc"), QStringLiteral("%b%"), {}, 1},
+        {QStringLiteral("abc"), QStringLiteral("%d%"), {}, 0},
+        {QStringLiteral("aXbXc"), QStringLiteral("a%b%c"), {}, 1},
+        {QStringLiteral("ab"), QStringLiteral("a__"), {}, 0},
+        {QStringLiteral(""), QStringLiteral("%"), {}, 1},
+        {QStringLiteral("50%"), QStringLiteral("50\\%"), QStringLiteral("\\"), 1},
+        {QStringLiteral("500"), QStringLiteral("50\\%"), QStringLiteral("\\"), 0},
+        {QStringLiteral("a_b"), QStringLiteral("a\\_b"), QStringLiteral("\\"), 1},
+        {QStringLiteral("axb"), QStringLiteral("a\\_b"), QStringLiteral("\\"), 0},
+        {QStringLiteral("a\\"), QStringLiteral("a\\"), QStringLiteral("\\"), 0},  // an escape with nothing after it
+        {QStringLiteral("😀x"), QStringLiteral("_x"), {}, 1},  // one character beyond the 16-bit plane
+        {QStringLiteral("x") + nonChar, QStringLiteral("%") + replacement, {}, 0},
+        {QStringLiteral("x") + nonChar, QStringLiteral("%") + nonChar, {}, 1},
+        {replacement, nonChar, {}, 0},
+    };
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("LK"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TXT VARCHAR(20), PAT VARCHAR(20), ESC VARCHAR(2))"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (%1, '%2', '%3', %4)")
+                        .arg(i)
+                        .arg(cases[i].text, cases[i].pattern,
+                             cases[i].escape.isEmpty() ? QStringLiteral("NULL") : u'\'' + cases[i].escape + u'\''));
+    TQuery q;
+    q.DatabaseName = QStringLiteral("LK");
+    q.SQL = {QStringLiteral("SELECT ID, CASE WHEN ESC IS NULL THEN TXT LIKE PAT ELSE TXT LIKE PAT ESCAPE ESC END AS M "
+                            "FROM T ORDER BY ID")};
+    q.Open();
+    for (const Case& c : cases) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName(QStringLiteral("M")).AsInteger(), c.matches) << c.text.toStdString() << " LIKE "
+                                                                             << c.pattern.toStdString();
+        q.Next();
+    }
+    q.Close();
+    q.SQL = {QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy' AS M")};
+    EXPECT_THROW(q.Open(), Exception);
 }
 
 TEST(Sqlite, ReopeningATableSeesIndexesAndColumnsThatAnotherConnectionAdded)
