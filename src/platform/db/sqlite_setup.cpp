@@ -26,9 +26,10 @@
 namespace {
 
 // Well-formed UTF-8 into `out` (room for `n` units): the number of units, or -1 for any other
-// bytes. Every character stands as it is: SQLite's own conversion to UTF-16 gives U+FFFD for
-// U+FFFE and U+FFFF, which the program's texts and comparisons keep apart.
-qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out)
+// bytes. SQLite's own conversion to UTF-16 gives U+FFFD for U+FFFE and U+FFFF: the comparisons
+// keep them apart as the program's own do (`nonCharacters`), a text read back takes SQLite's
+// way for them, so that every row of a result reads as the driver reads its first.
+qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out, bool nonCharacters)
 {
     const unsigned char* const end = p + n;
     char16_t* d = out;
@@ -47,7 +48,7 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out)
         } else if (c < 0xF0) {
             if (end - p < 3 || !tail(p[1]) || !tail(p[2])) return -1;
             const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF)) return -1;
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (!nonCharacters && u >= 0xFFFE)) return -1;
             *d++ = char16_t(u);
             p += 3;
         } else if (c < 0xF5) {
@@ -71,7 +72,7 @@ public:
     TUtf8Text(const void* text, int bytes) : units_(bytes)
     {
         const auto* p = static_cast<const unsigned char*>(text);
-        const qsizetype n = p ? DecodeUtf8(p, bytes, units_.data()) : 0;
+        const qsizetype n = p ? DecodeUtf8(p, bytes, units_.data(), true) : 0;
         if (n >= 0) view_ = QStringView(units_.data(), n);
         else view_ = spill_ = QString::fromUtf8(static_cast<const char*>(text), bytes);
     }
@@ -433,20 +434,20 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
     default: break;
     }
-    // The engine keeps UTF-8: a well-formed text is decoded here at once, every character as it
-    // was stored (a short one on the stack, into a string of its own length). The engine's own
-    // decoding, which the driver asks for, differs for malformed bytes and for the non-characters
-    // U+FFFE and U+FFFF (it gives U+FFFD for each): only malformed bytes go its way.
+    // The engine keeps UTF-8: a well-formed text is decoded here at once (a short one on the
+    // stack, into a string of its own length). The engine's own decoding, which the driver asks
+    // for, differs only for malformed bytes and for the non-characters U+FFFE and U+FFFF (it
+    // gives U+FFFD for each): those go its way.
     const auto* text = sqlite3_column_text(stmt, column);
     const int bytes = sqlite3_column_bytes(stmt, column);
     constexpr int kShort = 512;
     if (bytes <= kShort) {
         char16_t units[kShort];
-        const qsizetype n = DecodeUtf8(text, bytes, units);
+        const qsizetype n = DecodeUtf8(text, bytes, units, false);
         if (n >= 0) return QVariant(QString(reinterpret_cast<const QChar*>(units), n));
     } else {
         QString long_(bytes, Qt::Uninitialized);
-        const qsizetype n = DecodeUtf8(text, bytes, reinterpret_cast<char16_t*>(long_.data()));
+        const qsizetype n = DecodeUtf8(text, bytes, reinterpret_cast<char16_t*>(long_.data()), false);
         if (n >= 0) {
             long_.truncate(n);
             return QVariant(long_);
