@@ -5,6 +5,7 @@
 #include "admin/cfg_base_open.h"
 #include "common/seam.h"
 #include "config/config_base.h"
+#include "config/store_environment.h"
 #include "platform/base/sysutils.h"
 #include "tableforms/tf_man_messages.h"
 
@@ -43,10 +44,12 @@ QString FormatS(const QString& text, const QStringList& args)
 
 bool SameRole(const QString& a, const QString& b) { return AnsiCompareText(a, b) == 0; }
 
-// The role dialogs that write are the administrators' however they are reached.
+// The role dialogs that write, and the writes themselves, are the administrators' however
+// they are reached (the program's own set-up aside).
 void CheckAdministrator()
 {
-    if (GetAdmUser().CurrentUser.Kind != kUserAdministrator) throw Exception(TfManMsg::Text(TfManMsg::AdminOnly));
+    if (!InProgramSetUp() && GetAdmUser().CurrentUser.Kind != kUserAdministrator)
+        throw Exception(TfManMsg::Text(TfManMsg::AdminOnly));
 }
 
 // The role store for one operation, its root part open.
@@ -263,6 +266,7 @@ void TRoleMan::CheckNotUsed(const QString& name) const
 
 void TRoleMan::SaveRole(TRoleInfo& record)
 {
+    CheckAdministrator();
     TRoleItem* item = record.Item;
     const bool rename = !record.IsNew && item && record.Name != item->Info.Name;
     // The user cards and the rights name a role by its designation: a rename would leave
@@ -290,6 +294,7 @@ void TRoleMan::SaveRole(TRoleInfo& record)
 void TRoleMan::DeleteRole(TRoleItem* item)
 {
     if (!item) return;
+    CheckAdministrator();
     if (!item->Info.IsNew) {
         CheckNotUsed(item->Info.Name);
         TRoleStore rs(FileName, QString());
@@ -302,6 +307,7 @@ void TRoleMan::DeleteRole(TRoleItem* item)
 
 TRoleItem* TRoleMan::AddRole()
 {
+    CheckAdministrator();
     GetRoles();
     RoleItems.push_back(std::make_unique<TRoleItem>());
     ++generation_;

@@ -98,6 +98,8 @@ public:
     void GetRoleNames(QStringList* names, bool withDescriptions, std::vector<TRoleItem*>* items = nullptr);
     void ReadRole(const QString& name, TRoleInfo& record);
     void LoadForEdit(TRoleItem& item, TRoleInfo& record);
+    // Saving, deleting and adding refuse anyone but an administrator (the program's own
+    // set-up aside) with "Команда доступна только администратору".
     // A rename deletes the old part; it is refused while a user or a rights entry names the
     // old designation.
     void SaveRole(TRoleInfo& record);

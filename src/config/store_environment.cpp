@@ -52,6 +52,8 @@ namespace {
 int g_setUps = 0;
 }  // namespace
 
+bool InProgramSetUp() { return g_setUps > 0; }
+
 TProgramSetUp::TProgramSetUp() { ++g_setUps; }
 TProgramSetUp::~TProgramSetUp() { --g_setUps; }
 

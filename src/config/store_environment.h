@@ -29,6 +29,8 @@ inline constexpr char16_t kAdminOnlyCommand[] = u"Команда доступн�
 void RequireAdministratorRight();
 // While one lives, the program's own set-up (the installation builder, the parameter
 // database's own descriptions) passes RequireAdministratorRight whoever is logged on.
+// Whether one lives now.
+bool InProgramSetUp();
 class TProgramSetUp {
 public:
     TProgramSetUp();

@@ -127,6 +127,15 @@ QString Quoted(const QString& text)
     return out + u'"';
 }
 
+// A word as Words reads it back: as it stands when it is plain, quoted otherwise.
+QString Word(const QString& text)
+{
+    bool plain = !text.isEmpty();
+    for (const QChar c : text)
+        if (c.isSpace() || c == u'"' || c == u'\\') plain = false;
+    return plain ? text : Quoted(text);
+}
+
 int Number(const QString& word, const QString& file, int line)
 {
     bool ok = false;
@@ -201,6 +210,7 @@ TFormText ParseFormText(const QString& text, const QString& file)
     std::map<QString, TContainer> containers;
     std::set<QString> names;
     bool sized = false;
+    std::set<QString> seen;  // the lines that come once, and the form's properties
     const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
     for (int n = 1; n <= lines.size(); ++n) {
         const QString line = lines[n - 1].trimmed();
@@ -209,6 +219,11 @@ TFormText ParseFormText(const QString& text, const QString& file)
         const QString key = w.front();
         const auto need = [&](int count) {
             if (w.size() != count) FailAt(file, n, Msg(OCText::FormTextWordCount).arg(key).arg(count - 1));
+            // A second size would shrink the form under controls already placed; a second
+            // name, caption, table or form property would read as another form than written.
+            const QString once = key == QLatin1String("formprop") ? key + u' ' + w[1] : key;
+            if (key != QLatin1String("page") && !seen.insert(once).second)
+                FailAt(file, n, Msg(OCText::FormTextRepeated).arg(once));
         };
         if (key == QLatin1String("form")) {
             need(2);
@@ -243,6 +258,7 @@ TFormText ParseFormText(const QString& text, const QString& file)
             const auto it = containers.find(w[1]);
             if (it == containers.end() || !IsPages(it->second.className))
                 FailAt(file, n, Msg(OCText::FormTextNoContainer).arg(w[1]));
+            if (w[2].contains(u'/')) FailAt(file, n, Msg(OCText::FormTextSlashInName).arg(w[2]));
             if (containers.count(ContainerPath(w[1], w[2])) || !names.insert(w[2]).second)
                 FailAt(file, n, Msg(OCText::FormTextDuplicate).arg(w[2]));
             ElementAt(form, it->second.path)->Parents.Add({w[2], w[3]});
@@ -255,13 +271,16 @@ TFormText ParseFormText(const QString& text, const QString& file)
             e.Header.ClassName = w[1];
             e.Header.Name = w[2];
             if (!IsKnownClass(w[1])) FailAt(file, n, Msg(OCText::FormTextUnknownClass).arg(w[1]));
+            // "/" parts a container from its page in "in=".
+            if (w[2].contains(u'/')) FailAt(file, n, Msg(OCText::FormTextSlashInName).arg(w[2]));
             if (!names.insert(w[2]).second) FailAt(file, n, Msg(OCText::FormTextDuplicate).arg(w[2]));
             const int x = Number(w[3], file, n), y = Number(w[4], file, n);
             const int width = Number(w[5], file, n), height = Number(w[6], file, n);
             e.Header.Left = x;
             e.Header.Top = y;
-            e.Header.Right = x + width;
-            e.Header.Bottom = y + height;
+            // Far too large numbers only fail the check below.
+            e.Header.Right = int(qint64(x) + width);
+            e.Header.Bottom = int(qint64(y) + height);
             QString in;
             for (int i = 7; i < w.size(); ++i) {
                 const qsizetype eq = w[i].indexOf(u'=');
@@ -291,7 +310,7 @@ TFormText ParseFormText(const QString& text, const QString& file)
                 ch = it->second.height;
                 if (slash >= 0) e.ParentIndex = ElementAt(form, parentPath)->Parents.IndexOf(in.mid(slash + 1));
             }
-            if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > cw || y + height > ch)
+            if (width <= 0 || height <= 0 || x < 0 || y < 0 || qint64(x) + width > cw || qint64(y) + height > ch)
                 FailAt(file, n, Msg(OCText::FormTextOutside).arg(w[2], in.isEmpty() ? out.Alias : in));
             TFWElement* parent = ElementAt(form, parentPath);
             parent->Children.push_back(std::move(e));
@@ -319,14 +338,14 @@ void WriteControls(const TFWElement& parent, const QString& in, QStringList& lin
 {
     for (const TFWElement& e : parent.Children) {
         QString line = QStringLiteral("control %1 %2 %3 %4 %5 %6")
-                           .arg(e.Header.ClassName, e.Header.Name)
+                           .arg(e.Header.ClassName, Word(e.Header.Name))
                            .arg(e.Header.Left)
                            .arg(e.Header.Top)
                            .arg(e.Header.Right - e.Header.Left)
                            .arg(e.Header.Bottom - e.Header.Top);
         if (!in.isEmpty()) {
             const TParentProp page = parent.Parents.Get(e.ParentIndex);
-            line += QStringLiteral(" in=") + ContainerPath(in, page.Name);
+            line += QStringLiteral(" in=") + Word(ContainerPath(in, page.Name));
         }
         for (const TPropValue& v : e.Props) {
             const TPropName* p = PropByCode(v.Code);
@@ -334,7 +353,8 @@ void WriteControls(const TFWElement& parent, const QString& in, QStringList& lin
         }
         lines << line;
         for (int i = 0; i < e.Parents.Count(); ++i)
-            lines << QStringLiteral("page %1 %2 %3").arg(e.Header.Name, e.Parents.Get(i).Name, Quoted(e.Parents.Get(i).Caption));
+            lines << QStringLiteral("page %1 %2 %3")
+                         .arg(Word(e.Header.Name), Word(e.Parents.Get(i).Name), Quoted(e.Parents.Get(i).Caption));
         WriteControls(e, e.Header.Name, lines);
     }
 }
@@ -344,9 +364,11 @@ void WriteControls(const TFWElement& parent, const QString& in, QStringList& lin
 QString FormTextOf(const TFormText& text)
 {
     const TFWElement& form = text.Form.Form;
-    QStringList lines{QStringLiteral("form ") + text.Alias, QStringLiteral("caption ") + Quoted(text.Caption)};
-    if (!text.TableAlias.isEmpty()) lines << QStringLiteral("table ") + text.TableAlias;
-    if (!text.PlaceType.isEmpty()) lines << QStringLiteral("places ") + text.PlaceType;
+    QStringList lines{QStringLiteral("form ") + Word(text.Alias)};
+    // Without a caption line the form element takes the form's name.
+    if (!text.Caption.isEmpty() || form.Header.Name != text.Alias) lines << QStringLiteral("caption ") + Quoted(text.Caption);
+    if (!text.TableAlias.isEmpty()) lines << QStringLiteral("table ") + Word(text.TableAlias);
+    if (!text.PlaceType.isEmpty()) lines << QStringLiteral("places ") + Word(text.PlaceType);
     lines << QStringLiteral("size %1 %2").arg(form.Header.Right - form.Header.Left).arg(form.Header.Bottom - form.Header.Top);
     for (const TPropValue& v : form.Props) {
         if (v.Code == kFormTableCode) continue;

@@ -412,6 +412,20 @@ void WriteDatabaseVersion()
     SetConfigDB(previous);
 }
 
+// The stores are the installation's code (its procedures and queries run with the rights of
+// whoever starts them): only their owner reads and writes them.
+void KeepStoresToOwner(const QString& folder)
+{
+    std::vector<const char*> files;
+    for (const TStoreFile& s : kStores) files.push_back(s.file);
+    for (const char* f : kFormStores) files.push_back(f);
+    for (const char* f : files) {
+        const QString path = QDir(folder).filePath(QLatin1String(f));
+        if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            Fail(Msg(OCText::InstallWriteFailed).arg(path));
+    }
+}
+
 void WritePathsAndMark(const QString& folder)
 {
     std::vector<TDatPathRow> rows;
@@ -469,6 +483,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kInstallationMark)))) {
         // An installation of an earlier program gets the queries and procedures shipped since,
         // and the administrators' commands closed to others.
+        const TProgramSetUp own;
         AddMissingDefaultDescriptions(folder, contentDir);
         CloseAdministratorsItems(folder);
         return TInstallResult::Present;
@@ -511,6 +526,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         CompleteMenu(folder);
         CreateTables(folder);
         InstallDefaultForms(folder, content);
+        KeepStoresToOwner(folder);
         AddAdministrator();
         if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);
         // The database is as new as this program: neither an older program nor the

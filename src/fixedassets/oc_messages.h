@@ -9,6 +9,9 @@ inline constexpr char16_t ClosedListIncomplete[] = u"Не удалось пол�
 // A period that is not yyyymm: the caption of its setting, then the value.
 inline constexpr char16_t BadPeriod[] =
     u"%1: неверное значение \"%2\". Период задается в виде ггггмм (месяц от 01 до 12); значение не принято.";
+// The first and the last period have no neighbour on one side: the period.
+inline constexpr char16_t NoPeriodBefore[] = u"Период %1 - первый из возможных: предыдущего периода нет.";
+inline constexpr char16_t NoPeriodAfter[] = u"Период %1 - последний из возможных: следующего периода нет.";
 // The questions on a newly chosen current period.
 inline constexpr char16_t PeriodCaption[] = u"Расчетный период";
 inline constexpr char16_t StillWantPeriod[] = u"Вы все еще хотите установить выбранный период ?";
@@ -56,6 +59,8 @@ inline constexpr char16_t FormTextPropNotOfClass[] = u"свойства \"%1\" �
 inline constexpr char16_t FormTextUnknownClass[] = u"неизвестный класс элемента \"%1\"";
 inline constexpr char16_t FormTextUnknownKeyword[] = u"неизвестное слово \"%1\"";
 inline constexpr char16_t FormTextDuplicate[] = u"имя \"%1\" уже есть";
+inline constexpr char16_t FormTextRepeated[] = u"строка \"%1\" уже была";
+inline constexpr char16_t FormTextSlashInName[] = u"в имени \"%1\" не может быть знака /";
 inline constexpr char16_t FormTextNoContainer[] = u"нет контейнера \"%1\"";
 inline constexpr char16_t FormTextNoPage[] = u"не указана страница набора \"%1\"";
 inline constexpr char16_t FormTextOutside[] = u"элемент %1 выходит за пределы %2";

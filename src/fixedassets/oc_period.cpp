@@ -92,7 +92,8 @@ QString TOCPeriod::PrevPeriod(const QString& period) const
     const QString p = OrCurrent(period);
     if (!IsPeriodText(p)) return {};
     const int month = Month(p);
-    if (month == 1) return Year(p) > 1 ? PeriodOf(Year(p) - 1, 12) : QString();
+    if (month == 1 && Year(p) == 1) throw Exception(OCMessage(OCText::NoPeriodBefore).arg(p));
+    if (month == 1) return PeriodOf(Year(p) - 1, 12);
     return PeriodOf(Year(p), month - 1);
 }
 
@@ -101,7 +102,8 @@ QString TOCPeriod::NextPeriod(const QString& period) const
     const QString p = OrCurrent(period);
     if (!IsPeriodText(p)) return {};
     const int month = Month(p);
-    if (month == 12) return Year(p) < 9999 ? PeriodOf(Year(p) + 1, 1) : QString();
+    if (month == 12 && Year(p) == 9999) throw Exception(OCMessage(OCText::NoPeriodAfter).arg(p));
+    if (month == 12) return PeriodOf(Year(p) + 1, 1);
     return PeriodOf(Year(p), month + 1);
 }
 

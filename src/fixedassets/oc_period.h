@@ -26,7 +26,7 @@ struct TOCPeriodEntry {
     std::unique_ptr<TWrkClPer> Info;
 };
 
-// Six digits, a month 01 to 12.
+// Six digits, a year 0001 to 9999 and a month 01 to 12: 000101 to 999912.
 bool IsPeriodText(const QString& text);
 
 class TOCPeriod {
@@ -41,7 +41,8 @@ public:
     // Kind 1 takes the current period for a blank one, kind 2 the last closed one; a still
     // blank period reads "Нет данных".
     QString PeriodText(int kind, const QString& period = {}) const;
-    // Empty for a text that is not a period. Blank: the current period.
+    // Empty for a text that is not a period. Blank: the current period. The period before
+    // 000101 and the one after 999912 raise (an empty answer would read as the current period).
     QString PrevPeriod(const QString& period = {}) const;
     QString NextPeriod(const QString& period = {}) const;
     // Empty for the null date.

@@ -558,7 +558,7 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             op.DbtAnalit = op.KrtAnalit = &analytics;
             op.LinesChanged = op.AnalitChanged = true;
             const int expected = int(cardRows.size());
-            op.OnWritten = [&](qint32 nom, qint32 prov) {
+            op.OnWritten = [&, &inw = inw, &cardRows = cardRows](qint32 nom, qint32 prov) {
                 TAmortMarkArgs a;
                 a.Inw = inw;
                 a.Cod = cardRows.front().Cod;

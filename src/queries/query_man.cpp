@@ -7,6 +7,7 @@
 #include "commondb/commondb_seams.h"
 #include "commondb/id_service.h"
 #include "config/config_base.h"
+#include "config/store_environment.h"
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -134,6 +135,8 @@ bool TQueryMan::GetQuery(const QString& alias, TQueryInfo& target) const
 
 void TQueryMan::SaveQuery(const TQueryInfo& info) const
 {
+    // A named query's SQL runs with the login of whoever opens it.
+    RequireAdministratorRight();
     TConfigBase store;
     store.Open(StorePath(), true, QString());
     info.Save(store);

@@ -81,6 +81,8 @@ public:
     // The manager's own description of the alias, or null (with fqReport the reason shown).
     TQueryInfo* FindQuery(const QString& alias, int flags = 0) const;
     bool GetQuery(const QString& alias, TQueryInfo& target) const;
+    // Only an administrator (or the program's own set-up) stores a query: anyone else is
+    // refused with "Команда доступна только администратору".
     void SaveQuery(const TQueryInfo& info) const;
     void ListAliases(QStringList& list, bool withDescriptions, bool refBooksOnly) const;
     void ListFields(const QString& alias, QStringList& list, bool withDescriptions) const;

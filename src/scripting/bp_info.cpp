@@ -1,8 +1,11 @@
 #include "scripting/bp_info.h"
 
 #include "config/config_base.h"
+#include "config/store_environment.h"
 #include "queries/query_info.h"
 #include "tables/store_nodes.h"
+
+#include <optional>
 
 namespace {
 
@@ -66,13 +69,20 @@ void TBPInfo::LoadProps(TConfigBase& store, int part)
 
 void TBPInfo::Save(TConfigBase& store) const
 {
-    const bool inGroup = !IsMainBPGroup(Group);
-    TStoreNode groupPart(store, inGroup ? store.OpenPart(-1, Group, true) : -1, true);
-    if (inGroup && !groupPart) return;
-    TStoreNode part(store, store.OpenPart(inGroup ? groupPart.Handle() : -1, Name, true), true);
-    if (!part) return;
-    TStoreNode prop(store, CreatedNode(store.OpenCollection(part.Handle(), kProp, true), kProp, false), false);
-    for (const TBPProp& p : kProps) store.WriteString(prop.Handle(), p.number, this->*p.field);
+    // A stored procedure runs with the rights of whoever starts it: only an administrator
+    // stores one.
+    RequireAdministratorRight();
+    // A part that cannot be opened or made raises naming it; what was written of the
+    // procedure before that goes with it.
+    store.RunAtomic([&] {
+        const bool inGroup = !IsMainBPGroup(Group);
+        std::optional<TStoreNode> groupPart;
+        if (inGroup) groupPart.emplace(store, CreatedNode(store.OpenPart(-1, Group, true), Group, true), true);
+        TStoreNode part(store, CreatedNode(store.OpenPart(groupPart ? groupPart->Handle() : -1, Name, true), Name, true),
+                        true);
+        TStoreNode prop(store, CreatedNode(store.OpenCollection(part.Handle(), kProp, true), kProp, false), false);
+        for (const TBPProp& p : kProps) store.WriteString(prop.Handle(), p.number, this->*p.field);
+    });
 }
 
 void TBPInfo::Remove(TConfigBase& store) const { RemoveGroupedPart(store, IsMainBPGroup(Group), Group, Name); }

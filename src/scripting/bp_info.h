@@ -31,7 +31,10 @@ public:
     void Load(TConfigBase& store, const QString& displayName);
     // Reads the fields of the procedure part (a missing property leaves a field as it was).
     void LoadProps(TConfigBase& store, int part);
-    // Writes the record, replacing its properties when it is stored already.
+    // Writes the record, replacing its properties when it is stored already. Only an
+    // administrator (or the program's own set-up) stores a procedure: anyone else is refused
+    // with "Команда доступна только администратору". A part that cannot be opened or made
+    // raises EConfigBase naming it, and nothing of the record is left written.
     void Save(TConfigBase& store) const;
     // Deletes the record's part, and the group's part with its last procedure.
     void Remove(TConfigBase& store) const;

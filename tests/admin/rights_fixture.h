@@ -40,9 +40,11 @@ protected:
         store.SetSign(2, kind);
         store.Close();
     }
-    // A stored role in the part layout.
+    // A stored role in the part layout, stored as an administrator does whoever is logged on.
     void StoreRole(const QString& name, const QString& description, bool enabled = true)
     {
+        const int kind = adm.CurrentUser.Kind;
+        adm.CurrentUser.Kind = kUserAdministrator;
         TRoleItem* item = roles.AddRole();
         TRoleInfo record;
         record.Item = item;
@@ -50,6 +52,7 @@ protected:
         record.Description = description;
         record.Enabled = enabled;
         roles.SaveRole(record);
+        adm.CurrentUser.Kind = kind;
     }
     static TAcsUser* AddUser(TAccessMenuIt* entry, qint32 number, int level, const QString& role = {},
                              const QString& parameter = {}, bool auth = false)

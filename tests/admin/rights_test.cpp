@@ -209,7 +209,10 @@ TEST_F(RightsTest, SecondRuleFollowsARoleSwitchedOff)
     TRoleInfo record;
     roles.LoadForEdit(*roles.FindRole(QStringLiteral("A")), record);
     record.Enabled = false;
+    // An administrator switches the role off.
+    adm.CurrentUser.Kind = kUserAdministrator;
     roles.SaveRole(record);
+    adm.CurrentUser.Kind = kUserOrdinary;
     EXPECT_EQ(Access(QStringLiteral("ITEM")).Level, 2);
 }
 

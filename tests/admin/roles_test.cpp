@@ -1,6 +1,7 @@
 // The role store and the role manager.
 
 #include "admin/admin_messages.h"
+#include "config/store_environment.h"
 #include "rights_fixture.h"
 #include "support/error_text.h"
 
@@ -12,6 +13,12 @@ namespace {
 
 class RolesTest : public RightsTest {
 protected:
+    // The store's own tests work as an administrator.
+    void SetUp() override
+    {
+        RightsTest::SetUp();
+        adm.CurrentUser.Kind = kUserAdministrator;
+    }
     // The entries of "Roles": a part as its name, a collection of the older layout marked
     // (the store keeps a part and a collection whose names differ in letter case only as one
     // entry).
@@ -270,12 +277,38 @@ TEST_F(RolesTest, AMissingStoreIsToldOnceThenTheListStaysEmpty)
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
+TEST_F(RolesTest, OnlyAnAdministratorOrTheProgramsSetUpWritesRoles)
+{
+    StoreRole(QStringLiteral("A"), QStringLiteral("Роль"));
+    const QStringList stored = Entries();
+    // The engine refuses an ordinary user whatever window or procedure calls it.
+    adm.CurrentUser.Kind = kUserOrdinary;
+    const QString adminOnly = QStringLiteral("Команда доступна только администратору");
+    TRoleItem* item = roles.FindRole(QStringLiteral("A"));
+    TRoleInfo record;
+    roles.LoadForEdit(*item, record);
+    record.Description = QStringLiteral("Все права");
+    const size_t listed = roles.RoleItems.size();
+    EXPECT_EQ(ErrorOf([&] { roles.SaveRole(record); }), adminOnly);
+    EXPECT_EQ(ErrorOf([&] { roles.AddRole(); }), adminOnly);
+    EXPECT_EQ(ErrorOf([&] { roles.DeleteRole(item); }), adminOnly);
+    EXPECT_EQ(roles.RoleItems.size(), listed);
+    EXPECT_EQ(Entries(), stored);
+    EXPECT_EQ(Names(true), QStringList{QStringLiteral("A - [Роль]")});
+    {
+        const TProgramSetUp own;
+        roles.SaveRole(record);
+    }
+    EXPECT_EQ(Names(true), QStringList{QStringLiteral("A - [Все права]")});
+}
+
 TEST_F(RolesTest, TheDialogsAreReachedThroughTheirSeams)
 {
     StoreRole(QStringLiteral("A"), QStringLiteral("Роль"));
     // The management and the editor for writing are the administrators' however they are
     // reached; viewing and choosing are open to all.
     const QString adminOnly = QStringLiteral("Команда доступна только администратору");
+    adm.CurrentUser.Kind = kUserOrdinary;
     EXPECT_EQ(ErrorOf([&] { roles.EditRole(roles.FindRole(QStringLiteral("A")), false); }), adminOnly);
     EXPECT_EQ(ErrorOf([&] { roles.ShowDialog(nullptr, nullptr, false); }), adminOnly);
     EXPECT_FALSE(roles.EditRole(roles.FindRole(QStringLiteral("A")), true));

@@ -103,6 +103,17 @@ TEST(DefaultFormTexts, BadTextsAreRefusedWithFileLineAndReason)
         {"bad logical", QStringLiteral("control TWizCtlEdit e 1 1 10 10 readonly=yes\n"), 4, u"\"yes\" не true и не false"},
         {"unclosed quote", QStringLiteral("control TWizCtlLabel l 1 1 10 10 text=\"Код\n"), 4, u"не закрыты кавычки"},
         {"unknown keyword", QStringLiteral("widget TWizCtlEdit e 1 1 10 10\n"), 4, u"неизвестное слово \"widget\""},
+        // A later size would shrink the form under the controls already checked.
+        {"a second size", QStringLiteral("control TWizCtlEdit e 250 1 40 22\nsize 100 100\n"), 5, u"строка \"size\" уже была"},
+        {"a second form property", QStringLiteral("formprop center true\nformprop center false\n"), 5,
+         u"строка \"formprop center\" уже была"},
+        {"a second name", QStringLiteral("form G\n"), 4, u"строка \"form\" уже была"},
+        {"a slash in a control's name", QStringLiteral("control TWizCtlGroup g/h 0 0 100 100\n"), 4,
+         u"в имени \"g/h\" не может быть знака /"},
+        {"a slash in a page's name", QStringLiteral("control TWizCtlPages p 0 0 200 100\npage p a/b \"А\"\n"), 5,
+         u"в имени \"a/b\" не может быть знака /"},
+        {"far too wide", QStringLiteral("control TWizCtlEdit e 2147483600 1 2147483600 22\n"), 4,
+         u"элемент e выходит за пределы F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +129,30 @@ TEST(DefaultFormTexts, BadTextsAreRefusedWithFileLineAndReason)
         ADD_FAILURE() << "a form wider than the screen was accepted";
     } catch (const EDefaultInstallation& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("форма больше экрана 1024 x 768"))) << e.what();
+    }
+}
+
+// Whatever words a text that reads holds, its form is written as a text that reads to the same
+// form.
+TEST(DefaultFormTexts, UnusualWordsAreWrittenSoThatTheyReadBack)
+{
+    const QString tail = QStringLiteral("size 300 200\n");
+    const QString texts[] = {
+        QStringLiteral("form F\nplaces \"OC ZD\"\n") + tail,
+        QStringLiteral("form \"F\u00a0G\"\ntable \"T\u2028U\"\n") + tail,
+        QStringLiteral("form F\n") + tail,  // no caption: the form element is named as the form
+        QStringLiteral("caption \"\"\nform F\n") + tail,
+        QStringLiteral("form F\ncaption \"\"\n") + tail,
+        QStringLiteral("form F\n") + tail +
+            QStringLiteral("control TWizCtlPages \"p q\" 0 0 200 100\npage \"p q\" \"a\\\"b\" \"А\"\n"
+                           "control TWizCtlLabel \"l\\\\\" 0 0 20 10 in=\"p q/a\\\"b\" text=\"x\\ny\"\n"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const TFormText form = ParseFormText(text, QStringLiteral("F.FRM"));
+        const QString written = FormTextOf(form);
+        EXPECT_EQ(ParseFormText(written, QStringLiteral("F.FRM")), form) << written.toStdString();
+        EXPECT_EQ(FormTextOf(ParseFormText(written, QStringLiteral("F.FRM"))), written);
     }
 }
 

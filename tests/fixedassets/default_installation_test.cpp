@@ -352,6 +352,16 @@ TEST_F(DefaultInstallation, StoresCarryTheirKind)
         EXPECT_EQ(qFromLittleEndian<quint16>(head.constData() + 4), kDefaultDatBlockSize) << name;
         EXPECT_LT(qFromLittleEndian<quint16>(head.constData() + 6), 65535 / 20) << name;
     }
+    // The stores are the installation's code (procedures and SQL run as whoever starts them):
+    // only their owner reads and writes them.
+    for (const char* name : {"TBLMAN.DAT", "ADMIN.DAT", "ROLES.DAT", "TFMAN.DAT", "TBLTYPES.DAT", "queries.dat",
+                             "QUERTRAN.DAT", "QuerComm.dat", "bp.dat", "REPMAN.DAT", "TMPLS.DAT", "MASOB.DAT", "FORMS.DAT"}) {
+        const QFile::Permissions kept = QFile::permissions(dir.File(QLatin1String(name))) &
+                                        (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                         QFile::ExeOther);
+        EXPECT_EQ(kept, QFile::ReadOwner | QFile::WriteOwner) << name;
+    }
 }
 
 // A second start finds the installation and changes no file.

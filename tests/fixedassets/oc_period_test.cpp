@@ -1,5 +1,7 @@
 #include "fixedassets/oc_period.h"
 
+#include "support/error_text.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +25,7 @@ TEST_F(OCPeriodArithmetic, NeighboursAcrossYearEnds)
     };
     const Case cases[] = {
         {"200401", "200312", "200402"}, {"200312", "200311", "200401"}, {"200409", "200408", "200410"},
-        {"200410", "200409", "200411"}, {"000101", "", "000102"},       {"999912", "999911", ""},
+        {"200410", "200409", "200411"}, {"000102", "000101", "000103"}, {"999911", "999910", "999912"},
         {"", "200402", "200404"},       {"  ", "200402", "200404"},    {"2004", "", ""},
         {"200413", "", ""},             {"200400", "", ""},             {"ab'cd", "", ""},
         {"2004011", "", ""},
@@ -32,6 +34,17 @@ TEST_F(OCPeriodArithmetic, NeighboursAcrossYearEnds)
         EXPECT_EQ(p.PrevPeriod(c.period), c.prev) << c.period;
         EXPECT_EQ(p.NextPeriod(c.period), c.next) << c.period;
     }
+    // The first and the last period are periods, their missing neighbour is said: an empty
+    // answer would stand for the current period in the next question.
+    EXPECT_TRUE(IsPeriodText(QStringLiteral("000101")));
+    EXPECT_TRUE(IsPeriodText(QStringLiteral("999912")));
+    EXPECT_FALSE(IsPeriodText(QStringLiteral("000012")));
+    EXPECT_EQ(p.NextPeriod(QStringLiteral("000101")), "000102");
+    EXPECT_EQ(p.PrevPeriod(QStringLiteral("999912")), "999911");
+    EXPECT_EQ(ErrorOf([&] { p.PrevPeriod(QStringLiteral("000101")); }),
+              "Период 000101 - первый из возможных: предыдущего периода нет.");
+    EXPECT_EQ(ErrorOf([&] { p.NextPeriod(QStringLiteral("999912")); }),
+              "Период 999912 - последний из возможных: следующего периода нет.");
 }
 
 TEST_F(OCPeriodArithmetic, MonthAndYearOfAPeriod)

@@ -48,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 3; i < lines.size() && i < 40; ++i) {
         const QVariant name = lines[i] == QStringLiteral("\t") ? QVariant() : QVariant(lines[i]);
         rows.push_back({QVariant(int(i)), name});
-        insert.bindValue(0, int(i));
-        insert.bindValue(1, name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : name);
-        insert.exec();
+        // Bound as the program's data sets bind (Qt's own binding hands SQLite UTF-16, which
+        // takes a leading U+FEFF or U+FFFE for a byte-order mark).
+        int changed = 0;
+        if (RunNoRows(insert, {QVariant(int(i)), name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : name}, changed))
+            FuzzFault(QStringLiteral("the row is not stored: ") + lines[i]);
     }
     MemoryDataSet ds(rows);
     ds.FieldDefs().Add(QStringLiteral("ID"), ftInteger);

@@ -9,8 +9,10 @@
 #include "queries/query_man.h"
 #include "queries/query_runners.h"
 #include "queries/sql_script.h"
+#include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
+#include "support/user_kind_scope.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 #include "tables/xtable_checks.h"
@@ -312,6 +314,30 @@ TEST_F(QueryStoreTest, AStoreThatCannotBeOpenedMakesTheManagerInvalid)
     prompts.Answer(mrOk, QStringLiteral("Ошибка в dat-файле мастера запросов.\nМастер запросов отключен."));
     man.ShowQueryList(QStringLiteral("queries.dat"));
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(QueryStoreTest, OnlyAnAdministratorOrTheProgramsSetUpStoresANamedQuery)
+{
+    MakeStore(QStringLiteral("queries.dat"), {});
+    TQueryMan man;
+    man.Path = QStringLiteral("queries.dat");
+    man.Load();
+    UserKindScope user(ukOrdinary);
+    // Its SQL runs with the login of whoever opens it.
+    const auto query = SimpleQuery(QStringLiteral("DROPALL"), QStringLiteral("DELETE FROM ADMIN_USERS"));
+    EXPECT_EQ(ErrorOf([&] { man.SaveQuery(*query); }), QStringLiteral("Команда доступна только администратору"));
+    QStringList aliases;
+    man.ListAliases(aliases, false, false);
+    EXPECT_TRUE(aliases.isEmpty());
+    {
+        const TProgramSetUp own;
+        man.SaveQuery(*query);
+    }
+    user.kind = ukAdministrator;
+    const auto other = SimpleQuery(QStringLiteral("SEL"), QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    man.SaveQuery(*other);
+    man.ListAliases(aliases, false, false);
+    EXPECT_EQ(aliases, (QStringList{QStringLiteral("DROPALL"), QStringLiteral("SEL")}));
 }
 
 TEST(SqlScript, SemicolonsSplitOnlyOutsideQuotesCommentsAndBodies)

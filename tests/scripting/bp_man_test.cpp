@@ -7,7 +7,9 @@
 #include "scripting/bp_services.h"
 #include "tableforms/tf_event_procs.h"
 #include "scripting/bp_string_list.h"
+#include "support/error_text.h"
 #include "support/temp_folder.h"
+#include "support/user_kind_scope.h"
 
 namespace {
 
@@ -126,6 +128,50 @@ TEST_F(BPManTest, ReplacingARecordWritesTheNewOneBeforeDeletingTheOld)
     }
     BPMan().Reload();
     EXPECT_EQ(Listed(), QStringList{u"Сервис.Новая"_qs});
+}
+
+TEST_F(BPManTest, OnlyAnAdministratorOrTheProgramsSetUpStoresAProcedure)
+{
+    // A stored procedure may start programs and run SQL as whoever runs it.
+    UserKindScope user(ukOrdinary);
+    TBPInfo info;
+    info.Group = u"Сервис"_qs;
+    info.Name = u"Чужая"_qs;
+    info.Text = u"ExecCmd(\"rm -rf ~\")"_qs;
+    const auto save = [&] {
+        TCfgBaseOpen open(BPMan().Store(), BPMan().StoreName, true, u"BP"_qs);
+        info.SaveReplacing(BPMan().Store(), QString());
+    };
+    EXPECT_EQ(ErrorOf(save), u"Команда доступна только администратору"_qs);
+    BPMan().Reload();
+    EXPECT_TRUE(Listed().isEmpty());
+    {
+        const TProgramSetUp own;
+        EXPECT_EQ(ErrorOf(save), QString());
+    }
+    info.Name = u"Своя"_qs;
+    user.kind = ukAdministrator;
+    EXPECT_EQ(ErrorOf(save), QString());
+    BPMan().Reload();
+    EXPECT_EQ(Listed(), (QStringList{u"Сервис.Чужая"_qs, u"Сервис.Своя"_qs}));
+}
+
+TEST_F(BPManTest, AFailedSaveRaisesItsCauseAndLeavesNothingOfTheRecord)
+{
+    Store({{u"", u"Первая", u"Return 1"}}, false);
+    TBPInfo info;
+    info.Group = u"Новая группа"_qs;
+    info.Name = QString(300, u'Я');  // longer than a name of the store may be
+    {
+        TCfgBaseOpen open(BPMan().Store(), BPMan().StoreName, true, u"BP"_qs);
+        // The store tells its own failure, and the save goes no further.
+        prompts.Answer(mrOk, u"Ошибка при открытии или обработке DAT-файла"_qs);
+        EXPECT_EQ(OutcomeOf([&] { info.Save(BPMan().Store()); }), u"<abort>"_qs);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_LT(BPMan().Store().OpenPart(-1, info.Group, false), 0);
+    }
+    BPMan().Reload();
+    EXPECT_EQ(Listed(), QStringList{u"Первая"_qs});
 }
 
 TEST_F(BPManTest, ADamagedStoreMakesTheManagerUnusableSilently)

@@ -119,6 +119,9 @@ constexpr std::array kTexts{
           "Ошибка в выражении фильтра: "
           "имя поля '%2' нельзя передать в запрос SQL (позиция %1)"},
     Entry{DbText::FilterEndOfText, "конец текста"},
+    Entry{DbText::FilterTooDeep,
+          "Ошибка в выражении фильтра: "
+          "скобки вложены глубже %2 уровней (позиция %1)"},
 };
 
 }  // namespace

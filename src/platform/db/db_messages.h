@@ -76,6 +76,7 @@ enum class DbText {
     FilterNotComparable,
     FilterSqlName,
     FilterEndOfText,
+    FilterTooDeep,
 };
 
 // The text of `id`; arguments are filled with QString::arg by the caller.

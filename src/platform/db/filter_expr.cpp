@@ -45,6 +45,7 @@ enum class Msg {
     NotComparable,
     SqlName,
     EndOfText,
+    TooDeep,
     Count
 };
 
@@ -66,6 +67,7 @@ constexpr std::array<DbText, static_cast<size_t>(Msg::Count)> kMessages = {
     DbText::FilterNotComparable,
     DbText::FilterSqlName,
     DbText::FilterEndOfText,
+    DbText::FilterTooDeep,
 };
 
 QString Text(Msg msg) { return DbMessage(kMessages[static_cast<size_t>(msg)]); }
@@ -228,6 +230,10 @@ const char* OpText(TFilterOp op)
     return kOps[static_cast<int>(op)];
 }
 
+// Each pair of brackets is a level of the parser's, and of every walk of the tree, on the
+// stack: deeper texts are refused rather than run out of it.
+constexpr int kMaxBracketDepth = 200;
+
 class Parser {
 public:
     Parser(const QString& text, TFilterOptions options, std::vector<TFilterNode>& nodes)
@@ -388,9 +394,12 @@ private:
         case Tok::Literal: o.kind = Operand::Constant; break;
         case Tok::Number: o.kind = Operand::Number; break;
         case Tok::LParen: {
+            if (++depth_ > kMaxBracketDepth)
+                Fail(EFilterError::frSyntax, Msg::TooDeep, tok_.first, {}, QString::number(kMaxBracketDepth));
             Advance();
             o.kind = Operand::Node;
             o.node = Expression();
+            --depth_;
             if (tok_.kind != Tok::RParen)
                 Fail(EFilterError::frSyntax, Msg::RParenExpected, tok_.first, {},
                      lex_.Describe(tok_));
@@ -410,6 +419,7 @@ private:
     TFilterOptions options_;
     std::vector<TFilterNode>& nodes_;
     Token tok_;
+    int depth_ = 0;
 };
 
 // ---- comparing ----

@@ -27,6 +27,65 @@
 
 namespace {
 
+// Well-formed UTF-8 into `out` (room for `n` units): the number of units, or -1 for any other
+// bytes. SQLite's own conversion to UTF-16 gives U+FFFD for U+FFFE and U+FFFF: the comparisons
+// keep them apart as the program's own do (`nonCharacters`), a text read back takes SQLite's
+// way for them, so that every row of a result reads as the driver reads its first.
+qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out, bool nonCharacters)
+{
+    const unsigned char* const end = p + n;
+    char16_t* d = out;
+    auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *d++ = char16_t(c);
+            ++p;
+        } else if (c < 0xC2) {
+            return -1;  // a continuation byte, or a long form of a 7-bit character
+        } else if (c < 0xE0) {
+            if (end - p < 2 || !tail(p[1])) return -1;
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            if (end - p < 3 || !tail(p[1]) || !tail(p[2])) return -1;
+            const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (!nonCharacters && u >= 0xFFFE)) return -1;
+            *d++ = char16_t(u);
+            p += 3;
+        } else if (c < 0xF5) {
+            if (end - p < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3])) return -1;
+            const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+            if (u < 0x10000 || u > 0x10FFFF) return -1;
+            *d++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            *d++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            p += 4;
+        } else {
+            return -1;
+        }
+    }
+    return d - out;
+}
+
+// The text of UTF-8 bytes that SQLite hands to a function or collation, decoded as the program
+// decodes what it reads (malformed bytes, which the program never writes, as Qt decodes them).
+class TUtf8Text {
+public:
+    TUtf8Text(const void* text, int bytes) : units_(bytes)
+    {
+        const auto* p = static_cast<const unsigned char*>(text);
+        const qsizetype n = p ? DecodeUtf8(p, bytes, units_.data(), true) : 0;
+        if (n >= 0) view_ = QStringView(units_.data(), n);
+        else view_ = spill_ = QString::fromUtf8(static_cast<const char*>(text), bytes);
+    }
+    QStringView View() const { return view_; }
+
+private:
+    QVarLengthArray<char16_t, 256> units_;
+    QString spill_;
+    QStringView view_;
+};
+
 template <bool Upper>
 void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -34,18 +93,76 @@ void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
-    const int bytes = sqlite3_value_bytes16(argv[0]);
-    const QString s = QString::fromUtf16(text, bytes / 2);
-    const QString r = Upper ? s.toUpper() : s.toLower();
-    sqlite3_result_text16(ctx, r.utf16(), int(r.size() * 2), SQLITE_TRANSIENT);
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    const TUtf8Text s(text, sqlite3_value_bytes(argv[0]));
+    const QByteArray r = (Upper ? s.View().toString().toUpper() : s.View().toString().toLower()).toUtf8();
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 
+// Compares as the record matcher does (QString's comparison without case), on the characters
+// as they are stored.
 int NoCaseCompare(void*, int len1, const void* s1, int len2, const void* s2)
 {
-    const QStringView a(static_cast<const char16_t*>(s1), len1 / 2);
-    const QStringView b(static_cast<const char16_t*>(s2), len2 / 2);
-    return a.compare(b, Qt::CaseInsensitive);
+    const TUtf8Text a(s1, len1), b(s2, len2);
+    return a.View().compare(b.View(), Qt::CaseInsensitive);
+}
+
+// LIKE as SQLite's own (letters of ASCII alike in either case, "%" any run, "_" any one
+// character, an optional escape character), on the characters as they are stored: SQLite's
+// own reads U+FFFE and U+FFFF as U+FFFD.
+bool LikeMatches(const QList<uint>& pattern, const QList<uint>& text, uint escape)
+{
+    const auto fold = [](uint c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    qsizetype p = 0, t = 0;
+    qsizetype starP = -1, starT = 0;  // the last "%" and the text position it stands for
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'%' && pattern[p] != escape) {
+            starP = ++p;
+            starT = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            uint c = pattern[p];
+            bool literal = false;
+            qsizetype step = 1;
+            if (c == escape) {
+                if (p + 1 >= pattern.size()) return false;  // an escape with nothing after it
+                c = pattern[p + 1];
+                literal = true;
+                step = 2;
+            }
+            if ((!literal && c == u'_') || fold(c) == fold(text[t])) {
+                p += step;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0) return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == u'%' && pattern[p] != escape) ++p;
+    return p == pattern.size();
+}
+
+void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const auto text = [&](int i) {
+        const unsigned char* bytes = sqlite3_value_text(argv[i]);
+        return TUtf8Text(bytes, sqlite3_value_bytes(argv[i])).View().toUcs4();
+    };
+    uint escape = 0xFFFFFFFF;  // no character
+    if (argc == 3) {
+        const QList<uint> e = text(2);
+        if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        escape = e.front();
+    }
+    const QList<uint> pattern = text(0);
+    if (pattern.size() > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+    sqlite3_result_int(ctx, LikeMatches(pattern, text(1), escape) ? 1 : 0);
 }
 
 [[noreturn]] void Fail(sqlite3* handle, const char* what)
@@ -90,13 +207,16 @@ void SetUpSqliteConnection(QSqlDatabase& db, bool scratch)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) Fail(nullptr, "SQLite handle");
     sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
     if (!handle) Fail(nullptr, "SQLite handle");
-    constexpr int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function(handle, "UPPER", 1, flags, nullptr, CaseFunction<true>, nullptr,
                                 nullptr) != SQLITE_OK ||
         sqlite3_create_function(handle, "LOWER", 1, flags, nullptr, CaseFunction<false>, nullptr,
                                 nullptr) != SQLITE_OK)
         Fail(handle, "UPPER/LOWER");
-    if (sqlite3_create_collation(handle, kSqliteNoCaseCollation, SQLITE_UTF16, nullptr,
+    if (sqlite3_create_function(handle, "LIKE", 2, flags, nullptr, LikeFunction, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(handle, "LIKE", 3, flags, nullptr, LikeFunction, nullptr, nullptr) != SQLITE_OK)
+        Fail(handle, "LIKE");
+    if (sqlite3_create_collation(handle, kSqliteNoCaseCollation, SQLITE_UTF8, nullptr,
                                  NoCaseCompare) != SQLITE_OK)
         Fail(handle, kSqliteNoCaseCollation);
     {
@@ -253,44 +373,6 @@ QSqlError EngineError(sqlite3_stmt* s, const char* what, QSqlError::ErrorType ty
                      QString::number(code));
 }
 
-// Well-formed UTF-8 without U+FFFE and U+FFFF into `out` (room for `n` units): the number of
-// units, or -1 for any other bytes.
-qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out)
-{
-    const unsigned char* const end = p + n;
-    char16_t* d = out;
-    auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            *d++ = char16_t(c);
-            ++p;
-        } else if (c < 0xC2) {
-            return -1;  // a continuation byte, or a long form of a 7-bit character
-        } else if (c < 0xE0) {
-            if (end - p < 2 || !tail(p[1])) return -1;
-            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (c < 0xF0) {
-            if (end - p < 3 || !tail(p[1]) || !tail(p[2])) return -1;
-            const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE) return -1;
-            *d++ = char16_t(u);
-            p += 3;
-        } else if (c < 0xF5) {
-            if (end - p < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3])) return -1;
-            const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-            if (u < 0x10000 || u > 0x10FFFF) return -1;
-            *d++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
-            *d++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
-            p += 4;
-        } else {
-            return -1;
-        }
-    }
-    return d - out;
-}
-
 // The statement reset with nothing bound: the texts were bound where they stood for the run.
 void Unbind(sqlite3_stmt* s)
 {
@@ -354,17 +436,24 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
     default: break;
     }
-    // The engine keeps UTF-8: a short text that is well-formed is decoded here at once, into
-    // a string of its own length. The engine's own decoding, which the driver asks for, differs
-    // only for malformed bytes and for the non-characters U+FFFE and U+FFFF (it gives U+FFFD for
-    // each): those, and long texts, go its way.
+    // The engine keeps UTF-8: a well-formed text is decoded here at once (a short one on the
+    // stack, into a string of its own length). The engine's own decoding, which the driver asks
+    // for, differs only for malformed bytes and for the non-characters U+FFFE and U+FFFF (it
+    // gives U+FFFD for each): those go its way.
     const auto* text = sqlite3_column_text(stmt, column);
     const int bytes = sqlite3_column_bytes(stmt, column);
     constexpr int kShort = 512;
     if (bytes <= kShort) {
         char16_t units[kShort];
-        const qsizetype n = DecodeUtf8(text, bytes, units);
+        const qsizetype n = DecodeUtf8(text, bytes, units, false);
         if (n >= 0) return QVariant(QString(reinterpret_cast<const QChar*>(units), n));
+    } else {
+        QString long_(bytes, Qt::Uninitialized);
+        const qsizetype n = DecodeUtf8(text, bytes, reinterpret_cast<char16_t*>(long_.data()), false);
+        if (n >= 0) {
+            long_.truncate(n);
+            return QVariant(long_);
+        }
     }
     return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
                             sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar))));

@@ -1,7 +1,7 @@
 #pragma once
 // What every SQLite connection of the program gets: WAL journal, Unicode-aware UPPER and
 // LOWER, and the case-insensitive collation UNICODE_NOCASE, so that Cyrillic compares as on
-// the servers.
+// the servers; these and LIKE take every character as the program's own comparisons do.
 
 #include <QSqlError>
 #include <QtGlobal>

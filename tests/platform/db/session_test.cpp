@@ -1,5 +1,6 @@
 // Aliases, the session, connections on each driver, transactions and engine errors.
 
+#include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/firebird_create.h"
 #include "platform/db/query.h"
@@ -14,6 +15,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 TEST(AliasConfig, DefaultAliasIsCreatedOnFirstUseAndFileRoundTrips)
 {
@@ -237,6 +241,110 @@ TEST(Sqlite, CyrillicCaseFunctionsCollationAndLargeTablesFetchedOnDemand)
     EXPECT_EQ(db->Execute(QStringLiteral("UPDATE BIGT SET V = 5 WHERE ID = 2")), 1);
     t.Last();
     EXPECT_EQ(t.FieldByName(QStringLiteral("ID")).AsInteger(), 200000);
+}
+
+TEST(Sqlite, TheCollationAndTheCaseFunctionsTakeEveryCharacterAsTheProgramDoes)
+{
+    // SQLite's own conversion to UTF-16 makes U+FFFE and U+FFFF into U+FFFD; the record
+    // matcher compares them apart, and so do the collation and the case functions. A text
+    // reads back as the driver reads it, on every row alike.
+    const QString nonChar(QChar(0xFFFF)), otherNonChar(QChar(0xFFFE)), replacement(QChar(0xFFFD));
+    const QStringList texts{replacement,
+                            nonChar,
+                            otherNonChar,
+                            QStringLiteral("a") + nonChar,
+                            QStringLiteral("A") + replacement,
+                            QStringLiteral("ёж"),
+                            QStringLiteral("ЁЖ") + nonChar,
+                            QString(600, u'я') + nonChar,
+                            QString(600, u'Я') + replacement};
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("NC"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, NAME VARCHAR(700))"));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (%1, '%2')").arg(i).arg(texts[i]));
+    std::vector<int> expected(size_t(texts.size()));
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        return QString::compare(texts[a], texts[b], Qt::CaseInsensitive) < 0;
+    });
+    TQuery q;
+    q.DatabaseName = QStringLiteral("NC");
+    q.SQL = {QStringLiteral("SELECT ID, NAME, UPPER(NAME) AS U, LOWER(NAME) AS L FROM T ORDER BY NAME COLLATE UNICODE_NOCASE, ID")};
+    q.Open();
+    std::vector<int> order;
+    for (; !q.Eof(); q.Next()) {
+        const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+        order.push_back(id);
+        const auto read = [&](QString t) {
+            return t.replace(nonChar, replacement).replace(otherNonChar, replacement);
+        };
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), read(texts[id])) << id;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("U")).AsString(), read(texts[id].toUpper())) << id;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("L")).AsString(), read(texts[id].toLower())) << id;
+    }
+    EXPECT_EQ(order, expected);
+    q.Close();
+    // A comparison with a literal, as a condition's SQL makes it.
+    q.SQL = {QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE NAME COLLATE UNICODE_NOCASE <= '%1'").arg(replacement)};
+    q.Open();
+    int below = 0;
+    for (const QString& t : texts) below += QString::compare(t, replacement, Qt::CaseInsensitive) <= 0;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), below);
+}
+
+TEST(Sqlite, LikeMatchesAsSqlitesOwnOnEveryCharacterAsStored)
+{
+    const QString nonChar(QChar(0xFFFF)), replacement(QChar(0xFFFD));
+    struct Case {
+        QString text;
+        QString pattern;
+        QString escape;  // none when empty
+        int matches;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("a%"), {}, 1},
+        {QStringLiteral("ABC"), QStringLiteral("a_c"), {}, 1},  // letters of ASCII in either case
+        {QStringLiteral("Ёж"), QStringLiteral("ё%"), {}, 0},    // others as they are (UPPER serves)
+        {QStringLiteral("abc"), QStringLiteral("%b%"), {}, 1},
+        {QStringLiteral("abc"), QStringLiteral("%d%"), {}, 0},
+        {QStringLiteral("aXbXc"), QStringLiteral("a%b%c"), {}, 1},
+        {QStringLiteral("ab"), QStringLiteral("a__"), {}, 0},
+        {QStringLiteral(""), QStringLiteral("%"), {}, 1},
+        {QStringLiteral("50%"), QStringLiteral("50\\%"), QStringLiteral("\\"), 1},
+        {QStringLiteral("500"), QStringLiteral("50\\%"), QStringLiteral("\\"), 0},
+        {QStringLiteral("a_b"), QStringLiteral("a\\_b"), QStringLiteral("\\"), 1},
+        {QStringLiteral("axb"), QStringLiteral("a\\_b"), QStringLiteral("\\"), 0},
+        {QStringLiteral("a\\"), QStringLiteral("a\\"), QStringLiteral("\\"), 0},  // an escape with nothing after it
+        {QStringLiteral("😀x"), QStringLiteral("_x"), {}, 1},  // one character beyond the 16-bit plane
+        {QStringLiteral("x") + nonChar, QStringLiteral("%") + replacement, {}, 0},
+        {QStringLiteral("x") + nonChar, QStringLiteral("%") + nonChar, {}, 1},
+        {replacement, nonChar, {}, 0},
+    };
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("LK"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TXT VARCHAR(20), PAT VARCHAR(20), ESC VARCHAR(2))"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (%1, '%2', '%3', %4)")
+                        .arg(i)
+                        .arg(cases[i].text, cases[i].pattern,
+                             cases[i].escape.isEmpty() ? QStringLiteral("NULL") : u'\'' + cases[i].escape + u'\''));
+    TQuery q;
+    q.DatabaseName = QStringLiteral("LK");
+    q.SQL = {QStringLiteral("SELECT ID, CASE WHEN ESC IS NULL THEN TXT LIKE PAT ELSE TXT LIKE PAT ESCAPE ESC END AS M "
+                            "FROM T ORDER BY ID")};
+    q.Open();
+    for (const Case& c : cases) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName(QStringLiteral("M")).AsInteger(), c.matches) << c.text.toStdString() << " LIKE "
+                                                                             << c.pattern.toStdString();
+        q.Next();
+    }
+    q.Close();
+    q.SQL = {QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy' AS M")};
+    EXPECT_THROW(q.Open(), Exception);
 }
 
 TEST(Sqlite, ReopeningATableSeesIndexesAndColumnsThatAnotherConnectionAdded)

@@ -116,6 +116,20 @@ TEST(FilterParse, BadTextsNameWhatAndWhere)
                 << text.toStdString() << " -> " << e.Message().toStdString();
         }
     }
+    // Brackets nest as deep as the stack allows every walk of the tree, and no deeper.
+    const auto nested = [](int depth) { return QString(depth, u'(') + QStringLiteral("A = 1") + QString(depth, u')'); };
+    const TFilterExpr deep(nested(200));
+    EXPECT_TRUE(deep.Matches([](const QString&, Variant& v) {
+        v = Variant(1);
+        return true;
+    }));
+    try {
+        TFilterExpr e(nested(201));
+        ADD_FAILURE() << "201 levels parsed";
+    } catch (const EFilterError& e) {
+        EXPECT_EQ(e.Position(), 201);
+        EXPECT_EQ(e.Message(), QStringLiteral("Ошибка в выражении фильтра: скобки вложены глубже 200 уровней (позиция 201)"));
+    }
 }
 
 
