@@ -14,7 +14,7 @@ QDate DateOf(const TField& f) { return f.IsNull() ? QDate() : ToQDate(f.AsDateTi
 
 }  // namespace
 
-std::vector<TCardFigures> ReadCards()
+std::vector<TCardFigures> ReadCards(const QDate& month)
 {
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
                                         QStringLiteral("SELECT COD, CTOIM, S_IZNOC, VOCCT, OPER_PRIH, DPRIH, OPER_SPIS, DSPIS "
@@ -32,6 +32,18 @@ std::vector<TCardFigures> ReadCards()
         c.dspis = DateOf(q->Fields()[7]);
         cards.push_back(c);
     }
+    if (!month.isValid()) return cards;
+    // The earliest revaluation of each card from the month on.
+    std::unique_ptr<TQuery> m = OpenSQL(QStringLiteral("TRAMIN"),
+                                        QStringLiteral("SELECT COD, CTOIM, S_IZNOC FROM OC_MOVE WHERE OPER_TYPE = '%1' "
+                                                       "AND OPER_DATE >= '%2' ORDER BY OPER_DATE DESC")
+                                            .arg(QString::fromUtf8("ПЕРЕОЦ"), month.toString(Qt::ISODate)));
+    for (; !m->Eof(); m->Next())
+        for (TCardFigures& c : cards)
+            if (c.cod == m->Fields()[0].AsInteger()) {
+                c.cost = m->Fields()[1].AsFloat();
+                c.worn = m->Fields()[2].AsFloat();
+            }
     return cards;
 }
 

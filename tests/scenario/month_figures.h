@@ -19,8 +19,10 @@ struct TCardFigures {
     QDate dspis;       // written off
 };
 
-// The cards as they stand in OC_NOM.
-std::vector<TCardFigures> ReadCards();
+// The cards as they stand in OC_NOM; for a month, with the cost and wear that the month is
+// amortised on: a revaluation dated within the month or later counts from the month after
+// it, so the card's values before it stand (as its movement row keeps them).
+std::vector<TCardFigures> ReadCards(const QDate& month = {});
 
 // Whether the card is amortised in the month that begins on `month`: put into service before
 // it (a card with an operation and no date counts as put in before every month), and not

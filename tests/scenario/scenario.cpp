@@ -189,6 +189,16 @@ QAction* EntryIn(QMenu* menu, const QString& entry)
 
 }  // namespace
 
+QAction* MenuEntry(QWidget* mainWindow, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu())
+            if (QAction* found = EntryIn(a->menu(), entry)) return found;
+    return nullptr;
+}
+
 QString MenuGroupOf(QWidget* mainWindow, const QString& entry)
 {
     auto* bar = mainWindow->findChild<QMenuBar*>();

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 class QAction;
@@ -21,6 +22,9 @@ class TMainForm;
 class TUserReg;
 class TestFirebirdServer;
 class TTfWndForm;
+
+// QString values in the test library's messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // How long a window is given to show or a command to finish on a loaded machine; a wait ends
 // as soon as its condition holds.
@@ -90,6 +94,8 @@ private:
 // Opens the menu-bar group whose caption (without its "&") is `group` and clicks its entry
 // `entry` with the mouse; false when either is missing or disabled.
 bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry);
+// The entry of that caption anywhere in the menu bar, null when none.
+QAction* MenuEntry(QWidget* mainWindow, const QString& entry);
 // The caption of the menu group that holds an entry of that caption, empty when none does.
 QString MenuGroupOf(QWidget* mainWindow, const QString& entry);
 
