@@ -323,7 +323,8 @@ MONTH_STEP(ANewCardAndItsReceipt)
         s.Picture(QStringLiteral("receipt"), &form);
         s.prompts.Answer(mrYes, S("поступлении"));
         QTest::mouseClick(Child<QWidget>(&form, "bOk"), Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(form.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+        if (form.isVisible()) form.done(2);
     });
     auto opened = WhenModalWindow(IsCardForm, [&](QWidget* w) {
         TInterpForm& card = *qobject_cast<TInterpForm*>(w);
@@ -366,7 +367,8 @@ MONTH_STEP(ANewCardAndItsReceipt)
         s.Picture(QStringLiteral("putting_into_service"), &form);
         s.prompts.Answer(mrYes, S("о вводе в эксплуатацию"));
         QTest::mouseClick(Child<QWidget>(&form, "bOk"), Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(form.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+        if (form.isVisible()) form.done(2);
     });
     opened = WhenModalWindow(IsCardForm, [&](QWidget* w) {
         TInterpForm& card = *qobject_cast<TInterpForm*>(w);
@@ -483,7 +485,8 @@ MONTH_STEP(ATransferAndAWriteOff)
             EnterInto(Edit(form, "eOPER_COD"), QStringLiteral("4"));
             s.Picture(QStringLiteral("transfer"), &form);
             QTest::mouseClick(Child<QWidget>(&form, "bOk"), Qt::LeftButton);
-            EXPECT_FALSE(form.isVisible());
+            EXPECT_FALSE(form.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+            if (form.isVisible()) form.done(2);
         });
         s.prompts.Answer(mrYes, S("перемещении")).AnswerChoice(1, S("Выберите вариант"));
         EnterInto(Edit(card, "eOTDEL"), QStringLiteral("021"));
@@ -514,7 +517,8 @@ MONTH_STEP(ATransferAndAWriteOff)
             s.Picture(QStringLiteral("write_off"), &form);
             s.prompts.Answer(mrYes, S("выбытии"));
             QTest::mouseClick(Child<QWidget>(&form, "bOk"), Qt::LeftButton);
-            EXPECT_FALSE(form.isVisible());
+            EXPECT_FALSE(form.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+            if (form.isVisible()) form.done(2);
         });
         EnterInto(Edit(card, "eDSPIS"), QStringLiteral("20.12.2026"));
         EXPECT_TRUE(*disposal);
