@@ -59,6 +59,13 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 const QDate kDecember(2026, 12, 1);
 const QDate kJanuary(2027, 1, 1);
 
+// How many scenarios this process has started.
+int& ScenarioStarts()
+{
+    static int starts = 0;
+    return starts;
+}
+
 // One installation for the steps of one server, made before the first step and gone after
 // the last.
 template <bool Server>
@@ -69,7 +76,19 @@ public:
         static std::unique_ptr<TScenario> scenario;
         return scenario;
     }
-    static void SetUpTestSuite() { Shared() = std::make_unique<TScenario>(Server); }
+    static void SetUpTestSuite()
+    {
+        // The program starts once a process: a second installation in the same process would
+        // find the first one's services in place.
+        if (ScenarioStarts()++ > 0) {
+            Shared() = std::make_unique<TScenario>(Server, false);
+            Shared()->unavailable = QStringLiteral(
+                "one server's month a process: run the suites apart (--gtest_filter=AccountantsMonth.* or "
+                "AccountantsMonthOnServer.*), as ctest and scripts/scenario do");
+            return;
+        }
+        Shared() = std::make_unique<TScenario>(Server);
+    }
     static void TearDownTestSuite() { Shared().reset(); }
 
 protected:

@@ -44,8 +44,9 @@
 
 #include <cmath>
 
-TScenario::TScenario(bool onServer) : server(onServer)
+TScenario::TScenario(bool onServer, bool start) : server(onServer)
 {
+    if (!start) return;
     previousStart_ = StartDirectory();
     previousVersion_ = ProgramVersionText();
     previousDir_ = Session().InstallationDir();
@@ -132,6 +133,7 @@ TScenario::~TScenario()
         GetMenuAdmin().Initialized = false;
         form.reset();
     }
+    if (previousStart_.isNull() && previousCwd_.isEmpty()) return;
     if (previousAdm_ || previousParams_) {
         ResetStartUp();
         SetCurrentUserKindProvider(nullptr);

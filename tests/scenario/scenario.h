@@ -35,7 +35,8 @@ public:
     // Builds the installation in a fresh folder (its main database on the tests' Firebird
     // server when `server`), installs the program's services and makes the main window, as
     // the program's entry does; the logon is the first step's.
-    explicit TScenario(bool server);
+    // With `start` false nothing is built or installed.
+    explicit TScenario(bool server, bool start = true);
     ~TScenario();
     TScenario(const TScenario&) = delete;
     TScenario& operator=(const TScenario&) = delete;
