@@ -114,12 +114,8 @@ protected:
         step(s);
         watchdog.stop();
         EXPECT_FALSE(hung) << "a window stayed open: " << TextsSince(s.prompts, shownBefore).toStdString();
+        // Every question the step expected was asked (one it did not expect fails where it shows).
         if (!IsSkipped()) EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
-        // No error or warning that the step did not ask for.
-        for (size_t i = shownBefore; i < s.prompts.shown().size(); ++i) {
-            const auto& shown = s.prompts.shown()[i];
-            if (shown.kind == TMsgKind::Error) ADD_FAILURE() << "error shown: " << shown.text.toStdString();
-        }
         s.Picture(QStringLiteral("end"));
         if (HasFailure()) {
             s.stoppedAt = s.stepName;
