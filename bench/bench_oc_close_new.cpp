@@ -5,11 +5,15 @@
 // per card the month's row read once, its amounts added into the card, the row marked carried
 // and the card moved to the next month, then moved back, one transaction each way. The plain
 // UPDATEs of ON_CARD alone (once each way) are timed as well and their ratio printed after it.
+// The reopening's question ("Вы хотите открыть предыдущий период ...", answered No) is timed
+// from the command on, against the plain statements it stands on: the two period settings
+// and the closed and calculated periods read once each.
 //
 //   bench_oc_close_new            prints the times and the ratios (target for the first: at most
 //                                 3); it fails when the work goes wrong or the plain statements
 //                                 leave the cards or the month's rows other than the close and
-//                                 the reopening left them
+//                                 the reopening left them, or when the question takes more than
+//                                 0.3 s
 
 #include "bench_checks.h"
 #include "config/config_base.h"
@@ -20,6 +24,7 @@
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "queries/query_man.h"
 #include "support/temp_folder.h"
 #include "support/test_databases.h"
@@ -31,6 +36,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -45,8 +51,15 @@ const char* const kTables[] = {"OC_NOM", "OC_MOVE", "OC_AMORT", "OC_AMORT_CH", "
 // Answers the operation's questions as the accountant would and fails on anything else.
 class TClosePrompts : public TBenchPrompts {
 public:
+    // While set, the reopening's question is answered No and the time it came is kept.
+    QElapsedTimer* askedAfter = nullptr;
+    qint64 askedNs = -1;
     int Message(TMsgKind kind, const QString& caption, const QString& text, int buttons, int defaultResult) override
     {
+        if (askedAfter && text.startsWith(QStringLiteral("Вы хотите открыть предыдущий период "))) {
+            askedNs = askedAfter->nsecsElapsed();
+            return mrNo;
+        }
         if (text.contains(QStringLiteral("прошло успешно"))) return mrOk;
         if (buttons & mbYes) return mrYes;
         return TBenchPrompts::Message(kind, caption, text, buttons, defaultResult);
@@ -277,6 +290,43 @@ int main(int argc, char** argv)
     BenchCheck(Count(*db, QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '200402'")) == kCards,
                QStringLiteral("the month query moved %1 cards").arg(Count(*db, QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '200402'"))));
     BenchCheck(period.CurPeriod == QStringLiteral("200402"), QStringLiteral("the period is ") + period.CurPeriod);
+    // The question of the reopening, asked and declined, against its plain reads.
+    constexpr int kAsks = 20;
+    double asked = 0, slowest = 0;
+    for (int i = 0; i < kAsks; ++i) {
+        QElapsedTimer q;
+        q.start();
+        prompts.askedAfter = &q;
+        prompts.askedNs = -1;
+        BenchCheck(!OpenPeriodNew(), QStringLiteral("the declined reopening opened the period"));
+        prompts.askedAfter = nullptr;
+        BenchCheck(prompts.askedNs >= 0, QStringLiteral("the reopening did not ask"));
+        asked += double(prompts.askedNs) / 1e9;
+        slowest = std::max(slowest, double(prompts.askedNs) / 1e9);
+    }
+    BenchCheck(period.CurPeriod == QStringLiteral("200402"), QStringLiteral("the declined reopening left ") + period.CurPeriod);
+    double reads = 0;
+    {
+        QElapsedTimer r;
+        r.start();
+        for (int i = 0; i < kAsks; ++i) {
+            TQuery settingsRead;
+            settingsRead.DatabaseName = cfg.ValueDatabase.isEmpty() ? QStringLiteral("TRAMIN") : cfg.ValueDatabase;
+            settingsRead.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ IN ('cfg_OCperd', 'cfg_OCperClose')");
+            settingsRead.Open();
+            for (; !settingsRead.Eof(); settingsRead.Next()) {
+            }
+            settingsRead.Close();
+            QSqlQuery list(db->Handle());
+            BenchCheck(list.exec(QStringLiteral("SELECT PERIOD, CLOSE_FLAG, DATE_CALC FROM OC_CLOSE ORDER BY PERIOD")),
+                       QStringLiteral("the periods were not read"));
+            while (list.next()) {
+            }
+        }
+        reads = double(r.nsecsElapsed()) / 1e9;
+    }
+    BenchCheck(slowest <= 0.3, QStringLiteral("the reopening asked after %1 s").arg(slowest));
+
     t.restart();
     BenchCheck(OpenPeriodNew(), QStringLiteral("the opening failed"));
     const double open = double(t.nsecsElapsed()) / 1e9;
@@ -294,6 +344,9 @@ int main(int argc, char** argv)
                 "%.2f times plain (at most 3)\n",
                 kCards, kDepartments, close, open, same, (close + open) / same);
     std::printf("plain UPDATEs of ON_CARD alone %.2f s, %.2f times them\n", plain, (close + open) / plain);
+    std::printf("the reopening's question after %.4f s on average, %.4f s at most (at most 0.3), the plain reads of "
+                "the settings and the periods %.4f s, %.1f times them\n",
+                asked / kAsks, slowest, reads / kAsks, asked / reads);
     SetOCPeriod(nullptr);
     SetOCSettings(nullptr);
     SetConfigDB(nullptr);

@@ -517,7 +517,7 @@ void TOCAmCalc::Run()
             per.AmortViewPeriod = period;
             const int chosen = OCAskChoice(T(OCRunText::CalcCaption),
                                            T(OCRunText::NotCalculatedHead) + per.PeriodText(1, period) +
-                                               T(OCRunText::NotCalculatedTail),
+                                               T(rows == 0 ? OCRunText::NotCalculatedTail : OCRunText::RecalculatedTail),
                                            T(OCRunText::CalcItems), 0, 0, T(OCRunText::CalcGroup));
             if (chosen < 0) return;
             if (chosen == 0) {

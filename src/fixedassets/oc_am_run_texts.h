@@ -10,6 +10,8 @@ inline constexpr char16_t CalcCaption[] = u"Расчет амортизации"
 inline constexpr char16_t NotCalculatedHead[] = u"Амортизация на ";
 // The fourth letter of the last word is a Latin "c".
 inline constexpr char16_t NotCalculatedTail[] = u" не рас\u0063читана";
+// The prompt after the user chose to calculate a period with results again.
+inline constexpr char16_t RecalculatedTail[] = u" будет рассчитана заново";
 inline constexpr char16_t CalcItems[] =
     u"Произвести расчет для всех групп.\nОткрыть форму и произвести расчет для выборочных групп.\n";
 inline constexpr char16_t CalcGroup[] = u"Что будем делать ?";

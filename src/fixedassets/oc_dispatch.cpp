@@ -288,7 +288,7 @@ const std::vector<TRow>& Table1()
         To(C::AmortRun, T::AmortisationRun),
         To(C::ViewAmort, T::ViewAmortisation),
         To(C::ClosePeriod, T::ClosePeriod, 0, TAfter::BothLabels),
-        To(C::OpenPeriod, T::OpenPeriod, 0, TAfter::ClosedLabel),
+        To(C::OpenPeriod, T::OpenPeriod, 0, TAfter::BothLabels),
         To(C::ClearPeriod, T::ClearPeriod, 0, TAfter::BothLabels),
         To(C::MileageInput, T::InputMileage),
         To(C::MileageView, T::ViewMileage),
@@ -476,7 +476,7 @@ void RegisterEngineTargets()
     SetOCTarget(T::AmortisationRun, done([] { RunAmortisation(); }));
     SetOCTarget(T::ViewAmortisation, done([] { ViewAmort(nullptr); }));
     SetOCTarget(T::ClosePeriod, done([] { ClosePeriod(); }));
-    SetOCTarget(T::OpenPeriod, done([] { OpenPeriod(); }));
+    SetOCTarget(T::OpenPeriod, [](const TOCTargetArgs&) { return OpenPeriod(); });
     SetOCTarget(T::ClearPeriod, done([] { ClearPeriod(); }));
     SetOCTarget(T::InputMileage, done([] { InputMileage(); }));
     SetOCTarget(T::ViewMileage, done([] { ViewMileage(); }));

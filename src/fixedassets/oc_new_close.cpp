@@ -42,6 +42,7 @@ int Ask(TMsgKind kind, const QString& caption, const QString& text, int buttons,
 }
 void Warn(const QString& caption, const QString& text) { Ask(TMsgKind::Warning, caption, text, mbOK, mrOk); }
 void Warn(const QString& text) { Warn(ApplicationTitle(), text); }
+void Inform(const QString& caption, const QString& text) { Ask(TMsgKind::Information, caption, text, mbOK, mrOk); }
 bool Yes(TMsgKind kind, const QString& caption, const QString& text)
 {
     return Ask(kind, caption, text, mbYes | mbNo, mrNo) == mrYes;
@@ -359,8 +360,9 @@ bool CheckAmortCalculation(int mode)
 namespace {
 
 // Runs an operation's unit of work. On an abort, on a failure already shown and on any other
-// error the unit is rolled back and the period state read again; the two failures are then
-// shown (the other error once), told by `repeat` and answer false.
+// error the unit is rolled back and the period state read again; the other error is then shown
+// once, and every one of them is told by `repeat` and answers false: an operation that did not
+// happen never ends without a word.
 template <class Body, class Repeat>
 bool RunPeriodUnit(TOCPeriod& per, TWaitBox& wait, TNewAmortUnit& unit, Body&& body, Repeat&& repeat)
 {
@@ -373,7 +375,8 @@ bool RunPeriodUnit(TOCPeriod& per, TWaitBox& wait, TNewAmortUnit& unit, Body&& b
         body();
     } catch (const EAbort&) {
         undo();
-        throw;
+        repeat();
+        return false;
     } catch (const EShown&) {
         undo();
         repeat();
@@ -455,7 +458,7 @@ bool ClosePeriodNew()
     if (!done) return false;
     wait.PopAll();
     AfterSuccess(per, per.NextPeriod(cur));
-    Warn(T(M::Closed));
+    Inform(ApplicationTitle(), T(M::Closed) + T(M::NowCurrent) + per.PeriodText(1, per.CurPeriod));
     return true;
 }
 
@@ -510,6 +513,6 @@ bool OpenPeriodNew()
     }, [&] { Warn(T(M::OpenedCaption), T(M::OpenRepeat)); });
     if (!done) return false;
     AfterSuccess(per, target);
-    Warn(T(M::OpenedCaption), T(M::Opened));
+    Inform(T(M::OpenedCaption), T(M::Opened) + T(M::NowCurrent) + per.PeriodText(1, per.CurPeriod));
     return true;
 }

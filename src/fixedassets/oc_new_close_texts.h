@@ -18,6 +18,8 @@ inline constexpr char16_t Closing[] = u"Закрываем период ...";
 inline constexpr char16_t AfterProtocol[] = u"После анализа протокола расхожденний, вернитесь к закрытию снова ...";
 inline constexpr char16_t ToCards[] = u"... разносим амортизацию по карточкам";
 inline constexpr char16_t Closed[] = u"Закрытие периода прошло успешно ";
+// After a close or an open, the success names the period the module now stands in.
+inline constexpr char16_t NowCurrent[] = u"\nРасчетный период: ";
 inline constexpr char16_t CloseRepeat[] = u"К сожалению, закрытие периода придется повторить ";
 
 // Opening.

@@ -190,10 +190,14 @@ public:
         return row_;
     }
     bool HasMoves(int cod) const { return withMoves_.contains(cod); }
-    // Every row of the card in the period.
+    // Every row of the card in the period: 1 carried; 0 not carried, written as the empty
+    // mark the run leaves its rows with, so that a close and an open leave them as they were.
     void Mark(int cod, int mark)
     {
-        mark_.ParamByName(L("MARK")).SetAsInteger(mark);
+        if (mark == 0)
+            mark_.ParamByName(L("MARK")).Clear();
+        else
+            mark_.ParamByName(L("MARK")).SetAsInteger(mark);
         mark_.ParamByName(L("PERIOD")).SetAsString(period_);
         mark_.ParamByName(L("COD")).SetAsInteger(cod);
         mark_.ExecSQL();
@@ -600,21 +604,57 @@ bool OpenPeriodCore()
     return opened;
 }
 
-void OpenPeriod()
+bool OpenPeriod()
 {
     TOCPeriod& per = GetOCPeriod();
     const QString caption = T(Txt::OpenCaption);
-    const int i = per.IndexOf(per.CurPeriod);
+    const QString current = per.CurPeriod;
+    const int i = per.IndexOf(current);
+    // Only the latest closed period opens. The module may already stand in the month after
+    // it (the close moved on): that month has no results yet, and the open goes back.
+    const QString prev = per.PrevPeriod(current);
+    const int p = prev.isEmpty() ? -1 : per.IndexOf(prev);
+    const bool back = i < 0 && p >= 0 && per.Periods[size_t(p)].Info->Closed && LastClosedOf(per) == prev;
+    const QString target = back ? prev : current;
     const char16_t* reason = nullptr;
-    if (i < 0) reason = Txt::NotCalculated;
-    else if (!per.Periods[size_t(i)].Info->Closed) reason = Txt::NotClosed;
-    else if (i < per.Count() - 1 && per.Periods[size_t(i) + 1].Info->Closed) reason = Txt::NextClosed;
-    if (reason) {
-        GetPrompts().Message(TMsgKind::Warning, caption, T(Txt::CannotOpen) + per.PeriodText(1) + T(reason), mbOK, mrOk);
-        return;
+    if (!back) {
+        if (i < 0) reason = Txt::NotCalculated;
+        else if (!per.Periods[size_t(i)].Info->Closed) reason = Txt::NotClosed;
+        else if (i < per.Count() - 1 && per.Periods[size_t(i) + 1].Info->Closed) reason = Txt::NextClosed;
     }
-    if (GetPrompts().Message(TMsgKind::Confirmation, caption, T(Txt::AskOpen) + per.PeriodText(1) + T(Txt::AskSuffix),
+    if (reason) {
+        QString text = T(Txt::CannotOpen) + per.PeriodText(1) + T(reason) + T(Txt::OnlyLastClosed);
+        const QString last = LastClosedOf(per);
+        if (!last.isEmpty()) text += T(Txt::LastClosedIs) + per.PeriodText(1, last);
+        GetPrompts().Message(TMsgKind::Warning, caption, text, mbOK, mrOk);
+        return false;
+    }
+    if (GetPrompts().Message(TMsgKind::Confirmation, caption, T(Txt::AskOpen) + per.PeriodText(1, target) + T(Txt::AskSuffix),
                              mbYes | mbNo | mbCancel, mrYes) != mrYes)
-        return;
-    OpenPeriodCore();
+        return false;
+    if (back) {
+        try {
+            WriteOCSetting(T(OCKey::Perd), target);
+            per.ReadSettings(true);
+            per.AmortViewPeriod = per.CurPeriod;
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            return false;
+        }
+    }
+    const bool opened = OpenPeriodCore();
+    if (!opened && back) {
+        // The period stays closed: the module stays where it stood.
+        try {
+            WriteOCSetting(T(OCKey::Perd), current);
+            per.ReadSettings(true);
+            per.AmortViewPeriod = per.CurPeriod;
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+    }
+    if (opened)
+        GetPrompts().Message(TMsgKind::Information, caption,
+                             T(Txt::Opened) + T(Txt::NowCurrent) + per.PeriodText(1, per.CurPeriod), mbOK, mrOk);
+    return opened;
 }

@@ -12,8 +12,9 @@ void ClosePeriod();
 // when the period was marked closed.
 bool ClosePeriodCore(bool forced);
 
-// The command: preconditions, the question, the open.
-void OpenPeriod();
+// The command: preconditions, the question, the open. The latest closed period opened again, as the current one or as the month before the
+// current one; true when it was opened.
+bool OpenPeriod();
 // Opens the current period again without asking; true when it was marked calculated. Also
 // run by the clearing of a period for the period it steps back to.
 bool OpenPeriodCore();

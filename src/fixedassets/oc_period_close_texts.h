@@ -22,12 +22,16 @@ inline constexpr char16_t OpenCaption[] = u"Открытие текущего п
 inline constexpr char16_t NotClosed[] = u"\nТекущий период еще не закрыт";
 inline constexpr char16_t NextClosed[] = u"\nСледующий период уже закрыт";
 inline constexpr char16_t CannotOpen[] = u"Невозможно открыть период ";
+inline constexpr char16_t OnlyLastClosed[] = u"\nОткрыть можно только последний закрытый период";
+inline constexpr char16_t LastClosedIs[] = u": ";
 inline constexpr char16_t AskOpen[] = u"Открыть период ";
 inline constexpr char16_t AskSuffix[] = u" ?";
 inline constexpr char16_t Opening[] = u"Идет открытие периода \n";
 // The fourth letter of the last word is the Latin c.
 inline constexpr char16_t NoMainRows[] = u"Похоже, что амортизация на %1 не расcчитана";
 inline constexpr char16_t OpenProtocol[] = u"Протокол открытия периода";
+inline constexpr char16_t Opened[] = u"Открытие периода прошло успешно";
+inline constexpr char16_t NowCurrent[] = u"\nРасчетный период: ";
 inline constexpr char16_t StopOpen[] = u"Прервать открытие периода?";
 
 // The count label of the progress panel: "3 из 20 (инв. N 000041 )" while closing.

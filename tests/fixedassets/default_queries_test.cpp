@@ -23,7 +23,12 @@ TEST_P(DefaultQueries, TheMonthsRowsAreMadeOncePerCardInServiceInItsDepartment)
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), QStringLiteral("20"));
     EXPECT_EQ(Amount(QStringLiteral("SELECT S_IZNOC FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 1")), 1796875.23);
-    EXPECT_EQ(Amount(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 1")), 0.0);
+    // The built-in methods' month comes with the row, as the classic run computes it: the
+    // building, 12 500 000.00 at 2.5 % a year, 12 500 000 * 2.5 / 1200 = 26 041.67, and by the
+    // straight-line tax method over its 480 months the same 26 041.67.
+    EXPECT_EQ(Amount(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 1")), 26041.67);
+    EXPECT_EQ(Amount(QStringLiteral("SELECT N_AM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 1")), 26041.67);
+    EXPECT_EQ(Amount(QStringLiteral("SELECT VOCCT FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 1")), 2.5);
     // A second run for the month, or for one card, adds nothing.
     InitMonth(QStringLiteral("202701"));
     InitMonth(QStringLiteral("202701"), QStringLiteral("mov.COD=4"));
@@ -66,9 +71,10 @@ TEST_P(DefaultQueries, TheMonthIsCappedAtTheCostCarriedIntoTheCardsAndTakenBack)
     };
     EXPECT_EQ(month(9, "SAM"), 1479.01);
     EXPECT_EQ(month(9, "E_IZNOC"), 1479.01);
-    EXPECT_EQ(month(9, "C_IZNOC"), 71000.00);
+    // The wear at the month's start stays in C_IZNOC: the close adds the month to it.
+    EXPECT_EQ(month(9, "C_IZNOC"), 69520.99);
     EXPECT_EQ(month(1, "SAM"), 1000.00);
-    EXPECT_EQ(month(1, "C_IZNOC"), 1797875.23);
+    EXPECT_EQ(month(1, "C_IZNOC"), 1796875.23);
 
     auto card = [&](int cod, const char* field) {
         return Amount(QStringLiteral("SELECT %1 FROM OC_NOM WHERE COD = %2").arg(QLatin1String(field)).arg(cod));

@@ -221,7 +221,7 @@ TEST_P(OCDispatchTest, EachCommandReachesItsTargetWithTheStepsThatFollowIt)
         {Cmd(C::ViewAmort), {QStringLiteral("ViewAmort")}},
         // The period commands set the label texts and leave the labels where they are.
         {Cmd(C::ClosePeriod), {QStringLiteral("ClosePeriod"), QStringLiteral("labels:current+closed")}},
-        {Cmd(C::OpenPeriod), {QStringLiteral("OpenPeriod"), QStringLiteral("labels:+closed")}},
+        {Cmd(C::OpenPeriod), {QStringLiteral("OpenPeriod"), QStringLiteral("labels:current+closed")}},
         {Cmd(C::ClearPeriod), {QStringLiteral("ClearPeriod"), QStringLiteral("labels:current+closed")}},
         {Cmd(C::MileageInput), {QStringLiteral("InputMileage")}},
         {Cmd(C::MileageView), {QStringLiteral("ViewMileage")}},

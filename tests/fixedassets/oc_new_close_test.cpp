@@ -404,6 +404,20 @@ TEST_P(OCNewCloseTest, AFailureAtTheThirdDepartmentLeavesEverythingAsItWas)
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(State(), beforeMissing);
 
+    // An abort inside the carry (a step that stops without a message of its own) is told as
+    // well, and changes nothing.
+    {
+        const TNewAmortQueryObserver seeing = SetNewAmortQueryObserver([](const QString& alias, const QStringList&) {
+            if (alias.endsWith(S("OC_UPD_NOM"))) throw EAbort();
+        });
+        prompts.AnswerChoice(0);
+        prompts.Answer(mrOk, S("К сожалению, закрытие периода придется повторить "));
+        EXPECT_FALSE(ClosePeriodNew());
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(State(), beforeMissing);
+        SetNewAmortQueryObserver(seeing);
+    }
+
     // A failing carry is shown once, and also changes nothing.
     MakeStore({{S("OC_UPD_NOM"), S("UPDATE NO_SUCH_TABLE SET X = %s %s %s %s %s")}});
     prompts.AnswerChoice(0);

@@ -428,16 +428,20 @@ protected:
 
 TEST_P(OCPeriodOpenTest, OpenRefusals)
 {
+    // Only the latest closed period opens: the current one, or the month before a current one
+    // that has no results yet. A refusal says which period that is.
     struct Case {
         const char* current;
         std::vector<std::pair<const char*, int>> list;
         const char* reason;  // null: allowed
+        const char* asked;   // the period the question names
     };
     const Case cases[] = {
-        {"200402", {{"200312", 1}, {"200401", 1}}, "\nТекущий период еще не расчитан"},
-        {"200401", {{"200312", 1}, {"200401", 0}}, "\nТекущий период еще не закрыт"},
-        {"200312", {{"200312", 1}, {"200401", 1}}, "\nСледующий период уже закрыт"},
-        {"200401", {{"200312", 1}, {"200401", 1}, {"200402", 0}}, nullptr},
+        {"200403", {{"200312", 1}, {"200401", 1}}, "\nТекущий период еще не расчитан", nullptr},
+        {"200401", {{"200312", 1}, {"200401", 0}}, "\nТекущий период еще не закрыт", nullptr},
+        {"200312", {{"200312", 1}, {"200401", 1}}, "\nСледующий период уже закрыт", nullptr},
+        {"200401", {{"200312", 1}, {"200401", 1}, {"200402", 0}}, nullptr, "200401"},
+        {"200402", {{"200312", 1}, {"200401", 1}}, nullptr, "200401"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
@@ -448,16 +452,24 @@ TEST_P(OCPeriodOpenTest, OpenRefusals)
         ScriptedPrompts fresh;
         fresh.Answer(c.reason ? mrOk : mrNo);
         Prompts* old = SetPrompts(&fresh);
-        OpenPeriod();
+        EXPECT_FALSE(OpenPeriod());
         SetPrompts(old);
         ASSERT_FALSE(fresh.shown().empty());
+        QString lastClosed;
+        for (const auto& [p, f] : c.list)
+            if (f == 1) lastClosed = QString::fromLatin1(p);
         if (c.reason) {
             EXPECT_EQ(fresh.shown().back().text, QStringLiteral("Невозможно открыть период ") + period.PeriodText(1) +
-                                                       QString::fromUtf8(c.reason));
+                                                       QString::fromUtf8(c.reason) +
+                                                       QStringLiteral("\nОткрыть можно только последний закрытый период: ") +
+                                                       period.PeriodText(1, lastClosed));
             EXPECT_EQ(fresh.shown().back().caption, QStringLiteral("Открытие текущего периода"));
         } else {
-            EXPECT_EQ(fresh.shown().front().text, Opening() + period.PeriodText(1) + QStringLiteral(" ?"));
+            EXPECT_EQ(fresh.shown().front().text,
+                      Opening() + period.PeriodText(1, QString::fromLatin1(c.asked)) + QStringLiteral(" ?"));
         }
+        // A refusal or No leaves the module in its period.
+        EXPECT_EQ(period.CurPeriod, QString::fromLatin1(c.current));
     }
 }
 
@@ -467,8 +479,10 @@ TEST_P(OCPeriodOpenTest, OpenBringsTheCardsBackAndMarksThePeriodCalculated)
     SetDate("DPRIH", 2, "2004-01-20");
     Run(QStringLiteral("UPDATE OC_NOM SET S_IZNOC = 77, S_IZNOV = 66 WHERE COD = 2"));
     prompts.Answer(mrYes, Opening());
-    OpenPeriod();
+    prompts.Answer(mrOk, QStringLiteral("Открытие периода прошло успешно\nРасчетный период: ") + period.PeriodText(1));
+    EXPECT_TRUE(OpenPeriod());
     EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Information);
     EXPECT_EQ(Card(1), kStart + QStringLiteral(" 31.12.2003"));
     EXPECT_EQ(Card(2), QStringLiteral("77 100 66 100 100 100 100 100 100 100 100 100 100 31.01.2004"));
     EXPECT_EQ(Marked("200401"), 0);

@@ -103,6 +103,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QApplication>
 #include <QDateEdit>
@@ -447,6 +448,7 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
     QAction* reopen = MenuEntry(form.get(), QStringLiteral("Открытие периода ОС"), &reopenGroup);
     ASSERT_NE(reopen, nullptr);
     prompts.Answer(mrYes);
+    prompts.Answer(mrOk, QStringLiteral("Открытие периода прошло успешно"));
     reopen->trigger();
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     TQuery flag;
@@ -871,7 +873,8 @@ void SamplePeriodToTheKopeck(DefaultInstallation& t)
 
     // The open takes it back out of them: every row as the run left it.
     t.prompts.Answer(mrYes, Text("Открыть период"));
-    OpenPeriod();
+    t.prompts.Answer(mrOk, Text("Открытие периода прошло успешно"));
+    EXPECT_TRUE(OpenPeriod());
     EXPECT_TRUE(CardLines(t.prompts).isEmpty()) << CardLines(t.prompts).toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("0"));
     EXPECT_EQ(carried(), QString());
@@ -954,6 +957,284 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
 {
     SamplePeriodToTheKopeck(*this);
     SkipWhereProceduresAreMissing(*this);
+}
+
+// Every row of the table with every field as stored: a NULL stays apart from a zero.
+QStringList StoredRows(const char* alias, const char* order)
+{
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+    QStringList orderBy;
+    for (const QString& field : QString::fromLatin1(order).split(u',')) orderBy << info.FieldNameByAlias(field);
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL << QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(info.PhysicalName, orderBy.join(u','));
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int i = 0; i < q.Fields().Count(); ++i) {
+            const TField& f = q.Fields()[i];
+            values << f.FieldName() + u'=' + (f.IsNull() ? QStringLiteral("<null>") : f.AsString());
+        }
+        rows << values.join(u' ');
+    }
+    return rows;
+}
+
+// The three tables a close and an open touch.
+struct TPeriodTables {
+    QStringList amort, cards, close;
+    static TPeriodTables Read()
+    {
+        return {StoredRows("OC_AMORT", "PERIOD,COD,MAINFLAG"), StoredRows("OC_NOM", "COD"),
+                StoredRows("OC_CLOSE", "PERIOD")};
+    }
+};
+
+void ExpectSameTables(const TPeriodTables& before, const TPeriodTables& after)
+{
+    const auto same = [](const char* name, const QStringList& b, const QStringList& a) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(b.size(), a.size());
+        for (qsizetype i = 0; i < std::min(b.size(), a.size()); ++i) EXPECT_EQ(b[i].toStdString(), a[i].toStdString());
+    };
+    same("OC_AMORT", before.amort, after.amort);
+    same("OC_NOM", before.cards, after.cards);
+    same("OC_CLOSE", before.close, after.close);
+}
+
+// The sample's December by both runs from the menu, closed and reopened by both roads: the two
+// runs give every card the same month to the kopeck; each road, closed into January and opened
+// back, leaves the three tables as they were before the close, and the main window's labels
+// follow the period; every success is told with an information icon.
+void BothRunsAndBothRoads(DefaultInstallation& t)
+{
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    t.form->show();
+    ASSERT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    auto* current = t.form->findChild<QLabel*>(QStringLiteral("OCTekPerLabel"));
+    auto* lastClosed = t.form->findChild<QLabel*>(QStringLiteral("OCClosePerLabel"));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(lastClosed, nullptr);
+    const auto labelsShow = [&](const char* cur, const char* closed) {
+        EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QLatin1String(cur)));
+        EXPECT_EQ(lastClosed->text(), GetOCPeriod().PeriodText(2, QLatin1String(closed)));
+    };
+    TProtocolAmortWindow previousWindow = SetProtocolAmortWindow([](const QString&, const QStringList&) {});
+    QString group;
+    const auto entry = [&](const char* caption) {
+        QAction* a = MenuEntry(t.form.get(), Text(caption), &group);
+        EXPECT_NE(a, nullptr) << caption;
+        return a;
+    };
+    const auto closeAmortForm = [] {
+        if (TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_AMORT")))
+            if (auto* window = dynamic_cast<TTfWndForm*>(item->Window)) window->Close();
+        QApplication::processEvents();
+    };
+    // The month of every card of December as the run left it.
+    const auto months = [] {
+        QStringList out;
+        for (int cod = 1; cod <= 21; ++cod)
+            for (const char* field : {"SAM", "E_IZNOC", "C_IZNOC", "N_AM", "SAM_V"})
+                out << QStringLiteral("%1 %2 %3")
+                           .arg(cod)
+                           .arg(QLatin1String(field))
+                           .arg(Kopecks(Value("OC_AMORT", field,
+                                              QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod))),
+                                0, 'f', 2);
+        return out;
+    };
+    const auto total = [] {
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT"), info);
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL << QStringLiteral("SELECT SUM(SAM) FROM %1 WHERE PERIOD = '202612'").arg(info.PhysicalName);
+        q.Open();
+        return Kopecks(q.Fields()[0].AsString());
+    };
+    const auto classicRun = [&] {
+        // The pre-run conditions as stored, confirmed.
+        TConfirmedConditions conditions;
+        TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
+        t.prompts.Answer(mrYes, Text("Обнаружены записи за данный период.\nПроизвести расчет заново?"));
+        // The question after "Да" speaks of a calculation again, not of none.
+        t.prompts.AnswerChoice(0, Text("Амортизация на Декабрь 2026 г. будет рассчитана заново"));
+        t.prompts.AnswerChoice(0, Text("Способ отображения данных"));
+        entry("Расчет амортизации ОС")->trigger();
+        SetOCDialogs(previousDialogs);
+        EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+        closeAmortForm();
+    };
+    const auto newRun = [&] {
+        bool shown = false;
+        OnModal([&](QWidget* w) {
+            shown = true;
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CountButton")), Qt::LeftButton);
+        });
+        t.prompts.Answer(mrYes, Text("Обнаружены записи за данный период.\nПроизвести расчет заново?"));
+        entry("Расчет амортизации (NEW)")->trigger();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+        // The run's table form stays open while the month is closed and opened, as the user
+        // leaves it.
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_AMORT"));
+        EXPECT_TRUE(item && item->Window);
+    };
+    const auto toldAsInformation = [&](const char* text) {
+        ASSERT_FALSE(t.prompts.shown().empty());
+        const auto& last = t.prompts.shown().back();
+        EXPECT_TRUE(last.text.startsWith(Text(text))) << last.text.toStdString();
+        EXPECT_EQ(last.kind, TMsgKind::Information) << last.text.toStdString();
+    };
+
+    // The classic run.
+    const double sampleTotal = total();
+    classicRun();
+    const QStringList classic = months();
+    EXPECT_EQ(total(), sampleTotal);
+    const auto sameMonths = [&](const QStringList& now) {
+        EXPECT_EQ(classic.size(), now.size());
+        for (qsizetype i = 0; i < std::min(classic.size(), now.size()); ++i)
+            EXPECT_EQ(classic[i].toStdString(), now[i].toStdString());
+    };
+    // The classic road: closed with the move to January, then opened back from January by
+    // the command.
+    const TPeriodTables beforeClassic = TPeriodTables::Read();
+    t.prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
+    t.prompts.Answer(mrYes, Text("Перейти на следующий расчетный период?"));
+    entry("Закрытие периода ОС")->trigger();
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202701"));
+    labelsShow("202701", "202612");
+    t.prompts.Answer(mrYes, Text("Открыть период Декабрь 2026 г. ?"));
+    t.prompts.Answer(mrOk, Text("Открытие периода прошло успешно\nРасчетный период: Декабрь 2026 г."));
+    entry("Открытие периода ОС")->trigger();
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    toldAsInformation("Открытие периода прошло успешно");
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    labelsShow("202612", "202611");
+    ExpectSameTables(beforeClassic, TPeriodTables::Read());
+    // The run by stored queries: the same month for every card.
+    newRun();
+    EXPECT_EQ(total(), sampleTotal);
+    sameMonths(months());
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", QStringLiteral("PERIOD = '202612'")), QStringLiteral("0"));
+
+    // The road of the run by stored queries: closed into January, then opened back.
+    const TPeriodTables beforeNew = TPeriodTables::Read();
+    t.prompts.AnswerChoice(0);
+    t.prompts.Answer(mrOk, Text("Закрытие периода прошло успешно \nРасчетный период: Январь 2027 г."));
+    entry("Закрытие периода (NEW)")->trigger();
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(t.prompts.choices.empty());
+    EXPECT_EQ(t.prompts.choices.back().caption, Text("Закрытие периода Декабрь 2026 г."));
+    toldAsInformation("Закрытие периода прошло успешно");
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202701"));
+    labelsShow("202701", "202612");
+    t.prompts.Answer(mrYes, Text("Вы хотите открыть предыдущий период Декабрь 2026 г."));
+    t.prompts.Answer(mrOk, Text("Открытие периода прошло успешно\nРасчетный период: Декабрь 2026 г."));
+    QElapsedTimer opening;
+    opening.start();
+    entry("Открытие периода (NEW)")->trigger();
+    std::printf("the reopening from the menu took %.3f s\n", double(opening.nsecsElapsed()) / 1e9);
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    toldAsInformation("Открытие периода прошло успешно");
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    labelsShow("202612", "202611");
+    ExpectSameTables(beforeNew, TPeriodTables::Read());
+
+    // The same period again: opened already, the command says which period it could open.
+    t.prompts.Answer(mrOk, Text("Открыть можно только последний закрытый период: Ноябрь 2026 г."));
+    entry("Открытие периода ОС")->trigger();
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    t.form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_both_roads_main.png")));
+
+    SetProtocolAmortWindow(previousWindow);
+}
+
+TEST_F(DefaultInstallation, BothRunsGiveTheSameMonthAndBothRoadsCloseAndReopenIt)
+{
+    BothRunsAndBothRoads(*this);
+}
+
+// The program's own message boxes, answered by clicks: each step waits for a box whose text
+// holds its fragment and clicks its button of that text.
+struct TBoxClicks {
+    struct TStep {
+        QString fragment, button;
+    };
+    std::vector<TStep> steps;
+    size_t done = 0;
+    QStringList seen;
+    QElapsedTimer since;
+    qint64 firstAfterNs = -1;
+    QPointer<QWidget> last;
+    void Next()
+    {
+        QTimer::singleShot(0, [this] {
+            if (done >= steps.size()) return;
+            QWidget* w = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || box == last || !box->isVisible() || !box->text().contains(steps[done].fragment)) {
+                if (box && box != last && box->isVisible() && !seen.contains(box->text())) seen << box->text();
+                Next();
+                return;
+            }
+            if (firstAfterNs < 0) firstAfterNs = since.nsecsElapsed();
+            seen << box->text();
+            last = box;
+            box->grab().save(QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("oc_box_%1.png").arg(done)));
+            QAbstractButton* target = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == steps[done].button) target = b;
+            ++done;
+            Next();
+            if (target) QTest::mouseClick(target, Qt::LeftButton);
+            else box->reject();
+        });
+    }
+};
+
+// The reopening by stored queries in the program's own boxes, answered by the mouse: its
+// question comes at once, "Да" opens the month and the success is told.
+TEST_F(DefaultInstallation, TheReopeningByStoredQueriesAsksAndTellsInTheProgramsBoxes)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* close = MenuEntry(form.get(), Text("Закрытие периода (NEW)"), &group);
+    QAction* open = MenuEntry(form.get(), Text("Открытие периода (NEW)"), &group);
+    ASSERT_TRUE(close && open);
+    prompts.AnswerChoice(0);
+    prompts.Answer(mrOk, Text("Закрытие периода прошло успешно"));
+    close->trigger();
+    ASSERT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202701"));
+
+    TQtPrompts boxes;
+    Prompts* scripted = SetPrompts(&boxes);
+    TBoxClicks clicks;
+    clicks.steps = {{Text("Вы хотите открыть предыдущий период Декабрь 2026 г."), Text("Да")},
+                    {Text("Открытие периода прошло успешно"), Text("OK")}};
+    clicks.since.start();
+    clicks.Next();
+    open->trigger();
+    SetPrompts(scripted);
+    EXPECT_EQ(clicks.done, clicks.steps.size()) << clicks.seen.join(u'\n').toStdString();
+    EXPECT_GE(clicks.firstAfterNs, 0);
+    std::printf("the question came after %.3f s\n", double(clicks.firstAfterNs) / 1e9);
+    EXPECT_LT(clicks.firstAfterNs, 300'000'000) << "the question came after " << clicks.firstAfterNs / 1e9 << " s";
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", QStringLiteral("PERIOD = '202612'")), QStringLiteral("0"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    auto* current = form->findChild<QLabel*>(QStringLiteral("OCTekPerLabel"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202612")));
 }
 
 // The mileage commands of the menu on the sample: a period with rows opens the table form at
@@ -1100,6 +1381,13 @@ TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck
     EXPECT_EQ(cards, 21);
     window->Close();
     SkipWhereProceduresAreMissing(*this);
+}
+
+TEST_F(DefaultInstallationOnServer, BothRunsGiveTheSameMonthAndBothRoadsCloseAndReopenItOnAServer)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    BothRunsAndBothRoads(*this);
 }
 
 // The administrator adds a user from the menu of the default installation and sets her
@@ -1322,6 +1610,7 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     RunModuleCommand(OCCommandText(TOCCommandId::ClosePeriod), QStringLiteral("Полный доступ"));
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("1"));
     prompts.Answer(mrYes, Text("Открыть период"));
+    prompts.Answer(mrOk, Text("Открытие периода прошло успешно"));
     RunModuleCommand(OCCommandText(TOCCommandId::OpenPeriod), QStringLiteral("Полный доступ"));
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
     EXPECT_EQ(groups(), groupsBefore);

@@ -86,14 +86,14 @@ TEST_P(OCDispatchFormsTest, ThePeriodCommandsSetTheLabelTextsWhereTheLabelsStand
     EXPECT_EQ(closed->pos(), closedAt);
     EXPECT_GE(current->width(), current->sizeHint().width());
 
-    // Opening changes only the last-closed label.
+    // Opening may step back to the month it opens: both labels follow.
     SetOCTarget(TOCTarget::OpenPeriod, [&](const TOCTargetArgs&) {
         period.LastClosed = QStringLiteral("200205");
-        period.CurPeriod = QStringLiteral("200201");
+        period.CurPeriod = QStringLiteral("200206");
         return true;
     });
     RunModuleCommand(OCCommandText(TOCCommandId::OpenPeriod), QString());
-    EXPECT_EQ(current->text(), period.PeriodText(1, QStringLiteral("200207")));
+    EXPECT_EQ(current->text(), period.PeriodText(1, QStringLiteral("200206")));
     EXPECT_EQ(closed->text(), period.PeriodText(2, QStringLiteral("200205")));
     EXPECT_TRUE(prompts.shown().empty());
 }
