@@ -6,6 +6,7 @@
 #include "admin/adm_user.h"
 #include "common/forms/qt_value_clipboard.h"
 #include "configdb/config_db.h"
+#include "month_figures.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -79,6 +80,8 @@ public:
     bool movedCard = false;       // sample card 8 moved to department 021
     bool writtenOffCard = false;  // sample card 10 written off
     bool revalued = false;        // the revaluation of the chosen group approved
+    // The cards as December's run found them, the month's figures worked out from them.
+    std::vector<TCardFigures> decemberCards;
 
 private:
     QtValueClipboard clipboard_;
