@@ -1011,10 +1011,31 @@ MONTH_STEP(AUserOfHisOwnRole)
         list->clbRoles->setFocus();
         if (line->checkState() != Qt::Checked) QTest::keyClick(list->clbRoles, Qt::Key_Space);
         EXPECT_EQ(line->checkState(), Qt::Checked);
+        // No other role is his: the administrator's above all.
+        for (int i = 0; i < list->clbRoles->count(); ++i)
+            if (list->clbRoles->item(i) != line)
+                EXPECT_NE(list->clbRoles->item(i)->checkState(), Qt::Checked) << list->clbRoles->item(i)->text().toStdString();
         auto pass = WhenModal<TFPasswUser>([&](TFPasswUser* d) {
             TypeInto(d->Enewpassw, password);
             TypeInto(d->Eoknewpassw, password);
-            d->deExpDate->setDate(QDate::currentDate().addDays(30));
+            // The password holds for a month, its last day typed in.
+            const QDate until = QDate::currentDate().addDays(30);
+            // The blank date steps to a day of its own, then each section, year, month and day,
+            // is stepped by the arrow keys to the day wanted.
+            QDateEdit* date = d->deExpDate;
+            date->setFocus();
+            QTest::keyClick(date, Qt::Key_Up);
+            const auto step = [&](int sectionStart, int from, int to) {
+                QTest::keyClick(date, Qt::Key_Home);
+                for (int i = 0; i < sectionStart; ++i) QTest::keyClick(date, Qt::Key_Right);
+                for (int i = from; i < to; ++i) QTest::keyClick(date, Qt::Key_Up);
+                for (int i = from; i > to; --i) QTest::keyClick(date, Qt::Key_Down);
+            };
+            step(7, date->date().year(), until.year());
+            step(4, date->date().month(), until.month());
+            step(1, date->date().day(), until.day());
+            EXPECT_EQ(d->deExpDate->date(), until);
+            s.Picture(QStringLiteral("buh_password"), d);
             QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
         });
         QTest::mouseClick(list->BitBtn3, Qt::LeftButton);
