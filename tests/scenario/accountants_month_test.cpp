@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -115,7 +116,9 @@ protected:
         watchdog.stop();
         EXPECT_FALSE(hung) << "a window stayed open: " << TextsSince(s.prompts, shownBefore).toStdString();
         // Every question the step expected was asked (one it did not expect fails where it shows).
-        if (!IsSkipped()) EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+        if (!IsSkipped()) {
+            EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+        }
         s.Picture(QStringLiteral("end"));
         if (HasFailure()) {
             s.stoppedAt = s.stepName;
@@ -155,9 +158,37 @@ QString PlaceText(TInterpForm& form, const char* place)
     return m ? m->ShownText().trimmed() : QStringLiteral("<no place>");
 }
 
+// Opens the card's page by a click on its tab.
 void Page(TInterpForm& form, int index)
 {
-    if (auto* pages = Child<QTabWidget>(&form, "pgCard")) pages->setCurrentIndex(index);
+    auto* pages = Child<QTabWidget>(&form, "pgCard");
+    if (!pages) return;
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    EXPECT_EQ(pages->currentIndex(), index);
+}
+
+// Puts the cursor of a table form on the row of card `cod` by keys: Ctrl+Home, then down row
+// by row; false when the rows end first.
+// The same for the first row that `wanted` accepts, within `limit` rows.
+bool GoToRow(TTfWndForm& w, int limit, const std::function<bool(TXTable&)>& wanted)
+{
+    TXTable& rows = *w.Table();
+    QApplication::setActiveWindow(w.window());
+    w.Grid().setFocus();
+    QTest::keyClick(&w.Grid(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < limit; ++i) {
+        if (wanted(rows)) return true;
+        QTest::keyClick(&w.Grid(), Qt::Key_Down);
+    }
+    if (wanted(rows)) return true;
+    ADD_FAILURE() << "no such row in " << w.Caption().toStdString();
+    return false;
+}
+bool GoToCard(TTfWndForm& w, int cod)
+{
+    return GoToRow(w, Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM")).toInt(),
+                   [cod](TXTable& rows) { return rows.FieldByName(QStringLiteral("COD")).AsInteger() == cod; });
 }
 
 // Clicks the node of that text in the tree of a tree form.
@@ -332,7 +363,7 @@ MONTH_STEP(ANewCardAndItsReceipt)
     EXPECT_EQ(DateField(next, "DATE_IN"), QDate(2026, 12, 15));
     // The register shows it in its group.
     TXTable& cards = *reg->Table();
-    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(next)));
+    ASSERT_TRUE(GoToCard(*reg, next));
     EXPECT_EQ(cards.FieldByName(QStringLiteral("PROD_NAME")).AsString().trimmed(), name);
 
     // The receipt, from the card: its date typed on the operations page opens the operation.
@@ -354,7 +385,7 @@ MONTH_STEP(ANewCardAndItsReceipt)
         EnterInto(Edit(card, "eDPOST"), QStringLiteral("15.12.2026"));
         EXPECT_TRUE(*receipt);
         QApplication::setActiveWindow(&card);
-        QTest::qWaitForWindowActive(&card, kScenarioWait);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kScenarioWait));
         s.Picture(QStringLiteral("card_received"), &card);
         s.prompts.Answer(mrYes, S("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
@@ -399,12 +430,12 @@ MONTH_STEP(ANewCardAndItsReceipt)
         EnterInto(Edit(card, "eDPRIH"), QStringLiteral("15.12.2026"));
         EXPECT_TRUE(*input);
         QApplication::setActiveWindow(&card);
-        QTest::qWaitForWindowActive(&card, kScenarioWait);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kScenarioWait));
         s.prompts.Answer(mrYes, S("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         if (card.isVisible()) card.done(2);
     });
-    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(next)));
+    ASSERT_TRUE(GoToCard(*reg, next));
     QApplication::setActiveWindow(reg->window());
     reg->Grid().setFocus();
     QTest::keyClick(&reg->Grid(), Qt::Key_F9);
@@ -421,11 +452,7 @@ MONTH_STEP(ANewCardAndItsReceipt)
 // Runs `onCard` on the form of the register's card `cod`, opened by F9 on its row.
 bool OnCard(TTfTreeForm& reg, int cod, const std::function<void(TInterpForm&)>& onCard)
 {
-    TXTable& cards = *reg.Table();
-    if (!cards.Locate(QStringLiteral("COD"), Variant(cod))) {
-        ADD_FAILURE() << "no card " << cod << " in the register";
-        return false;
-    }
+    if (!GoToCard(reg, cod)) return false;
     auto opened = WhenModalWindow(IsCardForm, [&](QWidget* w) {
         TInterpForm& card = *qobject_cast<TInterpForm*>(w);
         onCard(card);
@@ -445,7 +472,7 @@ bool OnCard(TTfTreeForm& reg, int cod, const std::function<void(TInterpForm&)>& 
 void StoreCard(TScenario& s, TInterpForm& card)
 {
     QApplication::setActiveWindow(&card);
-    QTest::qWaitForWindowActive(&card, kScenarioWait);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kScenarioWait));
     Page(card, 2);
     if (Edit(card, "eN_GR")->text().trimmed().isEmpty()) EnterInto(Edit(card, "eN_GR"), QStringLiteral("3"));
     if (Edit(card, "eN_METOD")->text().trimmed().isEmpty()) EnterInto(Edit(card, "eN_METOD"), QStringLiteral("1"));
@@ -740,13 +767,11 @@ MONTH_STEP(ThePostingsAndTheJournal)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Движение основных средств")));
     TTfWndForm* moves = OpenTableFormWindow(QStringLiteral("OC_MOVE"));
     ASSERT_NE(moves, nullptr);
-    TXTable& rows = *moves->Table();
-    bool found = false;
-    for (rows.First(); !rows.Eof() && !found; rows.Next())
-        found = rows.FieldByName(QStringLiteral("COD")).AsInteger() == s.newCard &&
-                rows.FieldByName(QStringLiteral("OPER_TYPE")).AsString().trimmed() == S("ПОСТ");
-    ASSERT_TRUE(found);
-    rows.Prior();
+    // The receipt's row, reached by keys.
+    ASSERT_TRUE(GoToRow(*moves, Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE")).toInt(), [&](TXTable& r) {
+        return r.FieldByName(QStringLiteral("COD")).AsInteger() == s.newCard &&
+               r.FieldByName(QStringLiteral("OPER_TYPE")).AsString().trimmed() == S("ПОСТ");
+    }));
     s.Picture(QStringLiteral("movements"));
     moves->Close();
     GTEST_SKIP() << "the shipped places give a movement row's posting no accounts and no sum, and an amortisation "
@@ -997,7 +1022,9 @@ MONTH_STEP(AUserOfHisOwnRole)
         EXPECT_EQ(list->SG->item(list->SG->currentRow(), 0)->text(), QStringLiteral("BUH"));
         auto role = WhenModal<TSelRoleForm>([&](TSelRoleForm* d) {
             const QList<QTreeWidgetItem*> found = d->ListBox->findItems(QStringLiteral("BUH"), Qt::MatchExactly);
-            if (!found.isEmpty()) d->ListBox->setCurrentItem(found.first());
+            if (!found.isEmpty())
+                QTest::mouseClick(d->ListBox->viewport(), Qt::LeftButton, {}, d->ListBox->visualItemRect(found.first()).center());
+            EXPECT_FALSE(found.isEmpty());
             QTest::mouseClick(d->OkBtn, Qt::LeftButton);
         });
         QTest::mouseClick(list->AddRoleBtn, Qt::LeftButton);
@@ -1007,14 +1034,16 @@ MONTH_STEP(AUserOfHisOwnRole)
         for (int i = 0; i < list->clbRoles->count(); ++i)
             if (list->clbRoles->item(i)->text().startsWith(QStringLiteral("BUH"))) line = list->clbRoles->item(i);
         ASSERT_NE(line, nullptr);
-        list->clbRoles->setCurrentItem(line);
+        QTest::mouseClick(list->clbRoles->viewport(), Qt::LeftButton, {}, list->clbRoles->visualItemRect(line).center());
+        EXPECT_EQ(list->clbRoles->currentItem(), line);
         list->clbRoles->setFocus();
         if (line->checkState() != Qt::Checked) QTest::keyClick(list->clbRoles, Qt::Key_Space);
         EXPECT_EQ(line->checkState(), Qt::Checked);
         // No other role is his: the administrator's above all.
-        for (int i = 0; i < list->clbRoles->count(); ++i)
-            if (list->clbRoles->item(i) != line)
-                EXPECT_NE(list->clbRoles->item(i)->checkState(), Qt::Checked) << list->clbRoles->item(i)->text().toStdString();
+        for (int i = 0; i < list->clbRoles->count(); ++i) {
+            if (list->clbRoles->item(i) == line) continue;
+            EXPECT_NE(list->clbRoles->item(i)->checkState(), Qt::Checked) << list->clbRoles->item(i)->text().toStdString();
+        }
         auto pass = WhenModal<TFPasswUser>([&](TFPasswUser* d) {
             TypeInto(d->Enewpassw, password);
             TypeInto(d->Eoknewpassw, password);
