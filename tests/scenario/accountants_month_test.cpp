@@ -690,12 +690,13 @@ MONTH_STEP(TheMonthsAmortisation)
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     // The cards revalued on the month's last day whose month it computed on the new cost.
     QStringList onNewCost;
+    const double coefficient = Number(QStringLiteral("SELECT PERC FROM OC_POCK WHERE PERIOD = '202612' AND SUBCOD = 1"));
     for (const TCardFigures& c : cards) {
         SCOPED_TRACE(c.cod);
         const double sam = Kopecks(
             Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(c.cod)));
         const double month = InService(c, kDecember) ? MonthAmount(c) : 0.0;
-        const double revaluedMonth = Kopecks(Kopecks(c.cost * 1.15) * c.rate / 1200);
+        const double revaluedMonth = Kopecks(Kopecks(c.cost * coefficient) * c.rate / 1200);
         if (s.revalued && (c.cod == 1 || c.cod == 2) && sam != month && sam == revaluedMonth) {
             onNewCost << QStringLiteral("%1: %2 where %3").arg(c.cod).arg(sam, 0, 'f', 2).arg(month, 0, 'f', 2);
             continue;
