@@ -774,18 +774,33 @@ MONTH_STEP(ThePostingsAndTheJournal)
                r.FieldByName(QStringLiteral("OPER_TYPE")).AsString().trimmed() == S("ПОСТ");
     }));
     s.Picture(QStringLiteral("movements"));
-    moves->Close();
-    GTEST_SKIP() << "the shipped places give a movement row's posting no accounts and no sum, and an amortisation "
-                    "row's analytics are counted twice: waits for the postings mend";
+    // Until the postings hold their accounts and sums, the form opens with no line: it is looked
+    // at and cancelled, and the step stops there.
+    constexpr bool kPostingsFilled = false;
     auto posting = WhenModalWindow([](QWidget* w) { return qobject_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
         s.Picture(QStringLiteral("receipt_posting"), w);
-        QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+        if (kPostingsFilled) {
+            QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+            return;
+        }
+        QPushButton* cancel = nullptr;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == S("Отмена")) cancel = b;
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
     });
     QApplication::setActiveWindow(moves->window());
     moves->Grid().setFocus();
     QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_TRUE(*posting);
+    if (!kPostingsFilled) {
+        // Cancelled, it wrote nothing.
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal);
+        moves->Close();
+        GTEST_SKIP() << "the receipt's posting form opens with no line (no accounts, no sum) from the shipped places, and "
+                        "an amortisation row's analytics are counted twice: waits for the postings mend";
+    }
     const qint64 nom = Scalar(QStringLiteral("SELECT NOM FROM OC_MOVE WHERE COD = %1 AND OPER_TYPE = '%2'").arg(s.newCard).arg(S("ПОСТ"))).toLongLong();
     ASSERT_GT(nom, 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
