@@ -20,6 +20,7 @@
 #include "fixedassets/forms/oc_set_amort.h"
 #include "fixedassets/oc_period.h"
 #include "accounting/forms/tek_per.h"
+#include "common/forms/qt_prompts.h"
 #include "platform/db/query.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/place_controls.h"
@@ -34,6 +35,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -923,17 +926,67 @@ MONTH_STEP(TheCloseAndTheReopening)
     };
     // December opened by the stored queries from January: one question that names the month,
     // then the success told; no other box, and never silently.
-    const auto openByQueries = [&] {
-        const size_t from = s.prompts.shown().size();
-        s.prompts.Answer(mrYes, S("Вы хотите открыть предыдущий период Декабрь 2026 г."));
-        s.prompts.Answer(mrOk, S("Открытие периода прошло успешно"));
-        ASSERT_TRUE(ClickMenu(s.form.get(), S("Амортизация"), S("Открытие периода (NEW)")));
-        ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
-        const auto boxes = boxesSince(from);
-        ASSERT_EQ(boxes.size(), 2u) << TextsSince(s.prompts, from).toStdString();
-        EXPECT_EQ(boxes.front().kind, TMsgKind::Confirmation);
-        EXPECT_EQ(boxes.front().buttons, mbYes | mbNo);
-        toldAsInformation(from, S("Открытие периода прошло успешно\nРасчетный период: Декабрь 2026 г."));
+    // With `ownBoxes` the program's own message boxes are shown and answered by the mouse.
+    const auto openByQueries = [&](bool ownBoxes) {
+        const QString question = S("Вы хотите открыть предыдущий период Декабрь 2026 г.");
+        const QString told = S("Открытие периода прошло успешно\nРасчетный период: Декабрь 2026 г.");
+        if (ownBoxes) {
+            TQtPrompts programs;
+            Prompts* scripted = SetPrompts(&programs);
+            QStringList seen;
+            QMessageBox::Icon questionIcon = QMessageBox::NoIcon, toldIcon = QMessageBox::NoIcon;
+            const auto box = [](const QString& text) {
+                return [text](QWidget* w) {
+                    auto* b = qobject_cast<QMessageBox*>(w);
+                    return b && b->text().contains(text);
+                };
+            };
+            const auto click = [](QMessageBox* b, const QStringList& captions) {
+                for (QAbstractButton* button : b->buttons())
+                    if (captions.contains(button->text().remove(u'&'))) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                ADD_FAILURE() << "no button " << captions.join(u'/').toStdString() << " on " << b->text().toStdString();
+                b->reject();
+            };
+            std::shared_ptr<bool> success;
+            auto asked = WhenModalWindow(box(question), [&](QWidget* w) {
+                auto* b = qobject_cast<QMessageBox*>(w);
+                seen << b->text();
+                questionIcon = b->icon();
+                s.Picture(QStringLiteral("reopening_question"), b);
+                success = WhenModalWindow(box(S("Открытие периода прошло успешно")), [&](QWidget* w2) {
+                    auto* t = qobject_cast<QMessageBox*>(w2);
+                    seen << t->text();
+                    toldIcon = t->icon();
+                    s.Picture(QStringLiteral("reopening_told"), t);
+                    click(t, {QStringLiteral("OK"), S("ОК")});
+                });
+                click(b, {S("Да")});
+            });
+            const bool clicked = ClickMenu(s.form.get(), S("Амортизация"), S("Открытие периода (NEW)"));
+            SetPrompts(scripted);
+            ASSERT_TRUE(clicked);
+            ASSERT_TRUE(*asked) << "no question before the reopening";
+            ASSERT_TRUE(success && *success) << "the reopening ended silently: " << seen.join(u'\n').toStdString();
+            ASSERT_EQ(seen.size(), 2) << seen.join(u'\n').toStdString();
+            EXPECT_EQ(seen[0], question);
+            EXPECT_EQ(seen[1], told);
+            EXPECT_EQ(questionIcon, QMessageBox::Question);
+            EXPECT_EQ(toldIcon, QMessageBox::Information);
+        } else {
+            const size_t from = s.prompts.shown().size();
+            s.prompts.Answer(mrYes, question);
+            s.prompts.Answer(mrOk, S("Открытие периода прошло успешно"));
+            ASSERT_TRUE(ClickMenu(s.form.get(), S("Амортизация"), S("Открытие периода (NEW)")));
+            ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+            const auto boxes = boxesSince(from);
+            ASSERT_EQ(boxes.size(), 2u) << TextsSince(s.prompts, from).toStdString();
+            EXPECT_EQ(boxes.front().kind, TMsgKind::Confirmation);
+            EXPECT_EQ(boxes.front().buttons, mbYes | mbNo);
+            toldAsInformation(from, told);
+        }
         EXPECT_EQ(Scalar(QStringLiteral("SELECT CLOSE_FLAG FROM OC_CLOSE WHERE PERIOD = '202612'")), QStringLiteral("0"));
         EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
         labelsShow("Декабрь", "2026");
@@ -959,7 +1012,7 @@ MONTH_STEP(TheCloseAndTheReopening)
     const QStringList afterClose = rows();
 
     // Opened and closed again by the same road, before January has results.
-    openByQueries();
+    openByQueries(false);
     if (::testing::Test::HasFatalFailure()) return;
     s.Picture(QStringLiteral("reopened"));
     closeByQueries();
@@ -985,9 +1038,9 @@ MONTH_STEP(TheCloseAndTheReopening)
                          Kopecks(120000.00 * norm / 100));
     }
 
-    // December opened by the stored queries from January's results, then closed by the
-    // standard road: both questions of the close answered Да.
-    openByQueries();
+    // December opened by the stored queries from January's results, in the program's own
+    // message boxes, then closed by the standard road: both questions of the close answered Да.
+    openByQueries(true);
     if (::testing::Test::HasFatalFailure()) return;
     s.prompts.Answer(mrYes, S("Закрыть расчетный период?"));
     s.prompts.Answer(mrYes, S("Перейти на следующий расчетный период?"));
