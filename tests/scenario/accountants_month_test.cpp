@@ -1177,8 +1177,10 @@ MONTH_STEP(AUserOfHisOwnRole)
     };
     refused(S("Администрирование"), S("Список пользователей"));
     if (::testing::Test::HasFailure()) return;
-    GTEST_SKIP() << "the module's commands run for a user whose role grants nothing (\"Расчет амортизации ОС\" asks BUH "
-                    "to compute the month again): waits for the users and rights mend";
+    // A menu item without entries is open to every user (a black list): his role refuses the
+    // month's run only once the administrator closes that item to it.
+    GTEST_SKIP() << "closing \"Расчет амортизации ОС\" to the role BUH needs the menu items' access editor, which "
+                    "the program does not have yet; without an entry the item is open to every user";
     refused(S("Амортизация"), S("Расчет амортизации ОС"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), amortRows);
 }
