@@ -23,8 +23,10 @@
 #include "common/forms/qt_prompts.h"
 #include "platform/db/query.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "support/test_firebird_server.h"
+#include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
@@ -777,48 +779,82 @@ MONTH_STEP(ThePostingsAndTheJournal)
                r.FieldByName(QStringLiteral("OPER_TYPE")).AsString().trimmed() == S("ПОСТ");
     }));
     s.Picture(QStringLiteral("movements"));
-    // Until the postings hold their accounts and sums, the form opens with no line: it is looked
-    // at and cancelled, and the step stops there.
-    constexpr bool kPostingsFilled = false;
-    auto posting = WhenModalWindow([](QWidget* w) { return qobject_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
-        s.Picture(QStringLiteral("receipt_posting"), w);
-        if (kPostingsFilled) {
-            QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
-            return;
-        }
-        QPushButton* cancel = nullptr;
-        for (QPushButton* b : w->findChildren<QPushButton*>())
-            if (b->text() == S("Отмена")) cancel = b;
-        ASSERT_NE(cancel, nullptr);
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    });
-    // On the server the posting is refused before its form opens ("Неверный отчетный период"
-    // with the blanks of the period's column).
-    if (s.server && !kPostingsFilled) {
+    // Until the postings hold their accounts and sums (the shipped OC_AMORT then has the
+    // accounts the postings read), the form opens with no line: it is looked at and
+    // cancelled, and the step stops there.
+    bool postingsFilled = true;
+    try {
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT CHT_AMO FROM OC_AMORT WHERE 1 = 0"));
+    } catch (const std::exception&) {
+        postingsFilled = false;
+    }
+    // On the server the posting was refused before its form opened ("Неверный отчетный
+    // период" with the blanks of the period's column).
+    if (s.server && !postingsFilled) {
         moves->Close();
         GTEST_SKIP() << "on the Firebird server the posting is refused as \"Неверный отчетный период\" with the blanks of "
                         "the period's column, and the posting form carries no line: waits for the postings mend";
     }
+    auto posting = WhenModalWindow([](QWidget* w) { return qobject_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+        if (!postingsFilled) {
+            s.Picture(QStringLiteral("receipt_posting"), w);
+            QPushButton* cancel = nullptr;
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == S("Отмена")) cancel = b;
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            return;
+        }
+        // The receipt's line comes with its sum; its typical operation 1, typed into the
+        // line's "Операция", gives it its accounts.
+        auto* lines = Child<TMasGrid>(w, "gLines");
+        ASSERT_NE(lines, nullptr);
+        ASSERT_FALSE(lines->Table().IsEmpty());
+        TXDBGrid& grid = lines->Grid();
+        QApplication::setActiveWindow(w);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Home);
+        for (int i = 0; i < grid.Columns().Count() && grid.Columns()[grid.SelectedIndex()].FieldName != u"OPER"; ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        ASSERT_EQ(grid.Columns()[grid.SelectedIndex()].FieldName, QStringLiteral("OPER"));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+        QTest::keyClicks(target, QStringLiteral("1"));
+        target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+        QTest::keyClick(target, Qt::Key_Return);
+        QApplication::processEvents();
+        s.Picture(QStringLiteral("receipt_posting"), w);
+        QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+        if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
+    });
     QApplication::setActiveWindow(moves->window());
     moves->Grid().setFocus();
     QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_TRUE(*posting);
     EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
-    if (!kPostingsFilled) {
+    if (!postingsFilled) {
         // Cancelled, it wrote nothing.
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal);
         moves->Close();
         GTEST_SKIP() << "the receipt's posting form opens with no line (no accounts, no sum) from the shipped places, and "
                         "an amortisation row's analytics are counted twice: waits for the postings mend";
     }
-    const qint64 nom = Scalar(QStringLiteral("SELECT NOM FROM OC_MOVE WHERE COD = %1 AND OPER_TYPE = '%2'").arg(s.newCard).arg(S("ПОСТ"))).toLongLong();
-    ASSERT_GT(nom, 0);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)), 120000.00);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT V_DBT FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("01"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT C_KRT FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("08"));
+    // One line 01/08 of the receipt's sum and department, and its debit analytics.
+    const QString prov = Scalar(QStringLiteral("SELECT NOM_PROV FROM OC_MOVE WHERE COD = %1 AND OPER_TYPE = '%2'").arg(s.newCard).arg(S("ПОСТ")));
+    ASSERT_FALSE(prov.isEmpty());
+    ASSERT_NE(prov, QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM_PROV = %1").arg(prov)), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM_PROV = %1").arg(prov)), 120000.00);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT V_DBT FROM G_X WHERE NOM_PROV = %1").arg(prov)), QStringLiteral("01"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT C_KRT FROM G_X WHERE NOM_PROV = %1").arg(prov)), QStringLiteral("08"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT OTD FROM G_X WHERE NOM_PROV = %1").arg(prov)), QStringLiteral("01"));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(S_SUM) FROM G_X_ANCD WHERE ID = %1 AND SIDE = 'D'").arg(prov)), 120000.00);
     moves->Close();
+    if (::testing::Test::HasFailure()) return;
+    GTEST_SKIP() << "the receipt is posted; the December amortisation's posting and the journal by days are not walked "
+                    "from the menu here yet";
 
     // The month's amortisation, by its window's posting command.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Амортизация")));
