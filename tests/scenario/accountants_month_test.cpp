@@ -852,31 +852,59 @@ MONTH_STEP(ThePostingsAndTheJournal)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT OTD FROM G_X WHERE NOM_PROV = %1").arg(prov)), QStringLiteral("01"));
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(S_SUM) FROM G_X_ANCD WHERE ID = %1 AND SIDE = 'D'").arg(prov)), 120000.00);
     moves->Close();
-    if (::testing::Test::HasFailure()) return;
-    GTEST_SKIP() << "the receipt is posted; the December amortisation's posting and the journal by days are not walked "
-                    "from the menu here yet";
+    if (::testing::Test::HasFatalFailure()) return;
 
-    // The month's amortisation, by its window's posting command.
+    // Every row of December's amortisation, Ctrl+Shift+F2 on it in the window "Амортизация"
+    // of the menu "Реестры": the posting form comes filled, and OK writes it.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Амортизация")));
     TTfWndForm* amort = OpenTableFormWindow(QStringLiteral("OC_AMORT"));
     ASSERT_NE(amort, nullptr);
+    TXTable& amortRows = *amort->Table();
+    const int rowCount = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612'")).toInt();
+    ASSERT_GT(rowCount, 0);
     QApplication::setActiveWindow(amort->window());
     amort->Grid().setFocus();
-    QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
-    QApplication::processEvents();
-    const double month = Kopecks(Number(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0")));
-    EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SUM(S_SUM) FROM G_X WHERE C_KRT = '02' AND DATA_D = '2026-12-31'"))), month);
+    QTest::keyClick(&amort->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    int postedForms = 0;
+    for (int i = 0; i < rowCount; ++i) {
+        SCOPED_TRACE(amortRows.FieldByName(QStringLiteral("INW")).AsString().toStdString());
+        auto form = WhenModalWindow([](QWidget* w) { return qobject_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+            if (postedForms == 0) s.Picture(QStringLiteral("amortisation_posting"), w);
+            QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_FALSE(w->isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+            if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
+        });
+        QApplication::setActiveWindow(amort->window());
+        amort->Grid().setFocus();
+        QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(*form) << s.prompts.Texts().join(u'\n').toStdString();
+        ++postedForms;
+        if (i + 1 < rowCount) QTest::keyClick(&amort->Grid(), Qt::Key_Down);
+    }
+    amort->Close();
+    ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    // The month's total, as worked out from the cards, stands once in the journal; every row
+    // is marked posted; each line has its debit and credit analytics of its department and sum.
+    EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SUM(S_SUM) FROM G_X WHERE C_KRT = '02' AND DATA_D = '2026-12-31'"))),
+                     MonthTotal(s.decemberCards, kDecember));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND (NOM_PROV IS NULL OR NOM_PROV = 0)")),
               QStringLiteral("0"));
-    amort->Close();
-    EXPECT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal);
+    const QString lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE C_KRT = '02' AND DATA_D = '2026-12-31'"));
+    EXPECT_EQ(lines.toInt(), rowCount);
+    for (const char* side : {"D", "K"})
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X g JOIN G_X_ANCD a ON a.ID = g.NOM_PROV AND a.SIDE = '%1' "
+                                        "WHERE g.C_KRT = '02' AND g.DATA_D = '2026-12-31' AND a.ANAL_CODE = g.OTD AND a.S_SUM = g.S_SUM")
+                             .arg(QLatin1String(side))),
+                  lines)
+            << side;
 
-    // Every line of the journal has its analytics, and they sum as the lines do.
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X X WHERE NOT EXISTS (SELECT 1 FROM G_X_ANCD A WHERE A.NOM = X.NOM)")),
-              QStringLiteral("0"));
+    // The currency journal of the menu opens on the month's operations.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Валютный журнал хозяйственных операций")));
     TTfWndForm* byDay = OpenTableFormWindow(QStringLiteral("G_X_V"));
-    ASSERT_NE(byDay, nullptr);
+    ASSERT_NE(byDay, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(byDay->Table()->IsEmpty());
     s.Picture(QStringLiteral("journal"));
     byDay->Close();
 }
