@@ -20,14 +20,31 @@ function(tramin_add_test_folders root)
     file(GLOB _srcs CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
     add_executable(${name} ${_srcs})
     target_compile_options(${name} PRIVATE ${TRAMIN_WARNINGS})
-    if(rel MATCHES "forms")
+    # The scenario drives the program's windows as the forms tests do.
+    if(rel MATCHES "forms" OR rel STREQUAL "scenario")
       target_link_libraries(${name} PRIVATE tramin_test_support_gui)
     else()
       target_link_libraries(${name} PRIVATE tramin_test_support_core)
     endif()
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      DISCOVERY_TIMEOUT 60)
+    if(rel STREQUAL "scenario")
+      # Its steps share one installation, so each server's steps run in one process, in order.
+      foreach(_server IN ITEMS sqlite firebird)
+        if(_server STREQUAL "sqlite")
+          set(_suite "AccountantsMonth.*")
+        else()
+          set(_suite "AccountantsMonthOnServer.*")
+        endif()
+        add_test(NAME scenario_${_server} COMMAND ${name} --gtest_filter=${_suite}
+                 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(scenario_${_server} PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+          TIMEOUT 600)
+      endforeach()
+    else()
+      gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        DISCOVERY_TIMEOUT 60)
+    endif()
   endforeach()
 endfunction()

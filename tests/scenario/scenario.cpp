@@ -1,0 +1,327 @@
+#include "scenario.h"
+
+#include "admin/adm_startup.h"
+#include "admin/menu_admin.h"
+#include "common/app_exception.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/qt_translation.h"
+#include "commondb/forms/commondb_dialogs.h"
+#include "config/dat_path.h"
+#include "config/store_environment.h"
+#include "configdb/logon.h"
+#include "fixedassets/default_installation.h"
+#include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/program_services.h"
+#include "fixedassets/main_window_texts.h"
+#include "platform/db/firebird_create.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/os/locations.h"
+#include "queries/query_runners.h"
+#include "screenforms/forms/dat_files_form.h"
+#include "support/start_up_reset.h"
+#include "support/test_firebird_server.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_refresh.h"
+#include "tables/forms/tbl_stru_err_form.h"
+#include "tables/tbl_services.h"
+#include "tables/xtable.h"
+#include "admin/forms/menu_bar_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TScenario::TScenario(bool onServer, bool start) : server(onServer)
+{
+    if (!start) return;
+    previousStart_ = StartDirectory();
+    previousVersion_ = ProgramVersionText();
+    previousDir_ = Session().InstallationDir();
+    previousCwd_ = QDir::currentPath();
+
+    const QString pictures = qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES");
+    if (!pictures.isEmpty()) {
+        pictureFolder = QDir(pictures).filePath(server ? QStringLiteral("firebird") : QStringLiteral("sqlite"));
+        QDir(pictureFolder).removeRecursively();
+        QDir().mkpath(pictureFolder);
+    }
+    if (server) {
+        fbServer = TestFirebirdServer::Get();
+        if (!fbServer) {
+            unavailable = QStringLiteral("Firebird server: ") + TestFirebirdServer::Reason();
+            return;
+        }
+    }
+
+    // The program starts in its installation folder; this run of it has an administration
+    // and a parameter database of its own.
+    QDir::setCurrent(dir.Path());
+    SetStartDirectory(dir.Path());
+    SetRegistryFolder(registry.Path());
+    ClearDatPathList();
+    previousAdm_ = SetAdmUser(&adm_);
+    previousParams_ = SetConfigDB(&params_);
+
+    // The order of the program's entry.
+    SetApplicationTitle(MainWindowTexts().Title);
+    InstallQtRussianTranslation();
+    SetProgramVersionText(QStringLiteral("10.85"));
+    SetApplicationHelpFile(MainWindowTexts().HelpFile);
+    Session().SetInstallationDir(dir.Path());
+    InstallExtendedTables();
+    InstallTblStruErrForm();
+    InstallMenuForms();
+    InstallScreenFormsDialogs();
+    InstallCommonDbDialogs();
+    SetValueClipboard(&clipboard_);
+    SetTblAdminAnswers({});
+    try {
+        CheckInstallationWritable(dir.Path());
+        if (server) {
+            // The site's alias file names the server's database; its password comes from the
+            // login prompt.
+            database = fbServer->DatabaseName(dir.File(QStringLiteral("tramin.fdb")));
+            CreateFirebirdDatabase(database, QStringLiteral("SYSDBA"), fbServer->Password());
+            QFile aliases(dir.File(QStringLiteral("dbalias.ini")));
+            if (aliases.open(QIODevice::WriteOnly))
+                aliases.write(QStringLiteral("[TRAMIN]\nDRIVER=INTRBASE\nSERVER NAME=%1\nUSER NAME=SYSDBA\n").arg(database).toUtf8());
+            aliases.close();
+            prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+        }
+        // The sample enterprise, as scripts/run asks for it.
+        const TInstallResult built = BuildDefaultInstallation(dir.Path(), {}, true);
+        buildResult = built == TInstallResult::Built ? QStringLiteral("Built") : QStringLiteral("not built");
+        InstallProgramServices();
+    } catch (const std::exception& e) {
+        buildResult = QString::fromUtf8(e.what());
+        return;
+    }
+    TfAutoRefresh()->IntervalRead = false;
+    form = std::make_unique<TMainForm>();
+    // The logon component: the window's first activation starts the logon.
+    reg = std::make_unique<TUserReg>(form.get());
+    reg->SetDataFile(QStringLiteral("ADMIN"));
+    reg->SCodReg = QStringLiteral("osn");
+    reg->PathFile = QStringLiteral("FILES.INI");
+    reg->OnAfterReg = [this] { form->AfterLogon(); };
+    reg->Loaded();
+}
+
+TScenario::~TScenario()
+{
+    for (QWidget* w = QApplication::activeModalWidget(); w; w = QApplication::activeModalWidget()) {
+        w->close();
+        QApplication::processEvents();
+        if (QApplication::activeModalWidget() == w) break;
+    }
+    reg.reset();
+    if (form) {
+        if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
+        GetMenuAdmin().Initialized = false;
+        form.reset();
+    }
+    if (previousStart_.isNull() && previousCwd_.isEmpty()) return;
+    if (previousAdm_ || previousParams_) {
+        ResetStartUp();
+        SetCurrentUserKindProvider(nullptr);
+        SetConfigDB(previousParams_);
+        SetAdmUser(previousAdm_);
+    }
+    SetValueClipboard(nullptr);
+    SetApplicationHelpFile({});
+    Session().SetInstallationDir(previousDir_);
+    ClearDatPathList();
+    SetRegistryFolder({});
+    SetStartDirectory(previousStart_);
+    QDir::setCurrent(previousCwd_);
+    SetProgramVersionText(previousVersion_);
+}
+
+void TScenario::Picture(const QString& label, QWidget* widget)
+{
+    if (pictureFolder.isEmpty()) return;
+    QWidget* w = widget ? widget : form.get();
+    if (!w) return;
+    QApplication::processEvents();
+    const QString file = QDir(pictureFolder).filePath(QStringLiteral("%1_%2_%3_%4.png")
+                                                          .arg(stepNumber, 2, 10, QLatin1Char('0'))
+                                                          .arg(stepName)
+                                                          .arg(++pictureCount_, 3, 10, QLatin1Char('0'))
+                                                          .arg(label));
+    if (w->grab().save(file)) lastPicture = file;
+}
+
+// --- driving the windows ---
+
+namespace {
+
+QString Plain(QString text) { return text.remove(u'&'); }
+
+QAction* GroupAction(QMenuBar* bar, const QString& group)
+{
+    for (QAction* a : bar->actions())
+        if (a->menu() && Plain(a->text()) == group) return a;
+    return nullptr;
+}
+
+QAction* EntryIn(QMenu* menu, const QString& entry)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction* found = EntryIn(a->menu(), entry)) return found;
+        } else if (Plain(a->text()) == entry) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* MenuEntry(QWidget* mainWindow, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu())
+            if (QAction* found = EntryIn(a->menu(), entry)) return found;
+    return nullptr;
+}
+
+QString MenuGroupOf(QWidget* mainWindow, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return {};
+    for (QAction* a : bar->actions())
+        if (a->menu() && EntryIn(a->menu(), entry)) return Plain(a->text());
+    return {};
+}
+
+bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return false;
+    QAction* groupAction = GroupAction(bar, group);
+    if (!groupAction || !groupAction->isEnabled()) return false;
+    QMenu* menu = groupAction->menu();
+    QAction* action = EntryIn(menu, entry);
+    if (!action || !action->isEnabled()) return false;
+    const QPoint at = bar->actionGeometry(groupAction).center();
+    QTest::mouseMove(bar, at);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    if (!WaitFor([&] { return menu->isVisible(); }, 5000)) return false;
+    // An entry of a sub-menu: the sub-menu is opened by its own entry first.
+    QMenu* holder = menu;
+    for (QAction* a : menu->actions()) {
+        if (a->menu() && EntryIn(a->menu(), entry)) {
+            const QPoint sub = menu->actionGeometry(a).center();
+            QTest::mouseMove(menu, sub);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, sub);
+            holder = a->menu();
+            if (!WaitFor([&] { return holder->isVisible(); }, 5000)) return false;
+            break;
+        }
+    }
+    const QPoint point = holder->actionGeometry(action).center();
+    QTest::mouseMove(holder, point);
+    // The entry's command runs inside the click, modal windows and all.
+    QTest::mouseClick(holder, Qt::LeftButton, {}, point);
+    QApplication::processEvents();
+    return true;
+}
+
+std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        *waited += 20;
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible() && accept(w)) {
+            poll->stop();
+            poll->deleteLater();
+            *ran = true;
+            QApplication::setActiveWindow(w);
+            QTest::qWaitForWindowActive(w, kScenarioWait);
+            act(w);
+            return;
+        }
+        if (*waited > kScenarioWait) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+    return ran;
+}
+
+void TypeInto(QWidget* edit, const QString& text)
+{
+    if (!edit) {
+        ADD_FAILURE() << "no edit to type into";
+        return;
+    }
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void EnterInto(QWidget* edit, const QString& text)
+{
+    TypeInto(edit, text);
+    if (edit) QTest::keyClick(edit, Qt::Key_Return);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
+
+TTfWndForm* OpenTableFormWindow(const QString& alias)
+{
+    TTfItem* item = GetTfMan()->FindItem(alias);
+    return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+}
+
+// --- reading the database ---
+
+QString Scalar(const QString& sql)
+{
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+    if (q->Eof() || q->Fields()[0].IsNull()) return {};
+    return q->Fields()[0].AsString().trimmed();
+}
+
+double Number(const QString& sql)
+{
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+    if (q->Eof() || q->Fields()[0].IsNull()) return 0;
+    return q->Fields()[0].AsFloat();
+}
+
+double Kopecks(double value)
+{
+    // Half a kopeck goes up, whatever the binary fraction below it says.
+    const double cents = value * 100;
+    return std::round(cents + (cents >= 0 ? 1e-7 : -1e-7)) / 100;
+}
+
+QString TextsSince(const ScriptedPrompts& prompts, size_t from)
+{
+    QStringList out;
+    for (size_t i = from; i < prompts.shown().size(); ++i) out << prompts.shown()[i].text;
+    return out.join(u'\n');
+}
