@@ -39,12 +39,6 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kBlock = TBlobStream::kBlockSize;
 
-QString KindOf(const TTblField& desc)
-{
-    const qsizetype at = desc.ElementName.indexOf(QLatin1Char('@'));
-    return at < 0 ? QString() : desc.ElementName.mid(at + 1).trimmed();
-}
-
 bool IsIndexed(const TTblField& desc) { return IsFileKind(desc.ElementName, QStringLiteral("IXFILE")); }
 
 TTblField* DescOf(TXTable& table, const TField& field)
