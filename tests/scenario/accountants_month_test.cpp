@@ -523,7 +523,7 @@ MONTH_STEP(ATransferAndAWriteOff)
 
     TTfTreeForm* reg = OpenRegister(s);
     ASSERT_NE(reg, nullptr);
-    ClickNode(*reg, S("По группам"));
+    ClickNode(*reg, S("Все группы"));
     if (::testing::Test::HasFatalFailure()) return;
     const double cost8 = CardField(8, "CTOIM").toDouble(), worn8 = CardField(8, "S_IZNOC").toDouble();
     EXPECT_EQ(CardField(8, "OTDEL"), QStringLiteral("01"));
