@@ -276,6 +276,12 @@ TEST_P(OCPeriodCloseServerTest, ARevaluationOfThePeriodStaysInTheCardThroughClos
     Close(true);
     EXPECT_EQ(cost(), QStringLiteral("1150 1150"));
     EXPECT_EQ(Six(1), QStringLiteral("116 110 116 110 110 110"));
+
+    // Taken back from the card and carried again, as a run that computes the month again does.
+    engine.TransferPeriod(QStringLiteral("200401"), tmUndo, 0);
+    EXPECT_EQ(Six(1), QStringLiteral("115 100 115 100 100 100"));
+    engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0);
+    EXPECT_EQ(Six(1), QStringLiteral("116 110 116 110 110 110"));
 }
 
 TEST_P(OCPeriodCloseTest, TheMoveIsOfferedOnlyAfterAClose)
