@@ -419,6 +419,25 @@ public:
         const TOCPeriod& per = GetOCPeriod();
         dbbod_ = carry_ ? per.LastDay(period) : per.LastDay(per.PrevPeriod(period));
         period_ = period;
+        // With the movements read by the run, the period's movements that count neither in
+        // their month nor from the next one are in the card since they were saved, and not in
+        // the row: their wear stays in the card when the row is carried or taken back.
+        const TTblInfo& m = engine.MoveInfo;
+        bool described = true;
+        for (const char* f : {"COD", "OPER_DATE", "C_CHANGE", "S_IZNOC", "E_IZNOC", "S_IZNOV", "E_IZNOV"})
+            described = described && m.FindField(L(f));
+        if (per.UseMoves && described) {
+            auto mn = [&](const char* f) { return Ident(m, L(f)); };
+            moves_.DatabaseName = m.Database;
+            moves_.SQL << L("/*** TransferMoveQ ***/ SELECT ") + mn("C_CHANGE") + L(", ") + mn("S_IZNOC") + L(", ") +
+                              mn("E_IZNOC") + L(", ") + mn("S_IZNOV") + L(", ") + mn("E_IZNOV") + L(" FROM ") + PhysicalTable(m)
+                       << L("WHERE ") + mn("COD") + L(" = :COD AND ") + mn("OPER_DATE") + L(" >= :BeginDate AND ") +
+                              mn("OPER_DATE") + L(" <= :EndDate");
+            moves_.Prepare();
+            begin_ = per.FirstDay(period);
+            end_ = per.LastDay(period);
+            withMoves_ = true;
+        }
     }
 
     void Card(int cod)
@@ -437,6 +456,22 @@ public:
             v[i] = {f.IsNull() ? 0.0 : f.AsFloat(), f.IsNull()};
         }
         row_.Close();
+        if (withMoves_) {
+            double kept[2] = {0, 0};
+            moves_.ParamByName(L("COD")).SetAsInteger(cod);
+            moves_.ParamByName(L("BeginDate")).SetAsDate(begin_.DateTime());
+            moves_.ParamByName(L("EndDate")).SetAsDate(end_.DateTime());
+            moves_.Open();
+            for (; !moves_.Eof(); moves_.Next()) {
+                const QString change = moves_.Fields()[0].IsNull() ? QString() : moves_.Fields()[0].AsString().trimmed();
+                if (change == QStringLiteral("ТМЕС") || change == QStringLiteral("СМЕС")) continue;
+                kept[0] += moves_.Fields()[2].AsFloat() - moves_.Fields()[1].AsFloat();
+                kept[1] += moves_.Fields()[4].AsFloat() - moves_.Fields()[3].AsFloat();
+            }
+            moves_.Close();
+            for (auto [i, k] : {std::pair{size_t(S_IZNOC), kept[0]}, std::pair{size_t(S_IZNOV), kept[1]}})
+                if (k != 0) v[i] = {v[i].v + k, false};
+        }
 
         TXTransaction tx(row_.DatabaseName);
         tx.Start();
@@ -531,8 +566,9 @@ private:
     TOCAmCalc& engine_;
     bool carry_;
     QString period_;
-    TMDate dbbod_;
-    TQuery row_, card_, mark_;
+    TMDate dbbod_, begin_, end_;
+    bool withMoves_ = false;
+    TQuery row_, card_, mark_, moves_;
 };
 
 bool TOCAmCalc::HasTransfer(const QString& period, int card)

@@ -182,7 +182,12 @@ public:
                                TQuery& dopQuery);
     // The card's start values for the current period (current) or the next one from its
     // amortisation row and movements; the date of the last movement that changed the wear.
-    TMDate ApplyMovesToCard(bool current, TDataSet& card, const TDataSet& amortRow);
+    // A movement whose moment of change is neither "ТМЕС" nor "СМЕС" (a revaluation whose
+    // operation names none) is carried into the card when it is saved, while the run
+    // amortises it from the next month only; the month's row does not hold it. For the
+    // current period the wear such movements of the period added is given in `atOnce`
+    // (book, currency), so that an opening can give it back to the card.
+    TMDate ApplyMovesToCard(bool current, TDataSet& card, const TDataSet& amortRow, double (*atOnce)[2] = nullptr);
     // The card's department, responsible person and group as of the end of the current period.
     void StateAtDate(TDataSet& card);
 

@@ -325,7 +325,7 @@ QString TOCAmCalc::OpenMileageQueries(int card, TQuery& probQuery, bool noFormul
     return {};
 }
 
-TMDate TOCAmCalc::ApplyMovesToCard(bool current, TDataSet& card, const TDataSet& amortRow)
+TMDate TOCAmCalc::ApplyMovesToCard(bool current, TDataSet& card, const TDataSet& amortRow, double (*atOnce)[2])
 {
     const TOCPeriod& per = GetOCPeriod();
     const TTblInfo& a = AmortInfo;
@@ -338,8 +338,9 @@ TMDate TOCAmCalc::ApplyMovesToCard(bool current, TDataSet& card, const TDataSet&
     TQuery q;
     q.DatabaseName = m.Database;
     q.SQL << L("/*** MoveQ4 ***/ SELECT * FROM ") + Table(m)
-          << L("WHERE ") + Col(m, "COD") + L(" = :COD AND ((") + Col(m, "OPER_DATE") + L(" <= :EndDate AND ") +
-                 Col(m, "C_CHANGE") + L(" <> :CHANGE) OR (") + Col(m, "OPER_DATE") + L(" < :BeginDate AND ") +
+          << L("WHERE ") + Col(m, "COD") + L(" = :COD AND ((") + Col(m, "OPER_DATE") + L(" <= :EndDate AND (") +
+                 Col(m, "C_CHANGE") + L(" IS NULL OR ") + Col(m, "C_CHANGE") + L(" <> :CHANGE)) OR (") +
+                 Col(m, "OPER_DATE") + L(" < :BeginDate AND ") +
                  Col(m, "C_CHANGE") + L(" = :CHANGE2)) ORDER BY ") + Col(m, "OPER_DATE");
     q.ParamByName(L("COD")).SetAsInteger(code);
     q.ParamByName(L("EndDate")).SetAsDate(per.LastDay(p).DateTime());
@@ -356,11 +357,21 @@ TMDate TOCAmCalc::ApplyMovesToCard(bool current, TDataSet& card, const TDataSet&
         wv += Num(row, Field(a, "E_IZNOV"));
     }
     double sums[4] = {0, 0, 0, 0};
+    double kept[2] = {0, 0};
     TMDate changed;
     for (const TMove& mv : moves) {
         const bool inPeriod = per.ComparePeriod(mv.Date, p) == 0;
-        const bool lateChange = per.ComparePeriod(mv.Date, before) == 0 && mv.Change == QStringLiteral("СМЕС");
-        if (inPeriod || lateChange) {
+        const bool nextMonth = mv.Change == QStringLiteral("СМЕС");
+        // The month's row holds the card's values as the run found them: with the movements
+        // read, only the month's "ТМЕС" ones; without, every one the card had taken.
+        const bool inRow = mv.Change == QStringLiteral("ТМЕС") || (!per.UseMoves && !nextMonth);
+        // The ones of the period before p that the row does not hold count from p on.
+        const bool lateChange = per.ComparePeriod(mv.Date, before) == 0 && !inRow;
+        if (current && inPeriod && !inRow && !nextMonth) {
+            // Not in the row, and in the card since it was saved: it stays there.
+            kept[0] += mv.EIznoc - mv.Iznoc;
+            kept[1] += mv.EIznov - mv.Iznov;
+        } else if (inPeriod || lateChange) {
             sums[0] += mv.ECtoim - mv.Ctoim;
             sums[1] += mv.ECtoiv - mv.Ctoiv;
             sums[2] += mv.EIznoc - mv.Iznoc;
@@ -370,6 +381,12 @@ TMDate TOCAmCalc::ApplyMovesToCard(bool current, TDataSet& card, const TDataSet&
     }
     if (current)
         for (double& s : sums) s = -s;
+    sums[2] += kept[0];
+    sums[3] += kept[1];
+    if (atOnce) {
+        (*atOnce)[0] = kept[0];
+        (*atOnce)[1] = kept[1];
+    }
 
     TWrites wr;
     wr.Set(Field(n, "S_IZNOC"), (w != 0 || moves.empty()) ? w + sums[2] : Num(card, Field(n, "IZNOC")) + sums[2]);

@@ -452,10 +452,18 @@ public:
         const double s1 = nom_["S_IZNOC"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(nom_["S_IZNOC"]));
         const double s2 = nom_["S_IZNOV"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(nom_["S_IZNOV"]));
         card.Edit();
-        const TMDate moved = moves ? engine_.ApplyMovesToCard(true, card, row) : StartWithoutMoves(nom_, amort_, card, row, true);
+        double atOnce[2] = {0, 0};
+        const TMDate moved =
+            moves ? engine_.ApplyMovesToCard(true, card, row, &atOnce) : StartWithoutMoves(nom_, amort_, card, row, true);
         const bool carried = hasRow && !amort_["ON_CARD"].isEmpty() && int(RowNum(row, amort_, "ON_CARD")) == 1;
-        if (carried)
+        if (carried) {
             for (const TAmountPair& p : kAmounts) SetCardNum(card, nom_, p.Card, RowNum(row, amort_, p.Card));
+            // The wear of the period's movements that the row does not hold stays in the card.
+            if (inPeriod) {
+                SetCardNum(card, nom_, "S_IZNOC", RowNum(row, amort_, "S_IZNOC") + atOnce[0]);
+                SetCardNum(card, nom_, "S_IZNOV", RowNum(row, amort_, "S_IZNOV") + atOnce[1]);
+            }
+        }
         if (moves) engine_.StateAtDate(card);
         TMDate dbbod;
         if (hasBefore_) dbbod = moved > prevLast_ ? moved : prevLast_;

@@ -6,6 +6,8 @@
 #include "fixedassets/oc_new_amort.h"
 #include "support/scripted_prompts.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace defaultcontent;
@@ -40,6 +42,59 @@ TEST_P(DefaultNewAmort, TheMonthIsCalculatedCarriedAndDeleted)
     EXPECT_EQ(DeleteNewAmortisation(QStringLiteral("202701"), 0, false, 0, false, QString()), 0);
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), QStringLiteral("0"));
     EXPECT_EQ(Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 1")), wear);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A building revalued on the month's last day: the month is amortised on the cost before the
+// revaluation, as the standard run does, unless its operation makes it count in its month.
+TEST_P(DefaultNewAmort, ARevaluationOfTheMonthCountsFromTheNextOne)
+{
+    ScriptedPrompts prompts;
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("OC_FORMULA"));
+        t.CreateTable(false, true);
+    }
+    const double cost = Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 2"));
+    const double wear = Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 2"));
+    const double rate = One(QStringLiteral("SELECT VOCCT FROM OC_NOM WHERE COD = 2")).toDouble();
+    ASSERT_GT(cost, 0);
+    ASSERT_GT(rate, 0);
+    ASSERT_EQ(One(QStringLiteral("SELECT COALESCE(RASCHET, 0) FROM OC_NOM WHERE COD = 2")), QStringLiteral("0"));
+    const double newCost = std::round(cost * 115) / 100, newWear = std::round(wear * 115) / 100;
+    const int id = One(QStringLiteral("SELECT MAX(ID) FROM OC_MOVE")).toInt() + 1;
+    TParams p;
+    p.CreateParam(ftDate, QStringLiteral("d"), ptInput).SetAsDate(QDate(2027, 1, 31));
+    db->Execute(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_DATE, PERIOD, CTOIM, E_CTOIM, S_IZNOC, E_IZNOC) "
+                               "SELECT %1, COD, INW, 'ПЕРЕОЦ', :d, '202701', %2, %3, %4, %5 FROM OC_NOM WHERE COD = 2")
+                    .arg(id)
+                    .arg(cost, 0, 'f', 2)
+                    .arg(newCost, 0, 'f', 2)
+                    .arg(wear, 0, 'f', 2)
+                    .arg(newWear, 0, 'f', 2),
+                &p);
+    Run(QStringLiteral("UPDATE OC_NOM SET CTOIM = %1, S_IZNOC = %2 WHERE COD = 2").arg(newCost, 0, 'f', 2).arg(newWear, 0, 'f', 2));
+
+    struct Case {
+        const char* change;
+        double cost, wear;
+    };
+    for (const Case& c : {Case{"NULL", cost, wear}, Case{"'СМЕС'", cost, wear}, Case{"'ТМЕС'", newCost, newWear}}) {
+        SCOPED_TRACE(c.change);
+        Run(QStringLiteral("UPDATE OC_MOVE SET C_CHANGE = %1 WHERE ID = %2").arg(QString::fromUtf8(c.change)).arg(id));
+        ASSERT_EQ(CalcNewAmortisation(QStringLiteral("202701"), 0, false, 0, false, QString()), 0)
+            << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Amount(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 2 AND MAINFLAG = 0")),
+                  std::round(rate * c.cost / 12) / 100);
+        EXPECT_EQ(Amount(QStringLiteral("SELECT CTOIM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 2 AND MAINFLAG = 0")),
+                  c.cost);
+        EXPECT_EQ(Amount(QStringLiteral("SELECT S_IZNOC FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 2 AND MAINFLAG = 0")),
+                  c.wear);
+        // The card keeps its revalued cost; its wear grows by the month.
+        EXPECT_EQ(Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 2")), newCost);
+        EXPECT_EQ(DeleteNewAmortisation(QStringLiteral("202701"), 0, false, 0, false, QString()), 0);
+        EXPECT_EQ(Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 2")), newWear);
+    }
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 

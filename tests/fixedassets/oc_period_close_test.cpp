@@ -223,6 +223,67 @@ TEST_P(OCPeriodCloseServerTest, CloseCarriesTheCardsMarksThePeriodAndMovesOn)
     EXPECT_EQ(progress.counts, (QStringList{QStringLiteral("1 из 2 (инв. N И-1 )"), QStringLiteral("2 из 2 (инв. N И-2 )")}));
 }
 
+// A revaluation approved on the period's last day, whose operation names no moment of
+// change: the card took it at once, the month's row was computed on the cost before it. The
+// close keeps it in the card, and the opening gives the card back as it was before the close.
+TEST_P(OCPeriodCloseServerTest, ARevaluationOfThePeriodStaysInTheCardThroughCloseAndOpen)
+{
+    period.UseMoves = true;
+    auto move = [&](int id, const char* date, const char* type, const char* change, double cost, double newCost,
+                    double wear, double newWear, int cons) {
+        TParams p;
+        p.CreateParam(ftDate, QStringLiteral("d"), ptInput).SetAsDate(QDate::fromString(QString::fromLatin1(date), u"yyyy-MM-dd"));
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_DATE, OPER_TYPE, C_CHANGE, CTOIM, E_CTOIM, CTOIV, "
+                                   "E_CTOIV, S_IZNOC, E_IZNOC, S_IZNOV, E_IZNOV, CONS) "
+                                   "VALUES (1, %1, :d, '%2', %3, %4, %5, %4, %5, %6, %7, %6, %7, %8)")
+                        .arg(id)
+                        .arg(QString::fromUtf8(type), QString::fromUtf8(change))
+                        .arg(cost)
+                        .arg(newCost)
+                        .arg(wear)
+                        .arg(newWear)
+                        .arg(cons),
+                    &p);
+    };
+    // The card's book and currency cost.
+    auto cost = [&] {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT CTOIM, CTOIV FROM OC_NOM WHERE COD = 1");
+        q.Open();
+        return QStringLiteral("%1 %2").arg(q.Fields()[0].AsFloat()).arg(q.Fields()[1].AsFloat());
+    };
+    // Received long ago at 1000 with a wear of 100; revalued by 1.15 on 31 January.
+    move(1, "2003-05-01", "ПОСТ", "'ТМЕС'", 0, 1000, 0, 100, 0);
+    move(2, "2004-01-31", "ПЕРЕОЦ", "NULL", 1000, 1150, 100, 115, 2);
+    Run(QStringLiteral("UPDATE OC_NOM SET CTOIM = 1150, CTOIV = 1150, S_IZNOC = 115, S_IZNOV = 115 WHERE COD = 1"));
+    Run(QStringLiteral("UPDATE OC_AMORT SET CTOIM = 1000, CTOIV = 1000 WHERE COD = 1"));
+    const QString before = Card(1).left(kStart.size());
+
+    Close(true);
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closed"));
+    EXPECT_EQ(cost(), QStringLiteral("1150 1150"));
+    // The wear: the month's on top of the revalued one.
+    EXPECT_EQ(Six(1), QStringLiteral("116 110 116 110 110 110"));
+    EXPECT_EQ(Card(2), kClosed1);
+
+    EXPECT_TRUE(OpenPeriodCore());
+    EXPECT_EQ(cost(), QStringLiteral("1150 1150"));
+    EXPECT_EQ(Card(1).left(kStart.size()), before);
+    EXPECT_EQ(Card(2), kStart + QStringLiteral(" 31.12.2003"));
+
+    // Closed again, it comes to the same.
+    Close(true);
+    EXPECT_EQ(cost(), QStringLiteral("1150 1150"));
+    EXPECT_EQ(Six(1), QStringLiteral("116 110 116 110 110 110"));
+
+    // Taken back from the card and carried again, as a run that computes the month again does.
+    engine.TransferPeriod(QStringLiteral("200401"), tmUndo, 0);
+    EXPECT_EQ(Six(1), QStringLiteral("115 100 115 100 100 100"));
+    engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0);
+    EXPECT_EQ(Six(1), QStringLiteral("116 110 116 110 110 110"));
+}
+
 TEST_P(OCPeriodCloseTest, TheMoveIsOfferedOnlyAfterAClose)
 {
     // No to the close: no move, nothing written.

@@ -693,20 +693,12 @@ MONTH_STEP(TheMonthsAmortisation)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Амортизация"), S("Расчет амортизации (NEW)")));
     EXPECT_TRUE(*dialog);
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
-    // The cards revalued on the month's last day whose month it computed on the new cost.
-    QStringList onNewCost;
-    const double coefficient = Number(QStringLiteral("SELECT PERC FROM OC_POCK WHERE PERIOD = '202612' AND SUBCOD = 1"));
+    // The cards revalued on the month's last day too have their month on the cost before it.
     for (const TCardFigures& c : cards) {
         SCOPED_TRACE(c.cod);
         const double sam = Kopecks(
             Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(c.cod)));
-        const double month = InService(c, kDecember) ? MonthAmount(c) : 0.0;
-        const double revaluedMonth = Kopecks(Kopecks(c.cost * coefficient) * c.rate / 1200);
-        if (s.revalued && (c.cod == 1 || c.cod == 2) && sam != month && sam == revaluedMonth) {
-            onNewCost << QStringLiteral("%1: %2 where %3").arg(c.cod).arg(sam, 0, 'f', 2).arg(month, 0, 'f', 2);
-            continue;
-        }
-        EXPECT_DOUBLE_EQ(sam, month);
+        EXPECT_DOUBLE_EQ(sam, InService(c, kDecember) ? MonthAmount(c) : 0.0);
     }
     if (TTfWndForm* shown = OpenTableFormWindow(QStringLiteral("OC_AMORT"))) {
         s.Picture(QStringLiteral("amortisation_by_queries"));
@@ -758,10 +750,6 @@ MONTH_STEP(TheMonthsAmortisation)
     EXPECT_DOUBLE_EQ(kopecks / 100.0, expected);
     s.Picture(QStringLiteral("amortisation"));
     window->Close();
-    if (!onNewCost.isEmpty())
-        GTEST_SKIP() << "the run by stored queries amortises a card revalued on the month's last day on its new cost in "
-                        "that month, the standard run on the cost before it (card: by queries where standard "
-                     << onNewCost.join(QStringLiteral("; ")).toStdString() << "); not mended yet";
 }
 
 // The month's amortisation and the new card's receipt posted into the journal from their
@@ -1124,13 +1112,8 @@ MONTH_STEP(TheCloseAndTheReopening)
     labelsShow("Январь", "2027");
     s.Picture(QStringLiteral("closed_by_the_standard_road"));
     const QStringList third = rows();
-    // A card revalued after the month's run: the standard close gives it back the cost and
-    // wear that the run read, and the revaluation is lost from the card.
-    if (s.revalued && Kopecks(CardField(1, "CTOIM").toDouble()) != buildingCost)
-        GTEST_SKIP() << "the standard close writes back into a card revalued after the month's run the cost and wear "
-                        "the run read, undoing the approved revaluation (card 1: "
-                     << CardField(1, "CTOIM").toStdString() << " where " << QString::number(buildingCost, 'f', 2).toStdString()
-                     << " was approved); not mended yet";
+    // A card revalued in the month keeps its revalued cost through the standard close.
+    if (s.revalued) EXPECT_DOUBLE_EQ(Kopecks(CardField(1, "CTOIM").toDouble()), buildingCost);
     sameRows(third, afterClose);
     if (!s.newCardInService)
         GTEST_SKIP() << "the new card's first month in January is not checked: its putting into service is refused as "
