@@ -276,7 +276,7 @@ void TMasEdit::Recalculate(const QString& name)
         }
         // Every place the formula uses gives its present value, the one that changed first:
         // a place may also have been loaded without a notice.
-        array_->GetMesto(name);
+        if (!name.isEmpty()) array_->GetMesto(name);
         for (const QString& used : dependencies_)
             if (auto* constant = dynamic_cast<TEvIdConst*>(ids_ ? ids_->Find(TEvSId(used)) : nullptr))
                 if (TMesto* p = array_->FindMesto(used)) constant->SetValue(Number_Value(p->Value));
@@ -304,9 +304,26 @@ void TMasEdit::Recalculate(const QString& name)
     }
 }
 
+bool TMasEdit::FormulaReads(const QString* name) const
+{
+    if (!evaluator_ || !array_ || formula_.trimmed().isEmpty() || dependencies_.isEmpty()) return false;
+    if (!name) return true;
+    if (dependencies_.contains(name->toUpper())) return true;
+    // A notice names the place by its full name, the formula by its formula name.
+    const int saved = array_->GetPos();
+    const TMesto* place = array_->FindMesto(*name);
+    array_->SetPos(saved);
+    return place && dependencies_.contains(place->Names().FullName().toUpper());
+}
+
 intptr_t TMasEdit::PlaceChanged(uint8_t flag, const QString* name)
 {
-    if (!place_) return 0;
+    if (!place_) {
+        // An edit of no place shows what its formula makes of the places it reads.
+        // A notice of all places (a record loaded) counts as one of each.
+        if ((flag == 1 || !name) && FormulaReads(name)) Recalculate(QString());
+        return 0;
+    }
     const bool own = !name || name->compare(place_->FullName(), Qt::CaseInsensitive) == 0;
     if (flag != 1 || own || !evaluator_ || !dependencies_.contains(*name)) {
         if (own) SetValue(place_->Value);
@@ -318,7 +335,10 @@ intptr_t TMasEdit::PlaceChanged(uint8_t flag, const QString* name)
 
 intptr_t TMasEdit::ShowPlaceValue()
 {
-    if (!place_) return 0;
+    if (!place_) {
+        if (FormulaReads(nullptr)) Recalculate(QString());
+        return 0;
+    }
     TDataSet* ds = array_ ? array_->DataSet : nullptr;
     TField* field = ds && ds->Active() && !place_->FieldName.trimmed().isEmpty() ? ds->FindField(place_->FieldName)
                                                                                : nullptr;

@@ -122,6 +122,8 @@ private:
     void RunLookup(TF7Info& info, bool shifted);
     intptr_t PlaceChanged(uint8_t flag, const QString* name);
     void Recalculate(const QString& name);
+    // Whether the formula of an edit bound to no place reads the named place (any, for none).
+    bool FormulaReads(const QString* name) const;
     void InstallLookups();
 
     TMesto* place_;

@@ -5184,3 +5184,62 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     EXPECT_TRUE(struck.isEmpty()) << "installed now, to strike off the list of later work:\n"
                                   << struck.join(u'\n').toStdString();
 }
+
+// The card form shows the names of its department and of its responsible person beside their
+// codes, read from their reference books, on every card form of the sample; a code typed
+// anew changes the name, a code the book lacks leaves it empty.
+TEST_F(DefaultInstallation, TheCardShowsTheNamesOfItsDepartmentAndPersonBesideTheCodes)
+{
+    LogOn();
+    const auto nameOf = [](const char* table, const char* key, const char* name, const QString& code) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'")
+                                                                          .arg(QLatin1String(name), QLatin1String(table),
+                                                                               QLatin1String(key), code));
+        return q->Eof() ? QString() : q->Fields()[0].AsString().trimmed();
+    };
+    std::unique_ptr<TQuery> books = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD FROM OTDEL ORDER BY COD"));
+    QStringList departments;
+    for (; !books->Eof(); books->Next()) departments << books->Fields()[0].AsString().trimmed();
+    books = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT TAB_N FROM KADRY ORDER BY TAB_N"));
+    QStringList persons;
+    for (; !books->Eof(); books->Next()) persons << books->Fields()[0].AsString().trimmed();
+    ASSERT_GE(departments.size(), 2);
+    ASSERT_GE(persons.size(), 2);
+
+    TCardRegister reg;
+    QSet<QString> forms;
+    bool typed = false;
+    for (reg.table.First(); !reg.table.Eof(); reg.table.Next()) {
+        const int cod = reg.table.FieldByName(QStringLiteral("COD")).AsInteger();
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+            forms << OCCardFormState()->CardTfAlias;
+            auto* otdel = card.findChild<TMasEdit*>(QStringLiteral("eOTDEL_NAME"));
+            auto* mol = card.findChild<TMasEdit*>(QStringLiteral("eMOL_NAME"));
+            ASSERT_NE(otdel, nullptr) << cod;
+            ASSERT_NE(mol, nullptr) << cod;
+            EXPECT_TRUE(otdel->IsReadOnly());
+            const QString dep = card.findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->text().trimmed();
+            const QString per = card.findChild<TMasEdit*>(QStringLiteral("eMOL"))->text().trimmed();
+            EXPECT_EQ(otdel->text().trimmed(), nameOf("OTDEL", "COD", "D_NAME", dep)) << cod << " " << dep.toStdString();
+            EXPECT_EQ(mol->text().trimmed(), nameOf("KADRY", "TAB_N", "FAMALIO", per)) << cod << " " << per.toStdString();
+            if (typed) return;
+            typed = true;
+            SavePng(card, "card_names.png");
+            const QString otherDep = departments.first() == dep ? departments.last() : departments.first();
+            const QString otherPer = persons.first() == per ? persons.last() : persons.first();
+            // The card's own rows are not the point here: the movement questions are declined.
+            prompts.Answer(mrNo, QStringLiteral("перемещении")).AnswerChoice(0, QStringLiteral("Выберите вариант"));
+            EnterInto(card, "eOTDEL", otherDep);
+            prompts.Answer(mrNo, QStringLiteral("ответственного")).AnswerChoice(0, QStringLiteral("Выберите вариант"));
+            EnterInto(card, "eMOL", otherPer);
+            EXPECT_EQ(otdel->text().trimmed(), nameOf("OTDEL", "COD", "D_NAME", otherDep));
+            EXPECT_FALSE(otdel->text().trimmed().isEmpty());
+            EXPECT_EQ(mol->text().trimmed(), nameOf("KADRY", "TAB_N", "FAMALIO", otherPer));
+            EXPECT_FALSE(mol->text().trimmed().isEmpty());
+            SavePng(card, "card_names_changed.png");
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        }));
+    }
+    EXPECT_TRUE(typed);
+    std::cout << "card forms seen: " << QStringList(forms.begin(), forms.end()).join(u' ').toStdString() << "\n";
+}
