@@ -479,8 +479,13 @@ void StoreCard(TScenario& s, TInterpForm& card)
     QApplication::setActiveWindow(&card);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kScenarioWait));
     Page(card, 2);
-    if (Edit(card, "eN_GR")->text().trimmed().isEmpty()) EnterInto(Edit(card, "eN_GR"), QStringLiteral("3"));
-    if (Edit(card, "eN_METOD")->text().trimmed().isEmpty()) EnterInto(Edit(card, "eN_METOD"), QStringLiteral("1"));
+    // A number the card lacks shows as 0.
+    const auto lacks = [&](const char* edit) {
+        const QString text = Edit(card, edit)->text().trimmed();
+        return text.isEmpty() || text == QStringLiteral("0");
+    };
+    if (lacks("eN_GR")) EnterInto(Edit(card, "eN_GR"), QStringLiteral("3"));
+    if (lacks("eN_METOD")) EnterInto(Edit(card, "eN_METOD"), QStringLiteral("1"));
     s.prompts.Answer(mrYes, S("Сохранить изменения"));
     QTest::keyClick(&card, Qt::Key_Escape);
 }
@@ -543,7 +548,7 @@ MONTH_STEP(ATransferAndAWriteOff)
             EXPECT_FALSE(form.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
             if (form.isVisible()) form.done(2);
         });
-        s.prompts.Answer(mrYes, S("перемещении")).AnswerChoice(1, S("Выберите вариант"));
+        s.prompts.Answer(mrYes, S("перемещении"));
         EnterInto(Edit(card, "eOTDEL"), QStringLiteral("021"));
         EXPECT_TRUE(*transfer);
         StoreCard(s, card);
