@@ -930,7 +930,8 @@ MONTH_STEP(ThePostingsAndTheJournal)
                   lines)
             << side;
 
-    // The currency journal of the menu opens on the month's operations.
+    // The currency journal of the menu opens on the month's operations, day by day.
+    s.prompts.AnswerChoice(1);
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Валютный журнал хозяйственных операций")));
     TTfWndForm* byDay = OpenTableFormWindow(QStringLiteral("G_X_V"));
     ASSERT_NE(byDay, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
