@@ -209,6 +209,13 @@ void ClickNode(TTfTreeForm& w, const QString& text)
 }
 
 // The card form of the register, made ready: its grids open.
+// A form whose activation has opened its tables.
+bool IsReadyForm(QWidget* w)
+{
+    auto* form = qobject_cast<TInterpForm*>(w);
+    return form && form->Interpreter && form->Interpreter->ActivationDone;
+}
+
 bool IsCardForm(QWidget* w)
 {
     auto* f = qobject_cast<TInterpForm*>(w);
@@ -817,7 +824,7 @@ MONTH_STEP(ThePostingsAndTheJournal)
         GTEST_SKIP() << "on the Firebird server the posting is refused as \"Неверный отчетный период\" with the blanks of "
                         "the period's column, and the posting form carries no line: waits for the postings mend";
     }
-    auto posting = WhenModalWindow([](QWidget* w) { return qobject_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+    auto posting = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         if (!postingsFilled) {
             s.Picture(QStringLiteral("receipt_posting"), w);
             QPushButton* cancel = nullptr;
@@ -898,7 +905,7 @@ MONTH_STEP(ThePostingsAndTheJournal)
     QTest::keyClick(&amort->Grid(), Qt::Key_Home, Qt::ControlModifier);
     int postedForms = 0;
     for (int i = 0; i < rowCount; ++i) {
-        auto form = WhenModalWindow([](QWidget* w) { return qobject_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto form = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
             if (postedForms == 0) s.Picture(QStringLiteral("amortisation_posting"), w);
             QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
             QApplication::processEvents();
