@@ -104,6 +104,29 @@ void ImportDefaults(TConfigBase& defaults, const TDescriptionStore& s, const QSt
     }
 }
 
+// Runs `body` over the installation's store `target`, opened for writing beside the shipped
+// `defaults`: both are closed whatever happens, and a failure is told with the store's name.
+template <class Body>
+int OnInstalledStore(TConfigBase& defaults, const QString& target, const char* kind, Body&& body)
+{
+    TConfigBase store;
+    if (!store.Open(target, false, QLatin1String(kind))) {
+        defaults.Close();
+        Fail(target, OCMessage(OCText::InstallWriteFailed).arg(target));
+    }
+    int changed = 0;
+    try {
+        changed = body(store);
+    } catch (const Exception& e) {
+        store.Close();
+        defaults.Close();
+        Fail(target, e.Message());
+    }
+    store.Close();
+    defaults.Close();
+    return changed;
+}
+
 int AddMissing(const QString& folder, const TDescriptionStore& s, const QString& contentDir, QTemporaryDir& scratch)
 {
     const QString target = QDir(folder).filePath(QLatin1String(s.file));
@@ -114,24 +137,13 @@ int AddMissing(const QString& folder, const TDescriptionStore& s, const QString&
     if (s.keys) keys = s.keys(defaults);
     else ForEachQueryKey(defaults, [&](const QString& key) { keys << key; });
 
-    TConfigBase store;
-    if (!store.Open(target, false, QLatin1String(s.kind))) {
-        defaults.Close();
-        Fail(target, OCMessage(OCText::InstallWriteFailed).arg(target));
-    }
-    QStringList missing;
-    for (const QString& key : keys)
-        if (!(s.holds ? s.holds(store, key) : Holds(store, key))) missing << key;
-    try {
+    return OnInstalledStore(defaults, target, s.kind, [&](TConfigBase& store) {
+        QStringList missing;
+        for (const QString& key : keys)
+            if (!(s.holds ? s.holds(store, key) : Holds(store, key))) missing << key;
         for (const QString& key : missing) s.copy(defaults, store, key);
-    } catch (const Exception& e) {
-        store.Close();
-        defaults.Close();
-        Fail(target, e.Message());
-    }
-    store.Close();
-    defaults.Close();
-    return int(missing.size());
+        return int(missing.size());
+    });
 }
 
 // The table descriptions: a table the installation lacks comes whole; one it holds gets the
@@ -145,13 +157,8 @@ int AddMissingTableParts(const QString& folder, const QString& contentDir, QTemp
     if (!QFileInfo::exists(target)) return 0;
     TConfigBase defaults;
     ImportDefaults(defaults, s, contentDir, scratch);
-    TConfigBase store;
-    if (!store.Open(target, false, QLatin1String(s.kind))) {
-        defaults.Close();
-        Fail(target, OCMessage(OCText::InstallWriteFailed).arg(target));
-    }
-    int changed = 0;
-    try {
+    return OnInstalledStore(defaults, target, s.kind, [&](TConfigBase& store) {
+        int changed = 0;
         for (const QString& alias : TemplateKeys(defaults)) {
             TTblInfo shipped;
             if (!shipped.LoadFromConfig(defaults, -1, false, 0, alias)) continue;
@@ -176,14 +183,8 @@ int AddMissingTableParts(const QString& folder, const QString& contentDir, QTemp
             own.SaveToConfig(store, -1, false);
             ++changed;
         }
-    } catch (const Exception& e) {
-        store.Close();
-        defaults.Close();
-        Fail(target, e.Message());
-    }
-    store.Close();
-    defaults.Close();
-    return changed;
+        return changed;
+    });
 }
 
 }  // namespace

@@ -640,27 +640,22 @@ bool OpenPeriod()
     if (GetPrompts().Message(TMsgKind::Confirmation, caption, T(Txt::AskOpen) + per.PeriodText(1, target) + T(Txt::AskSuffix),
                              mbYes | mbNo | mbCancel, mrYes) != mrYes)
         return false;
-    if (back) {
+    // The module's current period is moved to `period`; a failure is shown and answers false.
+    const auto moveTo = [&](const QString& period) {
         try {
-            WriteOCSetting(T(OCKey::Perd), target);
+            WriteOCSetting(T(OCKey::Perd), period);
             per.ReadSettings(true);
             per.AmortViewPeriod = per.CurPeriod;
+            return true;
         } catch (const std::exception& e) {
             ShowAppException(e);
             return false;
         }
-    }
+    };
+    if (back && !moveTo(target)) return false;
     const bool opened = OpenPeriodCore();
-    if (!opened && back) {
-        // The period stays closed: the module stays where it stood.
-        try {
-            WriteOCSetting(T(OCKey::Perd), current);
-            per.ReadSettings(true);
-            per.AmortViewPeriod = per.CurPeriod;
-        } catch (const std::exception& e) {
-            ShowAppException(e);
-        }
-    }
+    // The period stays closed: the module stays where it stood.
+    if (!opened && back) moveTo(current);
     if (opened)
         GetPrompts().Message(TMsgKind::Information, caption,
                              T(Txt::Opened) + T(Txt::NowCurrent) + per.PeriodText(1, per.CurPeriod), mbOK, mrOk);
