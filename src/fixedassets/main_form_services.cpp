@@ -5,6 +5,7 @@
 #include "common/seam.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
@@ -34,6 +35,8 @@ void TMainFormServices::RunCalculator()
     double value = 0;
     GetPrompts().Calculator(value);
 }
+
+void TMainFormServices::OpenNotes() { RunOCTarget(TOCTarget::Notes, {}); }
 
 void TMainFormServices::SelectDate() { ::SelectDate(nullptr); }
 

@@ -42,7 +42,8 @@ public:
     virtual void RunCalculator();
     // The calendar only to look at: "Календарь" with its one button "Выход".
     virtual void SelectDate();
-    virtual void OpenNotes() {}
+    // The notebook in the editor, as the menu's entry opens it.
+    virtual void OpenNotes();
 
 private:
     QSet<QString> FSaveEvents;

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/config_params.h"
 #include "common/font_param_text.h"
+#include "common/forms/edit_print_forms.h"
 #include "common/forms/protocol_messages.h"
 #include "common/forms/screen_fit.h"
 #include "platform/base/exception.h"
@@ -13,14 +14,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -43,27 +42,9 @@ QString QtFilter(const QString& stored)
     return filters.join(QStringLiteral(";;"));
 }
 
-void RunPrint(const TPrintStringsJob& job)
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, !job.Selection.isEmpty());
-    if (dialog.exec() != QDialog::Accepted) return;
-    const QString text = dialog.printRange() == QAbstractPrintDialog::Selection ? job.Selection : job.Lines.join(u'\n');
-    QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
-    preview.setWindowTitle(job.Title);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
-        QTextDocument document;
-        document.setDefaultFont(job.Font);
-        document.setPlainText(text);
-        document.print(p);
-    });
-    preview.exec();
-}
-
 TPrintStringsRunner& PrintRunner()
 {
-    static TPrintStringsRunner runner = &RunPrint;
+    static TPrintStringsRunner runner = &RunEditPrint;
     return runner;
 }
 
@@ -104,20 +85,24 @@ const QString kPlacementKey = QStringLiteral("Settings\\TCashProtocol");
 
 }  // namespace
 
-void FontConfigParam(QFont& font, const QString& key, const QString& caption, bool save)
+bool FontConfigParam(QFont& font, const QString& key, const QString& caption, bool save)
 {
     if (save) {
-        TFontText text{font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold(), font.italic()};
-        WriteParamText(TParamDef{key, caption, 2, false, QString()}, FontParamText(text));
-        return;
+        // A font set in pixels is kept in points as the screen shows it.
+        int points = font.pointSize();
+        if (points <= 0) points = QFontInfo(font).pointSize();
+        TFontText text{font.family(), points > 0 ? points : 8, font.bold(), font.italic()};
+        // For everybody (a common parameter), over the whole range of dates.
+        return WriteParamText(TParamDef{key, caption, 2, false, QString()}, FontParamText(text));
     }
     const QString value = ReadTextParam(key).value_or(QString());
     TFontText text{font.family(), font.pointSize(), font.bold(), font.italic()};
-    if (!ParseFontParamText(value, text)) return;
+    if (!ParseFontParamText(value, text)) return true;
     font.setFamily(text.Name);
     if (text.Size > 0) font.setPointSize(text.Size);
     font.setBold(text.Bold);
     font.setItalic(text.Italic);
+    return true;
 }
 
 void PrintStrings(const TPrintStringsJob& job)
@@ -132,7 +117,7 @@ void PrintStrings(const TPrintStringsJob& job)
 TPrintStringsRunner SetPrintStringsRunner(TPrintStringsRunner runner)
 {
     TPrintStringsRunner old = std::move(PrintRunner());
-    PrintRunner() = runner ? std::move(runner) : TPrintStringsRunner(&RunPrint);
+    PrintRunner() = runner ? std::move(runner) : TPrintStringsRunner(&RunEditPrint);
     return old;
 }
 
@@ -141,6 +126,11 @@ TProtocolFileChooser SetProtocolFileChooser(TProtocolFileChooser chooser)
     TProtocolFileChooser old = FileChooser();
     if (chooser) FileChooser() = std::move(chooser);
     return old;
+}
+
+QFont ChooseProtocolFont(QWidget* parent, const QFont& current, bool fixedPitchOnly, bool& ok)
+{
+    return FontChooser()(parent, current, fixedPitchOnly, ok);
 }
 
 TProtocolFontChooser SetProtocolFontChooser(TProtocolFontChooser chooser)

@@ -17,8 +17,9 @@ class QToolButton;
 class QWidget;
 
 // Reads (save false) or writes (save true) the font as the text parameter `key`; an empty or
-// damaged value changes nothing.
-void FontConfigParam(QFont& font, const QString& key, const QString& caption, bool save);
+// damaged value changes nothing. A write is for everybody, valid from 01.01.1900 to 07.12.2095;
+// false when it was not stored.
+bool FontConfigParam(QFont& font, const QString& key, const QString& caption, bool save);
 
 // What a print of strings is given: the lines, the title, the font and the selected text
 // (the print dialog offers the selection only when there is one).
@@ -40,6 +41,8 @@ TProtocolFileChooser SetProtocolFileChooser(TProtocolFileChooser chooser);
 // The font dialog: (parent, current font, fixed pitch only, ok) -> the chosen font.
 using TProtocolFontChooser = std::function<QFont(QWidget* parent, const QFont& current, bool fixedPitchOnly, bool& ok)>;
 TProtocolFontChooser SetProtocolFontChooser(TProtocolFontChooser chooser);
+// Asks the installed font dialog.
+QFont ChooseProtocolFont(QWidget* parent, const QFont& current, bool fixedPitchOnly, bool& ok);
 
 class TProtocolWindow : public QDialog {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "fixedassets/oc_register_steps.h"
 
 #include "accounting/forms/tek_per.h"
+#include "admin/forms/text_edit_form.h"
 #include "admin/adm_startup.h"
 #include "configdb/forms/db_admin_form.h"
 #include "common/forms/about_form.h"
@@ -65,6 +66,11 @@ void InstallOCDispatchWindows()
     InstallOCRevaluationWindow();
     InstallOCRegisterWindows();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
+    // The notebook, from the menu and from the main window's button.
+    SetOCTarget(TOCTarget::Notes, [](const TOCTargetArgs&) {
+        OpenNotes();
+        return true;
+    });
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
         ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());
         return true;
