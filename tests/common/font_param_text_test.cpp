@@ -8,6 +8,7 @@ TEST(FontParamText, WrittenAndReadBack)
 {
     EXPECT_EQ(FontParamText({QStringLiteral("Arial"), 10, true, false}), QStringLiteral("1Arial;10"));
     EXPECT_EQ(FontParamText({QStringLiteral("Sans"), 10, true, true}), QStringLiteral("3Sans;10"));
+    EXPECT_EQ(FontParamText({QStringLiteral("Arial"), 10, true, true}), QStringLiteral("3Arial;10"));
     struct Case {
         const char* text;
         bool applied;
@@ -16,6 +17,7 @@ TEST(FontParamText, WrittenAndReadBack)
         bool bold, italic;
     } cases[] = {
         {"3Sans;10", true, "Sans", 10, true, true},
+        {"3Arial;10", true, "Arial", 10, true, true},
         {"2Courier New;12", true, "Courier New", 12, false, true},
         {"0Sans;большой", true, "Sans", 8, false, false},
         {"1Sans;", true, "Sans", 8, true, false},

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -248,7 +249,11 @@ TFEdPrnPrew::TFEdPrnPrew(TFEditPrn& report, QPrinter& printer, QWidget* parent)
     UpDownFirst = PageSpin(top, bar, "UpDownFirst");
     PanelLabel(top, bar, EditPrnMessage(To));
     UpDownLast = PageSpin(top, bar, "UpDownLast");
-    sbnPrint = PreviewButton(top, bar, "sbnPrint", Print, QString(), QStyle::SP_DialogSaveButton);
+    sbnPrint = PreviewButton(top, bar, "sbnPrint", Print, EditPrnMessage(Print));
+    if (const QIcon printer = QIcon::fromTheme(QStringLiteral("document-print")); !printer.isNull()) {
+        sbnPrint->setIcon(printer);
+        sbnPrint->setText(QString());
+    }
     bar->addSpacing(8);
     sbnHelp = PreviewButton(top, bar, "sbnHelp", Help, QString(), QStyle::SP_DialogHelpButton);
     sbnClose = PreviewButton(top, bar, "sbnClose", Close, QString(), QStyle::SP_DialogCloseButton);
