@@ -190,7 +190,7 @@ TFEdit::TFEdit(QWidget* parent) : QWidget(parent)
     PrintButton = tool("PrintButton", PrintHint, QStyle::SP_FileDialogContentsView, {}, &TFEdit::PrintText);
     FindButton = tool("FindButton", FindHint, QStyle::SP_FileDialogDetailedView, {}, &TFEdit::ShowFind);
     SpeedPan->addSeparator();
-    btHelp = tool("btHelp", HelpHint, QStyle::SP_DialogHelpButton, {}, &TFEdit::ShowHelp);
+    btHelp = tool("btHelp", HelpHint, QStyle::SP_CustomBase, QStringLiteral("?"), &TFEdit::ShowHelp);
     layout->addWidget(SpeedPan);
 
     Memo = new TNotesMemo(this);

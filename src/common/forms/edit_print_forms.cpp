@@ -255,7 +255,7 @@ TFEdPrnPrew::TFEdPrnPrew(TFEditPrn& report, QPrinter& printer, QWidget* parent)
         sbnPrint->setText(QString());
     }
     bar->addSpacing(8);
-    sbnHelp = PreviewButton(top, bar, "sbnHelp", Help, QString(), QStyle::SP_DialogHelpButton);
+    sbnHelp = PreviewButton(top, bar, "sbnHelp", Help, QStringLiteral("?"));
     sbnClose = PreviewButton(top, bar, "sbnClose", Close, QString(), QStyle::SP_DialogCloseButton);
     bar->addStretch(1);
     layout->addWidget(top);

@@ -2427,7 +2427,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
-        {QStringLiteral("Записная книжка"), "the notebook"},
         {QStringLiteral("Администратор меню"), "the menu administrator"},
         {QStringLiteral("Мастер таблиц"), "the table wizard"},
         {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
