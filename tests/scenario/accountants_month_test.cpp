@@ -15,6 +15,9 @@
 #include "admin/forms/reg_user_form.h"
 #include "admin/forms/user_list_form.h"
 #include "admin/forms/role_forms.h"
+#include "admin/forms/text_edit_form.h"
+#include "common/forms/edit_print_forms.h"
+#include "support/pdf_tools.h"
 #include "tableforms/tf_info.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_set_amort.h"
@@ -36,6 +39,12 @@
 #include "queries/query_runners.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QLabel>
 #include <QMessageBox>
 #include <QAbstractButton>
@@ -1165,6 +1174,76 @@ MONTH_STEP(TheCloseAndTheReopening)
 
 // A user BUH of a role of his own, made by the administrator from the role manager and the
 // user list; BUH logs on at a change of user, and what his role does not allow is refused.
+MONTH_STEP(TheAccountantsNotebook)
+{
+    // The main window's button opens the notebook NOTES names (Notes.txt in the installation).
+    auto* button = s.form->findChild<QToolButton*>(QStringLiteral("NotesButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    auto* editor = qobject_cast<TFEdit*>(area->activeSubWindow()->widget());
+    ASSERT_NE(editor, nullptr);
+    const QString path = QDir::current().filePath(QStringLiteral("Notes.txt"));
+    EXPECT_EQ(editor->windowTitle(), S("Записная книжка. Файл: ") + path);
+    EXPECT_TRUE(QFile::exists(path));
+    // Its "Правка" menu stands in the main menu while it is active.
+    EXPECT_NE(MenuEntry(s.form.get(), S("Выделить все")), nullptr);
+    TypeInto(editor->Memo, S("Сверить акт приема-передачи за декабрь"));
+    QTest::keyClick(editor->Memo, Qt::Key_S, Qt::ControlModifier);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), S("Сверить акт приема-передачи за декабрь"));
+    saved.close();
+    EXPECT_EQ(editor->StBar->currentMessage(), S("Строка - 1  Позиция - 39"));
+    s.Picture(QStringLiteral("notebook"));
+
+    // F8 prints it through the print dialog (a PDF here) and the preview.
+    const QString pdf = QDir::current().filePath(QStringLiteral("notes.pdf"));
+    const TEditPrintDialog previous = SetEditPrintDialog([&](QPrinter& printer, bool offered, TEditPrintChoice&) {
+        EXPECT_FALSE(offered);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    auto preview = WhenModal<TFEdPrnPrew>([&](TFEdPrnPrew* p) {
+        EXPECT_EQ(p->lbNumPage->text(), S("из  1"));
+        s.Picture(QStringLiteral("notebook_preview"), p);
+        QTest::mouseClick(p->sbnPrint, Qt::LeftButton);
+        QTest::mouseClick(p->sbnClose, Qt::LeftButton);
+    });
+    QTest::keyClick(editor->Memo, Qt::Key_F8);
+    SetEditPrintDialog(previous);
+    EXPECT_TRUE(*preview);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(PdfText(pdf).simplified().contains(S("Сверить акт приема-передачи за декабрь")));
+
+    // Closed by its own button in the main window's tool bar; a change is kept without a question.
+    QTest::keyClicks(editor->Memo, QStringLiteral("!"));
+    auto* close = s.form->findChild<QToolButton*>(QStringLiteral("SBexit"));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), S("Сверить акт приема-передачи за декабрь!"));
+    saved.close();
+
+    // The menu's entry opens it again with what was written.
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Записная книжка")), S("Записная книжка")));
+    QApplication::processEvents();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    editor = qobject_cast<TFEdit*>(area->activeSubWindow()->widget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Memo->toPlainText(), S("Сверить акт приема-передачи за декабрь!"));
+    area->activeSubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
 MONTH_STEP(AUserOfHisOwnRole)
 {
     // The role.
