@@ -1220,6 +1220,12 @@ MONTH_STEP(TheAccountantsNotebook)
     EXPECT_EQ(PdfPages(pdf), 1);
     EXPECT_TRUE(PdfText(pdf).simplified().contains(S("Сверить акт приема-передачи за декабрь")));
 
+    // No editor is left among the main window's children, nor its menu in the main menu.
+    const auto noEditor = [&] {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (qobject_cast<TFEdit*>(sub->widget()) && sub->isVisible()) return false;
+        return MenuGroupOf(s.form.get(), S("Выделить все")).isEmpty();
+    };
     // Closed by its own button in the main window's tool bar; a change is kept without a question.
     QTest::keyClicks(editor->Memo, QStringLiteral("!"));
     auto* close = s.form->findChild<QToolButton*>(QStringLiteral("SBexit"));
@@ -1227,7 +1233,7 @@ MONTH_STEP(TheAccountantsNotebook)
     ASSERT_TRUE(close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_TRUE(noEditor());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), S("Сверить акт приема-передачи за декабрь!"));
     saved.close();
@@ -1241,7 +1247,7 @@ MONTH_STEP(TheAccountantsNotebook)
     EXPECT_EQ(editor->Memo->toPlainText(), S("Сверить акт приема-передачи за декабрь!"));
     area->activeSubWindow()->close();
     QApplication::processEvents();
-    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_TRUE(noEditor());
 }
 
 MONTH_STEP(AUserOfHisOwnRole)

@@ -73,12 +73,10 @@ void WriteWhole(const QString& path, const QByteArray& bytes)
         throw Exception(M(CannotSave).arg(path, file.errorString()));
 }
 
-bool IsKey(const QKeyEvent* e, Qt::KeyboardModifiers modifiers, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == modifiers;
-}
 
 }  // namespace
+
+TNotebookRtf& NotebookRtf() { return Rtf(); }
 
 TNotebookRtf SetNotebookRtf(TNotebookRtf codec)
 {
@@ -100,20 +98,34 @@ TNotesMemo::TNotesMemo(QWidget* parent) : QTextEdit(parent) {}
 
 qsizetype TNotesMemo::Length() const { return std::max(0, document()->characterCount() - 1); }
 
+namespace {
+
+QAction* OwnAction(const QList<QAction*>& actions, const QKeyEvent* e)
+{
+    const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+    for (QAction* a : actions)
+        if (!a->shortcut().isEmpty() && a->shortcut().matches(pressed) == QKeySequence::ExactMatch) return a;
+    return nullptr;
+}
+
+}  // namespace
+
 bool TNotesMemo::event(QEvent* e)
 {
-    if (e->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (IsKey(key, Qt::ControlModifier, Qt::Key_Delete) || IsKey(key, Qt::AltModifier, Qt::Key_Backspace)) {
-            e->ignore();
-            return true;
-        }
+    if (e->type() == QEvent::ShortcutOverride && OwnAction(OwnKeys, static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
     }
     return QTextEdit::event(e);
 }
 
 void TNotesMemo::keyPressEvent(QKeyEvent* e)
 {
+    if (QAction* own = OwnAction(OwnKeys, e)) {
+        if (own->isEnabled()) own->trigger();
+        e->accept();
+        return;
+    }
     const QString text = e->text();
     const bool typing = !isReadOnly() && !text.isEmpty() && (text.at(0).isPrint() || text == u"\r" || text == u"\t") &&
                         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -219,6 +231,7 @@ TFEdit::TFEdit(QWidget* parent) : QWidget(parent)
             a->setShortcut(keys);
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(a);
+            Memo->OwnKeys << a;
         }
         connect(a, &QAction::triggered, this, run);
         EditMenu->addAction(a);
@@ -469,25 +482,26 @@ void TFEdit::closeEvent(QCloseEvent* e)
 {
     FindDialog->close();
     QCoreApplication::processEvents();
-    if (!Memo->document()->isModified()) {
-        e->accept();
+    if (!CloseAllowed()) {
+        e->ignore();
         return;
     }
-    if (IsNotebook && !rich_) {
-        if (WriteDocument()) e->accept();
-        else e->ignore();
-        return;
-    }
+    e->accept();
+    // The "Правка" menu leaves the main menu with the window.
+    if (QMenuBar* bar = MainWindow().MainMenuBar()) bar->removeAction(EditMenu->menuAction());
+}
+
+bool TFEdit::CloseAllowed()
+{
+    if (!Memo->document()->isModified()) return true;
+    if (IsNotebook && !rich_) return WriteDocument();
     switch (GetPrompts().Message(TMsgKind::Confirmation, M(Warning), SaveQuestion(true), mbYes | mbNo | mbCancel, mrYes)) {
     case mrYes:
-        if (WriteDocument()) e->accept();
-        else e->ignore();
-        return;
+        return WriteDocument();
     case mrNo:
-        e->accept();
-        return;
+        return true;
     default:
-        e->ignore();
+        return false;
     }
 }
 

@@ -20,12 +20,14 @@ class QToolBar;
 class QToolButton;
 
 // The rich-edit control: it takes no more than its maximum length from the keyboard or the
-// clipboard, and leaves Ctrl+Del and Alt+Backspace to the window's commands.
+// clipboard, and runs the window's commands on their keys before the main window's menu or the
+// control's own keys can take them.
 class TNotesMemo final : public QTextEdit {
     Q_OBJECT
 public:
     explicit TNotesMemo(QWidget* parent = nullptr);
     qsizetype MaxLength = 1048576;
+    QList<QAction*> OwnKeys;
     qsizetype Length() const;
 
 protected:
@@ -72,6 +74,8 @@ protected:
 
 private:
     void Save();
+    // Whether the window may close: saved, or let go, as the user answers.
+    bool CloseAllowed();
     // Writes the text to FilePath; false, with the error shown, when it could not.
     bool WriteDocument();
     void CutText();
@@ -99,6 +103,7 @@ struct TNotebookRtf {
     std::function<bool(const QByteArray& rtf, QTextDocument& document)> Read;
     std::function<QByteArray(const QTextDocument& document)> Write;
 };
+TNotebookRtf& NotebookRtf();
 TNotebookRtf SetNotebookRtf(TNotebookRtf codec);
 
 // Opens the notebook in a new editor window; raises when NOTES names no file or a .doc one.

@@ -216,6 +216,7 @@ TEST_F(TextEditTest, APlainNotebookByBareNameIsCreatedEditedSavedAndClosedWithou
     QTest::mouseClick(e->SBexit, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(main.mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(main.window.menuBar()->actions().isEmpty());
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_EQ(Bytes(path), QStringLiteral("Первая\nВторая!\nТретья").toUtf8());
 }

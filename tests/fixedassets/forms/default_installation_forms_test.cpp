@@ -2,6 +2,7 @@
 // default installation with its sample enterprise, the services the program installs, the
 // logon as the administrator and what the window does once the user is in.
 
+#include "admin/forms/text_edit_form.h"
 #include "accounting/buh_period.h"
 #include "accounting/gx_class.h"
 #include "accounting/gx_journal.h"
@@ -5113,6 +5114,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
              return seams::StepsSet<9>(services);
          }},
         {"src/commondb/input_param.h", "TRefBookLookup", [] { return seams::StepsSet<2>(RefBookLookup()); }},
+        {"src/admin/forms/text_edit_form.h", "TNotebookRtf", [] { return seams::StepsSet<2>(NotebookRtf()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5151,6 +5153,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
+        {QStringLiteral("TNotebookRtf.Read"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
+        {QStringLiteral("TNotebookRtf.Write"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
     };
 
