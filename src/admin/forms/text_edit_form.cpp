@@ -581,8 +581,12 @@ void ShowEditor(TFEdit* editor)
     QObject::connect(sub, &QObject::destroyed, [menu = QPointer<QAction>(editor->EditMenu->menuAction())] {
         if (QMenuBar* bar = MainWindow().MainMenuBar(); bar && menu) bar->removeAction(menu);
     });
-    sub->resize(576, 307);
+    sub->resize(std::min(576, area->width()), std::min(307, area->height()));
     sub->show();
+    // The area's own placement may leave part of the window outside it.
+    const QRect frame = sub->geometry();
+    sub->move(std::clamp(frame.x(), 0, std::max(0, area->width() - frame.width())),
+              std::clamp(frame.y(), 0, std::max(0, area->height() - frame.height())));
     area->setActiveSubWindow(sub);
 }
 

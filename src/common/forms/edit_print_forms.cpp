@@ -249,7 +249,7 @@ TFEdPrnPrew::TFEdPrnPrew(TFEditPrn& report, QPrinter& printer, QWidget* parent)
     UpDownFirst = PageSpin(top, bar, "UpDownFirst");
     PanelLabel(top, bar, EditPrnMessage(To));
     UpDownLast = PageSpin(top, bar, "UpDownLast");
-    sbnPrint = PreviewButton(top, bar, "sbnPrint", Print, EditPrnMessage(Print));
+    sbnPrint = PreviewButton(top, bar, "sbnPrint", Print, EditPrnMessage(PrintGlyph));
     if (const QIcon printer = QIcon::fromTheme(QStringLiteral("document-print")); !printer.isNull()) {
         sbnPrint->setIcon(printer);
         sbnPrint->setText(QString());
@@ -333,7 +333,7 @@ TFEdPrnPrew::TFEdPrnPrew(TFEditPrn& report, QPrinter& printer, QWidget* parent)
         if (!ApplicationHelpFile().isEmpty()) ShowHelpIndex(ApplicationHelpFile());
     });
     connect(sbnClose, &QToolButton::clicked, this, &QDialog::reject);
-    resize(900, 640);
+    resize(1000, 700);
 }
 
 int TFEdPrnPrew::PageCount() const { return QRPreview1->pageCount(); }

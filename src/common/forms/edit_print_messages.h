@@ -19,6 +19,8 @@ inline constexpr char16_t Prev[] = u"Предыдущий";
 inline constexpr char16_t Next[] = u"Следующий";
 inline constexpr char16_t Last[] = u"В конец";
 inline constexpr char16_t Print[] = u"Напечатать";
+// The print button's own caption where the icon theme has no printer.
+inline constexpr char16_t PrintGlyph[] = u"Печать";
 inline constexpr char16_t Help[] = u"Справка";
 inline constexpr char16_t Close[] = u"Выход";
 inline constexpr char16_t CannotPrint[] = u"Не удалось начать печать на принтере %1";
