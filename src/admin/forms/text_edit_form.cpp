@@ -5,10 +5,12 @@
 #include "common/config_params.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/help_topic_forms.h"
+#include "common/forms/mdi_placement.h"
 #include "common/forms/protocol_forms.h"
 #include "common/main_window.h"
 #include "common/prompts.h"
 #include "platform/base/exception.h"
+#include "platform/os/registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +58,35 @@ TNotebookRtf& Rtf()
 }
 
 const QByteArray kRtfMark = QByteArrayLiteral("{\\rtf");
+// Where the window keeps its placement between openings.
+const QString kPlacementKey = QStringLiteral("Settings\\FEdit");
+
+QRect StoredPlacement()
+{
+    try {
+        TRegistry registry;
+        if (!registry.OpenKeyReadOnly(kPlacementKey)) return {};
+        return QRect(registry.ReadInteger(QStringLiteral("Left")), registry.ReadInteger(QStringLiteral("Top")),
+                     registry.ReadInteger(QStringLiteral("Width")), registry.ReadInteger(QStringLiteral("Height")));
+    } catch (const Exception&) {
+        // A damaged placement is no reason not to open the notebook.
+        return {};
+    }
+}
+
+void StorePlacement(const QRect& r)
+{
+    try {
+        TRegistry registry;
+        if (!registry.OpenKey(kPlacementKey, true)) return;
+        registry.WriteInteger(QStringLiteral("Left"), r.x());
+        registry.WriteInteger(QStringLiteral("Top"), r.y());
+        registry.WriteInteger(QStringLiteral("Width"), r.width());
+        registry.WriteInteger(QStringLiteral("Height"), r.height());
+    } catch (const Exception&) {
+        // The placement is a convenience; the window closes all the same.
+    }
+}
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 
 QByteArray ReadWhole(const QString& path)
@@ -487,6 +518,7 @@ void TFEdit::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) StorePlacement(PlacementToKeep(sub));
     // The "Правка" menu leaves the main menu with the window.
     if (QMenuBar* bar = MainWindow().MainMenuBar()) bar->removeAction(EditMenu->menuAction());
 }
@@ -575,14 +607,18 @@ void ShowEditor(TFEdit* editor)
         if (!bar) return;
         QAction* menu = editor->EditMenu->menuAction();
         const bool merged = bar->actions().contains(menu);
+        if (active == sub) editor->ShowPosition();
         if (active == sub && !merged) bar->addAction(menu);
         else if (active != sub && merged) bar->removeAction(menu);
     });
     QObject::connect(sub, &QObject::destroyed, [menu = QPointer<QAction>(editor->EditMenu->menuAction())] {
         if (QMenuBar* bar = MainWindow().MainMenuBar(); bar && menu) bar->removeAction(menu);
     });
-    sub->resize(std::min(576, area->width()), std::min(307, area->height()));
+    const QRect stored = StoredPlacement();
+    const QSize size = stored.width() > 0 && stored.height() > 0 ? stored.size() : QSize(576, 307);
+    sub->resize(std::min(size.width(), area->width()), std::min(size.height(), area->height()));
     sub->show();
+    if (stored.width() > 0 && stored.height() > 0) sub->move(stored.topLeft());
     // The area's own placement may leave part of the window outside it.
     const QRect frame = sub->geometry();
     sub->move(std::clamp(frame.x(), 0, std::max(0, area->width() - frame.width())),

@@ -8,6 +8,7 @@
 #include "common/forms/protocol_forms.h"
 #include "common/forms/dialog_pictures.h"
 #include "platform/base/exception.h"
+#include "platform/os/locations.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "test_main_window.h"
@@ -111,6 +112,7 @@ protected:
     {
         previousFolder = QDir::currentPath();
         QDir::setCurrent(dir.Path());
+        SetRegistryFolder(registry.Path());
         previousChooser = SetProtocolFontChooser([this](QWidget*, const QFont& current, bool, bool& ok) {
             offeredFont = current;
             ok = chosenFont.has_value();
@@ -135,6 +137,7 @@ protected:
         SetPrintStringsRunner(previousRunner);
         SetProtocolFontChooser(previousChooser);
         QDir::setCurrent(previousFolder);
+        SetRegistryFolder({});
     }
 
     // Opens the notebook as the main window's command does; the editor it made, if any.
@@ -171,6 +174,7 @@ protected:
 
     ScriptedPrompts prompts;
     TempFolder dir;
+    TempFolder registry;
     NotesParams params;
     TestMainWindow main;
     QString previousFolder;
@@ -219,6 +223,16 @@ TEST_F(TextEditTest, APlainNotebookByBareNameIsCreatedEditedSavedAndClosedWithou
     EXPECT_TRUE(main.window.menuBar()->actions().isEmpty());
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_EQ(Bytes(path), QStringLiteral("Первая\nВторая!\nТретья").toUtf8());
+
+    // The next opening keeps the place and size the user gave the window.
+    TFEdit* again = Open(QStringLiteral("notes.txt"));
+    ASSERT_NE(again, nullptr);
+    Frame(again)->setGeometry(40, 30, 500, 260);
+    Frame(again)->close();
+    QApplication::processEvents();
+    TFEdit* third = Open(QStringLiteral("notes.txt"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Frame(third)->geometry(), QRect(40, 30, 500, 260));
 }
 
 TEST_F(TextEditTest, TheCommandsHaveTheirCaptionsAndFollowTheSelectionClipboardAndUndo)

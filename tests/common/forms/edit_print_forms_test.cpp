@@ -68,6 +68,7 @@ protected:
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(pdf);
             }
+            if (landscape) printer.setPageOrientation(QPageLayout::Landscape);
             rowsPerPage = RowsPerPage(printer, font);
             choice.Selection = chooseSelection;
             choice.Copies = copies;
@@ -105,6 +106,7 @@ protected:
     bool selectionOffered = false;
     bool chooseSelection = false;
     bool cancel = false;
+    bool landscape = false;
     int copies = 1;
     int rowsPerPage = 0;
     QString pdf;
@@ -185,6 +187,16 @@ TEST_F(EditPrintTest, TheSelectionIsOfferedOnlyWhenThereIsOneAndPrintsAlone)
         EXPECT_EQ(pages, (c.rows + rowsPerPage - 1) / rowsPerPage);
         EXPECT_EQ(count, QStringLiteral("из  %1").arg(pages));
     }
+    // The orientation chosen in the dialog lays the pages out: fewer rows a page across.
+    const int portraitRows = rowsPerPage;
+    landscape = true;
+    chooseSelection = false;
+    int across = 0;
+    PrintWith({lines, QStringLiteral("Заметки"), font, QString()}, [&](TFEdPrnPrew* p) { across = p->PageCount(); });
+    EXPECT_LT(rowsPerPage, portraitRows);
+    EXPECT_EQ(across, (200 + rowsPerPage - 1) / rowsPerPage);
+    landscape = false;
+
     // A cancelled dialog shows no preview.
     cancel = true;
     const int before = dialogs;
