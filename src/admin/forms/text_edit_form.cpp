@@ -212,11 +212,10 @@ TFEdit::TFEdit(QWidget* parent) : QWidget(parent)
         else b->setText(glyph);
         b->setAutoRaise(true);
         SpeedPan->addWidget(b);
-        connect(b, &QToolButton::clicked, this, run);
+        if (run) connect(b, &QToolButton::clicked, this, run);
         return b;
     };
     SBexit = tool("SBexit", CloseHint, QStyle::SP_DialogCloseButton, {}, nullptr);
-    disconnect(SBexit, &QToolButton::clicked, this, nullptr);
     connect(SBexit, &QToolButton::clicked, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
         else close();

@@ -449,10 +449,7 @@ TEST_F(TextEditTest, FindGoesDownFromTheSelectionWithCaseAndWholeWord)
     ASSERT_TRUE(e->FindDialog->isVisible());
     EXPECT_EQ(e->FindDialog->pos(), main.mdi->mapToGlobal(QPoint(0, 0)));
     KeyText(e->FindText, QStringLiteral("один"));
-    struct Step {
-        bool matchCase, wholeWord;
-        int start;  // -1: not found
-    };
+    e->FindDialog->grab().save(DialogPicturesFolder() + QStringLiteral("/text_edit_find.png"));
     auto find = [&](bool matchCase, bool wholeWord) {
         if (e->MatchCase->isChecked() != matchCase) QTest::mouseClick(e->MatchCase, Qt::LeftButton);
         if (e->WholeWord->isChecked() != wholeWord) QTest::mouseClick(e->WholeWord, Qt::LeftButton);
