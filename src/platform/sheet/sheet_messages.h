@@ -24,6 +24,7 @@ inline constexpr char16_t ReasonZip[] = u"архив не читается: %1";
 inline constexpr char16_t ReasonNoPart[] = u"нет части %1";
 inline constexpr char16_t ReasonXml[] = u"часть %1 не разбирается: %2";
 inline constexpr char16_t ReasonBadCell[] = u"неверный адрес ячейки \"%1\" на листе \"%2\"";
+inline constexpr char16_t ReasonBadNumber[] = u"неверное число \"%1\" на листе \"%2\"";
 inline constexpr char16_t ReasonBadIndex[] = u"ссылка %1 вне списка %2";
 inline constexpr char16_t ReasonNoSheets[] = u"в книге нет листов";
 inline constexpr char16_t ReasonXls[] = u"ошибка чтения %1";

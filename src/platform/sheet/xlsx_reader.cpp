@@ -290,7 +290,9 @@ private:
         int err = 0;
         zip_ = zip_open(QFile::encodeName(fileName_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
         if (!zip_) {
-            if (err == ZIP_ER_NOZIP) throw Exception(SheetMessage(SheetText::NotWorkbook, Native(fileName_)));
+            // An archive's start without its directory is a damaged archive.
+            if (err == ZIP_ER_NOZIP && !StartsAsZip())
+                throw Exception(SheetMessage(SheetText::NotWorkbook, Native(fileName_)));
             if (err == ZIP_ER_NOENT || err == ZIP_ER_OPEN || err == ZIP_ER_READ)
                 throw Exception(SheetMessage(SheetText::CannotOpen, Native(fileName_),
                                              QFileInfo::exists(fileName_) ? QStringLiteral("нет доступа") : QStringLiteral("файла нет")));
@@ -302,6 +304,12 @@ private:
         }
         const zip_int64_t entries = zip_get_num_entries(zip_, 0);
         if (entries > limits_.MaxEntries) TooLarge(fileName_, SheetMessage(SheetText::ReasonEntries, QString::number(limits_.MaxEntries)));
+    }
+
+    bool StartsAsZip() const
+    {
+        QFile f(fileName_);
+        return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
     }
 
     // The part's bytes, with room for the parser's terminating zero; false when the archive
@@ -700,8 +708,8 @@ private:
             while (from < end && *from == ' ') ++from;
             if (*from == '+') ++from;
             const auto res = std::from_chars(from, end, number);
-            if (res.ec != std::errc() || !std::isfinite(number))
-                Damaged(fileName_, SheetMessage(SheetText::ReasonBadCell, Utf8(value), sheet.Name()));
+            if (res.ec != std::errc() || res.ptr != end || !std::isfinite(number))
+                Damaged(fileName_, SheetMessage(SheetText::ReasonBadNumber, Utf8(value), sheet.Name()));
             cell = isDate && !f ? TSheetCell::MakeDate(TDateTime(number)) : TSheetCell::MakeNumber(number);
         }
         if (f && *f.child_value()) {

@@ -112,8 +112,11 @@ private:
         if (s.WordWrap) format_set_text_wrap(f);
         if (s.Pattern > 0 && s.Pattern <= 18) {
             format_set_pattern(f, s.Pattern);
-            format_set_fg_color(f, LxwColor(s.PatternColor));
-            format_set_bg_color(f, LxwColor(s.BackgroundColor));
+            // For a solid fill the library takes the cell's colour as the "background" one
+            // and writes it as the pattern's colour, as the format has it.
+            const bool solid = s.Pattern == 1;
+            format_set_fg_color(f, LxwColor(solid ? s.BackgroundColor : s.PatternColor));
+            format_set_bg_color(f, LxwColor(solid ? s.PatternColor : s.BackgroundColor));
         }
         const auto border = [&](const TCellBorder& b, void (*setStyle)(lxw_format*, uint8_t),
                                 void (*setColor)(lxw_format*, lxw_color_t)) {
@@ -289,9 +292,9 @@ void WriteXlsx(const TWorkbook& book, const QString& fileName)
     const QFileInfo info(fileName);
     QString tempName;
     {
-        QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(100) + QStringLiteral(".XXXXXX"));
         temp.setAutoRemove(false);
-        if (!temp.open()) WriteFailed(fileName, SheetMessage(SheetText::ReasonTempFile));
+        if (!temp.open() || temp.fileName().isEmpty()) WriteFailed(fileName, SheetMessage(SheetText::ReasonTempFile));
         tempName = temp.fileName();
         // The new file reads as the old one did (a temporary file is the owner's alone).
         temp.setPermissions(info.exists() ? info.permissions()
