@@ -201,7 +201,9 @@ const TSheetCell* TWorksheet::Cell(int row, int column) const
 TSheetCell& TWorksheet::Touch(int row, int column)
 {
     CheckCell(row, column);
-    auto& cells = rows_.try_emplace(rows_.end(), row)->second;
+    // Sheets are mostly written row after row.
+    auto& cells = !rows_.empty() && rows_.rbegin()->first == row ? rows_.rbegin()->second
+                                                                : rows_.try_emplace(rows_.end(), row)->second;
     // Rows are mostly written left to right.
     if (cells.empty() || cells.back().Column < column) {
         ++cellCount_;
