@@ -422,9 +422,17 @@ static bool Overlap(const TSheetRange& a, const TSheetRange& b)
 void TWorksheet::MergeCells(const TSheetRange& range)
 {
     CheckRange(range);
+    // Ranges merged row after row, as files list them, overlap nothing before them.
+    if (merges_.empty() || range.FirstRow > mergedBelow_) {
+        if (range.FirstRow == range.LastRow && range.FirstColumn == range.LastColumn) return;
+        merges_.push_back(range);
+        mergedBelow_ = std::max(mergedBelow_, range.LastRow);
+        return;
+    }
     std::erase_if(merges_, [&](const TSheetRange& m) { return Overlap(m, range); });
     if (range.FirstRow == range.LastRow && range.FirstColumn == range.LastColumn) return;
     merges_.push_back(range);
+    mergedBelow_ = std::max(mergedBelow_, range.LastRow);
 }
 
 void TWorksheet::InsertPageBreak(int row)

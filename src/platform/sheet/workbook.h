@@ -242,6 +242,7 @@ private:
     std::map<int, TLine> columns_;
     std::map<int, TLine> rowLines_;
     std::vector<TSheetRange> merges_;
+    int mergedBelow_ = 0;  // the last row of any merge
     std::vector<int> pageBreaks_;
     TSheetRange printArea_;
     TPageSetup page_;

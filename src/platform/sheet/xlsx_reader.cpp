@@ -583,12 +583,18 @@ private:
             if (std::strcmp(name, "sheetData") == 0) ReadCells(sheet, n);
             else if (std::strcmp(name, "cols") == 0) ReadColumns(sheet, n);
             else if (std::strcmp(name, "mergeCells") == 0) {
+                qsizetype count = 0;
                 for (pugi::xml_node m = n.first_child(); m; m = m.next_sibling()) {
                     TSheetRange range;
-                    if (m.type() == pugi::node_element && ParseRange(Utf8(m.attribute("ref").value()), range)) sheet.MergeCells(range);
+                    if (m.type() != pugi::node_element || !ParseRange(Utf8(m.attribute("ref").value()), range)) continue;
+                    if (++count > limits_.MaxEntries)
+                        TooLarge(fileName_, SheetMessage(SheetText::ReasonMerges, sheet.Name(), QString::number(limits_.MaxEntries)));
+                    sheet.MergeCells(range);
                 }
             } else if (std::strcmp(name, "rowBreaks") == 0) {
-                for (pugi::xml_node b = n.first_child(); b; b = b.next_sibling()) {
+                // The format keeps at most 1023 breaks a sheet.
+                int count = 0;
+                for (pugi::xml_node b = n.first_child(); b && count < 1023; b = b.next_sibling(), ++count) {
                     const long long id = b.attribute("id").as_llong(0);
                     if (b.type() == pugi::node_element && id >= 1 && id < SheetMaxRows) sheet.InsertPageBreak(int(id) + 1);
                 }
@@ -614,13 +620,17 @@ private:
         }
     }
 
+    // Column ranges come in order without overlapping, so each column is laid out once.
     void ReadColumns(TWorksheet& sheet, const pugi::xml_node& cols)
     {
+        long long done = 0;
         for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             const long long min = c.attribute("min").as_llong(0);
             const long long max = c.attribute("max").as_llong(0);
-            if (min < 1 || max < min) Damaged(fileName_, SheetMessage(SheetText::ReasonBadCell, QStringLiteral("%1:%2").arg(min).arg(max), sheet.Name()));
+            if (min <= done || max < min)
+                Damaged(fileName_, SheetMessage(SheetText::ReasonBadColumns, QStringLiteral("%1:%2").arg(min).arg(max), sheet.Name()));
+            done = max;
             const bool hidden = Flag(c, "hidden");
             const bool custom = Flag(c, "customWidth");
             if (!hidden && !custom) continue;

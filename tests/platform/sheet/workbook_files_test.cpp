@@ -439,6 +439,16 @@ TEST(SheetFiles, BadInputIsRefusedWithItsMessage)
          QStringLiteral("Книга слишком велика для чтения: %1 (на листе \"Лист1\" более 1048576 строк)").arg(native)},
         {"a column beyond the sheet", [&] { WriteBook(path, SheetXml("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")); }, {},
          QStringLiteral("Книга слишком велика для чтения: %1 (на листе \"Лист1\" более 16384 столбцов)").arg(native)},
+        {"overlapping column ranges", [&] {
+             WriteBook(path, "<worksheet><cols><col min=\"1\" max=\"16384\" hidden=\"1\"/><col min=\"2\" max=\"16384\" hidden=\"1\"/>"
+                             "</cols><sheetData/></worksheet>");
+         }, {}, QStringLiteral("Книга повреждена: %1 (неверный диапазон столбцов 2:16384 на листе \"Лист1\")").arg(native)},
+        {"more merges than the cap", [&] {
+             QByteArray merges;
+             for (int i = 1; i <= 6; ++i) merges += "<mergeCell ref=\"A" + QByteArray::number(i) + ":B" + QByteArray::number(i) + "\"/>";
+             WriteBook(path, "<worksheet><sheetData/><mergeCells>" + merges + "</mergeCells></worksheet>");
+         }, TSheetReadLimits{.MaxEntries = 5},
+         QStringLiteral("Книга слишком велика для чтения: %1 (на листе \"Лист1\" более 5 объединенных диапазонов)").arg(native)},
         {"more cells than the cap", [&] { WriteBytes(path, goodBytes); }, TSheetReadLimits{.MaxCells = 5},
          QStringLiteral("Книга слишком велика для чтения: %1 (в книге более 5 ячеек)").arg(native)},
         {"a shared string out of range", [&] { WriteBook(path, SheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")); }, {},
