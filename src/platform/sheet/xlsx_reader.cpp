@@ -6,6 +6,7 @@
 #include "platform/sheet/sheet_messages.h"
 #include "platform/sheet/workbook_io.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -236,6 +237,9 @@ public:
     {
         Open();
         book_ = std::make_unique<TWorkbook>();
+        // An archive of some other kind (an OpenDocument file, any zip) is no workbook.
+        if (zip_name_locate(zip_, "[Content_Types].xml", 0) < 0 && zip_name_locate(zip_, "_rels/.rels", 0) < 0)
+            throw Exception(SheetMessage(SheetText::NotWorkbook, Native(fileName_)));
         const QString workbookPart = OfficeDocument();
         const std::map<QString, std::pair<QString, QString>> rels = Relations(workbookPart);
         TPart doc;
@@ -709,6 +713,13 @@ private:
             cell = TSheetCell::MakeText(Unescape(Utf8(value)));
         } else if (*t == 'b' && t[1] == '\0') {
             if (v) cell = TSheetCell::MakeBoolean(std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0);
+        } else if (*t == 'd' && t[1] == '\0') {
+            // A date written as its ISO text.
+            if (v && *value) {
+                const QDateTime at = QDateTime::fromString(Utf8(value), Qt::ISODate);
+                if (!at.isValid()) Damaged(fileName_, SheetMessage(SheetText::ReasonBadNumber, Utf8(value), sheet.Name()));
+                cell = TSheetCell::MakeDate(FromQDateTime(QDateTime(at.date(), at.time())));
+            }
         } else if (*t == 'e' && t[1] == '\0') {
             if (v) cell = TSheetCell::MakeText(Utf8(value));
         } else if (v && *value) {

@@ -381,13 +381,22 @@ TEST(SheetFiles, AHandMadeBookReads)
     TempFolder folder;
     const QString path = folder.File(QStringLiteral("hand.xlsx"));
     // Cells without addresses follow their neighbours; a prefixed namespace reads the same.
-    WriteBook(path, SheetXml("<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c><v>3.5</v></c></row><row><c t=\"inlineStr\"><is><t>в строке</t></is></c></row>"));
+    WriteBook(path, SheetXml("<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c><v>3.5</v></c></row><row><c t=\"inlineStr\"><is><t>в строке</t></is></c>"
+                             "<c t=\"d\"><v>2024-03-15T12:00:00</v></c><c t=\"e\"><v>#DIV/0!</v></c><c t=\"str\"><f>B2&amp;\"!\"</f><v>один!</v></c>"
+                             "<c t=\"inlineStr\"><is><r><t>раз</t></r><r><t>_x0009_два</t></r></is></c></row>"));
     const auto book = ReadXlsx(path);
     const TWorksheet& s = book->Sheet(0);
     EXPECT_EQ(s.Name(), QStringLiteral("Лист1"));
     EXPECT_EQ(s.Cell(2, 2)->Text(), QStringLiteral("один"));
     EXPECT_EQ(s.Cell(2, 3)->Number(), 3.5);
     EXPECT_EQ(s.Cell(3, 1)->Text(), QStringLiteral("в строке"));
+    EXPECT_EQ(s.Cell(3, 2)->Kind(), TCellKind::Date);
+    EXPECT_EQ(s.Cell(3, 2)->ValueText(), QStringLiteral("15.03.2024 12:00:00"));
+    EXPECT_EQ(s.Cell(3, 3)->Text(), QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(s.Cell(3, 4)->Kind(), TCellKind::Formula);
+    EXPECT_EQ(s.Cell(3, 4)->Text(), QStringLiteral("B2&\"!\""));
+    EXPECT_EQ(s.Cell(3, 4)->ValueText(), QStringLiteral("один!"));
+    EXPECT_EQ(s.Cell(3, 5)->Text(), QStringLiteral("раз\tдва"));
 }
 
 TEST(SheetFiles, BadInputIsRefusedWithItsMessage)
@@ -420,6 +429,8 @@ TEST(SheetFiles, BadInputIsRefusedWithItsMessage)
              for (qsizetype i = 200; i < 400; ++i) b[i] = char(b[i] ^ 0x5A);
              WriteBytes(path, b);
          }, {}, QStringLiteral("Книга повреждена: %1 (").arg(native)},
+        {"another kind of archive", [&] { WriteZip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}}); },
+         {}, QStringLiteral("Файл не является книгой электронной таблицы: %1").arg(native)},
         {"no workbook part", [&] { WriteZip(path, {{"[Content_Types].xml", "<Types/>"}}); }, {},
          QStringLiteral("Книга повреждена: %1 (нет части xl/workbook.xml)").arg(native)},
         {"no sheet part", [&] {
