@@ -305,6 +305,23 @@ void TWorksheet::SetRangeStyle(const TSheetRange& range, int style)
         for (int c = range.FirstColumn; c <= range.LastColumn; ++c) SetStyle(r, c, style);
 }
 
+void TWorksheet::ChangeStyle(const TSheetRange& range, const std::function<void(TCellStyle&)>& change)
+{
+    CheckRange(range);
+    QHash<int, int> changed;  // old style to new, worked out once each
+    for (int r = range.FirstRow; r <= range.LastRow; ++r)
+        for (int c = range.FirstColumn; c <= range.LastColumn; ++c) {
+            const int old = StyleAt(r, c);
+            auto it = changed.constFind(old);
+            if (it == changed.constEnd()) {
+                TCellStyle style = book_->Style(old);
+                change(style);
+                it = changed.insert(old, book_->AddStyle(style));
+            }
+            SetStyle(r, c, it.value());
+        }
+}
+
 int TWorksheet::StyleAt(int row, int column) const
 {
     const TSheetCell* c = Cell(row, column);

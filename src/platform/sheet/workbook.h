@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -176,6 +177,9 @@ public:
     void SetEntry(int row, int column, const QString& entry);
     void SetStyle(int row, int column, int style);
     void SetRangeStyle(const TSheetRange& range, int style);
+    // Every cell of the range takes its own style changed by `change` (a font, an alignment,
+    // a border set over a selection).
+    void ChangeStyle(const TSheetRange& range, const std::function<void(TCellStyle&)>& change);
     int StyleAt(int row, int column) const;
     // Values and styles of the range go; the sheet's layout stays.
     void ClearRange(const TSheetRange& range);

@@ -182,6 +182,27 @@ TEST(SheetBooks, StylesAreInterned)
     EXPECT_EQ(book.Style(ib).Top.Style, 2);
 }
 
+TEST(SheetBooks, ARangeChangesEachCellsOwnStyle)
+{
+    TWorkbook book;
+    TWorksheet& sheet = book.AddSheet(QStringLiteral("Лист1"));
+    TCellStyle money;
+    money.NumberFormat = QStringLiteral("0.00");
+    sheet.SetStyle(1, 2, book.AddStyle(money));
+    sheet.SetNumber(1, 2, 5);
+    sheet.ChangeStyle(TSheetRange{1, 1, 2, 2}, [](TCellStyle& s) {
+        s.Font.Bold = true;
+        s.Top.Style = 2;
+    });
+    EXPECT_TRUE(book.Style(sheet.StyleAt(1, 1)).Font.Bold);
+    EXPECT_TRUE(book.Style(sheet.StyleAt(2, 2)).Font.Bold);
+    EXPECT_EQ(book.Style(sheet.StyleAt(1, 2)).NumberFormat, QStringLiteral("0.00"));
+    EXPECT_EQ(book.Style(sheet.StyleAt(1, 2)).Top.Style, 2);
+    EXPECT_EQ(sheet.StyleAt(1, 1), sheet.StyleAt(2, 1));
+    EXPECT_EQ(sheet.Cell(1, 2)->Number(), 5);
+    EXPECT_EQ(book.StyleCount(), 4);
+}
+
 TEST(SheetLayout, MergesBreaksAndLinesKeepTheirRules)
 {
     TWorkbook book;
