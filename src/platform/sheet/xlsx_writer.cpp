@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -39,6 +40,15 @@ uint8_t LxwHorz(quint8 code)
     case HAlignCenterAcross: return LXW_ALIGN_CENTER_ACROSS;
     default: return LXW_ALIGN_NONE;
     }
+}
+
+// A literal "_xHHHH_" would read back as the character it names: its "_" is written as the
+// format's own escape of "_". The library escapes the control characters itself.
+QByteArray FileText(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    return QString(text).replace(escape, QStringLiteral("_x005F_\\1")).toUtf8();
 }
 
 class TXlsxWriter {
@@ -144,7 +154,7 @@ private:
             Check(worksheet_write_number(ws, r, c, cell.Number(), Format(cell.Style(), false)));
             break;
         case TCellKind::Text:
-            utf8_ = cell.Text().toUtf8();
+            utf8_ = FileText(cell.Text());
             Check(worksheet_write_string(ws, r, c, utf8_.constData(), Format(cell.Style(), false)));
             break;
         case TCellKind::Boolean:
@@ -157,7 +167,7 @@ private:
             utf8_ = cell.Text().toUtf8();
             lxw_format* f = Format(cell.Style(), false);
             if (cell.CachedKind() == TCellKind::Text) {
-                const QByteArray value = cell.CachedText().toUtf8();
+                const QByteArray value = FileText(cell.CachedText());
                 Check(worksheet_write_formula_str(ws, r, c, utf8_.constData(), f, value.constData()));
             } else {
                 Check(worksheet_write_formula_num(ws, r, c, utf8_.constData(), f, cell.Number()));

@@ -96,6 +96,7 @@ void Values(TWorkbook& book)
     s.SetText(2, 2, QStringLiteral("  с пробелами  "));
     s.SetText(2, 3, QStringLiteral("две\nстроки"));
     s.SetText(2, 4, QStringLiteral("<&\"'>"));
+    s.SetText(2, 5, QStringLiteral("_x0041_ и _x005F_ и \x01\t"));
     s.SetBoolean(3, 1, true);
     s.SetBoolean(3, 2, false);
     s.SetDate(4, 1, EncodeDate(2025, 12, 31));
@@ -578,16 +579,18 @@ TEST(SheetFiles, LibreOfficeReadsOursAndWeReadItsOwn)
     s.SetFormula(4, 1, QStringLiteral("A2*2"), TSheetCell::MakeNumber(25));
     s.MergeCells(TSheetRange{5, 1, 5, 2});
     s.SetText(5, 1, QStringLiteral("объединено"));
+    s.SetText(6, 1, QStringLiteral("_x0041_"));
     const QString ours = folder.File(QStringLiteral("ours.xlsx"));
     WriteXlsx(book, ours);
     const QString csv = Convert(ours, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"), folder);
     const QStringList lines = QString::fromUtf8(ReadBytes(csv)).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << csv.toStdString();
+    ASSERT_EQ(lines.size(), 6) << csv.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Наименование;=не формула"));
     EXPECT_EQ(lines[1], QStringLiteral("12.5;") + QString(300, u'ю'));
     EXPECT_EQ(lines[2].section(u';', 1), QStringLiteral("31.12.2025"));
     EXPECT_EQ(lines[3], QStringLiteral("25;"));
     EXPECT_EQ(lines[4], QStringLiteral("объединено;"));
+    EXPECT_EQ(lines[5], QStringLiteral("_x0041_;"));
 
     // Its own, converted from a text file, read by us.
     const QString source = folder.File(QStringLiteral("theirs.csv"));
