@@ -30,6 +30,7 @@ inline constexpr char16_t ReasonMerges[] = u"на листе \"%1\" более %
 inline constexpr char16_t ReasonBadIndex[] = u"ссылка %1 вне списка %2";
 inline constexpr char16_t ReasonNoSheets[] = u"в книге нет листов";
 inline constexpr char16_t ReasonXls[] = u"ошибка чтения %1";
+inline constexpr char16_t ReasonXlsParser[] = u"разбор файла прерван";
 inline constexpr char16_t ReasonEncrypted[] = u"книга защищена паролем";
 inline constexpr char16_t ReasonTempFile[] = u"не удалось создать временный файл в папке книги";
 inline constexpr char16_t ReasonReplace[] = u"не удалось заменить файл";
