@@ -24,7 +24,8 @@ struct TSheetReadLimits {
 // file whole.
 void WriteXlsx(const TWorkbook& book, const QString& fileName);
 std::unique_ptr<TWorkbook> ReadXlsx(const QString& fileName, const TSheetReadLimits& limits = {});
-// Sheet names and values only: the book says its styles are unknown.
+// Sheet names and values only: the book says its styles are unknown. The parser runs in a
+// child process, so a file that breaks it gives a damaged book's message.
 std::unique_ptr<TWorkbook> ReadXls(const QString& fileName, const TSheetReadLimits& limits = {});
 // Either of the two, chosen by the file's signature, not its extension.
 std::unique_ptr<TWorkbook> ReadWorkbook(const QString& fileName, const TSheetReadLimits& limits = {});
