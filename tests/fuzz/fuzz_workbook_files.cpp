@@ -1,6 +1,9 @@
 // Workbook files: any bytes are read as a workbook (.xlsx or .xls by their signature); a file
 // that is no book gives a message, never a fault. A book that reads is written again and reads
 // back with the same sheets and cells.
+// The .xls parser (FreeXL) runs in a child process and faults on some damaged files: the
+// child's sanitizer report (and the crash file it leaves) is that child dying, which the
+// reader turns into a message; the run stops only where this process itself faults.
 
 #include "fuzz_support.h"
 #include "platform/base/exception.h"
