@@ -29,6 +29,17 @@ QString MessageOf(const std::function<void()>& f)
 
 QString FixtureFile(const QString& name) { return QStringLiteral(TRAMIN_SOURCE_DIR "/tests/platform/sheet/data/") + name; }
 
+std::string StyleText(const TCellStyle& s)
+{
+    char b[512];
+    std::snprintf(b, sizeof b, "[%s|%s %g %d%d%d%d %06x|h%d v%d w%d|p%d %06x %06x|L%d %06x R%d %06x T%d %06x B%d %06x]",
+                  s.NumberFormat.toUtf8().constData(), s.Font.Name.toUtf8().constData(), s.Font.Size, s.Font.Bold, s.Font.Italic,
+                  s.Font.Underline, s.Font.StrikeOut, s.Font.Color, s.HorzAlign, s.VertAlign, s.WordWrap, s.Pattern, s.PatternColor,
+                  s.BackgroundColor, s.Left.Style, s.Left.Color, s.Right.Style, s.Right.Color, s.Top.Style, s.Top.Color, s.Bottom.Style,
+                  s.Bottom.Color);
+    return b;
+}
+
 // Two books are the same when every sheet, cell (value and style), line, merge, break, print
 // area and page setting is.
 void ExpectSameBook(const TWorkbook& a, const TWorkbook& b, const std::string& what)
@@ -54,7 +65,7 @@ void ExpectSameBook(const TWorkbook& a, const TWorkbook& b, const std::string& w
             // A date under a style without a date format is written with dd.mm.yyyy.
             TCellStyle style = a.Style(c.Style());
             if (c.Kind() == TCellKind::Date && !IsDateFormat(style.NumberFormat)) style.NumberFormat = QStringLiteral("dd.mm.yyyy");
-            EXPECT_TRUE(style == b.Style(d->Style())) << at;
+            EXPECT_TRUE(style == b.Style(d->Style())) << at << "\n  " << StyleText(style) << "\n  " << StyleText(b.Style(d->Style()));
         });
         EXPECT_EQ(x.LaidOutColumns(), y.LaidOutColumns()) << where;
         for (int c : x.LaidOutColumns()) {
@@ -559,6 +570,72 @@ TEST(SheetFiles, XlsFixturesReadTheirNamesAndValues)
         EXPECT_EQ(book->Sheet(1).Cell(2, 2)->Text(), QStringLiteral("=не формула"));
         EXPECT_EQ(book->Sheet(2).CellCount(), 0);
     }
+}
+
+// LibreOffice saves a styled, laid-out book of ours again as .xlsx: fonts, borders, colours,
+// merges, hidden lines and page settings come back from its file. (It has no centring across
+// a selection, turns patterns into solid fills of their mean colour, writes a width for every
+// column and drops black-and-white printing: those are its own.)
+TEST(SheetFiles, LibreOfficeKeepsOurStylesAndLayout)
+{
+    if (LibreOffice().isEmpty()) GTEST_SKIP() << "libreoffice-calc-nogui is not installed";
+    TempFolder folder;
+    TWorkbook book;
+    Styles(book);
+    Layout(book);
+    PageSetup(book);
+    const QString ours = folder.File(QStringLiteral("ours.xlsx"));
+    WriteXlsx(book, ours);
+    const auto back = ReadWorkbook(Convert(ours, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), folder));
+    ASSERT_EQ(back->SheetCount(), 4);
+    const TWorksheet& styles = back->Sheet(0);
+    const TCellStyle& heading = back->Style(styles.StyleAt(1, 1));
+    EXPECT_EQ(heading.Font, (TSheetFont{QStringLiteral("Times New Roman"), 12, true, false, false, false, 0}));
+    EXPECT_EQ(heading.VertAlign, VAlignCenter);
+    EXPECT_TRUE(heading.WordWrap);
+    EXPECT_EQ(heading.Pattern, 1);
+    EXPECT_EQ(heading.PatternColor, 0xFFFFC8u);
+    for (const TCellBorder& b : {heading.Left, heading.Right, heading.Top, heading.Bottom}) EXPECT_EQ(b.Style, 2);
+    EXPECT_EQ(styles.Cell(1, 1)->Text(), QStringLiteral("Заголовок\nв две строки"));
+    const TCellStyle& money = back->Style(styles.StyleAt(2, 1));
+    EXPECT_EQ(money.HorzAlign, HAlignRight);
+    EXPECT_TRUE(money.Font.Italic);
+    EXPECT_EQ(money.Font.Color, 0xC00000u);
+    EXPECT_EQ(money.Top.Style, 5);
+    EXPECT_EQ(money.Bottom, (TCellBorder{1, 0x0000FF}));
+    EXPECT_EQ(styles.Cell(2, 1)->Number(), -1234567.891);
+    const TCellStyle& left = back->Style(styles.StyleAt(2, 2));
+    EXPECT_EQ(left.Font, (TSheetFont{QStringLiteral("Courier New"), 8, false, false, true, true, 0x008000}));
+    EXPECT_EQ(left.HorzAlign, HAlignLeft);
+    EXPECT_EQ(left.VertAlign, VAlignTop);
+    EXPECT_EQ(left.Right, (TCellBorder{6, 0xFF0000}));
+    EXPECT_EQ(styles.Cell(2, 3)->Kind(), TCellKind::Date);
+    EXPECT_EQ(styles.Cell(3, 3)->ValueText(), QStringLiteral("01.01.2025"));
+
+    const TWorksheet& layout = back->Sheet(1);
+    EXPECT_EQ(layout.MergedRanges(), book.Sheet(1).MergedRanges());
+    EXPECT_EQ(layout.PageBreaks(), book.Sheet(1).PageBreaks());
+    EXPECT_EQ(layout.PrintArea(), book.Sheet(1).PrintArea());
+    EXPECT_TRUE(layout.IsRowHidden(4));
+    EXPECT_TRUE(layout.IsRowHidden(6));
+    EXPECT_FALSE(layout.IsRowHidden(5));
+    EXPECT_TRUE(layout.IsColumnHidden(5));
+    EXPECT_TRUE(layout.IsColumnHidden(6));
+    EXPECT_NEAR(layout.ColumnWidth(1), 30, 0.2);
+    EXPECT_NEAR(layout.RowHeight(1), 35, 0.6);
+
+    const TPageSetup& page = back->Sheet(2).PageSetup();
+    const TPageSetup& asked = book.Sheet(2).PageSetup();
+    EXPECT_EQ(page.Landscape, true);
+    EXPECT_EQ(page.GridLines, true);
+    EXPECT_EQ(page.CenterHorizontally, true);
+    EXPECT_EQ(page.CenterVertically, true);
+    EXPECT_EQ(page.RowHeadings, true);
+    EXPECT_NEAR(page.LeftMargin, asked.LeftMargin, 0.01);
+    EXPECT_NEAR(page.RightMargin, asked.RightMargin, 0.01);
+    EXPECT_NEAR(page.TopMargin, asked.TopMargin, 0.01);
+    EXPECT_TRUE(page.Header.contains(QStringLiteral("страница &P"))) << page.Header.toStdString();
+    EXPECT_TRUE(page.Footer.contains(QStringLiteral("Отчет по основным средствам"))) << page.Footer.toStdString();
 }
 
 TEST(SheetFiles, LibreOfficeReadsOursAndWeReadItsOwn)
