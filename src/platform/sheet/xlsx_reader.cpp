@@ -757,7 +757,6 @@ bool IsDateFormat(const QString& format)
 {
     if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) return false;
     bool quoted = false;
-    int bracket = 0;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar ch = format[i];
         if (quoted) {
@@ -775,7 +774,6 @@ bool IsDateFormat(const QString& format)
                 return true;
             if (close < 0) return false;
             i = close;
-            (void)bracket;
         } else {
             const char16_t c = ch.toLower().unicode();
             if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's') return true;

@@ -279,6 +279,15 @@ TEST(SheetFiles, RoundTripKeepsEveryFeature)
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(std::size(cases)) + 1);
 }
 
+TEST(SheetFiles, DateFormatsAreToldFromNumberFormats)
+{
+    for (const char* f : {"dd.mm.yyyy", "dd.mm.yy", "dd.mm.yyyy \"года\"", "dddd dd mmmm yyyy", "[$-419]d mmm", "h:mm", "[h]:mm:ss", "mm-dd-yy"})
+        EXPECT_TRUE(IsDateFormat(QString::fromUtf8(f))) << f;
+    for (const char* f : {"", "General", "0.00", "### ### ##0.00", "000-00-00", "0.00E+00", "# ##0.00 \"руб.\"",
+                          "[>=0] [BLACK]0.00; [<0] [RED]0; [BLUE]0.00", "@", "0\\d"})
+        EXPECT_FALSE(IsDateFormat(QString::fromUtf8(f))) << f;
+}
+
 TEST(SheetFiles, ADateUnderANonDateFormatStaysADate)
 {
     TempFolder folder;
