@@ -22,6 +22,7 @@ inline constexpr char16_t ReasonSheets[] = u"в книге более %1 лис�
 inline constexpr char16_t ReasonFileTooLarge[] = u"файл больше %1 байт";
 inline constexpr char16_t ReasonZip[] = u"архив не читается: %1";
 inline constexpr char16_t ReasonNoPart[] = u"нет части %1";
+inline constexpr char16_t ReasonSharedPart[] = u"часть %1 названа листом не один раз";
 inline constexpr char16_t ReasonXml[] = u"часть %1 не разбирается: %2";
 inline constexpr char16_t ReasonBadCell[] = u"неверный адрес ячейки \"%1\" на листе \"%2\"";
 inline constexpr char16_t ReasonBadNumber[] = u"неверное число \"%1\" на листе \"%2\"";

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -252,13 +254,22 @@ public:
         if (xfStyles_.empty()) xfStyles_.push_back({0, false});
 
         std::vector<QString> sheetParts;
+        // The book's sheets by their place in its list, chart sheets among them (-1).
+        std::vector<int> ours;
+        QSet<QString> seenParts;
         if (pugi::xml_node sheets = Child(workbook, "sheets")) {
             for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
                 if (s.type() != pugi::node_element || !Is(s, "sheet")) continue;
-                const auto rel = rels.find(Utf8(Attr(s, "id").value()));
-                if (rel == rels.end() || !rel->second.first.endsWith(QLatin1String("/worksheet"))) continue;
-                if (book_->SheetCount() >= limits_.MaxEntries)
+                if (ours.size() >= size_t(limits_.MaxEntries))
                     TooLarge(fileName_, SheetMessage(SheetText::ReasonSheets, QString::number(limits_.MaxEntries)));
+                const auto rel = rels.find(Utf8(Attr(s, "id").value()));
+                ours.push_back(-1);
+                if (rel == rels.end() || !rel->second.first.endsWith(QLatin1String("/worksheet"))) continue;
+                ours.back() = book_->SheetCount();
+                // Each sheet has a part of its own: one part read for many sheets would
+                // multiply the work without bound.
+                if (seenParts.contains(rel->second.second)) Damaged(fileName_, SheetMessage(SheetText::ReasonSharedPart, rel->second.second));
+                seenParts.insert(rel->second.second);
                 try {
                     book_->AddSheet(Utf8(s.attribute("name").value()));
                 } catch (const Exception& e) {
@@ -273,13 +284,14 @@ public:
         if (pugi::xml_node views = Child(workbook, "bookViews"))
             if (pugi::xml_node view = Child(views, "workbookView")) {
                 const int active = view.attribute("activeTab").as_int(0);
-                if (active >= 0 && active < book_->SheetCount()) book_->SetActiveSheet(active);
+                if (active >= 0 && size_t(active) < ours.size() && ours[size_t(active)] >= 0) book_->SetActiveSheet(ours[size_t(active)]);
             }
         if (pugi::xml_node names = Child(workbook, "definedNames"))
             for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
                 if (n.type() != pugi::node_element || std::strcmp(n.attribute("name").value(), "_xlnm.Print_Area") != 0) continue;
-                const int sheet = n.attribute("localSheetId").as_int(-1);
-                if (sheet < 0 || sheet >= book_->SheetCount()) continue;
+                const int place = n.attribute("localSheetId").as_int(-1);
+                if (place < 0 || size_t(place) >= ours.size() || ours[size_t(place)] < 0) continue;
+                const int sheet = ours[size_t(place)];
                 QString text = Utf8(n.child_value());
                 text = text.section(u',', 0, 0);
                 TSheetRange area;

@@ -457,6 +457,12 @@ TEST(SheetFiles, BadInputIsRefusedWithItsMessage)
         {"no sheet part", [&] {
              WriteZip(path, {{"_rels/.rels", kRels}, {"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kWorkbookRels}});
          }, {}, QStringLiteral("Книга повреждена: %1 (нет части xl/worksheets/sheet1.xml)").arg(native)},
+        {"one part for two sheets", [&] {
+             QByteArray workbook = kWorkbook;
+             workbook.replace("</sheets>", "<sheet name=\"Лист2\" sheetId=\"2\" r:id=\"rId1\"/></sheets>");
+             WriteZip(path, {{"_rels/.rels", kRels}, {"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                             {"xl/worksheets/sheet1.xml", SheetXml("")}});
+         }, {}, QStringLiteral("Книга повреждена: %1 (часть xl/worksheets/sheet1.xml названа листом не один раз)").arg(native)},
         {"XML that does not parse", [&] { WriteBook(path, "<worksheet><sheetData><row>"); }, {},
          QStringLiteral("Книга повреждена: %1 (часть xl/worksheets/sheet1.xml не разбирается: ").arg(native)},
         {"a part above the cap", [&] { WriteBytes(path, goodBytes); }, TSheetReadLimits{.MaxPartBytes = 100},
