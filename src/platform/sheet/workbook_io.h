@@ -1,0 +1,33 @@
+#pragma once
+// Workbook files: .xlsx written and read whole, the values of .xls workbooks (BIFF5 to BIFF8)
+// read. Every reader is bounded: a file over a limit is refused before the memory it would
+// take is asked for. Failures raise Exception with a Russian message naming the file.
+
+#include "platform/sheet/workbook.h"
+
+#include <QString>
+
+#include <memory>
+
+struct TSheetReadLimits {
+    // One part of the archive (or an .xls file) unpacked.
+    qint64 MaxPartBytes = qint64(256) << 20;
+    // Unpacked to packed size of a part of more than a mebibyte.
+    double MaxRatio = 200;
+    int MaxEntries = 10000;
+    qint64 MaxCells = 20000000;
+    int MaxRows = SheetMaxRows;
+    int MaxColumns = SheetMaxColumns;
+};
+
+// Written to a temporary name beside the file and renamed over it, so a failure leaves the old
+// file whole.
+void WriteXlsx(const TWorkbook& book, const QString& fileName);
+std::unique_ptr<TWorkbook> ReadXlsx(const QString& fileName, const TSheetReadLimits& limits = {});
+// Sheet names and values only: the book says its styles are unknown. The parser runs in a
+// child process, so a file that breaks it gives a damaged book's message.
+std::unique_ptr<TWorkbook> ReadXls(const QString& fileName, const TSheetReadLimits& limits = {});
+// Either of the two, chosen by the file's signature, not its extension.
+std::unique_ptr<TWorkbook> ReadWorkbook(const QString& fileName, const TSheetReadLimits& limits = {});
+// Whether a number format shows a date or a time.
+bool IsDateFormat(const QString& format);

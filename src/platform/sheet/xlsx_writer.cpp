@@ -1,0 +1,324 @@
+// Writing a workbook as .xlsx through libxlsxwriter. The library keeps whole sheets in memory
+// only for merged ranges (it writes the first cell of a merge with the merge); otherwise it
+// streams row by row. What it cannot write (black-and-white printing) is set in the written
+// sheet parts afterwards.
+
+#include "platform/base/exception.h"
+#include "platform/sheet/sheet_messages.h"
+#include "platform/sheet/workbook_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+[[noreturn]] void WriteFailed(const QString& fileName, const QString& reason)
+{
+    throw Exception(SheetMessage(SheetText::CannotWrite, QDir::toNativeSeparators(fileName), reason));
+}
+
+lxw_color_t LxwColor(quint32 rgb) { return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb & 0xFFFFFF); }
+
+uint8_t LxwHorz(quint8 code)
+{
+    switch (code) {
+    case HAlignLeft: return LXW_ALIGN_LEFT;
+    case HAlignCenter: return LXW_ALIGN_CENTER;
+    case HAlignRight: return LXW_ALIGN_RIGHT;
+    case HAlignFill: return LXW_ALIGN_FILL;
+    case HAlignJustify: return LXW_ALIGN_JUSTIFY;
+    case HAlignCenterAcross: return LXW_ALIGN_CENTER_ACROSS;
+    default: return LXW_ALIGN_NONE;
+    }
+}
+
+// A literal "_xHHHH_" would read back as the character it names: its "_" is written as the
+// format's own escape of "_". The library escapes the control characters itself.
+QByteArray FileText(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
+    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    return QString(text).replace(escape, QStringLiteral("_x005F_\\1")).toUtf8();
+}
+
+class TXlsxWriter {
+public:
+    TXlsxWriter(const TWorkbook& book, const QString& fileName, const QString& tempName)
+        : book_(book), fileName_(fileName), tempName_(tempName.toLocal8Bit())
+    {
+    }
+    ~TXlsxWriter()
+    {
+        if (wb_) workbook_close(wb_);
+    }
+
+    void Write()
+    {
+        bool merges = false;
+        for (int i = 0; i < book_.SheetCount(); ++i) merges = merges || !book_.Sheet(i).MergedRanges().empty();
+        lxw_workbook_options options{};
+        options.constant_memory = merges ? LXW_FALSE : LXW_TRUE;
+        wb_ = workbook_new_opt(tempName_.constData(), &options);
+        if (!wb_) WriteFailed(fileName_, SheetMessage(SheetText::ReasonLibrary, QStringLiteral("workbook_new")));
+        // The first format is the book's own (xf 0): it carries the default font.
+        lxw_format* standard = STAILQ_FIRST(wb_->formats);
+        const QByteArray face = book_.DefaultFont().Name.toUtf8();
+        format_set_font_name(standard, face.constData());
+        format_set_font_size(standard, book_.DefaultFont().Size);
+        formats_.assign(size_t(book_.StyleCount()), nullptr);
+        dateFormats_.assign(size_t(book_.StyleCount()), nullptr);
+
+        for (int i = 0; i < book_.SheetCount(); ++i) WriteSheet(book_.Sheet(i));
+        const lxw_error closed = workbook_close(wb_);
+        wb_ = nullptr;
+        if (closed != LXW_NO_ERROR) Fail(closed);
+        if (error_ != LXW_NO_ERROR) Fail(error_);
+        SetBlackAndWhite();
+    }
+
+private:
+    void Check(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR && error_ == LXW_NO_ERROR) error_ = e;
+    }
+    [[noreturn]] void Fail(lxw_error e)
+    {
+        WriteFailed(fileName_, SheetMessage(SheetText::ReasonLibrary, QString::fromUtf8(lxw_strerror(e))));
+    }
+
+    lxw_format* Format(int index, bool date)
+    {
+        auto& slot = date ? dateFormats_[size_t(index)] : formats_[size_t(index)];
+        if (slot) return slot;
+        const TCellStyle& s = book_.Style(index);
+        if (index == 0 && !date) return nullptr;  // the book's standard format
+        lxw_format* f = workbook_add_format(wb_);
+        QString numberFormat = s.NumberFormat;
+        if (numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) numberFormat.clear();
+        if (date && !IsDateFormat(numberFormat)) numberFormat = QStringLiteral("dd.mm.yyyy");
+        if (!numberFormat.isEmpty()) format_set_num_format(f, numberFormat.toUtf8().constData());
+        const TSheetFont& font = s.Font;
+        const QByteArray name = (font.Name.isEmpty() ? book_.DefaultFont().Name : font.Name).toUtf8();
+        format_set_font_name(f, name.constData());
+        format_set_font_size(f, font.Name.isEmpty() || font.Size <= 0 ? book_.DefaultFont().Size : font.Size);
+        if (font.Bold) format_set_bold(f);
+        if (font.Italic) format_set_italic(f);
+        if (font.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        if (font.StrikeOut) format_set_font_strikeout(f);
+        if (font.Color != 0) format_set_font_color(f, LxwColor(font.Color));
+        if (const uint8_t h = LxwHorz(s.HorzAlign); h != LXW_ALIGN_NONE) format_set_align(f, h);
+        if (s.VertAlign == VAlignTop) format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        else if (s.VertAlign == VAlignCenter) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        if (s.WordWrap) format_set_text_wrap(f);
+        if (s.Pattern > 0 && s.Pattern <= 18) {
+            format_set_pattern(f, s.Pattern);
+            // For a solid fill the library takes the cell's colour as the "background" one
+            // and writes it as the pattern's colour, as the format has it.
+            const bool solid = s.Pattern == 1;
+            format_set_fg_color(f, LxwColor(solid ? s.BackgroundColor : s.PatternColor));
+            format_set_bg_color(f, LxwColor(solid ? s.PatternColor : s.BackgroundColor));
+        }
+        const auto border = [&](const TCellBorder& b, void (*setStyle)(lxw_format*, uint8_t),
+                                void (*setColor)(lxw_format*, lxw_color_t)) {
+            if (b.Style == 0 || b.Style > 13) return;
+            setStyle(f, b.Style);
+            if (b.Color != 0) setColor(f, LxwColor(b.Color));
+        };
+        border(s.Left, format_set_left, format_set_left_color);
+        border(s.Right, format_set_right, format_set_right_color);
+        border(s.Top, format_set_top, format_set_top_color);
+        border(s.Bottom, format_set_bottom, format_set_bottom_color);
+        slot = f;
+        return f;
+    }
+
+    void WriteCell(lxw_worksheet* ws, int row, int column, const TSheetCell& cell)
+    {
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(column - 1);
+        switch (cell.Kind()) {
+        case TCellKind::Empty:
+            if (lxw_format* f = Format(cell.Style(), false)) Check(worksheet_write_blank(ws, r, c, f));
+            break;
+        case TCellKind::Number:
+            Check(worksheet_write_number(ws, r, c, cell.Number(), Format(cell.Style(), false)));
+            break;
+        case TCellKind::Text:
+            utf8_ = FileText(cell.Text());
+            Check(worksheet_write_string(ws, r, c, utf8_.constData(), Format(cell.Style(), false)));
+            break;
+        case TCellKind::Boolean:
+            Check(worksheet_write_boolean(ws, r, c, cell.Boolean() ? 1 : 0, Format(cell.Style(), false)));
+            break;
+        case TCellKind::Date:
+            Check(worksheet_write_number(ws, r, c, cell.Number(), Format(cell.Style(), true)));
+            break;
+        case TCellKind::Formula: {
+            utf8_ = cell.Text().toUtf8();
+            lxw_format* f = Format(cell.Style(), false);
+            if (cell.CachedKind() == TCellKind::Text) {
+                const QByteArray value = FileText(cell.CachedText());
+                Check(worksheet_write_formula_str(ws, r, c, utf8_.constData(), f, value.constData()));
+            } else {
+                Check(worksheet_write_formula_num(ws, r, c, utf8_.constData(), f, cell.Number()));
+            }
+            break;
+        }
+        }
+    }
+
+    void WriteSheet(const TWorksheet& sheet)
+    {
+        const QByteArray name = sheet.Name().toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(wb_, name.constData());
+        if (!ws) WriteFailed(fileName_, SheetMessage(SheetText::SheetNameBad, sheet.Name()));
+        const int index = book_.FindSheet(sheet.Name());
+        if (index == book_.ActiveSheet()) worksheet_activate(ws);
+
+        for (int c : sheet.LaidOutColumns()) {
+            lxw_row_col_options o{};
+            o.hidden = sheet.IsColumnHidden(c) ? 1 : 0;
+            const double w = sheet.ColumnWidth(c);
+            Check(worksheet_set_column_opt(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), w > 0 ? w : LXW_DEF_COL_WIDTH, nullptr, &o));
+        }
+        for (const TSheetRange& m : sheet.MergedRanges()) {
+            // No text and no format: the first cell is written with the others below.
+            Check(worksheet_merge_range(ws, lxw_row_t(m.FirstRow - 1), lxw_col_t(m.FirstColumn - 1), lxw_row_t(m.LastRow - 1),
+                                        lxw_col_t(m.LastColumn - 1), "", nullptr));
+        }
+
+        // Rows in order, each row's own height and hidden flag before its cells.
+        const std::vector<int> laidOut = sheet.LaidOutRows();
+        auto line = laidOut.begin();
+        const auto layRow = [&](int row) {
+            lxw_row_col_options o{};
+            o.hidden = sheet.IsRowHidden(row) ? 1 : 0;
+            const double h = sheet.RowHeight(row);
+            Check(worksheet_set_row_opt(ws, lxw_row_t(row - 1), h > 0 ? h : LXW_DEF_ROW_HEIGHT, nullptr, &o));
+        };
+        sheet.ForEachCell([&](int row, int column, const TSheetCell& cell) {
+            while (line != laidOut.end() && *line <= row) layRow(*line++);
+            WriteCell(ws, row, column, cell);
+        });
+        while (line != laidOut.end()) layRow(*line++);
+
+        if (!sheet.PageBreaks().empty()) {
+            breaks_.clear();
+            for (int row : sheet.PageBreaks())
+                if (breaks_.size() < 1023) breaks_.push_back(lxw_row_t(row - 1));
+            breaks_.push_back(0);
+            Check(worksheet_set_h_pagebreaks(ws, breaks_.data()));
+        }
+        const TSheetRange& area = sheet.PrintArea();
+        if (!area.IsEmpty())
+            Check(worksheet_print_area(ws, lxw_row_t(area.FirstRow - 1), lxw_col_t(area.FirstColumn - 1), lxw_row_t(area.LastRow - 1),
+                                       lxw_col_t(area.LastColumn - 1)));
+        const TPageSetup& page = sheet.PageSetup();
+        worksheet_set_margins(ws, page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin);
+        if (page.Landscape) worksheet_set_landscape(ws);
+        worksheet_gridlines(ws, page.GridLines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
+        if (page.CenterHorizontally) worksheet_center_horizontally(ws);
+        if (page.CenterVertically) worksheet_center_vertically(ws);
+        if (page.RowHeadings || page.ColumnHeadings) worksheet_print_row_col_headers(ws);
+        if (!page.Header.isEmpty()) Check(worksheet_set_header(ws, page.Header.left(SheetMaxHeaderLength).toUtf8().constData()));
+        if (!page.Footer.isEmpty()) Check(worksheet_set_footer(ws, page.Footer.left(SheetMaxHeaderLength).toUtf8().constData()));
+    }
+
+    // Sheet parts are named by the library "xl/worksheets/sheetN.xml" in the book's order.
+    void SetBlackAndWhite()
+    {
+        std::vector<int> sheets;
+        for (int i = 0; i < book_.SheetCount(); ++i)
+            if (book_.Sheet(i).PageSetup().BlackAndWhite) sheets.push_back(i);
+        if (sheets.empty()) return;
+        int err = 0;
+        zip_t* z = zip_open(tempName_.constData(), 0, &err);
+        if (!z) WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, QString::number(err)));
+        for (int i : sheets) {
+            const QByteArray part = "xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml";
+            const zip_int64_t index = zip_name_locate(z, part.constData(), 0);
+            zip_stat_t st;
+            zip_file_t* f = index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 ? nullptr
+                                                                                              : zip_fopen_index(z, zip_uint64_t(index), 0);
+            if (!f) {
+                zip_discard(z);
+                WriteFailed(fileName_, SheetMessage(SheetText::ReasonNoPart, QString::fromLatin1(part)));
+            }
+            QByteArray xml(qsizetype(st.size), '\0');
+            const zip_int64_t got = zip_fread(f, xml.data(), st.size);
+            zip_fclose(f);
+            if (got != zip_int64_t(st.size)) {
+                zip_discard(z);
+                WriteFailed(fileName_, SheetMessage(SheetText::ReasonNoPart, QString::fromLatin1(part)));
+            }
+            if (const qsizetype at = xml.indexOf("<pageSetup "); at >= 0) {
+                xml.insert(at + 11, "blackAndWhite=\"1\" ");
+            } else if (const qsizetype margins = xml.indexOf("<pageMargins "); margins >= 0) {
+                const qsizetype end = xml.indexOf("/>", margins);
+                xml.insert(end + 2, "<pageSetup blackAndWhite=\"1\"/>");
+            }
+            patched_.push_back(xml);
+            zip_source_t* src = zip_source_buffer(z, patched_.back().constData(), zip_uint64_t(patched_.back().size()), 0);
+            if (!src || zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
+                if (src) zip_source_free(src);
+                zip_discard(z);
+                WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, QString::fromUtf8(zip_strerror(z))));
+            }
+        }
+        if (zip_close(z) != 0) {
+            const QString why = QString::fromUtf8(zip_strerror(z));
+            zip_discard(z);
+            WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, why));
+        }
+    }
+
+    const TWorkbook& book_;
+    QString fileName_;
+    QByteArray tempName_;
+    lxw_workbook* wb_ = nullptr;
+    std::vector<lxw_format*> formats_;
+    std::vector<lxw_format*> dateFormats_;
+    std::vector<lxw_row_t> breaks_;
+    std::vector<QByteArray> patched_;
+    QByteArray utf8_;
+    lxw_error error_ = LXW_NO_ERROR;
+};
+
+}  // namespace
+
+void WriteXlsx(const TWorkbook& book, const QString& fileName)
+{
+    if (book.SheetCount() == 0) WriteFailed(fileName, SheetMessage(SheetText::NoSheetsToWrite));
+    const QFileInfo info(fileName);
+    QString tempName;
+    {
+        QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(100) + QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (!temp.open() || temp.fileName().isEmpty()) WriteFailed(fileName, SheetMessage(SheetText::ReasonTempFile));
+        tempName = temp.fileName();
+        // The new file reads as the old one did (a temporary file is the owner's alone).
+        temp.setPermissions(info.exists() ? info.permissions()
+                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther);
+    }
+    try {
+        TXlsxWriter(book, fileName, tempName).Write();
+    } catch (...) {
+        QFile::remove(tempName);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(tempName);
+        WriteFailed(fileName, SheetMessage(SheetText::ReasonReplace));
+    }
+}
