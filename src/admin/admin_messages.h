@@ -174,6 +174,58 @@ inline constexpr char16_t RegBase[] = u"Выберите базу данных :
 inline constexpr char16_t RegApply[] = u"&Применить";
 inline constexpr char16_t RegExit[] = u"&Выход";
 inline constexpr char16_t SplashCaption[] = u"ТРАМИН";
+// The access dialogs of menu items.
+inline constexpr char16_t AccessCaption[] = u"Права доступа к пункту меню.";
+inline constexpr char16_t AcsUserCaption[] = u"Права пользователя.";
+inline constexpr char16_t AccessItem[] = u"Пункт меню";
+inline constexpr char16_t AccessType[] = u"Тип пункта";
+inline constexpr char16_t AccessBlackList[] = u"\"Черный\" список";
+inline constexpr char16_t AccessWhiteList[] = u"\"Белый\" список";
+inline constexpr char16_t AccessSystemItem[] = u"Системный пункт";
+inline constexpr char16_t AccessAdministrators[] = u"Администраторы";
+inline constexpr char16_t AccessAllUsers[] = u"Пользователи раздела";
+inline constexpr char16_t AccessUsersAndRoles[] = u"Пользователи и роли";
+inline constexpr char16_t AccessPermission[] = u"Разрешение";
+inline constexpr char16_t AccessBan[] = u"Запрет";
+inline constexpr char16_t AccessUserRights[] = u"Права пользователя";
+inline constexpr char16_t AccessParameter[] = u"Параметр доступа";
+inline constexpr char16_t AccessParameterHint[] =
+    u"Доступ к активатору по умолчанию \"черного\" списка и системного пункта";
+inline constexpr char16_t AccessApply[] = u"Применить";
+inline constexpr char16_t AccessHelp[] = u"Справка";
+inline constexpr char16_t AccessRolePrefix[] = u"Роль:";
+inline constexpr char16_t AcsUserUser[] = u"Пользователь";
+inline constexpr char16_t AcsUserType[] = u"Тип доступа";
+inline constexpr char16_t AcsUserFull[] = u"Полный";
+inline constexpr char16_t AcsUserOpen[] = u"Открыт";
+inline constexpr char16_t AcsUserHalf[] = u"Только чтение ";
+inline constexpr char16_t AcsUserVeto[] = u"Закрыт";
+inline constexpr char16_t AcsUserActivator[] = u"Параметр доступа активатора";
+inline constexpr char16_t AcsUserAuthorise[] = u"Авторизация записей\r\nв табличной форме";
+// The audit texts of the access dialogs.
+inline constexpr char16_t AuditUserAccess[] = u"Изменен доступ пользователя ";
+inline constexpr char16_t AuditRoleAccess[] = u"Изменен доступ роли ";
+inline constexpr char16_t AuditToObject[] = u" к объекту ";
+inline constexpr char16_t AuditAdded[] = u". Добавлен в список: ";
+inline constexpr char16_t AuditAddedToBans[] = u". Добавлен в список запрета";
+inline constexpr char16_t AuditRemoved[] = u". Удален из списка: ";
+inline constexpr char16_t AuditRemovedFromBans[] = u". Удален из списка запрета";
+inline constexpr char16_t AuditLevel[] = u". Уровень доступа: ";
+inline constexpr char16_t AuditItemType[] = u"Изменен тип пункта ";
+inline constexpr char16_t AuditNotWritten[] =
+    u"Права доступа сохранены, но журнал аудита не записан:\n%1\nИзменения прав останутся в очереди до следующего сохранения.";
+// The title dialog.
+inline constexpr char16_t TitlesCaption[] = u"Заголовки";
+inline constexpr char16_t TitlesMainCaption[] = u"Заголовок главного окна программы";
+inline constexpr char16_t TitlesAppTitle[] = u"Имя приложения в панели задач";
+inline constexpr char16_t TitlesDefault[] = u"Восстановить\r\nумолчание";
+inline constexpr char16_t TitlesOk[] = u"OK";
+// The order of tool buttons.
+inline constexpr char16_t ToolOrderCaption[] = u"Панели инструментов";
+inline constexpr char16_t ToolOrderUpper[] = u"Верхняя панель";
+inline constexpr char16_t ToolOrderLower[] = u"Нижняя панель";
+inline constexpr char16_t ToolOrderOk[] = u"ОК";
+inline constexpr char16_t ToolOrderCancel[] = u"Отменить";
 }  // namespace AdmText
 
 inline QString AdmMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,5 +1,6 @@
 #include "admin/forms/menu_bar_view.h"
 
+#include "admin/forms/access_forms.h"
 #include "admin/forms/plug_ins_forms.h"
 #include "admin/forms/user_list_form.h"
 #include "admin/tf_access.h"
@@ -273,6 +274,7 @@ void InstallMenuForms()
     SetMenuView(&view);
     InstallPlugInsForms();
     InstallUserListForms();
+    InstallAccessForms();
     InstallTfMenuAccess();
     InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {
