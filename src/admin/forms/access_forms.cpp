@@ -127,6 +127,7 @@ TFAccessBase::TFAccessBase(TItemAccessArgs& args, QWidget* parent)
         if (index >= 0) FEntry.DefaultParameter = CBactacs->itemText(index);
     });
     Eitem->setText(args.Caption);
+    Eitem->setCursorPosition(0);
 }
 
 void TFAccessBase::keyPressEvent(QKeyEvent* event)
@@ -613,6 +614,8 @@ TFAcsUser::TFAcsUser(TAcsUser& entry, const QString& user, const QString& item, 
     layout->addLayout(buttons);
     Euser->setText(user);
     Eitem->setText(item);
+    Eitem->setCursorPosition(0);
+    setMinimumWidth(380);
 
     // On show, in this order.
     if (flags.Activator) {
