@@ -2,6 +2,7 @@
 
 #include "admin/forms/access_forms.h"
 #include "admin/forms/plug_ins_forms.h"
+#include "admin/forms/tool_order_form.h"
 #include "admin/forms/user_list_form.h"
 #include "admin/tf_access.h"
 #include "common/command_services.h"
@@ -275,6 +276,7 @@ void InstallMenuForms()
     InstallPlugInsForms();
     InstallUserListForms();
     InstallAccessForms();
+    InstallToolOrderForm();
     InstallTfMenuAccess();
     InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {
