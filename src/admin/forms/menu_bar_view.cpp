@@ -1,6 +1,7 @@
 #include "admin/forms/menu_bar_view.h"
 
 #include "admin/forms/access_forms.h"
+#include "admin/forms/act_edit_form.h"
 #include "admin/forms/plug_ins_forms.h"
 #include "admin/forms/tool_order_form.h"
 #include "admin/forms/user_list_form.h"
@@ -277,6 +278,7 @@ void InstallMenuForms()
     InstallUserListForms();
     InstallAccessForms();
     InstallToolOrderForm();
+    InstallActionsEditor();
     InstallTfMenuAccess();
     InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {
