@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -292,6 +293,11 @@ void TActEditForm::RefuseName()
     if (FCurrentRow >= 0) {
         const QSignalBlocker block(p.List);
         p.List->setCurrentRow(FCurrentRow);
+        // A click that moved the selection finishes after this: the entry is chosen again then.
+        QTimer::singleShot(0, p.List, [list = p.List, row = FCurrentRow] {
+            const QSignalBlocker again(list);
+            list->setCurrentRow(row);
+        });
     }
     p.NameEdit->setFocus();
     GetPrompts().Message(TMsgKind::Warning, T(AdmText::ActErrorCaption), T(AdmText::ActNoName), mbOK, mrOk);
