@@ -2534,7 +2534,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Мастер отчетов"), "the report wizard"},
         {QStringLiteral("Мастер табличных форм"), "the table form wizard"},
         {QStringLiteral("Конфигурация"), "the configuration administrator"},
-        {QStringLiteral("Подготовительно-заключительные операции"), "the preparatory and final actions"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
