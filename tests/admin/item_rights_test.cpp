@@ -260,3 +260,49 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ItemRightsTest, ::testing::Values(TestDriver::
                          AdminDriverName);
 
 }  // namespace
+
+namespace {
+
+using ItemRightsServerTest = ServerSkipping<ItemRightsTest>;
+
+// On a server the menu file lives in the database: the administrator's save is read by a
+// user's logon on a connection of its own.
+TEST_P(ItemRightsServerTest, ASaveIsSeenByALogonOnASecondConnection)
+{
+    adm.NewRights = 0;
+    adm.MenuFileName = MakeMenuFile(true);
+    adm.LoadUserFile();
+    TAccessMenuIt* entry = adm.AddItemRights(QStringLiteral("ITEM"));
+    entry->ItemType = kItemWhiteList;
+    Dialog([](TItemAccessArgs& a) {
+        TAcsUser u;
+        u.UserNumber = 2;
+        u.Level = kAccessReadOnly;
+        a.Entry->Users.push_back(u);
+        Event(a, QStringLiteral("Изменен доступ пользователя BUH к объекту ITEM."));
+        return true;
+    });
+    TDBCacheEventLog events;
+    ASSERT_TRUE(EditItemAccess(QStringLiteral("Пункт"), *entry, nullptr, false, events));
+    ASSERT_TRUE(SaveItemRights(events));
+
+    TDatabase second;
+    second.DatabaseName = QStringLiteral("SECOND");
+    second.AliasName = QStringLiteral("TRAMIN");
+    second.Params = db->Params;
+    second.Open();
+    TAdmUser next;
+    next.MenuFileName = QString(adm.MenuFileName).replace(QStringLiteral("~TRAMIN:"), QStringLiteral("~SECOND:"));
+    next.CurrentUser.UserNumber = 2;
+    next.CurrentUser.Kind = kUserOrdinary;
+    next.LoadRights();
+    TAcsUser r;
+    next.GetItemAccess(QStringLiteral("ITEM"), 0, r);
+    EXPECT_EQ(r.Level, kAccessReadOnly);
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG")).value(0), QStringLiteral("1"));
+    second.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ItemRightsServerTest, ::testing::Values(TestDriver::FirebirdServer), AdminDriverName);
+
+}  // namespace
