@@ -317,8 +317,9 @@ void TFAccess::SetType(int type)
                                               : AdmText::AccessAdministrators));
     GBactiv->setVisible(FArgs.Activator && type != kItemWhiteList);
     if (!FShown) return;
-    // A change by the user: the access list starts again.
-    FEntry.Users.clear();
+    // A change by the user: the access list starts again. Role entries, which this rule
+    // neither shows nor reads, are the rule of roles' own and stay.
+    std::erase_if(FEntry.Users, [](const TAcsUser& u) { return u.UserNumber != -1; });
     LBseluser->clear();
     if (type == kItemSystem) {
         LBalluser->clear();

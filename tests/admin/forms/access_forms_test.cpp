@@ -103,7 +103,7 @@ protected:
 TEST_F(AccessFormsTest, TheOlderDialogListsUsersAndRebuildsTheListWhenTheTypeChanges)
 {
     entry.ItemType = kItemWhiteList;
-    entry.Users = {User(5, kAccessReadOnly), User(99, kAccessFull)};
+    entry.Users = {User(5, kAccessReadOnly), User(99, kAccessFull), User(-1, kAccessFull, QStringLiteral("BUH"))};
     ASSERT_TRUE(Edit<TFAccess>([&](TFAccess* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Права доступа к пункту меню."));
         EXPECT_EQ(d->Eitem->text(), QStringLiteral("Реестр основных средств"));
@@ -121,7 +121,7 @@ TEST_F(AccessFormsTest, TheOlderDialogListsUsersAndRebuildsTheListWhenTheTypeCha
         Pick(d->LBalluser, QStringLiteral("ADMIN"));
         QTest::mouseClick(d->SBAdd, Qt::LeftButton);
         EXPECT_EQ(Lines(d->LBseluser), (QStringList{"IVANOV", "ADMIN"}));
-        EXPECT_EQ(entry.Users.size(), 2u);  // the item's own entry is untouched meanwhile
+        EXPECT_EQ(entry.Users.size(), 3u);  // the item's own entry is untouched meanwhile
         // A system item: the administrators but user 1, each with full access.
         ClickRadio(d->RBsystem);
         EXPECT_EQ(d->Lspis->text(), QStringLiteral("Администраторы"));
@@ -137,9 +137,11 @@ TEST_F(AccessFormsTest, TheOlderDialogListsUsersAndRebuildsTheListWhenTheTypeCha
         QTest::mouseClick(d->ApplyBtn, Qt::LeftButton);
     }));
     EXPECT_EQ(entry.ItemType, kItemBlackList);
-    ASSERT_EQ(entry.Users.size(), 1u);
-    EXPECT_EQ(entry.Users[0].UserNumber, 7);
-    EXPECT_EQ(entry.Users[0].Level, kAccessNone);
+    // The role's entry, unseen here, stays through the changes of type.
+    ASSERT_EQ(entry.Users.size(), 2u);
+    EXPECT_EQ(entry.Users[0].Role, QStringLiteral("BUH"));
+    EXPECT_EQ(entry.Users[1].UserNumber, 7);
+    EXPECT_EQ(entry.Users[1].Level, kAccessNone);
     EXPECT_EQ(Texts(), (QStringList{"Изменен доступ пользователя ADMIN к объекту ITEM.",
                                     "Изменен тип пункта ITEM: Системный пункт",
                                     "Изменен тип пункта ITEM: \"Черный\" список",
