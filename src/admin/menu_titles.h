@@ -8,5 +8,5 @@ class TAdmUser;
 
 // Property 1 := `caption`, property 2 := `title`, each stored empty when it is the default
 // the main window had. Administrators only ("Команда доступна только администратору",
-// nothing written); a menu file that does not open is a silent abort (the store has said why).
+// nothing written); a menu file that does not open raises "Не могу открыть файл меню " + name.
 void WriteMenuTitles(TAdmUser& adm, const QString& caption, const QString& title);

@@ -11,6 +11,7 @@
 #include "common/forms/control_utils.h"
 #include "common/prompts.h"
 #include "config/dat_path.h"
+#include "platform/base/exception.h"
 #include "reports/report_man.h"
 #include "screenforms/form_storage.h"
 
@@ -425,6 +426,11 @@ bool TActEditForm::Save()
             (i == 0 ? menu.PrepActions : menu.FinalActions).Assign(*p.Working);
             p.Changed = false;
         }
+    } catch (const EAbort&) {
+        // The lists' store keeps quiet about a menu file that is missing: the editor says it.
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
+                             T(AdmText::CannotOpenMenuFile) + ResolveDatPath(menu.MenuFile()) + u'.', mbOK, mrOk);
+        return false;
     } catch (const std::exception& e) {
         ShowAppException(e);
         return false;

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -194,6 +195,23 @@ TEST_F(ActEditTest, DeletingAndMovingMarkTheListForSaving)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(Stored(false), QStringList{"Итоги|0|0|old"});
     EXPECT_EQ(Stored(true), QStringList{"Календарь|20|0|old"});
+}
+
+TEST_F(ActEditTest, AMenuFileGoneMeanwhileIsToldAndTheChangesStay)
+{
+    Run([&](TActEditForm* d) {
+        TActEditForm::TPage& prep = d->Page(0);
+        Type(prep.NameEdit, QStringLiteral("!"));
+        ASSERT_TRUE(QFile::remove(menuFile));
+        prompts.Answer(mrOk, QStringLiteral("Не могу открыть файл меню "));
+        QTest::mouseClick(d->SaveBtn, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(d->SaveBtn->isEnabled());
+        EXPECT_EQ(menu.PrepActions.Items(0)->Caption, QStringLiteral("Календарь"));
+        prompts.Answer(mrNo, QStringLiteral("Сохранить изменения?"));
+        QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 }  // namespace

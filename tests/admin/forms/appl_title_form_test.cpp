@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +119,24 @@ TEST_F(ApplTitleTest, ABlankCurrentTextCannotBeEdited)
     });
     EXPECT_EQ(Stored(), QStringLiteral("|"));
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("Основные средства"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplTitleTest, AMenuFileThatDoesNotOpenKeepsTheDialogOpenWithItsMessage)
+{
+    adm.MenuFileName = dir.File(QStringLiteral("NONE.DAT"));
+    prompts.Answer(mrOk, QStringLiteral("Не могу открыть файл меню ") + dir.File(QStringLiteral("NONE.DAT")));
+    Run([&](TApplTitle* d) {
+        Type(d->edCaption, QStringLiteral("Другой"));
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+    });
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(adm.CurrentCaption, QStringLiteral("Бухгалтерия завода"));
+    EXPECT_FALSE(QFileInfo::exists(adm.MenuFileName));
 }
 
 }  // namespace
