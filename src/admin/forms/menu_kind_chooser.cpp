@@ -438,11 +438,13 @@ void TMenuKindChooser::ChooseAddIn()
     TPlugIns& chosen = list[plugIn];
     ePlugIns->setText(QuotedModule(chosen.FileName) + QStringLiteral(" - [") + chosen.Description + u']');
     chosen.ReadFunctions();
-    if (function >= 0 && function < int(chosen.Functions.size()))
-        ePIFunc->setText(chosen.Functions[size_t(function)].Name + QStringLiteral(" - [") +
-                         chosen.Functions[size_t(function)].Description + u']');
-    else
+    if (function >= 0 && function < int(chosen.Functions.size())) {
+        const TPlugInsFunction& f = chosen.Functions[size_t(function)];
+        ePIFunc->setText(f.Name + QStringLiteral(" - [") + f.Description + u']');
+        if (!f.Description.isEmpty()) emit AddInCaption(f.Description);
+    } else {
         ePIFunc->clear();
+    }
     Edited();
 }
 

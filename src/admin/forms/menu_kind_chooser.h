@@ -78,6 +78,9 @@ signals:
     void Changed();
     // A target was chosen: its caption, for the automatic caption of the item.
     void TargetCaption(const QString& caption);
+    // An add-in function was chosen in the add-in list: its description (the menu editor puts
+    // it into the caption whatever was typed; the actions editor leaves the name alone).
+    void AddInCaption(const QString& description);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
