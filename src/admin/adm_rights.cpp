@@ -6,6 +6,7 @@
 #include "admin/cfg_base_open.h"
 #include "admin/role_man.h"
 #include "config/config_base.h"
+#include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "platform/base/sysutils.h"
 
@@ -90,6 +91,8 @@ void TAdmUser::LoadRights()
 
 void TAdmUser::SaveRights()
 {
+    // The dialogs that change rights are not the only guard.
+    RequireAdministratorRight();
     TMenuFile menu(MenuFileName);
     WriteMenuRights(menu.store, Rights);
     menu.file.Close();

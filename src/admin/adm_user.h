@@ -86,6 +86,7 @@ public:
     // The rights of menu items, in the menu file's order. Code that changes an entry's item
     // code in place calls RightsChanged.
     void LoadRights();
+    // Administrators only ("Команда доступна только администратору", nothing written).
     void SaveRights();
     void ClearRights();
     TAccessMenuIt* AddItemRights(const QString& code);

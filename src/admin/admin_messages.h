@@ -174,6 +174,112 @@ inline constexpr char16_t RegBase[] = u"Выберите базу данных :
 inline constexpr char16_t RegApply[] = u"&Применить";
 inline constexpr char16_t RegExit[] = u"&Выход";
 inline constexpr char16_t SplashCaption[] = u"ТРАМИН";
+// The access dialogs of menu items.
+inline constexpr char16_t AccessCaption[] = u"Права доступа к пункту меню.";
+inline constexpr char16_t AcsUserCaption[] = u"Права пользователя.";
+inline constexpr char16_t AccessItem[] = u"Пункт меню";
+inline constexpr char16_t AccessType[] = u"Тип пункта";
+inline constexpr char16_t AccessBlackList[] = u"\"Черный\" список";
+inline constexpr char16_t AccessWhiteList[] = u"\"Белый\" список";
+inline constexpr char16_t AccessSystemItem[] = u"Системный пункт";
+inline constexpr char16_t AccessAdministrators[] = u"Администраторы";
+inline constexpr char16_t AccessAllUsers[] = u"Пользователи раздела";
+inline constexpr char16_t AccessUsersAndRoles[] = u"Пользователи и роли";
+inline constexpr char16_t AccessPermission[] = u"Разрешение";
+inline constexpr char16_t AccessBan[] = u"Запрет";
+inline constexpr char16_t AccessUserRights[] = u"Права пользователя";
+inline constexpr char16_t AccessParameter[] = u"Параметр доступа";
+inline constexpr char16_t AccessParameterHint[] =
+    u"Доступ к активатору по умолчанию \"черного\" списка и системного пункта";
+inline constexpr char16_t AccessApply[] = u"Применить";
+inline constexpr char16_t AccessHelp[] = u"Справка";
+inline constexpr char16_t AccessRolePrefix[] = u"Роль:";
+inline constexpr char16_t AcsUserUser[] = u"Пользователь";
+inline constexpr char16_t AcsUserType[] = u"Тип доступа";
+inline constexpr char16_t AcsUserFull[] = u"Полный";
+inline constexpr char16_t AcsUserOpen[] = u"Открыт";
+inline constexpr char16_t AcsUserHalf[] = u"Только чтение ";
+inline constexpr char16_t AcsUserVeto[] = u"Закрыт";
+inline constexpr char16_t AcsUserActivator[] = u"Параметр доступа активатора";
+inline constexpr char16_t AcsUserAuthorise[] = u"Авторизация записей\r\nв табличной форме";
+// The audit texts of the access dialogs.
+inline constexpr char16_t AuditUserAccess[] = u"Изменен доступ пользователя ";
+inline constexpr char16_t AuditRoleAccess[] = u"Изменен доступ роли ";
+inline constexpr char16_t AuditToObject[] = u" к объекту ";
+inline constexpr char16_t AuditAdded[] = u". Добавлен в список: ";
+inline constexpr char16_t AuditAddedToBans[] = u". Добавлен в список запрета";
+inline constexpr char16_t AuditRemoved[] = u". Удален из списка: ";
+inline constexpr char16_t AuditRemovedFromBans[] = u". Удален из списка запрета";
+inline constexpr char16_t AuditLevel[] = u". Уровень доступа: ";
+inline constexpr char16_t AuditItemType[] = u"Изменен тип пункта ";
+inline constexpr char16_t AuditNotWritten[] =
+    u"Права доступа сохранены, но журнал аудита не записан:\n%1\nИзменения прав останутся в очереди до следующего сохранения.";
+// The title dialog.
+inline constexpr char16_t TitlesCaption[] = u"Заголовки";
+inline constexpr char16_t TitlesMainCaption[] = u"Заголовок главного окна программы";
+inline constexpr char16_t TitlesAppTitle[] = u"Имя приложения в панели задач";
+inline constexpr char16_t TitlesDefault[] = u"Восстановить\r\nумолчание";
+inline constexpr char16_t TitlesOk[] = u"OK";
+// The order of tool buttons.
+inline constexpr char16_t ToolOrderCaption[] = u"Панели инструментов";
+inline constexpr char16_t ToolOrderUpper[] = u"Верхняя панель";
+inline constexpr char16_t ToolOrderLower[] = u"Нижняя панель";
+inline constexpr char16_t ToolOrderOk[] = u"ОК";
+inline constexpr char16_t ToolOrderCancel[] = u"Отменить";
+// The kind chooser of menu items and actions.
+inline constexpr char16_t KindGroup2[] = u" Вызываемый объект ";
+inline constexpr char16_t KindNone[] = u"не задан";
+inline constexpr char16_t KindTableForm[] = u"табличная форма";
+inline constexpr char16_t KindActivator[] = u"активатор";
+inline constexpr char16_t KindReport[] = u"отчет";
+inline constexpr char16_t KindQuery[] = u"запрос";
+inline constexpr char16_t KindProcedure[] = u"процедура";
+inline constexpr char16_t KindAddIn[] = u"надстройка";
+inline constexpr char16_t BoxSysProc[] = u" Системная процедура ";
+inline constexpr char16_t BoxTableForm[] = u" Табличная форма ";
+inline constexpr char16_t BoxActivator[] = u" Активатор / параметр ";
+inline constexpr char16_t BoxReport[] = u" Отчет ";
+inline constexpr char16_t BoxQuery[] = u" Запрос ";
+inline constexpr char16_t BoxProcedure[] = u" Бизнес-процедура ";
+inline constexpr char16_t BoxAddIn[] = u" Надстройка ";
+inline constexpr char16_t AddInModule[] = u"&Модуль";
+inline constexpr char16_t AddInFunction[] = u"&Функция";
+inline constexpr char16_t ActivatorParamLabel[] = u"Параметр";
+inline constexpr char16_t TfUnknown[] = u" - [???]";
+inline constexpr char16_t TfChooserCaption[] = u"Табличные формы";
+inline constexpr char16_t AddInNotFound[] = u"Не найдена надстройка\n";
+inline constexpr char16_t AddInNotListed[] = u"Надстройка %1 отсутствует в списке надстроек.";
+// The actions editor.
+inline constexpr char16_t ActCaption[] = u"Подготовительно-заключительные действия";
+inline constexpr char16_t ActPrepPage[] = u"Подготовительные операции";
+inline constexpr char16_t ActFinalPage[] = u"Заключительные операции";
+inline constexpr char16_t ActDescriptionPage[] = u"Описание операции";
+inline constexpr char16_t ActVersionPage[] = u"Версия";
+inline constexpr char16_t ActName[] = u"Операция";
+inline constexpr char16_t ActUserChange[] = u"Действия при смене пользователя";
+inline constexpr char16_t ActAlways[] = u"Должна выполняться";
+inline constexpr char16_t ActNotAtChange[] = u"Не должна выполняться";
+inline constexpr char16_t ActOnlyAtChange[] = u"Должна выполняться только при смене пользователя";
+inline constexpr char16_t ActExecOnce[] = u"Выполняется один раз";
+inline constexpr char16_t ActVerFrom[] = u"Операция используется, начиная с версии";
+inline constexpr char16_t ActVerTo[] = u"Операция более не нужна начиная с версии";
+inline constexpr char16_t ActNotes[] = u"Краткая характеристика и история изменений:";
+inline constexpr char16_t ActAdd[] = u"Добавить";
+inline constexpr char16_t ActDelete[] = u"Удалить";
+inline constexpr char16_t ActOk[] = u"OK";
+inline constexpr char16_t ActCancel[] = u"Отменить";
+inline constexpr char16_t ActSave[] = u"Сохранить";
+inline constexpr char16_t ActDatFiles[] = u"Дополнительные DAT-файлы";
+inline constexpr char16_t ActNoName[] = u"Наименование операции не может быть пустым !!!";
+inline constexpr char16_t ActErrorCaption[] = u"Ошибка !";
+inline constexpr char16_t ActAskDelete[] = u"Удалить операцию?";
+inline constexpr char16_t ActAskSave[] = u"Сохранить изменения?";
+inline constexpr char16_t ActDatText[] = u"Эти настройки сохраняются в файле\n";
+inline constexpr char16_t ActDatGroup[] = u" Что будем настраивать? ";
+inline constexpr char16_t ActDatChoices[] = u"Мастер экранных форм\nМастер печатных форм\nМастер отчетов";
+inline constexpr char16_t ActDatForms[] = u"экранных форм";
+inline constexpr char16_t ActDatPrints[] = u"печатных форм";
+inline constexpr char16_t ActDatReports[] = u"отчетов";
 }  // namespace AdmText
 
 inline QString AdmMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,5 +1,7 @@
 #include "admin/vsp_actions.h"
 
+#include "config/store_environment.h"
+
 #include "admin/adm_user.h"
 #include "admin/cfg_base_open.h"
 #include "admin/menu_admin.h"
@@ -8,6 +10,7 @@
 #include "common/command_services.h"
 #include "common/main_window.h"
 #include "config/config_base.h"
+#include "config/store_environment.h"
 #include "configdb/logon.h"
 
 namespace {
@@ -91,6 +94,16 @@ TVspActItem* TVspActItems::Add()
     return FItems.back().get();
 }
 
+void TVspActItems::Delete(int index)
+{
+    if (index >= 0 && index < Count()) FItems.erase(FItems.begin() + index);
+}
+
+void TVspActItems::Exchange(int a, int b)
+{
+    if (a >= 0 && b >= 0 && a < Count() && b < Count()) std::swap(FItems[size_t(a)], FItems[size_t(b)]);
+}
+
 void TVspActItems::Assign(const TVspActItems& source)
 {
     if (&source == this) return;
@@ -138,6 +151,8 @@ void TVspActItems::Load()
 
 void TVspActItems::Save()
 {
+    // The actions editor is not the only guard.
+    RequireAdministratorRight();
     TConfigBase store;
     TCfgBaseOpen file(store, StoreName(), false, QLatin1String(kMenuKind));
     if (!file.Opened()) throw EAbort();

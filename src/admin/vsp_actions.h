@@ -54,6 +54,8 @@ public:
     TVspActItem* Items(int index) const { return FItems[size_t(index)].get(); }
     TVspActItem* Add();
     void Clear() { FItems.clear(); }
+    void Delete(int index);
+    void Exchange(int a, int b);
     // A copy of another list, marks included.
     void Assign(const TVspActItems& source);
 
@@ -61,6 +63,7 @@ public:
     // empty list that is looked for again next time.
     void Load();
     // Replaces the list's part whole; a failure leaves the stored list as it was.
+    // Administrators only ("Команда доступна только администратору", nothing written).
     void Save();
     QString PartName() const;
 

@@ -71,7 +71,7 @@ protected:
         TablesTest::TearDown();
     }
 
-    bool Firebird() const { return GetParam() == TestDriver::Firebird; }
+    bool Firebird() const { return IsFirebird(GetParam()); }
     int Kind() const { return Firebird() ? 4 : 0; }
 
     void Describe(TTblInfo& info, const QString& alias)

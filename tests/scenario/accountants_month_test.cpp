@@ -10,7 +10,11 @@
 #include "month_figures.h"
 #include "scenario.h"
 
+#include "admin/activator.h"
 #include "admin/adm_user.h"
+#include "admin/forms/access_forms.h"
+#include "admin/item_access.h"
+#include "admin/menu_admin.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/forms/user_list_form.h"
@@ -65,11 +69,27 @@
 #include <QTableWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QRadioButton>
 #include <memory>
 
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The first item of the menu tree with that caption, depth first.
+TCustMenuItem* MenuItemByCaption(const TCustMenuItems& level, const QString& caption)
+{
+    for (int i = 0; i < level.Count(); ++i) {
+        TCustMenuItem* item = level.Items(i);
+        if (QString(item->Caption).remove(u'&') == caption) return item;
+        if (item->SubItems)
+            if (TCustMenuItem* found = MenuItemByCaption(*item->SubItems, caption)) return found;
+    }
+    return nullptr;
+}
+
+// A radio button is clicked on its circle: the rest of a stretched button is no click.
+void ClickRadio(QAbstractButton* r) { QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2)); }
 
 const QDate kDecember(2026, 12, 1);
 const QDate kJanuary(2027, 1, 1);
@@ -1335,6 +1355,55 @@ MONTH_STEP(AUserOfHisOwnRole)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Список пользователей")));
     ASSERT_TRUE(*users);
 
+    // The administrator closes the month's run to BUH. In the program only the menu editor
+    // ("Администратор меню", its button "Разграничение доступа") opens the access dialog, and
+    // the editor is not part of the program yet: the dialog is opened here as the editor opens
+    // it (the cards of the users file, the item's rights entry and its activator's access
+    // texts), driven by clicks, and saved as the editor's save saves the rights and their audit.
+    {
+        TMenuAdmin& menu = GetMenuAdmin();
+        TCustMenuItem* run = MenuItemByCaption(menu.Items(), S("Расчет амортизации ОС"));
+        ASSERT_NE(run, nullptr);
+        TAdmUser& adm = GetAdmUser();
+        adm.LoadUserFile();
+        const int at = adm.IndexOfItemRights(run->Code);
+        TAccessMenuIt* entry = at >= 0 ? adm.Rights[size_t(at)].get() : adm.AddItemRights(run->Code);
+        const TActivator* activator = menu.FindActivator(run->ActivatorName);
+        const QStringList access = activator ? activator->Access : QStringList();
+        TDBCacheEventLog events;
+        auto rights = WhenModal<TFAccess>([&](TFAccess* d) {
+            EXPECT_TRUE(d->RBblack->isChecked());
+            const QList<QListWidgetItem*> found = d->LBalluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                ADD_FAILURE() << "BUH is not among the users of the access dialog";
+                QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+                return;
+            }
+            QTest::mouseClick(d->LBalluser->viewport(), Qt::LeftButton, {}, d->LBalluser->visualItemRect(found.first()).center());
+            QTest::mouseClick(d->SBAdd, Qt::LeftButton);
+            auto own = WhenModal<TFAcsUser>([&](TFAcsUser* u) {
+                EXPECT_EQ(u->Euser->text(), QStringLiteral("BUH"));
+                ClickRadio(u->RBveto);
+                s.Picture(QStringLiteral("buh_rights"), u);
+                QTest::mouseClick(u->ApplyBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->BBacsuser, Qt::LeftButton);
+            EXPECT_TRUE(*own);
+            s.Picture(QStringLiteral("item_access"), d);
+            QTest::mouseClick(d->ApplyBtn, Qt::LeftButton);
+        });
+        ASSERT_TRUE(EditItemAccess(run->Caption, *entry, &access, false, events));
+        ASSERT_TRUE(*rights);
+        ASSERT_TRUE(SaveItemRights(events));
+        adm.ClearUsers();
+        adm.LoadRights();
+        const QString code = run->Code;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
+                             .arg(S("Изменен доступ пользователя BUH к объекту ") + code +
+                                  S(". Уровень доступа: Пункт недоступен"))),
+                  QStringLiteral("1"));
+    }
+
     // BUH logs on.
     const QString amortRows = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'"));
     // (On a server the program's connection stays: no second login is asked.)
@@ -1362,10 +1431,11 @@ MONTH_STEP(AUserOfHisOwnRole)
     };
     refused(S("Администрирование"), S("Список пользователей"));
     if (::testing::Test::HasFailure()) return;
-    // A menu item without entries is open to every user (a black list): his role refuses the
-    // month's run only once the administrator closes that item to it.
-    GTEST_SKIP() << "closing \"Расчет амортизации ОС\" to the role BUH needs the menu items' access editor, which "
-                    "the program does not have yet; without an entry the item is open to every user";
+    // The month's run, open to every user on the black list the installation made, is closed
+    // to him by his own entry: greyed in his menu.
+    QAction* run = MenuEntry(s.form.get(), S("Расчет амортизации ОС"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_FALSE(run->isEnabled());
     refused(S("Амортизация"), S("Расчет амортизации ОС"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), amortRows);
 }

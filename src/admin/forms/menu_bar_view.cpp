@@ -1,6 +1,9 @@
 #include "admin/forms/menu_bar_view.h"
 
+#include "admin/forms/access_forms.h"
+#include "admin/forms/act_edit_form.h"
 #include "admin/forms/plug_ins_forms.h"
+#include "admin/forms/tool_order_form.h"
 #include "admin/forms/user_list_form.h"
 #include "admin/tf_access.h"
 #include "common/command_services.h"
@@ -273,6 +276,9 @@ void InstallMenuForms()
     SetMenuView(&view);
     InstallPlugInsForms();
     InstallUserListForms();
+    InstallAccessForms();
+    InstallToolOrderForm();
+    InstallActionsEditor();
     InstallTfMenuAccess();
     InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {

@@ -22,7 +22,9 @@
 #include "admin/menu_admin.h"
 #include "admin/sys_procs.h"
 #include "admin/audit_log.h"
+#include "admin/forms/access_forms.h"
 #include "admin/forms/menu_bar_view.h"
+#include "admin/item_access.h"
 #include "admin/forms/modal_steps.h"
 #include "admin/forms/user_list_form.h"
 #include "admin/forms/role_forms.h"
@@ -1510,6 +1512,102 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAUserWhoThenLogsOn)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// Under the rule of roles the administrator gives BUH "&Реестры" and "Реестр основных средств"
+// in the access dialog, as the menu editor's "Разграничение доступа" opens it (the editor is not
+// part of the program yet), and saves; BUH logs on, the register opens, and the items nobody
+// gave him stay greyed.
+TEST_F(DefaultInstallation, TheAdministratorGivesAUserTheRegisterInTheAccessDialog)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    InstallPasswUserDialog();
+    form->show();
+    WhenModal<TFListUser>([&](TFListUser* list) {
+        WhenModal<TFDescUser>([&](TFDescUser* card) {
+            card->EName->setText(QStringLiteral("BUH"));
+            card->EFIO->setText(QStringLiteral("Иванова Мария Петровна"));
+            prompts.Answer(mrOk, QStringLiteral("сохранить карточку"));
+            QTest::mouseClick(card->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn1, Qt::LeftButton);
+        WhenModal<TFPasswUser>([&](TFPasswUser* d) {
+            d->Enewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->Eoknewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->deExpDate->setDate(QDate::currentDate().addDays(30));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
+    });
+    QString group;
+    QAction* users = MenuEntry(form.get(), QStringLiteral("Список пользователей"), &group);
+    ASSERT_TRUE(users && users->isEnabled());
+    users->trigger();
+    // The rule of roles counts from the next logon: the administrator's own.
+    ASSERT_TRUE(GetConfigDB()->SetInt(QStringLiteral("kfg_NewRights"), 1));
+    SetRegUserDialog([](TRegUserArgs& args) {
+        args.Name = QStringLiteral("ADMIN");
+        args.Password = QStringLiteral("Secret123!");
+    });
+    GetAdmUser().ChangeUser();
+    ASSERT_EQ(GetAdmUser().NewRights, 1);
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("ADMIN"));
+
+    TAdmUser& adm = GetAdmUser();
+    adm.LoadUserFile();
+    TDBCacheEventLog events;
+    for (const char* code : {"MNU_REGISTERS", "TF_OC_NOM"}) {
+        SCOPED_TRACE(code);
+        TCustMenuItem* item = GetMenuAdmin().Items().FindByCode(QLatin1String(code));
+        ASSERT_NE(item, nullptr);
+        const int at = adm.IndexOfItemRights(item->Code);
+        ASSERT_GE(at, 0);
+        bool seen = false;
+        WhenModal<TFAccessNew>([&](TFAccessNew* d) {
+            seen = true;
+            const QList<QListWidgetItem*> found = d->LBalluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty());
+            QTest::mouseClick(d->LBalluser->viewport(), Qt::LeftButton, {}, d->LBalluser->visualItemRect(found.first()).center());
+            QTest::mouseClick(d->SBAdd, Qt::LeftButton);
+            EXPECT_FALSE(d->LBseluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly).isEmpty());
+            d->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_access.png")));
+            QTest::mouseClick(d->ApplyBtn, Qt::LeftButton);
+        });
+        ASSERT_TRUE(EditItemAccess(item->Caption, *adm.Rights[size_t(at)], nullptr, item->Kind == mikTableForm, events));
+        EXPECT_TRUE(seen);
+    }
+    ASSERT_EQ(events.Count(), 2);
+    ASSERT_TRUE(SaveItemRights(events));
+    adm.ClearUsers();
+    adm.LoadRights();
+
+    SetRegUserDialog([](TRegUserArgs& args) {
+        args.Name = QStringLiteral("BUH");
+        args.Password = QStringLiteral("Buh-2026!");
+    });
+    GetAdmUser().ChangeUser();
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
+    form->show();
+    for (const char* caption : {"Реестр основных средств по подразделениям", "Движение основных средств",
+                                "Расчет амортизации ОС", "Группы основных средств", "Список пользователей"}) {
+        QAction* a = MenuEntry(form.get(), QString::fromUtf8(caption), &group);
+        ASSERT_NE(a, nullptr) << caption;
+        EXPECT_FALSE(a->isEnabled()) << caption;
+    }
+    QAction* registerItem = MenuEntry(form.get(), QStringLiteral("Реестр основных средств"), &group);
+    ASSERT_TRUE(registerItem && registerItem->isEnabled());
+    registerItem->trigger();
+    QApplication::processEvents();
+    auto* area = form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TTfWndForm* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TTfWndForm*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    window->window()->close();
+    for (QMdiSubWindow* sub : area->subWindowList()) delete sub;
+}
+
 // An administrator makes BUH from the menu with a role of his own that grants nothing and sets
 // his password leaving its term blank. BUH starts as "Пользователь" with no role, is asked for
 // a password of his own at his first logon (not told it expired), finds the administrators'
@@ -2436,7 +2534,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Мастер отчетов"), "the report wizard"},
         {QStringLiteral("Мастер табличных форм"), "the table form wizard"},
         {QStringLiteral("Конфигурация"), "the configuration administrator"},
-        {QStringLiteral("Подготовительно-заключительные операции"), "the preparatory and final actions"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
