@@ -116,6 +116,18 @@ BENCHMARK(BM_Arithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->
 void BM_Conditional(benchmark::State& state) { CalculateKept(state, u"если(a > b, a - b, b - a)"); }
 BENCHMARK(BM_Conditional)->Iterations(kCalculations);
 
+void BM_AbsCall(benchmark::State& state) { CalculateKept(state, u"abs(a-d)"); }
+BENCHMARK(BM_AbsCall)->Iterations(kCalculations);
+
+void BM_LenPlusAt(benchmark::State& state) { CalculateKept(state, u"len(t)+at('с',t)"); }
+BENCHMARK(BM_LenPlusAt)->Iterations(kCalculations);
+
+void BM_At(benchmark::State& state) { CalculateKept(state, u"at('с',t)"); }
+BENCHMARK(BM_At)->Iterations(kCalculations);
+
+void BM_TextConditional(benchmark::State& state) { CalculateKept(state, u"если(len(t)>10, substr(t,1,5), t+'!')"); }
+BENCHMARK(BM_TextConditional)->Iterations(kCalculations);
+
 void BM_StringFunction(benchmark::State& state) { CalculateKept(state, u"substr(s, 3, 5)"); }
 BENCHMARK(BM_StringFunction)->Iterations(kCalculations * 10);
 

@@ -367,6 +367,24 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
         }
         steps.push_back(step);
     }
+    for (TNumStep& step : steps) {
+        switch (step.Kind) {
+        case pkOperand: step.Code = step.Then ? nsPushThen : nsPush; break;
+        case pkCall:
+            if (step.Plain)
+                step.Code = nsPlain;
+            else if (step.ArgCount == 0 && step.Const)
+                step.Code = nsConstant;
+            else if (step.ArgCount == 0 && step.Direct)
+                step.Code = nsVariable;
+            else
+                step.Code = nsCall;
+            break;
+        case evoNeg: step.Code = nsNeg; break;
+        case pkBranch: step.Code = nsBranch; break;
+        default: step.Code = nsOperation; break;
+        }
+    }
     // The result is always a new number, never a value a call gave as it was; a branch or a
     // call with arguments as the last step leaves its own value as the result.
     const TNumStep* last = steps.empty() ? nullptr : &steps.back();
@@ -416,29 +434,75 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         slot.Type = type;
         slot.Pos = at;
     };
-    const std::vector<TNumStep>& steps = plan.Steps;
-    const int n = static_cast<int>(steps.size());
+    // A number a variable or a constant gave, taken as the values would go on with it.
+    auto take = [&](const TNumStep& step, double x) {
+        if (step.Then) {
+            NumOperation(step.Then, value[sp - 1], x, step.Pos);
+            pos[sp - 1] = step.ThenPos;
+            return;
+        }
+        value[sp] = x;
+        pos[sp++] = step.Pos;
+    };
+    const TNumStep* const steps = plan.Steps.data();
+    const int n = static_cast<int>(plan.Steps.size());
     for (int j = 0; j < n; ++j) {
-        const TNumStep& step = steps[static_cast<std::size_t>(j)];
-        switch (step.Kind) {
-        case pkOperand:
-            if (step.Then) {
-                NumOperation(step.Then, value[sp - 1], step.Value, step.Pos);
-                pos[sp - 1] = step.ThenPos;
-                break;
-            }
+        const TNumStep& step = steps[j];
+        switch (step.Code) {
+        case nsPush:
             value[sp] = step.Value;
             pos[sp++] = step.Pos;
             break;
-        case pkCall: {
+        case nsPushThen:
+            NumOperation(step.Then, value[sp - 1], step.Value, step.Pos);
+            pos[sp - 1] = step.ThenPos;
+            break;
+        case nsOperation:
+            --sp;
+            NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
+            pos[sp - 1] = step.Pos;
+            break;
+        case nsVariable: {
             callName_ = step.Name;
-            if (step.Plain) {
-                // The same number the call would give, without its argument record.
-                double& x = value[sp - 1];
-                x = step.Plain(x);
-                pos[sp - 1] = step.Pos;
+            // Made in place: no move of a value per call.
+            Calc_Value result = [&]() -> Calc_Value {
+                const TNoArgsCall call(noArgs_, step.Id);
+                return step.Direct(noArgs_);
+            }();
+            switch (result.Value().Value().VType()) {
+            case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
+                // What the operation would read of it later, and cannot fail.
+                take(step, result.AsDouble());
                 break;
+            default:
+                handOver(std::move(result), step.Id->ResultType(), step.Pos);
+                return step.Item + 1;
             }
+            break;
+        }
+        case nsConstant: {
+            callName_ = step.Name;
+            const Number_Value& held = *step.Const;
+            switch (held.Value().Value().VType()) {
+            case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
+                take(step, held.AsDouble());
+                break;
+            default:
+                handOver(Calc_Value(held), step.Id->ResultType(), step.Pos);
+                return step.Item + 1;
+            }
+            break;
+        }
+        case nsPlain: {
+            // The same number the call would give, without its argument record.
+            callName_ = step.Name;
+            double& x = value[sp - 1];
+            x = step.Plain(x);
+            pos[sp - 1] = step.Pos;
+            break;
+        }
+        case nsCall: {
+            callName_ = step.Name;
             if (step.ArgCount) sp -= step.ArgCount;
             // What the call gave, as the values would go on with it; false when they take
             // over from the next item.
@@ -501,11 +565,11 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             handOver(std::move(result), step.Id->ResultType(), step.Pos);
             return step.Item + 1;
         }
-        case evoNeg:
+        case nsNeg:
             value[sp - 1] = -value[sp - 1];
             pos[sp - 1] = step.Pos;
             break;
-        case pkBranch: {
+        case nsBranch: {
             callName_ = step.Name;
             // The comparison of the two numbers before it.
             sp -= 2;
@@ -545,11 +609,6 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             stack_[sp_ - 1].Width = kNoWidthHint;
             return step.Item + 3;
         }
-        default:
-            --sp;
-            NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
-            pos[sp - 1] = step.Pos;
-            break;
         }
     }
     Result = Number_Value(value[0]);
