@@ -436,6 +436,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // BENCH_NO_COMPARE=1 runs the benchmarks alone (for a profiler).
+    if (qEnvironmentVariableIntValue("BENCH_NO_COMPARE") > 0) return BenchExit();
 
     F();
     // The same answers on both sides, then the ratios.
