@@ -211,6 +211,8 @@ void BPPrg::ForgetKept()
     Kept.clear();
     SkipEnds[0].clear();
     SkipEnds[1].clear();
+    SelectEnds[0].clear();
+    SelectEnds[1].clear();
     KeptMembers.clear();
 }
 

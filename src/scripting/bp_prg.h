@@ -249,6 +249,10 @@ private:
     // By token index: where the scan of an IF branch not taken from there ends (+1), 0 when
     // not scanned yet; one table for the scans to "else" or "end", one for those to "end".
     std::vector<int> SkipEnds[2];
+    // The same for SELECT: by token index, where the scan from an arm not taken to the next
+    // arm or the "end" ends (+1), and where the scan from the end of the arm run to the
+    // SELECT's "end" ends (+1).
+    std::vector<int> SelectEnds[2];
     // By token index: the member a name "object.member" found last.
     std::vector<TBPKeptMember> KeptMembers;
     // The scanned text whose copy of tokens the program holds, null for tokens of its own.
