@@ -386,6 +386,12 @@ inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
 void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
 {
     if (ApplyNumbers(left, right, code)) return;
+    // Two logical values joined, as the value operations join them, in place.
+    if ((code == lcAnd || code == lcOr) && left.IsBool() && right.IsBool()) {
+        const bool a = left.AsBool(), b = right.AsBool();
+        left.SetBool(code == lcAnd ? a && b : a || b);
+        return;
+    }
     switch (code) {
     case lcOr: left = left.Or(right); return;
     case lcXor: {
