@@ -216,7 +216,7 @@ void BPPrg::ForgetKept()
     KeptMembers.clear();
 }
 
-TBPKeptExpr* BPPrg::KeptExpr()
+TBPKeptExpr* BPPrg::MakeKeptExpr()
 {
     if (KeptAt.size() != Lexems.Count()) KeptAt.assign(Lexems.Count(), 0);
     int& state = KeptAt[std::size_t(CurLex)];
@@ -235,6 +235,7 @@ TBPKeptExpr* BPPrg::KeptExpr()
 
 void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
 {
+
     // The first operand goes straight into the result, the others into raw slots: operand
     // n (from 0) is held[n - 1].
     alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];

@@ -223,7 +223,14 @@ private:
     void EvalExist(xVar& result);
     // The kept form of the expression that starts at the current token, null when it has
     // none (yet): see bp_expr.cpp.
-    TBPKeptExpr* KeptExpr();
+    TBPKeptExpr* KeptExpr()
+    {
+        // Kept already: the usual case of a statement run again.
+        if (KeptAt.size() == Lexems.Count()) [[likely]]
+            if (const int state = KeptAt[std::size_t(CurLex)]; state > 0) return Kept[std::size_t(state - 1)].get();
+        return MakeKeptExpr();
+    }
+    TBPKeptExpr* MakeKeptExpr();
     void EvalKept(const TBPKeptExpr& kept, xVar& result);
     // Forgets what was kept for the tokens: they are about to be replaced.
     void ForgetKept();
