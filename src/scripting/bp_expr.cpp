@@ -235,7 +235,15 @@ TBPKeptExpr* BPPrg::MakeKeptExpr()
 
 void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
 {
-
+    // A lone operand (a SELECT's value, the value of an arm) is copied at once.
+    if (kept.Steps.size() == 1) {
+        const TBPKeptStep& step = kept.Steps.front();
+        if (step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar) {
+            result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
+            GoTo(kept.End);
+            return;
+        }
+    }
     // The first operand goes straight into the result, the others into raw slots: operand
     // n (from 0) is held[n - 1].
     alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];
