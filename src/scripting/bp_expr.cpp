@@ -244,6 +244,25 @@ void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
             return;
         }
     }
+    // So is an operand with one operation on another (i + 1, s > 1000), done in the result.
+    if (kept.Steps.size() == 2) {
+        const TBPKeptStep& first = kept.Steps[0];
+        const TBPKeptStep& second = kept.Steps[1];
+        if ((first.Step == TBPKeptStep::Push || first.Step == TBPKeptStep::PushVar) &&
+            (second.Step == TBPKeptStep::ApplyTo || second.Step == TBPKeptStep::ApplyVarTo)) {
+            result = first.Step == TBPKeptStep::Push ? *first.Value : first.Variable->Value;
+            const xVar& right = second.Step == TBPKeptStep::ApplyTo ? *second.Value : second.Variable->Value;
+            try {
+                ApplyOperator(result, right, second.Code);
+            } catch (...) {
+                // The error is told at the token the walk would have stood on.
+                GoTo(second.At);
+                throw;
+            }
+            GoTo(kept.End);
+            return;
+        }
+    }
     // The first operand goes straight into the result, the others into raw slots: operand
     // n (from 0) is held[n - 1].
     alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];
