@@ -235,34 +235,6 @@ TBPKeptExpr* BPPrg::MakeKeptExpr()
 
 void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
 {
-    // A lone operand (a SELECT's value, the value of an arm) is copied at once.
-    if (kept.Steps.size() == 1) {
-        const TBPKeptStep& step = kept.Steps.front();
-        if (step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar) {
-            result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
-            GoTo(kept.End);
-            return;
-        }
-    }
-    // So is an operand with one operation on another (i + 1, s > 1000), done in the result.
-    if (kept.Steps.size() == 2) {
-        const TBPKeptStep& first = kept.Steps[0];
-        const TBPKeptStep& second = kept.Steps[1];
-        if ((first.Step == TBPKeptStep::Push || first.Step == TBPKeptStep::PushVar) &&
-            (second.Step == TBPKeptStep::ApplyTo || second.Step == TBPKeptStep::ApplyVarTo)) {
-            result = first.Step == TBPKeptStep::Push ? *first.Value : first.Variable->Value;
-            const xVar& right = second.Step == TBPKeptStep::ApplyTo ? *second.Value : second.Variable->Value;
-            try {
-                ApplyOperator(result, right, second.Code);
-            } catch (...) {
-                // The error is told at the token the walk would have stood on.
-                GoTo(second.At);
-                throw;
-            }
-            GoTo(kept.End);
-            return;
-        }
-    }
     // The first operand goes straight into the result, the others into raw slots: operand
     // n (from 0) is held[n - 1].
     alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];
@@ -307,10 +279,45 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
 {
     if (!first && !InBracket && CurCode == Lexems[std::size_t(CurLex)]->Code) {
         if (const TBPKeptExpr* kept = KeptExpr()) {
+            const std::vector<TBPKeptStep>& steps = kept->Steps;
+            // A lone operand (a SELECT's value, the value of an arm) is copied at once.
+            if (steps.size() == 1) {
+                const TBPKeptStep& step = steps.front();
+                if (step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar) {
+                    result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
+                    GoTo(kept->End);
+                    return;
+                }
+            }
+            // So is an operand with one operation on another (i + 1, s > 1000), done in the
+            // result.
+            if (steps.size() == 2) {
+                const TBPKeptStep& left = steps[0];
+                const TBPKeptStep& right = steps[1];
+                if ((left.Step == TBPKeptStep::Push || left.Step == TBPKeptStep::PushVar) &&
+                    (right.Step == TBPKeptStep::ApplyTo || right.Step == TBPKeptStep::ApplyVarTo)) {
+                    result = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+                    try {
+                        ApplyOperator(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value,
+                                      right.Code);
+                    } catch (...) {
+                        // The error is told at the token the walk would have stood on.
+                        GoTo(right.At);
+                        throw;
+                    }
+                    GoTo(kept->End);
+                    return;
+                }
+            }
             EvalKept(*kept, result);
             return;
         }
     }
+    EvalWalk(first, result);
+}
+
+void BPPrg::EvalWalk(const xVar* first, xVar& result)
+{
     // The first operand is evaluated straight into the result, which is also the bottom of
     // the operand stack. Pending operators have strictly rising levels: six of them and seven
     // operands at most.

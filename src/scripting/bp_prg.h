@@ -232,6 +232,8 @@ private:
     }
     TBPKeptExpr* MakeKeptExpr();
     void EvalKept(const TBPKeptExpr& kept, xVar& result);
+    // The expression at the cursor by the walk over its tokens.
+    void EvalWalk(const xVar* first, xVar& result);
     // Forgets what was kept for the tokens: they are about to be replaced.
     void ForgetKept();
     void SkipTokens(bool toElse);
