@@ -272,8 +272,10 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs, double target
     if (ev.Result.Type == evtNumber || std::strstr(theirs, "substr_len") == nullptr)
         BenchSame(parser.Eval(), ResultForMuparser(ev.Result), QStringLiteral("muparser's ") + QString::fromUtf8(theirs));
     const double median = ratios[kPairs / 2];
-    std::printf("%-40s against %-46s %6.2f times muparser (%.2f..%.2f), target %g: %s\n", text.toUtf8().constData(),
-                theirs, median, ratios.front(), ratios.back(), target, median <= target ? "met" : "NOT MET");
+    // Padded by characters, not bytes: the formulas hold Cyrillic letters.
+    std::printf("%s against %s %6.2f times muparser (%.2f..%.2f), target %g: %s\n",
+                qUtf8Printable(text.leftJustified(40)), qUtf8Printable(QString::fromUtf8(theirs).leftJustified(46)),
+                median, ratios.front(), ratios.back(), target, median <= target ? "met" : "NOT MET");
 }
 #endif
 
@@ -307,7 +309,7 @@ void CompareWithNativeAppend()
         CheckResult(ev, text, ev.Compile(text));
     }
     std::sort(ratios.begin(), ratios.end());
-    std::printf("%-30s against %-26s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
+    std::printf("%-40s against %-46s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
                 ratios[kPairs / 2], ratios.front(), ratios.back());
 }
 
