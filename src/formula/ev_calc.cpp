@@ -261,6 +261,19 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
             throw TEvError(1028, w.Pos, this);
     }
     Calc_Value& slot = PushSlot();
+    if (const TPlainTextFunc text = PlainTextFunction(id)) {
+        // A built-in text function writes its text into a buffer let go of before: the same
+        // value as the call's, without a new text once the buffers go round.
+        QString buffer = TakeSpareText();
+        text(args, buffer);
+        if (QString* held = slot.MutableText())
+            held->swap(buffer);
+        else
+            slot = std::move(buffer);
+        MarkAsResultOf(item, slot);
+        slot.Type = id->ResultType();
+        return;
+    }
     CalcInto(slot, *id, args);
     slot.Pos = item.Value.Pos;
 }
@@ -1118,8 +1131,9 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
                 need(2);
                 Calc_Value& left = stack_[sp_ - 2];
                 if (item.Kind == evoAdd && left.Type == evtString && stack_[sp_ - 1].Type == evtString) {
-                    // The sum of texts grows in its own slot: a long sum stays linear.
-                    AppendInPlace(item, left, stack_[sp_ - 1]);
+                    // The sum of texts grows in its own slot: a long sum stays linear. A text
+                    // that is not the slot's own is copied into a buffer let go of before.
+                    AppendInPlace(item, left, stack_[sp_ - 1], &spareText_);
                     --sp_;
                     break;
                 }
@@ -1209,6 +1223,8 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
             return TEvError(1029, 0, this);
         }
         Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+        // The slot holds the result before; its text serves the next text made.
+        if (stack_[sp_].Type == evtString) KeepSpareText(stack_[sp_]);
         return {};
     } catch (...) {
         return CalcFailed(base);
