@@ -1,9 +1,11 @@
-// Procedures of the business-procedure language against the same work elsewhere: two
+// Procedures of the business-procedure language against the same work elsewhere: three
 // loops (1,000,000 passes of integer and real arithmetic with IF, 100,000 passes of string
-// building) are run in our language and in Lua 5.4, and a walk over 100,000 rows of a SQLite
-// table reading three fields in our language and in C++ through the data layer. The two sides
-// alternate run by run and the median ratio is printed; targets: within 10 times Lua for the
-// loops, within 2 times C++ for the walk. A run that reports an error fails the bench.
+// building, 300,000 passes of Do While with Select Case and an If of two conditions) are run
+// in our language and in Lua 5.4 with local variables, and a walk over 100,000 rows of a
+// SQLite table reading three fields in our language and in C++ through the data layer. The
+// two sides alternate run by run and the median ratio is printed; targets: within 10 times
+// Lua for the first two loops, within 5 times for the third, within 2 times C++ for the walk.
+// A run that reports an error fails the bench.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -75,6 +77,51 @@ const char kLuaStrings[] =
     "  s = s .. 'x'\n"
     "end\n"
     "return n + #s\n";
+
+// The loop of a business procedure: Do While, Select Case over a remainder and an If of two
+// conditions joined by And, 300,000 passes; in Lua with local variables.
+const char16_t kBusiness[] =
+    u"i = 0\n"
+    u"s = 0\n"
+    u"n = 0\n"
+    u"Do While i < 300000\n"
+    u"  i = i + 1\n"
+    u"  k = i % 5\n"
+    u"  Select Case k\n"
+    u"  Case 0\n"
+    u"    s = s + i\n"
+    u"  Case 1\n"
+    u"    s = s - 1\n"
+    u"  Case 2\n"
+    u"    n = n + 1\n"
+    u"  Default\n"
+    u"    s = s + 2\n"
+    u"  End Select\n"
+    u"  If k > 1 And s > 1000 Then\n"
+    u"    s = s - 1000\n"
+    u"  End If\n"
+    u"Loop\n"
+    u"Return s + n\n";
+
+const char kLuaBusiness[] =
+    "local i, s, n = 0, 0, 0\n"
+    "while i < 300000 do\n"
+    "  i = i + 1\n"
+    "  local k = i % 5\n"
+    "  if k == 0 then\n"
+    "    s = s + i\n"
+    "  elseif k == 1 then\n"
+    "    s = s - 1\n"
+    "  elseif k == 2 then\n"
+    "    n = n + 1\n"
+    "  else\n"
+    "    s = s + 2\n"
+    "  end\n"
+    "  if k > 1 and s > 1000 then\n"
+    "    s = s - 1000\n"
+    "  end\n"
+    "end\n"
+    "return s + n\n";
 
 const char16_t kWalk[] =
     u"n = 0\n"
@@ -260,6 +307,19 @@ void BM_LuaStrings(benchmark::State& state)
 }
 BENCHMARK(BM_LuaStrings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_ScriptBusiness(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(RunScript(kBusiness));
+}
+BENCHMARK(BM_ScriptBusiness)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LuaBusiness(benchmark::State& state)
+{
+    Lua lua(kLuaBusiness);
+    for (auto _ : state) benchmark::DoNotOptimize(lua.Run());
+}
+BENCHMARK(BM_LuaBusiness)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ScriptWalk(benchmark::State& state)
 {
     F();
@@ -376,17 +436,22 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // BENCH_NO_COMPARE=1 runs the benchmarks alone (for a profiler).
+    if (qEnvironmentVariableIntValue("BENCH_NO_COMPARE") > 0) return BenchExit();
 
     F();
     // The same answers on both sides, then the ratios.
-    Lua arithmetic(kLuaArithmetic), strings(kLuaStrings);
+    Lua arithmetic(kLuaArithmetic), strings(kLuaStrings), business(kLuaBusiness);
     BenchCheck(RunScript(kArithmetic) == QString::number(arithmetic.Run(), 'g', 15),
                QStringLiteral("arithmetic: the script and Lua differ"));
     BenchCheck(RunScript(kStrings).toDouble() == strings.Run(), QStringLiteral("strings: the script and Lua differ"));
+    BenchCheck(RunScript(kBusiness) == QString::number(business.Run(), 'g', 15),
+               QStringLiteral("Do While and Select Case: the script and Lua differ"));
     BenchCheck(RunWalkScript() == QString::number(kRows), QStringLiteral("walk: the script did not read every row"));
 
     Compare("arithmetic with IF", [] { RunScript(kArithmetic); }, [&] { arithmetic.Run(); }, "Lua", 10);
     Compare("string building", [] { RunScript(kStrings); }, [&] { strings.Run(); }, "Lua", 10);
+    Compare("Do While, Select Case", [] { RunScript(kBusiness); }, [&] { business.Run(); }, "Lua", 5);
     Compare("data-set walk", [] { RunWalkScript(); }, [] { WalkCpp(); }, "C++", 2);
     Calls();
     BenchCheck(CallsKept() == QString::number(kCalls + 1) && CallsScanned() == QString::number(kCalls + 1),

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -76,6 +77,33 @@ inline bool BenchCheck(bool ok, const QString& what)
 {
     if (!ok) BenchFail(what);
     return ok;
+}
+
+// Times `batch` runs of `ours` and of `plain` (its plain equivalent written out in C++) in
+// alternating pairs after one warming batch of each, and prints the median ratio of the pairs
+// with the lowest and highest; returns the median.
+template <class TOurs, class TPlain>
+double PrintPlainRatio(const char* what, const char* against, TOurs&& ours, TPlain&& plain, int batch,
+                       int pairs = 7)
+{
+    const auto seconds = [batch](auto& once) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i) once();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    seconds(ours);
+    seconds(plain);
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i) {
+        const double a = seconds(ours);
+        const double b = seconds(plain);
+        ratios.push_back(b > 0 ? a / b : 0);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("%-34s %7.2f times %s (%.2f..%.2f)\n", what, median, against, ratios.front(), ratios.back());
+    std::fflush(stdout);
+    return median;
 }
 
 // The user's side of a benchmark: questions take their default answer, errors, warnings and

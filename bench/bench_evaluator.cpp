@@ -1,7 +1,9 @@
 // A formula compiled once and calculated again and again: arithmetic over memory variables,
-// a conditional and a string function. At the end arithmetic, a function call, если and a
-// string formula are each set against their nearest muparser form: the two sides alternate
-// batch by batch and the median ratio of the pairs is printed with the lowest and highest.
+// a conditional and a string function. At the end arithmetic, a function call, если and the
+// text formulas are each set against their nearest muparser form (muparser's string
+// functions take one text, a string constant, and give a number: they do the same work on
+// the text and give its length): the two sides alternate batch by batch and the median ratio
+// of the pairs is printed with the lowest and highest, against its target.
 
 #include "bench_checks.h"
 #include "formula/evaluate.h"
@@ -32,6 +34,9 @@ Calc_Value VarB(TEvCallArgs&) { return Number_Value(gB); }
 Calc_Value VarC(TEvCallArgs&) { return Number_Value(gC); }
 Calc_Value VarD(TEvCallArgs&) { return Number_Value(gD); }
 Calc_Value VarS(TEvCallArgs&) { return Number_Value(QStringLiteral("Основные средства")); }
+// The text of t, as muparser is given it too.
+const char kTextT[] = "Счёт основных средств";
+Calc_Value VarT(TEvCallArgs&) { return Number_Value(QStringLiteral("Счёт основных средств")); }
 
 // The memory variables a formula of a unit sees.
 TEvIdsBF& Variables()
@@ -43,7 +48,8 @@ TEvIdsBF& Variables()
             quint8 type;
             TEvIdMem::TCalcFunc calc;
         } vars[] = {{u"a", evtNumber, VarA}, {u"b", evtNumber, VarB}, {u"c", evtNumber, VarC},
-                    {u"d", evtNumber, VarD}, {u"s", evtString, VarS}};
+                    {u"d", evtNumber, VarD}, {u"s", evtString, VarS},
+                    {u"t", evtString, VarT}};
         for (const auto& v : vars)
             set->AddId(std::make_unique<TEvIdMem>(QString::fromUtf16(v.name), QString(), v.type,
                                                   v.calc, QString(), TEvGroup()));
@@ -61,6 +67,10 @@ QString Expected(const QString& formula)
         {QStringLiteral("если(a > b, a - b, b - a)"), QString::number(gA > gB ? gA - gB : gB - gA)},
         {QStringLiteral("substr(s, 3, 5)"), QStringLiteral("новны")},
         {QStringLiteral("s + 'x'"), QStringLiteral("Основные средстваx")},
+        // "Счёт основных средств": 21 characters, the first small "с" the 7th.
+        {QStringLiteral("len(t)+at('с',t)"), QStringLiteral("28")},
+        {QStringLiteral("at('с',t)"), QStringLiteral("7")},
+        {QStringLiteral("если(len(t)>10, substr(t,1,5), t+'!')"), QStringLiteral("Счёт ")},
     };
     const auto it = values.find(formula);
     return it == values.end() ? QString() : it->second;
@@ -106,6 +116,18 @@ BENCHMARK(BM_Arithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->
 void BM_Conditional(benchmark::State& state) { CalculateKept(state, u"если(a > b, a - b, b - a)"); }
 BENCHMARK(BM_Conditional)->Iterations(kCalculations);
 
+void BM_AbsCall(benchmark::State& state) { CalculateKept(state, u"abs(a-d)"); }
+BENCHMARK(BM_AbsCall)->Iterations(kCalculations);
+
+void BM_LenPlusAt(benchmark::State& state) { CalculateKept(state, u"len(t)+at('с',t)"); }
+BENCHMARK(BM_LenPlusAt)->Iterations(kCalculations);
+
+void BM_At(benchmark::State& state) { CalculateKept(state, u"at('с',t)"); }
+BENCHMARK(BM_At)->Iterations(kCalculations);
+
+void BM_TextConditional(benchmark::State& state) { CalculateKept(state, u"если(len(t)>10, substr(t,1,5), t+'!')"); }
+BENCHMARK(BM_TextConditional)->Iterations(kCalculations);
+
 void BM_StringFunction(benchmark::State& state) { CalculateKept(state, u"substr(s, 3, 5)"); }
 BENCHMARK(BM_StringFunction)->Iterations(kCalculations * 10);
 
@@ -150,6 +172,53 @@ BENCHMARK(BM_MuparserArithmetic)->Iterations(kCalculations)->Repetitions(kRepeti
 // The nearest muparser form of substr(s, 3, 5): a string function of a string constant.
 mu::value_type MuSubstrLength(const mu::char_type* text) { return mu::value_type(std::strlen(text) > 7 ? 5 : 0); }
 
+// The characters of a UTF-8 text up to its end or `bytes`.
+int Utf8Length(const char* text, std::size_t bytes = std::string::npos)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < bytes && text[i]; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return n;
+}
+
+// len(t): the characters of the text.
+mu::value_type MuLen(const mu::char_type* text) { return Utf8Length(text); }
+
+// at('с', t): the 1-based character position of the first small "с", 0 when there is none.
+mu::value_type MuAtC(const mu::char_type* text)
+{
+    const char* found = std::strstr(text, "с");
+    return found ? Utf8Length(text, std::size_t(found - text)) + 1 : 0;
+}
+
+// substr(t, from, count): the part made as a text of its own, its length the value.
+mu::value_type MuSubstr(const mu::char_type* text, mu::value_type from, mu::value_type count)
+{
+    std::size_t begin = 0;
+    int skip = int(from) - 1;
+    while (text[begin] && skip > 0) {
+        ++begin;
+        while ((static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) ++begin;
+        --skip;
+    }
+    std::size_t end = begin;
+    for (int left = int(count); text[end] && left > 0; --left) {
+        ++end;
+        while ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    const std::string part(text + begin, end - begin);
+    benchmark::DoNotOptimize(part.data());
+    return Utf8Length(part.c_str());
+}
+
+// t + '!': the sum made as a text of its own, its length the value.
+mu::value_type MuAppendBang(const mu::char_type* text)
+{
+    std::string sum(text);
+    sum += '!';
+    benchmark::DoNotOptimize(sum.data());
+    return Utf8Length(sum.c_str());
+}
+
 // Seconds of `count` calculations.
 double Time(const std::function<void()>& once, int count)
 {
@@ -159,7 +228,13 @@ double Time(const std::function<void()>& once, int count)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-void CompareWithMuparser(const char16_t* ours, const char* theirs)
+// The number a text result stands for on muparser's side: its length.
+double ResultForMuparser(const Number_Value& result)
+{
+    return result.Type == evtString ? double(result.AsString().size()) : result.AsDouble();
+}
+
+void CompareWithMuparser(const char16_t* ours, const char* theirs, double target)
 {
     TEvaluate ev;
     ev.AddIds(&Variables(), true, false);
@@ -175,8 +250,13 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs)
     parser.DefineVar("c", &gC);
     parser.DefineVar("d", &gD);
     parser.DefineStrConst("s", "Основные средства");
-    // Not folded into a constant, as our substr of a variable is not.
+    parser.DefineStrConst("t", kTextT);
+    // Not folded into constants, as our calls of a variable are not.
     parser.DefineFun("substr_len", MuSubstrLength, false);
+    parser.DefineFun("len", MuLen, false);
+    parser.DefineFun("at_c", MuAtC, false);
+    parser.DefineFun("substr", MuSubstr, false);
+    parser.DefineFun("append_bang", MuAppendBang, false);
     parser.SetExpr(theirs);
     parser.Eval();
     constexpr int kBatch = 200000, kPairs = 7;
@@ -189,9 +269,13 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs)
     std::sort(ratios.begin(), ratios.end());
     // Both sides computed what they were meant to: ours the formula's value, muparser its own.
     CheckResult(ev, text, ev.Compile(text));
-    if (ev.Result.Type == evtNumber) BenchSame(parser.Eval(), ev.Result.AsDouble(), QStringLiteral("muparser's ") + QLatin1String(theirs));
-    std::printf("%-30s against %-26s %6.2f times muparser (%.2f..%.2f)\n", text.toUtf8().constData(), theirs,
-                ratios[kPairs / 2], ratios.front(), ratios.back());
+    if (ev.Result.Type == evtNumber || std::strstr(theirs, "substr_len") == nullptr)
+        BenchSame(parser.Eval(), ResultForMuparser(ev.Result), QStringLiteral("muparser's ") + QString::fromUtf8(theirs));
+    const double median = ratios[kPairs / 2];
+    // Padded by characters, not bytes: the formulas hold Cyrillic letters.
+    std::printf("%s against %s %6.2f times muparser (%.2f..%.2f), target %g: %s\n",
+                qUtf8Printable(text.leftJustified(40)), qUtf8Printable(QString::fromUtf8(theirs).leftJustified(46)),
+                median, ratios.front(), ratios.back(), target, median <= target ? "met" : "NOT MET");
 }
 #endif
 
@@ -225,7 +309,7 @@ void CompareWithNativeAppend()
         CheckResult(ev, text, ev.Compile(text));
     }
     std::sort(ratios.begin(), ratios.end());
-    std::printf("%-30s against %-26s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
+    std::printf("%-40s against %-46s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
                 ratios[kPairs / 2], ratios.front(), ratios.back());
 }
 
@@ -241,11 +325,14 @@ int main(int argc, char** argv)
     // BENCH_NO_COMPARE=1 runs the benchmarks alone (for a profiler).
     if (qEnvironmentVariableIntValue("BENCH_NO_COMPARE") > 0) return BenchExit();
 #ifdef TRAMIN_HAVE_MUPARSER
-    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2");
-    CompareWithMuparser(u"abs(a-d)", "abs(a-d)");
-    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a");
-    CompareWithMuparser(u"substr(s, 3, 5)", "substr_len(s)");
-    CompareWithMuparser(u"s + 'x'", "substr_len(s)");
+    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2", 1.5);
+    CompareWithMuparser(u"abs(a-d)", "abs(a-d)", 1.5);
+    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a", 1.5);
+    CompareWithMuparser(u"substr(s, 3, 5)", "substr_len(s)", 3);
+    CompareWithMuparser(u"s + 'x'", "substr_len(s)", 3);
+    CompareWithMuparser(u"len(t)+at('с',t)", "len(t)+at_c(t)", 3);
+    CompareWithMuparser(u"at('с',t)", "at_c(t)", 3);
+    CompareWithMuparser(u"если(len(t)>10, substr(t,1,5), t+'!')", "len(t)>10 ? substr(t,1,5) : append_bang(t)", 3);
 #else
     std::printf("no muparser in this build, no ratio\n");
 #endif

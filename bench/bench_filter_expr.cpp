@@ -1,4 +1,5 @@
-// Filter texts tried against fetched records: the cost per record of a typical table filter.
+// Filter texts tried against fetched records: the cost per record of a typical table filter;
+// at the end each filter is set against the same test written in C++ over the same values.
 
 #include "bench_checks.h"
 #include "platform/base/sysutils.h"
@@ -27,13 +28,10 @@ std::vector<Row> MakeRows(int count)
     return rows;
 }
 
-// `plain` says of row i whether the filter must pass it.
-void FilterOverRecords(benchmark::State& state, const char* text, TFilterOptions options, bool (*plain)(int))
+// The value of a field of the current row, as the table gives it to the filter.
+TFilterFieldValue FieldsOf(const Row*& current)
 {
-    const std::vector<Row> rows = MakeRows(100000);
-    const TFilterExpr filter(QString::fromUtf8(text), options);
-    const Row* current = nullptr;
-    const TFilterFieldValue value = [&current](const QString& name, Variant& v) {
+    return [&current](const QString& name, Variant& v) {
         switch (name.size()) {
         case 1: v = current->d; return true;
         case 3: v = current->grp; return true;
@@ -42,6 +40,15 @@ void FilterOverRecords(benchmark::State& state, const char* text, TFilterOptions
         default: return false;
         }
     };
+}
+
+// `plain` says of row i whether the filter must pass it.
+void FilterOverRecords(benchmark::State& state, const char* text, TFilterOptions options, bool (*plain)(int))
+{
+    const std::vector<Row> rows = MakeRows(100000);
+    const TFilterExpr filter(QString::fromUtf8(text), options);
+    const Row* current = nullptr;
+    const TFilterFieldValue value = FieldsOf(current);
     for (auto _ : state) {
         int passed = 0;
         for (const Row& row : rows) {
@@ -67,6 +74,54 @@ BENCHMARK_CAPTURE(FilterOverRecords, text_prefix_case_insensitive,
                   "NAME = 'объект 1*' OR GRP = 'a1' OR GRP = Null", foCaseInsensitive, NamedOneOrA1OrNull);
 BENCHMARK_CAPTURE(FilterOverRecords, negated_text, "NOT (GRP = 'A1' OR GRP = 'A2')", 0, NeitherA1NorA2);
 
+// The filter over every row against `test`, the same test written out on the row's values.
+void CompareWithPlain(const char* what, const char* text, TFilterOptions options, bool (*test)(const Row&))
+{
+    static const std::vector<Row> rows = MakeRows(100000);
+    const TFilterExpr filter(QString::fromUtf8(text), options);
+    const Row* current = nullptr;
+    const TFilterFieldValue value = FieldsOf(current);
+    int passed = 0, plainPassed = 0;
+    PrintPlainRatio(
+        what, "the test in C++",
+        [&] {
+            passed = 0;
+            for (const Row& row : rows) {
+                current = &row;
+                passed += filter.Matches(value);
+            }
+            benchmark::DoNotOptimize(passed);
+        },
+        [&] {
+            plainPassed = 0;
+            for (const Row& row : rows) plainPassed += test(row);
+            benchmark::DoNotOptimize(plainPassed);
+        },
+        1);
+    BenchCheck(passed == plainPassed, QString::fromUtf8(what) + QStringLiteral(": the filter and the C++ test passed other rows"));
+}
+
+void CompareAll()
+{
+    static const double march1 = EncodeDate(2020, 3, 1).Val, march31 = EncodeDate(2020, 3, 31).Val;
+    CompareWithPlain("dates and numbers", "D >= '01.03.2020' AND D <= '31.03.2020' AND SUMMA > 1000", 0,
+                     [](const Row& row) {
+                         const double d = row.d.AsDouble();
+                         return d >= march1 && d <= march31 && row.summa.AsDouble() > 1000;
+                     });
+    CompareWithPlain("text prefix, any case", "NAME = 'объект 1*' OR GRP = 'a1' OR GRP = Null", foCaseInsensitive,
+                     [](const Row& row) {
+                         return row.name.AsString().startsWith(QStringLiteral("объект 1"), Qt::CaseInsensitive) ||
+                                row.grp.IsNull() ||
+                                row.grp.AsString().compare(QStringLiteral("a1"), Qt::CaseInsensitive) == 0;
+                     });
+    CompareWithPlain("negated text", "NOT (GRP = 'A1' OR GRP = 'A2')", 0, [](const Row& row) {
+        if (row.grp.IsNull()) return true;
+        const QString grp = row.grp.AsString();
+        return grp != QStringLiteral("A1") && grp != QStringLiteral("A2");
+    });
+}
+
 }  // namespace
 
-BENCH_MAIN()
+BENCH_MAIN_THEN(CompareAll)

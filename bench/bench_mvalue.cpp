@@ -1,11 +1,14 @@
 // The typed value on the hot paths of formulas and amortisation: conversions, date tests and
-// rounding of numbers, none of which may allocate.
+// rounding of numbers, none of which may allocate; at the end each is set against the same
+// work on plain doubles and ints.
 
 #include "bench_checks.h"
 #include "common/mvalue.h"
 #include "common/rounding.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 static void BM_NumberAsDouble(benchmark::State& state)
 {
@@ -59,4 +62,72 @@ static void BM_RoundTo(benchmark::State& state)
 }
 BENCHMARK(BM_RoundTo);
 
-BENCH_MAIN()
+namespace {
+
+constexpr int kBatch = 1000000;
+
+template <class T>
+T Opaque(T x)
+{
+    volatile T held = x;
+    return held;
+}
+
+void CompareWithPlain()
+{
+    const TMValue number(1234.5678), integer(42);
+    PrintPlainRatio(
+        "number AsDouble", "a double read", [&] { benchmark::DoNotOptimize(number.AsDouble()); },
+        [] { benchmark::DoNotOptimize(Opaque(1234.5678)); }, kBatch);
+    PrintPlainRatio(
+        "integer AsDouble and IsEmpty", "an int to double and a test",
+        [&] {
+            benchmark::DoNotOptimize(integer.AsDouble());
+            benchmark::DoNotOptimize(integer.IsEmpty());
+        },
+        [] {
+            const int i = Opaque(42);
+            benchmark::DoNotOptimize(double(i));
+            benchmark::DoNotOptimize(i == 0);
+        },
+        kBatch);
+    const TMValue day(EncodeDate(2007, 3, 5));
+    const TMDate later(EncodeDate(2008, 1, 1), false);
+    const double dayNumber = EncodeDate(2007, 3, 5).Val, laterNumber = EncodeDate(2008, 1, 1).Val;
+    PrintPlainRatio(
+        "date of a value, compared", "day numbers compared", [&] { benchmark::DoNotOptimize(TMDate(day) < later); },
+        [&] { benchmark::DoNotOptimize(Opaque(dayNumber) < laterNumber); }, kBatch);
+    TMValue v;
+    double x = 0, y = 0;
+    PrintPlainRatio(
+        "numbers assigned", "doubles assigned",
+        [&] {
+            v = x;
+            x += 1;
+            benchmark::DoNotOptimize(v);
+        },
+        [&] {
+            double w = Opaque(y);
+            y += 1;
+            benchmark::DoNotOptimize(w);
+        },
+        kBatch);
+    BenchSame(v.AsDouble(), x - 1, QStringLiteral("the last number assigned"));
+    BenchSame(std::round(Opaque(1234.5678) * 100) / 100, RoundTo(1234.5678, 2), QStringLiteral("plain rounding"));
+    double r1 = 2.675, r2 = 2.675;
+    PrintPlainRatio(
+        "RoundTo(x, 2)", "std::round of x * 100",
+        [&] {
+            benchmark::DoNotOptimize(RoundTo(r1, 2));
+            r1 += 0.001;
+        },
+        [&] {
+            benchmark::DoNotOptimize(std::round(r2 * 100) / 100);
+            r2 += 0.001;
+        },
+        kBatch);
+}
+
+}  // namespace
+
+BENCH_MAIN_THEN(CompareWithPlain)

@@ -261,6 +261,19 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
             throw TEvError(1028, w.Pos, this);
     }
     Calc_Value& slot = PushSlot();
+    if (const TPlainTextFunc text = PlainTextFunction(id)) {
+        // A built-in text function writes its text into a buffer let go of before: the same
+        // value as the call's, without a new text once the buffers go round.
+        QString buffer = TakeSpareText();
+        text(args, buffer);
+        if (QString* held = slot.MutableText())
+            held->swap(buffer);
+        else
+            slot = std::move(buffer);
+        MarkAsResultOf(item, slot);
+        slot.Type = id->ResultType();
+        return;
+    }
     CalcInto(slot, *id, args);
     slot.Pos = item.Value.Pos;
 }
@@ -367,6 +380,24 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
         }
         steps.push_back(step);
     }
+    for (TNumStep& step : steps) {
+        switch (step.Kind) {
+        case pkOperand: step.Code = step.Then ? nsPushThen : nsPush; break;
+        case pkCall:
+            if (step.Plain)
+                step.Code = nsPlain;
+            else if (step.ArgCount == 0 && step.Const)
+                step.Code = nsConstant;
+            else if (step.ArgCount == 0 && step.Direct)
+                step.Code = nsVariable;
+            else
+                step.Code = nsCall;
+            break;
+        case evoNeg: step.Code = nsNeg; break;
+        case pkBranch: step.Code = nsBranch; break;
+        default: step.Code = nsOperation; break;
+        }
+    }
     // The result is always a new number, never a value a call gave as it was; a branch or a
     // call with arguments as the last step leaves its own value as the result.
     const TNumStep* last = steps.empty() ? nullptr : &steps.back();
@@ -416,29 +447,75 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         slot.Type = type;
         slot.Pos = at;
     };
-    const std::vector<TNumStep>& steps = plan.Steps;
-    const int n = static_cast<int>(steps.size());
+    // A number a variable or a constant gave, taken as the values would go on with it.
+    auto take = [&](const TNumStep& step, double x) {
+        if (step.Then) {
+            NumOperation(step.Then, value[sp - 1], x, step.Pos);
+            pos[sp - 1] = step.ThenPos;
+            return;
+        }
+        value[sp] = x;
+        pos[sp++] = step.Pos;
+    };
+    const TNumStep* const steps = plan.Steps.data();
+    const int n = static_cast<int>(plan.Steps.size());
     for (int j = 0; j < n; ++j) {
-        const TNumStep& step = steps[static_cast<std::size_t>(j)];
-        switch (step.Kind) {
-        case pkOperand:
-            if (step.Then) {
-                NumOperation(step.Then, value[sp - 1], step.Value, step.Pos);
-                pos[sp - 1] = step.ThenPos;
-                break;
-            }
+        const TNumStep& step = steps[j];
+        switch (step.Code) {
+        case nsPush:
             value[sp] = step.Value;
             pos[sp++] = step.Pos;
             break;
-        case pkCall: {
+        case nsPushThen:
+            NumOperation(step.Then, value[sp - 1], step.Value, step.Pos);
+            pos[sp - 1] = step.ThenPos;
+            break;
+        case nsOperation:
+            --sp;
+            NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
+            pos[sp - 1] = step.Pos;
+            break;
+        case nsVariable: {
             callName_ = step.Name;
-            if (step.Plain) {
-                // The same number the call would give, without its argument record.
-                double& x = value[sp - 1];
-                x = step.Plain(x);
-                pos[sp - 1] = step.Pos;
+            // Made in place: no move of a value per call.
+            Calc_Value result = [&]() -> Calc_Value {
+                const TNoArgsCall call(noArgs_, step.Id);
+                return step.Direct(noArgs_);
+            }();
+            switch (result.Value().Value().VType()) {
+            case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
+                // What the operation would read of it later, and cannot fail.
+                take(step, result.AsDouble());
                 break;
+            default:
+                handOver(std::move(result), step.Id->ResultType(), step.Pos);
+                return step.Item + 1;
             }
+            break;
+        }
+        case nsConstant: {
+            callName_ = step.Name;
+            const Number_Value& held = *step.Const;
+            switch (held.Value().Value().VType()) {
+            case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
+                take(step, held.AsDouble());
+                break;
+            default:
+                handOver(Calc_Value(held), step.Id->ResultType(), step.Pos);
+                return step.Item + 1;
+            }
+            break;
+        }
+        case nsPlain: {
+            // The same number the call would give, without its argument record.
+            callName_ = step.Name;
+            double& x = value[sp - 1];
+            x = step.Plain(x);
+            pos[sp - 1] = step.Pos;
+            break;
+        }
+        case nsCall: {
+            callName_ = step.Name;
             if (step.ArgCount) sp -= step.ArgCount;
             // What the call gave, as the values would go on with it; false when they take
             // over from the next item.
@@ -501,11 +578,11 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             handOver(std::move(result), step.Id->ResultType(), step.Pos);
             return step.Item + 1;
         }
-        case evoNeg:
+        case nsNeg:
             value[sp - 1] = -value[sp - 1];
             pos[sp - 1] = step.Pos;
             break;
-        case pkBranch: {
+        case nsBranch: {
             callName_ = step.Name;
             // The comparison of the two numbers before it.
             sp -= 2;
@@ -545,11 +622,6 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             stack_[sp_ - 1].Width = kNoWidthHint;
             return step.Item + 3;
         }
-        default:
-            --sp;
-            NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
-            pos[sp - 1] = step.Pos;
-            break;
         }
     }
     Result = Number_Value(value[0]);
@@ -1059,8 +1131,9 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
                 need(2);
                 Calc_Value& left = stack_[sp_ - 2];
                 if (item.Kind == evoAdd && left.Type == evtString && stack_[sp_ - 1].Type == evtString) {
-                    // The sum of texts grows in its own slot: a long sum stays linear.
-                    AppendInPlace(item, left, stack_[sp_ - 1]);
+                    // The sum of texts grows in its own slot: a long sum stays linear. A text
+                    // that is not the slot's own is copied into a buffer let go of before.
+                    AppendInPlace(item, left, stack_[sp_ - 1], &spareText_);
                     --sp_;
                     break;
                 }
@@ -1150,6 +1223,8 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
             return TEvError(1029, 0, this);
         }
         Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+        // The slot holds the result before; its text serves the next text made.
+        if (stack_[sp_].Type == evtString) KeepSpareText(stack_[sp_]);
         return {};
     } catch (...) {
         return CalcFailed(base);

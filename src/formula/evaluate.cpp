@@ -304,6 +304,12 @@ bool TEvaluate::RecalcKeptNumbers(const QString& text, TEvError& error)
     if ((Flags & (efKeepPol | efSyntaxOnly)) != efKeepPol || numState_ != 1 || CompileCount == 0 ||
         Depth >= MaxDepth || text.constData() != LastText.constData() || text.size() != LastText.size())
         return false;
+    RunKeptNumbers(error);
+    return true;
+}
+
+void TEvaluate::RunKeptNumbers(TEvError& error)
+{
     Flags |= efDottedNames;
     ++CompileCount;
     Pos = 1;
@@ -323,7 +329,6 @@ bool TEvaluate::RecalcKeptNumbers(const QString& text, TEvError& error)
     } catch (...) {
         error = CompileFailed();
     }
-    return true;
 }
 
 TEvId* TEvaluate::SoleId() const

@@ -157,10 +157,16 @@ public:
     {
         // The kept form of a text formula calculated again with the same shared text goes
         // straight to its steps.
-        if ((Flags & (efKeepPol | efSyntaxOnly)) == efKeepPol && numState_ == 2 && CompileCount != 0 &&
-            Depth < MaxDepth && text.constData() == LastText.constData() && text.size() == LastText.size() &&
-            !valPlan_->Running)
-            return RunKeptText();
+        // So does the kept form of plain arithmetic, on its steps of plain numbers.
+        if ((Flags & (efKeepPol | efSyntaxOnly)) == efKeepPol && CompileCount != 0 && Depth < MaxDepth &&
+            text.constData() == LastText.constData() && text.size() == LastText.size()) {
+            if (numState_ == 1) {
+                TEvError error;
+                RunKeptNumbers(error);
+                return error;
+            }
+            if (numState_ == 2 && !valPlan_->Running) return RunKeptText();
+        }
         return CompileText(text);
     }
     TEvError Check() { return Compile(Text); }
@@ -281,6 +287,9 @@ private:
     // operations and the minus) also runs as steps on doubles; an operation straight after
     // its right operand is done in that operand's step.
     struct TNumPlan;
+    // What a step does, read once when the steps are made: the common steps go straight to
+    // their work.
+    enum : quint8 { nsPush, nsPushThen, nsVariable, nsConstant, nsPlain, nsCall, nsNeg, nsBranch, nsOperation };
     struct TNumStep {
         quint8 Kind;
         quint8 Then;  // an operation done at once on this operand and the one before, or 0
@@ -296,6 +305,7 @@ private:
         const Number_Value* Const = nullptr;  // the value a constant's identifier holds, read in place
         TPolList* Branches[2] = {};         // of a conditional: when true, when false
         const TNumPlan* Plans[2] = {};      // their own steps, or null
+        quint8 Code = nsCall;
     };
     struct TNumPlan {
         std::vector<TNumStep> Steps;
@@ -371,6 +381,8 @@ private:
     TEvError CalcKeptSteps();
     // The whole calculation of a kept text form, as CompileText does it for one.
     TEvError RunKeptText();
+    // The same for a kept form on steps of plain numbers; an error lands in error.
+    void RunKeptNumbers(TEvError& error);
     TEvError CompileText(const QString& text);
     // Called in a handler of a compilation: the kept form goes, and the failure under way
     // becomes the error; an abort goes on.

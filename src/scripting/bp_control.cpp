@@ -259,6 +259,14 @@ void BPPrg::ExecSelect()
         const quint8 c = NextLex();
         if (c == lcEol || c == lcEndOfText) throw FuncSyntaxError(-1);
     };
+    // Where a scan over the arms ends depends on the tokens alone: it is kept by the token it
+    // starts from, once it has ended without an error.
+    const auto keptEnd = [this](int which) -> int* {
+        if (InBracket) return nullptr;
+        std::vector<int>& ends = SelectEnds[which];
+        if (ends.size() != Lexems.Count()) ends.assign(Lexems.Count(), 0);
+        return &ends[std::size_t(CurLex)];
+    };
 
     for (;;) {
         if (CurCode == lcEnd) {
@@ -283,7 +291,9 @@ void BPPrg::ExecSelect()
                 match = value.AsBool();
             } else {
                 EvalExpression(nullptr, value);
-                match = selector.Equal(value);
+                // Whole numbers, the usual arms, compared at once as Equal compares them.
+                match = selector.IsInteger() && value.IsInteger() ? selector.IntegerOf() == value.IntegerOf()
+                                                                  : selector.Equal(value);
             }
         }
         if (CurCode != lcEol) throw FuncSyntaxError(-1);
@@ -298,6 +308,11 @@ void BPPrg::ExecSelect()
                 if (CurCode != lcEol) throw FuncSyntaxError(-1);
             }
             // On to this SELECT's "end"; the cursor stands at a line's first token.
+            int* kept = keptEnd(1);
+            if (kept && *kept > 0) {
+                GoTo(*kept - 1);
+                continue;
+            }
             int counter = 1;
             for (;;) {
                 if (CurCode == lcEndOfText) throw FuncSyntaxError(-1);
@@ -309,10 +324,16 @@ void BPPrg::ExecSelect()
                 }
                 NextLineStart(false);
             }
+            if (kept) *kept = CurLex + 1;
             continue;
         }
 
         // On to the next arm, or to the "end".
+        int* kept = keptEnd(0);
+        if (kept && *kept > 0) {
+            GoTo(*kept - 1);
+            continue;
+        }
         int counter = 1;
         for (;;) {
             const quint8 code = NextLineStart(false);
@@ -326,5 +347,6 @@ void BPPrg::ExecSelect()
                 ++counter;
             }
         }
+        if (kept) *kept = CurLex + 1;
     }
 }

@@ -211,10 +211,12 @@ void BPPrg::ForgetKept()
     Kept.clear();
     SkipEnds[0].clear();
     SkipEnds[1].clear();
+    SelectEnds[0].clear();
+    SelectEnds[1].clear();
     KeptMembers.clear();
 }
 
-TBPKeptExpr* BPPrg::KeptExpr()
+TBPKeptExpr* BPPrg::MakeKeptExpr()
 {
     if (KeptAt.size() != Lexems.Count()) KeptAt.assign(Lexems.Count(), 0);
     int& state = KeptAt[std::size_t(CurLex)];
@@ -277,10 +279,45 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
 {
     if (!first && !InBracket && CurCode == Lexems[std::size_t(CurLex)]->Code) {
         if (const TBPKeptExpr* kept = KeptExpr()) {
+            const std::vector<TBPKeptStep>& steps = kept->Steps;
+            // A lone operand (a SELECT's value, the value of an arm) is copied at once.
+            if (steps.size() == 1) {
+                const TBPKeptStep& step = steps.front();
+                if (step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar) {
+                    result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
+                    GoTo(kept->End);
+                    return;
+                }
+            }
+            // So is an operand with one operation on another (i + 1, s > 1000), done in the
+            // result.
+            if (steps.size() == 2) {
+                const TBPKeptStep& left = steps[0];
+                const TBPKeptStep& right = steps[1];
+                if ((left.Step == TBPKeptStep::Push || left.Step == TBPKeptStep::PushVar) &&
+                    (right.Step == TBPKeptStep::ApplyTo || right.Step == TBPKeptStep::ApplyVarTo)) {
+                    result = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+                    try {
+                        ApplyOperator(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value,
+                                      right.Code);
+                    } catch (...) {
+                        // The error is told at the token the walk would have stood on.
+                        GoTo(right.At);
+                        throw;
+                    }
+                    GoTo(kept->End);
+                    return;
+                }
+            }
             EvalKept(*kept, result);
             return;
         }
     }
+    EvalWalk(first, result);
+}
+
+void BPPrg::EvalWalk(const xVar* first, xVar& result)
+{
     // The first operand is evaluated straight into the result, which is also the bottom of
     // the operand stack. Pending operators have strictly rising levels: six of them and seven
     // operands at most.
@@ -384,6 +421,12 @@ inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
 void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
 {
     if (ApplyNumbers(left, right, code)) return;
+    // Two logical values joined, as the value operations join them, in place.
+    if ((code == lcAnd || code == lcOr) && left.IsBool() && right.IsBool()) {
+        const bool a = left.AsBool(), b = right.AsBool();
+        left.SetBool(code == lcAnd ? a && b : a || b);
+        return;
+    }
     switch (code) {
     case lcOr: left = left.Or(right); return;
     case lcXor: {

@@ -223,8 +223,17 @@ private:
     void EvalExist(xVar& result);
     // The kept form of the expression that starts at the current token, null when it has
     // none (yet): see bp_expr.cpp.
-    TBPKeptExpr* KeptExpr();
+    TBPKeptExpr* KeptExpr()
+    {
+        // Kept already: the usual case of a statement run again.
+        if (KeptAt.size() == Lexems.Count()) [[likely]]
+            if (const int state = KeptAt[std::size_t(CurLex)]; state > 0) return Kept[std::size_t(state - 1)].get();
+        return MakeKeptExpr();
+    }
+    TBPKeptExpr* MakeKeptExpr();
     void EvalKept(const TBPKeptExpr& kept, xVar& result);
+    // The expression at the cursor by the walk over its tokens.
+    void EvalWalk(const xVar* first, xVar& result);
     // Forgets what was kept for the tokens: they are about to be replaced.
     void ForgetKept();
     void SkipTokens(bool toElse);
@@ -249,6 +258,10 @@ private:
     // By token index: where the scan of an IF branch not taken from there ends (+1), 0 when
     // not scanned yet; one table for the scans to "else" or "end", one for those to "end".
     std::vector<int> SkipEnds[2];
+    // The same for SELECT: by token index, where the scan from an arm not taken to the next
+    // arm or the "end" ends (+1), and where the scan from the end of the arm run to the
+    // SELECT's "end" ends (+1).
+    std::vector<int> SelectEnds[2];
     // By token index: the member a name "object.member" found last.
     std::vector<TBPKeptMember> KeptMembers;
     // The scanned text whose copy of tokens the program holds, null for tokens of its own.

@@ -995,3 +995,31 @@ TEST(Evaluate, KeptTextFormulasGoOnAfterTheirVariableFails)
         }
     }
 }
+
+// A kept text formula calculated again and again makes its texts in buffers let go of before:
+// the right text every time, and the results the caller holds on to stay as they were.
+TEST(Evaluate, KeptTextFormulasLeaveTheResultsTheCallerHoldsAlone)
+{
+    TEvIdsBF ids(QStringLiteral("texts"), QStringLiteral("Тексты"));
+    ids.AddId(Mem(u"t", u"", evtString, VarText));
+    TEvaluate ev;
+    ev.AddIds(&ids, true, false);
+    ev.Flags = TEvaluate::efKeepPol;
+    const QString formula = QStringLiteral("если(len(t)>3, substr(t,1,3), t+'!')");
+    const struct {
+        const char16_t* t;
+        const char16_t* result;
+    } cases[] = {{u"Основные", u"Осн"}, {u"Счёт", u"Счё"}, {u"ОС", u"ОС!"},
+                 {u"Фонд", u"Фон"},     {u"", u"!"},       {u"Карточка", u"Кар"}};
+    std::vector<QString> held;
+    // First with nothing held, then holding every result.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases) {
+            gText = QString::fromUtf16(c.t);
+            ASSERT_EQ(ev.Compile(formula).Code, 0);
+            EXPECT_EQ(ev.Result.AsString(), QString::fromUtf16(c.result)) << pass;
+            if (pass == 1) held.push_back(ev.Result.AsString());
+        }
+    ASSERT_EQ(held.size(), std::size(cases));
+    for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i], QString::fromUtf16(cases[i].result));
+}

@@ -36,6 +36,13 @@ TEST_F(BPControlCases, If)
         {u"If\nx = 1", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
         {u"If 1 > 2 Then\nx = 1\n", u"Ошибка в строке 3:\nСинтаксическая ошибка"},
         {u"If 1 < 2 Then\nx = 1\n", u"Ошибка в строке 3:\nСинтаксическая ошибка"},
+        // Conditions joined by And and Or, true and false on the passes of a loop; a logical
+        // value joined with a number takes the number's truth, two numbers are refused.
+        {u"r = \"\"\nFor i = 1 To 2\nIf i = 1 And i < 2 Then\nr = r + \"a\"\nEnd If\n"
+         u"If i = 1 Or i > 5 Then\nr = r + \"o\"\nEnd If\nIf i > 1 Or i < 0 Then\nr = r + \"O\"\nEnd If\nNext\n"
+         u"If (1 < 2) And 1 Then\nr = r + \"n\"\nEnd If\nReturn r",
+         u"aoOn"},
+        {u"If 1 And 2 Then\nx = 1\nEnd If", u"Ошибка в строке 1:\nОшибка преобразования типа"},
     };
     CheckCases(cases);
 }
@@ -100,6 +107,12 @@ TEST_F(BPControlCases, Select)
          u"2"},
         {u"x = 1\nSelect Case x\nCase 1\nSelect Case 2\nCase 2\nr = 3\nEnd Select\nCase 2\nr = 2\nEnd Select\nReturn r",
          u"3"},
+        // Every arm taken again and again, arms holding an IF and a SELECT of their own, and a
+        // whole number against an arm of a real.
+        {u"s = \"\"\nFor i = 1 To 8\nSelect Case i % 4\nCase 0\nIf i > 4 Then\ns = s + \"A\"\nElse\n"
+         u"s = s + \"a\"\nEnd If\nCase 1\nSelect Case i\nCase 1\ns = s + \"b\"\nDefault\ns = s + \"B\"\n"
+         u"End Select\nCase 2.0\ns = s + \"c\"\nDefault\ns = s + \"d\"\nEnd Select\nNext\nReturn s",
+         u"bcdaBcdA"},
         {u"Select Case 1 2\nEnd Select", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
         {u"Select Case 1\nCase\nEnd Select", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
         {u"Select Case 1\nx = 1\nEnd Select", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
