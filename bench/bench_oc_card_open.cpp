@@ -160,11 +160,12 @@ double TimeUntilShown(const std::function<void()>& open, const std::function<boo
     return shownAt;
 }
 
-// The card form shows its movements once the movements grid has opened.
+// The card form holds its movements once the movements grid has opened; the form shows its
+// first page, the movements grid on a page behind it.
 bool MovesShown(QWidget& form)
 {
     auto* moves = form.findChild<TMasGrid*>(QStringLiteral("gMoves"));
-    return moves && moves->Table().Active() && moves->isVisible();
+    return moves && moves->Table().Active() && form.isVisible();
 }
 
 void Count(QWidget& form, TWidgetCounts& counts)
@@ -241,8 +242,8 @@ public:
             pages[size_t(g) % pages.size()]->addWidget(view, 100 + g, 0, 1, 2);
         }
         for (int b = 0; b < counts.buttons; ++b) layout->addWidget(new QPushButton(QStringLiteral("Кнопка")));
-        // The movements page shows first, as the card's does.
-        tabs->setCurrentIndex(pages.size() > 1 ? 1 : 0);
+        // The first page shows first, as the card's does.
+        tabs->setCurrentIndex(0);
         shown.shownMoves = rows;
         if (auto* e = dialog.findChild<QLineEdit*>(QStringLiteral("ePROD_NAME"))) shown.name = e->text().trimmed();
         dialog.exec();
@@ -356,8 +357,9 @@ int main(int argc, char** argv)
         return TimeUntilShown([&] { OpenCardScreenForm(*OCCardFormState(), reg, com); }, MovesShown,
                               [&](QWidget& w) { Count(w, formShown); }, &formPainted);
     };
-    // Warms both sides and counts the form's widgets.
-    openForm();
+    // Warms both sides and counts the form's widgets; a form that never gets ready ends the
+    // run here rather than after every round's wait.
+    if (!BenchCheck(openForm() > 0, QStringLiteral("the card form showed its movements"))) return BenchExit();
     counts = formShown;
     if (!BenchCheck(counts.edits > 10 && counts.pages > 1, QStringLiteral("the card form's widgets"))) return BenchExit();
     auto openPlain = [&] {
