@@ -28,7 +28,10 @@
 
 namespace {
 
-constexpr int kOperations = 10000;
+// GX_WRITE_BENCH_OPERATIONS sets a smaller count for profiling.
+const int kOperations = qEnvironmentVariableIsSet("GX_WRITE_BENCH_OPERATIONS")
+                            ? qEnvironmentVariableIntValue("GX_WRITE_BENCH_OPERATIONS")
+                            : 10000;
 
 
 struct Fixture : BenchDatabase {
