@@ -382,6 +382,40 @@ void Unbind(sqlite3_stmt* s)
 
 }  // namespace
 
+std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds,
+                                         const std::function<void(sqlite3_stmt*)>& row, bool& straight)
+{
+    straight = false;
+    sqlite3_stmt* s = SqliteStatement(q);
+    if (!s || q.isActive() || sqlite3_column_count(s) == 0 || sqlite3_bind_parameter_count(s) != int(binds.size()))
+        return std::nullopt;
+    straight = true;
+    int rc = sqlite3_reset(s);
+    if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
+    QStringEncoder toUtf8(QStringConverter::Utf8);
+    qsizetype needed = 0;
+    for (const QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
+    QVarLengthArray<char, 1024> texts(needed);
+    char* space = texts.data();
+    for (size_t i = 0; i < binds.size(); ++i) {
+        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
+        if (rc != SQLITE_OK) {
+            std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
+            Unbind(s);
+            return error;
+        }
+    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
+    if (rc != SQLITE_DONE) {
+        std::optional<QSqlError> error = EngineError(s, "Unable to fetch row", QSqlError::ConnectionError, rc);
+        Unbind(s);
+        return error;
+    }
+    Unbind(s);
+    return std::nullopt;
+}
+
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed)
 {
     sqlite3_stmt* s = SqliteStatement(q);
