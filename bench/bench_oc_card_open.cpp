@@ -107,17 +107,19 @@ public:
     int paints = 0;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && window && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window)
+        // Before the first look the window is the modal one showing.
+        QWidget* of = window ? window : QApplication::activeModalWidget();
+        if (event->type() == QEvent::Paint && of && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == of)
             ++paints;
         return false;
     }
 };
 
 // Runs `open` (which shows a modal window and returns once it is closed) and answers how
-// long it took until the window showed what it is to show: `ready` says it holds it, and a
-// paint it had asked for by then has run (a window closed before it was ever drawn has not
-// shown anything). `seen` looks at the window before it is closed; `painted` counts the
+// long it took until the window showed what it is to show: `ready` says it holds it, the
+// window has been drawn, and a paint it had asked for by then has run (a window closed before
+// it was ever drawn has not shown anything). `seen` looks at the window before it is closed; `painted` counts the
 // openings whose time took in a paint. -1 when it never got ready.
 double TimeUntilShown(const std::function<void()>& open, const std::function<bool(QWidget&)>& ready,
                       const std::function<void(QWidget&)>& seen, int* painted = nullptr)
@@ -136,7 +138,8 @@ double TimeUntilShown(const std::function<void()>& open, const std::function<boo
         watch.window = shown;
         const bool timedOut = clock.elapsed() > 10000;
         if (readyAt < 0 && !timedOut) {
-            if (!ready(*shown)) return;
+            // Ready once it holds what it is to show and has been drawn at least once.
+            if (!ready(*shown) || watch.paints == 0) return;
             // The next turn: what was asked to be painted by now has been painted.
             readyAt = double(clock.nsecsElapsed());
             paintsAtReady = watch.paints;
