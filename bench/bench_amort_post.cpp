@@ -2,7 +2,8 @@
 // (one line with one analytics row each, the marks of OC_AMORT and OC_AMORT_CH written in the
 // operation's transaction, one transaction per card) against plain prepared statements doing
 // the same writes: the G_X, G_X_ANCD and G_X_NOMS rows and the marks of the card's OC_AMORT and
-// OC_AMORT_CH rows, with one commit per card. The aim is at most 3 times the plain work. AMORT_POST_BENCH_CARDS sets a smaller period for profiling.
+// OC_AMORT_CH rows, with one commit per card. The ratio is printed; the aim is at most 2 times
+// the plain work. AMORT_POST_BENCH_CARDS sets a smaller period for profiling.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -17,9 +18,13 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <cstdio>
+
 #include <benchmark/benchmark.h>
 
 namespace {
+
+double g_postSeconds = 0, g_plainSeconds = 0;  // the last run of each side
 
 const int kCards =
     qEnvironmentVariableIsSet("AMORT_POST_BENCH_CARDS") ? qEnvironmentVariableIntValue("AMORT_POST_BENCH_CARDS") : 100000;
@@ -97,6 +102,7 @@ void BM_PostAmortRows(benchmark::State& state)
         timer.start();
         const TAmortRowsPosting posted = PostAmortRows(QStringLiteral("202403"), rows, QString());
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        g_postSeconds = timer.nsecsElapsed() / 1e9;
         if (!posted.Refused.isEmpty()) {
             BenchFail(QStringLiteral("refused: ") + posted.Refused.first());
             state.SkipWithError("a card was refused");
@@ -170,6 +176,7 @@ void BM_PlainInserts(benchmark::State& state)
             }
         }
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        g_plainSeconds = timer.nsecsElapsed() / 1e9;
     }
     BenchResult("lines", f.Count(QStringLiteral("SELECT COUNT(*) FROM P_G_X")));
     BenchResult("analytics", f.Count(QStringLiteral("SELECT COUNT(*) FROM P_G_X_ANCD")));
@@ -184,4 +191,8 @@ void BM_PlainInserts(benchmark::State& state)
 BENCHMARK(BM_PostAmortRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-BENCH_MAIN()
+BENCH_MAIN_THEN([] {
+    if (g_postSeconds <= 0 || g_plainSeconds <= 0) return;
+    std::printf("%d cards: the posting %.3f s, plain statements %.3f s: ratio %.2f (target 2)\n", kCards, g_postSeconds,
+                g_plainSeconds, g_postSeconds / g_plainSeconds);
+})

@@ -1,9 +1,9 @@
 // The journal's write of business operations against the plain statements it needs: 10,000
 // operations of two lines and one analytics row written silently, one transaction each,
 // against prepared INSERTs of the same G_X, G_X_ANCD and G_X_NOMS rows with one commit per
-// operation. The aim is at most 3 times the plain work. The program always runs with its
-// application object, which lets the operation's temporary tables keep their local file from
-// one operation to the next: so does the bench.
+// operation. The ratio is printed; the aim is at most 2 times the plain work. The program
+// always runs with its application object, which lets the operation's temporary tables keep
+// their local file from one operation to the next: so does the bench.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -24,11 +24,18 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kOperations = 10000;
+double g_writeSeconds = 0, g_plainSeconds = 0;  // the last run of each side
+
+// GX_WRITE_BENCH_OPERATIONS sets a smaller count for profiling.
+const int kOperations = qEnvironmentVariableIsSet("GX_WRITE_BENCH_OPERATIONS")
+                            ? qEnvironmentVariableIntValue("GX_WRITE_BENCH_OPERATIONS")
+                            : 10000;
 
 
 struct Fixture : BenchDatabase {
@@ -120,6 +127,7 @@ void BM_GxWrite(benchmark::State& state)
             }
         }
         state.SetIterationTime(seconds);
+        g_writeSeconds = seconds;
     }
     QSqlQuery q(f.db.Handle());
     q.exec(QStringLiteral("SELECT COUNT(*) FROM G_X"));
@@ -173,6 +181,7 @@ void BM_PlainInserts(benchmark::State& state)
         }
         base += kOperations;
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        g_plainSeconds = timer.nsecsElapsed() / 1e9;
     }
     state.SetItemsProcessed(state.iterations() * kOperations);
 }
@@ -182,4 +191,12 @@ void BM_PlainInserts(benchmark::State& state)
 BENCHMARK(BM_GxWrite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-BENCH_APPLICATION_MAIN()
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return RunBenchMain(argc, argv, [] {
+        if (g_writeSeconds <= 0 || g_plainSeconds <= 0) return;
+        std::printf("%d operations: the journal's write %.3f s, plain INSERTs %.3f s: ratio %.2f (target 2)\n", kOperations,
+                    g_writeSeconds, g_plainSeconds, g_writeSeconds / g_plainSeconds);
+    });
+}

@@ -107,17 +107,19 @@ public:
     int paints = 0;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && window && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window)
+        // Before the first look the window is the modal one showing.
+        QWidget* of = window ? window : QApplication::activeModalWidget();
+        if (event->type() == QEvent::Paint && of && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == of)
             ++paints;
         return false;
     }
 };
 
 // Runs `open` (which shows a modal window and returns once it is closed) and answers how
-// long it took until the window showed what it is to show: `ready` says it holds it, and a
-// paint it had asked for by then has run (a window closed before it was ever drawn has not
-// shown anything). `seen` looks at the window before it is closed; `painted` counts the
+// long it took until the window showed what it is to show: `ready` says it holds it, the
+// window has been drawn, and a paint it had asked for by then has run (a window closed before
+// it was ever drawn has not shown anything). `seen` looks at the window before it is closed; `painted` counts the
 // openings whose time took in a paint. -1 when it never got ready.
 double TimeUntilShown(const std::function<void()>& open, const std::function<bool(QWidget&)>& ready,
                       const std::function<void(QWidget&)>& seen, int* painted = nullptr)
@@ -136,7 +138,8 @@ double TimeUntilShown(const std::function<void()>& open, const std::function<boo
         watch.window = shown;
         const bool timedOut = clock.elapsed() > 10000;
         if (readyAt < 0 && !timedOut) {
-            if (!ready(*shown)) return;
+            // Ready once it holds what it is to show and has been drawn at least once.
+            if (!ready(*shown) || watch.paints == 0) return;
             // The next turn: what was asked to be painted by now has been painted.
             readyAt = double(clock.nsecsElapsed());
             paintsAtReady = watch.paints;
@@ -160,11 +163,12 @@ double TimeUntilShown(const std::function<void()>& open, const std::function<boo
     return shownAt;
 }
 
-// The card form shows its movements once the movements grid has opened.
+// The card form holds its movements once the movements grid has opened; the form shows its
+// first page, the movements grid on a page behind it.
 bool MovesShown(QWidget& form)
 {
     auto* moves = form.findChild<TMasGrid*>(QStringLiteral("gMoves"));
-    return moves && moves->Table().Active() && moves->isVisible();
+    return moves && moves->Table().Active() && form.isVisible();
 }
 
 void Count(QWidget& form, TWidgetCounts& counts)
@@ -241,8 +245,8 @@ public:
             pages[size_t(g) % pages.size()]->addWidget(view, 100 + g, 0, 1, 2);
         }
         for (int b = 0; b < counts.buttons; ++b) layout->addWidget(new QPushButton(QStringLiteral("Кнопка")));
-        // The movements page shows first, as the card's does.
-        tabs->setCurrentIndex(pages.size() > 1 ? 1 : 0);
+        // The first page shows first, as the card's does.
+        tabs->setCurrentIndex(0);
         shown.shownMoves = rows;
         if (auto* e = dialog.findChild<QLineEdit*>(QStringLiteral("ePROD_NAME"))) shown.name = e->text().trimmed();
         dialog.exec();
@@ -356,8 +360,9 @@ int main(int argc, char** argv)
         return TimeUntilShown([&] { OpenCardScreenForm(*OCCardFormState(), reg, com); }, MovesShown,
                               [&](QWidget& w) { Count(w, formShown); }, &formPainted);
     };
-    // Warms both sides and counts the form's widgets.
-    openForm();
+    // Warms both sides and counts the form's widgets; a form that never gets ready ends the
+    // run here rather than after every round's wait.
+    if (!BenchCheck(openForm() > 0, QStringLiteral("the card form showed its movements"))) return BenchExit();
     counts = formShown;
     if (!BenchCheck(counts.edits > 10 && counts.pages > 1, QStringLiteral("the card form's widgets"))) return BenchExit();
     auto openPlain = [&] {

@@ -1,8 +1,9 @@
 // The paging of a report of 100,000 rows (10 columns, totals of two groups): the counting
 // pass against a plain loop that measures every cell text once with the same metrics (widths
 // kept per font), aim at most 2 times; and a print run that starts at sheet 500 against the
-// counting pass (it lays the sheets before it out from their records without drawing), aim at
-// most 2 times. Measured in one run.
+// counting pass (it lays the sheets before it out from their records without drawing, then lays
+// out and draws sheet 500 as the preview window asks for it), aim at most 2 times. Measured in
+// one run.
 
 #include "bench_checks.h"
 
@@ -128,12 +129,24 @@ void BM_PrintFromSheet500(benchmark::State& state)
         printout.CountPages(pages, fragments);
         int started = 0;
         printout.Report->OnStartPrinting = [&](TXReport*) { ++started; };
+        // The preview lays a sheet out when its window asks for the page: the window here asks
+        // for its first page, sheet 500, at once, as the preview window does when it opens.
+        size_t drawn = 0;
+        int asked = 0;
+        SetPreviewWindowHook([&](TXRPrintout& shown) {
+            TPreviewPrinter* pages = shown.PreviewPrinter();
+            if (!pages || pages->PageCount() < 1) return;
+            drawn = pages->PageAt(0).Items().size();
+            ++asked;
+        });
         QElapsedTimer timer;
         timer.start();
         printout.Print(nullptr, true, 500, 500);
         const double ns = double(timer.nsecsElapsed());
+        SetPreviewWindowHook({});
         g_printNs = g_printNs > 0 ? std::min(g_printNs, ns) : ns;
         BenchCheck(started == 1, QStringLiteral("the run did not start"));
+        BenchCheck(asked == 1 && drawn > 0, QStringLiteral("sheet 500 was not laid out (%1 items drawn)").arg(drawn));
     }
 }
 

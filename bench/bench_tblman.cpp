@@ -59,8 +59,10 @@ Dictionary& Shared()
 void BM_LoadListOf300Descriptions(benchmark::State& state)
 {
     TTblMan man;
+    // The dictionary is written before the timing starts.
+    const QString path = Shared().path;
     for (auto _ : state) {
-        man.SetStoreName(Shared().path);
+        man.SetStoreName(path);
         benchmark::DoNotOptimize(man.GetItems().Count());
     }
     BenchSame(man.GetItems().Count(), kTables, QStringLiteral("descriptions listed"));

@@ -15,6 +15,7 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable.h"
+#include <iterator>
 
 namespace {
 
@@ -180,7 +181,12 @@ int TAnalInfo::Get(const QString& kind, bool quiet)
 
 QString AnalCodeField(int n)
 {
-    return n == 1 ? QStringLiteral("ANAL_CODE") : QStringLiteral("ANAL_CODE") + QString::number(n);
+    // The names of the usual levels are made once: every line of an operation asks for them.
+    static const QString kept[] = {QStringLiteral("ANAL_CODE"),  QStringLiteral("ANAL_CODE2"), QStringLiteral("ANAL_CODE3"),
+                                   QStringLiteral("ANAL_CODE4"), QStringLiteral("ANAL_CODE5"), QStringLiteral("ANAL_CODE6"),
+                                   QStringLiteral("ANAL_CODE7"), QStringLiteral("ANAL_CODE8"), QStringLiteral("ANAL_CODE9")};
+    if (n >= 1 && n <= int(std::size(kept))) return kept[n - 1];
+    return QStringLiteral("ANAL_CODE") + QString::number(n);
 }
 
 int IsAnalCodeField(const QString& name)

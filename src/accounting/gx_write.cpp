@@ -175,14 +175,21 @@ std::map<qint32, QVariantMap> JournalRows(const TTblInfo& gx, const QString& key
     const QString head = QStringLiteral("SELECT * FROM ") + SqlIdentifier(gx.PhysicalName, kind, true) +
                          QStringLiteral(" WHERE ") + SqlIdentifier(keyField, kind) + QStringLiteral(" IN (");
     for (size_t from = 0; from < ids.size(); from += kChunk) {
-        QStringList list;
-        for (size_t i = from; i < std::min(ids.size(), from + kChunk); ++i) list << QString::number(ids[i]);
-        QString text = head + list.join(u',') + u')';
+        // The identifiers go as values: a text of the same count is the statement the
+        // connection kept from the last read.
+        const size_t count = std::min(ids.size(), from + kChunk) - from;
+        QString text = head;
+        for (size_t i = 0; i < count; ++i) {
+            if (i) text += u',';
+            text += QStringLiteral(":p") + QString::number(i);
+        }
+        text += u')';
         if (lock && kind == skInterBase) text += QStringLiteral(" WITH LOCK");
         RunGxStatementHook(text);
         TQuery q;
         q.DatabaseName = gx.Database;
         q.SQL = QStringList{text};
+        for (size_t i = 0; i < count; ++i) q.ParamByName(QStringLiteral("p") + QString::number(i)).SetAsInteger(ids[from + i]);
         q.Open();
         TField& key = q.FieldByName(keyField);
         for (; !q.Eof(); q.Next()) rows[key.AsInteger()] = GxRowValues(q);

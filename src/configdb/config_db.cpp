@@ -710,20 +710,6 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
         if (q.isActive()) q.finish();
         return affected;
     }
-    for (size_t i = 0; i < st.Names.size(); ++i) q.bindValue(int(i), binds.Stored(st.Names[i], kind));
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        kept_->Statements.erase(text);
-        db->RaiseError(error, text);
-    }
-    if (!st.Columns) {
-        const QSqlRecord r = q.record();
-        st.Value = r.indexOf(QStringLiteral("XVALUE"));
-        st.Begin = r.indexOf(QStringLiteral("DAT_BEG"));
-        st.End = r.indexOf(QStringLiteral("DAT_END"));
-        st.Oper = r.indexOf(QStringLiteral("COD_OPER"));
-        st.Columns = true;
-    }
     // A stored date as the day the data set's field would give. A day alone, as the writes
     // store it, is that day without a local time made of it first.
     auto day = [](const QVariant& raw) -> double {
@@ -738,6 +724,49 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
         if (v.typeId() == QMetaType::QDate) return std::floor(FromQDate(v.toDate()).Val);
         return std::floor(ToVariant(v, ftDateTime).AsDateTime().Val);
     };
+    if (kind == skLocal && st.Columns) {
+        // SQLite, the columns known from the first run: the rows read straight from the
+        // engine, each value made as the driver makes it.
+        std::vector<QVariant> values;
+        values.reserve(st.Names.size());
+        for (const QString& name : st.Names) values.push_back(binds.Stored(name, kind));
+        const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
+        const size_t before = rows->size();
+        bool straight = false;
+        const std::optional<QSqlError> error = RunRowsStraight(
+            q, values,
+            [&](sqlite3_stmt* s) {
+                TCfgValueRow row;
+                row.Value = SqliteColumnValue(s, st.Value, precision).toString();
+                row.Begin = day(SqliteColumnValue(s, st.Begin, precision));
+                row.End = day(SqliteColumnValue(s, st.End, precision));
+                if (st.Oper >= 0) {
+                    const QVariant oper = SqliteColumnValue(s, st.Oper, precision);
+                    if (!oper.isNull()) row.Oper = oper.toString();
+                }
+                rows->push_back(std::move(row));
+            },
+            straight);
+        if (error) {
+            kept_->Statements.erase(text);
+            db->RaiseError(*error, text);
+        }
+        if (straight) return int(rows->size() - before);
+    }
+    for (size_t i = 0; i < st.Names.size(); ++i) q.bindValue(int(i), binds.Stored(st.Names[i], kind));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        kept_->Statements.erase(text);
+        db->RaiseError(error, text);
+    }
+    if (!st.Columns) {
+        const QSqlRecord r = q.record();
+        st.Value = r.indexOf(QStringLiteral("XVALUE"));
+        st.Begin = r.indexOf(QStringLiteral("DAT_BEG"));
+        st.End = r.indexOf(QStringLiteral("DAT_END"));
+        st.Oper = r.indexOf(QStringLiteral("COD_OPER"));
+        st.Columns = true;
+    }
     while (q.next()) {
         TCfgValueRow row;
         row.Value = q.value(st.Value).toString();

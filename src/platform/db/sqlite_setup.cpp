@@ -20,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -110,23 +111,23 @@ int NoCaseCompare(void*, int len1, const void* s1, int len2, const void* s2)
 // LIKE as SQLite's own (letters of ASCII alike in either case, "%" any run, "_" any one
 // character, an optional escape character), on the characters as they are stored: SQLite's
 // own reads U+FFFE and U+FFFF as U+FFFD.
-bool LikeMatches(const QList<uint>& pattern, const QList<uint>& text, uint escape)
+bool LikeMatches(const uint* pattern, qsizetype patternSize, const uint* text, qsizetype textSize, uint escape)
 {
     const auto fold = [](uint c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
     qsizetype p = 0, t = 0;
     qsizetype starP = -1, starT = 0;  // the last "%" and the text position it stands for
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == u'%' && pattern[p] != escape) {
+    while (t < textSize) {
+        if (p < patternSize && pattern[p] == u'%' && pattern[p] != escape) {
             starP = ++p;
             starT = t;
             continue;
         }
-        if (p < pattern.size()) {
+        if (p < patternSize) {
             uint c = pattern[p];
             bool literal = false;
             qsizetype step = 1;
             if (c == escape) {
-                if (p + 1 >= pattern.size()) return false;  // an escape with nothing after it
+                if (p + 1 >= patternSize) return false;  // an escape with nothing after it
                 c = pattern[p + 1];
                 literal = true;
                 step = 2;
@@ -141,28 +142,61 @@ bool LikeMatches(const QList<uint>& pattern, const QList<uint>& text, uint escap
         p = starP;
         t = ++starT;
     }
-    while (p < pattern.size() && pattern[p] == u'%' && pattern[p] != escape) ++p;
-    return p == pattern.size();
+    while (p < patternSize && pattern[p] == u'%' && pattern[p] != escape) ++p;
+    return p == patternSize;
+}
+
+// The characters of a text as QString::toUcs4 gives them: a text without surrogates unit by
+// unit, straight into `out`.
+void Ucs4Of(QStringView text, QVarLengthArray<uint, 256>& out)
+{
+    bool surrogates = false;
+    for (QChar c : text)
+        if (c.isSurrogate()) {
+            surrogates = true;
+            break;
+        }
+    if (surrogates) {
+        const QList<uint> chars = text.toUcs4();
+        out.resize(chars.size());
+        std::copy(chars.begin(), chars.end(), out.begin());
+        return;
+    }
+    out.resize(text.size());
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) out[i] = units[i];
 }
 
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    const auto text = [&](int i) {
+    const auto text = [&](int i, QVarLengthArray<uint, 256>& out) {
         const unsigned char* bytes = sqlite3_value_text(argv[i]);
-        return TUtf8Text(bytes, sqlite3_value_bytes(argv[i])).View().toUcs4();
+        Ucs4Of(TUtf8Text(bytes, sqlite3_value_bytes(argv[i])).View(), out);
     };
     uint escape = 0xFFFFFFFF;  // no character
     if (argc == 3) {
-        const QList<uint> e = text(2);
+        QVarLengthArray<uint, 256> e;
+        text(2, e);
         if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
         escape = e.front();
     }
-    const QList<uint> pattern = text(0);
-    if (pattern.size() > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
-        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
-    sqlite3_result_int(ctx, LikeMatches(pattern, text(1), escape) ? 1 : 0);
+    // The pattern, the same for every row of a statement as a rule, is decoded once: SQLite
+    // keeps it with the statement while the argument stays the same.
+    using TPattern = QVarLengthArray<uint, 256>;
+    const auto* pattern = static_cast<const TPattern*>(sqlite3_get_auxdata(ctx, 0));
+    TPattern own;
+    if (!pattern) {
+        text(0, own);
+        if (own.size() > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+            return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        pattern = &own;
+        sqlite3_set_auxdata(ctx, 0, new TPattern(own), [](void* kept) { delete static_cast<TPattern*>(kept); });
+    }
+    QVarLengthArray<uint, 256> chars;
+    text(1, chars);
+    sqlite3_result_int(ctx, LikeMatches(pattern->data(), pattern->size(), chars.data(), chars.size(), escape) ? 1 : 0);
 }
 
 [[noreturn]] void Fail(sqlite3* handle, const char* what)
@@ -381,6 +415,40 @@ void Unbind(sqlite3_stmt* s)
 }
 
 }  // namespace
+
+std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds,
+                                         const std::function<void(sqlite3_stmt*)>& row, bool& straight)
+{
+    straight = false;
+    sqlite3_stmt* s = SqliteStatement(q);
+    if (!s || q.isActive() || sqlite3_column_count(s) == 0 || sqlite3_bind_parameter_count(s) != int(binds.size()))
+        return std::nullopt;
+    straight = true;
+    int rc = sqlite3_reset(s);
+    if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
+    QStringEncoder toUtf8(QStringConverter::Utf8);
+    qsizetype needed = 0;
+    for (const QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
+    QVarLengthArray<char, 1024> texts(needed);
+    char* space = texts.data();
+    for (size_t i = 0; i < binds.size(); ++i) {
+        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
+        if (rc != SQLITE_OK) {
+            std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
+            Unbind(s);
+            return error;
+        }
+    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
+    if (rc != SQLITE_DONE) {
+        std::optional<QSqlError> error = EngineError(s, "Unable to fetch row", QSqlError::ConnectionError, rc);
+        Unbind(s);
+        return error;
+    }
+    Unbind(s);
+    return std::nullopt;
+}
 
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed)
 {

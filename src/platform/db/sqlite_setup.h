@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <QtSql/qtsqlglobal.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,13 @@ sqlite3_stmt* SqliteStatement(const QSqlQuery& q);
 // runs through the driver. `changed` takes the rows it changed; gives the refusal, worded as
 // the driver words it, when the statement is refused.
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed);
+// Runs the prepared SELECT of `q` (not active) with `binds` by place straight on the engine,
+// bound as RunNoRows binds them, and hands `row` the statement standing on each row in turn;
+// the statement is left reset with nothing bound. `straight` is false when `q` holds no such
+// SQLite statement: nothing ran then, for the caller to run it through the driver. Gives the
+// refusal, worded as the driver words it.
+std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds,
+                                         const std::function<void(sqlite3_stmt*)>& row, bool& straight);
 // A statement kept to read the schema's version on `connection` again and again.
 QSqlQuery SchemaReader(QSqlDatabase& connection);
 // The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be

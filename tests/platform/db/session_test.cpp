@@ -347,6 +347,36 @@ TEST(Sqlite, LikeMatchesAsSqlitesOwnOnEveryCharacterAsStored)
     EXPECT_THROW(q.Open(), Exception);
 }
 
+// A pattern given as a value is decoded once for the rows of a run: the same statement run
+// again with other patterns, and a literal pattern, match by the pattern of their own run.
+TEST(Sqlite, LikeOfAPatternGivenAsAValueMatchesByThePatternOfEachRun)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("LKP"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, TXT VARCHAR(20))"));
+    const QStringList texts{QStringLiteral("abc"), QStringLiteral("Abd"), QStringLiteral("xbz"), QStringLiteral("Ёлка"),
+                            QStringLiteral("ёлка"), QStringLiteral("😀b"), QStringLiteral("")};
+    for (int i = 0; i < texts.size(); ++i)
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (%1, '%2')").arg(i).arg(texts[i]));
+    const std::pair<QString, int> runs[] = {{QStringLiteral("a%"), 2},  {QStringLiteral("%b%"), 4},
+                                            {QStringLiteral("Ё%"), 1},  {QStringLiteral("_b"), 1},
+                                            {QStringLiteral("%"), 7},   {QStringLiteral("a%"), 2},
+                                            {QStringLiteral("zz"), 0}};
+    TQuery q;
+    q.DatabaseName = QStringLiteral("LKP");
+    q.SQL = {QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE TXT LIKE :pat")};
+    for (const auto& [pattern, count] : runs) {
+        q.ParamByName(QStringLiteral("pat")).SetAsString(pattern);
+        q.Open();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), count) << pattern.toStdString();
+        q.Close();
+    }
+    q.SQL = {QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE TXT LIKE '%b_'")};
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 3);
+}
+
 TEST(Sqlite, ReopeningATableSeesIndexesAndColumnsThatAnotherConnectionAdded)
 {
     TestInstallation inst;
