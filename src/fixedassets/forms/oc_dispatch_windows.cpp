@@ -12,6 +12,7 @@
 #include "fixedassets/forms/oc_colors_form.h"
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/forms/oc_per_wnd.h"
+#include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
@@ -63,6 +64,7 @@ void InstallOCDispatchWindows()
     });
     InstallOCColorWindows();
     InstallOCRevaluationWindow();
+    InstallOCRepWnd();
     InstallOCRegisterWindows();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
