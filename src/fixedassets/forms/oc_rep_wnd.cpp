@@ -379,8 +379,8 @@ void TOCRepWnd::TakeTreeSelection(const QString& alias, bool department)
     auto* tree = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
     if (!tree) return;
     const TTfTreeNodeInfo node = tree->SelectedTreeNode();
-    // The roots stand for all groups, the first level under them for nothing narrower.
-    if (!node.Selected || node.Level <= 1 || !node.IsGroup) return;
+    // The two roots of the tree (all groups, by groups) stand for no group of their own.
+    if (!node.Selected || node.Level < 1 || !node.IsGroup) return;
     const QString code = node.Code.trimmed();
     const bool through = tree->StrictSelection == 0;
     if (department) {
