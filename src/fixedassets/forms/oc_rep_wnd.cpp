@@ -56,7 +56,7 @@ QStringList Items(const char16_t* const (&texts)[N])
 enum TPage : int { pgAmortObor, pgMoveRep, pgOCRep, pgInvPF, pgRep2DM };
 const char* const kPageNames[] = {"AmortObor", "MoveRep", "OCRep", "InvPF", "Rep2DM"};
 // The client height of the window on each page.
-const int kPageHeight[] = {600, 330, 500, 520, 200};
+const int kPageHeight[] = {600, 330, 500, 490, 154};
 constexpr int kWidth = 640;
 constexpr int kPanelHeight = 46;
 
@@ -229,8 +229,8 @@ TOCRepWnd::TOCRepWnd(QWidget* parent) : QDialog(parent)
 
     // "OCRep"
     p = pages[pgOCRep];
-    SposobOCRadioGroup = RadioGroup(p, "SposobOCRadioGroup", Txt::Sposob, Items(Txt::SposobOCItems), {8, 8, 230, 270});
-    VidOCRadioGroup = RadioGroup(p, "VidOCRadioGroup", Txt::Vid, Items(Txt::VidOCItems), {246, 8, 386, 270});
+    SposobOCRadioGroup = RadioGroup(p, "SposobOCRadioGroup", Txt::Sposob, Items(Txt::SposobOCItems), {8, 8, 200, 270});
+    VidOCRadioGroup = RadioGroup(p, "VidOCRadioGroup", Txt::Vid, Items(Txt::VidOCItems), {216, 8, 416, 270});
     gbGroups = GroupingBox(p, "gbGroups", {8, 286, 624, 200}, GroupList, "GroupList", buUp, "buUp", buDown, "buDown");
 
     // "InvPF"

@@ -17,7 +17,9 @@
 #include "config/dat_path.h"
 #include "configdb/config_db.h"
 #include "configdb/logon.h"
+#include "fixedassets/default_content_fixture.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/default_sample_data.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/forms/program_services.h"
@@ -321,7 +323,7 @@ TEST_F(OCRepWndForms, EachReportCommandOpensItsPageWithThePeriodAndItsCaption)
             EXPECT_EQ(w.ebGroup2->isVisible(), c.kind == 0);
             EXPECT_EQ(w.rgFilterOC->isVisible(), c.kind == 0);
             EXPECT_EQ(w.ChkExpIn->isVisible(), c.kind == 4);
-            if (c.kind == 5) EXPECT_EQ(w.Notebook1->height(), 200);
+            if (c.kind == 5) EXPECT_EQ(w.height(), 200);
             Save(&w, c.picture);
             QTest::mouseClick(w.HelpBtn, Qt::LeftButton);
             prompts.Answer(mrOk, S("Команда пока недоступна: ") + S(c.caption));
@@ -642,5 +644,137 @@ TEST_F(OCRepWndForms, FSevenChoosesTheCodeFromTheReferenceBook)
     }));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
+
+// The checks of the typed codes on each server, from the sample's reference books: a code
+// shows its name, one that names no row is refused with the window's message and the edit
+// goes back to what it held; an apostrophe is part of the code, never of the statement.
+class OCRepWndCodes : public defaultcontent::DefaultContentTest {
+protected:
+    void SetUp() override
+    {
+        DefaultContentTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* alias : {"KADRY", "MEST"}) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+            info.ServerKind = static_cast<quint8>(Kind());
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable t;
+            t.SetTblAlias(QLatin1String(alias));
+            t.CreateTable(false, true);
+        }
+        TempFolder sample;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/demo/KADRY.TSV"), sample.File(QStringLiteral("KADRY.TSV"))));
+        LoadSampleData(sample.Path());
+        Run(QStringLiteral("INSERT INTO MEST (MESTO_KOD, MESTO) VALUES (5, 'Склад №1')"));
+        const QString reports = dir.File(QStringLiteral("REPMAN.DAT"));
+        Import(reports, "RE", ":/default/REPMAN.TXT");
+        TReportMan& man = *GetReportMan();
+        previousReports_ = man.StoreName;
+        previousMulti_ = man.MultiStore;
+        man.StoreName = reports;
+        man.MultiStore = false;
+        man.Loaded = false;
+        const QString forms = dir.File(QStringLiteral("TFMAN.DAT"));
+        Import(forms, "TF", ":/default/TFMAN.TXT");
+        previousForms_ = GetTfMan()->StoreName;
+        GetTfMan()->StoreName = forms;
+        GetTfMan()->ListLoaded = false;
+        period.CurPeriod = QStringLiteral("202612");
+    }
+    void TearDown() override
+    {
+        TReportMan& man = *GetReportMan();
+        man.StoreName = previousReports_;
+        man.MultiStore = previousMulti_;
+        man.Loaded = false;
+        GetTfMan()->StoreName = previousForms_;
+        GetTfMan()->ListLoaded = false;
+        DefaultContentTest::TearDown();
+    }
+
+private:
+    QString previousReports_, previousForms_;
+    bool previousMulti_ = true;
+};
+
+TEST_P(OCRepWndCodes, TypedCodesShowTheirNamesOrAreRefused)
+{
+    const QString noGroup = S("Группа с указанным кодом не обнаружена в справочнике.");
+    const QString noOtdel = S("Отдел с указанным кодом не обнаружен в справочнике.");
+    const QString noMol = S("МОЛ с указанным кодом не обнаружен в справочнике.");
+    struct Case {
+        int kind;
+        const char* edit;
+        const char* label;
+        const char* typed;
+        QString refusal;   // empty: accepted
+        const char* name;  // the label's text once accepted
+    } cases[] = {
+        {0, "edGroup", "lbGroup", "31", {}, "Станки"},
+        {0, "edGroup", "lbGroup", "999", noGroup, "Станки"},
+        {0, "edGroup", "lbGroup", "-5", noGroup, "Станки"},
+        {0, "edGroup", "lbGroup", "0", {}, ""},
+        {0, "edOtdel", "lbOtdel", "021", {}, "Механический цех"},
+        {0, "edOtdel", "lbOtdel", "21", noOtdel, "Механический цех"},
+        {0, "edOtdel", "lbOtdel", "0'1", noOtdel, "Механический цех"},
+        {0, "edOtdel", "lbOtdel", "01' OR '1'='1", noOtdel, "Механический цех"},
+        {0, "edMol", "lbMol", "103", {}, "Сидоров Павел Андреевич"},
+        {0, "edMol", "lbMol", "1'03", noMol, "Сидоров Павел Андреевич"},
+        {0, "edMol", "lbMol", "", {}, ""},
+        {4, "edGrInw", "lbGrInw", "32", {}, "Вычислительная техника"},
+        {4, "edGrInw", "lbGrInw", "77", noGroup, "Вычислительная техника"},
+        {4, "edOtInw", "lbOtInw", "022", {}, "Сборочный цех"},
+        {4, "edOtInw", "lbOtInw", "99", noOtdel, "Сборочный цех"},
+        {4, "geMolInw", "lbMolInw", "104", {}, "Кузнецова Мария Ивановна"},
+        {4, "geMolInw", "lbMolInw", "999", noMol, "Кузнецова Мария Ивановна"},
+        {4, "geMesto", "lbMesto", "5", {}, "Склад №1"},
+        {4, "geMesto", "lbMesto", "6", {}, ""},
+    };
+    for (int kind : {0, 4}) {
+        SCOPED_TRACE(kind);
+        bool driven = false;
+        OnModal([&](QWidget* shown) {
+            auto* w = qobject_cast<TOCRepWnd*>(shown);
+            ASSERT_NE(w, nullptr);
+            driven = true;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w, kLoadedWait));
+            for (const Case& c : cases) {
+                if (c.kind != kind) continue;
+                SCOPED_TRACE(c.typed);
+                auto* edit = w->findChild<TGetEdit*>(QLatin1String(c.edit));
+                auto* label = w->findChild<QLabel*>(QLatin1String(c.label));
+                ASSERT_TRUE(edit && label);
+                const QString before = edit->GetText();
+                edit->setFocus();
+                if (!c.refusal.isEmpty()) prompts.Answer(mrOk, c.refusal);
+                // A character typed replaces what the edit shows; the last one taken back
+                // leaves it empty.
+                if (*c.typed) {
+                    QTest::keyClicks(edit, S(c.typed));
+                } else {
+                    QTest::keyClick(edit, Qt::Key_1);
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+                }
+                QTest::keyClick(edit, Qt::Key_Tab);
+                EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+                if (!c.refusal.isEmpty()) {
+                    QTest::keyClick(edit, Qt::Key_Escape);
+                    EXPECT_EQ(edit->GetText(), before);
+                }
+                EXPECT_EQ(label->text(), S(c.name));
+            }
+            w->grab().save(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("oc_rep_wnd_codes_%1_%2.png").arg(kind).arg(Kind())));
+            QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+        });
+        TOCRepWnd::Execute(nullptr, kind);
+        EXPECT_TRUE(driven);
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCRepWndCodes, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
 
 }  // namespace
