@@ -669,6 +669,7 @@ protected:
         Run(QStringLiteral("INSERT INTO MEST (MESTO_KOD, MESTO) VALUES (5, 'Склад №1')"));
         const QString reports = dir.File(QStringLiteral("REPMAN.DAT"));
         Import(reports, "RE", ":/default/REPMAN.TXT");
+        reports_ = reports;
         TReportMan& man = *GetReportMan();
         previousReports_ = man.StoreName;
         previousMulti_ = man.MultiStore;
@@ -692,6 +693,40 @@ protected:
         GetTfMan()->ListLoaded = false;
         DefaultContentTest::TearDown();
     }
+
+    // Changes the stored template (or, without a change, removes it).
+    void Change(const char* alias, const std::function<void(TXRInfo&)>& change)
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(reports_, false, QStringLiteral("RE")));
+        TXRInfo report;
+        ASSERT_TRUE(report.Read(store, -1, QLatin1String(alias))) << alias;
+        ASSERT_TRUE(store.DeletePart(-1, QLatin1String(alias)));
+        if (change) {
+            change(report);
+            report.Write(store, -1);
+        }
+        store.Close();
+        GetReportMan()->Loaded = false;
+    }
+    // Opens the window of the kind and runs `act` on it; false when it did not open.
+    bool Open(int kind, const std::function<void(TOCRepWnd&)>& act)
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            // The window, or nothing when the kind refused to open.
+            auto* w = qobject_cast<TOCRepWnd*>(QApplication::activeModalWidget());
+            if (!w) return;
+            driven = true;
+            act(*w);
+            QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+        });
+        TOCRepWnd::Execute(nullptr, kind);
+        QApplication::processEvents();
+        return driven;
+    }
+
+    QString reports_;
 
 private:
     QString previousReports_, previousForms_;
@@ -771,6 +806,72 @@ TEST_P(OCRepWndCodes, TypedCodesShowTheirNamesOrAreRefused)
         TOCRepWnd::Execute(nullptr, kind);
         EXPECT_TRUE(driven);
     }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// Templates the store lacks, whose query the query store lacks or that have no groups: the
+// window says so and opens with an empty grouping list, but for the unified forms, which
+// cannot be printed without their query and do not open.
+TEST_P(OCRepWndCodes, BrokenTemplatesLeaveTheWindowUsable)
+{
+    const QString noQuery = S("Отсутствует описание запроса Для отчетов ОС.NO_SUCH");
+    const auto lose = [](TXRInfo& r) { r.QueryAlias = QStringLiteral("Для отчетов ОС.NO_SUCH"); };
+    Change("OC_OBOR", lose);
+    Change("OC_INW", nullptr);
+    Change("OC_REP1", [](TXRInfo& r) { r.Groups->Clear(); });
+    Change("OC_INW_BOOK", lose);
+    Change("OC_INW_1a", nullptr);
+
+    prompts.Answer(mrOk, noQuery);
+    EXPECT_TRUE(Open(0, [&](TOCRepWnd& w) {
+        EXPECT_EQ(w.FMainInfo, nullptr);
+        EXPECT_EQ(w.GroupList2->count(), 0);
+        EXPECT_FALSE(w.GroupList2->isEnabled());
+        prompts.Answer(mrOk, S("Команда пока недоступна: Печать оборотной ведомости"));
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    prompts.Answer(mrOk, S("с псевдонимом 'OC_INW'"));
+    EXPECT_TRUE(Open(1, [&](TOCRepWnd& w) {
+        EXPECT_EQ(w.windowTitle(), S("Печать инвентаризационный реестр"));
+        EXPECT_EQ(w.GroupList2->count(), 0);
+        EXPECT_FALSE(w.GroupList2->isEnabled());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    prompts.Answer(mrOk, noQuery);
+    EXPECT_TRUE(Open(3, [&](TOCRepWnd& w) {
+        ASSERT_NE(w.FMainInfo, nullptr);
+        EXPECT_TRUE(w.FMainInfo->Groups.empty());
+        ClickRadio(w.VidOCRadioGroup, 1);
+        EXPECT_TRUE(w.gbGroups->isVisible());
+        EXPECT_EQ(w.GroupList->count(), 0);
+        EXPECT_FALSE(w.GroupList->isEnabled());
+        // The book without its query: an empty list as well, and no tick reaches anything.
+        ClickRadio(w.SposobOCRadioGroup, 6);
+        EXPECT_EQ(w.GroupList->count(), 0);
+        EXPECT_FALSE(w.GroupList->isEnabled());
+        ClickRadio(w.SposobOCRadioGroup, 0);
+        EXPECT_EQ(w.GroupList->count(), 0);
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    // INV-1a missing: the list of INV-1 goes, so none of it is printed for INV-1a.
+    prompts.Answer(mrOk, S("с псевдонимом 'OC_INW_1a'"));
+    EXPECT_TRUE(Open(4, [&](TOCRepWnd& w) {
+        EXPECT_GT(w.GroupList3->count(), 0);
+        ClickRadio(w.rgFilterGroupOC, 1);
+        EXPECT_EQ(w.GroupList3->count(), 0);
+        EXPECT_FALSE(w.GroupList3->isEnabled());
+        ClickRadio(w.rgFilterGroupOC, 0);
+        EXPECT_GT(w.GroupList3->count(), 0);
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    Change("OC_INW_1", lose);
+    prompts.Answer(mrOk, noQuery);
+    EXPECT_FALSE(Open(4, [&](TOCRepWnd&) {}));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
