@@ -510,6 +510,9 @@ void TOCRepWnd::Execute(QObject* sender, int kind)
 
 void TOCRepWnd::FormShow()
 {
+    // The first control of the page takes the focus.
+    QWidget* first[] = {edMonth, SposobMoveRadioGroup->Button(0), SposobOCRadioGroup->Button(0), edMonth2, cbPeriod};
+    if (QWidget* w = first[Notebook1->currentIndex()]) w->setFocus();
     const TOCPeriod& per = GetOCPeriod();
     TTfItem* amort = GetTfMan()->FindItem(QStringLiteral("OC_AMORT"));
     QString period = amort && amort->Window && IsPeriodText(per.AmortViewPeriod) ? per.AmortViewPeriod : per.CurPeriod;

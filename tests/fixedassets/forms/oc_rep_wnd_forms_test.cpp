@@ -873,6 +873,44 @@ TEST_P(OCRepWndCodes, BrokenTemplatesLeaveTheWindowUsable)
     prompts.Answer(mrOk, noQuery);
     EXPECT_FALSE(Open(4, [&](TOCRepWnd&) {}));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    // The object list without its totals template does not open.
+    Change("OC_REP2", nullptr);
+    prompts.Answer(mrOk, S("с псевдонимом 'OC_REP2'"));
+    EXPECT_FALSE(Open(3, [&](TOCRepWnd&) {}));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A grouping the template forbids to switch off shows its tick and keeps it; an installation
+// that names the person's name FIO shows it as well.
+TEST_P(OCRepWndCodes, AFixedGroupingKeepsItsTickAndThePersonsNameIsFoundByEitherName)
+{
+    Change("OC_OBOR", [](TXRInfo& r) { r.Groups->Items(1)->NoDelete = 1; });
+    TTblInfo kadry;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("KADRY"), kadry));
+    kadry.FindField(QStringLiteral("FAMALIO"))->Alias = QStringLiteral("FIO");
+    GetTblMan()->SaveTblInfo(kadry, false);
+    EXPECT_TRUE(Open(0, [&](TOCRepWnd& w) {
+        ASSERT_EQ(w.GroupList2->count(), 2);
+        const QListWidgetItem* fixed = w.GroupList2->item(1);
+        EXPECT_EQ(fixed->checkState(), Qt::Checked);
+        EXPECT_FALSE(fixed->flags() & Qt::ItemIsUserCheckable);
+        ClickTick(w.GroupList2, 1);
+        ClickRow(w.GroupList2, 1);
+        QTest::keyClick(w.GroupList2, Qt::Key_Space);
+        EXPECT_EQ(fixed->checkState(), Qt::Checked);
+        EXPECT_TRUE(w.FMainInfo->Groups[1].Info->Active);
+        // It moves as any other.
+        QTest::mouseClick(w.buUp2, Qt::LeftButton);
+        EXPECT_TRUE(w.FMainInfo->Groups[0].Info->Fixed);
+        EXPECT_FALSE(w.GroupList2->item(0)->flags() & Qt::ItemIsUserCheckable);
+
+        w.edMol->setFocus();
+        QTest::keyClicks(w.edMol, QStringLiteral("103"));
+        QTest::keyClick(w.edMol, Qt::Key_Tab);
+        EXPECT_EQ(w.lbMol->text(), S("Сидоров Павел Андреевич"));
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRepWndCodes, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
