@@ -24,7 +24,10 @@
 #include "support/pdf_tools.h"
 #include "tableforms/tf_info.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/forms/oc_set_amort.h"
+#include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
 #include "fixedassets/oc_period.h"
 #include "accounting/forms/tek_per.h"
 #include "common/forms/qt_prompts.h"
@@ -66,6 +69,8 @@
 #include <cstdio>
 #include <map>
 #include <QListWidget>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -962,6 +967,37 @@ MONTH_STEP(ThePostingsAndTheJournal)
     EXPECT_FALSE(byDay->Table()->IsEmpty());
     s.Picture(QStringLiteral("journal"));
     byDay->Close();
+}
+
+// The turnover statement's window from the menu "Отчеты": December 2026, the groupings of
+// the shipped template OC_OBOR ticked in its order, a department typed shows its name; the
+// printing itself is not built yet and says so.
+MONTH_STEP(TheTurnoverStatementWindow)
+{
+    ASSERT_EQ(MenuGroupOf(s.form.get(), S("Оборотная ведомость")), S("Отчеты"));
+    const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    ASSERT_FALSE(department.isEmpty());
+    auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        EXPECT_EQ(w->windowTitle(), S("Печать оборотной ведомости"));
+        EXPECT_EQ(w->edMonth->currentText(), S("Декабрь"));
+        EXPECT_EQ(w->edYear->value(), 2026);
+        QStringList groupings;
+        for (int i = 0; i < w->GroupList2->count(); ++i)
+            groupings << w->GroupList2->item(i)->text() +
+                             (w->GroupList2->item(i)->checkState() == Qt::Checked ? QStringLiteral(" +") : QStringLiteral(" -"));
+        EXPECT_EQ(groupings, (QStringList{S("Подразделение +"), S("Группа ОС +")}));
+        EXPECT_EQ(w->rgFilterOC->GetItemIndex(), 0);
+        w->edOtdel->setFocus();
+        QTest::keyClicks(w->edOtdel, QStringLiteral("021"));
+        QTest::keyClick(w->edOtdel, Qt::Key_Tab);
+        EXPECT_EQ(w->lbOtdel->text(), department);
+        s.Picture(QStringLiteral("turnover_window"), w);
+        s.prompts.Answer(mrOk, S("Команда пока недоступна: Печать оборотной ведомости"));
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Оборотная ведомость")));
+    EXPECT_TRUE(*shown);
 }
 
 // December closed from the menu and January opened; December opened again and closed again

@@ -13,6 +13,7 @@
 #include "fixedassets/forms/oc_colors_form.h"
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/forms/oc_per_wnd.h"
+#include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
@@ -64,6 +65,7 @@ void InstallOCDispatchWindows()
     });
     InstallOCColorWindows();
     InstallOCRevaluationWindow();
+    InstallOCRepWnd();
     InstallOCRegisterWindows();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     // The notebook, from the menu and from the main window's button.

@@ -42,6 +42,7 @@
 #include "common/forms/get_edit.h"
 #include "configdb/forms/config_form.h"
 #include "fixedassets/forms/oc_config_form.h"
+#include "fixedassets/forms/oc_rep_wnd.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_forms.h"
@@ -2506,15 +2507,10 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Оборотная ведомость"), "the module's report windows"},
-        {QStringLiteral("Инвентаризационная опись"), "the module's report windows"},
         {QStringLiteral("Свод по амортизации"), "the module's report windows"},
         {QStringLiteral("Сводная оборотная ведомость"), "the module's report windows"},
-        {QStringLiteral("Движение ОС"), "the module's report windows"},
-        {QStringLiteral("Перечень объектов"), "the module's report windows"},
         {QStringLiteral("Материальный отчет"), "the module's report windows"},
         {QStringLiteral("Итоговые данные по амортизации"), "the module's report windows"},
-        {QStringLiteral("Форма 2-ДМ"), "the module's report windows"},
         {QStringLiteral("Настройки формы 11"), "Form 11"},
         {QStringLiteral("Список шаблонов для формы 11"), "Form 11"},
         {QStringLiteral("Составление формы 11"), "Form 11"},
@@ -5212,6 +5208,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          }},
         {"src/commondb/input_param.h", "TRefBookLookup", [] { return seams::StepsSet<2>(RefBookLookup()); }},
         {"src/admin/forms/text_edit_form.h", "TNotebookRtf", [] { return seams::StepsSet<2>(NotebookRtf()); }},
+        {"src/fixedassets/forms/oc_rep_wnd.h", "TOCRepPrintSteps", [] { return seams::StepsSet<6>(OCRepPrintSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5253,6 +5250,12 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TNotebookRtf.Read"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
         {QStringLiteral("TNotebookRtf.Write"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
+        {QStringLiteral("TOCRepPrintSteps.PrintTurnover"), "the turnover statement: later work"},
+        {QStringLiteral("TOCRepPrintSteps.PrintInventoryRegister"), "the inventory lists: later work"},
+        {QStringLiteral("TOCRepPrintSteps.PrintMovement"), "the movement report: later work"},
+        {QStringLiteral("TOCRepPrintSteps.PrintObjectList"), "the object list: later work"},
+        {QStringLiteral("TOCRepPrintSteps.PrintUnifiedForms"), "the inventory lists: later work"},
+        {QStringLiteral("TOCRepPrintSteps.PrintForm2DM"), "Form 2-DM: later work"},
     };
 
     QStringList headers;
