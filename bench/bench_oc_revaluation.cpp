@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kCards = 100000;
+// OC_REVAL_BENCH_CARDS sets a smaller revaluation for profiling.
+const int kCards =
+    qEnvironmentVariableIsSet("OC_REVAL_BENCH_CARDS") ? qEnvironmentVariableIntValue("OC_REVAL_BENCH_CARDS") : 100000;
 
 // Every box is answered; the texts are kept for the checks.
 class OkPrompts final : public Prompts {
