@@ -504,9 +504,10 @@ int main(int argc, char** argv)
                         r.cards, r.run, r.runCpu, r.plain, r.plainCpu, r.runCpu / r.plainCpu, r.run / r.plain, r.bare,
                         r.peak);
         else
-            std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 2); into a table without "
-                        "indexes %.2f s, %.2f times; peak memory %ld kB; peak -wal %.1f MB (at most 64)\n",
-                        r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak, double(r.wal) / 1024.0);
+            std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 2; by CPU %.2f); into a "
+                        "table without indexes %.2f s, %.2f times; peak memory %ld kB; peak -wal %.1f MB (at most 64)\n",
+                        r.cards, r.run, r.plain, r.run / r.plain, r.runCpu / r.plainCpu, r.bare, r.run / r.bare, r.peak,
+                        double(r.wal) / 1024.0);
     }
     if (results.size() > 1)
         std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
@@ -517,8 +518,9 @@ int main(int argc, char** argv)
         const TResult& r = withProcedure[i];
         const double ratio = firebird ? r.runCpu / results[i].runCpu : r.run / results[i].run;
         std::printf("%7d cards with the shipped OC_CALC_NAL: run %.2f s, %.2f times plain, %.2f times the counted "
-                    "tax call%s (at most 1.5)\n",
-                    r.cards, r.run, firebird ? r.runCpu / r.plainCpu : r.run / r.plain, ratio, firebird ? " by CPU" : "");
+                    "tax call%s (at most 1.5; %s %.2f)\n",
+                    r.cards, r.run, firebird ? r.runCpu / r.plainCpu : r.run / r.plain, ratio, firebird ? " by CPU" : "",
+                    firebird ? "by the clock" : "by CPU", firebird ? r.run / results[i].run : r.runCpu / results[i].runCpu);
     }
     return BenchExit();
 }
