@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 inline int& BenchFailures()
 {
     static int failures = 0;
@@ -63,6 +65,56 @@ inline bool BenchResult(const char* key, double value)
                   .arg(it->second, 0, 'g', 17)
                   .arg(value, 0, 'g', 17));
     return false;
+}
+
+// Times measured by hand under a name, by the clock and by the process's CPU, summed over the
+// measured stretches; for the ratios a bench prints once its benchmarks ran.
+struct BenchSpent {
+    double wall = 0, cpu = 0;
+};
+inline std::map<std::string, BenchSpent>& BenchTimes()
+{
+    static std::map<std::string, BenchSpent> times;
+    return times;
+}
+inline double BenchCpuNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+inline double BenchWallNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+// Adds the time from its making to its end (or Stop) to `key`.
+class BenchStretch {
+public:
+    explicit BenchStretch(const char* key) : key_(key), wall_(BenchWallNow()), cpu_(BenchCpuNow()) {}
+    ~BenchStretch() { Stop(); }
+    void Stop()
+    {
+        if (!key_) return;
+        BenchSpent& s = BenchTimes()[key_];
+        s.wall += BenchWallNow() - wall_;
+        s.cpu += BenchCpuNow() - cpu_;
+        key_ = nullptr;
+    }
+
+private:
+    const char* key_;
+    double wall_, cpu_;
+};
+// "what: X s (CPU Y s) against Z s (CPU W s), R times by the clock, C by CPU (at most L)".
+inline void BenchPrintRatio(const char* what, const char* key, const char* plainKey, double limit)
+{
+    const BenchSpent a = BenchTimes()[key], b = BenchTimes()[plainKey];
+    if (b.wall <= 0 || b.cpu <= 0) return;
+    std::printf("%s: %.2f s (CPU %.2f s) against %.2f s (CPU %.2f s) plain, %.2f times by the clock, %.2f by CPU "
+                "(at most %g)\n",
+                what, a.wall, a.cpu, b.wall, b.cpu, a.wall / b.wall, a.cpu / b.cpu, limit);
 }
 
 // Fails the run and stops this benchmark with `why`.

@@ -1,7 +1,7 @@
 // Closing and reopening a period of 100,000 cards on SQLite, card by card through the period
 // commands, against plain prepared UPDATEs of the same card fields and marks, one transaction
-// per card; the commands should stay within 3 times of them. The parameter database and the
-// installation's per-card procedures (empty here) are set up as a program has them; both
+// per card; the commands should stay within 2 times of them (the ratio, by the clock and by
+// CPU, is printed at the end). The parameter database and the installation's per-card procedures (empty here) are set up as a program has them; both
 // sides are checked to have marked every card, and the commands to have run the procedure of
 // every card and told nothing.
 
@@ -137,11 +137,13 @@ struct Fixture : OCEngineBench {
         period.CurPeriod = QStringLiteral("200401");
         period.LoadClosedPeriods();
     }
-    // Rows of the period whose card mark is `mark`.
+    // Rows of the period carried to their cards (1), or not (0: the empty mark the run leaves
+    // its rows with, or 0).
     int Marked(int mark)
     {
         QSqlQuery q(db.Handle());
-        q.exec(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '200401' AND ON_CARD = %1").arg(mark));
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '200401' AND %1")
+                   .arg(mark == 1 ? QStringLiteral("ON_CARD = 1") : QStringLiteral("COALESCE(ON_CARD, 0) = 0")));
         return q.next() ? q.value(0).toInt() : -1;
     }
 
@@ -156,10 +158,13 @@ void BM_CommandsCloseAndOpen(benchmark::State& state)
 {
     Fixture& f = F();
     for (auto _ : state) {
+        BenchStretch closing("commands");
         BenchCheck(ClosePeriodCore(false), QStringLiteral("the period was not closed"));
+        closing.Stop();
         state.PauseTiming();
         BenchCheck(f.Marked(1) == kCards, QStringLiteral("the close marked %1 of %2 cards").arg(f.Marked(1)).arg(kCards));
         state.ResumeTiming();
+        BenchStretch opening("commands");
         BenchCheck(OpenPeriodCore(), QStringLiteral("the period was not opened again"));
     }
     BenchCheck(f.Marked(0) == kCards, QStringLiteral("the opening unmarked %1 of %2 cards").arg(f.Marked(0)).arg(kCards));
@@ -170,7 +175,7 @@ void BM_CommandsCloseAndOpen(benchmark::State& state)
 }
 
 // The same writes as plain statements: the six amounts and DBBOD of the card and the marks of
-// its rows, one transaction per card.
+// its rows (the opening's the empty one), one transaction per card.
 void PlainPass(TDatabase& db, bool close)
 {
     QSqlDatabase& h = db.Handle();
@@ -188,7 +193,7 @@ void PlainPass(TDatabase& db, bool close)
         card.bindValue(int(std::size(kAmounts)), close ? QStringLiteral("2004-01-31") : QStringLiteral("2003-12-31"));
         card.bindValue(int(std::size(kAmounts)) + 1, cod);
         card.exec();
-        mark.bindValue(0, close ? 1 : 0);
+        mark.bindValue(0, close ? QVariant(1) : QVariant(QMetaType::fromType<int>()));
         mark.bindValue(1, cod);
         mark.exec();
         h.commit();
@@ -199,10 +204,13 @@ void BM_PlainCloseAndOpen(benchmark::State& state)
 {
     Fixture& f = F();
     for (auto _ : state) {
+        BenchStretch closing("plain");
         PlainPass(f.db, true);
+        closing.Stop();
         state.PauseTiming();
         BenchCheck(f.Marked(1) == kCards, QStringLiteral("the plain close marked %1 of %2 cards").arg(f.Marked(1)).arg(kCards));
         state.ResumeTiming();
+        BenchStretch opening("plain");
         PlainPass(f.db, false);
     }
     BenchCheck(f.Marked(0) == kCards, QStringLiteral("the plain opening unmarked %1 of %2 cards").arg(f.Marked(0)).arg(kCards));
@@ -214,4 +222,4 @@ void BM_PlainCloseAndOpen(benchmark::State& state)
 BENCHMARK(BM_PlainCloseAndOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CommandsCloseAndOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCH_MAIN()
+BENCH_MAIN_THEN([] { BenchPrintRatio("close + open of the period", "commands", "plain", 2); })

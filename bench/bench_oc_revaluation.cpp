@@ -1,7 +1,8 @@
 // The revaluation of 100,000 cards on SQLite: the results computed, then approved into
 // revaluation movement rows, one transaction per card, against the plain prepared statements
 // that write the same rows (the OC_POCR INSERTs; the movement INSERT and the OC_NOM and
-// OC_POCR UPDATEs), also one transaction per card. Each should stay within 3 times of them.
+// OC_POCR UPDATEs), also one transaction per card. The results should stay within 3 times of
+// them, the approval within 2; the ratios, by the clock and by CPU, are printed at the end.
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-constexpr int kCards = 100000;
+// OC_REVAL_BENCH_CARDS sets a smaller revaluation for profiling.
+const int kCards =
+    qEnvironmentVariableIsSet("OC_REVAL_BENCH_CARDS") ? qEnvironmentVariableIntValue("OC_REVAL_BENCH_CARDS") : 100000;
 
 // Every box is answered; the texts are kept for the checks.
 class OkPrompts final : public Prompts {
@@ -119,6 +122,7 @@ void BM_ComputeRevaluation(benchmark::State& state)
         state.PauseTiming();
         f.db.Execute(QStringLiteral("DELETE FROM OC_POCR"));
         state.ResumeTiming();
+        BenchStretch stretch("compute");
         const TRevalRunResult r = RunRevaluation(0, rmSubtree, f.result);
         if (r.Done != kCards || r.Failed != 0) FailBenchmark(state, f.prompts.last.toUtf8().constData());
     }
@@ -134,6 +138,7 @@ void BM_PlainResultInserts(benchmark::State& state)
         state.PauseTiming();
         f.db.Execute(QStringLiteral("DELETE FROM OC_POCR"));
         state.ResumeTiming();
+        BenchStretch stretch("plain compute");
         QSqlQuery cards(h), insert(h);
         cards.exec(QStringLiteral("SELECT COD, SUBCOD, INW, AMORT, OTDEL, CTOIM, S_IZNOC, CTOIV, S_IZNOV FROM OC_NOM ORDER BY COD"));
         std::vector<std::array<QVariant, 9>> rows;
@@ -168,6 +173,7 @@ void BM_ApproveRevaluation(benchmark::State& state)
         if (f.Count(QStringLiteral("SELECT COUNT(*) FROM OC_POCR")) != kCards) RunRevaluation(0, rmSubtree, f.result);
         f.Reset();
         state.ResumeTiming();
+        BenchStretch stretch("approve");
         const TRevalRunResult r = ApproveRevaluation(0, rmSubtree, f.result, true);
         if (r.Done != kCards || r.Failed != 0) FailBenchmark(state, f.prompts.last.toUtf8().constData());
     }
@@ -185,6 +191,7 @@ void BM_PlainApprovalStatements(benchmark::State& state)
         if (f.Count(QStringLiteral("SELECT COUNT(*) FROM OC_POCR")) != kCards) RunRevaluation(0, rmSubtree, f.result);
         f.Reset();
         state.ResumeTiming();
+        BenchStretch stretch("plain approve");
         QSqlQuery results(h), move(h), card(h), conf(h);
         results.exec(QStringLiteral("SELECT COD, INW, CTOIM, E_CTOIM, S_IZNOC, E_IZNOC FROM OC_POCR WHERE PERIOD = '202612' "
                                     "ORDER BY COD"));
@@ -224,4 +231,7 @@ BENCHMARK(BM_ComputeRevaluation)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PlainApprovalStatements)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ApproveRevaluation)->Iterations(1)->Unit(benchmark::kSecond);
 
-BENCH_MAIN()
+BENCH_MAIN_THEN([] {
+    BenchPrintRatio("revaluation results", "compute", "plain compute", 3);
+    BenchPrintRatio("revaluation approval", "approve", "plain approve", 2);
+})

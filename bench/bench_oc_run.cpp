@@ -9,16 +9,20 @@
 // reader kept open across the cards' commits would keep it from being reset, and it would
 // grow with every card.
 //
-//   bench_oc_run [--firebird]            10,000 and 100,000 cards, with the ratios
+//   bench_oc_run [--firebird]            10,000 and 100,000 cards (Firebird: 10,000), with the ratios
 //   bench_oc_run --cards N [--firebird] [--shipped]
-//                                        one size: "cards run_s plain_s bare_s peak_kb peak_wal_kb"
+//                                        one size: "cards run_s plain_s bare_s peak_kb peak_wal_kb
+//                                        run_cpu_s plain_cpu_s"
 //
 // Each size runs twice: with the tax call only counted, and with the default installation's
 // own OC_CALC_NAL and its named queries computing and writing every card's tax values; the
 // second takes at most 1.5 times the first. A build whose procedure language lacks a built-in
 // the procedure uses says so and measures the counted run alone.
 //
-// With --firebird the database is an embedded Firebird one instead (it keeps no -wal file).
+// With --firebird the database is an embedded Firebird one instead (it keeps no -wal file), and
+// the ratios are taken by the process's CPU time. The first failed statement of either side
+// fails its size, a failed size ends the bench, and the whole bench ends within 20 minutes
+// (Firebird: 10).
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
@@ -47,17 +51,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QDeadlineTimer>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -252,24 +261,30 @@ double PlainWrite(TDatabase& db, bool indexed)
     // as the run's own statements are.
     const bool perTransaction = db.ServerKind() != skLocal;
     QSqlQuery ins(h);
-    if (!perTransaction) ins.prepare(insert);
+    // The first statement that fails ends the plain side: every later one would fail alike.
+    auto failed = [&](const char* what) {
+        BenchFail(QStringLiteral("a plain %1 failed on %2: %3")
+                      .arg(QLatin1String(what), table, ins.lastError().text().isEmpty() ? h.lastError().text()
+                                                                                           : ins.lastError().text()));
+        if (h.driver()->hasFeature(QSqlDriver::Transactions)) h.rollback();
+        return -1.0;
+    };
+    if (!perTransaction && !ins.prepare(insert)) return failed("prepare");
     size_t i = 0;
-    bool written = true;
     while (i < rows.size()) {
         const QVariant cod = rows[i][size_t(codColumn)];
-        h.transaction();
+        if (!h.transaction()) return failed("transaction");
         if (perTransaction) {
             ins = QSqlQuery(h);
-            ins.prepare(insert);
+            if (!ins.prepare(insert)) return failed("prepare");
         }
         for (; i < rows.size() && rows[i][size_t(codColumn)] == cod; ++i) {
             for (size_t c = 0; c < rows[i].size(); ++c) ins.bindValue(int(c), rows[i][c]);
-            written = ins.exec() && written;
+            if (!ins.exec()) return failed("INSERT");
         }
         if (perTransaction) ins = QSqlQuery();
-        h.commit();
+        if (!h.commit()) return failed("commit");
     }
-    BenchCheck(written, QStringLiteral("a plain INSERT failed"));
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -277,6 +292,15 @@ qint64 Count(TDatabase& db, const QString& table)
 {
     QSqlQuery q(db.Handle());
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The process's CPU time so far: the embedded Firebird engine works in the process's own
+// threads, and on a shared machine its wall-clock time tells the load more than the work.
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 long PeakKb()
@@ -365,15 +389,24 @@ int OneSize(int cards, bool firebird, bool shipped)
     TOCAmCalc engine;
     SetOCAmCalc(&engine);
     QElapsedTimer t;
-    TWalWatch wal(db->Location());
+    std::optional<TWalWatch> wal;
+    if (!firebird) wal.emplace(db->Location());
+    double cpu = CpuSeconds();
     t.start();
     engine.Calculate(-1, true, 0);
     const double run = double(t.nsecsElapsed()) / 1e9;
-    const long peakWal = wal.PeakKb();
+    const double runCpu = CpuSeconds() - cpu;
+    const long peakWal = wal ? wal->PeakKb() : 0;
+    wal.reset();
     const long peak = PeakKb();
-    const double plain = PlainWrite(*db, true);
-    const double bare = PlainWrite(*db, false);
     BenchCheck(taxCalls == cards, QStringLiteral("tax calls: %1 of %2").arg(taxCalls).arg(cards));
+    if (BenchFailures() > 0) return BenchExit();
+    cpu = CpuSeconds();
+    const double plain = PlainWrite(*db, true);
+    const double plainCpu = CpuSeconds() - cpu;
+    if (plain < 0) return BenchExit();
+    const double bare = PlainWrite(*db, false);
+    if (bare < 0) return BenchExit();
     if (shipped)
         BenchCheck(Count(*db, QStringLiteral("OC_AMORT WHERE N_AMNI_K IS NOT NULL AND MAINFLAG = 0")) == cards,
                    QStringLiteral("the shipped procedure wrote the tax values of %1 of %2 cards")
@@ -385,7 +418,7 @@ int OneSize(int cards, bool firebird, bool shipped)
                    .arg(Count(*db, QStringLiteral("OC_AMORT")))
                    .arg(cards)
                    .arg(Count(*db, QStringLiteral("OC_AMORT_PLAIN"))));
-    std::printf("%d %.3f %.3f %.3f %ld %ld\n", cards, run, plain, bare, peak, peakWal);
+    std::printf("%d %.3f %.3f %.3f %ld %ld %.3f %.3f\n", cards, run, plain, bare, peak, peakWal, runCpu, plainCpu);
     SetOCAmCalc(nullptr);
     SetOCDialogs(nullptr);
     SetOCPeriod(nullptr);
@@ -410,54 +443,84 @@ int main(int argc, char** argv)
         int cards = 0;
         double run = 0, plain = 0, bare = 0;
         long peak = 0, wal = 0;
+        double runCpu = 0, plainCpu = 0;
     };
+    // The whole bench ends within its time: a child that has not ended by then is stopped and
+    // the bench fails. Firebird measures the one size its target names.
+    const int minutes = firebird ? 10 : 20;
+    const QDeadlineTimer deadline{std::chrono::minutes(minutes)};
     // One size in a process of its own; false when it failed. `missing` tells a build without
     // the shipped procedure's built-ins.
     auto measure = [&](int cards, bool withProcedure, TResult& r, QString& missing) {
+        const QString what = QStringLiteral("the run of %1 cards%2")
+                                 .arg(cards)
+                                 .arg(withProcedure ? QStringLiteral(" with the shipped procedure") : QString());
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList childArgs{QStringLiteral("--cards"), QString::number(cards)};
         if (firebird) childArgs << QStringLiteral("--firebird");
         if (withProcedure) childArgs << QStringLiteral("--shipped");
         p.start(app.applicationFilePath(), childArgs);
-        p.waitForFinished(-1);
+        if (!p.waitForStarted()) {
+            BenchFail(what + QStringLiteral(" did not start: ") + p.errorString());
+            return false;
+        }
+        if (!p.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            p.kill();
+            p.waitForFinished();
+            BenchFail(what + QStringLiteral(" did not end within the bench's %1 minutes").arg(minutes));
+            return false;
+        }
         const QString text = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        if (p.exitCode() == 2 && text.startsWith(QStringLiteral("missing "))) {
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 2 && text.startsWith(QStringLiteral("missing "))) {
             missing = text.mid(8);
             return true;
         }
         const QStringList out = text.split(' ');
-        if (out.size() != 6 || p.exitCode() != 0) {
-            std::fprintf(stderr, "the run of %d cards%s failed\n", cards, withProcedure ? " with the shipped procedure" : "");
+        if (out.size() != 8 || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            BenchFail(what + QStringLiteral(" failed"));
             return false;
         }
-        r = {out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong(), out[5].toLong()};
+        r = {out[0].toInt(),  out[1].toDouble(), out[2].toDouble(), out[3].toDouble(),
+             out[4].toLong(), out[5].toLong(),   out[6].toDouble(), out[7].toDouble()};
         return true;
     };
     std::vector<TResult> results, withProcedure;
     QString missing;
-    for (int cards : {10000, 100000}) {
+    const std::vector<int> sizes = firebird ? std::vector<int>{10000} : std::vector<int>{10000, 100000};
+    for (int cards : sizes) {
         TResult counted, computed;
-        if (!measure(cards, false, counted, missing)) return 1;
+        if (!measure(cards, false, counted, missing)) return BenchExit();
         results.push_back(counted);
         if (!missing.isEmpty()) continue;
-        if (!measure(cards, true, computed, missing)) return 1;
+        if (!measure(cards, true, computed, missing)) return BenchExit();
         if (missing.isEmpty()) withProcedure.push_back(computed);
     }
-    for (const TResult& r : results)
-        std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 3); into a table without "
-                    "indexes %.2f s, %.2f times; peak memory %ld kB; peak -wal %.1f MB (at most 64)\n",
-                    r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak, double(r.wal) / 1024.0);
-    std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
-                results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
+    // SQLite is measured by the clock; the embedded Firebird engine by the process's CPU.
+    for (const TResult& r : results) {
+        if (firebird)
+            std::printf("%7d cards: run %.2f s (CPU %.2f s), plain INSERTs %.2f s (CPU %.2f s), %.2f times plain by CPU "
+                        "(at most 1.5), %.2f by the clock; into a table without indexes %.2f s; peak memory %ld kB\n",
+                        r.cards, r.run, r.runCpu, r.plain, r.plainCpu, r.runCpu / r.plainCpu, r.run / r.plain, r.bare,
+                        r.peak);
+        else
+            std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 2; by CPU %.2f); into a "
+                        "table without indexes %.2f s, %.2f times; peak memory %ld kB; peak -wal %.1f MB (at most 64)\n",
+                        r.cards, r.run, r.plain, r.run / r.plain, r.runCpu / r.plainCpu, r.bare, r.run / r.bare, r.peak,
+                        double(r.wal) / 1024.0);
+    }
+    if (results.size() > 1)
+        std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
+                    results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
     if (!missing.isEmpty())
         std::printf("the shipped OC_CALC_NAL is not measured: the procedure language lacks %s\n", missing.toUtf8().constData());
     for (size_t i = 0; i < withProcedure.size(); ++i) {
         const TResult& r = withProcedure[i];
-        const double ratio = r.run / results[i].run;
+        const double ratio = firebird ? r.runCpu / results[i].runCpu : r.run / results[i].run;
         std::printf("%7d cards with the shipped OC_CALC_NAL: run %.2f s, %.2f times plain, %.2f times the counted "
-                    "tax call (at most 1.5)\n",
-                    r.cards, r.run, r.run / r.plain, ratio);
+                    "tax call%s (at most 1.5; %s %.2f)\n",
+                    r.cards, r.run, firebird ? r.runCpu / r.plainCpu : r.run / r.plain, ratio, firebird ? " by CPU" : "",
+                    firebird ? "by the clock" : "by CPU", firebird ? r.run / results[i].run : r.runCpu / results[i].runCpu);
     }
     return BenchExit();
 }

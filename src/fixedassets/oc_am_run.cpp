@@ -63,30 +63,6 @@ int Ask(TMsgKind kind, const QString& text, int buttons, int defaultResult)
     return GetPrompts().Message(kind, ApplicationTitle(), text, buttons, defaultResult);
 }
 
-// Opens the query for the next card. The first time its columns become persistent fields,
-// so that a formula compiled against them stays bound when the query is opened again.
-void OpenKeepingFields(TQuery& q)
-{
-    if (q.Fields().Count() > 0) {
-        q.Open();
-        return;
-    }
-    q.Open();
-    struct TDef {
-        QString name;
-        TFieldType type;
-        int size;
-    };
-    std::vector<TDef> defs;
-    for (int i = 0; i < q.FieldDefs().Count(); ++i) {
-        const TFieldDef& d = q.FieldDefs().Items(i);
-        defs.push_back({d.Name, d.DataType, d.Size});
-    }
-    q.Close();
-    for (const TDef& d : defs) q.AddField(d.name, d.type, d.size);
-    q.Open();
-}
-
 // Reads the rest of the query's rows now, so that its statement ends: a statement left
 // unfinished keeps its connection on a snapshot while the cards' commits go on, and on SQLite
 // no checkpoint can then reset the write-ahead log, which grows with every card.

@@ -208,7 +208,7 @@ public:
         proc_.Close();
         proc_.ParamByName(L("PERIOD")).SetAsInteger(period_.toInt());
         proc_.ParamByName(L("COD")).SetAsInteger(cod);
-        proc_.Open();
+        OpenKeepingFields(proc_);
         try {
             GetTfProcedures().RunBPRaising(alias, &proc_, nullptr);
         } catch (const EAbort&) {

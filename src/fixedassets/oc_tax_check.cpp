@@ -397,7 +397,7 @@ struct TTaxAmortCheck::TImpl {
         bool loaded = false;
         std::unordered_map<int, int> first;
     };
-    enum TPartKind { kCard, kInput, kRetired, kForbidding, kParts };
+    enum TPartKind { kCard, kInput, kRetired, kForbidding, kMoveCost, kParts };
     TPart parts[kParts];
     // The statement of each part without its WHERE on the cards, the WHERE's column and the rest.
     QStringList partHead[kParts], partTail[kParts];
@@ -501,6 +501,13 @@ TTaxAmortCheck::TTaxAmortCheck() : d_(std::make_unique<TImpl>())
         d_->partTail[kind] = QStringList{joinOn} + tail;
         if (ordered) d_->partTail[kind] << blockOrder;
     }
+    // The movements' costs up to the period, for every card of the block: the run writes no
+    // movement.
+    const QString moveCostColumns = Columns(m, L("M."), {"OPER_DATE", "C_CHANGE", "E_CTOIM_N"});
+    d_->partHead[TImpl::kMoveCost] = {L("SELECT ") + moveCostColumns + L(", ") + moveCod + L(" FROM ") + Table(m) + L(" M "),
+                                      L("WHERE")};
+    d_->partCod[TImpl::kMoveCost] = moveCod;
+    d_->partTail[TImpl::kMoveCost] = {L(" AND M.") + Field(m, "OPER_DATE") + L(" <= :TekPeriod"), blockOrder};
     d_->Prepare(d_->amortCost, {L("SELECT ") + Columns(am, L("AM."), {"N_PERV_K"}) + L(" FROM ") + Table(am) + L(" AM"), L("WHERE AM.") + Field(am, "COD") + L(" = :cod"),
                                 L(" AND AM.") + Field(am, "PERIOD") + L(" = :per")});
     d_->Prepare(d_->moveCost, {L("SELECT ") + Columns(m, L("M."), {"OPER_DATE", "C_CHANGE", "E_CTOIM_N"}) + L(" FROM ") +
@@ -594,17 +601,21 @@ bool TTaxAmortCheck::Check(int cod)
         if (!d.amortCost.Eof()) cost = d.amortCost.FieldByName(d.Name(d.amort, "N_PERV_K")).AsFloat();
         d.amortCost.Close();
         if (cost == 0) {
-            bind(d.moveCost, true);
+            // The card's movements: its own query, or its stretch of the block's rows (the
+            // card's code in the last column).
+            TQuery* moves = rows(TImpl::kMoveCost, d.moveCost, true);
             const TTblInfo& m = d.move;
-            for (; !d.moveCost.Eof(); d.moveCost.Next()) {
-                const QString month = MonthOrText(d.moveCost.FieldByName(d.Name(m, "OPER_DATE")));
-                const QString change = d.moveCost.FieldByName(d.Name(m, "C_CHANGE")).AsString().trimmed();
+            const int codColumn = moves && inBlock ? moves->Fields().Count() - 1 : -1;
+            for (; moves && !moves->Eof() && (codColumn < 0 || moves->Fields()[codColumn].AsInteger() == cod);
+                 moves->Next()) {
+                const QString month = MonthOrText(moves->FieldByName(d.Name(m, "OPER_DATE")));
+                const QString change = moves->FieldByName(d.Name(m, "C_CHANGE")).AsString().trimmed();
                 if ((month == d.period && change == QStringLiteral("ТМЕС")) || month < d.period) {
-                    cost = d.moveCost.FieldByName(d.Name(m, "E_CTOIM_N")).AsFloat();
+                    cost = moves->FieldByName(d.Name(m, "E_CTOIM_N")).AsFloat();
                     break;
                 }
             }
-            d.moveCost.Close();
+            done(d.moveCost);
         }
         if (cost == 0) cost = value("N_PERV_K").AsFloat();
         if (cost == 0 && !holds(13)) return false;

@@ -164,6 +164,28 @@ void EditWithoutEvents(TDataSet& dataSet)
 
 void RefreshCurrentRecord(TDataSet& dataSet) { dataSet.RefreshRecord(); }
 
+void OpenKeepingFields(TQuery& q)
+{
+    if (q.Fields().Count() > 0) {
+        q.Open();
+        return;
+    }
+    q.Open();
+    struct TDef {
+        QString name;
+        TFieldType type;
+        int size;
+    };
+    std::vector<TDef> defs;
+    for (int i = 0; i < q.FieldDefs().Count(); ++i) {
+        const TFieldDef& d = q.FieldDefs().Items(i);
+        defs.push_back({d.Name, d.DataType, d.Size});
+    }
+    q.Close();
+    for (const TDef& d : defs) q.AddField(d.name, d.type, d.size);
+    q.Open();
+}
+
 TLookupFieldsRemover::~TLookupFieldsRemover()
 {
     try {

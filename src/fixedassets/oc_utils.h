@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class TQuery;
+
 class TDataSet;
 class TXTable;
 
@@ -34,6 +36,10 @@ void PostWithoutEvents(TDataSet& dataSet);
 void EditWithoutEvents(TDataSet& dataSet);
 // The active record as the database holds it now.
 void RefreshCurrentRecord(TDataSet& dataSet);
+// Opens a query read again and again (once per card): the first time its columns become
+// persistent fields, so that they are not made anew at every opening and a formula compiled
+// against them stays bound.
+void OpenKeepingFields(TQuery& query);
 
 // Takes a table's list of look-up fields away for a while (the table gets an empty list and
 // leaves its looked-up fields empty) and gives it back on Restore or when the scope ends,

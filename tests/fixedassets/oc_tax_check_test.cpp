@@ -206,6 +206,14 @@ TEST_P(OCTaxCheckTest, EachConditionHoldsOrNot)
           "INSERT INTO OC_AMORT (COD, PERIOD, N_PERV_K) VALUES (1, '200403', 700)"},
          0, {3}},
         {"cost of a movement", {"UPDATE OC_NOM SET N_PERV_K = 0"}, 0, {3}},
+        {"the earliest movement gives its cost",
+         {"UPDATE OC_NOM SET N_PERV_K = 0", "UPDATE OC_MOVE SET E_CTOIM_N = 0",
+          "INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE, E_CTOIM_N) VALUES (1, 7, 1, '2003-09-01', 900)"},
+         13, {3}},
+        {"no cost from a movement after the period",
+         {"UPDATE OC_NOM SET N_PERV_K = 0", "UPDATE OC_MOVE SET E_CTOIM_N = 0",
+          "INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE, E_CTOIM_N) VALUES (1, 7, 1, '2004-05-01', 900)"},
+         13, {3}},
     };
     for (const TCondCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,17 +224,22 @@ TEST_P(OCTaxCheckTest, EachConditionHoldsOrNot)
         for (const char* sql : c.sql) Run(sql);
         LoadReasonsBreakAmort();
         for (int n : c.off) Switch(n, false, false);
-        EndTaxAmortRun();
-        EXPECT_EQ(CheckTaxAmortConditions(1), c.expected == 0);
-        const QStringList lines = Lines();
-        if (c.expected == 0) {
-            EXPECT_TRUE(lines.isEmpty()) << lines.join(u'|').toStdString();
-        } else {
-            ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
-            EXPECT_EQ(lines[0], S("*** Инвентарный номер = 00125 *** Амортизация: Налоговая"));
-            EXPECT_TRUE(lines[1].startsWith(TextOf(c.expected))) << lines[1].toStdString();
+        // Read on its own, and as a card a run announced (its rows read with its block's).
+        for (bool announced : {false, true}) {
+            SCOPED_TRACE(announced ? "announced" : "on its own");
+            EndTaxAmortRun();
+            if (announced) AnnounceTaxAmortCards({1, 2}, 4);
+            EXPECT_EQ(CheckTaxAmortConditions(1), c.expected == 0);
+            const QStringList lines = Lines();
+            if (c.expected == 0) {
+                EXPECT_TRUE(lines.isEmpty()) << lines.join(u'|').toStdString();
+            } else {
+                ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+                EXPECT_EQ(lines[0], S("*** Инвентарный номер = 00125 *** Амортизация: Налоговая"));
+                EXPECT_TRUE(lines[1].startsWith(TextOf(c.expected))) << lines[1].toStdString();
+            }
+            ProtocolAmort().Clear();
         }
-        ProtocolAmort().Clear();
     }
 }
 

@@ -678,16 +678,31 @@ void TDataSet::CreateFields()
         }
         for (auto& f : kept) items.push_back(std::move(f));
     }
+    // The columns and the data fields named as the last time: the columns found then stand.
+    const size_t columns = size_t(fieldDefs_.Count());
+    bool mapped = mappedColumnNames_.size() == columns;
+    for (size_t c = 0; mapped && c < columns; ++c) mapped = mappedColumnNames_[c] == fieldDefs_.Items(int(c)).Name;
+    size_t data = 0;
+    for (size_t i = 0; mapped && i < items.size(); ++i)
+        if (items[i]->FieldKind() == fkData)
+            mapped = data < mappedFieldNames_.size() && mappedFieldNames_[data++] == items[i]->FieldName();
+    mapped = mapped && data == mappedFieldNames_.size();
     // Columns by name, compared as ColumnOf compares them: a stable sort keeps the first of
     // equal names first, so a look-up finds the column ColumnOf finds, in log n compares.
     const auto before = [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     };
-    std::vector<int> byName(size_t(fieldDefs_.Count()));
-    for (size_t c = 0; c < byName.size(); ++c) byName[c] = int(c);
-    std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) {
-        return before(fieldDefs_.Items(a).Name, fieldDefs_.Items(b).Name);
-    });
+    std::vector<int> byName;
+    if (!mapped) {
+        byName.resize(columns);
+        for (size_t c = 0; c < byName.size(); ++c) byName[c] = int(c);
+        std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) {
+            return before(fieldDefs_.Items(a).Name, fieldDefs_.Items(b).Name);
+        });
+        mappedColumnNames_.clear();
+        mappedFieldNames_.clear();
+        mappedColumns_.clear();
+    }
     const auto columnOf = [&](const QString& name) {
         const auto it = std::lower_bound(byName.begin(), byName.end(), name, [&](int c, const QString& n) {
             return before(fieldDefs_.Items(c).Name, n);
@@ -695,11 +710,18 @@ void TDataSet::CreateFields()
         return it != byName.end() && fieldDefs_.Items(*it).Name.compare(name, Qt::CaseInsensitive) == 0 ? *it : -1;
     };
     calcCount_ = 0;
+    data = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         TField& f = *items[i];
         f.index_ = int(i);
         if (f.FieldKind() == fkData) {
-            f.column_ = columnOf(f.FieldName());
+            if (mapped) {
+                f.column_ = mappedColumns_[data++];
+            } else {
+                f.column_ = columnOf(f.FieldName());
+                mappedFieldNames_.push_back(f.FieldName());
+                mappedColumns_.push_back(f.column_);
+            }
             if (f.column_ < 0) DatabaseError(DbMessage(DbText::FieldNotFound).arg(f.FieldName()));
             if (f.dataType_ == ftUnknown) f.dataType_ = fieldDefs_.Items(f.column_).DataType;
         } else {
@@ -709,6 +731,8 @@ void TDataSet::CreateFields()
                 DatabaseError(DbMessage(DbText::LookupFieldsMissing).arg(f.FieldName()));
         }
     }
+    if (!mapped)
+        for (size_t c = 0; c < columns; ++c) mappedColumnNames_.push_back(fieldDefs_.Items(int(c)).Name);
 }
 
 void TDataSet::Open()

@@ -651,6 +651,10 @@ private:
     TFields fields_;
     TFieldDefs fieldDefs_;
     bool persistentFields_ = false;
+    // The columns the data fields were found at by name the last time, with the names of the
+    // columns and of the fields then: a query opened again and again finds them at once.
+    std::vector<QString> mappedColumnNames_, mappedFieldNames_;
+    std::vector<int> mappedColumns_;
     QString filterText_;
     bool filtered_ = false;
     std::shared_ptr<TRecordFilter> filter_;

@@ -66,8 +66,9 @@ TParams& TParams::operator=(const TParams& other)
 
 TParam* TParams::FindParam(const QString& name) const
 {
+    // Names equal but for case have the same length: the length rules most out at once.
     for (const auto& p : items_) {
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+        if (p->Name.size() == name.size() && p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
     }
     return nullptr;
 }

@@ -279,6 +279,46 @@ TEST_P(QueryReopenTest, FieldsAreFoundByNameAfterEveryOpening)
     EXPECT_EQ(q.FieldByName(QStringLiteral("C6")).AsInteger(), 7);
 }
 
+// Fields are bound to their columns by name again whenever the text names its columns
+// otherwise, for the query's own fields as for those the program added to it.
+TEST_P(QueryReopenTest, FieldsFollowTheirColumnsWhereverANewTextPutsThem)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("QP"), 1);
+    const QString first = QStringLiteral("SELECT V + 1 AS C1, V + 2 AS C2 FROM %1").arg(t);
+    const QString swapped = QStringLiteral("SELECT V + 2 AS C2, V + 1 AS C1 FROM %1").arg(t);
+    const QString twice = QStringLiteral("SELECT V + 5 AS C0, V + 3 AS C1, V + 4 AS C1, V + 2 AS C2 FROM %1").arg(t);
+    for (bool added : {false, true}) {
+        SCOPED_TRACE(added ? "fields added by the program" : "the query's own fields");
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        if (added) {
+            q.AddField(QStringLiteral("C1"), ftInteger);
+            q.AddField(QStringLiteral("C2"), ftInteger);
+        }
+        auto values = [&](const QString& text) {
+            q.Close();
+            q.SQL = {text};
+            q.Open();
+            return QList<int>{q.FieldByName(QStringLiteral("C1")).AsInteger(), q.FieldByName(QStringLiteral("C2")).AsInteger()};
+        };
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(values(first), (QList<int>{2, 3}));
+            EXPECT_EQ(values(first), (QList<int>{2, 3}));
+            EXPECT_EQ(values(swapped), (QList<int>{2, 3}));
+            EXPECT_EQ(values(twice), (QList<int>{4, 3}));  // the first of the two
+        }
+        q.Close();
+        q.SQL = {QStringLiteral("SELECT V AS C2 FROM %1").arg(t)};
+        if (added) {
+            EXPECT_THROW(q.Open(), std::exception);
+        } else {
+            q.Open();
+            EXPECT_EQ(q.FindField(QStringLiteral("C1")), nullptr);
+        }
+        EXPECT_EQ(values(swapped), (QList<int>{2, 3}));
+    }
+}
+
 // A query made anew for each opening (as a card's reads are) takes the statement and the
 // columns the one before gave back to the connection: it reads the columns of the table as it
 // stands after another connection, or the program itself, changed it meanwhile.
