@@ -184,6 +184,7 @@ TTfReportForm::TTfReportForm(QWidget* parent) : QDialog(parent)
     Header->setStretchLastSection(false);
     Header->resizeSection(0, 250);
     Header->resizeSection(1, 60);
+    Header->setFixedHeight(Header->sizeHint().height());
     left->addWidget(Header);
     ColumnList = new QListWidget(TabSheet1);
     ColumnList->setObjectName(QStringLiteral("ColumnList"));
@@ -356,6 +357,22 @@ static std::vector<TTfColumn*> GridDescColumns(TTfReportForm& form)
     if (!info)
         for (auto& c : own) out.push_back(c.get());
     return out;
+}
+
+void TTfReportForm::ReadPrintSettings()
+{
+    TPrtInfo* prt = Report.GetPrtInfo();
+    prt->StoreName = GetConfigDatName();
+    prt->StorePath = SetupPath();
+    TConfigBase store;
+    try {
+        if (!store.Open(GetConfigDatName(), false, QString())) return;
+        const int node = store.OpenPath(-1, SetupPath(), false, false);
+        if (node < 0 || !prt->Read(store, node)) prt->Read(store, -1);
+        if (node >= 0) store.ClosePart(node);
+    } catch (const std::exception&) {
+    }
+    store.Close();
 }
 
 bool TTfReportForm::LoadPrintSetup()
@@ -644,6 +661,9 @@ void TTfReportForm::PrintBtnClick()
 {
     TDataSet* ds = Grid && Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
     if (!ds) return;
+    // The engine lets its print settings go with the rows of each output: they are read
+    // again from this form's choice.
+    if (Report.GetPrtInfo()->StorePath != SetupPath()) ReadPrintSettings();
     TXRHeaderItem* top = Report.Header->Root->AddChild();
     if (auto* table = dynamic_cast<TXTable*>(ds)) top->CaptionText = table->Conds.Filter.GetText();
     top->CaptionAlign = 0;

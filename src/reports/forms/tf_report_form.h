@@ -52,6 +52,8 @@ public:
     QString SetupPath() const;
     bool LoadPrintSetup();
     void SavePrintSetup();
+    // The print settings of this form's choice, else the defaults at the store's root.
+    void ReadPrintSettings();
     void ToggleCurrent();
 
     static constexpr int kRowHeight = 17;

@@ -74,8 +74,9 @@ QString ReadLastChoice(const QString& alias)
     return {};
 }
 
-void WriteLastChoice(const QString& alias, const QString& value)
+void WriteLastChoice(const QString& alias, const QString& value, const QString& stored)
 {
+    if (value == stored) return;
     if (TDescript* d = LastChoiceDescript(TfLastChoiceKey(alias))) GetConfigDB()->WriteStr(*d, value);
 }
 
@@ -222,12 +223,12 @@ int PrintTfStandard(QObject* component, int mode, const QString& callerListIn, b
         switch (item.FKind) {
         case 1:
         case 2:
-            WriteLastChoice(s.Alias, QString());
+            WriteLastChoice(s.Alias, QString(), last);
             if (useTypePrinting && type && type->PrintHook) type->PrintHook();
             else if (s.Info && s.Table) PrintFromTableForm(*s.Info, *s.Table, 1, item.FKind);
             return 1;
         case 3: {
-            WriteLastChoice(s.Alias, item.FText);
+            WriteLastChoice(s.Alias, item.FText, last);
             report = std::make_unique<TXReport>(component);
             report->SetRepAlias(item.FText);
             report->OutputKind = toExcel ? 1 : 0;
@@ -239,12 +240,12 @@ int PrintTfStandard(QObject* component, int mode, const QString& callerListIn, b
         }
         case 4:
             if (item.FNumber > 0) {
-                WriteLastChoice(s.Alias, item.FText);
+                WriteLastChoice(s.Alias, item.FText, last);
                 return item.FNumber + (item.FMarked && toExcel ? 102 : 2);
             }
             [[fallthrough]];
         default:
-            WriteLastChoice(s.Alias, QString());
+            WriteLastChoice(s.Alias, QString(), last);
             if (toExcel) {
                 if (TfWndServices().ExportGridToSheet) {
                     if (s.Window) TfWndServices().ExportGridToSheet(s.Window->Grid(), s.Title);
