@@ -49,7 +49,8 @@ quint32 Crc32(const QByteArray& bytes)
 TDescript* LastChoiceDescript(const QString& name)
 {
     TConfigDB* db = GetConfigDB();
-    if (!db) return nullptr;
+    // Without a loaded parameter database no choice is kept.
+    if (!db || db->ValueDatabase.isEmpty()) return nullptr;
     if (TDescript* d = db->FindDescript(name, 0)) return d;
     static std::map<QString, std::unique_ptr<TDescript>> declared;
     auto& slot = declared[name];
@@ -107,6 +108,60 @@ QString TfLastChoiceKey(const QString& tfAlias)
     return T(TfPrintText::ParamPrefix) + tfAlias.left(5) + u'~' + digits;
 }
 
+TTfPrintChoice BuildTfPrintChoice(const TTfPrintOffer& o)
+{
+    TTfPrintChoice out;
+    auto& items = out.Items;
+    QStringList& captions = out.Captions;
+    int& def = out.Default;
+    const int mode = o.Mode;
+    const bool exportMode = o.ExportMode;
+    const QString& last = o.Last;
+    bool defFromMarked = false;
+    auto add = [&](quint8 kind, const QString& caption, const QString& code, qint32 number, bool excel) {
+        items.push_back(std::make_unique<TAskPrintItem>(kind, code, number, excel));
+        captions << caption;
+        return int(items.size()) - 1;
+    };
+    if (mode > 1 && o.HasInfo) {
+        add(1, o.FormCaption, {}, 0, false);
+        if (o.Marked || o.Filtered) {
+            def = add(2, T(TfPrintText::SameFor) + (o.Marked ? T(TfPrintText::Marked) : T(TfPrintText::Filtered)) +
+                             T(TfPrintText::Rows),
+                      {}, 0, false);
+            defFromMarked = true;
+        }
+    }
+    const QStringList entries = o.CallerList.split(u';');
+    if (!o.CallerList.isEmpty() && !entries[0].isEmpty() && mode > 0 && o.HasInfo) {
+        const int i = exportMode ? add(4, entries[0], {}, 0, true) : add(0, entries[0], {}, 0, false);
+        if (exportMode && def < 0) def = i;
+    }
+    for (int j = 1; j < int(entries.size()); ++j) {
+        const QString& e = entries[j];
+        if (e.isEmpty()) continue;
+        const int eq = e.indexOf(u'=');
+        const QString caption = eq >= 0 ? e.left(eq) : e;
+        const QString code = eq >= 0 ? e.mid(eq + 1) : QString::number(j);
+        const int i = add(4, caption, code, j, code.contains(u'*'));
+        if (!last.isEmpty() && code == last && (!defFromMarked || code.contains(u'!'))) def = i;
+    }
+    QStringList seen;
+    for (const QString& name : o.Templates.split(u';')) {
+        const QString alias = name.trimmed();
+        if (alias.isEmpty() || seen.contains(alias, Qt::CaseInsensitive)) continue;
+        seen << alias;
+        TXRItem* item = GetReportMan() ? GetReportMan()->Find(alias) : nullptr;
+        if (!item || item->SourceKind > 1) continue;
+        const int i = add(3, item->Caption.isEmpty() ? item->Alias : item->Caption, item->Alias, 0, false);
+        out.AnyTemplate = true;
+        if (!defFromMarked && !last.isEmpty() && SameText(item->Alias, last)) def = i;
+    }
+    for (const auto& it : items)
+        if (it->FKind == 4 && it->FMarked && it->FNumber > 0) out.AnyExcel = true;
+    return out;
+}
+
 int PrintTfStandard(QObject* component, int mode, const QString& callerListIn, bool useTypePrinting,
                     const TTfReportSetup& setup, void* userData)
 {
@@ -150,54 +205,22 @@ int PrintTfStandard(QObject* component, int mode, const QString& callerListIn, b
             type && !type->PrintCaption.isEmpty() ? type->PrintCaption : T(TfPrintText::PrintedForm);
         const QString last = ReadLastChoice(s.Alias);
 
-        std::vector<std::unique_ptr<TAskPrintItem>> items;
-        QStringList captions;
-        int def = -1;
-        bool defFromMarked = false;
-        auto add = [&](quint8 kind, const QString& caption, const QString& code, qint32 number, bool excel) {
-            items.push_back(std::make_unique<TAskPrintItem>(kind, code, number, excel));
-            captions << caption;
-            return int(items.size()) - 1;
-        };
-        if (mode > 1 && s.Info) {
-            add(1, formCaption, {}, 0, false);
-            if (s.Marked || (s.Table && s.Table->Conds.Filter.HasConditions())) {
-                def = add(2, T(TfPrintText::SameFor) + (s.Marked ? T(TfPrintText::Marked) : T(TfPrintText::Filtered)) +
-                                 T(TfPrintText::Rows),
-                          {}, 0, false);
-                defFromMarked = true;
-            }
-        }
-        const QStringList entries = callerList.split(u';');
-        if (!callerList.isEmpty() && !entries[0].isEmpty() && mode > 0 && s.Info) {
-            const int i = exportMode ? add(4, entries[0], {}, 0, true) : add(0, entries[0], {}, 0, false);
-            if (exportMode && def < 0) def = i;
-        }
-        for (int j = 1; j < int(entries.size()); ++j) {
-            const QString& e = entries[j];
-            if (e.isEmpty()) continue;
-            const int eq = e.indexOf(u'=');
-            const QString caption = eq >= 0 ? e.left(eq) : e;
-            const QString code = eq >= 0 ? e.mid(eq + 1) : QString::number(j);
-            const int i = add(4, caption, code, j, code.contains(u'*'));
-            if (code == last && !last.isEmpty() && (!defFromMarked || code.contains(u'!'))) def = i;
-        }
-        bool anyTemplate = false;
-        QStringList seen;
-        for (const QString& name : s.Templates.split(u';')) {
-            const QString alias = name.trimmed();
-            if (alias.isEmpty() || seen.contains(alias, Qt::CaseInsensitive)) continue;
-            seen << alias;
-            TXRItem* item = GetReportMan() ? GetReportMan()->Find(alias) : nullptr;
-            if (!item || item->SourceKind > 1) continue;
-            const int i = add(3, item->Caption.isEmpty() ? item->Alias : item->Caption, item->Alias, 0, false);
-            anyTemplate = true;
-            if (!defFromMarked && SameText(item->Alias, last) && !last.isEmpty()) def = i;
-        }
-        bool anyExcel = false;
-        for (const auto& it : items)
-            if (it->FKind == 4 && it->FMarked && it->FNumber > 0) anyExcel = true;
-
+        TTfPrintOffer offer;
+        offer.HasInfo = s.Info != nullptr;
+        offer.Mode = mode;
+        offer.ExportMode = exportMode;
+        offer.CallerList = callerList;
+        offer.FormCaption = formCaption;
+        offer.Marked = s.Marked;
+        offer.Filtered = s.Table && s.Table->Conds.Filter.HasConditions();
+        offer.Templates = s.Templates;
+        offer.Last = last;
+        TTfPrintChoice choice = BuildTfPrintChoice(offer);
+        auto& items = choice.Items;
+        const QStringList& captions = choice.Captions;
+        const int def = choice.Default;
+        const bool anyTemplate = choice.AnyTemplate;
+        const bool anyExcel = choice.AnyExcel;
         if (items.empty()) {
             InfoBox(s.Title, s.NoItemsText);
             return -1;
