@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "reports/forms/tf_report_messages.h"
+#include "reports/list_rows.h"
 #include "reports/prt_info.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -669,7 +670,6 @@ void TTfReportForm::PrintBtnClick()
     top->CaptionAlign = 0;
     top->AutoWrap = 1;
     std::vector<std::unique_ptr<TPrintEntry>> entries;
-    bool totals = false;
     auto addColumn = [&](const QString& title, quint8 titleAlign, quint8 align, TTfColumn* c, TField* f) {
         TXRHeaderItem* item = top->AddChild();
         item->CaptionText = title;
@@ -688,10 +688,7 @@ void TTfReportForm::PrintBtnClick()
         TField* f = g->Field();
         if (!f) continue;
         addColumn(g->Title().Caption(), TitleAlignmentOf(g->Title().Alignment), ReportAlignmentOf(g->Alignment()), c, f);
-        if (c->PrintTotal) {
-            c->PrintSum = 0;
-            totals = true;
-        }
+        if (c->PrintTotal) c->PrintSum = 0;
     }
     struct TClearHeader {
         TXReport& report;
@@ -709,39 +706,16 @@ void TTfReportForm::PrintBtnClick()
         ds->DisableControls();
         const TBookmark mark = ds->GetBookmark();
         try {
-            qint64 counter = 0;
-            ds->First();
-            while (!ds->Eof()) {
-                for (int i = 0; i < Report.Columns->Count(); ++i) {
-                    TXRColumn& column = *Report.Columns->Items(i);
-                    auto* e = static_cast<TPrintEntry*>(column.Tag);
-                    if (!e) continue;
-                    if (!e->Column) {
-                        column.Cell.Text = QString::number(counter + 1);
-                        continue;
-                    }
-                    column.Cell.Text = e->Field->DisplayText();
-                    if (e->Column->PrintTotal) e->Column->PrintSum += e->Field->AsFloat();
-                }
-                Report.AddRow();
-                ++counter;
-                if (counter % 50 == 0) SetSimpleProgress(counter, QString());
-                ds->Next();
+            std::vector<TListColumn> list;
+            for (int i = 0; i < Report.Columns->Count(); ++i) {
+                auto* e = static_cast<TPrintEntry*>(Report.Columns->Items(i)->Tag);
+                list.push_back({e && e->Column ? e->Field : nullptr, e && e->Column && e->Column->PrintTotal, 0});
             }
+            AddListRows(Report, *ds, list, [](qint64 n) { SetSimpleProgress(n, QString()); });
             SetSimpleProgress(std::max(1, ds->RecordCount()), QString());
-            if (totals) {
-                // Columns without a total stay empty on the totals row.
-                for (int i = 0; i < Report.Columns->Count(); ++i) {
-                    TXRColumn& column = *Report.Columns->Items(i);
-                    auto* e = static_cast<TPrintEntry*>(column.Tag);
-                    if (!e || !e->Column || !e->Column->PrintTotal) continue;
-                    const QString& format = e->Field->DisplayFormat;
-                    column.Cell.Text = format.isEmpty() ? FloatToStr(e->Column->PrintSum)
-                                                        : FormatFloat(format, e->Column->PrintSum);
-                }
-                Report.RowFlags = quint16(Report.RowFlags | (1u << rfBoldAbove));
-                Report.AddRow();
-            }
+            for (int i = 0; i < Report.Columns->Count(); ++i)
+                if (auto* e = static_cast<TPrintEntry*>(Report.Columns->Items(i)->Tag); e && e->Column)
+                    e->Column->PrintSum = list[size_t(i)].Sum;
         } catch (const EAbort&) {
             failed = true;
             HideSimpleProgress();
