@@ -728,7 +728,16 @@ void TTfReportForm::PrintBtnClick()
             ds->GotoBookmark(mark);
         } catch (const std::exception&) {
         }
-        ds->EnableControls();
+        try {
+            ds->EnableControls();
+        } catch (const std::exception& e) {
+            // The controls read the record again; a failure there is this print's too.
+            if (!failed) {
+                failed = true;
+                HideSimpleProgress();
+                ShowAppException(e);
+            }
+        }
         Report.AddEnd();
     }
     struct TFreeRows {

@@ -3,6 +3,8 @@
 // text, the choice kept per form beside the print settings, and the edges of its store.
 
 #include "config/config_base.h"
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/print_messages.h"
 #include "platform/print/printer_list.h"
@@ -329,6 +331,58 @@ TEST_P(TfReport, AnEmptyTableGivesAHeaderAndZeroTotals)
     EXPECT_EQ(rows, QStringList({"+ID", "+NAIM", "+SUMMA"}));
     ASSERT_EQ(output.rows.size(), 1u) << ShowReportRows(output.rows);
     EXPECT_EQ(output.rows[0], "D ||0 {2}");
+    w->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A field that fails while the rows are pushed: the error is shown once, nothing is output,
+// the table is back on the record it stood on, and the next print starts afresh.
+TEST_P(TfReport, AFailingFieldIsShownOnceAndNothingIsOutput)
+{
+    SaveForm("OC_LIST");
+    TTfWndForm* w = Open("OC_LIST");
+    ASSERT_NE(w, nullptr);
+    TXTable& table = *w->Table();
+    table.First();
+    table.Next();
+    const int standing = table.FieldByName("ID").AsInteger();
+    TField& naim = table.FieldByName("NAIM");
+    // Once, while the report is being filled; the grid's own painting reads it as ever.
+    TXReport* filling = nullptr;
+    bool failed = false;
+    naim.OnGetText = [&filling, &failed](TField& f, QString& text, bool) {
+        if (filling && filling->State == 1 && !failed && f.AsString().trimmed() == "Авто") {
+            failed = true;
+            throw Exception("Поле не читается");
+        }
+        text = f.AsString();
+    };
+    int errors = 0;
+    std::vector<QString> second;
+    auto ran = WhenListOpens([&](TTfReportForm& f) {
+        filling = &f.Report;
+        prompts.Answer(mrOk, "Поле не читается");
+        QTest::mouseClick(f.PrintBtn, Qt::LeftButton);
+        for (const auto& shown : prompts.shown())
+            if (shown.text.contains("Поле не читается")) ++errors;
+        EXPECT_EQ(output.shows, 0);
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), standing);
+        naim.OnGetText = {};
+        QTest::mouseClick(f.PrintBtn, Qt::LeftButton);
+        second = output.rows;
+        f.done(0);
+    });
+    QApplication::setActiveWindow(w->window());
+    QTest::keyClick(&w->Grid(), Qt::Key_F8);
+    ASSERT_TRUE(*ran) << prompts.Texts().join('\n').toStdString();
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(output.shows, 1);
+    EXPECT_EQ(second.size(), 3u) << ShowReportRows(second);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), standing);
+    EXPECT_TRUE(prompts.AllAnswered());
     w->Close();
 }
 
