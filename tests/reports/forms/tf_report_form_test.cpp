@@ -387,3 +387,40 @@ TEST_P(TfReport, AFailingFieldIsShownOnceAndNothingIsOutput)
 }
 
 }  // namespace
+
+namespace {
+
+// A query result has no table-form alias: its choice is kept directly under TFORMS, one for
+// every query result.
+TEST_P(TfReport, QueryResultsShareTheirChoiceUnderTforms)
+{
+    SaveForm("OC_LIST");
+    TTfWndForm* w = Open("OC_LIST");
+    ASSERT_NE(w, nullptr);
+    QStringList second;
+    for (int run = 0; run < 2; ++run) {
+        auto ran = WhenListOpens([&](TTfReportForm& f) {
+            if (run == 1) {
+                second = Rows(f);
+                f.done(0);
+                return;
+            }
+            f.ColumnList->setCurrentRow(0);
+            QTest::keyClick(f.ColumnList, Qt::Key_Space);
+            QTest::mouseClick(f.SaveBtn, Qt::LeftButton);
+            f.done(0);
+        });
+        ShowTfReportForm("Запрос", w->Grid(), QString());
+        ASSERT_TRUE(*ran);
+    }
+    EXPECT_EQ(second, QStringList({"+NAIM", "+SUMMA", "-ID"}));
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(QDir(dir.Path()).filePath("CONFIG.DAT"), false, QString()));
+    const int node = store.OpenPath(-1, "TFORMS\\PRINT_SETUP", false, false);
+    EXPECT_GE(node, 0);
+    if (node >= 0) store.ClosePart(node);
+    store.Close();
+    w->Close();
+}
+
+}  // namespace
