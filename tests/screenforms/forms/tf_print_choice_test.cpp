@@ -308,3 +308,45 @@ TEST(TfPrintChoiceKey, ShortAliasesKeepTheirKeyLongOnesGetAChecksum)
 }
 
 }  // namespace
+
+#include "common/forms/val_list_lookup_form.h"
+#include "tableforms/tt_man.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// "Выбор типа таблицы": "<нет>" first and chosen for an unknown code; OK gives the empty code,
+// a cancel leaves the code as it was.
+TEST_P(TfPrintChoice, ChooseTableTypeOffersNoTypeFirst)
+{
+    // A first start of the types' manager offers to make its empty store.
+    if (!GetTTypeMan()->Loaded) prompts.Answer(mrYes, "описаниями типов таблиц");
+    for (const bool ok : {true, false}) {
+        QString title, first;
+        int current = -1;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* f = qobject_cast<TValListLookupForm*>(QApplication::activeModalWidget());
+            if (!f || !f->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            title = f->windowTitle();
+            first = f->Line(0);
+            current = f->CurrentLine();
+            QTest::mouseClick(ok ? f->OkBtn : f->CancelBtn, Qt::LeftButton);
+        });
+        timer->start();
+        QString code = "НЕТ_ТАКОГО";
+        EXPECT_EQ(ChooseTableType(code), ok);
+        EXPECT_EQ(title, "Выбор типа таблицы");
+        EXPECT_EQ(first, "<нет>\tТип не задан");
+        EXPECT_EQ(current, 0);
+        EXPECT_EQ(code, ok ? QString() : QString("НЕТ_ТАКОГО"));
+    }
+}
+
+}  // namespace
