@@ -78,7 +78,7 @@ int ScriptedPrompts::AskPrintChoice(TAskPrintChoiceArgs& args)
     kept.itemObjects.clear();
     printChoices.push_back(kept);
     const int r = Choose(args.caption, args.prompt, args.items, args.defaultIndex);
-    if (r >= 0) args.document = printChoiceDocument;
+    if (r >= 0 && printChoiceDocument) args.document = true;
     return r;
 }
 

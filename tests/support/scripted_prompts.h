@@ -109,8 +109,9 @@ public:
     bool ShowProtocolView(const TProtocolShowArgs& args) override;
     // Recorded in `choices`, then answered as a choice.
     int AskChoice(const TAskChoiceArgs& args) override;
-    // Recorded in `printChoices` (without the item objects), then answered as a choice; an
-    // answer presses "MS Excel" while `printChoiceDocument` is set.
+    // Recorded in `printChoices` (without the item objects), then answered as a choice; the
+    // answer presses the document button ("MS Excel") while `printChoiceDocument` is set, and
+    // otherwise keeps the button the dialog was given as default.
     int AskPrintChoice(TAskPrintChoiceArgs& args) override;
     QString OpenFileName(const TOpenFileArgs& args) override;
     TWaitView& WaitView() override { return wait; }

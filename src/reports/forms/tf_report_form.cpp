@@ -47,12 +47,6 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kColumnRole = Qt::UserRole + 1;
 
-// The description columns a grid without a table-form description prints from (a query
-// result): made from the grid's own columns while the window is open.
-struct TOwnColumns {
-    std::vector<std::unique_ptr<TTfColumn>> Items;
-};
-
 class TColumnDelegate final : public QStyledItemDelegate {
 public:
     explicit TColumnDelegate(TTfReportForm* form) : QStyledItemDelegate(form), form_(form) {}
@@ -149,16 +143,6 @@ quint8 ValueTypeOf(const TField* f)
 TXColumn* GridColumnOf(const TTfColumn* c) { return c ? static_cast<TXColumn*>(c->GridColumn) : nullptr; }
 
 }  // namespace
-
-struct TTfReportOwn {
-    TOwnColumns Columns;
-};
-
-static std::map<const TTfReportForm*, TTfReportOwn>& OwnColumns()
-{
-    static std::map<const TTfReportForm*, TTfReportOwn> own;
-    return own;
-}
 
 TTfReportForm::TTfReportForm(QWidget* parent) : QDialog(parent)
 {
@@ -276,7 +260,7 @@ TTfReportForm::TTfReportForm(QWidget* parent) : QDialog(parent)
     };
 }
 
-TTfReportForm::~TTfReportForm() { OwnColumns().erase(this); }
+TTfReportForm::~TTfReportForm() = default;
 
 TTfColumn* TTfReportForm::ColumnOf(int row) const
 {
@@ -333,12 +317,12 @@ void TTfReportForm::Changed()
 }
 
 // The description columns of the grid in grid order, each with its grid column.
-static std::vector<TTfColumn*> GridDescColumns(TTfReportForm& form)
+std::vector<TTfColumn*> GridDescColumns(TTfReportForm& form)
 {
     std::vector<TTfColumn*> out;
     if (!form.Grid) return out;
     TTfInfo* info = form.Grid->TfInfo();
-    auto& own = OwnColumns()[&form].Columns.Items;
+    auto& own = form.ownColumns_;
     const bool makeOwn = !info && own.empty();
     for (int i = 0; i < form.Grid->Columns().Count(); ++i) {
         TXColumn& g = form.Grid->Columns()[i];

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QHeaderView;
@@ -81,6 +82,10 @@ private:
     void PrintBtnClick();
     void ExitBtnClick();
     bool shown_ = false;
+    friend std::vector<TTfColumn*> GridDescColumns(TTfReportForm& form);
+    // A grid without a table-form description (a query result) prints from columns made
+    // from its own while the window is open.
+    std::vector<std::unique_ptr<TTfColumn>> ownColumns_;
 };
 
 // The list printing over a grid under a title; the alias names the table form (empty for a
