@@ -312,6 +312,7 @@ TEST(TfPrintChoiceKey, ShortAliasesKeepTheirKeyLongOnesGetAChecksum)
 #include "common/forms/val_list_lookup_form.h"
 #include "tableforms/tt_man.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -337,6 +338,7 @@ TEST_P(TfPrintChoice, ChooseTableTypeOffersNoTypeFirst)
             title = f->windowTitle();
             first = f->Line(0);
             current = f->CurrentLine();
+            f->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("choose_table_type.png"));
             QTest::mouseClick(ok ? f->OkBtn : f->CancelBtn, Qt::LeftButton);
         });
         timer->start();
