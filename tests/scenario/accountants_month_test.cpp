@@ -35,6 +35,9 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
+#include "reports/forms/tf_report_form.h"
+#include "reports/report_dump.h"
+#include "tableforms/tf_columns.h"
 #include "support/test_firebird_server.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
@@ -563,6 +566,90 @@ TMoveRow MoveRow(int cod, const QString& type)
 // Sample card 8 moves from department 01 to 021 and sample card 10 is written off on
 // 20.12.2026, each from its card; each leaves its row in the movements with the card's
 // amounts.
+// "Печать..." (F8) in the register: the only item, the list of chosen columns, opens at once;
+// the name and the balance cost with its total, with row numbers, go into the report, whose rows are
+// the register's cards of the group and whose totals row carries the sum of their cost.
+MONTH_STEP(TheRegisterPrintedAsAList)
+{
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    ClickNode(*reg, S("Вычислительная техника"));
+    if (::testing::Test::HasFatalFailure()) return;
+    // The cards the register shows, read back from the database.
+    QStringList codes;
+    TXTable& cards = *reg->Table();
+    for (cards.First(); !cards.Eof(); cards.Next()) codes << cards.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    cards.First();
+    ASSERT_FALSE(codes.isEmpty());
+    const double cost = Kopecks(Number(QStringLiteral("SELECT SUM(BAL_ST) FROM OC_NOM WHERE COD IN (%1)").arg(codes.join(u','))));
+    const size_t shownBefore = s.prompts.shown().size();
+
+    std::vector<QString> rows;
+    QStringList chosen;
+    auto listed = WhenModal<TTfReportForm>([&](TTfReportForm* f) {
+        struct TCloseOnFailure {
+            TTfReportForm* form;
+            ~TCloseOnFailure()
+            {
+                if (form->isVisible()) form->done(0);
+            }
+        } closeOnFailure{f};
+        EXPECT_EQ(f->windowTitle(), S("Распечатка формы:  ") + reg->Caption());
+        auto rowOf = [&](const char* field) {
+            for (int i = 0; i < f->ColumnList->count(); ++i) {
+                auto* g = static_cast<TXColumn*>(f->ColumnOf(i)->GridColumn);
+                if (g && g->FieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return i;
+            }
+            return -1;
+        };
+        const int name = rowOf("PROD_NAME"), ctoim = rowOf("BAL_ST");
+        ASSERT_GE(name, 0);
+        ASSERT_GE(ctoim, 0);
+        QTest::mouseClick(f->ExclAllBtn, Qt::LeftButton);
+        // The name by a double click on its row, the cost by a click on its total box.
+        f->ColumnList->scrollToItem(f->ColumnList->item(name));
+        const QPoint onName = f->ColumnList->visualItemRect(f->ColumnList->item(name)).topLeft() + QPoint(30, 8);
+        QTest::mouseClick(f->ColumnList->viewport(), Qt::LeftButton, {}, onName);
+        QTest::mouseDClick(f->ColumnList->viewport(), Qt::LeftButton, {}, onName);
+        f->ColumnList->scrollToItem(f->ColumnList->item(ctoim));
+        QTest::mouseClick(f->ColumnList->viewport(), Qt::LeftButton, {}, f->CheckRect(ctoim).center());
+        QTest::mouseClick(f->cbNumber, Qt::LeftButton, {}, QPoint(f->cbNumber->width() - 8, f->cbNumber->height() / 2));
+        for (int i = 0; i < f->ColumnList->count(); ++i)
+            if (f->ColumnOf(i)->PrintSelected)
+                chosen << static_cast<TXColumn*>(f->ColumnOf(i)->GridColumn)->FieldName + (f->ColumnOf(i)->PrintTotal ? "$" : "");
+        s.Picture(QStringLiteral("list_columns"), f);
+        auto printed = WhenModalWindow([](QWidget* w) { return w->objectName() == QLatin1String("TPrintDlgForm"); },
+                                       [&](QWidget* w) {
+                                           rows = DumpReportRows(f->Report);
+                                           s.Picture(QStringLiteral("list_print_dialog"), w);
+                                           QTest::mouseClick(Child<QPushButton>(w, "CancelBtn"), Qt::LeftButton);
+                                       });
+        QTest::mouseClick(f->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *printed; }, 10000));
+        // Leaving with the choice unsaved asks; No keeps nothing.
+        s.prompts.Answer(mrNo, S("Сохранить настройки?"));
+        QTest::mouseClick(f->ExitBtn, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible());
+    });
+    QApplication::setActiveWindow(reg->window());
+    reg->Grid().setFocus();
+    QTest::keyClick(&reg->Grid(), Qt::Key_F8);
+    ASSERT_TRUE(WaitFor([&] { return *listed; }, 10000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_EQ(chosen, QStringList({QStringLiteral("PROD_NAME"), QStringLiteral("BAL_ST$")}));
+    ASSERT_EQ(rows.size(), size_t(codes.size() + 1)) << ShowReportRows(rows);
+    // Numbered rows, then the totals row: no number, no name, the cost's sum.
+    EXPECT_TRUE(rows.front().startsWith(QStringLiteral("D 1|"))) << ShowReportRows(rows);
+    const QStringList totals = rows.back().mid(2).section(u' ', 0, -2).split(u'|');
+    ASSERT_EQ(totals.size(), 3) << rows.back().toStdString();
+    EXPECT_TRUE(totals[0].isEmpty());
+    EXPECT_TRUE(totals[1].isEmpty());
+    QString sum = totals[2];
+    sum.remove(u' ').remove(QChar(0xA0)).replace(u',', u'.');
+    EXPECT_DOUBLE_EQ(Kopecks(sum.toDouble()), cost) << rows.back().toStdString();
+    EXPECT_TRUE(rows.back().endsWith(QStringLiteral("{2}"))) << rows.back().toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+}
+
 MONTH_STEP(ATransferAndAWriteOff)
 {
     if (MoveRowsWithoutId() > 0) GTEST_SKIP() << kMoveIdSkip;

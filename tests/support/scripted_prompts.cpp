@@ -72,6 +72,16 @@ int ScriptedPrompts::AskChoice(const TAskChoiceArgs& args)
     return Choose(args.caption, args.prompt, args.items, args.defaultIndex);
 }
 
+int ScriptedPrompts::AskPrintChoice(TAskPrintChoiceArgs& args)
+{
+    TAskPrintChoiceArgs kept = args;
+    kept.itemObjects.clear();
+    printChoices.push_back(kept);
+    const int r = Choose(args.caption, args.prompt, args.items, args.defaultIndex);
+    if (r >= 0 && printChoiceDocument) args.document = true;
+    return r;
+}
+
 QString ScriptedPrompts::OpenFileName(const TOpenFileArgs& args)
 {
     openFiles.push_back(args);

@@ -109,6 +109,10 @@ public:
     bool ShowProtocolView(const TProtocolShowArgs& args) override;
     // Recorded in `choices`, then answered as a choice.
     int AskChoice(const TAskChoiceArgs& args) override;
+    // Recorded in `printChoices` (without the item objects), then answered as a choice; the
+    // answer presses the document button ("MS Excel") while `printChoiceDocument` is set, and
+    // otherwise keeps the button the dialog was given as default.
+    int AskPrintChoice(TAskPrintChoiceArgs& args) override;
     QString OpenFileName(const TOpenFileArgs& args) override;
     TWaitView& WaitView() override { return wait; }
     void ProcessMessageWindow(bool visible, const QString& text) override;
@@ -125,6 +129,8 @@ public:
     std::vector<TProtocolShowArgs> protocolViews;
     bool protocolViewOk = false;
     std::vector<TAskChoiceArgs> choices;
+    std::vector<TAskPrintChoiceArgs> printChoices;
+    bool printChoiceDocument = false;
     std::vector<TOpenFileArgs> openFiles;
     ScriptedWaitView wait;
     // The process-message window: shown, and its text.

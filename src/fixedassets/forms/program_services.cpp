@@ -36,6 +36,7 @@
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
 #include "reports/forms/prt_info_edit_form.h"
+#include "reports/forms/tf_report_form.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/prt_info.h"
 #include "reports/report_man.h"
@@ -51,6 +52,7 @@
 #include "reports/forms/ask_rep_params_form.h"
 #include "screenforms/common_places_service.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/tf_print_choice.h"
 #include "screenforms/report_dat_files.h"
 #include "fixedassets/oc_report_param_defaults.h"
 #include "tables/xtable.h"
@@ -76,6 +78,10 @@ void InstallProgramServices()
     // Built reports open in their view window.
     InstallReportView();
     InstallReportDatFiles();
+    // "Печать..." of a table form offers its items in one choice; the list printing prints
+    // the rows of a table form or a query result as a list of chosen columns.
+    InstallTfReportForm();
+    InstallTfPrintChoice();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
