@@ -106,12 +106,13 @@ void DrawEdge(QPainter* p, const QRect& r, const TCellBorder& border, int edge)
     const int w = border.Style == 6 ? 3 : pen.width();
     p->setPen(pen);
     auto line = [&](int offset) {
-        const int half = pen.width() / 2;
+        // A pen of width w covers w pixels from its centre less w / 2.
+        const int lead = pen.width() / 2, trail = (pen.width() - 1) / 2;
         switch (edge) {
-        case 0: p->drawLine(r.left() + offset + half, r.top(), r.left() + offset + half, r.bottom()); break;
-        case 1: p->drawLine(r.right() - offset - half, r.top(), r.right() - offset - half, r.bottom()); break;
-        case 2: p->drawLine(r.left(), r.top() + offset + half, r.right(), r.top() + offset + half); break;
-        default: p->drawLine(r.left(), r.bottom() - offset - half, r.right(), r.bottom() - offset - half); break;
+        case 0: p->drawLine(r.left() + offset + lead, r.top(), r.left() + offset + lead, r.bottom()); break;
+        case 1: p->drawLine(r.right() - offset - trail, r.top(), r.right() - offset - trail, r.bottom()); break;
+        case 2: p->drawLine(r.left(), r.top() + offset + lead, r.right(), r.top() + offset + lead); break;
+        default: p->drawLine(r.left(), r.bottom() - offset - trail, r.right(), r.bottom() - offset - trail); break;
         }
     };
     line(0);
@@ -458,9 +459,10 @@ void TSheetDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     const TCellStyle& style = book.Style(cell ? cell->Style() : sheet.StyleAt(row, column));
     const QRect r = option.rect;
     p->save();
-    // The fill.
+    // The fill. An empty cell without one leaves the white of the view, so that a text from
+    // its left may run on over it.
     if (style.Pattern == 0) {
-        p->fillRect(r, Qt::white);
+        if (cell && !cell->IsEmpty()) p->fillRect(r, Qt::white);
     } else if (style.Pattern == 1) {
         p->fillRect(r, Rgb(style.PatternColor));
     } else {
@@ -479,7 +481,30 @@ void TSheetDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         p->setPen(Rgb(style.Font.Color));
         const Qt::Alignment align = CellAlignment(style, ShownKind(cell));
         const int flags = int(align) | (style.WordWrap ? Qt::TextWordWrap : 0);
-        p->setClipRect(r.adjusted(0, 0, -1, -1));
+        QRect textRect = r;
+        QString shown = text;
+        const int room = r.width() - 6;
+        const bool level = style.Rotation == 0 && !style.WordWrap;
+        if (level && p->fontMetrics().horizontalAdvance(text) > room) {
+            const TCellKind kind = ShownKind(cell);
+            if (kind == TCellKind::Number || kind == TCellKind::Date) {
+                // A number that does not fit shows as a row of "#", never cut.
+                const int hash = std::max(1, p->fontMetrics().horizontalAdvance(u'#'));
+                shown = QString(std::max(1, room / hash), u'#');
+            } else if (kind == TCellKind::Text && (align & Qt::AlignLeft)) {
+                // A text runs on over the empty cells to its right.
+                const auto* table = qobject_cast<const QTableView*>(option.widget);
+                const int needed = p->fontMetrics().horizontalAdvance(text) + 6;
+                for (int c = column + 1; table && textRect.width() < needed && c <= column + 30 && c <= SheetMaxColumns; ++c) {
+                    const TSheetCell* next = sheet.Cell(row, c);
+                    if ((next && !next->IsEmpty()) || table->columnSpan(row - 1, c - 1) > 1 || table->rowSpan(row - 1, c - 1) > 1)
+                        break;
+                    if (book.Style(sheet.StyleAt(row, c)).Pattern != 0) break;
+                    textRect.setRight(textRect.right() + table->columnWidth(c - 1));
+                }
+            }
+        }
+        p->setClipRect(textRect.adjusted(0, 0, -1, -1));
         if (style.Rotation != 0) {
             p->translate(r.center());
             p->rotate(-style.Rotation);
@@ -488,7 +513,7 @@ void TSheetDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
             const QSize size = upright ? QSize(r.height(), r.width()) : r.size();
             p->drawText(QRect(QPoint(-size.width() / 2, -size.height() / 2), size).adjusted(2, 1, -2, -1), flags, text);
         } else {
-            p->drawText(r.adjusted(3, 1, -3, -1), flags, text);
+            p->drawText(textRect.adjusted(3, 1, -3, -1), flags, shown);
         }
         p->setClipping(false);
         p->resetTransform();
@@ -549,6 +574,9 @@ TSheetView::TSheetView(QWidget* parent) : QTableView(parent), delegate_(new TShe
 {
     setItemDelegate(delegate_);
     setShowGrid(false);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    viewport()->setPalette(palette);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);

@@ -142,6 +142,9 @@ public:
     QString SelectionText(QChar separator = u';') const;
     std::vector<TSheetRange> SelectedRanges() const;
 
+    // An editor is open over a cell.
+    bool IsEditing() const { return state() == EditingState; }
+
     void SetShowEditBar(bool on);
     bool ShowEditBar() const { return showEditBar_; }
 
