@@ -565,7 +565,8 @@ TEST(SheetView, RendersAFormattedSheetWhole)
     f.model.SetEntry(7, 2, QStringLiteral("123456789012345"));
     f.model.SetEntry(8, 6, QStringLiteral("Текст длиннее своей ячейки"));
     const QImage after = f.Shot();
-    auto inked = [&](const QRect& r) {
+    auto inked = [&](const QRect& cellRect) {
+        const QRect r = cellRect & after.rect();
         for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
             for (int x = r.left() + 1; x < r.right() - 1; ++x)
                 if (qGray(after.pixel(x, y)) < 100) return true;
