@@ -259,21 +259,44 @@ QString CellEntryText(const TSheetCell& cell)
     }
 }
 
+namespace {
+
+// "XFD1048576" into the buffer without a text of its own; the length.
+int CellName(char16_t* buffer, int column, int row)
+{
+    char16_t letters[4];
+    int n = 0;
+    for (int c = column; c > 0 && n < 4; c = (c - 1) / 26) letters[n++] = char16_t(u'A' + (c - 1) % 26);
+    int length = 0;
+    while (n > 0) buffer[length++] = letters[--n];
+    char16_t digits[12];
+    int d = 0;
+    for (unsigned r = unsigned(row); d < 12; r /= 10) {
+        digits[d++] = char16_t(u'0' + r % 10);
+        if (r < 10) break;
+    }
+    while (d > 0) buffer[length++] = digits[--d];
+    return length;
+}
+
+}  // namespace
+
 QString SelectionText(const std::vector<TSheetRange>& ranges, QChar separator)
 {
     QString out;
-    out.reserve(qsizetype(ranges.size()) * 12);
+    out.reserve(qsizetype(ranges.size()) * 14);
+    char16_t buffer[40];
     bool first = true;
     for (const TSheetRange& r : ranges) {
-        if (!first) out += separator;
+        int length = 0;
+        if (!first) buffer[length++] = separator.unicode();
         first = false;
-        out += ColumnName(r.FirstColumn);
-        out += QString::number(r.FirstRow);
+        length += CellName(buffer + length, r.FirstColumn, r.FirstRow);
         if (r.FirstRow != r.LastRow || r.FirstColumn != r.LastColumn) {
-            out += u':';
-            out += ColumnName(r.LastColumn);
-            out += QString::number(r.LastRow);
+            buffer[length++] = u':';
+            length += CellName(buffer + length, r.LastColumn, r.LastRow);
         }
+        out.append(QStringView(buffer, length));
     }
     return out;
 }

@@ -445,6 +445,18 @@ Qt::BrushStyle TSheetDelegate::PatternBrush(int pattern)
     return pattern >= 0 && pattern <= 18 ? styles[pattern] : Qt::NoBrush;
 }
 
+const QFont& TSheetDelegate::FontOf(const TWorkbook& book, int style) const
+{
+    if (fontBook_ != &book || !(fontDefault_ == book.DefaultFont())) {
+        fonts_.clear();
+        fontBook_ = &book;
+        fontDefault_ = book.DefaultFont();
+    }
+    auto it = fonts_.find(style);
+    if (it == fonts_.end()) it = fonts_.insert(style, CellFont(book, book.Style(style)));
+    return it.value();
+}
+
 void TSheetDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const TSheetModel*>(index.model());
@@ -477,7 +489,7 @@ void TSheetDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     // The text.
     if (cell && !cell->IsEmpty()) {
         const QString text = CellDisplayText(*cell, style.NumberFormat);
-        p->setFont(CellFont(book, style));
+        p->setFont(FontOf(book, cell->Style()));
         p->setPen(Rgb(style.Font.Color));
         const Qt::Alignment align = CellAlignment(style, ShownKind(cell));
         const int flags = int(align) | (style.WordWrap ? Qt::TextWordWrap : 0);

@@ -6,6 +6,8 @@
 #include "platform/sheet/workbook.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -116,7 +118,13 @@ public:
     static Qt::BrushStyle PatternBrush(int pattern);
 
 private:
+    const QFont& FontOf(const TWorkbook& book, int style) const;
+
     bool startEmpty_ = false;
+    // Fonts by style number, for the workbook and default font they were made for.
+    mutable QHash<int, QFont> fonts_;
+    mutable const TWorkbook* fontBook_ = nullptr;
+    mutable TSheetFont fontDefault_;
 };
 
 class TSheetEditBar;
