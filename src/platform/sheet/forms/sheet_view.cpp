@@ -621,7 +621,7 @@ void TSheetView::SetSheetModel(TSheetModel* model)
 
 void TSheetView::ApplyLayout()
 {
-    if (!model_) return;
+    if (!model_ || model_->SheetCount() == 0) return;
     const TWorksheet& s = model_->Sheet();
     clearSpans();
     const int rows = model_->rowCount(), columns = model_->columnCount();
@@ -650,7 +650,7 @@ void TSheetView::ApplyLayout()
 
 void TSheetView::SetActiveCell(int row, int column)
 {
-    if (!model_ || row < 1 || column < 1 || row > SheetMaxRows || column > SheetMaxColumns) return;
+    if (!model_ || model_->SheetCount() == 0 || row < 1 || column < 1 || row > SheetMaxRows || column > SheetMaxColumns) return;
     model_->EnsureCell(row, column);
     const QModelIndex idx = model_->index(row - 1, column - 1);
     applying_ = true;
@@ -665,7 +665,7 @@ int TSheetView::ActiveColumn() const { return currentIndex().isValid() ? current
 
 void TSheetView::ApplySelection(const std::vector<TSheetRange>& ranges)
 {
-    if (!model_) return;
+    if (!model_ || model_->SheetCount() == 0) return;
     QItemSelection selection;
     for (const TSheetRange& r : ranges) {
         model_->EnsureCell(std::min(r.LastRow, r.FirstRow + 1000), std::min(r.LastColumn, r.FirstColumn + 100));
@@ -850,7 +850,7 @@ void TSheetView::Paste() { Paste(QApplication::clipboard()->mimeData()); }
 
 void TSheetView::Paste(const QMimeData* data)
 {
-    if (!model_ || !data || ActiveRow() == 0) return;
+    if (!model_ || model_->SheetCount() == 0 || !data || ActiveRow() == 0) return;
     const int top = SelectedRanges().front().FirstRow, left = SelectedRanges().front().FirstColumn;
     auto fits = [&](qint64 rows, qint64 columns) {
         if (top + rows - 1 > SheetMaxRows || left + columns - 1 > SheetMaxColumns)
@@ -889,7 +889,7 @@ void TSheetView::Paste(const QMimeData* data)
 
 void TSheetView::Clear(int kind)
 {
-    if (!model_) return;
+    if (!model_ || model_->SheetCount() == 0) return;
     for (const TSheetRange& r : SelectedRanges()) model_->Clear(r, kind);
 }
 

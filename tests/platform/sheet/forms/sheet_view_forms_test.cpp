@@ -350,6 +350,32 @@ TEST(SheetView, SelectsRangesByTextKeysAndMouse)
     EXPECT_EQ(f.view->ActiveColumn(), 4);
 }
 
+TEST(SheetView, SelectsWholeColumnsAndCopiesTheirUsedCells)
+{
+    TFixture f;
+    f.view->SetSelectionText(QStringLiteral("B:B"));
+    EXPECT_EQ(f.view->SelectionText(), QStringLiteral("B1:B1048576"));
+    EXPECT_TRUE(f.view->selectionModel()->isSelected(f.At(90, 2)));
+    f.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\r\n1234.50\r\n\r\n\r\n\r\n(5.00)\r\n"));
+}
+
+TEST(SheetView, AWorkbookWithoutSheetsShowsAnEmptyTable)
+{
+    TWorkbook empty;
+    TSheetModel model(empty);
+    TSheetView view;
+    view.SetSheetModel(&model);
+    view.resize(300, 200);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(view.SelectionText(), QString());
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_FALSE(model.Modified());
+}
+
 TEST(SheetView, TellsClicksOnCellsAndColumnHeadings)
 {
     TFixture f;
