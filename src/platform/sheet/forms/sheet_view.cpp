@@ -735,6 +735,10 @@ bool TSheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     delegate_->SetStartEmpty(trigger == AnyKeyPressed);
     const bool result = QTableView::edit(index, trigger, event);
     delegate_->SetStartEmpty(false);
+    // F2 and a double click go on from the end of the entry, as the spreadsheet does.
+    if (result && trigger != AnyKeyPressed && state() == EditingState)
+        if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index) ? indexWidget(index) : QApplication::focusWidget()))
+            editor->end(false);
     return result;
 }
 

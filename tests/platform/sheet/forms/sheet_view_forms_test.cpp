@@ -427,13 +427,11 @@ TEST(SheetView, EditsCellsByKeys)
     f.view->SetActiveCell(2, 2);
     f.Key(Qt::Key_F2);
     ASSERT_TRUE(f.view->IsEditing());
-    f.Key(Qt::Key_End);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
     f.Key(Qt::Key_Escape);
     EXPECT_EQ(f.model.Entry(2, 2), QStringLiteral("1234.5"));
     EXPECT_FALSE(f.model.Modified());
     f.Key(Qt::Key_F2);
-    f.Key(Qt::Key_End);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
     f.Key(Qt::Key_Return);
     EXPECT_EQ(f.model.Entry(2, 2), QStringLiteral("1234.59"));
@@ -602,6 +600,20 @@ TEST(SheetView, RendersAFormattedSheetWhole)
     EXPECT_FALSE(inked(f.view->visualRect(f.At(8, 9)))) << "and ends before I8";
     EXPECT_TRUE(inked(f.view->visualRect(f.At(7, 2))));
     EXPECT_EQ(f.bar->CellName(), QStringLiteral("B2"));
+    // The editor lies over the cell it edits, in the cell's font.
+    f.view->SetActiveCell(1, 1);
+    f.Key(Qt::Key_F2);
+    ASSERT_TRUE(f.view->IsEditing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(f.view->visualRect(f.At(1, 1)).contains(editor->geometry()));
+    EXPECT_GT(editor->width(), f.view->columnWidth(0) + f.view->columnWidth(1));
+    EXPECT_TRUE(editor->font().bold());
+    EXPECT_EQ(editor->text(), QStringLiteral("Ведомость основных средств"));
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(editor->cursorPosition(), editor->text().size());
+    EXPECT_TRUE(f.window.grab().save(QStringLiteral("sheet_view_editing.png")));
+    f.Key(Qt::Key_Escape);
 }
 
 }  // namespace
