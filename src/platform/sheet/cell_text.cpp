@@ -108,7 +108,7 @@ QString Plain(const QString& section, int& percents)
             out += ch;
         }
     }
-    return out.trimmed().isEmpty() ? out : out;
+    return out;
 }
 
 // A date section in the pattern of FormatDateTime: minutes are "n" there.
@@ -195,8 +195,7 @@ QString FormatSheetNumber(double value, const QString& numberFormat, bool isDate
     if (anyCondition) {
         if (!chosen) section = sections.size() > 2 ? sections[2] : sections.back();
         // A section chosen for a negative value by its condition shows no sign of its own.
-        if (value < 0 && !section.contains(u'-')) shown = -value;
-        if (chosen && value < 0) shown = std::fabs(value);
+        if (value < 0 && (chosen || !section.contains(u'-'))) shown = -value;
     } else if (sections.size() >= 2 && value < 0) {
         section = sections[1];
         shown = -value;
