@@ -54,3 +54,10 @@ inline QString SheetMessage(const char16_t* text, const QString& a, const QStrin
 {
     return QString::fromUtf16(text).arg(a, b);
 }
+
+// The sheet view.
+namespace SheetText {
+inline constexpr char16_t BadRange[] = u"Неверный диапазон ячеек: %1";
+inline constexpr char16_t PasteOutside[] = u"Вставляемые ячейки не помещаются на листе: %1 строк, %2 столбцов";
+inline constexpr char16_t ErrorCaption[] = u"Ошибка";
+}  // namespace SheetText

@@ -50,6 +50,7 @@ size_t qHash(const TCellStyle& s, size_t seed)
     seed = combine(seed, s.Font.Color);
     seed = combine(seed, (uint(s.HorzAlign) << 16) | (uint(s.VertAlign) << 8) | s.Pattern);
     seed = combine(seed, s.PatternColor);
+    seed = combine(seed, int(s.Rotation));
     seed = combine(seed, s.BackgroundColor);
     for (const TCellBorder* b : {&s.Left, &s.Right, &s.Top, &s.Bottom}) {
         seed = combine(seed, b->Style);

@@ -76,6 +76,9 @@ struct TCellStyle {
     quint8 HorzAlign = HAlignStandard;
     quint8 VertAlign = VAlignBottom;
     bool WordWrap = false;
+    // The text turned counter-clockwise by degrees, -90 to 90 (the window's orientation 0 is
+    // level text).
+    qint16 Rotation = 0;
     // Fill patterns 0 (none) to 18 as the format numbers them (1 solid); the foreground is
     // the pattern's colour, the background shows between its dots.
     quint8 Pattern = 0;

@@ -532,6 +532,10 @@ private:
                 else if (std::strcmp(v, "center") == 0 || std::strcmp(v, "justify") == 0 || std::strcmp(v, "distributed") == 0)
                     style.VertAlign = VAlignCenter;
                 style.WordWrap = Flag(a, "wrapText");
+                // 1 to 90 counter-clockwise, 91 to 180 clockwise; 255 (stacked letters) stays level.
+                const int rotation = a.attribute("textRotation").as_int(0);
+                if (rotation > 0 && rotation <= 90) style.Rotation = qint16(rotation);
+                else if (rotation > 90 && rotation <= 180) style.Rotation = qint16(90 - rotation);
             }
             first = false;
             xfStyles_.push_back({book_->AddStyle(style), IsDateFormat(style.NumberFormat)});

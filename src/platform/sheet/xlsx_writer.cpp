@@ -120,6 +120,7 @@ private:
         if (s.VertAlign == VAlignTop) format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
         else if (s.VertAlign == VAlignCenter) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (s.WordWrap) format_set_text_wrap(f);
+        if (s.Rotation != 0 && s.Rotation >= -90 && s.Rotation <= 90) format_set_rotation(f, s.Rotation);
         if (s.Pattern > 0 && s.Pattern <= 18) {
             format_set_pattern(f, s.Pattern);
             // For a solid fill the library takes the cell's colour as the "background" one

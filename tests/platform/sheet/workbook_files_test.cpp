@@ -32,10 +32,10 @@ QString FixtureFile(const QString& name) { return QStringLiteral(TRAMIN_SOURCE_D
 std::string StyleText(const TCellStyle& s)
 {
     char b[512];
-    std::snprintf(b, sizeof b, "[%s|%s %g %d%d%d%d %06x|h%d v%d w%d|p%d %06x %06x|L%d %06x R%d %06x T%d %06x B%d %06x]",
+    std::snprintf(b, sizeof b, "[%s|%s %g %d%d%d%d %06x|h%d v%d w%d r%d|p%d %06x %06x|L%d %06x R%d %06x T%d %06x B%d %06x]",
                   s.NumberFormat.toUtf8().constData(), s.Font.Name.toUtf8().constData(), s.Font.Size, s.Font.Bold, s.Font.Italic,
-                  s.Font.Underline, s.Font.StrikeOut, s.Font.Color, s.HorzAlign, s.VertAlign, s.WordWrap, s.Pattern, s.PatternColor,
-                  s.BackgroundColor, s.Left.Style, s.Left.Color, s.Right.Style, s.Right.Color, s.Top.Style, s.Top.Color, s.Bottom.Style,
+                  s.Font.Underline, s.Font.StrikeOut, s.Font.Color, s.HorzAlign, s.VertAlign, s.WordWrap, int(s.Rotation), s.Pattern,
+                  s.PatternColor, s.BackgroundColor, s.Left.Style, s.Left.Color, s.Right.Style, s.Right.Color, s.Top.Style, s.Top.Color, s.Bottom.Style,
                   s.Bottom.Color);
     return b;
 }
@@ -165,10 +165,12 @@ void Styles(TWorkbook& book)
         st.BackgroundColor = 0xFFFF00;
         st.Left = {3, 0};
         st.Right = {6, 0xFF0000};
+        st.Rotation = 45;
     }));
     const int date = book.AddStyle(Styled([](TCellStyle& st) {
         st.NumberFormat = QStringLiteral("dd.mm.yy");
         st.HorzAlign = HAlignCenter;
+        st.Rotation = -30;
     }));
     const int integer = book.AddStyle(Styled([](TCellStyle& st) { st.NumberFormat = QStringLiteral("0"); }));
     const int across = book.AddStyle(Styled([](TCellStyle& st) {
