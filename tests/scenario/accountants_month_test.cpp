@@ -705,20 +705,16 @@ MONTH_STEP(TheMonthsAmortisation)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Амортизация"), S("Расчет амортизации (NEW)")));
     EXPECT_TRUE(*dialog);
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
-    // The cards revalued on the month's last day too have their month on the cost before it.
-    // The card written off in the month that the run left without its month.
-    QStringList leftOut;
+    // The cards revalued on the month's last day too have their month on the cost before it;
+    // the card written off in the month has its month, as in the standard run.
     for (const TCardFigures& c : cards) {
         SCOPED_TRACE(c.cod);
         const double sam = Kopecks(
             Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(c.cod)));
-        const double month = InService(c, kDecember) ? MonthAmount(c) : 0.0;
-        if (s.writtenOffCard && c.cod == 10 && sam == 0 && month > 0) {
-            leftOut << QStringLiteral("%1: none where %2").arg(c.cod).arg(month, 0, 'f', 2);
-            continue;
-        }
-        EXPECT_DOUBLE_EQ(sam, month);
+        EXPECT_DOUBLE_EQ(sam, InService(c, kDecember) ? MonthAmount(c) : 0.0);
     }
+    if (s.writtenOffCard)
+        EXPECT_GT(Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = 10 AND MAINFLAG = 0")), 0);
     if (TTfWndForm* shown = OpenTableFormWindow(QStringLiteral("OC_AMORT"))) {
         s.Picture(QStringLiteral("amortisation_by_queries"));
         shown->Close();
@@ -773,13 +769,6 @@ MONTH_STEP(TheMonthsAmortisation)
     EXPECT_DOUBLE_EQ(kopecks / 100.0, expected);
     s.Picture(QStringLiteral("amortisation"));
     window->Close();
-    if (!leftOut.isEmpty())
-        GTEST_SKIP() << QStringLiteral("the run by stored queries leaves a card written off in the month without an "
-                                       "amortisation row, the standard run charges its month (card: by queries where "
-                                       "standard %1)")
-                            .arg(leftOut.join(QStringLiteral("; ")))
-                            .toStdString()
-                     << "; not mended yet";
 }
 
 // The month's amortisation and the new card's receipt posted into the journal from their
