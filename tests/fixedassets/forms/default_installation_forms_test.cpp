@@ -4075,8 +4075,16 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
             toCardPage(card, 1);
             EnterInto(card, "eCTOIM", QStringLiteral("120000"));
             EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@OSTCTOIM"))->AsFloat(), 120000.0);
-            EnterInto(card, "eSROK", QStringLiteral("60"));
-            EXPECT_NEAR(card.Places->FindMesto(QStringLiteral("_FIELDS@NORMA"))->AsFloat(), 1.6667, 1e-9);
+            // The monthly norm and the annual rate the runs charge by follow the useful life.
+            struct Life {
+                const char* months;
+                double norm, rate;
+            };
+            for (const Life& l : {Life{"7", 14.2857, 171.43}, Life{"64", 1.5625, 18.75}, Life{"60", 1.6667, 20.00}}) {
+                EnterInto(card, "eSROK", QString::fromLatin1(l.months));
+                EXPECT_NEAR(card.Places->FindMesto(QStringLiteral("_FIELDS@NORMA"))->AsFloat(), l.norm, 1e-9) << l.months;
+                EXPECT_NEAR(card.Places->FindMesto(QStringLiteral("_FIELDS@VOCCT"))->AsFloat(), l.rate, 1e-9) << l.months;
+            }
             SavePng(card, "month_card_cost.png");
             toCardPage(card, 3);
             TOnMoveForm move([&](TInterpForm& form) {
