@@ -274,8 +274,8 @@ MONTH_STEP(FirstLogonOfTheAdministrator)
 {
     ASSERT_EQ(s.buildResult.toStdString(), "Built");
     if (s.server) {
-        // The first start connects twice: for the administrator's first password, then the logon.
-        s.prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(s.fbServer->Password());
+        // The server's login is asked once: the administrator's first password is chosen over
+        // the connection that the logon goes on with.
         s.prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(s.fbServer->Password());
     }
     // The new password first, then the logon with it.
