@@ -1387,7 +1387,6 @@ public:
 TEST_F(DefaultInstallationOnServer, TheJournalFormsOpenAndTheTypicalOperationsPostOnAServer)
 {
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     JournalFormsOpenAndTypicalOperationsPost(*this);
     ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
     EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
@@ -1396,8 +1395,7 @@ TEST_F(DefaultInstallationOnServer, TheJournalFormsOpenAndTheTypicalOperationsPo
 TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck)
 {
     EXPECT_TRUE(prompts.AllAnswered());
-    // The first start connects twice: for the administrator's first password, then the logon.
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    // The first start asks the server's login once, for the first password and the logon.
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     SamplePeriodToTheKopeck(*this);
     ASSERT_NE(DBDop().Database, nullptr);
@@ -1422,7 +1420,6 @@ TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck
 
 TEST_F(DefaultInstallationOnServer, BothRunsGiveTheSameMonthAndBothRoadsCloseAndReopenItOnAServer)
 {
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     BothRunsAndBothRoads(*this);
 }
@@ -3349,7 +3346,6 @@ TEST_F(DefaultInstallation, ANewCardIsStoredBeforeItsFirstMovement)
 TEST_F(DefaultInstallationOnServer, ANewCardIsStoredBeforeItsFirstMovement)
 {
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     LogOn();
     ANewCardIsStoredBeforeItsFirstMovement(*this);
 }
@@ -4234,8 +4230,7 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
 TEST_F(DefaultInstallation, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight) { EnterTheMonthsOperations(*this); }
 TEST_F(DefaultInstallationOnServer, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight)
 {
-    // The logon's and the identifier service's connections ask for the server's user.
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    // The first start asks the server's login once, for the first password and the logon.
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     EnterTheMonthsOperations(*this);
 }
@@ -4349,7 +4344,6 @@ TEST_F(DefaultInstallation, OperationsEnteredOneAfterAnotherInTheMovementTableAr
 }
 TEST_F(DefaultInstallationOnServer, OperationsEnteredOneAfterAnotherInTheMovementTableAreStoredWithTheirCards)
 {
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     EnterOperationsFromTheMovementTable(*this);
 }
