@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
+
 #include <memory>
 #include <vector>
 
@@ -219,10 +221,59 @@ void CloseLogonConnections()
     OwnedDatabases().clear();
 }
 
+namespace {
+
+// What a connection of an alias was made with.
+struct TAliasConnection {
+    quint8 Type = 0;
+    QString BdeAlias;
+    quint8 TransIsolation = 0;
+    bool LoginPrompt = true;
+    QString Params;
+    bool Ora8Support = true;
+    QString Login;
+    TDatabase* Database = nullptr;
+    bool IsOwner = false;
+    QString OwnerBase;
+    bool Same(const TAliasInfo& a) const
+    {
+        return a.Type == Type && a.BdeAlias == BdeAlias && a.TransIsolation == TransIsolation &&
+               a.LoginPrompt == LoginPrompt && a.Params == Params && a.Ora8Support == Ora8Support && a.User.Login == Login;
+    }
+};
+
+// The aliases read anew from the file; an alias already connected in this run with the
+// settings the file still gives keeps its connection (the first passwords of a new
+// installation are read over the main database before the logon, and its login is not asked
+// again).
+void ReloadAliases(TAliasMan& man)
+{
+    std::map<QString, TAliasConnection> kept;
+    for (int i = 0; man.Loaded() && i < man.Count(); ++i) {
+        const TAliasInfo* a = man.GetAliasInfo(i);
+        if (!a || !a->Connected || !a->Database || !a->Database->Connected()) continue;
+        kept[a->Name.toUpper()] = {a->Type,        a->BdeAlias,   a->TransIsolation, a->LoginPrompt, a->Params,
+                                   a->Ora8Support, a->User.Login, a->Database,       a->IsOwner,     a->OwnerBase};
+    }
+    man.LoadFromIni(AliasIniPath());
+    for (int i = 0; i < man.Count(); ++i) {
+        TAliasInfo* a = man.GetAliasInfo(i);
+        if (!a) continue;
+        const auto found = kept.find(a->Name.toUpper());
+        if (found == kept.end() || !found->second.Same(*a)) continue;
+        a->Database = found->second.Database;
+        a->Connected = true;
+        a->IsOwner = found->second.IsOwner;
+        a->OwnerBase = found->second.OwnerBase;
+    }
+}
+
+}  // namespace
+
 bool LogonAndConnect(const QString& bdeAlias)
 {
     TAliasMan& man = AliasMan();
-    man.LoadFromIni(AliasIniPath());
+    ReloadAliases(man);
     bool result = false;
     bool giveUp = false;
     for (int attempt = 0; attempt < 3 && !result && !giveUp; ++attempt) {

@@ -7,7 +7,7 @@ std::optional<double> CardFollowValue(const TCardFollowRule& rule,
     if (!from) return std::nullopt;
     if (!rule.Less) {
         if (*from <= 0) return std::nullopt;
-        return 100.0 / *from;
+        return rule.Divides ? rule.Factor / *from : *from * rule.Factor;
     }
     const std::optional<double> less = value(rule.Less);
     if (!less) return std::nullopt;

@@ -38,7 +38,7 @@ protected:
                                "CTOIM_N", "E_CTOIM_N", "KOL", "KOL_OLD"}) +
                           Date("OPER_DATE") + Date("DATE_DOC") + Text("OPER_TYPE", 10) + Text("NOM_DOC", 10) +
                           Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10) +
-                          Text("INW", 10) + Text("LEADER", 10) + Text("C_CHANGE", 10),
+                          Text("INW", 10) + Text("LEADER", 10) + Text("C_CHANGE", 10) + Text("PERIOD", 6),
                       QStringLiteral("ID"));
         DescribeTable(QStringLiteral("OC_NOM"),
                       Numbers({"COD", "CONS", "SUBCOD", "SUBCOD_OLD", "CTOIM", "S_IZNOC", "CTOIV", "S_IZNOV",
@@ -223,6 +223,35 @@ TEST_P(OCMoveSaveTest, SavingATransferRechainsTheLaterRowsAndTheCardAsTheAnswerS
         EXPECT_EQ(S(Value("SELECT OTDEL FROM OC_NOM")), c.card) << c.setting << " " << c.answer;
         EXPECT_EQ(GetMoveContext().Rule.RuleState, 0);
         EXPECT_FALSE(GetMoveContext().Rule.Deleting);
+    }
+}
+
+// A saved row keeps the month of its operation date, which the stored queries of the runs
+// and of the close select the month's movements by; the rows the save re-chains keep theirs.
+TEST_P(OCMoveSaveTest, ASavedRowKeepsTheMonthOfItsOperationDate)
+{
+    AddChain();
+    Set(u"cfg_OCIMoveC1", "2");
+    ASSERT_TRUE(Save(2, "OTDEL", QStringLiteral("C")));
+    EXPECT_EQ(S(Value("SELECT PERIOD FROM OC_MOVE WHERE ID = 2")), "200402");
+    EXPECT_EQ(S(Value("SELECT PERIOD FROM OC_MOVE WHERE ID = 3")), "null");
+
+    // A date moved to another month moves the period; a row without a date keeps what it has.
+    struct Case {
+        QDate date;
+        const char* period;
+    } cases[] = {{QDate(2004, 3, 1), "200403"}, {QDate(2003, 12, 31), "200312"}, {QDate(), "200312"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Go(2));
+        TXTable& t = Rows();
+        ResetMoveFieldChanges();
+        t.Edit();
+        TField& date = t.FieldByName(QStringLiteral("OPER_DATE"));
+        if (c.date.isValid()) date.SetAsDate(c.date);
+        else date.Clear();
+        MarkMoveFieldChanged(QStringLiteral("OPER_DATE"));
+        t.Post();
+        EXPECT_EQ(S(Value("SELECT PERIOD FROM OC_MOVE WHERE ID = 2")), c.period) << S(c.date.toString());
     }
 }
 

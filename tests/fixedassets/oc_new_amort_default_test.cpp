@@ -98,6 +98,58 @@ TEST_P(DefaultNewAmort, ARevaluationOfTheMonthCountsFromTheNextOne)
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// A card written off during the month is charged that month, as the standard run charges it;
+// one written off in an earlier month is charged no more.
+TEST_P(DefaultNewAmort, ACardWrittenOffInTheMonthHasItsMonth)
+{
+    ScriptedPrompts prompts;
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("OC_FORMULA"));
+        t.CreateTable(false, true);
+    }
+    const double cost = Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 10"));
+    const double rate = One(QStringLiteral("SELECT VOCCT FROM OC_NOM WHERE COD = 10")).toDouble();
+    ASSERT_GT(cost, 0);
+    ASSERT_GT(rate, 0);
+    const int id = One(QStringLiteral("SELECT MAX(ID) FROM OC_MOVE")).toInt() + 1;
+    struct Case {
+        QDate date;
+        const char* period;
+        bool charged;
+    } cases[] = {{QDate(2027, 1, 20), "202701", true}, {QDate(2027, 1, 1), "202701", true},
+                 {QDate(2026, 12, 31), "202612", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        Run(QStringLiteral("DELETE FROM OC_MOVE WHERE ID = %1").arg(id));
+        TParams p;
+        p.CreateParam(ftDate, QStringLiteral("d"), ptInput).SetAsDate(c.date);
+        // The row as the disposal writes it: no department after it, the one before it kept.
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, PERIOD, OTD_OLD, "
+                                   "SUBCOD_OLD, CTOIM, E_CTOIM, S_IZNOC, E_IZNOC) "
+                                   "SELECT %1, COD, INW, 'ВЫБ', 3, :d, '%2', OTDEL, SUBCOD, CTOIM, CTOIM, S_IZNOC, S_IZNOC "
+                                   "FROM OC_NOM WHERE COD = 10")
+                        .arg(id)
+                        .arg(QLatin1String(c.period)),
+                    &p);
+        ASSERT_EQ(CalcNewAmortisation(QStringLiteral("202701"), 0, false, 0, false, QString()), 0)
+            << prompts.Texts().join(u'\n').toStdString();
+        const QString rows = One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 10"));
+        if (c.charged) {
+            EXPECT_EQ(rows, QStringLiteral("1"));
+            EXPECT_EQ(Amount(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 10 AND MAINFLAG = 0")),
+                      std::round(rate * cost / 12) / 100);
+        } else {
+            EXPECT_EQ(rows, QStringLiteral("0"));
+        }
+        // The rest of the enterprise as before.
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")),
+                  c.charged ? QStringLiteral("20") : QStringLiteral("19"));
+        EXPECT_EQ(DeleteNewAmortisation(QStringLiteral("202701"), 0, false, 0, false, QString()), 0);
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultNewAmort, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 

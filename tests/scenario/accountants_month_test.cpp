@@ -311,8 +311,8 @@ MONTH_STEP(FirstLogonOfTheAdministrator)
 {
     ASSERT_EQ(s.buildResult.toStdString(), "Built");
     if (s.server) {
-        // The first start connects twice: for the administrator's first password, then the logon.
-        s.prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(s.fbServer->Password());
+        // The server's login is asked once: the administrator's first password is chosen over
+        // the connection that the logon goes on with.
         s.prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(s.fbServer->Password());
     }
     // The new password first, then the logon with it.
@@ -388,9 +388,16 @@ MONTH_STEP(ANewCardAndItsReceipt)
         Page(card, 1);
         EnterInto(Edit(card, "eCTOIM"), QStringLiteral("120000.00"));
         EnterInto(Edit(card, "eSROK"), QStringLiteral("60"));
-        // The monthly norm of sixty months, as the sample's cards keep it.
-        EnterInto(Edit(card, "eNORMA"), QStringLiteral("1.6667"));
+        // The monthly norm of sixty months, as the sample's cards keep it, and the annual rate
+        // the runs charge by follow the useful life.
+        EXPECT_EQ(Edit(card, "eNORMA")->text().trimmed(), QStringLiteral("1.6667"));
+        EXPECT_DOUBLE_EQ(Edit(card, "eVOCCT")->text().trimmed().toDouble(), 20.00);
         s.Picture(QStringLiteral("new_card"), &card);
+        // The cost and amortisation accounts that the month's postings read.
+        Page(card, 6);
+        EnterInto(Edit(card, "eCH_ZT"), QStringLiteral("26"));
+        EnterInto(Edit(card, "eCHT_AMO"), QStringLiteral("02"));
+        s.Picture(QStringLiteral("new_card_accounts"), &card);
         QTest::mouseClick(Child<QWidget>(&card, "bOk"), Qt::LeftButton);
         EXPECT_FALSE(card.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
         if (card.isVisible()) card.done(2);
@@ -409,6 +416,9 @@ MONTH_STEP(ANewCardAndItsReceipt)
     EXPECT_DOUBLE_EQ(CardField(next, "CTOIM").toDouble(), 120000.00);
     EXPECT_EQ(CardField(next, "SROK").toInt(), 60);
     EXPECT_DOUBLE_EQ(CardField(next, "NORMA").toDouble(), 1.6667);
+    EXPECT_DOUBLE_EQ(CardField(next, "VOCCT").toDouble(), 20.00);
+    EXPECT_EQ(CardField(next, "CH_ZT"), QStringLiteral("26"));
+    EXPECT_EQ(CardField(next, "CHT_AMO"), QStringLiteral("02"));
     EXPECT_EQ(DateField(next, "DATE_IN"), QDate(2026, 12, 15));
     // The register shows it in its group.
     TXTable& cards = *reg->Table();
@@ -826,20 +836,16 @@ MONTH_STEP(TheMonthsAmortisation)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Амортизация"), S("Расчет амортизации (NEW)")));
     EXPECT_TRUE(*dialog);
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
-    // The cards revalued on the month's last day too have their month on the cost before it.
-    // The card written off in the month that the run left without its month.
-    QStringList leftOut;
+    // The cards revalued on the month's last day too have their month on the cost before it;
+    // the card written off in the month has its month, as in the standard run.
     for (const TCardFigures& c : cards) {
         SCOPED_TRACE(c.cod);
         const double sam = Kopecks(
             Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(c.cod)));
-        const double month = InService(c, kDecember) ? MonthAmount(c) : 0.0;
-        if (s.writtenOffCard && c.cod == 10 && sam == 0 && month > 0) {
-            leftOut << QStringLiteral("%1: none where %2").arg(c.cod).arg(month, 0, 'f', 2);
-            continue;
-        }
-        EXPECT_DOUBLE_EQ(sam, month);
+        EXPECT_DOUBLE_EQ(sam, InService(c, kDecember) ? MonthAmount(c) : 0.0);
     }
+    if (s.writtenOffCard)
+        EXPECT_GT(Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = 10 AND MAINFLAG = 0")), 0);
     if (TTfWndForm* shown = OpenTableFormWindow(QStringLiteral("OC_AMORT"))) {
         s.Picture(QStringLiteral("amortisation_by_queries"));
         shown->Close();
@@ -894,13 +900,6 @@ MONTH_STEP(TheMonthsAmortisation)
     EXPECT_DOUBLE_EQ(kopecks / 100.0, expected);
     s.Picture(QStringLiteral("amortisation"));
     window->Close();
-    if (!leftOut.isEmpty())
-        GTEST_SKIP() << QStringLiteral("the run by stored queries leaves a card written off in the month without an "
-                                       "amortisation row, the standard run charges its month (card: by queries where "
-                                       "standard %1)")
-                            .arg(leftOut.join(QStringLiteral("; ")))
-                            .toStdString()
-                     << "; not mended yet";
 }
 
 // The month's amortisation and the new card's receipt posted into the journal from their
@@ -1264,9 +1263,9 @@ MONTH_STEP(TheCloseAndTheReopening)
     sameRows(rows(), afterClose);
     s.Picture(QStringLiteral("closed_again"));
 
-    QString noRate;
     // January's run: the month worked out from the cards; the new card, in use since
-    // December, has its first month.
+    // December, has its first month: its cost times the monthly norm of its useful life, at
+    // the annual rate of twelve such norms, with the accounts its posting reads.
     auto conditions = WhenModal<TFrmSetAmort>([&](TFrmSetAmort* d) { QTest::mouseClick(d->BtnOk, Qt::LeftButton); });
     s.prompts.AnswerChoice(0, S("Амортизация на Январь 2027 г. не расcчитана"));
     s.prompts.AnswerChoice(-1, S("Способ отображения данных"));
@@ -1276,20 +1275,15 @@ MONTH_STEP(TheCloseAndTheReopening)
     const double janTotal = Kopecks(Number(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD = '202701' AND MAINFLAG = 0")));
     EXPECT_DOUBLE_EQ(janTotal, MonthTotal(ReadCards(kJanuary), kJanuary));
     if (s.newCardInService) {
-        const double norm = CardField(s.newCard, "NORMA").toDouble();
-        EXPECT_GT(norm, 0);
-        const double janSam = Kopecks(
-            Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = %1 AND MAINFLAG = 0").arg(s.newCard)));
-        // The run charges a card by its annual rate, which the card form leaves empty (it fills
-        // the monthly norm from the useful life) and the group gives none.
-        if (janSam == 0 && CardField(s.newCard, "VOCCT").toDouble() == 0)
-            noRate = QStringLiteral("the new card's January amortisation is 0.00 where its cost times its monthly norm gives "
-                                    "%1: the card form fills the monthly norm NORMA from the useful life but not the annual "
-                                    "rate VOCCT that the run reads, and the sample group gives none")
-                         .arg(Kopecks(120000.00 * norm / 100), 0, 'f', 2);
-        else EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = %1 AND MAINFLAG = 0")
-                                            .arg(s.newCard))),
-                         Kopecks(120000.00 * norm / 100));
+        const int life = CardField(s.newCard, "SROK").toInt();
+        ASSERT_EQ(life, 60);
+        const double monthlyNorm = 100.0 / life;
+        EXPECT_DOUBLE_EQ(CardField(s.newCard, "VOCCT").toDouble(), Kopecks(12 * monthlyNorm));
+        const QString row = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202701' AND COD = %1 AND MAINFLAG = 0").arg(s.newCard);
+        EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SAM") + row)), Kopecks(120000.00 * monthlyNorm / 100));
+        EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SAM") + row)), 2000.00);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT CH_ZT") + row), QStringLiteral("26"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT CHT_AMO") + row), QStringLiteral("02"));
     }
 
     // December opened by the stored queries from January's results, in the program's own
@@ -1309,7 +1303,6 @@ MONTH_STEP(TheCloseAndTheReopening)
         EXPECT_DOUBLE_EQ(Kopecks(CardField(1, "CTOIM").toDouble()), buildingCost);
     }
     sameRows(third, afterClose);
-    if (!noRate.isEmpty()) GTEST_SKIP() << noRate.toStdString() << "; not mended yet";
     if (!s.newCardInService)
         GTEST_SKIP() << "the new card's first month in January is not checked: its putting into service is refused as "
                         "a second movement row (the movements mend)";

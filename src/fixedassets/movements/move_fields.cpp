@@ -7,6 +7,7 @@
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/movements/move_texts.h"
+#include "fixedassets/oc_period.h"
 #include "fixedassets/oc_register.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -446,6 +447,16 @@ void ConfirmFixedMoveFieldChange(int typeIndex, const QString& fieldAlias)
 
 // --- hooks ---
 
+void PutMovePeriod(TDataSet& row, const TTblInfo& info)
+{
+    TField* period = RowField(row, info, "PERIOD");
+    TField* date = RowField(row, info, "OPER_DATE");
+    if (!period || !date || date->IsNull()) return;
+    const QString text = TOCPeriod::PeriodOfDate(TMDate(date->AsDateTime(), false));
+    if (text.isEmpty() || (!period->IsNull() && period->AsString().trimmed() == text)) return;
+    SetFieldValue(*period, TMValue(text), true);
+}
+
 void MarkMoveFieldsTracked(TTfCom* com, TXTable& table)
 {
     TXTable& t = com && com->Table ? *com->Table : table;
@@ -460,6 +471,9 @@ void MarkMoveFieldsTracked(TTfCom* com, TXTable& table)
     // number is.
     if (TTblField* cod = t.TblInfo().FindField(L("COD"))) cod->HandlerMarks[0] = true;
     t.FPostInTransaction = true;
+    // Whatever road the row is posted by, it keeps the month of its operation date.
+    TXTable* rows = &t;
+    t.FOnRecordChecked2 = [rows](TDataSet& row) { PutMovePeriod(row, rows->TblInfo()); };
 }
 
 void AddMovePostingMenu(TTfCom& com)

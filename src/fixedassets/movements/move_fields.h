@@ -36,8 +36,12 @@ void MoveBeforeEditCell(TXTable& table, const QString& alias);
 
 // Asks when a field that the row's type keeps fixed is changed; a No raises the silent abort.
 void ConfirmFixedMoveFieldChange(int typeIndex, const QString& fieldAlias);
+// The row's PERIOD made the "yyyymm" of its operation date (left as it is without a date):
+// the month the stored queries of the runs and the close select the row by.
+void PutMovePeriod(TDataSet& row, const TTblInfo& info);
 // Marks the tracked fields of the movement table so that their look-ups, changes and
-// validations reach the handlers; the table's posts then run in a transaction of their own.
+// validations reach the handlers; the table's posts then run in a transaction of their own
+// and give the row its period.
 void MarkMoveFieldsTracked(TTfCom* com, TXTable& table);
 // The separator and the two journal commands at the end of the OC_MOVE form's pop-up menu.
 void AddMovePostingMenu(TTfCom& com);

@@ -1,6 +1,7 @@
 // The program's own start on a folder without an installation: the services the program
 // installs, the program's parameter database and administration, the first password and
-// the logon as the administrator.
+// the logon as the administrator; locally and with the database on the tests' server, where
+// the database's login is asked once.
 
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
@@ -23,9 +24,11 @@
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/package_params.h"
 #include "platform/crypto/crypto_error.h"
+#include "platform/db/firebird_create.h"
 #include "platform/db/session.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
+#include "support/test_firebird_server.h"
 #include "support/temp_folder.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
@@ -34,13 +37,18 @@
 #include "tables/xtable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QObject>
 
 #include <gtest/gtest.h>
 
-TEST(ProgramStartUp, AFreshFolderLogsTheAdministratorOnWithWhatTheProgramInstalls)
+namespace {
+
+// The first start in a fresh folder, as the program starts; with a server the site's alias
+// file names the server's database, whose login is answered for the making of the
+// installation and then for the start-up. The logins the start-up asked are counted.
+void FirstStart(ScriptedPrompts& prompts, TestFirebirdServer* server, int* logins = nullptr)
 {
-    ScriptedPrompts prompts;
     TempFolder dir;
     const QString previousStart = StartDirectory();
     const QString previousVersion = ProgramVersionText();
@@ -51,6 +59,11 @@ TEST(ProgramStartUp, AFreshFolderLogsTheAdministratorOnWithWhatTheProgramInstall
     SetStartDirectory(dir.Path());
     ClearDatPathList();
     SetProgramVersionText(QStringLiteral("10.85"));
+    // This run of the program has an administration and a parameter database of its own.
+    TAdmUser adm;
+    TConfigDB params;
+    TAdmUser* previousAdm = SetAdmUser(&adm);
+    TConfigDB* previousParams = SetConfigDB(&params);
 
     // The order of the program's start.
     Session().SetInstallationDir(dir.Path());
@@ -58,6 +71,15 @@ TEST(ProgramStartUp, AFreshFolderLogsTheAdministratorOnWithWhatTheProgramInstall
     InstallTblStruErrForm();
     InstallMenuForms();
     SetTblAdminAnswers({});
+    if (server) {
+        const QString database = server->DatabaseName(dir.File(QStringLiteral("tramin.fdb")));
+        CreateFirebirdDatabase(database, QStringLiteral("SYSDBA"), server->Password());
+        QFile aliases(dir.File(QStringLiteral("dbalias.ini")));
+        ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
+        aliases.write(QStringLiteral("[TRAMIN]\nDRIVER=INTRBASE\nSERVER NAME=%1\nUSER NAME=SYSDBA\n").arg(database).toUtf8());
+        aliases.close();
+        prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(server->Password());
+    }
     ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, false), TInstallResult::Built);
     InstallProgramServices();
     // The main window registers the package's parameters when it is made, before the logon.
@@ -88,22 +110,49 @@ TEST(ProgramStartUp, AFreshFolderLogsTheAdministratorOnWithWhatTheProgramInstall
         reg.PathFile = QStringLiteral("FILES.INI");
         reg.OnAfterReg = [&] { ++afterReg; };
         reg.Loaded();
+        const size_t before = prompts.shown().size();
+        if (server) prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(server->Password());
         GetAdmUser().StartUp();
+        if (logins)
+            for (size_t i = before; i < prompts.shown().size(); ++i)
+                if (prompts.shown()[i].call == ScriptedPrompts::Call::InputPassword) ++*logins;
 
         EXPECT_EQ(terminated, 0) << prompts.Texts().join(u'\n').toStdString();
         EXPECT_EQ(afterReg, 1);
         EXPECT_TRUE(GetAdmUser().LoggedOn);
         EXPECT_GT(GetConfigDB()->ChangeCount, 0);
-        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
         // Once logged on, the tick reads its interval from the loaded database.
         refresh.AutoRefreshTimerTick();
         EXPECT_TRUE(refresh.IntervalRead);
     }
 
     ResetStartUp();
+    SetConfigDB(previousParams);
+    SetAdmUser(previousAdm);
     Session().SetInstallationDir(previousDir);
     ClearDatPathList();
     SetStartDirectory(previousStart);
     QDir::setCurrent(previousCwd);
     SetProgramVersionText(previousVersion);
+}
+
+}  // namespace
+
+TEST(ProgramStartUp, AFreshFolderLogsTheAdministratorOnWithWhatTheProgramInstalls)
+{
+    ScriptedPrompts prompts;
+    FirstStart(prompts, nullptr);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The first password is chosen over the connection that the logon then goes on with: the
+// server's login is asked once, not again for the logon.
+TEST(ProgramStartUp, OnTheServerTheFirstStartAsksTheDatabaseLoginOnce)
+{
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    if (!server) GTEST_SKIP() << "Firebird server: " << TestFirebirdServer::Reason().toStdString();
+    ScriptedPrompts prompts;
+    int logins = 0;
+    FirstStart(prompts, server, &logins);
+    EXPECT_EQ(logins, 1) << prompts.Texts().join(u'\n').toStdString();
 }

@@ -1391,7 +1391,6 @@ public:
 TEST_F(DefaultInstallationOnServer, TheJournalFormsOpenAndTheTypicalOperationsPostOnAServer)
 {
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     JournalFormsOpenAndTypicalOperationsPost(*this);
     ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
     EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
@@ -1400,8 +1399,7 @@ TEST_F(DefaultInstallationOnServer, TheJournalFormsOpenAndTheTypicalOperationsPo
 TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck)
 {
     EXPECT_TRUE(prompts.AllAnswered());
-    // The first start connects twice: for the administrator's first password, then the logon.
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    // The first start asks the server's login once, for the first password and the logon.
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     SamplePeriodToTheKopeck(*this);
     ASSERT_NE(DBDop().Database, nullptr);
@@ -1426,7 +1424,6 @@ TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck
 
 TEST_F(DefaultInstallationOnServer, BothRunsGiveTheSameMonthAndBothRoadsCloseAndReopenItOnAServer)
 {
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     BothRunsAndBothRoads(*this);
 }
@@ -3442,7 +3439,6 @@ TEST_F(DefaultInstallation, ANewCardIsStoredBeforeItsFirstMovement)
 TEST_F(DefaultInstallationOnServer, ANewCardIsStoredBeforeItsFirstMovement)
 {
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     LogOn();
     ANewCardIsStoredBeforeItsFirstMovement(*this);
 }
@@ -4168,8 +4164,16 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
             toCardPage(card, 1);
             EnterInto(card, "eCTOIM", QStringLiteral("120000"));
             EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@OSTCTOIM"))->AsFloat(), 120000.0);
-            EnterInto(card, "eSROK", QStringLiteral("60"));
-            EXPECT_NEAR(card.Places->FindMesto(QStringLiteral("_FIELDS@NORMA"))->AsFloat(), 1.6667, 1e-9);
+            // The monthly norm and the annual rate the runs charge by follow the useful life.
+            struct Life {
+                const char* months;
+                double norm, rate;
+            };
+            for (const Life& l : {Life{"7", 14.2857, 171.43}, Life{"64", 1.5625, 18.75}, Life{"60", 1.6667, 20.00}}) {
+                EnterInto(card, "eSROK", QString::fromLatin1(l.months));
+                EXPECT_NEAR(card.Places->FindMesto(QStringLiteral("_FIELDS@NORMA"))->AsFloat(), l.norm, 1e-9) << l.months;
+                EXPECT_NEAR(card.Places->FindMesto(QStringLiteral("_FIELDS@VOCCT"))->AsFloat(), l.rate, 1e-9) << l.months;
+            }
             SavePng(card, "month_card_cost.png");
             toCardPage(card, 3);
             TOnMoveForm move([&](TInterpForm& form) {
@@ -4319,8 +4323,7 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
 TEST_F(DefaultInstallation, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight) { EnterTheMonthsOperations(*this); }
 TEST_F(DefaultInstallationOnServer, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight)
 {
-    // The logon's and the identifier service's connections ask for the server's user.
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    // The first start asks the server's login once, for the first password and the logon.
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     EnterTheMonthsOperations(*this);
 }
@@ -4434,7 +4437,6 @@ TEST_F(DefaultInstallation, OperationsEnteredOneAfterAnotherInTheMovementTableAr
 }
 TEST_F(DefaultInstallationOnServer, OperationsEnteredOneAfterAnotherInTheMovementTableAreStoredWithTheirCards)
 {
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     EnterOperationsFromTheMovementTable(*this);
 }

@@ -902,7 +902,6 @@ public:
 TEST_F(PostingOnDefaultServer, AReceiptAndDecembersAmortisationArePostedThroughTheFilledPostingForm)
 {
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     PostReceiptAndDecember(*this, "_server");
     ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
     EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
@@ -911,13 +910,11 @@ TEST_F(PostingOnDefaultServer, AReceiptAndDecembersAmortisationArePostedThroughT
 TEST_F(PostingOnDefaultServer, TheDecemberIsPostedByItsTypicalOperationCardByCard)
 {
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     PostDecemberByTypicalOperation(*this);
 }
 
 TEST_F(PostingOnDefaultServer, TheDecemberSummaryIsPostedRowByRowThroughTheFilledPostingForm)
 {
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     PostDecemberSummary(*this, "_server");
 }
@@ -925,13 +922,11 @@ TEST_F(PostingOnDefaultServer, TheDecemberSummaryIsPostedRowByRowThroughTheFille
 TEST_F(PostingOnDefaultServer, DecemberComputedAgainByTheClassicRunIsPostedWithTheCardsAccounts)
 {
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     PostDecemberAfterRun(*this, TDecemberRun::Classic);
 }
 
 TEST_F(PostingOnDefaultServer, DecemberComputedAgainByStoredQueriesIsPostedWithTheCardsAccounts)
 {
-    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     PostDecemberAfterRun(*this, TDecemberRun::ByStoredQueries);
 }
