@@ -126,8 +126,11 @@ bool ValidShortCut(const QString& text)
 {
     if (text.isEmpty()) return true;
     const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
-    if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown || seq[0].toCombined() == 0) return false;
-    return seq.toString(QKeySequence::PortableText).compare(text, Qt::CaseInsensitive) == 0;
+    if (seq.count() != 1) return false;
+    const Qt::Key key = seq[0].key();
+    // A modifier alone presses nothing.
+    return key != Qt::Key_unknown && key != 0 && key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+           key != Qt::Key_Meta && key != Qt::Key_AltGr;
 }
 
 bool HasNoDeleteBelow(const TCustMenuItems& level)
