@@ -2595,7 +2595,9 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAReportUnderReportsAndItOpensFro
                               d->SubMnuTreeView->visualItemRect(reports).center());
             QTest::mouseClick(d->AddSubItemBtn, Qt::LeftButton);
             ASSERT_NE(d->CurrentSub(), nullptr);
-            QTest::mouseClick(radio, Qt::LeftButton);
+            // On its circle: a radio stretched by the layout takes clicks on its text only.
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+            EXPECT_TRUE(radio->isChecked());
             ASSERT_TRUE(combo->isEnabled());
             ASSERT_GT(combo->count(), 0);
             combo->setFocus();
@@ -2603,6 +2605,7 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAReportUnderReportsAndItOpensFro
             if (combo->currentIndex() < 0) combo->setCurrentIndex(0);
             caption = d->SubItemCaptionEdit->text();
             EXPECT_FALSE(caption.isEmpty());
+            EXPECT_TRUE(radio->isChecked());
         };
         addUnderReports(d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
         addUnderReports(d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
