@@ -1022,7 +1022,14 @@ bool TMnuAdmForm::SaveMenu()
         return false;
     }
     SaveBtn->setEnabled(false);
-    FlushRightsEvents(FEvents);
+    // The menu is saved: an audit log that cannot be written is told, never thrown into the
+    // window's event loop.
+    try {
+        FlushRightsEvents(FEvents);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
     return true;
 }
 

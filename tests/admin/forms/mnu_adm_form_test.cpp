@@ -32,6 +32,9 @@ protected:
     {
         MenuTest::SetUp();
         adm.CurrentUser.Kind = kUserAdministrator;
+        // This fixture has no audit table: the rows of the events are the installation's tests'.
+        logWasOn = AuditLog().On;
+        AuditLog().On = false;
         MakeStore(dir.File(QStringLiteral("queries.dat")), QStringLiteral("QR"));
         MakeStore(dir.File(QStringLiteral("bp.dat")), QStringLiteral("BP"));
         TCustMenuItems tree;
@@ -52,6 +55,7 @@ protected:
     {
         SetMenuEditor(nullptr);
         SetItemAccessDialog(nullptr);
+        AuditLog().On = logWasOn;
         MenuTest::TearDown();
     }
     // The editor over a copy of the menu tree as the menu administrator opens it (the users
@@ -118,6 +122,7 @@ protected:
             for (int i = 0; i < item->SubItems->Count(); ++i) out << item->SubItems->Items(i)->Code;
         return out;
     }
+    bool logWasOn = true;
     void Answer(int result, const char16_t* fragment) { prompts.Answer(result, QString::fromUtf16(fragment)); }
     void ExpectAnswered() { EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString(); }
 };
@@ -265,8 +270,6 @@ TEST_F(MnuAdmFormTest, DeletingItemsRemovesTheirRightsWithAnEventAndEmptiedSubme
         EXPECT_EQ(root->childCount(), 0);
         EXPECT_NE(d->CurrentMain()->SubItems, nullptr);
         EXPECT_EQ(d->RightsEvents().Count(), 3);
-        // This fixture has no audit table: the save says so and keeps the events.
-        Answer(mrOk, u"журнал аудита не записан");
         QStringList texts;
         for (int i = 0; i < d->RightsEvents().Count(); ++i) texts << d->RightsEvents().Events(i).Message;
         EXPECT_EQ(texts, QStringList({QStringLiteral("Удалены права доступа к объекту DEEP."),
@@ -375,7 +378,6 @@ TEST_F(MnuAdmFormTest, TheRightsOfAnItemAreGivenInTheAccessDialogAndSavedWithThe
         QTest::mouseClick(d->Button2, Qt::LeftButton);
         EXPECT_TRUE(d->SaveBtn->isEnabled());
         EXPECT_EQ(d->RightsEvents().Count(), 1);
-        Answer(mrOk, u"журнал аудита не записан");
     });
     EXPECT_EQ(shownCaption, QStringLiteral("Расчет &амортизации"));
     TAdmUser reader;
