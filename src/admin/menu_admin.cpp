@@ -12,6 +12,7 @@
 #include "common/prompts.h"
 #include "common/seam.h"
 #include "config/config_base.h"
+#include "config/store_environment.h"
 
 #include <QFileInfo>
 
@@ -146,24 +147,28 @@ void TMenuAdmin::SaveTree(const TCustMenuItems& tree)
 {
     tree.CheckCodes();
     const QString name = MenuFile();
-    {
-        TConfigBase store;
-        TCfgBaseOpen file(store, name, true, QString());
-        if (!file.Opened()) throw Exception(AdmMessage(AdmText::CannotOpenMenuFile) + name + u'.');
+    const bool withRights = QFileInfo(name).fileName().toUpper() != QLatin1String(kUpgradeFile);
+    if (withRights) RequireAdministratorRight();
+    TConfigBase store;
+    TCfgBaseOpen file(store, name, true, QString());
+    if (!file.Opened()) throw Exception(AdmMessage(AdmText::CannotOpenMenuFile) + name + u'.');
+    // The tree and the rights are one unit: a failure in either leaves the file as it was.
+    store.RunAtomic([&] {
         SavePartBySpare(store, -1, QLatin1String(kMenuPart), [&](const QString& writeName) {
             const int part = store.OpenPart(-1, writeName, true);
             tree.SaveToStore(store, part);
             store.ClosePart(part);
         });
-        file.Close();
-    }
-    if (QFileInfo(name).fileName().toUpper() != QLatin1String(kUpgradeFile)) GetAdmUser().SaveRights();
+        if (withRights) WriteMenuRights(store, GetAdmUser().Rights);
+    });
+    file.Close();
 }
 
 void TMenuAdmin::SaveItems() { SaveTree(*FItems); }
 
 void TMenuAdmin::SetItems(const TCustMenuItems& tree)
 {
+    RequireAdministratorRight();
     auto copy = std::make_unique<TCustMenuItems>();
     copy->Assign(tree);
     SaveTree(*copy);
@@ -256,6 +261,7 @@ int TMenuAdmin::IndexOfAccessible(const TCustMenuItems& level, const TCustMenuIt
 void TMenuAdmin::EditMainMenu()
 {
     if (!Editor()) return;
+    RequireAdministratorRight();
     TAdmUser& adm = GetAdmUser();
     GetPrompts().SetScreenCursor(crHourGlass);
     TCustMenuItems copy;

@@ -4,11 +4,15 @@
 // a log that cannot be written.
 
 #include "admin/item_access.h"
+#include "admin/menu_admin.h"
+#include "config/config_base_file.h"
+#include "common/app_exception.h"
 #include "admin/role_man.h"
 #include "admin_fixture.h"
 #include "config/cfg_tables.h"
 #include "config/config_base_db.h"
 #include "config/store_environment.h"
+#include "support/quiet_prompts.h"
 #include "support/user_kind_scope.h"
 
 #include <QFile>
@@ -254,6 +258,171 @@ TEST_P(ItemRightsTest, ALogThatCannotBeWrittenLeavesTheRightsSavedAndTheEventsKe
     reader.LoadRights();
     ASSERT_EQ(reader.Rights.size(), 1u);
     EXPECT_EQ(reader.Rights[0]->ItemType, kItemWhiteList);
+}
+
+// A tree with a submenu, every kind, a picture and a tool button, and the rights of two items.
+void FillMenu(TCustMenuItems& tree, TAdmUser& adm)
+{
+    TCustMenuItem* reports = tree.Add();
+    reports->Code = QStringLiteral("REPORTS");
+    reports->Caption = QStringLiteral("О&тчеты");
+    reports->SubItems = std::make_unique<TCustMenuItems>(reports);
+    const struct {
+        const char* code;
+        quint8 kind;
+        QString TCustMenuItem::* text;
+        const char* value;
+    } leaves[] = {
+        {"REP_AM", mikReport, &TCustMenuItem::ReportAlias, "AMORT"},
+        {"Q_OC", mikQuery, &TCustMenuItem::QueryRef, "Q_OC [Список ОС]"},
+        {"BP_CALC", mikProcedure, &TCustMenuItem::ProcRef, "BP_CALC [Расчет]"},
+        {"TF_OC", mikTableForm, &TCustMenuItem::TfAlias, "OC_CARD"},
+    };
+    for (const auto& l : leaves) {
+        TCustMenuItem* it = reports->SubItems->Add();
+        it->Code = QLatin1String(l.code);
+        it->Caption = QLatin1String(l.code) + QStringLiteral(" пункт");
+        it->Kind = l.kind;
+        it->*l.text = QString::fromUtf8(l.value);
+    }
+    TCustMenuItem* tool = reports->SubItems->Items(0);
+    tool->ToolPanel = 1;
+    tool->ToolPos = 0;
+    tool->Glyph = std::make_unique<QByteArray>(QByteArray("BM\x00\x01\xfe raw", 11));
+    tool->NumGlyphs = 2;
+    tool->ShortCut = QStringLiteral("Ctrl+R");
+    TAccessMenuIt* a = adm.AddItemRights(QStringLiteral("REPORTS"));
+    a->ItemType = kItemWhiteList;
+    TAccessMenuIt* b = adm.AddItemRights(QStringLiteral("REP_AM"));
+    b->ItemType = kItemBlackList;
+}
+
+std::string Shape(const TCustMenuItems& level);
+QStringList ShapeList(const TCustMenuItems& level)
+{
+    QStringList out;
+    for (int i = 0; i < level.Count(); ++i) {
+        const TCustMenuItem& it = *level.Items(i);
+        QStringList texts;
+        for (QString TCustMenuItem::* t : TCustMenuItem::CommandTexts) texts << it.*t;
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                   .arg(it.Code, it.Caption, QString::number(it.Kind), texts.join(u','), it.ShortCut)
+                   .arg(it.ToolPanel)
+                   .arg(it.Glyph ? QString::fromLatin1(it.Glyph->toHex()) : QStringLiteral("-"))
+                   .arg(it.Glyph ? it.NumGlyphs : 0);
+        if (it.SubItems) out << u'[' + ShapeList(*it.SubItems).join(u';') + u']';
+    }
+    return out;
+}
+
+std::string Shape(const TCustMenuItems& level) { return ShapeList(level).join(u'\n').toStdString(); }
+
+QStringList RightsShape(const TAdmUser& adm)
+{
+    QStringList out;
+    for (const auto& e : adm.Rights) out << e->ItemCode + u':' + QString::number(e->ItemType);
+    return out;
+}
+
+TEST_P(ItemRightsTest, TheEditorsSaveKeepsTheTreeAndTheRightsInOneUnit)
+{
+    for (const bool onDatabase : {false, true}) {
+        SCOPED_TRACE(onDatabase ? "database store" : "DAT file");
+        adm.ClearRights();
+        adm.MenuFileName = MakeMenuFile(onDatabase);
+        TCustMenuItems tree;
+        FillMenu(tree, adm);
+        TMenuAdmin menu;
+        menu.SetItems(tree);
+        EXPECT_EQ(Shape(menu.Items()), Shape(tree));
+
+        TAdmUser reader;
+        reader.MenuFileName = adm.MenuFileName;
+        TAdmUser* previous = SetAdmUser(&reader);
+        TMenuAdmin read;
+        read.LoadItems(true);
+        SetAdmUser(previous);
+        EXPECT_EQ(Shape(read.Items()), Shape(tree));
+        EXPECT_EQ(RightsShape(reader), QStringList({QStringLiteral("REPORTS:%1").arg(kItemWhiteList),
+                                                    QStringLiteral("REP_AM:%1").arg(kItemBlackList)}));
+    }
+}
+
+TEST_P(ItemRightsTest, AFailureAtAnyChangeOfTheSaveLeavesTheMenuFileAndTheMenuAsTheyWere)
+{
+    adm.MenuFileName = MakeMenuFile(false);
+    TCustMenuItems first;
+    FillMenu(first, adm);
+    TMenuAdmin menu;
+    menu.SetItems(first);
+    QFile file(adm.MenuFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TCustMenuItems second;
+    second.Assign(first);
+    second.Items(0)->SubItems->Delete(1);
+    second.Items(0)->Caption = QStringLiteral("Новые отчеты");
+    adm.AddItemRights(QStringLiteral("TF_OC"))->ItemType = kItemWhiteList;
+    int failed = 0;
+    QuietPrompts quiet;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool threw = false;
+        try {
+            menu.SetItems(second);
+        } catch (const EAbort&) {
+            threw = true;
+        } catch (const Exception&) {
+            threw = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        if (!threw) break;
+        ++failed;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(file.readAll(), before);
+        file.close();
+        ASSERT_EQ(Shape(menu.Items()), Shape(first));
+    }
+    // Both the tree and the rights are written: a failure can fall in either.
+    EXPECT_GT(failed, 2);
+    EXPECT_EQ(Shape(menu.Items()), Shape(second));
+    TAdmUser reader;
+    reader.MenuFileName = adm.MenuFileName;
+    reader.LoadRights();
+    EXPECT_EQ(RightsShape(reader).size(), 3);
+}
+
+TEST_P(ItemRightsTest, ANonAdministratorCannotSaveTheMenuNorOpenItsEditor)
+{
+    for (const bool onDatabase : {false, true}) {
+        SCOPED_TRACE(onDatabase ? "database store" : "DAT file");
+        adm.ClearRights();
+        adm.MenuFileName = MakeMenuFile(onDatabase);
+        TCustMenuItems tree;
+        FillMenu(tree, adm);
+        TMenuAdmin menu;
+        bool opened = false;
+        SetMenuEditor([&](TCustMenuItems&) { opened = true; });
+        {
+            const UserKindScope kind(ukOrdinary);
+            EXPECT_EQ(MessageOf([&] { menu.SetItems(tree); }), QStringLiteral("Команда доступна только администратору"));
+            EXPECT_EQ(MessageOf([&] { menu.EditMainMenu(); }), QStringLiteral("Команда доступна только администратору"));
+        }
+        SetMenuEditor(nullptr);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(menu.Items().Count(), 0);
+        TAdmUser reader;
+        reader.MenuFileName = adm.MenuFileName;
+        TAdmUser* previous = SetAdmUser(&reader);
+        TMenuAdmin read;
+        read.LoadItems(true);
+        SetAdmUser(previous);
+        EXPECT_EQ(read.Items().Count(), 0);
+        EXPECT_TRUE(reader.Rights.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ItemRightsTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

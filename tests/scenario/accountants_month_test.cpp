@@ -13,6 +13,7 @@
 #include "admin/activator.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
+#include "admin/forms/mnu_adm_form.h"
 #include "admin/item_access.h"
 #include "admin/menu_admin.h"
 #include "admin/forms/passw_user_form.h"
@@ -1471,49 +1472,63 @@ MONTH_STEP(AUserOfHisOwnRole)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Список пользователей")));
     ASSERT_TRUE(*users);
 
-    // The administrator closes the month's run to BUH. In the program only the menu editor
-    // ("Администратор меню", its button "Разграничение доступа") opens the access dialog, and
-    // the editor is not part of the program yet: the dialog is opened here as the editor opens
-    // it (the cards of the users file, the item's rights entry and its activator's access
-    // texts), driven by clicks, and saved as the editor's save saves the rights and their audit.
+    // The administrator closes the month's run to BUH: "Администратор меню", the run's item,
+    // "Разграничение доступа", and the editor's save writes the rights and their audit.
     {
         TMenuAdmin& menu = GetMenuAdmin();
         TCustMenuItem* run = MenuItemByCaption(menu.Items(), S("Расчет амортизации ОС"));
         ASSERT_NE(run, nullptr);
-        TAdmUser& adm = GetAdmUser();
-        adm.LoadUserFile();
-        const int at = adm.IndexOfItemRights(run->Code);
-        TAccessMenuIt* entry = at >= 0 ? adm.Rights[size_t(at)].get() : adm.AddItemRights(run->Code);
-        const TActivator* activator = menu.FindActivator(run->ActivatorName);
-        const QStringList access = activator ? activator->Access : QStringList();
-        TDBCacheEventLog events;
-        auto rights = WhenModal<TFAccess>([&](TFAccess* d) {
-            EXPECT_TRUE(d->RBblack->isChecked());
-            const QList<QListWidgetItem*> found = d->LBalluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly);
-            if (found.isEmpty()) {
-                ADD_FAILURE() << "BUH is not among the users of the access dialog";
-                QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+        const QString shown = TMnuAdmForm::DisplayCaption(run->Caption);
+        // The save replaces the tree: the item is known by its code afterwards.
+        const QString code = run->Code;
+        auto editor = WhenModal<TMnuAdmForm>([&](TMnuAdmForm* ed) {
+            QTreeWidgetItem* node = nullptr;
+            for (int row = 0; row < ed->MainItemsList->count() && !node; ++row) {
+                QTest::mouseClick(ed->MainItemsList->viewport(), Qt::LeftButton, {},
+                                  ed->MainItemsList->visualItemRect(ed->MainItemsList->item(row)).center());
+                const auto found = ed->SubMnuTreeView->findItems(shown, Qt::MatchExactly | Qt::MatchRecursive);
+                if (!found.isEmpty()) node = found.constFirst();
+            }
+            if (!node) {
+                ADD_FAILURE() << "the run's item is not in the menu editor";
+                QTest::mouseClick(ed->CancelBtn, Qt::LeftButton);
                 return;
             }
-            QTest::mouseClick(d->LBalluser->viewport(), Qt::LeftButton, {}, d->LBalluser->visualItemRect(found.first()).center());
-            QTest::mouseClick(d->SBAdd, Qt::LeftButton);
-            auto own = WhenModal<TFAcsUser>([&](TFAcsUser* u) {
-                EXPECT_EQ(u->Euser->text(), QStringLiteral("BUH"));
-                ClickRadio(u->RBveto);
-                s.Picture(QStringLiteral("buh_rights"), u);
-                QTest::mouseClick(u->ApplyBtn, Qt::LeftButton);
+            ed->SubMnuTreeView->scrollToItem(node);
+            QTest::mouseClick(ed->SubMnuTreeView->viewport(), Qt::LeftButton, {}, ed->SubMnuTreeView->visualItemRect(node).center());
+            EXPECT_TRUE(ed->Button2->isEnabled());
+            auto rights = WhenModal<TFAccess>([&](TFAccess* d) {
+                EXPECT_TRUE(d->RBblack->isChecked());
+                const QList<QListWidgetItem*> found = d->LBalluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly);
+                if (found.isEmpty()) {
+                    ADD_FAILURE() << "BUH is not among the users of the access dialog";
+                    QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+                    return;
+                }
+                QTest::mouseClick(d->LBalluser->viewport(), Qt::LeftButton, {}, d->LBalluser->visualItemRect(found.first()).center());
+                QTest::mouseClick(d->SBAdd, Qt::LeftButton);
+                auto own = WhenModal<TFAcsUser>([&](TFAcsUser* u) {
+                    EXPECT_EQ(u->Euser->text(), QStringLiteral("BUH"));
+                    ClickRadio(u->RBveto);
+                    s.Picture(QStringLiteral("buh_rights"), u);
+                    QTest::mouseClick(u->ApplyBtn, Qt::LeftButton);
+                });
+                QTest::mouseClick(d->BBacsuser, Qt::LeftButton);
+                EXPECT_TRUE(*own);
+                s.Picture(QStringLiteral("item_access"), d);
+                QTest::mouseClick(d->ApplyBtn, Qt::LeftButton);
             });
-            QTest::mouseClick(d->BBacsuser, Qt::LeftButton);
-            EXPECT_TRUE(*own);
-            s.Picture(QStringLiteral("item_access"), d);
-            QTest::mouseClick(d->ApplyBtn, Qt::LeftButton);
+            QTest::mouseClick(ed->Button2, Qt::LeftButton);
+            EXPECT_TRUE(*rights);
+            EXPECT_TRUE(ed->SaveBtn->isEnabled());
+            s.Picture(QStringLiteral("menu_editor"), ed);
+            QTest::mouseClick(ed->OkBtn, Qt::LeftButton);
         });
-        ASSERT_TRUE(EditItemAccess(run->Caption, *entry, &access, false, events));
-        ASSERT_TRUE(*rights);
-        ASSERT_TRUE(SaveItemRights(events));
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Администратор меню")));
+        ASSERT_TRUE(*editor);
+        TAdmUser& adm = GetAdmUser();
         adm.ClearUsers();
         adm.LoadRights();
-        const QString code = run->Code;
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
                              .arg(S("Изменен доступ пользователя BUH к объекту ") + code +
                                   S(". Уровень доступа: Пункт недоступен"))),

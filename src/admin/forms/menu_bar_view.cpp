@@ -2,6 +2,7 @@
 
 #include "admin/forms/access_forms.h"
 #include "admin/forms/act_edit_form.h"
+#include "admin/forms/mnu_adm_form.h"
 #include "admin/forms/plug_ins_forms.h"
 #include "admin/forms/tool_order_form.h"
 #include "admin/forms/user_list_form.h"
@@ -279,6 +280,7 @@ void InstallMenuForms()
     InstallAccessForms();
     InstallToolOrderForm();
     InstallActionsEditor();
+    InstallMenuEditor();
     InstallTfMenuAccess();
     InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {

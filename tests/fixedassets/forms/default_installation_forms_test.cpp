@@ -26,6 +26,8 @@
 #include "admin/forms/menu_bar_view.h"
 #include "admin/item_access.h"
 #include "admin/forms/modal_steps.h"
+#include "admin/forms/menu_kind_chooser.h"
+#include "admin/forms/mnu_adm_form.h"
 #include "admin/forms/user_list_form.h"
 #include "admin/forms/role_forms.h"
 #include "admin/role_man.h"
@@ -2519,7 +2521,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
-        {QStringLiteral("Администратор меню"), "the menu administrator"},
         {QStringLiteral("Мастер таблиц"), "the table wizard"},
         {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
         {QStringLiteral("Мастер запросов"), "the query wizard"},
@@ -2550,6 +2551,91 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         EXPECT_TRUE(refusing.asked.last().startsWith(QStringLiteral("Команда пока недоступна: Мастер ")))
             << refusing.asked.last().toStdString();
     }
+}
+
+// The administrator opens "Администратор меню" from the menu, adds under "О&тчеты" an item that
+// runs a report template (its caption filled from the template), a query item and a procedure
+// item, saves, and the menu shows them at once; the report item opens its report.
+TEST_F(DefaultInstallation, TheAdministratorAddsAReportUnderReportsAndItOpensFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QString group;
+    QAction* editor = MenuEntry(form.get(), QStringLiteral("Администратор меню"), &group);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isEnabled());
+    QString reportCaption, queryCaption, procCaption;
+    bool seen = false;
+    WhenModal<TMnuAdmForm>([&](TMnuAdmForm* d) {
+        seen = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Администратор главного меню"));
+        // The main item that holds "О&тчеты", then that submenu's node.
+        QTreeWidgetItem* node = nullptr;
+        for (int row = 0; row < d->MainItemsList->count() && !node; ++row) {
+            QTest::mouseClick(d->MainItemsList->viewport(), Qt::LeftButton, {},
+                              d->MainItemsList->visualItemRect(d->MainItemsList->item(row)).center());
+            const auto found = d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive);
+            if (!found.isEmpty()) node = found.constFirst();
+        }
+        ASSERT_NE(node, nullptr);
+        const auto addUnderReports = [&](QRadioButton* radio, QComboBox* combo, QString& caption) {
+            QTreeWidgetItem* reports =
+                d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive).constFirst();
+            d->SubMnuTreeView->scrollToItem(reports);
+            QTest::mouseClick(d->SubMnuTreeView->viewport(), Qt::LeftButton, {},
+                              d->SubMnuTreeView->visualItemRect(reports).center());
+            QTest::mouseClick(d->AddSubItemBtn, Qt::LeftButton);
+            ASSERT_NE(d->CurrentSub(), nullptr);
+            // On its circle: a radio stretched by the layout takes clicks on its text only.
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+            EXPECT_TRUE(radio->isChecked());
+            ASSERT_TRUE(combo->isEnabled());
+            ASSERT_GT(combo->count(), 0);
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Down);
+            if (combo->currentIndex() < 0) combo->setCurrentIndex(0);
+            caption = d->SubItemCaptionEdit->text();
+            EXPECT_FALSE(caption.isEmpty());
+            EXPECT_TRUE(radio->isChecked());
+        };
+        addUnderReports(d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
+        addUnderReports(d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
+        addUnderReports(d->Kind->rbProcedure, d->Kind->ScriptCmb, procCaption);
+        d->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu_editor_reports.png")));
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    editor->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    // The menu is rebuilt at once.
+    for (const QString& caption : {reportCaption, queryCaption, procCaption}) {
+        SCOPED_TRACE(caption.toStdString());
+        QAction* entry = MenuEntry(form.get(), caption, &group);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(group, QStringLiteral("О&тчеты"));
+    }
+    // The report item opens its report: a window of its own shows.
+    QAction* report = MenuEntry(form.get(), reportCaption, &group);
+    int windows = 0;
+    EventWatch watch([&](QObject* watched, QEvent* event) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !w || w == form.get() || !w->isWindow() || qobject_cast<QMenu*>(w)) return;
+        if (w->windowType() == Qt::ToolTip || w->inherits("QTipLabel")) return;
+        ++windows;
+        QPointer<QWidget> shown(w);
+        QTimer::singleShot(0, [shown] {
+            if (!shown) return;
+            if (auto* dialog = qobject_cast<QDialog*>(shown.data()))
+                dialog->reject();
+            else
+                shown->close();
+        });
+    });
+    report->trigger();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_GE(windows, 1);
 }
 
 // The accountant calculates the sample's December again by the stored queries from the menu:
