@@ -1043,4 +1043,50 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
     SetReportOutput(nullptr);
 }
 
+// A department chosen: the statement names it and holds its cards alone.
+TEST_F(OCRepWndForms, TheTurnoverStatementOfOneDepartment)
+{
+    TurnoverOutput output;
+    SetReportOutput(&output);
+    const QString name = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
+        w.edOtdel->setFocus();
+        QTest::keyClicks(w.edOtdel, QStringLiteral("021"));
+        QTest::keyClick(w.edOtdel, Qt::Key_Tab);
+        if (w.chkOtdel->isChecked()) QTest::mouseClick(w.chkOtdel, Qt::LeftButton, {}, QPoint(8, w.chkOtdel->height() / 2));
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+    }));
+    SetReportOutput(nullptr);
+    ASSERT_EQ(output.shown, 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.params["OTDEL"], S("по отделу ") + name);
+    int rows = 0;
+    for (const QString& r : output.rows) {
+        const QStringList cells = DataCells(r);
+        if (cells.size() == 7 && !cells[0].isEmpty()) ++rows;
+    }
+    EXPECT_EQ(QString::number(rows),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0 AND OTDEL='021'")));
+}
+
+// Form 2-DM empties OC_2DM and, its lines computing nothing, refuses to print an empty
+// statutory form: the message, no preview, the window open.
+TEST_F(OCRepWndForms, FormTwoDMRefusesToPrintAnEmptyForm)
+{
+    TurnoverOutput output;
+    SetReportOutput(&output);
+    EXPECT_TRUE(FromMenu("Форма 2-ДМ", [&](TOCRepWnd& w) {
+        prompts.Answer(mrOk, S("Строки формы 2-ДМ не настроены; форма не печатается"));
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // "Настройка ..." does nothing.
+        QTest::mouseClick(w.bbTune2DM, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+    }));
+    SetReportOutput(nullptr);
+    EXPECT_EQ(output.shown, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_2DM")), S("0"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
 }  // namespace
