@@ -132,16 +132,15 @@ TEST_P(TurnoverFill, TwoStatementsAtOnceKeepTheirOwnRows)
     EXPECT_EQ(outer.size(), inner.size());
 }
 
-// A filling query the store lacks: the record's message, a line break and the cause.
-TEST_P(TurnoverFill, AMissingFillingQueryIsReported)
+// A failing filling statement: the record's message, a line break and the cause.
+TEST_P(TurnoverFill, AFailingFillingStatementIsReported)
 {
-    QueryMan().Path = dir.File(QStringLiteral("none.dat"));
-    QueryMan().Load();
+    Run(QStringLiteral("DROP TABLE OC_AMORT"));
     try {
         Fill();
         ADD_FAILURE() << "filled";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("Ошибка при построении отчета\n"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("Ошибка при построении отчета\nЗапрос : "))) << e.Message().toStdString();
     }
 }
 
