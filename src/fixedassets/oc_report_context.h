@@ -38,6 +38,9 @@ public:
     // One row of FillTurnoverTable: the state after the card's last movement from the
     // period's first day up to its last day. False, the row untouched, when there is none.
     bool UpdateTurnoverRow(int cod, TQuery& moves, TQuery& update);
+    // Before-open of the unified inventory forms' working table: runs InsertQuery into it for
+    // the period's first day with the conditions and the order of the ticked groupings.
+    void FillInventoryTable(TDataSet& table);
 
     TXReport* Report = nullptr;
     QString DateBeg;     // first day of Period as date text

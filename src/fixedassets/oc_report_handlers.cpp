@@ -9,6 +9,8 @@
 #include "queries/query_runners.h"
 #include "reports/xreport.h"
 #include "common/rounding.h"
+#include "fixedassets/oc_report_info.h"
+#include "reports/xr_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
@@ -204,6 +206,44 @@ void TInwOborReport::FillTurnoverTable(TDataSet& dataSet)
         if (message == ErrorText) throw;
         throw Exception(ErrorText + u'\n' + message);
     }
+}
+
+void TInwOborReport::FillInventoryTable(TDataSet& dataSet)
+{
+    ErrorText = ReportBuildErrorText();
+    auto* table = dynamic_cast<TXTable*>(&dataSet);
+    if (!table) throw Exception(ErrorText);
+    WorkTable = table->TblInfo().PhysicalName;
+    const TMDate first = GetOCPeriod().FirstDay(Period);
+    if (first.IsNull()) throw Exception(ErrorText + u'\n' + QStringLiteral("Недопустимый период: ") + Period);
+    using B = TOCMacroBuilder;
+    // A single blank, " AND " and each condition that is not blank, then the amortisation
+    // filter or a single blank.
+    QString condition = QStringLiteral(" ");
+    for (const QString* c : {&OtdelCond, &GroupCond, &MolCond, &MestoCond, &ArendCond, &ProizvCond, &ExpInCond})
+        if (!c->trimmed().isEmpty()) condition += QStringLiteral(" AND ") + *c;
+    condition += AmortCond.trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral(" AND ") + AmortCond;
+    // The sort fields of the ticked groupings the form's template has; its groups stay.
+    QStringList fields;
+    const TXRInfo* report = ReportObj && ReportObj->Info ? ReportObj->Info.get() : nullptr;
+    if (Info && report && report->Groups) {
+        for (const TReportInfo::TEntry& entry : Info->Groups) {
+            const TGroupInfo* g = entry.Info.get();
+            if (!g || !g->Active || g->SortField.trimmed().isEmpty()) continue;
+            bool found = false;
+            for (int i = 0; i < report->Groups->Count() && !found; ++i)
+                found = report->Groups->Items(i)->Id.compare(g->ID, Qt::CaseInsensitive) == 0;
+            if (!found) continue;
+            B::CheckIdentifier(g->SortField);
+            if (!Info->IsQueryField(g->SortField)) throw Exception(ErrorText + u'\n' + OCMacroNameRefusedText() + g->SortField);
+            fields << g->SortField.trimmed();
+        }
+    }
+    const int dprih = condition.indexOf(QStringLiteral("DPRIH")) + 1;
+    const TMacroValues macros{B::WorkTableName(WorkTable), B::Kept(condition),
+                              B::Kept(fields.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" ORDER BY ") + fields.join(u',')),
+                              TMacroValue(QString::number(dprih))};
+    ExecScriptByAlias(InsertQuery, macros, nullptr, {first.AsText()});
 }
 
 bool TOCReport::Bind(TXReport* report, const TSqlCondition& condition)

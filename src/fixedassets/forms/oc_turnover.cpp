@@ -71,9 +71,8 @@ TOCTurnoverTexts TextsOf(TOCRepWnd& w, const QString& period, bool hasGroup, boo
     return t;
 }
 
-void Fail(TXReport& report, bool bound)
+void CheckBound(bool bound)
 {
-    (void)report;
     if (!bound) throw Exception(L(kBindFailed));
 }
 
@@ -137,7 +136,7 @@ void BuildTurnover(TOCRepWnd& window, const QString& period, const TSqlCondition
     record.Info = window.FMainInfo;
     record.Period = period;
     const TSqlCondition none = TOCMacroBuilder::None();
-    Fail(*report, record.Bind(report.get(), group, otdel, mol, none, none, none, none, amort));
+    CheckBound(record.Bind(report.get(), group, otdel, mol, none, none, none, none, amort));
     FormAndShow(*report, wait, window);
 }
 
@@ -151,7 +150,7 @@ void BuildBalanceTurnover(TOCRepWnd& window, const QString& period, const TSqlCo
     const TSqlCondition none = TOCMacroBuilder::None();
     // Bound before the working table opens, so that its filling sees the conditions.
     std::unique_ptr<TXReport> report = NewReport(alias);
-    Fail(*report, record.Bind(report.get(), group, otdel, mol, none, none, none, none, none));
+    CheckBound(record.Bind(report.get(), group, otdel, mol, none, none, none, none, none));
 
     TXTable table;
     table.SetTblAlias(L("OC_OBOR"));
