@@ -1089,4 +1089,32 @@ TEST_F(OCRepWndForms, FormTwoDMRefusesToPrintAnEmptyForm)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// A working table that cannot be filled: the warning with the cause, the wait message down
+// before it, nothing printed, the window open.
+TEST_F(OCRepWndForms, AStatementThatCannotBeFilledIsReportedAndNothingPrinted)
+{
+    TurnoverOutput output;
+    SetReportOutput(&output);
+    {
+        TQuery drop;
+        drop.DatabaseName = QStringLiteral("TRAMIN");
+        drop.SQL << QStringLiteral("DROP TABLE OC_MOVE");
+        drop.ExecSQL();
+    }
+    const size_t before = prompts.shown().size();
+    EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
+        ClickRadio(w.rgFilterOC, 1);
+        prompts.Answer(mrOk, S("Ошибка при построении отчета\n"));
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+    }));
+    SetReportOutput(nullptr);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.shown, 0);
+    ASSERT_GT(prompts.shown().size(), before);
+    const auto& warning = prompts.shown().back();
+    EXPECT_TRUE(warning.text.startsWith(S("Ошибка при построении отчета\n"))) << warning.text.toStdString();
+    EXPECT_FALSE(warning.waitVisible);
+}
+
 }  // namespace
