@@ -10,7 +10,10 @@
 
 #include <cstdint>
 
+class TDataSet;
+class TQuery;
 class TReportInfo;
+class TSqlCondition;
 class TXReport;
 class TXTable;
 
@@ -19,6 +22,25 @@ public:
     TInwOborReport() = default;
     TInwOborReport(const TInwOborReport&) = delete;
     TInwOborReport& operator=(const TInwOborReport&) = delete;
+
+    // Keeps the engine and the typed conditions and makes QueryInit the engine's query-init
+    // handler. The condition members are written here only, from typed values.
+    bool Bind(TXReport* report, const TSqlCondition& group, const TSqlCondition& otdel, const TSqlCondition& mol,
+              const TSqlCondition& mesto, const TSqlCondition& arend, const TSqlCondition& proizv,
+              const TSqlCondition& expIn, const TSqlCondition& amort);
+    // The engine's query-init: the macro values of the template's query by its alias, then the
+    // order of the ticked groupings. A sender other than the bound engine is refused.
+    void QueryInit(TXReport* sender);
+    // Before-open of the turnover statement's working table OC_OBOR: fills it for the period
+    // and the conditions, then corrects its rows without charged amortisation from the
+    // movements, all corrections in one transaction.
+    void FillTurnoverTable(TDataSet& table);
+    // One row of FillTurnoverTable: the state after the card's last movement from the
+    // period's first day up to its last day. False, the row untouched, when there is none.
+    bool UpdateTurnoverRow(int cod, TQuery& moves, TQuery& update);
+    // Before-open of the unified inventory forms' working table: runs InsertQuery into it for
+    // the period's first day with the conditions and the order of the ticked groupings.
+    void FillInventoryTable(TDataSet& table);
 
     TXReport* Report = nullptr;
     QString DateBeg;     // first day of Period as date text
@@ -60,6 +82,10 @@ public:
     TOCReport() = default;
     TOCReport(const TOCReport&) = delete;
     TOCReport& operator=(const TOCReport&) = delete;
+
+    bool Bind(TXReport* report, const TSqlCondition& condition);
+    // The condition, then the order of the ticked groupings.
+    void QueryInit(TXReport* sender);
 
     TXReport* Report = nullptr;
     QString ErrorText;

@@ -49,6 +49,9 @@ private:
     // The report generator's code filters (reports/report_source.cpp): SQL the program's own
     // filters wrote.
     friend TSqlCondition ReportCodeFilterCondition(const QString&);
+    // The fixed-asset reports' macro builder (fixedassets/oc_macro_builder.h): its own fixed
+    // texts joined to the conditions above.
+    friend class TOCMacroBuilder;
     explicit TSqlCondition(QString text) : text_(std::move(text)) {}
     QString text_;
 };

@@ -48,6 +48,8 @@
 #include "tables/xtable.h"
 #include "platform/base/date_time.h"
 #include "queries/query_runners.h"
+#include "reports/xr_info.h"
+#include "reports/xreport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -1056,14 +1058,55 @@ MONTH_STEP(ThePostingsAndTheJournal)
     byDay->Close();
 }
 
-// The turnover statement's window from the menu "Отчеты": December 2026, the groupings of
-// the shipped template OC_OBOR ticked in its order, a department typed shows its name; the
-// printing itself is not built yet and says so.
+// The turnover statement from the menu "Отчеты": December 2026, the groupings of the shipped
+// template OC_OBOR ticked in its order, a department typed shows its name; "Печатать" forms
+// the statement of that department into the report preview, its rows the department's cards
+// of December's amortisation and its grand total their sum, worked out here from the rows.
 MONTH_STEP(TheTurnoverStatementWindow)
 {
     ASSERT_EQ(MenuGroupOf(s.form.get(), S("Оборотная ведомость")), S("Отчеты"));
     const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
     ASSERT_FALSE(department.isEmpty());
+    // The department's cards of December, from the amortisation rows.
+    QStringList cards;
+    double value = 0;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT INW, C_CTOIM FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0 AND OTDEL = '021'");
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            cards << q.Fields()[0].AsString().trimmed();
+            value += q.Fields()[1].AsFloat();
+        }
+    }
+    ASSERT_FALSE(cards.isEmpty());
+    // The preview: the statement's rows as the report holds them.
+    class Preview final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                if (report.CurrentTotalLine) continue;
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text;
+                rows << cells;
+            } while (report.MoveRows(1) == 1);
+            if (TXRParam* p = report.Info ? report.Info->Params->Find(QStringLiteral("OTDEL")) : nullptr) otdel = p->Value;
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        QList<QStringList> rows;
+        QString otdel;
+    } preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
     auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
         EXPECT_EQ(w->windowTitle(), S("Печать оборотной ведомости"));
         EXPECT_EQ(w->edMonth->currentText(), S("Декабрь"));
@@ -1078,13 +1121,35 @@ MONTH_STEP(TheTurnoverStatementWindow)
         QTest::keyClicks(w->edOtdel, QStringLiteral("021"));
         QTest::keyClick(w->edOtdel, Qt::Key_Tab);
         EXPECT_EQ(w->lbOtdel->text(), department);
+        if (w->chkOtdel->isChecked()) QTest::mouseClick(w->chkOtdel, Qt::LeftButton, {}, QPoint(8, w->chkOtdel->height() / 2));
         s.Picture(QStringLiteral("turnover_window"), w);
-        s.prompts.Answer(mrOk, S("Команда пока недоступна: Печать оборотной ведомости"));
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());
         QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Оборотная ведомость")));
+    SetReportOutput(previous);
     EXPECT_TRUE(*shown);
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.otdel, S("по отделу ") + department);
+    // The data rows (inventory number, name, value at the end, ...) and the grand total row.
+    QStringList printed;
+    double printedValue = 0;
+    QString grand;
+    for (const QStringList& r : preview.rows) {
+        if (r.size() < 7) continue;
+        if (r[0].trimmed().isEmpty()) {
+            grand = r[2];
+            continue;
+        }
+        printed << r[0].trimmed();
+        printedValue += r[2].toDouble();
+    }
+    printed.sort();
+    cards.sort();
+    EXPECT_EQ(printed, cards);
+    EXPECT_NEAR(printedValue, value, 0.005);
+    EXPECT_NEAR(grand.toDouble(), value, 0.005);
 }
 
 // December closed from the menu and January opened; December opened again and closed again

@@ -1,5 +1,6 @@
 #include "fixedassets/forms/oc_register_windows.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
+#include "fixedassets/forms/oc_turnover.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/oc_register_steps.h"
 
@@ -66,6 +67,7 @@ void InstallOCDispatchWindows()
     InstallOCColorWindows();
     InstallOCRevaluationWindow();
     InstallOCRepWnd();
+    InstallOCTurnoverSteps();
     InstallOCRegisterWindows();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     // The notebook, from the menu and from the main window's button.

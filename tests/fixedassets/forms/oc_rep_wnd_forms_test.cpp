@@ -31,7 +31,9 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
+#include "reports/report_dump.h"
 #include "reports/report_man.h"
+#include "reports/xreport.h"
 #include "reports/xr_info.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
@@ -68,6 +70,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <map>
 
 namespace {
 
@@ -326,8 +330,11 @@ TEST_F(OCRepWndForms, EachReportCommandOpensItsPageWithThePeriodAndItsCaption)
             if (c.kind == 5) EXPECT_EQ(w.height(), 200);
             Save(&w, c.picture);
             QTest::mouseClick(w.HelpBtn, Qt::LeftButton);
-            prompts.Answer(mrOk, S("Команда пока недоступна: ") + S(c.caption));
-            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+            // The turnover statement and Form 2-DM print (their own tests).
+            if (c.kind != 0 && c.kind != 5) {
+                prompts.Answer(mrOk, S("Команда пока недоступна: ") + S(c.caption));
+                QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+            }
             EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
             EXPECT_TRUE(w.isVisible());
         }));
@@ -915,5 +922,199 @@ TEST_P(OCRepWndCodes, AFixedGroupingKeepsItsTickAndThePersonsNameIsFoundByEither
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRepWndCodes, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+// The report preview of a test: the rows of each report shown.
+class TurnoverOutput final : public TReportOutput {
+public:
+    quint8 ShowPrintDialog(TXReport& report, QObject*) override
+    {
+        ++shown;
+        rows = DumpReportRows(report);
+        if (report.Info) {
+            for (int i = 0; i < report.Info->Params->Count(); ++i)
+                params[report.Info->Params->Items(i)->Name.toUpper()] = report.Info->Params->Items(i)->Value;
+            for (const char* id : {"E_IZNOC", "OSTCTOIM"})
+                if (TXRHeaderItem* item = report.Info->FindItem(QLatin1String(id))) captions << item->CaptionText;
+        }
+        return 0;
+    }
+    void ShowView(TXReport&, QObject*) override {}
+    void BringViewToFront(TXReport&) override {}
+    int shown = 0;
+    std::vector<QString> rows;
+    std::map<QString, QString> params;
+    QStringList captions;
+};
+
+// The cells of a data row; empty for a total row.
+QStringList DataCells(const QString& row)
+{
+    if (!row.startsWith(QStringLiteral("D "))) return {};
+    QString text = row.mid(2);
+    const int flags = text.indexOf(QStringLiteral(" {"));
+    if (flags >= 0) text = text.left(flags);
+    return text.split(u'|');
+}
+
+double Number(const QString& text)
+{
+    QString t = text;
+    t.remove(u' ').remove(QChar(0xA0)).replace(u',', u'.');
+    return t.toDouble();
+}
+
+// "Печатать" on the turnover page for each choice of rgFilterOC over the sample enterprise in
+// December: the statement goes to the preview with its parameters and dated captions, and the
+// value column of its rows adds up to the cards' values the statement stands for.
+TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
+{
+    TurnoverOutput output;
+    SetReportOutput(&output);
+    // One card of the sample fully worn before December, for the third choice.
+    {
+        TQuery worn;
+        worn.DatabaseName = QStringLiteral("TRAMIN");
+        worn.SQL << QStringLiteral("UPDATE OC_AMORT SET SAM=0, S_IZNOC=C_CTOIM, C_IZNOC=C_CTOIM WHERE PERIOD='202612' "
+                                   "AND MAINFLAG=0 AND COD=(SELECT MIN(COD) FROM OC_AMORT WHERE PERIOD='202612')");
+        worn.ExecSQL();
+    }
+    struct Case {
+        int item;
+        const char* title;
+        const char* total;  // the cards' value at the period's end, by SQL
+    } cases[] = {
+        {0, "по объектам ОС, на которые начисляется амортизация (в т.ч. полностью самортизированные)",
+         "SELECT SUM(C_CTOIM), COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0"},
+        {1, "по всем объектам ОС,находящимся на балансе предприятия",
+         "SELECT SUM(COALESCE(a.C_CTOIM, n.CTOIM, 0)), COUNT(*) FROM OC_NOM n LEFT JOIN OC_AMORT a ON a.COD=n.COD AND "
+         "a.PERIOD='202612' AND a.MAINFLAG=0 WHERE EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD=n.COD AND "
+         "m.OPER_TYPE='ПОСТ' AND m.PERIOD<='202612') AND NOT EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD=n.COD AND "
+         "m.OPER_TYPE='ВЫБ' AND m.PERIOD<'202612')"},
+        {2, "по объектам ОС, на которые начисляется амортизация (без учета полностью самортизированных до расчетного "
+            "периода) ",
+         "SELECT SUM(C_CTOIM), COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0 AND SAM>0 AND "
+         "C_CTOIM<>S_IZNOC"},
+        {3, "по объектам ОС, полностью самортизированным до расчетного периода ",
+         "SELECT SUM(C_CTOIM), COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0 AND (SAM=0 OR SAM IS "
+         "NULL) AND C_CTOIM=S_IZNOC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        output = TurnoverOutput();
+        EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
+            ClickRadio(w.rgFilterOC, c.item);
+            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+            EXPECT_TRUE(w.isVisible());
+            if (c.item == 1) Save(&w, "oc_turnover_balance.png");
+        }));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        ASSERT_EQ(output.shown, 1);
+        EXPECT_EQ(output.params["REP_TITLE"], S(c.title));
+        EXPECT_EQ(output.params["ZPERIOD"], S("202612"));
+        EXPECT_EQ(output.params["OTDEL"], S("по всему предприятию"));
+        EXPECT_EQ(output.params["BEGINDATE"], S("01.12.2026"));
+        EXPECT_EQ(output.params["ENDDATE"], S("31.12.2026"));
+        for (const QString& caption : output.captions) EXPECT_TRUE(caption.endsWith(S("01.01.2027"))) << caption.toStdString();
+        // The data rows; the statement's last row is its grand total.
+        double value = 0, rest = 0;
+        int rows = 0;
+        QStringList grand;
+        for (const QString& r : output.rows) {
+            const QStringList cells = DataCells(r);
+            if (cells.size() < 7) continue;
+            if (cells[0].isEmpty()) {
+                grand = cells;
+                continue;
+            }
+            ++rows;
+            value += Number(cells[2]);
+            rest += Number(cells[6]);
+        }
+        ASSERT_EQ(grand.size(), 7) << ShowReportRows(output.rows);
+        EXPECT_NEAR(Number(grand[2]), value, 0.005);
+        EXPECT_NEAR(Number(grand[6]), rest, 0.005);
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QString::fromUtf8(c.total);
+        q.Open();
+        EXPECT_EQ(rows, q.Fields()[1].AsInteger()) << ShowReportRows(output.rows);
+        EXPECT_NEAR(value, q.Fields()[0].AsFloat(), 0.005);
+    }
+    SetReportOutput(nullptr);
+}
+
+// A department chosen: the statement names it and holds its cards alone.
+TEST_F(OCRepWndForms, TheTurnoverStatementOfOneDepartment)
+{
+    TurnoverOutput output;
+    SetReportOutput(&output);
+    const QString name = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
+        w.edOtdel->setFocus();
+        QTest::keyClicks(w.edOtdel, QStringLiteral("021"));
+        QTest::keyClick(w.edOtdel, Qt::Key_Tab);
+        if (w.chkOtdel->isChecked()) QTest::mouseClick(w.chkOtdel, Qt::LeftButton, {}, QPoint(8, w.chkOtdel->height() / 2));
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+    }));
+    SetReportOutput(nullptr);
+    ASSERT_EQ(output.shown, 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.params["OTDEL"], S("по отделу ") + name);
+    int rows = 0;
+    for (const QString& r : output.rows) {
+        const QStringList cells = DataCells(r);
+        if (cells.size() == 7 && !cells[0].isEmpty()) ++rows;
+    }
+    EXPECT_EQ(QString::number(rows),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0 AND OTDEL='021'")));
+}
+
+// Form 2-DM empties OC_2DM and, its lines computing nothing, refuses to print an empty
+// statutory form: the message, no preview, the window open.
+TEST_F(OCRepWndForms, FormTwoDMRefusesToPrintAnEmptyForm)
+{
+    TurnoverOutput output;
+    SetReportOutput(&output);
+    EXPECT_TRUE(FromMenu("Форма 2-ДМ", [&](TOCRepWnd& w) {
+        prompts.Answer(mrOk, S("Строки формы 2-ДМ не настроены; форма не печатается"));
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // "Настройка ..." does nothing.
+        QTest::mouseClick(w.bbTune2DM, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+    }));
+    SetReportOutput(nullptr);
+    EXPECT_EQ(output.shown, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_2DM")), S("0"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A working table that cannot be filled: the warning with the cause, the wait message down
+// before it, nothing printed, the window open.
+TEST_F(OCRepWndForms, AStatementThatCannotBeFilledIsReportedAndNothingPrinted)
+{
+    TurnoverOutput output;
+    SetReportOutput(&output);
+    {
+        TQuery drop;
+        drop.DatabaseName = QStringLiteral("TRAMIN");
+        drop.SQL << QStringLiteral("DROP TABLE OC_MOVE");
+        drop.ExecSQL();
+    }
+    const size_t before = prompts.shown().size();
+    EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
+        ClickRadio(w.rgFilterOC, 1);
+        prompts.Answer(mrOk, S("Ошибка при построении отчета\n"));
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+    }));
+    SetReportOutput(nullptr);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.shown, 0);
+    ASSERT_GT(prompts.shown().size(), before);
+    const auto& warning = prompts.shown().back();
+    EXPECT_TRUE(warning.text.startsWith(S("Ошибка при построении отчета\n"))) << warning.text.toStdString();
+    EXPECT_FALSE(warning.waitVisible);
+}
 
 }  // namespace

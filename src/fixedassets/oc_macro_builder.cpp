@@ -1,0 +1,89 @@
+#include "fixedassets/oc_macro_builder.h"
+
+#include "common/text_utils.h"
+#include "fixedassets/oc_report_info.h"
+#include "platform/base/exception.h"
+
+namespace {
+
+const QString kAnd = QStringLiteral(" AND ");
+const QString kAndTight = QStringLiteral("AND ");
+const QString kTrue = QStringLiteral(" 1=1 ");
+const QString kTwoBlanks = QStringLiteral("  ");
+const QString kBlank = QStringLiteral(" ");
+const QString kAmort = QStringLiteral(" AMORT ");
+const QString kOrderBy = QStringLiteral("ORDER BY ");
+const QString kCharged = QStringLiteral(" AMORT.SAM>0 AND AMORT.CTOIM<>AMORT.S_IZNOC ");
+const QString kWorn = QStringLiteral(" (AMORT.SAM=0 OR AMORT.SAM IS NULL ) AND AMORT.CTOIM=AMORT.S_IZNOC ");
+
+bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+}  // namespace
+
+QString OCMacroNameRefusedText() { return QStringLiteral("Недопустимое имя в запросе отчета: "); }
+
+TSqlCondition TOCMacroBuilder::None() { return TSqlCondition(QString()); }
+
+TSqlCondition TOCMacroBuilder::AmortFilter(int item)
+{
+    if (item == 2) return TSqlCondition(kCharged);
+    if (item == 3) return TSqlCondition(kWorn);
+    return None();
+}
+
+TSqlCondition TOCMacroBuilder::Kept(const QString& conditionText) { return TSqlCondition(conditionText); }
+
+TMacroValue TOCMacroBuilder::AndCondition(const TSqlCondition& condition)
+{
+    return TSqlCondition(Blank(condition.Text()) ? kBlank : kAnd + condition.Text());
+}
+
+TMacroValue TOCMacroBuilder::AndConditionTight(const TSqlCondition& condition)
+{
+    return TSqlCondition(Blank(condition.Text()) ? kBlank : kAndTight + condition.Text());
+}
+
+TMacroValue TOCMacroBuilder::StartCondition(bool withWorkTable)
+{
+    return TSqlCondition(withWorkTable ? kTrue : kTwoBlanks);
+}
+
+TMacroValue TOCMacroBuilder::AllConditions(std::initializer_list<TSqlCondition> conditions)
+{
+    QString text = kTrue;
+    for (const TSqlCondition& c : conditions)
+        if (!Blank(c.Text())) text += kAnd + c.Text();
+    return TSqlCondition(text);
+}
+
+void TOCMacroBuilder::CheckIdentifier(const QString& name)
+{
+    const QStringList parts = name.trimmed().split(u'.');
+    bool ok = parts.size() <= 2;
+    for (const QString& part : parts) ok = ok && IsIdentifier(part);
+    if (!ok) throw Exception(OCMacroNameRefusedText() + name);
+}
+
+TMacroValue TOCMacroBuilder::WorkTableAmort(const QString& physicalName)
+{
+    CheckIdentifier(physicalName);
+    return TSqlCondition(physicalName.trimmed() + kAmort);
+}
+
+TMacroValue TOCMacroBuilder::WorkTableName(const QString& physicalName)
+{
+    CheckIdentifier(physicalName);
+    return TSqlCondition(physicalName.trimmed());
+}
+
+TMacroValue TOCMacroBuilder::OrderBy(TXRInfo& report, const TReportInfo& info)
+{
+    const QString order = ApplyReportGroups(report, info);
+    if (order.isEmpty()) return TMacroValue(QString());
+    const QStringList fields = order.mid(kOrderBy.size()).split(u',');
+    for (const QString& f : fields) {
+        CheckIdentifier(f);
+        if (!info.IsQueryField(f)) throw Exception(OCMacroNameRefusedText() + f);
+    }
+    return TSqlCondition(kOrderBy + fields.join(u','));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// TOCMacroBuilder: the one place where the fixed-asset reports join their fixed SQL texts
+// (" AND ", " 1=1 ", the blanks, " AMORT ", the amortisation filters, "ORDER BY ") to the
+// condition functions' typed values. What it hands out is a macro value the query library
+// takes unchecked, so nothing a user typed ever passes through here as text: conditions come
+// as TSqlCondition, names of working tables and sort fields are checked as identifiers.
+
+#include "queries/query_com.h"
+
+#include <QString>
+
+class TReportInfo;
+class TXRInfo;
+
+class TOCMacroBuilder {
+public:
+    // The empty condition (no selection).
+    static TSqlCondition None();
+    // The turnover statement's amortisation filter of the `rgFilterOC` item: 2 charged and not
+    // fully worn, 3 fully worn, any other item none.
+    static TSqlCondition AmortFilter(int item);
+    // " AND " + condition, a single blank when the condition is blank.
+    static TMacroValue AndCondition(const TSqlCondition& condition);
+    // "AND " + condition, a single blank when the condition is blank.
+    static TMacroValue AndConditionTight(const TSqlCondition& condition);
+    // " 1=1 " when the working table is named, two blanks when it is not.
+    static TMacroValue StartCondition(bool withWorkTable);
+    // " 1=1 " followed by " AND " + each condition that is not blank.
+    static TMacroValue AllConditions(std::initializer_list<TSqlCondition> conditions);
+    // The working table under the alias AMORT: name + " AMORT "; a name that is not an
+    // identifier is refused.
+    static TMacroValue WorkTableAmort(const QString& physicalName);
+    // A bare working-table name; refused when it is not an identifier.
+    static TMacroValue WorkTableName(const QString& physicalName);
+    // Applies the ticked groupings of the description to the template (ApplyReportGroups) and
+    // gives its order text: "ORDER BY " and the sort fields, empty when none. Every sort field
+    // must be an identifier and a field of the description's query, else it is refused.
+    static TMacroValue OrderBy(TXRInfo& report, const TReportInfo& info);
+    // Raises when the text is not an identifier (OWNER.NAME allowed).
+    static void CheckIdentifier(const QString& name);
+
+private:
+    // A condition's text kept by a context record; only the records' Bind writes those texts,
+    // and only from typed values.
+    friend class TInwOborReport;
+    friend class TOCReport;
+    static TSqlCondition Kept(const QString& conditionText);
+};
+
+// "Недопустимое имя в запросе отчета: " and the name.
+QString OCMacroNameRefusedText();
