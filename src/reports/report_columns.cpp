@@ -205,7 +205,10 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     case 3: {
         r.Field = source ? source->FindField(FieldName) : nullptr;
         if (!r.Field) throw EXReportError(13015, FieldName);
-        if (FieldReportType(r.Field->DataType()) != ValueType) throw EXReportError(15033, FieldName);
+        // SQLite gives a computed column of an empty result no type (it reads as text); with no rows
+        // no value of it is ever shown, so only a source with rows is held to the column's type.
+        if (FieldReportType(r.Field->DataType()) != ValueType && !source->IsEmpty())
+            throw EXReportError(15033, FieldName);
         r.NumberField = ValueSource == 0 && FieldTypeToValueType(r.Field->DataType()) == vtNumber;
         if (ValueSource == 3) {
             // The cells show the decoded text; the declared type stays for the next formation.

@@ -463,6 +463,33 @@ TEST_P(ReportSource, ColumnsTakeValuesAndTextsPerRecord)
 
 namespace {
 
+TEST(ReportColumnType, AnEmptySourceIsNotHeldToTheColumnsType)
+{
+    // A computed column of an empty SQLite result has no type and reads as text: the report prints
+    // empty with zero totals instead of refusing; a source with rows is still held to the type.
+    for (const bool withRows : {false, true}) {
+        MemoryDataSet source(withRows ? std::vector<std::vector<QVariant>>{{QStringLiteral("5")}}
+                                      : std::vector<std::vector<QVariant>>{});
+        source.FieldDefs().Add("OSTCTOIM", ftString, 20);
+        source.Open();
+        TXReport report;
+        TXRColumn* column = report.Header->Root->AddChild()->Column();
+        column->FieldName = "OSTCTOIM";
+        column->ValueType = 0;
+        column->SumKind = 0;
+        if (withRows) {
+            try {
+                column->Prepare(*report.Info, &source, nullptr);
+                ADD_FAILURE() << "a text field taken for a number";
+            } catch (const EXReportError& e) {
+                EXPECT_EQ(e.Number(), 15033);
+            }
+        } else {
+            EXPECT_NO_THROW(column->Prepare(*report.Info, &source, nullptr));
+        }
+    }
+}
+
 TEST(CrossIndex, OnlyTheColumnOfTheRowsKeyTakesAValue)
 {
     MemoryDataSet source({{1, 10.0}, {2, 20.0}, {7, 70.0}, {1, 11.0}});

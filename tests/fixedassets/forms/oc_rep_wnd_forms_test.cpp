@@ -970,6 +970,14 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
 {
     TurnoverOutput output;
     SetReportOutput(&output);
+    // No card of the sample is fully worn: the third choice prints a statement without rows.
+    EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
+        ClickRadio(w.rgFilterOC, 3);
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.shown, 1);
+    output = TurnoverOutput();
     // One card of the sample fully worn before December, for the third choice.
     {
         TQuery worn;
