@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -147,11 +148,30 @@ void LockJournalParams(TXTransaction& tx, const std::vector<TDescript*>& params)
             continue;
         }
         if (missing.empty() || !own || turn >= kTurns) return;
-        tx.Rollback();
+        // A server locks no absent rows: two writers making the same missing row in
+        // transactions of their own may both insert it, and of the two the one holding the
+        // default is read after the other writer's value. So a common row (the one every
+        // writer holds) is made first, and a workstation's own row only inside the transaction
+        // that holds the common one, where no other writer can make it beside.
+        std::vector<TDescript*> commonMissing;
+        bool commonHeld = false;
+        for (TDescript* d : params) {
+            const bool absent = std::find(missing.begin(), missing.end(), d) != missing.end();
+            if (!d->Private && absent) commonMissing.push_back(d);
+            if (!d->Private && !absent) commonHeld = true;
+        }
         TConfigWriteBatch rows(*cfg);
-        for (TDescript* d : missing) rows.AddWhereMissing(*d, d->DefaultValueText());
-        if (!rows.Execute())
-            throw EDatabaseError(QString::fromUtf16(GxText::ParamNotStored) + rows.FailedKeys().join(QStringLiteral(", ")));
+        const auto make = [&rows](const std::vector<TDescript*>& list) {
+            for (TDescript* d : list) rows.AddWhereMissing(*d, d->DefaultValueText());
+            if (!rows.Execute())
+                throw EDatabaseError(QString::fromUtf16(GxText::ParamNotStored) + rows.FailedKeys().join(QStringLiteral(", ")));
+        };
+        if (commonMissing.empty() && commonHeld) {
+            make(missing);
+            return;
+        }
+        tx.Rollback();
+        make(commonMissing.empty() ? missing : commonMissing);
         tx.Start();
     }
 }

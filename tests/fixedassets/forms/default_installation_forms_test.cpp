@@ -3637,8 +3637,9 @@ TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransfe
 
 namespace {
 
-// Runs `step` on the movement form once it is up over the card form, then closes it if the step
-// left it open; true when it ran.
+// Runs `step` on the movement form once it is up over the card form and its first activation
+// is over, then closes it if the step left it open; true when it ran. A step run earlier types
+// into a form whose activation, still to come, sets its record again.
 struct TOnMoveForm {
     explicit TOnMoveForm(std::function<void(TInterpForm&)> step) : step_(std::move(step))
     {
@@ -3646,6 +3647,7 @@ struct TOnMoveForm {
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
             if (!shown || ran || shown->windowTitle().indexOf(QStringLiteral("Операция движения")) < 0) return;
+            if (!shown->Interpreter || !shown->Interpreter->ActivationDone) return;
             poll_.stop();
             ran = true;
             QApplication::setActiveWindow(shown);
