@@ -414,6 +414,30 @@ void Unbind(sqlite3_stmt* s)
     sqlite3_clear_bindings(s);
 }
 
+// Whatever ran on the statement before is over, and the values are bound; the texts go in UTF-8
+// into `texts`, which must be kept until the step is done.
+std::optional<QSqlError> ResetAndBind(sqlite3_stmt* s, const std::vector<QVariant>& binds,
+                                      QVarLengthArray<char, 1024>& texts)
+{
+    int rc = sqlite3_reset(s);
+    if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
+    QStringEncoder toUtf8(QStringConverter::Utf8);
+    qsizetype needed = 0;
+    for (const QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
+    texts.resize(needed);
+    char* space = texts.data();
+    for (size_t i = 0; i < binds.size(); ++i) {
+        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
+        if (rc != SQLITE_OK) {
+            std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
+            Unbind(s);
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds,
@@ -424,22 +448,9 @@ std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVarian
     if (!s || q.isActive() || sqlite3_column_count(s) == 0 || sqlite3_bind_parameter_count(s) != int(binds.size()))
         return std::nullopt;
     straight = true;
-    int rc = sqlite3_reset(s);
-    if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
-    QStringEncoder toUtf8(QStringConverter::Utf8);
-    qsizetype needed = 0;
-    for (const QVariant& v : binds)
-        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
-    QVarLengthArray<char, 1024> texts(needed);
-    char* space = texts.data();
-    for (size_t i = 0; i < binds.size(); ++i) {
-        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
-        if (rc != SQLITE_OK) {
-            std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
-            Unbind(s);
-            return error;
-        }
-    }
+    QVarLengthArray<char, 1024> texts;
+    if (std::optional<QSqlError> error = ResetAndBind(s, binds, texts)) return error;
+    int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) row(s);
     if (rc != SQLITE_DONE) {
         std::optional<QSqlError> error = EngineError(s, "Unable to fetch row", QSqlError::ConnectionError, rc);
@@ -459,25 +470,9 @@ std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& bi
         changed = q.numRowsAffected();
         return std::nullopt;
     }
-    // Whatever ran on the statement before is over.
-    int rc = sqlite3_reset(s);
-    if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
-    // The texts bound in UTF-8, kept until the step is done.
-    QStringEncoder toUtf8(QStringConverter::Utf8);
-    qsizetype needed = 0;
-    for (const QVariant& v : binds)
-        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
-    QVarLengthArray<char, 1024> texts(needed);
-    char* space = texts.data();
-    for (size_t i = 0; i < binds.size(); ++i) {
-        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
-        if (rc != SQLITE_OK) {
-            std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
-            Unbind(s);
-            return error;
-        }
-    }
-    rc = sqlite3_step(s);
+    QVarLengthArray<char, 1024> texts;
+    if (std::optional<QSqlError> error = ResetAndBind(s, binds, texts)) return error;
+    const int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) {
         std::optional<QSqlError> error = EngineError(s, "Unable to fetch row", QSqlError::ConnectionError, rc);
         Unbind(s);
