@@ -141,7 +141,13 @@ void OCRegisterInit(TTfOC& oc, TTfCom& com)
     if (Is(alias, "OC_NOM")) AttachOCNomCargo(oc, com);
     ApplyOCRegisterInit(com);
     if (Is(alias, "OC_POCK") || Is(alias, "OC_POCR")) EnableRevalFieldEvents(com);
-    if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
+    if (UsesOperReference(alias)) {
+        UseOCMovesTable(alias, true);
+        // The reference goes with the window however the window goes: closed by the user, or
+        // torn down with the main window or a new logon without being asked. A reference
+        // left open over a session that ended would answer every later look-up with nothing.
+        com.OnFormClose = [alias](TTfCom&) { UseOCMovesTable(alias, false); };
+    }
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);
 }
 void OCRegisterFormCreate(TTfOC&, TTfCom& com)

@@ -178,8 +178,6 @@ void OCRegisterCloseQuery(TTfOC& oc, TTfCom& com, bool& canClose)
     }
     canClose = true;
     const QString alias = TableAlias(com);
-    for (const char* a : {"OC_NOM", "OC_NOMO", "OC_AMORT", "OC_PROB", "OC_MOVE", "OC_POCR"})
-        if (alias.compare(QLatin1String(a), Qt::CaseInsensitive) == 0) UseOCMovesTable(alias, false);
     if (alias.compare(u"OC_POCK", Qt::CaseInsensitive) == 0 || alias.compare(u"OC_POCR", Qt::CaseInsensitive) == 0)
         UpdateRevalStatusFlags(com);
 }

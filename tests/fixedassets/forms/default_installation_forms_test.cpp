@@ -4409,6 +4409,43 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
 }
 
 TEST_F(DefaultInstallation, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight) { EnterTheMonthsOperations(*this); }
+
+// The operation reference the movement rules take codes from is open while a register, run or
+// movement list is, and goes with the last of them however it goes: a window torn down without
+// a close (as the main window's end or a new logon takes its windows) leaves no reference over
+// a session that ended, and the next list opens it afresh with the receipt's own default code.
+TEST_F(DefaultInstallation, TheOperationReferenceGoesWithAListTornDownWithoutAClose)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const auto openRegister = [] {
+        TTableFormRequest request;
+        request.TfAlias = QStringLiteral("OC_NOM");
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request));
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_NOM"));
+        return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+    };
+    TTfWndForm* list = openRegister();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(OCMovesTable(), nullptr);
+    EXPECT_EQ(DefaultMoveOper(QStringLiteral("ПОСТ")), 1);
+    delete TfWindowFrame(list);
+    QApplication::processEvents();
+    EXPECT_EQ(GetTfMan()->FindItem(QStringLiteral("OC_NOM"))->Window, nullptr);
+    EXPECT_EQ(OCMovesTable(), nullptr);
+
+    list = openRegister();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(OCMovesTable(), nullptr);
+    EXPECT_EQ(DefaultMoveOper(QStringLiteral("ПОСТ")), 1);
+    // A close the user asks for lets it go as well.
+    list->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(GetTfMan()->FindItem(QStringLiteral("OC_NOM"))->Window, nullptr);
+    EXPECT_EQ(OCMovesTable(), nullptr);
+}
 TEST_F(DefaultInstallationOnServer, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight)
 {
     // The first start asks the server's login once, for the first password and the logon.
