@@ -2553,6 +2553,44 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     }
 }
 
+namespace {
+// In the menu editor: the main item whose submenu holds "Отчеты" chosen, then a new item added
+// under "Отчеты" of the kind of that radio, its first entry of the combo chosen; its caption
+// (filled from the entry) and its node in the tree.
+QTreeWidgetItem* AddUnderReports(TMnuAdmForm* d, QRadioButton* radio, QComboBox* combo, QString& caption)
+{
+    QList<QTreeWidgetItem*> found =
+        d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive);
+    for (int row = 0; row < d->MainItemsList->count() && found.isEmpty(); ++row) {
+        QTest::mouseClick(d->MainItemsList->viewport(), Qt::LeftButton, {},
+                          d->MainItemsList->visualItemRect(d->MainItemsList->item(row)).center());
+        found = d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive);
+    }
+    if (found.isEmpty()) {
+        ADD_FAILURE() << "no \"Отчеты\" in the menu editor";
+        return nullptr;
+    }
+    QTreeWidgetItem* reports = found.constFirst();
+    d->SubMnuTreeView->scrollToItem(reports);
+    QTest::mouseClick(d->SubMnuTreeView->viewport(), Qt::LeftButton, {}, d->SubMnuTreeView->visualItemRect(reports).center());
+    QTest::mouseClick(d->AddSubItemBtn, Qt::LeftButton);
+    EXPECT_NE(d->CurrentSub(), nullptr);
+    QTreeWidgetItem* added = d->SubMnuTreeView->currentItem();
+    // On its circle: a radio stretched by the layout takes clicks on its text only.
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+    EXPECT_TRUE(radio->isChecked());
+    EXPECT_TRUE(combo->isEnabled());
+    EXPECT_GT(combo->count(), 0);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    if (combo->currentIndex() < 0) combo->setCurrentIndex(0);
+    caption = d->SubItemCaptionEdit->text();
+    EXPECT_FALSE(caption.isEmpty());
+    EXPECT_TRUE(radio->isChecked());
+    return added;
+}
+}  // namespace
+
 // The administrator opens "Администратор меню" from the menu, adds under "О&тчеты" an item that
 // runs a report template (its caption filled from the template), a query item and a procedure
 // item, saves, and the menu shows them at once; the report item opens its report.
@@ -2580,29 +2618,9 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAReportUnderReportsAndItOpensFro
             if (!found.isEmpty()) node = found.constFirst();
         }
         ASSERT_NE(node, nullptr);
-        const auto addUnderReports = [&](QRadioButton* radio, QComboBox* combo, QString& caption) {
-            QTreeWidgetItem* reports =
-                d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive).constFirst();
-            d->SubMnuTreeView->scrollToItem(reports);
-            QTest::mouseClick(d->SubMnuTreeView->viewport(), Qt::LeftButton, {},
-                              d->SubMnuTreeView->visualItemRect(reports).center());
-            QTest::mouseClick(d->AddSubItemBtn, Qt::LeftButton);
-            ASSERT_NE(d->CurrentSub(), nullptr);
-            // On its circle: a radio stretched by the layout takes clicks on its text only.
-            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
-            EXPECT_TRUE(radio->isChecked());
-            ASSERT_TRUE(combo->isEnabled());
-            ASSERT_GT(combo->count(), 0);
-            combo->setFocus();
-            QTest::keyClick(combo, Qt::Key_Down);
-            if (combo->currentIndex() < 0) combo->setCurrentIndex(0);
-            caption = d->SubItemCaptionEdit->text();
-            EXPECT_FALSE(caption.isEmpty());
-            EXPECT_TRUE(radio->isChecked());
-        };
-        addUnderReports(d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
-        addUnderReports(d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
-        addUnderReports(d->Kind->rbProcedure, d->Kind->ScriptCmb, procCaption);
+        AddUnderReports(d, d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
+        AddUnderReports(d, d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
+        AddUnderReports(d, d->Kind->rbProcedure, d->Kind->ScriptCmb, procCaption);
         d->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu_editor_reports.png")));
         QTest::mouseClick(d->OkBtn, Qt::LeftButton);
     });
@@ -2636,6 +2654,145 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAReportUnderReportsAndItOpensFro
     report->trigger();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     EXPECT_GE(windows, 1);
+}
+
+// Under the rule of item types the administrator makes BUH, then in "Администратор меню" adds a
+// report and a query under "О&тчеты", puts "Отчеты", the report and the query on white lists
+// through "Разграничение доступа" with BUH on the first two only, and saves: CFG_SYSLOG holds
+// the rights events. BUH logs on at "Смена пользователя": the report is his, the query greyed
+// and refused with its message.
+TEST_F(DefaultInstallation, TheAdministratorGivesAUserTheReportItemInTheMenuEditor)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    ASSERT_EQ(GetAdmUser().NewRights, 0);
+    InstallPasswUserDialog();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    WhenModal<TFListUser>([&](TFListUser* list) {
+        WhenModal<TFDescUser>([&](TFDescUser* card) {
+            card->EName->setText(QStringLiteral("BUH"));
+            card->EFIO->setText(QStringLiteral("Иванова Мария Петровна"));
+            prompts.Answer(mrOk, QStringLiteral("сохранить карточку"));
+            QTest::mouseClick(card->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn1, Qt::LeftButton);
+        WhenModal<TFPasswUser>([&](TFPasswUser* d) {
+            d->Enewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->Eoknewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->deExpDate->setDate(QDate::currentDate().addDays(30));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
+    });
+    QString group;
+    QAction* users = MenuEntry(form.get(), QStringLiteral("Список пользователей"), &group);
+    ASSERT_TRUE(users && users->isEnabled());
+    users->trigger();
+    ASSERT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    QAction* editor = MenuEntry(form.get(), QStringLiteral("Администратор меню"), &group);
+    ASSERT_TRUE(editor && editor->isEnabled());
+    QString reportCaption, queryCaption;
+    QStringList codes;
+    bool seen = false;
+    WhenModal<TMnuAdmForm>([&](TMnuAdmForm* d) {
+        seen = true;
+        QTreeWidgetItem* report = AddUnderReports(d, d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
+        QTreeWidgetItem* query = AddUnderReports(d, d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
+        if (!report || !query) {
+            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+            return;
+        }
+        QTreeWidgetItem* reports =
+            d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive).constFirst();
+        // "Отчеты" and the report open to BUH alone; the query to nobody but the administrators.
+        for (auto [node, buh] : {std::pair{reports, true}, std::pair{report, true}, std::pair{query, false}}) {
+            SCOPED_TRACE(node->text(0).toStdString());
+            d->SubMnuTreeView->scrollToItem(node);
+            QTest::mouseClick(d->SubMnuTreeView->viewport(), Qt::LeftButton, {}, d->SubMnuTreeView->visualItemRect(node).center());
+            // The tree's root is the main item "О&тчеты" itself: its rights are the main item's.
+            const bool main = node == reports;
+            TCustMenuItem* item = main ? d->CurrentMain() : d->CurrentSub();
+            QPushButton* access = main ? d->Button1 : d->Button2;
+            if (!item || !access->isEnabled()) {
+                ADD_FAILURE() << "no rights to edit";
+                break;
+            }
+            codes << item->Code;
+            bool rights = false;
+            WhenModal<TFAccess>([&](TFAccess* a) {
+                rights = true;
+                QTest::mouseClick(a->RBwhite, Qt::LeftButton, {}, QPoint(8, a->RBwhite->height() / 2));
+                EXPECT_TRUE(a->RBwhite->isChecked());
+                if (buh) {
+                    const QList<QListWidgetItem*> found = a->LBalluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly);
+                    EXPECT_FALSE(found.isEmpty());
+                    if (!found.isEmpty()) {
+                        QTest::mouseClick(a->LBalluser->viewport(), Qt::LeftButton, {},
+                                          a->LBalluser->visualItemRect(found.first()).center());
+                        QTest::mouseClick(a->SBAdd, Qt::LeftButton);
+                    }
+                    EXPECT_FALSE(a->LBseluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly).isEmpty());
+                }
+                if (node == report)
+                    a->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu_editor_report_access.png")));
+                QTest::mouseClick(a->ApplyBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(access, Qt::LeftButton);
+            EXPECT_TRUE(rights);
+        }
+        EXPECT_TRUE(d->SaveBtn->isEnabled());
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    editor->trigger();
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(codes.size(), 3);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    // The rights events of the save: the white list of each item, BUH given the first two.
+    const auto logged = [](const QString& text) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT MESSAGE FROM CFG_SYSLOG");
+        q.Open();
+        int n = 0;
+        for (; !q.Eof(); q.Next())
+            if (q.Fields()[0].AsString() == text) ++n;
+        return n;
+    };
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i].toStdString());
+        EXPECT_FALSE(codes[i].isEmpty());
+        EXPECT_EQ(logged(QStringLiteral("Изменен тип пункта ") + codes[i] + QStringLiteral(": \"Белый\" список")), 1);
+        EXPECT_EQ(logged(QStringLiteral("Изменен доступ пользователя BUH к объекту ") + codes[i] + u'.'), i < 2 ? 1 : 0);
+    }
+
+    // BUH logs on at "Смена пользователя".
+    SetRegUserDialog([](TRegUserArgs& args) {
+        args.Name = QStringLiteral("BUH");
+        args.Password = QStringLiteral("Buh-2026!");
+    });
+    QAction* change = MenuEntry(form.get(), QStringLiteral("Смена пользователя"), &group);
+    ASSERT_TRUE(change && change->isEnabled());
+    change->trigger();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
+    EXPECT_EQ(terminated, 0);
+    QAction* reportEntry = MenuEntry(form.get(), reportCaption, &group);
+    ASSERT_NE(reportEntry, nullptr);
+    EXPECT_EQ(group, QStringLiteral("О&тчеты"));
+    EXPECT_TRUE(reportEntry->isEnabled());
+    QAction* queryEntry = MenuEntry(form.get(), queryCaption, &group);
+    ASSERT_NE(queryEntry, nullptr);
+    EXPECT_FALSE(queryEntry->isEnabled());
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("buh_reports_menu.png")));
+    // A click that reaches the greyed item all the same is refused with its message.
+    TCustMenuItem* queryItem = GetMenuAdmin().Items().FindByCode(codes[2]);
+    ASSERT_NE(queryItem, nullptr);
+    prompts.Answer(mrOk, QStringLiteral("Пункт недоступен"));
+    GetMenuAdmin().ItemClick(queryItem);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // The accountant calculates the sample's December again by the stored queries from the menu:
