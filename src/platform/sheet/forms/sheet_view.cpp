@@ -223,6 +223,15 @@ std::vector<QStringList> ReadPlain(const QString& text)
 
 }  // namespace
 
+int SheetColumnPixels(double characters) { return ColumnPixels(characters); }
+int SheetRowPixels(double points) { return RowPixels(points); }
+QFont SheetCellFont(const TWorkbook& book, const TCellStyle& style) { return CellFont(book, style); }
+Qt::Alignment SheetCellAlignment(const TCellStyle& style, const TSheetCell* cell)
+{
+    return CellAlignment(style, ShownKind(cell));
+}
+QPen SheetBorderPen(const TCellBorder& border) { return BorderPen(border); }
+
 // --- the model ---
 
 TSheetModel::TSheetModel(TWorkbook& book, QObject* parent) : QAbstractTableModel(parent), book_(&book)

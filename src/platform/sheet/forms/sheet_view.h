@@ -16,6 +16,16 @@
 
 class QLabel;
 class QMimeData;
+class QPen;
+
+// How the view draws a cell, for the printout to draw it the same way: a width of n digits
+// in pixels (64 for the default width), a height in points in pixels (20 for the default),
+// the cell's font, its alignment (the standard one by the value's kind) and a border's pen.
+int SheetColumnPixels(double characters);
+int SheetRowPixels(double points);
+QFont SheetCellFont(const TWorkbook& book, const TCellStyle& style);
+Qt::Alignment SheetCellAlignment(const TCellStyle& style, const TSheetCell* cell);
+QPen SheetBorderPen(const TCellBorder& border);
 
 // The fill of a cell as the import matches it.
 struct TCellPattern {
