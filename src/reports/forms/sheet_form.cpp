@@ -605,9 +605,17 @@ void TfrmSheet::WriteValue(int row, int column, const TSheetCellFormat* format, 
         }
         break;
     }
-    default:
-        if (!value.Filled() || value.IsNullOrEmpty()) sheet.SetText(row, column, QString());
-        else sheet.SetText(row, column, value.AsText());
+    default: {
+        // An unassigned or null value, and a kind without a text, write an empty text.
+        QString text;
+        if (value.Filled() && value.Type() != vtOther && !value.Value().IsEmpty() && !value.Value().IsNull()) {
+            try {
+                text = value.AsText();
+            } catch (const Exception&) {
+            }
+        }
+        sheet.SetText(row, column, text);
+    }
     }
     if (format) ApplyFormat({row, column, row, column}, *format);
     Written(row, column);
