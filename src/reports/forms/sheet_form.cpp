@@ -682,9 +682,29 @@ void TfrmSheet::ExportGrid(TXCustomDBGrid& grid, int firstRow, const QString& ca
     }
 
     const int dataTop = row;
+    // The data area is framed: a medium outline, thin lines inside. Each cell takes its frame
+    // as it is written; the last row gets its bottom edge afterwards.
+    QHash<int, int> frames;
+    auto frame = [&](int top, int bottom, int left, int right) {
+        const int key = (top << 6) | (bottom << 4) | (left << 2) | right;
+        auto it = frames.find(key);
+        if (it == frames.end()) {
+            TCellStyle st;
+            st.Top = {quint8(top), 0};
+            st.Bottom = {quint8(bottom), 0};
+            st.Left = {quint8(left), 0};
+            st.Right = {quint8(right), 0};
+            it = frames.insert(key, book_->AddStyle(st));
+        }
+        return it.value();
+    };
+    auto frameOf = [&](int r, int c, bool last) {
+        return frame(r == dataTop ? 2 : 1, last ? 2 : 1, c == firstColumn ? 2 : 1, c == lastColumn ? 2 : 1);
+    };
+
     TDataSource* source = grid.DataSource();
     TDataSet* ds = source ? source->DataSet() : nullptr;
-    if (ds && ds->Active()) {
+    if (ds && ds->Active() && !out.empty()) {
         ds->DisableControls();
         TBookmark mark = ds->GetBookmark();
         const int cursor = GetPrompts().ScreenCursor();
@@ -695,21 +715,17 @@ void TfrmSheet::ExportGrid(TXCustomDBGrid& grid, int firstRow, const QString& ca
             while (!ds->Eof()) {
                 for (const TOut& o : out) {
                     TField* f = o.Field;
-                    if (!f || f->IsNull()) continue;
-                    const TFieldType type = f->DataType();
-                    if (type == ftString || type == ftMemo) {
-                        const QString text = f->AsString();
-                        if (!text.isEmpty()) sheet.SetText(row, o.Column, text);
-                    } else if (IsNumericType(type)) {
-                        sheet.SetNumber(row, o.Column, f->AsFloat());
-                    } else if (type == ftDate || type == ftDateTime) {
-                        sheet.SetDate(row, o.Column, f->AsDateTime());
-                    } else if (type == ftBoolean) {
-                        sheet.SetBoolean(row, o.Column, f->AsBoolean());
-                    } else {
-                        const QString text = f->Text();
-                        if (!text.isEmpty()) sheet.SetText(row, o.Column, text);
+                    TSheetCell cell;
+                    if (f && !f->IsNull()) {
+                        const TFieldType type = f->DataType();
+                        if (type == ftString || type == ftMemo) cell = TSheetCell::MakeText(f->AsString());
+                        else if (IsNumericType(type)) cell = TSheetCell::MakeNumber(f->AsFloat());
+                        else if (type == ftDate || type == ftDateTime) cell = TSheetCell::MakeDate(f->AsDateTime());
+                        else if (type == ftBoolean) cell = TSheetCell::MakeBoolean(f->AsBoolean());
+                        else cell = TSheetCell::MakeText(f->Text());
                     }
+                    cell.SetStyle(frameOf(row, o.Column, false));
+                    sheet.SetCell(row, o.Column, cell);
                 }
                 ++row;
                 ++written;
@@ -724,29 +740,10 @@ void TfrmSheet::ExportGrid(TXCustomDBGrid& grid, int firstRow, const QString& ca
         ds->EnableControls();
         ds->FreeBookmark(mark);
     }
-
-    // The data area framed: a medium outline, thin lines inside; a style per kind of place.
+    // At least one row; the last one closes the outline.
     const int lastRow = std::max(dataTop, row - 1);
-    if (!out.empty()) {
-        QHash<quint64, int> made;
-        for (int r = dataTop; r <= lastRow; ++r)
-            for (int c = firstColumn; c <= lastColumn; ++c) {
-                const quint8 top = r == dataTop ? 2 : 1, bottom = r == lastRow ? 2 : 1;
-                const quint8 left = c == firstColumn ? 2 : 1, right = c == lastColumn ? 2 : 1;
-                const int old = sheet.StyleAt(r, c);
-                const quint64 key = (quint64(old) << 8) | (top << 6) | (bottom << 4) | (left << 2) | right;
-                auto it = made.find(key);
-                if (it == made.end()) {
-                    TCellStyle s = book_->Style(old);
-                    s.Top = {top, 0};
-                    s.Bottom = {bottom, 0};
-                    s.Left = {left, 0};
-                    s.Right = {right, 0};
-                    it = made.insert(key, book_->AddStyle(s));
-                }
-                sheet.SetStyle(r, c, it.value());
-            }
-    }
+    if (!out.empty())
+        for (int c = firstColumn; c <= lastColumn; ++c) sheet.SetStyle(lastRow, c, frameOf(lastRow, c, true));
 }
 
 // --- the page parameters dialog ---

@@ -185,6 +185,11 @@ TEST(SheetForm, EditSaveUnderANewNameReadBackAndPrintToPdf)
 
     // The page header with the page number, and the print dialog answered with a PDF file.
     w.form.Model().Sheet().PageSetup().Header = QStringLiteral("Ведомость, лист &P из &N");
+    w.form.Model().Sheet().PageSetup().GridLines = true;
+    TSheetCellFormat framed;
+    framed.Fill = true;
+    framed.Top = framed.Bottom = framed.Left = framed.Right = 2;
+    w.form.WriteText(1, 2, QStringLiteral("Заголовок"), &framed);
     const QString pdf = w.dir.File(QStringLiteral("лист.pdf"));
     bool asked = false;
     TfrmSheet::PrintDialog() = [&](QWidget*, QPrinter& printer, bool& selection) {
@@ -203,6 +208,8 @@ TEST(SheetForm, EditSaveUnderANewNameReadBackAndPrintToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("Итого")));
     EXPECT_TRUE(text.contains(QStringLiteral("12.5")));
     Shoot(w.form, "sheet_form");
+    QFile::remove(QDir::temp().filePath("tramin-shots/sheet_print.pdf"));
+    QFile::copy(pdf, QDir::temp().filePath("tramin-shots/sheet_print.pdf"));
     EXPECT_TRUE(w.prompts.AllAnswered());
 }
 
