@@ -249,6 +249,13 @@ void TfrmSheet::Refresh()
     SheetsChanged();
 }
 
+void TfrmSheet::EndUpdate()
+{
+    if (batch_ == 0 || --batch_ > 0) return;
+    Refresh();
+    SetModified(true);
+}
+
 bool TfrmSheet::Modified() const { return model_->Modified(); }
 void TfrmSheet::SetModified(bool modified) { model_->SetModified(modified); }
 
@@ -632,14 +639,12 @@ void TfrmSheet::ExportGrid(TXCustomDBGrid& grid, int firstRow, const QString& ca
     if (chosen >= 0 && chosen != model_->SheetIndex()) model_->SetSheet(chosen);
     TWorksheet& sheet = model_->Sheet();
 
-    ++batch_;
+    BeginUpdate();
     struct TBatchEnd {
         TfrmSheet* form;
         ~TBatchEnd()
         {
-            --form->batch_;
-            form->Refresh();
-            form->SetModified(true);
+            form->EndUpdate();
             form->view_->SetActiveCell(1, 1);
         }
     } batchEnd{this};

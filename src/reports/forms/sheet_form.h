@@ -123,6 +123,10 @@ public:
     void SetActiveSheet(int index);
     // Tells the view that the workbook changed (after writing to it directly).
     void Refresh();
+    // Between the two the writers tell the view nothing; the end refreshes it once and marks
+    // the workbook modified (a long run of cells, as a report writes them).
+    void BeginUpdate() { ++batch_; }
+    void EndUpdate();
 
     // The print run over a printer the print dialog set up: the print area, else the used
     // range (the selection when `selection`); the number of pages printed.

@@ -117,6 +117,11 @@ struct SheetWindow {
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         QApplication::processEvents();
+        // The offscreen platform gives the window back its activation only when asked.
+        if (form.isVisible()) {
+            form.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        }
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -207,6 +212,23 @@ TEST(SheetForm, EditSaveUnderANewNameReadBackAndPrintToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("Ведомость, лист 1 из 1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Итого")));
     EXPECT_TRUE(text.contains(QStringLiteral("12.5")));
+    // The selection alone.
+    w.Go(1, 2);
+    int printed = 0;
+    TfrmSheet::PrintDialog() = [&](QWidget*, QPrinter& printer, bool& selection) {
+        ++printed;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        selection = true;
+        return true;
+    };
+    w.Key(Qt::Key_P, Qt::ControlModifier);
+    TfrmSheet::PrintDialog() = nullptr;
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(w.form.View().SelectionText(), QStringLiteral("B1"));
+    const QString selected = PdfText(pdf);
+    EXPECT_TRUE(selected.contains(QStringLiteral("Заголовок"))) << selected.toStdString();
+    EXPECT_FALSE(selected.contains(QStringLiteral("Итого"))) << selected.toStdString();
     Shoot(w.form, "sheet_form");
     QFile::remove(QDir::temp().filePath("tramin-shots/sheet_print.pdf"));
     QFile::copy(pdf, QDir::temp().filePath("tramin-shots/sheet_print.pdf"));
@@ -557,6 +579,15 @@ TEST(SheetForm, TheCellWritersKeepWholeTextsAndWriteTypedValues)
     form.WriteText(2, 2, QString());
     EXPECT_EQ(form.Model().Sheet().Cell(2, 2)->Text(), QStringLiteral("007"));
     EXPECT_TRUE(form.Modified());
+    // A run of writes between BeginUpdate and EndUpdate reaches the view at the end.
+    form.SetModified(false);
+    form.BeginUpdate();
+    for (int r = 1; r <= 500; ++r) form.WriteText(r, 5, QStringLiteral("строка"));
+    EXPECT_FALSE(form.Modified());
+    EXPECT_LT(form.Model().rowCount(), 500);
+    form.EndUpdate();
+    EXPECT_TRUE(form.Modified());
+    EXPECT_GE(form.Model().rowCount(), 500);
 
     struct Case {
         const char* what;
