@@ -770,6 +770,9 @@ TEST(SheetForm, AGridIsWrittenWithHeadingsTypedValuesAndFrames)
     EXPECT_TRUE(form.Modified());
     EXPECT_EQ(form.View().ActiveRow(), 1);
     EXPECT_TRUE(prompts.shown().empty());
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Shoot(form, "sheet_export");
 
     // Without headings and caption the rows start at the first row; the sheet was cleared.
     form.ShowColHeads = false;

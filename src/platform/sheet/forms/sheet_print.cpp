@@ -219,12 +219,26 @@ int PrintWorksheet(const TWorksheet& sheet, const TSheetRange& range, QPagedPain
                             p.setFont(SheetCellFont(book, style));
                             p.setPen(setup.BlackAndWhite ? QColor(Qt::black) : Rgb(style.Font.Color));
                             const double pad = 2 * k;
-                            const QRectF inner = cell.adjusted(pad, 0, -pad, 0);
-                            int flags = int(SheetCellAlignment(style, value));
+                            const Qt::Alignment align = SheetCellAlignment(style, value);
+                            int flags = int(align);
                             if (style.WordWrap) flags |= Qt::TextWordWrap;
+                            // A left-aligned text runs on over the empty cells to its right,
+                            // as far as the page goes.
+                            QRectF room = cell;
+                            if (!style.WordWrap && (align & Qt::AlignLeft) && value->Kind() == TCellKind::Text &&
+                                p.fontMetrics().horizontalAdvance(text) + 2 * pad > cell.width()) {
+                                double extra = 0;
+                                for (int next = c + 1; next <= pg.LastColumn; ++next) {
+                                    const TSheetCell* right = sheet.Cell(row, next);
+                                    if (right && !right->IsEmpty()) break;
+                                    extra += ColumnPoints(sheet, next);
+                                    if (p.fontMetrics().horizontalAdvance(text) + 2 * pad <= cell.width() + extra * k) break;
+                                }
+                                room.setWidth(cell.width() + extra * k);
+                            }
                             p.save();
-                            p.setClipRect(cell);
-                            p.drawText(inner, flags, text);
+                            p.setClipRect(room);
+                            p.drawText(room.adjusted(pad, 0, -pad, 0), flags, text);
                             p.restore();
                         }
                     } else if (pass == 2) {
