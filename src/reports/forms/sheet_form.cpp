@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -429,12 +430,13 @@ TSheetRange TfrmSheet::Selection() const
 void TfrmSheet::ChangeSelection(const std::function<void(TCellStyle&)>& change)
 {
     for (const TSheetRange& r : view_->SelectedRanges()) {
-        // A whole column or row reaches only the cells in use.
+        // A whole column or row reaches only the cells in use: the workbook keeps no style of
+        // a whole line, and a million styled cells would be no better.
         TSheetRange used = r;
-        used.LastRow = std::min(r.LastRow, std::max(r.FirstRow, model_->Sheet().LastRow()));
-        used.LastColumn = std::min(r.LastColumn, std::max(r.FirstColumn, model_->Sheet().LastColumn()));
-        if (r.LastRow - r.FirstRow < 10000) used.LastRow = r.LastRow;
-        if (r.LastColumn - r.FirstColumn < 1000) used.LastColumn = r.LastColumn;
+        if (r.LastRow - r.FirstRow >= 10000)
+            used.LastRow = std::clamp(model_->Sheet().LastRow(), r.FirstRow, r.LastRow);
+        if (r.LastColumn - r.FirstColumn >= 1000)
+            used.LastColumn = std::clamp(model_->Sheet().LastColumn(), r.FirstColumn, r.LastColumn);
         model_->Sheet().ChangeStyle(used, change);
         model_->CellsChanged(used);
     }

@@ -557,6 +557,14 @@ TEST(SheetForm, AlignmentFormatsAndFontGoToTheSelection)
     EXPECT_DOUBLE_EQ(style().Font.Size, 14);
     EXPECT_TRUE(style().Font.Bold);
 
+    // A whole column formats the cells in use, not a million of them.
+    w.form.View().SetSelectionText(QStringLiteral("A:A"));
+    ASSERT_EQ(w.form.View().SelectedRanges().front().LastRow, SheetMaxRows);
+    w.Pick(SheetFormText::MenuFormat, "N24Click");
+    EXPECT_EQ(style().NumberFormat, T(SheetNumberFormat::Integer));
+    EXPECT_LT(w.form.Model().Sheet().CellCount(), 10);
+    w.Go(1, 1);
+
     // Clear takes the value and the look.
     w.Pick(SheetFormText::MenuEdit, "N13Click");
     EXPECT_TRUE(w.Cell(1, 1) == nullptr || w.Cell(1, 1)->IsEmpty());
