@@ -588,6 +588,103 @@ TEST_F(OCRepParForms, EachChoiceOpensTheDialogOfItsEntry)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// F7 on every kind of code edit opens its reference book; the row chosen gives the code and,
+// where the book has a name, the name beside it.
+TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
+{
+    struct Case {
+        const char* entry;
+        bool movement;
+        int way;
+        const char* edit;
+        const char* table;
+        const char* key;
+        const char* name;  // null: the book has none
+    } cases[] = {
+        {"Движение ОС", true, 1, "OPER_CODEdit", "OC_MOVES", "COD", "NAIM"},
+        {"Движение ОС", true, 2, "CREDIT_OPEREdit", "PLAN_CH", "CH", "NAME"},
+        {"Движение ОС", true, 3, "OTDELEdit", "OTDEL", "COD", "D_NAME"},
+        {"Перечень объектов", false, 2, "CH_ZTEdit", "PLAN_CH", "CH", "NAME"},
+        {"Перечень объектов", false, 4, "AMORTEdit", "OC_CHIFR", "AMORT", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        EXPECT_TRUE(FromMenu(c.entry, [&](TOCRepWnd& w) {
+            ClickRadio(c.movement ? w.SposobMoveRadioGroup : w.SposobOCRadioGroup, c.way);
+            OnModalOver(&w, [&](QWidget* d) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                TGetEdit* e = EditOf(d, c.edit);
+                if (!e) {
+                    d->close();
+                    return;
+                }
+                bool looked = false;
+                OnModalOver(d, [&](QWidget* lookup) {
+                    looked = true;
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(lookup, kLoadedWait));
+                    auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
+                    if (!ok) {
+                        lookup->close();
+                        return;
+                    }
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                });
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_F7);
+                EXPECT_TRUE(looked);
+                const QString code = e->Value().AsString();
+                EXPECT_FALSE(code.isEmpty());
+                QLabel* label = FindValueLabel(d, QLatin1String(c.edit));
+                ASSERT_NE(label, nullptr);
+                const QString name =
+                    c.name ? Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'")
+                                        .arg(QLatin1String(c.name), QLatin1String(c.table), QLatin1String(c.key), code))
+                           : QString();
+                EXPECT_EQ(label->text(), name);
+                if (c.name) EXPECT_FALSE(name.isEmpty());
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+            });
+            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        }));
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    // A reference book that cannot be opened: the error shown, the edit keeps what was typed.
+    {
+        TQuery drop;
+        drop.DatabaseName = QStringLiteral("TRAMIN");
+        drop.SQL << QStringLiteral("DROP TABLE OC_CHIFR");
+        drop.ExecSQL();
+    }
+    const size_t before = prompts.shown().size();
+    EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
+        ClickRadio(w.SposobOCRadioGroup, 4);
+        OnModalOver(&w, [&](QWidget* d) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+            TGetEdit* e = EditOf(d, "AMORTEdit");
+            if (!e) {
+                d->close();
+                return;
+            }
+            Type(e, QStringLiteral("11"));
+            // The table layer offers to make the table; refused, its error is shown.
+            prompts.Answer(mrNo, S("Создать новую таблицу?")).Answer(mrOk, S("Невозможно открыть таблицу 'OC_CHIFR'"));
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_F7);
+            if (QWidget* other = QApplication::activeModalWidget(); other && other != d) {
+                ADD_FAILURE() << "a window showed: " << other->windowTitle().toStdString();
+                other->close();
+            }
+            EXPECT_EQ(e->Value().AsString(), S("11"));
+            EXPECT_TRUE(FindValueLabel(d, QStringLiteral("AMORTEdit"))->text().isEmpty());
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        });
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.shown().size(), before + 2);
+}
+
 // A damaged table of parameter sets: both reports refuse with its message, no dialog shows.
 TEST_F(OCRepParForms, ADamagedTableRefusesBothReports)
 {
