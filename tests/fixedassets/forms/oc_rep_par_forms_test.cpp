@@ -15,6 +15,7 @@
 #include "common/forms/control_utils.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "config/config_base.h"
 #include "config/dat_path.h"
 #include "configdb/config_db.h"
 #include "configdb/logon.h"
@@ -683,6 +684,55 @@ TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
     }));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(prompts.shown().size(), before + 2);
+}
+
+// A template the store lacks and a template whose query is gone: the error box, nothing
+// printed, the window open.
+TEST_F(OCRepParForms, AMissingTemplateOrQueryIsReported)
+{
+    const auto change = [](const char* alias, const std::function<void(TXRInfo&)>& how) {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(StartDirectory() + QStringLiteral("REPMAN.DAT"), false, QStringLiteral("RE")));
+        TXRInfo report;
+        ASSERT_TRUE(report.Read(store, -1, QLatin1String(alias))) << alias;
+        ASSERT_TRUE(store.DeletePart(-1, QLatin1String(alias)));
+        if (how) {
+            how(report);
+            report.Write(store, -1);
+        }
+        store.Close();
+        GetReportMan()->Loaded = false;
+    };
+    change("OC_MOVE2", nullptr);
+    change("OC_MOVE4", [](TXRInfo& r) { r.QueryAlias = QStringLiteral("Для отчетов ОС.NO_SUCH"); });
+    Preview preview;
+    SetReportOutput(&preview);
+    struct Case {
+        int valueChoice;
+        const char* message;
+    } cases[] = {
+        {0, "Произошла ошибка при построении отчета:\nНет шаблона отчета\nс псевдонимом 'OC_MOVE2'"},
+        // The engine's own box; the step then stops silently.
+        {1, "Ошибка чтения шаблона SQL-запроса 'Для отчетов ОС.NO_SUCH'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const size_t before = prompts.shown().size();
+        EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
+            ClickRadio(w.CtoimIznosRadioGroup, c.valueChoice);
+            OnModalOver(&w, [&](QWidget* d) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                prompts.Answer(mrOk, S(c.message));
+                Execute(d);
+            });
+            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+            EXPECT_TRUE(w.isVisible());
+        }));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(prompts.shown().size(), before + 1);
+    }
+    SetReportOutput(nullptr);
+    EXPECT_EQ(preview.shown, 0);
 }
 
 // A damaged table of parameter sets: both reports refuse with its message, no dialog shows.
