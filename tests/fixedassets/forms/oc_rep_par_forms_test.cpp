@@ -735,10 +735,15 @@ TEST_F(OCRepParForms, AMissingTemplateOrQueryIsReported)
     EXPECT_EQ(preview.shown, 0);
 }
 
-// A damaged table of parameter sets: both reports refuse with its message, no dialog shows.
+// A damaged table of parameter sets: the start-up tells of it; both reports refuse with its
+// message, no dialog shows.
 TEST_F(OCRepParForms, ADamagedTableRefusesBothReports)
 {
     SetRepParTableText(QStringLiteral("entry\t0\t0\nrow\tx\tOPER_DATE\t0\t7\n"));
+    // The start-up reads the table and tells of the damage at once.
+    prompts.Answer(mrOk, S("Повреждена таблица параметров отчетов :/default/OC_REPPAR.TSV, строка 2: "));
+    InstallOCRepParSteps();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     for (const char* entry : {"Движение ОС", "Перечень объектов"}) {
         SCOPED_TRACE(entry);
         EXPECT_TRUE(FromMenu(entry, [&](TOCRepWnd& w) {
