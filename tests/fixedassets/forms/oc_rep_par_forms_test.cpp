@@ -440,6 +440,9 @@ TEST_F(OCRepParForms, TheObjectListOfOneGroupAndTheInventoryBook)
          " ВВЕДЕННЫХ В ЭКСПЛУАТАЦИЮ, ВКЛЮЧАЯ ВЫБЫВШИЕ  по группе ОС 32", "SUBCOD = 32"},
         {6, 0, "oc_rep_par_entry11.png", {S("Наиболее поздняя дата ввода основных средств:")}, nullptr, "OC_INW_BOOK",
          "", "1 = 1"},
+        // The totals by group of the objects in operation: a row per group, no card's number.
+        {0, 4, "oc_rep_par_entry18.png", {S("Наиболее поздняя дата ввода основных средств:")}, nullptr, "OC_REP2",
+         " ВВЕДЕННЫХ В ЭКСПЛУАТАЦИЮ  по всему предприятию ", "DSPIS IS NULL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alias);
@@ -469,13 +472,26 @@ TEST_F(OCRepParForms, TheObjectListOfOneGroupAndTheInventoryBook)
         QStringList meant;
         TQuery q;
         q.DatabaseName = QStringLiteral("TRAMIN");
-        q.SQL << QStringLiteral("SELECT INW, DPRIH FROM OC_NOM WHERE ") + QLatin1String(c.where);
+        q.SQL << QStringLiteral("SELECT INW, DPRIH, COALESCE(CTOIM, 0) FROM OC_NOM WHERE ") + QLatin1String(c.where);
         q.Open();
+        double value = 0;
         for (; !q.Eof(); q.Next()) {
             const QDate d = DateOf(q.Fields()[1].AsString());
-            if (d.isValid() && d <= QDate(2023, 12, 31)) meant << q.Fields()[0].AsString().trimmed();
+            if (d.isValid() && d <= QDate(2023, 12, 31)) {
+                meant << q.Fields()[0].AsString().trimmed();
+                value += q.Fields()[2].AsFloat();
+            }
         }
         ASSERT_FALSE(meant.isEmpty());
+        if (preview.alias == u"OC_REP2") {
+            // The last row is the grand total: the number of the cards and their value.
+            ASSERT_FALSE(preview.rows.empty());
+            const QStringList grand = preview.rows.back().mid(2).section(QStringLiteral(" {"), 0, 0).split(u'|');
+            ASSERT_GE(grand.size(), 3) << ShowReportRows(preview.rows);
+            EXPECT_EQ(grand[1].toInt(), meant.size()) << ShowReportRows(preview.rows);
+            EXPECT_NEAR(grand[2].toDouble(), value, 0.005);
+            continue;
+        }
         QStringList printed;
         for (const QString& r : preview.Data())
             for (const QString& cell : r.split(u'|'))
