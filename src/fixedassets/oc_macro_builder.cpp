@@ -1,5 +1,7 @@
 #include "fixedassets/oc_macro_builder.h"
 
+#include "common/mvalue.h"
+#include "common/sql_literal.h"
 #include "common/text_utils.h"
 #include "fixedassets/oc_report_info.h"
 #include "platform/base/exception.h"
@@ -86,4 +88,39 @@ TMacroValue TOCMacroBuilder::OrderBy(TXRInfo& report, const TReportInfo& info)
         if (!info.IsQueryField(f)) throw Exception(OCMacroNameRefusedText() + f);
     }
     return TSqlCondition(kOrderBy + fields.join(u','));
+}
+
+TSqlCondition TOCMacroBuilder::Comparison(const QString& field, const QString& op, const TMValue& value, int serverKind)
+{
+    CheckIdentifier(field);
+    if (op != u"=" && op != u">=" && op != u"<=") throw Exception(OCMacroNameRefusedText() + op);
+    QString literal;
+    switch (value.Type()) {
+    case vtInteger: literal = QString::number(value.AsInteger()); break;
+    case vtString:
+    case vtDate:
+        if (value.IsEmpty()) throw Exception(OCMacroNameRefusedText() + field);
+        literal = FmtSQL(value, true, serverKind);
+        break;
+    default: throw Exception(OCMacroNameRefusedText() + field);
+    }
+    return TSqlCondition(field.trimmed() + op + literal);
+}
+
+TSqlCondition TOCMacroBuilder::IsNull(const QString& field)
+{
+    CheckIdentifier(field);
+    return TSqlCondition(field.trimmed() + QStringLiteral(" IS NULL "));
+}
+
+TSqlCondition TOCMacroBuilder::AndTerms(const std::vector<TSqlCondition>& terms)
+{
+    QString text;
+    for (const TSqlCondition& t : terms) text += kAnd + t.Text();
+    return TSqlCondition(text);
+}
+
+TSqlCondition TOCMacroBuilder::AllRows(const TSqlCondition& andTerms)
+{
+    return TSqlCondition(QStringLiteral("1 = 1") + andTerms.Text());
 }

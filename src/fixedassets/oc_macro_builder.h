@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <vector>
+
+class TMValue;
+
 class TReportInfo;
 class TXRInfo;
 
@@ -38,6 +42,18 @@ public:
     static TMacroValue OrderBy(TXRInfo& report, const TReportInfo& info);
     // Raises when the text is not an identifier (OWNER.NAME allowed).
     static void CheckIdentifier(const QString& name);
+
+    // One comparison of a report parameter: field, the operator ("=", ">=" or "<="), and the
+    // value written as the server kind's literal of its type: an integer as its digits, a
+    // text in apostrophes with inner ones doubled, a date as the kind's date literal. Any
+    // other type, a blank value, an operator or field name outside these is refused.
+    static TSqlCondition Comparison(const QString& field, const QString& op, const TMValue& value, int serverKind);
+    // field IS NULL, followed by a blank.
+    static TSqlCondition IsNull(const QString& field);
+    // " AND " + each term, in order; empty for no terms.
+    static TSqlCondition AndTerms(const std::vector<TSqlCondition>& terms);
+    // "1 = 1" followed by the terms' text: the whole condition of a query that takes it alone.
+    static TSqlCondition AllRows(const TSqlCondition& andTerms);
 
 private:
     // A condition's text kept by a context record; only the records' Bind writes those texts,

@@ -25,6 +25,7 @@
 #include "support/pdf_tools.h"
 #include "tableforms/tf_info.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/oc_rep_par_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/forms/oc_set_amort.h"
 #include "common/forms/get_controls.h"
@@ -1150,6 +1151,184 @@ MONTH_STEP(TheTurnoverStatementWindow)
     EXPECT_EQ(printed, cards);
     EXPECT_NEAR(printedValue, value, 0.005);
     EXPECT_NEAR(grand.toDouble(), value, 0.005);
+}
+
+namespace {
+// A date of the database as the program's texts give it: ISO on one server, dd.mm.yyyy on
+// the other.
+QDate DateOfText(const QString& text)
+{
+    const QDate iso = QDate::fromString(text.left(10), Qt::ISODate);
+    return iso.isValid() ? iso : QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy"));
+}
+
+// A Get edit of a dialog typed as a user does: Return opens it, the text replaces what it
+// held, Return takes it.
+void TypeGet(TGetEdit* e, const QString& text)
+{
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+// The report preview: the cells of the data rows of each report shown, and its parameters.
+class RowsPreview final : public TReportOutput {
+public:
+    quint8 ShowPrintDialog(TXReport& report, QObject*) override
+    {
+        ++shown;
+        alias = report.RepAlias();
+        if (!report.HasNoRows()) {
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                if (report.CurrentTotalLine) continue;
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
+                rows << cells;
+            } while (report.MoveRows(1) == 1);
+        }
+        for (const char* name : {"REP_TITLE", "END_DATE"})
+            if (TXRParam* p = report.Info ? report.Info->Params->Find(QLatin1String(name)) : nullptr) params[name] = p->Value;
+        return 0;
+    }
+    void ShowView(TXReport&, QObject*) override {}
+    void BringViewToFront(TXReport&) override {}
+    // The cells of the data rows that are inventory numbers of the cards, in row order.
+    QStringList Inventory(const QStringList& numbers) const
+    {
+        QStringList out;
+        for (const QStringList& r : rows)
+            for (const QString& c : r)
+                if (numbers.contains(c)) out << c;
+        return out;
+    }
+    int shown = 0;
+    QString alias;
+    QList<QStringList> rows;
+    std::map<std::string, QString> params;
+};
+}  // namespace
+
+// The movement report and the object list from the menu "Отчеты": December's movements of
+// the whole enterprise in detail, the period typed into the parameter dialog, one row for each
+// movement of December; then the detailed list of the cards of the new card's group put into
+// operation by the month's end. Both are worked out here from the rows of OC_MOVE and OC_NOM.
+MONTH_STEP(TheMovementReportAndTheObjectList)
+{
+    ASSERT_EQ(MenuGroupOf(s.form.get(), S("Движение ОС")), S("Отчеты"));
+    ASSERT_EQ(MenuGroupOf(s.form.get(), S("Перечень объектов")), S("Отчеты"));
+    QStringList numbers, december;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT INW FROM OC_NOM");
+        q.Open();
+        for (; !q.Eof(); q.Next()) numbers << q.Fields()[0].AsString().trimmed();
+        TQuery m;
+        m.DatabaseName = QStringLiteral("TRAMIN");
+        m.SQL << QStringLiteral("SELECT n.INW, m.OPER_DATE FROM OC_MOVE m JOIN OC_NOM n ON n.COD = m.COD");
+        m.Open();
+        for (; !m.Eof(); m.Next()) {
+            const QDate d = DateOfText(m.Fields()[1].AsString());
+            if (d.isValid() && d.year() == 2026 && d.month() == 12) december << m.Fields()[0].AsString().trimmed();
+        }
+    }
+    ASSERT_FALSE(december.isEmpty());
+    RowsPreview preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    const auto clickRadio = [](TGetRadioGroup* g, int i) {
+        QRadioButton* b = g->Button(i);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        ASSERT_EQ(g->GetItemIndex(), i);
+    };
+    auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        EXPECT_EQ(w->windowTitle(), S("Движение ОС"));
+        clickRadio(w->VidMoveRadioGroup, 1);
+        s.Picture(QStringLiteral("movement_window"), w);
+        auto asked = WhenModal<TfrmRepPar>([&](TfrmRepPar* d) {
+            EXPECT_EQ(d->windowTitle(), S("Движение ОС"));
+            auto* beg = d->findChild<TGetEdit*>(QStringLiteral("BEG_DATEEdit"));
+            auto* end = d->findChild<TGetEdit*>(QStringLiteral("END_DATEEdit"));
+            if (!beg || !end) {
+                ADD_FAILURE() << "no date edits";
+                d->close();
+                return;
+            }
+            EXPECT_EQ(TMDate(beg->Value()).AsText(), S("01.12.2026"));
+            TypeGet(end, QStringLiteral("31122026"));
+            s.Picture(QStringLiteral("movement_parameters"), d);
+            d->OkButton->setFocus();
+            QTest::keyClick(d->OkButton, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(w->isVisible());
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Движение ОС")));
+    EXPECT_TRUE(*shown);
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.alias, S("OC_MOVE1"));
+    EXPECT_EQ(preview.params["REP_TITLE"], S(" по всему предприятию  за период с 01.12.2026 по 31.12.2026"));
+    EXPECT_EQ(preview.params["END_DATE"], S("31.12.2026"));
+    QStringList printed = preview.Inventory(numbers);
+    printed.sort();
+    december.sort();
+    EXPECT_EQ(printed, december);
+
+    // The object list of the new card's group, detailed.
+    const QString group = Scalar(QStringLiteral("SELECT SUBCOD FROM OC_NOM WHERE COD = (SELECT MAX(COD) FROM OC_NOM)"));
+    ASSERT_FALSE(group.isEmpty());
+    QStringList cards;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT INW, DPRIH FROM OC_NOM WHERE SUBCOD = ") + group;
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const QDate d = DateOfText(q.Fields()[1].AsString());
+            if (d.isValid() && d <= QDate(2026, 12, 31)) cards << q.Fields()[0].AsString().trimmed();
+        }
+    }
+    ASSERT_FALSE(cards.isEmpty());
+    preview = RowsPreview();
+    shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        EXPECT_EQ(w->windowTitle(), S("Перечень объектов"));
+        clickRadio(w->SposobOCRadioGroup, 5);
+        clickRadio(w->VidOCRadioGroup, 1);
+        auto asked = WhenModal<TfrmRepPar>([&](TfrmRepPar* d) {
+            auto* date = d->findChild<TGetEdit*>(QStringLiteral("DPRIHEdit"));
+            auto* code = d->findChild<TGetEdit*>(QStringLiteral("SUBCODEdit"));
+            if (!date || !code) {
+                ADD_FAILURE() << "no edits";
+                d->close();
+                return;
+            }
+            TypeGet(date, QStringLiteral("31122026"));
+            TypeGet(code, group);
+            s.Picture(QStringLiteral("object_list_parameters"), d);
+            d->OkButton->setFocus();
+            QTest::keyClick(d->OkButton, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(*asked);
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Перечень объектов")));
+    SetReportOutput(previous);
+    EXPECT_TRUE(*shown);
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.alias, S("OC_REP1"));
+    EXPECT_EQ(preview.params["REP_TITLE"], S(" ВВЕДЕННЫХ В ЭКСПЛУАТАЦИЮ, ВКЛЮЧАЯ ВЫБЫВШИЕ  по группе ОС ") + group);
+    EXPECT_EQ(preview.params["END_DATE"], S("31.12.2026"));
+    printed = preview.Inventory(numbers);
+    printed.sort();
+    cards.sort();
+    EXPECT_EQ(printed, cards);
 }
 
 // December closed from the menu and January opened; December opened again and closed again
