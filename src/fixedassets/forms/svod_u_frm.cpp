@@ -306,6 +306,11 @@ TSvodUFrm::TSvodUFrm(QWidget* parent) : QDialog(parent)
     HelpButton->hide();
     SetHeight(275);
 
+    connect(CountButton, &QPushButton::pressed, this, [this] {
+        refusedByPress_ = false;
+        for (TGetEdit* e : PageEdits())
+            if (e->Editing()) refusedByPress_ = true;
+    });
     connect(CountButton, &QPushButton::clicked, this, [this] { CountButtonClick(); });
     connect(LookButton, &QPushButton::clicked, this, [this] { LookButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
@@ -424,7 +429,7 @@ void TSvodUFrm::FormShow()
     if (first && first->isVisible()) first->setFocus();
 }
 
-bool TSvodUFrm::LeaveEditing()
+QList<TGetEdit*> TSvodUFrm::PageEdits() const
 {
     QList<TGetEdit*> edits;
     switch (Notebook1->currentIndex()) {
@@ -433,8 +438,20 @@ bool TSvodUFrm::LeaveEditing()
     case 3: edits = {GetEdit1, GetEdit2, GetEdit3, GetEdit4}; break;
     default: break;
     }
-    for (TGetEdit* e : edits) {
+    return edits;
+}
+
+bool TSvodUFrm::LeaveEditing()
+{
+    // A press of the button has tried to leave the edit already, and shown its refusal.
+    const bool refused = refusedByPress_;
+    refusedByPress_ = false;
+    for (TGetEdit* e : PageEdits()) {
         if (!e->Editing()) continue;
+        if (refused) {
+            e->setFocus();
+            return false;
+        }
         try {
             e->SetEditing(false);
         } catch (const EAbort&) {

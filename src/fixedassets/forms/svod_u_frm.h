@@ -131,6 +131,9 @@ private:
     void SetHeight(int height);
     // The code edits of the page shown; false when one of them refuses to be left.
     bool LeaveEditing();
+    QList<TGetEdit*> PageEdits() const;
     void ShowGroupName();
     void ShowDepartmentName();
+
+    bool refusedByPress_ = false;
 };
