@@ -2507,10 +2507,10 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Свод по амортизации"), "the module's report windows"},
-        {QStringLiteral("Сводная оборотная ведомость"), "the module's report windows"},
-        {QStringLiteral("Материальный отчет"), "the module's report windows"},
-        {QStringLiteral("Итоговые данные по амортизации"), "the module's report windows"},
+        {QStringLiteral("Свод по амортизации"), "the summary commands over the summary dialog"},
+        {QStringLiteral("Сводная оборотная ведомость"), "the summary commands over the summary dialog"},
+        {QStringLiteral("Материальный отчет"), "the summary commands over the summary dialog"},
+        {QStringLiteral("Итоговые данные по амортизации"), "the summary commands over the summary dialog"},
         {QStringLiteral("Настройки формы 11"), "Form 11"},
         {QStringLiteral("Список шаблонов для формы 11"), "Form 11"},
         {QStringLiteral("Составление формы 11"), "Form 11"},
