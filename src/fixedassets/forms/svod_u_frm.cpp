@@ -261,6 +261,9 @@ TSvodUFrm::TSvodUFrm(QWidget* parent) : QDialog(parent)
     };
     buUp = arrow("buUp", Qt::UpArrow, Txt::Up, 42);
     buDown = arrow("buDown", Qt::DownArrow, Txt::Down, 78);
+    // Without a description there is nothing to move.
+    buUp->setEnabled(false);
+    buDown->setEnabled(false);
     box = Box(p, "gbGroup2", T(Txt::GroupsBox), {8, 226, w, 68});
     edGroup2 = CodeEdit(box, "edGroup2", gtInt);
     chkGroup2 = BoxCheck<QCheckBox>(box, "chkGroup2", Txt::WithSubgroups);
@@ -306,8 +309,11 @@ TSvodUFrm::TSvodUFrm(QWidget* parent) : QDialog(parent)
     HelpButton->hide();
     SetHeight(275);
 
+    // In an active window the press has moved the focus to the button: an edit still being
+    // edited has refused to be left and has shown why.
     connect(CountButton, &QPushButton::pressed, this, [this] {
         refusedByPress_ = false;
+        if (!isActiveWindow() || CountButton->hasFocus()) return;
         for (TGetEdit* e : PageEdits())
             if (e->Editing()) refusedByPress_ = true;
     });
