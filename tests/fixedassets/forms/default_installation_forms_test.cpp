@@ -5642,9 +5642,15 @@ TEST_F(DefaultInstallation, TheSummaryDialogsCodesAreChosenFromTheReferenceBooks
             ASSERT_EQ(w, &dialog);
             EXPECT_TRUE(QTest::qWaitForWindowActive(w, kLoadedWait));
             using TPairs = std::vector<std::pair<TGetEdit*, QLabel*>>;
-            const TPairs edits = mode == 1   ? TPairs{{dialog.edGroup, dialog.lbGroup}, {dialog.edOtdel, dialog.lbOtdel}, {dialog.edMol, dialog.lbMol}}
-                                 : mode == 2 ? TPairs{{dialog.edOtdel2, dialog.lbOtdel2}, {dialog.edGroup2, dialog.lbGroup2}, {dialog.edMol2, dialog.lbMol2}}
-                                             : TPairs{{dialog.GetEdit2, dialog.labGrName}, {dialog.GetEdit3, dialog.labPodrName}};
+            TPairs edits;
+            if (mode == 1)
+                edits = {{dialog.edGroup, dialog.lbGroup}, {dialog.edOtdel, dialog.lbOtdel}, {dialog.edMol, dialog.lbMol}};
+            else if (mode == 2)
+                edits = {{dialog.edOtdel2, dialog.lbOtdel2},
+                         {dialog.edGroup2, dialog.lbGroup2},
+                         {dialog.edMol2, dialog.lbMol2}};
+            else
+                edits = {{dialog.GetEdit2, dialog.labGrName}, {dialog.GetEdit3, dialog.labPodrName}};
             const Qt::KeyboardModifiers keys[] = {Qt::NoModifier, Qt::AltModifier, Qt::ShiftModifier};
             int k = 0;
             for (const auto& [edit, label] : edits) {
