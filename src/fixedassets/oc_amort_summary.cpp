@@ -11,8 +11,6 @@
 
 namespace {
 
-bool On(const QString& flags, int position) { return flags.size() > position && flags[position] == u'+'; }
-
 bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -20,19 +18,21 @@ bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1S
 void HideSummaryColumns(TTfCom& com)
 {
     if (!com.Info) return;
-    const QString& flags = OCSvodCond().Flags;
+    const TSvodCond& cond = OCSvodCond();
     struct TSplit {
-        int position;
+        TSvodCond::TSplit split;
         const char* field;
         const char* name;
     };
-    static const TSplit splits[] = {{0, "OTDEL", "OTDEL_NAME"}, {2, "SUBCOD", "GROUP_NAME"}, {1, "SHPZ", nullptr},
-                                    {3, "MOL", "MOL_NAME"}};
+    static const TSplit splits[] = {{TSvodCond::Department, "OTDEL", "OTDEL_NAME"},
+                                    {TSvodCond::AssetGroup, "SUBCOD", "GROUP_NAME"},
+                                    {TSvodCond::CostCode, "SHPZ", nullptr},
+                                    {TSvodCond::Person, "MOL", "MOL_NAME"}};
     for (int i = 0; i < com.Info->Columns.Count(); ++i) {
         TTfColumn* c = com.Info->Columns.GetItem(i);
         if (!c || c->Hidden) continue;
         for (const TSplit& s : splits) {
-            if (On(flags, s.position)) continue;
+            if (cond.Splits(s.split)) continue;
             if (Same(c->FieldAlias, s.field) || (s.name && Same(c->CalcFieldName, s.name))) {
                 c->Hidden = true;
                 break;

@@ -54,19 +54,3 @@ inline constexpr char16_t UpdAmort[] = u"Расчет_Амортизации.OC_
 inline constexpr char16_t UpdNom[] = u"Расчет_Амортизации.OC_UPD_NOM";
 inline constexpr char16_t InsAmCh[] = u"Расчет_Амортизации.OC_INS_AM_CH";
 }  // namespace OCNewAmortText
-
-// The summary dialog as the run sets it up.
-namespace OCSvodText {
-inline constexpr char16_t Caption[] = u"Формирование свода";
-inline constexpr char16_t Account[] = u"Счет амортизации";
-inline constexpr char16_t Group[] = u"Группа основных средств";
-inline constexpr char16_t WithSubgroups[] = u"Включая подгруппы";
-inline constexpr char16_t Department[] = u"Подразделение";
-inline constexpr char16_t WithSubdepartments[] = u"Включая подотделы";
-inline constexpr char16_t Person[] = u"Материально-ответственное лицо";
-inline constexpr char16_t Count[] = u"Формировать";
-inline constexpr char16_t Look[] = u"Повторить";
-inline constexpr char16_t Cancel[] = u"Отменить";
-inline constexpr char16_t Help[] = u"Справка";
-inline constexpr char16_t NoGroup[] = u"Нет группы с кодом ";
-}  // namespace OCSvodText

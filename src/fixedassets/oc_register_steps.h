@@ -51,12 +51,18 @@ struct TOCRegisterSteps {
 };
 TOCRegisterSteps& OCRegisterSteps();
 
-// The conditions of the amortisation summary: four flag characters ("+" on) for grouping by
-// department, by cost account, by asset group and by responsible person, and its period.
+// The state of the amortisation summary: its conditions and its period. The conditions are a
+// text of '+' and '-': position 1 splits the summary by department, 2 by cost code, 3 by asset
+// group, 4 by responsible person; 5 is always '-' as the summary form writes it. A position
+// missing or other than '+' is no split.
 struct TSvodCond {
-    QString Flags = QStringLiteral("----");
+    enum TSplit : int { Department = 0, CostCode = 1, AssetGroup = 2, Person = 3 };
+    QString Conditions;
     QString Period;
-    bool ByDepartments() const { return Flags.size() > 0 && Flags[0] == u'+'; }
-    bool ByGroups() const { return Flags.size() > 2 && Flags[2] == u'+'; }
+    bool Splits(TSplit split) const { return Conditions.size() > split && Conditions[split] == u'+'; }
+    bool ByDepartments() const { return Splits(Department); }
+    bool ByCostCodes() const { return Splits(CostCode); }
+    bool ByGroups() const { return Splits(AssetGroup); }
+    bool ByPersons() const { return Splits(Person); }
 };
 TSvodCond& OCSvodCond();

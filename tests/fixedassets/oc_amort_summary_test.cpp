@@ -65,13 +65,13 @@ struct SummaryWindow : ::testing::Test {
     void SetUp() override
     {
         kept = OCRegisterSteps();
-        keptFlags = OCSvodCond().Flags;
+        keptFlags = OCSvodCond().Conditions;
         InstallAmortSummarySteps();
     }
     void TearDown() override
     {
         OCRegisterSteps() = kept;
-        OCSvodCond().Flags = keptFlags;
+        OCSvodCond().Conditions = keptFlags;
     }
     TOCRegisterSteps kept;
     QString keptFlags;
@@ -93,7 +93,7 @@ TEST_F(SummaryWindow, TheSplitsTheConditionsLeaveOffAreHidden)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
-        OCSvodCond().Flags = QLatin1String(c.flags);
+        OCSvodCond().Conditions = QLatin1String(c.flags);
         TTfInfo info;
         Describe(info, "OC_ASVOD");
         TTfCom com;

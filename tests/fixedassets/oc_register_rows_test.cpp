@@ -91,7 +91,7 @@ TEST_P(OCRegisterRows, EachRegisterFormIsSetUpByItsTableAndFormAlias)
 {
     period.AmortViewPeriod = S("202611");
     period.ProbegViewPeriod = S("202612");
-    OCSvodCond().Flags = S("+---");
+    OCSvodCond().Conditions = S("+---");
     OCSvodCond().Period = S("202612");
     int enabled = 0, currency = 0;
     OCRegisterSteps().EnableCardFieldEvents = [&](TXTable&, bool on) { enabled += on ? 1 : 0; };

@@ -45,6 +45,7 @@
 #include "configdb/forms/config_form.h"
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
+#include "fixedassets/forms/svod_u_frm.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_forms.h"
@@ -2506,10 +2507,10 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Свод по амортизации"), "the module's report windows"},
-        {QStringLiteral("Сводная оборотная ведомость"), "the module's report windows"},
-        {QStringLiteral("Материальный отчет"), "the module's report windows"},
-        {QStringLiteral("Итоговые данные по амортизации"), "the module's report windows"},
+        {QStringLiteral("Свод по амортизации"), "the summary commands over the summary dialog"},
+        {QStringLiteral("Сводная оборотная ведомость"), "the summary commands over the summary dialog"},
+        {QStringLiteral("Материальный отчет"), "the summary commands over the summary dialog"},
+        {QStringLiteral("Итоговые данные по амортизации"), "the summary commands over the summary dialog"},
         {QStringLiteral("Настройки формы 11"), "Form 11"},
         {QStringLiteral("Список шаблонов для формы 11"), "Form 11"},
         {QStringLiteral("Составление формы 11"), "Form 11"},
@@ -5624,4 +5625,67 @@ TEST_F(DefaultInstallation, TheCardShowsTheNamesOfItsDepartmentAndPersonBesideTh
     }
     EXPECT_TRUE(typed);
     std::cout << "card forms seen: " << QStringList(forms.begin(), forms.end()).join(u' ').toStdString() << "\n";
+}
+
+// F7 on the code edits of each page of the summary dialog opens the reference book of the
+// installation; the row chosen gives the code and its name.
+TEST_F(DefaultInstallation, TheSummaryDialogsCodesAreChosenFromTheReferenceBooks)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        TSvodUFrm dialog(form.get());
+        dialog.Tag = mode;
+        OnModal([&](QWidget* w) {
+            ASSERT_EQ(w, &dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w, kLoadedWait));
+            using TPairs = std::vector<std::pair<TGetEdit*, QLabel*>>;
+            TPairs edits;
+            if (mode == 1)
+                edits = {{dialog.edGroup, dialog.lbGroup}, {dialog.edOtdel, dialog.lbOtdel}, {dialog.edMol, dialog.lbMol}};
+            else if (mode == 2)
+                edits = {{dialog.edOtdel2, dialog.lbOtdel2},
+                         {dialog.edGroup2, dialog.lbGroup2},
+                         {dialog.edMol2, dialog.lbMol2}};
+            else
+                edits = {{dialog.GetEdit2, dialog.labGrName}, {dialog.GetEdit3, dialog.labPodrName}};
+            const Qt::KeyboardModifiers keys[] = {Qt::NoModifier, Qt::AltModifier, Qt::ShiftModifier};
+            int k = 0;
+            for (const auto& [edit, label] : edits) {
+                SCOPED_TRACE(edit->objectName().toStdString());
+                bool chosen = false;
+                std::function<void()> pick = [&] {
+                    QWidget* lookup = QApplication::activeModalWidget();
+                    if (!lookup || lookup == &dialog) {
+                        QTimer::singleShot(10, pick);
+                        return;
+                    }
+                    chosen = true;
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(lookup, kLoadedWait));
+                    auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
+                    if (!ok) {
+                        ADD_FAILURE() << "no OkBtn in " << lookup->windowTitle().toStdString();
+                        lookup->close();
+                        return;
+                    }
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                };
+                QTimer::singleShot(0, pick);
+                QApplication::setActiveWindow(&dialog);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, kLoadedWait));
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_F7, keys[k++ % 3]);
+                EXPECT_TRUE(chosen);
+                EXPECT_FALSE(edit->GetText().trimmed().isEmpty());
+                EXPECT_FALSE(label->text().isEmpty());
+            }
+            dialog.grab().save(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("svod_u_frm_chosen_%1.png").arg(mode)));
+            QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.ShowModal(), 2);
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
