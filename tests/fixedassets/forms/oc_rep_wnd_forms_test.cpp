@@ -330,8 +330,8 @@ TEST_F(OCRepWndForms, EachReportCommandOpensItsPageWithThePeriodAndItsCaption)
             if (c.kind == 5) EXPECT_EQ(w.height(), 200);
             Save(&w, c.picture);
             QTest::mouseClick(w.HelpBtn, Qt::LeftButton);
-            // The turnover statement and Form 2-DM print (their own tests).
-            if (c.kind != 0 && c.kind != 5) {
+            // The turnover statement, the unified forms and Form 2-DM print (their own tests).
+            if (c.kind != 0 && c.kind != 5 && c.kind != 4) {
                 prompts.Answer(mrOk, S("Команда пока недоступна: ") + S(c.caption));
                 QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
             }
