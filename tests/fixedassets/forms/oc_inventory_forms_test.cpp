@@ -101,49 +101,9 @@ QAction* MenuEntry(QWidget* window, const QString& caption)
     return find(bar->actions());
 }
 
-// The items of a grouping list as "text" with "+" for a tick, "-" without, "#" when the
-// tick cannot be changed.
-QStringList Items(const QListWidget* list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* item = list->item(i);
-        const QChar mark = !(item->flags() & Qt::ItemIsUserCheckable) ? u'#'
-                           : item->checkState() == Qt::Checked      ? u'+'
-                                                                     : u'-';
-        items << QString(mark) + item->text();
-    }
-    return items;
-}
-
-// The names of the groupings of a shipped template, in its order.
-QStringList TemplateGroups(const char* alias)
-{
-    TXRInfo report;
-    GetReportMan()->ReadReport(QLatin1String(alias), report);
-    QStringList names;
-    for (int i = 0; i < report.Groups->Count(); ++i)
-        names << QString(report.Groups->Items(i)->NoDelete ? u'#' : u'+') + report.Groups->Items(i)->Name;
-    return names;
-}
-
 void Save(QWidget* w, const char* name)
 {
     w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
-}
-
-// Clicks the item's row in the list, away from its check box.
-void ClickRow(QListWidget* list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 10, r.center().y()));
-}
-
-// Clicks the item's check box.
-void ClickTick(QListWidget* list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 12, r.center().y()));
 }
 
 void ClickRadio(TGetRadioGroup* group, int index)
@@ -391,6 +351,111 @@ TEST_F(OCInventoryForms, InvOnePrintsTheCardsOnTheBooksFromTheMenu)
     for (const QString& inw : inventory) EXPECT_TRUE(text.contains(inw)) << inw.toStdString();
     EXPECT_TRUE(text.contains(S("Итого по странице"))) << text.toStdString();
     EXPECT_TRUE(Flat(text).contains(S("количество порядковых номеров ") + OCCountInWords(rows))) << text.toStdString();
+}
+
+
+// Each form from one table of cases, pressed for with the selection typed into the page: its
+// rows are the cards (or the metals) of the selection, its PDF names the form, carries the
+// department's name drawn over its caption and the page total of the form.
+TEST_F(OCInventoryForms, EachFormPrintsTheRowsOfItsSelection)
+{
+    InstallQtPrint();
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAGS (COD, NAIM) VALUES (1, 'Серебро')");
+        q.ExecSQL();
+        q.SQL.clear();
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAG (COD, LOC_COD, KOLVO, UNICOD) SELECT MIN(COD), 1, 3, 1 FROM OC_NOM "
+                                "WHERE DSPIS IS NULL AND OTDEL = '021'");
+        q.ExecSQL();
+    }
+    const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    struct Case {
+        const char* name;
+        int form;
+        bool department;
+        bool inUse;
+        const char* title;
+        const char* rows;  // SQL: the count of rows
+    } cases[] = {
+        {"INV-1a", 1, false, false, "ИНВ-1а", "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL"},
+        {"INV-8", 2, false, false, "ИНВ-8", "SELECT COUNT(*) FROM OC_DRAG"},
+        {"INV-1 of a department in use", 0, true, true, "ИНВ-1",
+         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND OTDEL = '021' AND DPRIH IS NOT NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(dir.Path()).filePath(QStringLiteral("form%1.pdf").arg(c.form));
+        PdfOutput output(file);
+        SetReportOutput(&output);
+        EXPECT_TRUE(FromMenu("Инвентаризационная опись", [&](TOCRepWnd& w) {
+            ClickRadio(w.rgFilterGroupOC, c.form);
+            if (c.department) {
+                w.edOtInw->setFocus();
+                QTest::keyClicks(w.edOtInw, QStringLiteral("021"));
+                QTest::keyClick(w.edOtInw, Qt::Key_Tab);
+                EXPECT_EQ(w.lbOtInw->text(), department);
+            }
+            if (c.inUse) QTest::mouseClick(w.ChkExpIn, Qt::LeftButton, {}, QPoint(8, w.ChkExpIn->height() / 2));
+            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        }));
+        SetReportOutput(nullptr);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        ASSERT_EQ(output.shown, 1);
+        int rows = 0;
+        for (const QString& r : output.rows) {
+            const QStringList cells = DataCells(r);
+            if (cells.size() >= 6 && !cells[0].isEmpty()) ++rows;
+        }
+        EXPECT_EQ(QString::number(rows), Scalar(QString::fromUtf8(c.rows))) << ShowReportRows(output.rows);
+        EXPECT_GT(rows, 0);
+        const QString text = PdfText(file);
+        EXPECT_TRUE(text.contains(S("Унифицированная форма № ") + S(c.title))) << text.toStdString();
+        EXPECT_TRUE(text.contains(S("Итого по странице"))) << text.toStdString();
+        if (c.department) {
+            EXPECT_TRUE(output.params["OTDEL"].startsWith(S("по отделу ") + department));
+            EXPECT_TRUE(text.contains(department)) << text.toStdString();
+        }
+        EXPECT_TRUE(Flat(text).contains(S("количество порядковых номеров ") + OCCountInWords(rows))) << text.toStdString();
+    }
+}
+
+// The inventory register (the asset register's kind): a department chosen restricts its rows
+// to the department's cards, as its headings say; before, it reached the headings alone.
+TEST_F(OCInventoryForms, TheInventoryRegisterHoldsTheChosenDepartmentsCards)
+{
+    PdfOutput output(QDir(dir.Path()).filePath(QStringLiteral("register.pdf")));
+    SetReportOutput(&output);
+    const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    bool driven = false;
+    OnModal([&](QWidget* w) {
+        auto* wnd = qobject_cast<TOCRepWnd*>(w);
+        ASSERT_NE(wnd, nullptr);
+        driven = true;
+        EXPECT_EQ(wnd->windowTitle(), S("Печать инвентаризационный реестр"));
+        wnd->edOtdel->setFocus();
+        QTest::keyClicks(wnd->edOtdel, QStringLiteral("021"));
+        QTest::keyClick(wnd->edOtdel, Qt::Key_Tab);
+        if (wnd->chkOtdel->isChecked())
+            QTest::mouseClick(wnd->chkOtdel, Qt::LeftButton, {}, QPoint(8, wnd->chkOtdel->height() / 2));
+        QTest::mouseClick(wnd->PrintBtn, Qt::LeftButton);
+        Save(wnd, "oc_inventory_register.png");
+        QTest::mouseClick(wnd->CancelBtn, Qt::LeftButton);
+    });
+    TOCRepWnd::Execute(nullptr, 1);
+    SetReportOutput(nullptr);
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(output.shown, 1);
+    EXPECT_EQ(output.params["OTDEL"], S("по отделу ") + department + S("   на дату 31.12.2026"));
+    int rows = 0;
+    for (const QString& r : output.rows) {
+        const QStringList cells = DataCells(r);
+        if (cells.size() >= 3 && !cells[1].isEmpty()) ++rows;
+    }
+    EXPECT_EQ(QString::number(rows), Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND OTDEL = '021'")))
+        << ShowReportRows(output.rows);
 }
 
 }  // namespace
