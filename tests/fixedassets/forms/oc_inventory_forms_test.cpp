@@ -410,6 +410,7 @@ TEST_F(OCInventoryForms, EachFormPrintsTheRowsOfItsSelection)
         }
         EXPECT_EQ(QString::number(rows), Scalar(QString::fromUtf8(c.rows))) << ShowReportRows(output.rows);
         EXPECT_GT(rows, 0);
+        KeepPdf(file, QStringLiteral("oc_inventory_form%1.pdf").arg(c.form).toLatin1().constData());
         const QString text = PdfText(file);
         EXPECT_TRUE(text.contains(S("Унифицированная форма № ") + S(c.title))) << text.toStdString();
         EXPECT_TRUE(text.contains(S("Итого по странице"))) << text.toStdString();
