@@ -689,6 +689,9 @@ protected:
         GetTfMan()->StoreName = forms;
         GetTfMan()->ListLoaded = false;
         period.CurPeriod = QStringLiteral("202612");
+        // The print steps an earlier test installed stay out: these tests press "Печатать"
+        // on the window alone.
+        OCRepPrintSteps() = TOCRepPrintSteps();
     }
     void TearDown() override
     {
