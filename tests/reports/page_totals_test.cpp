@@ -260,4 +260,23 @@ TEST_P(PageTotals, APageWithoutRowsHasNoTotal)
     EXPECT_FALSE(pages.at(1).contains(seen[11].totals[1]));
 }
 
+
+// The preview shows the page totals as the printer gets them: page 2 asked for first.
+TEST_P(PageTotals, ThePreviewShowsThePageTotals)
+{
+    MakeRows(150);
+    Make(true);
+    PrintAll();
+    ASSERT_GE(pageCount, 2);
+    const QString second = seen[21].totals.value(1);
+    ASSERT_FALSE(second.isEmpty());
+    QStringList shown;
+    SetPreviewWindowHook([&](TXRPrintout& p) {
+        if (p.PreviewPrinter() && p.PreviewPrinter()->PageCount() > 0) shown = p.PreviewPrinter()->PageAt(0).Texts();
+    });
+    printout->Print(nullptr, true, 1, 1);
+    SetPreviewWindowHook(nullptr);
+    EXPECT_TRUE(shown.contains(second)) << shown.join(u' ').toStdString();
+}
+
 }  // namespace
