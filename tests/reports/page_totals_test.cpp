@@ -3,6 +3,7 @@
 // is the current total line when the record event is raised for it after the page's rows.
 // Formed from a table on both servers, printed to a recording printer.
 
+#include "platform/base/exception.h"
 #include "platform/print/print_device.h"
 #include "platform/print/printer_list.h"
 #include "reports/report_columns.h"
@@ -277,6 +278,23 @@ TEST_P(PageTotals, ThePreviewShowsThePageTotals)
     printout->Print(nullptr, true, 1, 1);
     SetPreviewWindowHook(nullptr);
     EXPECT_TRUE(shown.contains(second)) << shown.join(u' ').toStdString();
+}
+
+
+// A record handler that cannot read a page total ends the printout with its message: the
+// pages after it are not printed.
+TEST_P(PageTotals, AFailingPageTotalHandlerEndsThePrintout)
+{
+    MakeRows(150);
+    Make(true);
+    report->OnRecordPrinted = [](TXReport* r) {
+        if (r->CurrentTotalLine && r->PageNo == 2) throw Exception(QStringLiteral("Итог страницы не прочитан"));
+    };
+    prompts.Answer(mrOk, QStringLiteral("Итог страницы не прочитан"));
+    PrintAll();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_GE(pageCount, 3);
+    EXPECT_LT(pages.size(), size_t(pageCount)) << "the pages after it are not printed";
 }
 
 }  // namespace
