@@ -379,6 +379,52 @@ TEST_P(Inventory, TheEnterprisesDataFailingStopsTheTitle)
     EXPECT_THROW(Title({S("Форма по ОКУД")}), std::exception);
 }
 
+// The parameters both prints give their templates, and the form chosen with its names.
+TEST(InventoryTexts, TheParametersAndTheFormsNames)
+{
+    TXRInfo info;
+    for (const char* name : {"Company", "OTDEL", "GROUP", "MOL", "BEGINDATE", "OTHER"}) {
+        TXRParam* p = info.Params->Add();
+        p->Name = QLatin1String(name);
+        p->Value = QStringLiteral("stored");
+        p->Visible = 1;
+    }
+    TOCInventoryTexts t;
+    t.Company = S("ООО «Пример»");
+    t.Otdel = S("по всему предприятию   на дату 31.12.2026");
+    t.Mol = S("по МОЛ Иванов И.И.");
+    t.BeginDate = QStringLiteral("01.12.2026");
+    ApplyInventoryTexts(info, t);
+    QStringList values;
+    for (int i = 0; i < info.Params->Count(); ++i) {
+        values << info.Params->Items(i)->Value;
+        EXPECT_EQ(info.Params->Items(i)->Visible, 0) << i;
+    }
+    // An empty group text keeps the stored one; names the list lacks keep theirs.
+    EXPECT_EQ(values, (QStringList{t.Company, t.Otdel, QStringLiteral("stored"), t.Mol, t.BeginDate, QStringLiteral("stored")}));
+
+    struct Form {
+        int item;
+        const char* templ;
+        const char* query;
+        const char* table;
+    } forms[] = {{0, "OC_INW_1", "OC_INS_INW_PF1", "OC_INW"},
+                 {1, "OC_INW_1a", "OC_INS_INW_PF2", "OC_INW"},
+                 {2, "OC_DR_INV8A", "OC_INS_INW_PF8", "OC_INV8A"}};
+    for (const Form& f : forms) {
+        const TOCUnifiedForm u = OCUnifiedForm(f.item);
+        EXPECT_STREQ(u.Template, f.templ);
+        EXPECT_STREQ(u.InsertQuery, f.query);
+        EXPECT_STREQ(u.WorkTable, f.table);
+    }
+    EXPECT_EQ(OCUnifiedForm(3).Template, nullptr);
+    // "В производстве" takes the cards without a purpose too; "Не имеет значения" builds none.
+    EXPECT_EQ(TOCMacroBuilder::PurposeCondition(0).Text(), QStringLiteral("( N_PROIZV=0 OR N_PROIZV IS NULL)"));
+    EXPECT_EQ(TOCMacroBuilder::PurposeCondition(1).Text(), QStringLiteral("( N_PROIZV=1 )"));
+    EXPECT_TRUE(TOCMacroBuilder::PurposeCondition(2).Text().isEmpty());
+    EXPECT_EQ(TOCMacroBuilder::InUseCondition().Text(), QStringLiteral("NOM.DPRIH IS NOT NULL "));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, Inventory, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
