@@ -33,6 +33,15 @@ TSqlCondition TOCMacroBuilder::AmortFilter(int item)
     return None();
 }
 
+TSqlCondition TOCMacroBuilder::PurposeCondition(int item)
+{
+    if (item == 1) return TSqlCondition(QStringLiteral("( N_PROIZV=1 )"));
+    if (item == 0) return TSqlCondition(QStringLiteral("( N_PROIZV=0 OR N_PROIZV IS NULL)"));
+    return None();
+}
+
+TSqlCondition TOCMacroBuilder::InUseCondition() { return TSqlCondition(QStringLiteral("NOM.DPRIH IS NOT NULL ")); }
+
 TSqlCondition TOCMacroBuilder::Kept(const QString& conditionText) { return TSqlCondition(conditionText); }
 
 TMacroValue TOCMacroBuilder::AndCondition(const TSqlCondition& condition)

@@ -23,6 +23,11 @@ public:
     // The turnover statement's amortisation filter of the `rgFilterOC` item: 2 charged and not
     // fully worn, 3 fully worn, any other item none.
     static TSqlCondition AmortFilter(int item);
+    // The unified forms' purpose of the `cbProizv` item: 1 "( N_PROIZV=1 )", 0 "( N_PROIZV=0 OR
+    // N_PROIZV IS NULL)", any other item none.
+    static TSqlCondition PurposeCondition(int item);
+    // The unified forms' objects in use: "NOM.DPRIH IS NOT NULL ".
+    static TSqlCondition InUseCondition();
     // " AND " + condition, a single blank when the condition is blank.
     static TMacroValue AndCondition(const TSqlCondition& condition);
     // "AND " + condition, a single blank when the condition is blank.

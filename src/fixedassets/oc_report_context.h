@@ -41,6 +41,21 @@ public:
     // Before-open of the unified inventory forms' working table: runs InsertQuery into it for
     // the period's first day with the conditions and the order of the ticked groupings.
     void FillInventoryTable(TDataSet& table);
+    // The selection of the inventory lists as the filling query and the register's query take
+    // it: a single blank, then " AND " and each condition that is not blank, then the
+    // amortisation filter or a single blank.
+    QString InventoryConditionText() const;
+
+    // The unified forms' printing (oc_inventory.cpp). StartPrinting, the start-of-printing
+    // handler, makes DrawBand and RecordPrinted the engine's band and record handlers.
+    void StartPrinting(TXReport* report);
+    // Draws the title (0), report end (1), page header (2) and page footer (3) of the forms:
+    // the template's texts with the code box, the boxes and the looked-up values of the
+    // title, and the counts in words of the footers.
+    void DrawBand(TXReport* report, int band, int x, int y);
+    // Takes the page's count from the page total line of the form; a value it cannot read
+    // ends the printout with its message.
+    void RecordPrinted(TXReport* report);
 
     TXReport* Report = nullptr;
     QString DateBeg;     // first day of Period as date text

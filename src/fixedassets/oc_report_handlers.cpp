@@ -97,6 +97,13 @@ void TInwOborReport::QueryInit(TXReport* sender)
             B::CheckIdentifier(first);
             values.push_back(B::Kept(u'(' + first + QStringLiteral(") as COD ")));
             values.push_back(B::WorkTableName(WorkTable));
+        } else if (alias == L("OC_INW")) {
+            // The register's query restricts by the selection as well as ordering by it: its
+            // group, department and person reached only its headings before.
+            values.push_back(B::Kept(InventoryConditionText()));
+        } else if (alias == L("OC_DR_INV8A") && WorkTbl) {
+            // The form reads the working table it filled, which is this run's own copy.
+            values.push_back(B::WorkTableName(WorkTable));
         }
         values.push_back(OrderOf(*sender, Info));
         *sender->MacroValues = std::move(values);
@@ -217,12 +224,7 @@ void TInwOborReport::FillInventoryTable(TDataSet& dataSet)
     const TMDate first = GetOCPeriod().FirstDay(Period);
     if (first.IsNull()) throw Exception(ErrorText + u'\n' + QStringLiteral("Недопустимый период: ") + Period);
     using B = TOCMacroBuilder;
-    // A single blank, " AND " and each condition that is not blank, then the amortisation
-    // filter or a single blank.
-    QString condition = QStringLiteral(" ");
-    for (const QString* c : {&OtdelCond, &GroupCond, &MolCond, &MestoCond, &ArendCond, &ProizvCond, &ExpInCond})
-        if (!c->trimmed().isEmpty()) condition += QStringLiteral(" AND ") + *c;
-    condition += AmortCond.trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral(" AND ") + AmortCond;
+    const QString condition = InventoryConditionText();
     // The sort fields of the ticked groupings the form's template has; its groups stay.
     QStringList fields;
     const TXRInfo* report = ReportObj && ReportObj->Info ? ReportObj->Info.get() : nullptr;
@@ -243,7 +245,18 @@ void TInwOborReport::FillInventoryTable(TDataSet& dataSet)
     const TMacroValues macros{B::WorkTableName(WorkTable), B::Kept(condition),
                               B::Kept(fields.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" ORDER BY ") + fields.join(u',')),
                               TMacroValue(QString::number(dprih))};
-    ExecScriptByAlias(InsertQuery, macros, nullptr, {first.AsText()});
+    // The filling queries stand in the fixed-asset reports' group of the query library.
+    const QString query = InsertQuery.contains(u'.') ? InsertQuery : QStringLiteral("Для отчетов ОС.") + InsertQuery;
+    ExecScriptByAlias(query, macros, nullptr, {first.AsText()});
+}
+
+QString TInwOborReport::InventoryConditionText() const
+{
+    QString condition = QStringLiteral(" ");
+    for (const QString* c : {&OtdelCond, &GroupCond, &MolCond, &MestoCond, &ArendCond, &ProizvCond, &ExpInCond})
+        if (!c->trimmed().isEmpty()) condition += QStringLiteral(" AND ") + *c;
+    condition += AmortCond.trimmed().isEmpty() ? QStringLiteral(" ") : QStringLiteral(" AND ") + AmortCond;
+    return condition;
 }
 
 bool TOCReport::Bind(TXReport* report, const TSqlCondition& condition)

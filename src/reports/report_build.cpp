@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -358,11 +360,43 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
             columns.push_back(c);
             previous = c;
         }
+        // The page totals' group groups no rows: its items only gather what each row brings.
+        TXRGroup* pageGroup = nullptr;
+        PageTotals.reset();
         for (int g = 0; g < Groups->Count(); ++g) {
             TXRGroup* group = Groups->Items(g);
             group->Prepare(formation, info, DataSet, &names);
+            if (IsPageTotalsGroup(*group)) {
+                if (!pageGroup) pageGroup = group;
+                continue;
+            }
             groups.push_back(group);
         }
+        std::vector<TXRTotalItem*> pageItems;
+        if (pageGroup && OutputKind != 1) {
+            auto totals = std::make_shared<TXRPageTotals>();
+            for (TXRTotalLine* line : pageGroup->Run->Footers) {
+                const auto at = std::find(AllTotalLines.begin(), AllTotalLines.end(), line);
+                if (at == AllTotalLines.end()) continue;
+                const int index = int(at - AllTotalLines.begin());
+                totals->Lines.push_back(index);
+                for (size_t i = 0; i < line->Items.size(); ++i) {
+                    TXRTotalItem* item = line->Items[i].get();
+                    TXRPageTotals::TItem t;
+                    t.Line = index;
+                    t.Item = int(i);
+                    t.Kind = item->CalcKind;
+                    t.Format = item->Run ? item->Run->Format : item->Format;
+                    t.Round = item->Round != 0;
+                    t.Decimals = item->Decimals;
+                    totals->Items.push_back(t);
+                    pageItems.push_back(item);
+                }
+            }
+            if (!totals->Items.empty()) PageTotals = std::move(totals);
+        }
+        TXRPageTotals* page = PageTotals.get();
+        const bool pageSumsByColumns = page && pageGroup->SumsByColumns();
         std::vector<TXRColumn*> plain, byColumns;
         for (TXRColumn* c : columns) (c->SumKind == 3 ? byColumns : plain).push_back(c);
         std::vector<TXRColumn*> repeating;
@@ -435,6 +469,10 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                     DataSet->Next();
                     continue;
                 }
+                if (page) {
+                    for (TXRTotalItem* item : pageItems) item->Reset();
+                    pageGroup->Accumulate(true, 0);
+                }
                 for (TXRColumn* c : plain) c->FormatValue(false);
                 countTotals(false);
                 if (join) {
@@ -446,6 +484,7 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                         accepted(joined);
                         for (TXRColumn* c : plain) c->CalcValue();
                         for (TXRGroup* g : groups) g->Accumulate(joined, 1);
+                        if (joined && page) pageGroup->Accumulate(true, 1);
                         if (joined) {
                             for (TXRColumn* c : plain) c->FormatValue(true);
                             countTotals(false);
@@ -459,6 +498,21 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                 }
                 countTotals(true);
                 for (TXRGroup* g : summingByColumns) g->Accumulate(true, 2);
+                if (pageSumsByColumns) pageGroup->Accumulate(true, 2);
+                if (page) {
+                    // The row is pushed before any other: it becomes the store's next row.
+                    page->Rows.push_back(RowCount);
+                    for (TXRTotalItem* item : pageItems) {
+                        page->Sums.push_back(item->Accumulated);
+                        if (item->CalcKind == 1) {
+                            item->FormatValue();
+                            page->Texts.push_back(item->Cell.Text);
+                            item->Cell.Reset();
+                        } else {
+                            page->Texts.emplace_back();
+                        }
+                    }
+                }
                 for (TXRColumn* c : repeating) {
                     std::optional<QString>& last = remembered[size_t(Columns->IndexOf(c))];
                     if (last && *last == c->Cell.Text && !headerStarted) {
@@ -488,6 +542,29 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                 AddRow();
             }
             for (size_t j = groups.size(); j-- > 0;) groups[j]->Close(linesOutput, true);
+            if (page) {
+                // The page totals' cells need the room of the widest text a page can show: at
+                // most the whole report's sum, or the longest text of a row.
+                const size_t n = pageItems.size();
+                for (size_t k = 0; k < n; ++k) {
+                    TXRTotalItem& item = *pageItems[k];
+                    const TXRPageTotals::TItem& t = page->Items[k];
+                    qint32 longest = 0;
+                    if (t.Kind == 0 || t.Kind == 2 || t.Kind == 3) {
+                        double all = 0, most = 0;
+                        for (size_t r = 0; r < page->Rows.size(); ++r) {
+                            all += page->Sums[r * n + k];
+                            most += std::fabs(page->Sums[r * n + k]);
+                        }
+                        for (double v : {all, most, -most})
+                            longest = std::max<qint32>(longest, qint32(FormatReportNumber(t.Format, v).size()));
+                    } else {
+                        for (size_t r = 0; r < page->Rows.size(); ++r)
+                            longest = std::max<qint32>(longest, qint32(page->Texts[r * n + k].size()));
+                    }
+                    item.MaxTextLength = std::max(item.MaxTextLength, longest + 1);
+                }
+            }
             result = true;
             ReportFormationRows() = formation.RowNumber;
         } catch (const EXReportError& e) {

@@ -11,6 +11,7 @@
 #include "reports/report_formulas.h"
 #include "reports/xreport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -421,4 +422,46 @@ void TXRGroup::MarkOneRowGroup(TXReport& report)
             report.TotalsFont = true;
             return;
         }
+}
+
+// --- page totals ---
+
+bool IsPageTotalsGroup(const TXRGroup& group) { return group.Id.compare(QStringLiteral("ON_PAGE"), Qt::CaseInsensitive) == 0; }
+
+std::vector<std::vector<QString>> TXRPageTotals::PageTexts(qint32 first, qint32 count, qint32& lastRow) const
+{
+    std::vector<std::vector<QString>> lines;
+    lastRow = -1;
+    if (count <= 0 || Items.empty()) return lines;
+    const auto from = std::lower_bound(Rows.begin(), Rows.end(), first);
+    const auto to = std::lower_bound(from, Rows.end(), first + count);
+    if (from == to) return lines;
+    lastRow = *(to - 1);
+    const size_t n = Items.size();
+    const size_t a = size_t(from - Rows.begin()), b = size_t(to - Rows.begin());
+    lines.resize(Lines.size());
+    for (size_t l = 0; l < Lines.size(); ++l) lines[l].clear();
+    for (size_t k = 0; k < n; ++k) {
+        const TItem& item = Items[k];
+        QString text;
+        if (IsSummingKind(item.Kind)) {
+            // A compensated sum, as the group totals add up.
+            double sum = 0, c = 0;
+            for (size_t r = a; r < b; ++r) {
+                const double y = Sums[r * n + k] - c;
+                const double t = sum + y;
+                c = (t - sum) - y;
+                sum = t;
+            }
+            text = FormatReportNumber(item.Format, item.Round ? RoundTo(sum, item.Decimals) : sum);
+        } else if (item.Kind == 1) {
+            // The page's first row stands for any.
+            text = Texts[a * n + k];
+        }
+        const auto line = std::find(Lines.begin(), Lines.end(), item.Line);
+        std::vector<QString>& cells = lines[size_t(line - Lines.begin())];
+        if (int(cells.size()) <= item.Item) cells.resize(size_t(item.Item) + 1);
+        cells[size_t(item.Item)] = text;
+    }
+    return lines;
 }

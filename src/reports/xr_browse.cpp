@@ -377,8 +377,31 @@ void TXRBrowse::GotoMark()
 
 bool TXRBrowse::AtMark() { return marked_ && report_->IsAtPosition(mark_); }
 
+double TXRBrowse::AppendTotalRow(TXRTotalLine& line, const std::vector<QString>& texts)
+{
+    TBrowseEngine& e = Engine();
+    const double before = e.LineCount > 0 ? e.TotalHeight : 0;
+    const int sourceLine = e.SourceLine;
+    appendedLine_ = &line;
+    appendedTexts_ = &texts;
+    const bool added = e.InsertLine(e.LineCount);
+    appendedLine_ = nullptr;
+    appendedTexts_ = nullptr;
+    e.SourceLine = sourceLine;
+    report_->CurrentTotalLine = nullptr;
+    report_->CurrentTotalLineIndex = -1;
+    report_->RowFlags = 0;
+    return added ? e.TotalHeight - before : 0;
+}
+
 void TXRBrowse::LoadRow()
 {
+    if (appendedLine_) {
+        report_->PresentTotalLine(appendedLine_, *appendedTexts_);
+        tallest_ = 0;
+        rowFlags_ = report_->RowFlags;
+        return;
+    }
     report_->LoadRow();
     tallest_ = 0;
     rowFlags_ = report_->RowFlags;

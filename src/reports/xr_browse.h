@@ -39,6 +39,9 @@ public:
     TXReport& Report() { return *report_; }
     // The layout of a total line's rows.
     TLineLayout* LayoutOf(const TXRTotalLine* line) const;
+    // A row of the total line with these cell texts laid out below the lines of the page (a
+    // page total); the source stays on its row. The height it added.
+    double AppendTotalRow(TXRTotalLine& line, const std::vector<QString>& texts);
 
     double ThinRule = 1;
     double ThickRule = 2;
@@ -96,5 +99,8 @@ private:
     char rowData_[8] = {};
     QString lastSearch_;
     std::map<const TXRTotalLine*, TLineLayout*> layouts_;
+    // The row AppendTotalRow lays out, in place of the source's.
+    TXRTotalLine* appendedLine_ = nullptr;
+    const std::vector<QString>* appendedTexts_ = nullptr;
     std::vector<TXRColumn*> shown_;
 };

@@ -132,6 +132,43 @@ void TXRPrintout::PreparePass(TDrawContext* device)
     }
     if (HasOption(xoPageFooterBand))
         Browse->PageHeight = std::max(0.0, Browse->PageHeight - Browse->SectionGap - PageFooterHeight);
+
+    // Room for one line of the totals font per page total line, with its padding and rules.
+    pageTotalsHeight_ = 0;
+    pageLines_.clear();
+    pageLastRow_ = -1;
+    if (const TXRPageTotals* totals = Report->PageTotals.get()) {
+        canvas.SelectFont(FontStyleType(false, false, false, 2));
+        const TBrowseEngine& e = Browse->Engine();
+        const double line = std::ceil(canvas.LineHeight()) + 2 * e.VPad + Browse->ThickRule + e.LineRule;
+        pageTotalsHeight_ = line * double(totals->Lines.size());
+    }
+}
+
+void TXRPrintout::SetBodyTop(double y)
+{
+    Browse->SetBodyTop(y);
+    TBrowseEngine& e = Browse->Engine();
+    e.AreaHeight = std::max(0.0, e.AreaHeight - pageTotalsHeight_);
+}
+
+double TXRPrintout::AppendPageTotals(int rows)
+{
+    pageLines_.clear();
+    pageLastRow_ = -1;
+    const TXRPageTotals* totals = Report->PageTotals.get();
+    if (!totals || rows <= 0) return 0;
+    // A page without data rows has no page totals.
+    const std::vector<std::vector<QString>> texts = totals->PageTexts(pageStartIndex_, rows, pageLastRow_);
+    double added = 0;
+    for (size_t l = 0; l < texts.size() && l < totals->Lines.size(); ++l) {
+        const int index = totals->Lines[l];
+        if (index < 0 || index >= int(Report->AllTotalLines.size())) continue;
+        TXRTotalLine* line = Report->AllTotalLines[size_t(index)];
+        pageLines_.emplace_back(line, texts[l]);
+        added += Browse->AppendTotalRow(*line, pageLines_.back().second);
+    }
+    return added;
 }
 
 void TXRPrintout::StepFirstSheet(int& rows)
@@ -162,11 +199,12 @@ void TXRPrintout::StepFirstSheet(int& rows)
         }
     }
     Flags |= HasContent;
-    Browse->SetBodyTop(UsedHeight);
-    Report->GetPosition(PageStartPos);
+    SetBodyTop(UsedHeight);
+    pageStartIndex_ = Report->GetPosition(PageStartPos);
     if (counting) rows = -1;
     UsedHeight += Browse->FillPage(rows);
     rowsOnSheet_ = rows;
+    UsedHeight += AppendPageTotals(rows);
     FrgmFirstColumn = 1;
 }
 
@@ -189,18 +227,21 @@ void TXRPrintout::StepPage(int& rows)
     FrgmFirstColumn = 1;
     Flags &= quint16(~(TitleHere | FooterHere));
     rowsOnSheet_ = 0;
+    pageLines_.clear();
+    pageLastRow_ = -1;
     if (Report->IsAtLastRow()) {
         Flags &= quint16(~HasContent);
         return;
     }
     Report->MoveRows(1);
     Browse->PrintFromCurrentRow();
-    Browse->SetBodyTop(UsedHeight);
+    SetBodyTop(UsedHeight);
     Flags |= HasContent;
-    Report->GetPosition(PageStartPos);
+    pageStartIndex_ = Report->GetPosition(PageStartPos);
     if (counting) rows = -1;
     UsedHeight += Browse->FillPage(rows);
     rowsOnSheet_ = rows;
+    UsedHeight += AppendPageTotals(rows);
 }
 
 void TXRPrintout::EndOfData()
@@ -255,6 +296,17 @@ void TXRPrintout::RaiseRecordPrinted()
         Report->LoadRow();
         Report->OnRecordPrinted(Report);
         if (Report->IsAtPosition(saved) || Report->MoveRows(1) != 1) break;
+    }
+    // The page totals come last, the page's last data row in the columns.
+    if (!pageLines_.empty() && pageLastRow_ >= 0 && Report->SeekRow(pageLastRow_)) {
+        Report->LoadRow();
+        for (const auto& [line, texts] : pageLines_) {
+            Report->PresentTotalLine(line, texts);
+            Report->OnRecordPrinted(Report);
+        }
+        Report->CurrentTotalLine = nullptr;
+        Report->CurrentTotalLineIndex = -1;
+        Report->RowFlags = 0;
     }
     Report->SetPosition(saved);
 }

@@ -107,6 +107,10 @@ private:
     // (from the first sheet again when the sheet lies behind) and draws it.
     void DrawPreviewSheet(int index, TDisplayList& page);
     void PreparePreviewMetrics();
+    // The page body's top; the rows leave room below them for the page totals.
+    void SetBodyTop(double y);
+    // The page totals over the rows just laid out, appended below them; the height added.
+    double AppendPageTotals(int rows);
 
     TDisplayList measureList_;
     TDrawContext measureDc_{&measureList_, QRectF()};
@@ -118,6 +122,13 @@ private:
     // A print run from the preview window left the printer's metrics in place of the preview's.
     bool previewMetricsLost_ = false;
     int rowsOnSheet_ = 0;
+    // The room the page total lines take at the foot of a page; the row index of the page's
+    // first row; the page total lines of the sheet laid out last with their texts, and the
+    // last row that brought values to them.
+    double pageTotalsHeight_ = 0;
+    qint32 pageStartIndex_ = 0;
+    std::vector<std::pair<TXRTotalLine*, std::vector<QString>>> pageLines_;
+    qint32 pageLastRow_ = -1;
 };
 
 // Opens the preview window for a printout whose preview run made its pages (the print dialog

@@ -122,6 +122,7 @@ TXReport::TXReport(TXReport& source)
         BindTotalLine(*TotalLines.back());
     }
     RebuildAllTotalLines();
+    PageTotals = source.PageTotals;
     if (recUserDataSize_ > 0) recUserData_ = QByteArray(recUserDataSize_, '\0');
     ++source.RefCount;
     CurrentBlock = 0;
@@ -364,6 +365,28 @@ void TXReport::BeginTotalLine(TXRTotalLine* line)
     for (auto& item : line->Items) item->Cell.Reset();
     if (line->NoSeparators) RowFlags |= 1u << rfNoSeparators;
     if (line->NoFrame) RowFlags |= 1u << rfNoFrame;
+}
+
+void TXReport::PresentTotalLine(TXRTotalLine* line, const std::vector<QString>& texts)
+{
+    const auto it = std::find(AllTotalLines.begin(), AllTotalLines.end(), line);
+    if (!line || it == AllTotalLines.end()) return;
+    CurrentTotalLine = line;
+    CurrentTotalLineIndex = qint32(it - AllTotalLines.begin());
+    TotalsFont = false;
+    RowFlags = quint16(1u << rfBoldAbove);
+    if (line->NoSeparators) RowFlags |= 1u << rfNoSeparators;
+    if (line->NoFrame) RowFlags |= 1u << rfNoFrame;
+    for (size_t i = 0; i < line->Items.size(); ++i) {
+        TXRTotalItem& item = *line->Items[i];
+        item.Cell.Reset();
+        if (i < texts.size() && !texts[i].isEmpty()) {
+            item.Cell.Text = texts[i];
+            item.Cell.Empty = false;
+        }
+        item.Cell.Flags = quint16((item.Bold ? 1u << rfBold : 0) | (item.Italic ? 1u << rfItalic : 0) |
+                                  (item.Underline ? 1u << rfUnderline : 0));
+    }
 }
 
 void TXReport::AddRow()

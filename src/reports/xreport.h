@@ -198,6 +198,35 @@ private:
 
 struct TXRBlock;
 
+// The page totals of a report: the footer lines of its group with the ID ON_PAGE, which
+// groups no rows. Formation keeps what each data row brings to their items; the printout
+// sums that over the rows of each page and prints the lines at the page's foot. Shared by
+// the copies of the report, as its rows are.
+struct TXRPageTotals {
+    struct TItem {
+        int Line = 0;  // index of its line in AllTotalLines
+        int Item = 0;  // index in the line's items
+        quint8 Kind = 0;
+        QString Format;  // the composed format
+        bool Round = false;
+        int Decimals = 0;
+        quint16 Flags = 0;  // font style bits
+    };
+    std::vector<int> Lines;  // indexes in AllTotalLines
+    std::vector<TItem> Items;
+    // The data rows that brought values, ascending, and per row one value per item: the sum
+    // of the summing kinds, the shown text of kind 1.
+    std::vector<qint32> Rows;
+    std::vector<double> Sums;
+    std::vector<QString> Texts;
+
+    // The cell texts of each line over the rows [first, first + count) of the store; empty
+    // when none of them brought values. `lastRow` the last of those rows.
+    std::vector<std::vector<QString>> PageTexts(qint32 first, qint32 count, qint32& lastRow) const;
+};
+// The ID of the page totals' group (letter case ignored).
+bool IsPageTotalsGroup(const TXRGroup& group);
+
 class TPreXReport {
 public:
     virtual ~TPreXReport() = default;
@@ -244,6 +273,9 @@ public:
     bool AddStart();
     void AddRow();
     void BeginTotalLine(TXRTotalLine* line);
+    // The line made the current row with these cell texts (a page total line while the page
+    // prints): the items' cells are set, the columns keep what they hold.
+    void PresentTotalLine(TXRTotalLine* line, const std::vector<QString>& texts);
     void AddEnd();
     quint8 Show(QObject* owner = nullptr);
     void ShowView(QObject* owner = nullptr);
@@ -308,6 +340,8 @@ public:
     TXRTotalLine* CurrentTotalLine = nullptr;
     qint32 CurrentTotalLineIndex = -1;
     bool TotalsFont = false;
+    // Set by formation when the template has page totals.
+    std::shared_ptr<TXRPageTotals> PageTotals;
 
     // Printing context written by the printout.
     TRCanvas* PrintCanvas = nullptr;

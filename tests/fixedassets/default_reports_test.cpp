@@ -258,7 +258,7 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
          // The card received in December has no month's row: its value comes from the card.
          {{"CTOIM", QStringList{"SELECT SUM(C_CTOIM)" + amort, "SELECT CTOIM FROM OC_NOM WHERE COD = 21"}},
           {"SAM", "SELECT SUM(SAM)" + amort}}},
-        {"OC_INW", nullptr, {QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")}, "SELECT COUNT(*)" + onRegister,
+        {"OC_INW", nullptr, {QStringLiteral(" "), QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")}, "SELECT COUNT(*)" + onRegister,
          {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}, {"OSTCTOIM", "SELECT SUM(OSTCTOIM)" + onRegister}}},
         {"OC_INW_1", inw("OC_INS_INW_PF1", "OC_INW"),
          {QStringLiteral("(ID) as COD "), QStringLiteral("OC_INW"), QStringLiteral("ORDER BY OTDEL,MOL")},
@@ -268,7 +268,7 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
          {QStringLiteral("(ID) as COD "), QStringLiteral("OC_INW"), QStringLiteral("ORDER BY OTDEL,MOL")},
          "SELECT COUNT(*)" + onRegister, {{"B_CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
         // No card carries precious metals: an empty report.
-        {"OC_DR_INV8A", inw("OC_INS_INW_PF8", "OC_INV8A"), {QStringLiteral("ORDER BY OTDEL")}, "SELECT COUNT(*) FROM OC_DRAG", {}},
+        {"OC_DR_INV8A", inw("OC_INS_INW_PF8", "OC_INV8A"), {QStringLiteral("OC_INV8A"), QStringLiteral("ORDER BY OTDEL")}, "SELECT COUNT(*) FROM OC_DRAG", {}},
         {"OC_MOVE1", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
          {{"D_CTOIM", "SELECT SUM(E_CTOIM - CTOIM)" + moves}}},
         {"OC_MOVE2", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,
@@ -322,7 +322,11 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         TXRInfo& info = *report.Info;
         for (const QStringList* text : {&info.TitleText, &info.FooterText, &info.PageHeaderText, &info.PageFooterText})
             EXPECT_NO_THROW(BuildTemplateText(text, info, false));
-        EXPECT_TRUE(BuildTemplateText(&info.TitleText, info, false).contains(QStringLiteral("ООО «Пример»")));
+        // The unified forms draw the enterprise's name from FOR_HEAD_INV beside their code box.
+        const bool unified = alias == u"OC_INW_1" || alias == u"OC_INW_1a" || alias == u"OC_DR_INV8A";
+        if (!unified) {
+            EXPECT_TRUE(BuildTemplateText(&info.TitleText, info, false).contains(QStringLiteral("ООО «Пример»")));
+        }
         formed << alias;
     }
     formed.removeDuplicates();
@@ -491,9 +495,10 @@ TEST_P(DefaultReports, TheHeaderItemsTheWindowsDateAreInTheTemplates)
     for (const auto& [alias, assets] : {std::pair{"OC_INW_1", "Основные средства"}, std::pair{"OC_INW_1a", "Нематериальные активы"}}) {
         TXRInfo info;
         GetReportMan()->ReadReport(QLatin1String(alias), info);
-        EXPECT_TRUE(info.TitleText.contains(QString::fromUtf8(assets))) << alias;
+        const QString title = info.TitleText.join(u'\n');
+        EXPECT_TRUE(title.contains(QString::fromUtf8(assets))) << alias;
         for (const char* marker : {"Местонахождение", "Арендодатель"})
-            EXPECT_TRUE(info.TitleText.contains(QString::fromUtf8(marker))) << alias << ' ' << marker;
+            EXPECT_TRUE(title.contains(QString::fromUtf8(marker))) << alias << ' ' << marker;
     }
 
     // The parameters the windows fill, by template.

@@ -84,7 +84,9 @@ TEST(TurnoverMacros, EachTemplateGetsItsValuesInOrder)
          {S("  "), S(" "), S(" "), S(" "), S("AND ") + worn, QString()}},
         {"OC_OBOR, all objects' item", "OC_OBOR", "", none, none, none, TOCMacroBuilder::AmortFilter(1),
          {S("  "), S(" "), S(" "), S(" "), S(" "), QString()}},
-        {"OC_INW, the order alone", "OC_INW", "", code, code, mol, none, {QString()}},
+        // The register's own query is restricted by the selection too, then ordered.
+        {"OC_INW, the selection and the order", "OC_INW", "", code, code, mol, none,
+         {S("  AND ") + c + S(" AND ") + c + S(" AND ") + m + S(" "), QString()}},
         {"OC_DR_INV8A, the order alone", "OC_DR_INV8A", "", code, code, mol, none, {QString()}},
     };
     for (const Case& k : cases) {

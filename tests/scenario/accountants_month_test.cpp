@@ -1331,6 +1331,77 @@ MONTH_STEP(TheMovementReportAndTheObjectList)
     EXPECT_EQ(printed, cards);
 }
 
+// "Отчеты" → "Инвентаризационная опись": the unified forms' page opens on INV-1 for December; a
+// department typed shows its name; "Печатать" forms the inventory list of that department's
+// cards on the books into the report preview, numbered from 1, under its heading.
+MONTH_STEP(TheInventoryListOfADepartment)
+{
+    ASSERT_EQ(MenuGroupOf(s.form.get(), S("Инвентаризационная опись")), S("Отчеты"));
+    const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    QStringList cards;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT INW FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND OTDEL = '021'");
+        q.Open();
+        for (; !q.Eof(); q.Next()) cards << q.Fields()[0].AsString().trimmed();
+    }
+    ASSERT_FALSE(cards.isEmpty());
+    class Preview final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                if (report.CurrentTotalLine) continue;
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text;
+                rows << cells;
+            } while (report.MoveRows(1) == 1);
+            if (TXRParam* p = report.Info ? report.Info->Params->Find(QStringLiteral("OTDEL")) : nullptr) otdel = p->Value;
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        QList<QStringList> rows;
+        QString otdel;
+    } preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        EXPECT_EQ(w->windowTitle(), S("Унифицированные формы "));
+        EXPECT_EQ(w->edMonth2->currentText(), S("Декабрь"));
+        EXPECT_EQ(w->rgFilterGroupOC->GetItemIndex(), 0);
+        w->edOtInw->setFocus();
+        QTest::keyClicks(w->edOtInw, QStringLiteral("021"));
+        QTest::keyClick(w->edOtInw, Qt::Key_Tab);
+        EXPECT_EQ(w->lbOtInw->text(), department);
+        s.Picture(QStringLiteral("inventory_window"), w);
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Инвентаризационная опись")));
+    SetReportOutput(previous);
+    EXPECT_TRUE(*shown);
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.otdel, S("по отделу ") + department + S("   на дату 31.12.2026"));
+    // The numbered rows (number, name, date, inventory number, ...); the last row is the total.
+    QStringList printed;
+    for (const QStringList& r : preview.rows) {
+        if (r.size() < 4 || r[0].trimmed().isEmpty()) continue;
+        EXPECT_EQ(r[0].trimmed(), QString::number(printed.size() + 1));
+        printed << r[3].trimmed();
+    }
+    printed.sort();
+    cards.sort();
+    EXPECT_EQ(printed, cards);
+}
+
 // December closed from the menu and January opened; December opened again and closed again
 // by the road of the stored queries, its tables as the first close left them; January's run
 // gives the new card its first month, its cost times its monthly norm; December opened from

@@ -2,6 +2,7 @@
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/forms/oc_turnover.h"
 #include "fixedassets/forms/oc_rep_par_form.h"
+#include "fixedassets/forms/oc_inventory_steps.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/oc_register_steps.h"
 
@@ -70,6 +71,7 @@ void InstallOCDispatchWindows()
     InstallOCRepWnd();
     InstallOCTurnoverSteps();
     InstallOCRepParSteps();
+    InstallOCInventorySteps();
     InstallOCRegisterWindows();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     // The notebook, from the menu and from the main window's button.

@@ -5534,8 +5534,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TNotebookRtf.Read"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
         {QStringLiteral("TNotebookRtf.Write"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
-        {QStringLiteral("TOCRepPrintSteps.PrintInventoryRegister"), "the inventory lists: later work"},
-        {QStringLiteral("TOCRepPrintSteps.PrintUnifiedForms"), "the inventory lists: later work"},
     };
 
     QStringList headers;

@@ -330,9 +330,9 @@ TEST_F(OCRepWndForms, EachReportCommandOpensItsPageWithThePeriodAndItsCaption)
             if (c.kind == 5) EXPECT_EQ(w.height(), 200);
             Save(&w, c.picture);
             QTest::mouseClick(w.HelpBtn, Qt::LeftButton);
-            // The turnover statement, the movement report, the object list and Form 2-DM
-            // print (their own tests).
-            if (c.kind != 0 && c.kind != 2 && c.kind != 3 && c.kind != 5) {
+            // The turnover statement, the movement report, the object list, the unified forms
+            // and Form 2-DM print (their own tests).
+            if (c.kind != 0 && c.kind != 2 && c.kind != 3 && c.kind != 4 && c.kind != 5) {
                 prompts.Answer(mrOk, S("Команда пока недоступна: ") + S(c.caption));
                 QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
             }
@@ -690,6 +690,9 @@ protected:
         GetTfMan()->StoreName = forms;
         GetTfMan()->ListLoaded = false;
         period.CurPeriod = QStringLiteral("202612");
+        // The print steps an earlier test installed stay out: these tests press "Печатать"
+        // on the window alone.
+        OCRepPrintSteps() = TOCRepPrintSteps();
     }
     void TearDown() override
     {

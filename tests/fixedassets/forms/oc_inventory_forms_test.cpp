@@ -1,0 +1,462 @@
+// The inventory lists printed from the report window of the sample enterprise, opened from
+// the menu: "Печатать" on the inventory page forms INV-1, INV-1a and INV-8 into PDF files
+// whose text carries the cards of the selection, the title's boxes and values, the page
+// totals and the counts in words; the inventory register of the asset register's kind
+// restricts its rows by the selection.
+
+#include "admin/adm_startup.h"
+#include "admin/adm_user.h"
+#include "admin/forms/menu_bar_view.h"
+#include "admin/forms/passw_user_form.h"
+#include "admin/forms/reg_user_form.h"
+#include "admin/menu_admin.h"
+#include "common/command_services.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
+#include "config/dat_path.h"
+#include "configdb/config_db.h"
+#include "configdb/logon.h"
+#include "fixedassets/default_content_fixture.h"
+#include "fixedassets/default_installation.h"
+#include "fixedassets/default_sample_data.h"
+#include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/oc_rep_wnd.h"
+#include "fixedassets/forms/program_services.h"
+#include "fixedassets/oc_dispatch.h"
+#include "fixedassets/oc_inventory.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_report_info.h"
+#include "on_modal.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/os/locations.h"
+#include "platform/print/forms/qt_print.h"
+#include "platform/print/print_messages.h"
+#include "platform/print/printer_list.h"
+#include "reports/xr_printout.h"
+#include "support/pdf_tools.h"
+#include "reports/report_dump.h"
+#include "reports/report_man.h"
+#include "reports/xreport.h"
+#include "reports/xr_info.h"
+#include "support/scripted_prompts.h"
+#include "support/start_up_reset.h"
+#include "support/temp_folder.h"
+#include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/tf_tree_view.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_refresh.h"
+#include "tables/forms/tbl_stru_err_form.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
+#include "tables/tbl_services.h"
+#include "tables/xtable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+QAction* MenuEntry(QWidget* window, const QString& caption)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* found = find(a->menu()->actions())) return found;
+            } else if (a->text() == caption) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(bar->actions());
+}
+
+void Save(QWidget* w, const char* name)
+{
+    w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
+}
+
+void ClickRadio(TGetRadioGroup* group, int index)
+{
+    QRadioButton* b = group->Button(index);
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    ASSERT_EQ(group->GetItemIndex(), index);
+}
+
+// Runs `act` on the modal window that comes up over `below`.
+void OnModalOver(QWidget* below, std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(10, [below, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == below) {
+            OnModalOver(below, act);
+            return;
+        }
+        act(w);
+    });
+}
+
+class OCInventoryForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousStart_ = StartDirectory();
+        previousVersion_ = ProgramVersionText();
+        previousDir_ = Session().InstallationDir();
+        previousCwd_ = QDir::currentPath();
+        QDir::setCurrent(dir.Path());
+        SetStartDirectory(dir.Path());
+        SetRegistryFolder(registry.Path());
+        ClearDatPathList();
+        SetProgramVersionText(QStringLiteral("10.85"));
+        previousAdm_ = SetAdmUser(&adm_);
+        previousParams_ = SetConfigDB(&params_);
+        Session().SetInstallationDir(dir.Path());
+        InstallExtendedTables();
+        InstallTblStruErrForm();
+        InstallMenuForms();
+        SetTblAdminAnswers({});
+        ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+        InstallProgramServices();
+        TfAutoRefresh()->IntervalRead = false;
+        form = std::make_unique<TMainForm>();
+        SetRegUserDialog([](TRegUserArgs& args) {
+            args.Name = QStringLiteral("ADMIN");
+            args.Password = QStringLiteral("Secret123!");
+        });
+        SetPasswUserDialog([](TPasswUserArgs& args) {
+            args.NewPassword = QStringLiteral("Secret123!");
+            return true;
+        });
+        reg = std::make_unique<TUserReg>(form.get());
+        reg->SetDataFile(QStringLiteral("ADMIN"));
+        reg->SCodReg = QStringLiteral("osn");
+        reg->PathFile = QStringLiteral("FILES.INI");
+        reg->OnAfterReg = [this] { form->AfterLogon(); };
+        reg->Loaded();
+        form->removeEventFilter(reg.get());
+        GetAdmUser().StartUp();
+        ASSERT_TRUE(GetAdmUser().LoggedOn);
+        form->resize(1200, 800);
+        form->show();
+        SetHelpViewer([this](const QString&, int context) { helpShown << context; });
+        // The template list of an earlier test's installation goes.
+        previousReports_ = GetReportMan()->StoreName;
+        GetReportMan()->StoreName = StartDirectory() + QStringLiteral("REPMAN.DAT");
+        GetReportMan()->Loaded = false;
+    }
+    void TearDown() override
+    {
+        SetHelpViewer(nullptr);
+        GetReportMan()->StoreName = previousReports_;
+        GetReportMan()->Loaded = false;
+        OCRepPrintSteps() = TOCRepPrintSteps();
+        reg.reset();
+        if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
+        GetMenuAdmin().Initialized = false;
+        form.reset();
+        ResetStartUp();
+        SetCurrentUserKindProvider(nullptr);
+        SetConfigDB(previousParams_);
+        SetAdmUser(previousAdm_);
+        Session().SetInstallationDir(previousDir_);
+        ClearDatPathList();
+        SetRegistryFolder({});
+        SetStartDirectory(previousStart_);
+        QDir::setCurrent(previousCwd_);
+        SetProgramVersionText(previousVersion_);
+    }
+
+    // Opens the report window from the menu entry and runs `act` on it; false when no
+    // report window showed.
+    bool FromMenu(const char* entry, const std::function<void(TOCRepWnd&)>& act)
+    {
+        QAction* action = MenuEntry(form.get(), S(entry));
+        EXPECT_NE(action, nullptr) << entry;
+        if (!action) return false;
+        bool driven = false;
+        OnModal([&](QWidget* w) {
+            auto* wnd = qobject_cast<TOCRepWnd*>(w);
+            if (!wnd) {
+                ADD_FAILURE() << "not the report window: " << w->windowTitle().toStdString();
+                w->close();
+                return;
+            }
+            driven = true;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(wnd, kLoadedWait));
+            act(*wnd);
+            if (wnd->isVisible()) QTest::mouseClick(wnd->CancelBtn, Qt::LeftButton);
+        });
+        action->trigger();
+        QApplication::processEvents();
+        return driven;
+    }
+    QString Scalar(const QString& sql)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << sql;
+        q.Open();
+        return q.Eof() || q.Fields()[0].IsNull() ? QString() : q.Fields()[0].AsString().trimmed();
+    }
+    void ClickNode(TTfTreeForm& w, const QString& text)
+    {
+        TDBTreeView& tree = w.Tree();
+        const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+        tree.scrollToItem(found.first());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.first()).center());
+        QApplication::processEvents();
+        ASSERT_EQ(tree.currentItem(), found.first());
+    }
+
+    ScriptedPrompts prompts;
+    TempFolder dir;
+    TempFolder registry;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TUserReg> reg;
+    QList<int> helpShown;
+
+private:
+    TAdmUser adm_;
+    TAdmUser* previousAdm_ = nullptr;
+    TConfigDB params_;
+    TConfigDB* previousParams_ = nullptr;
+    QString previousStart_, previousVersion_, previousDir_, previousCwd_, previousReports_;
+};
+
+
+// The report output of a test: the rows of each report and its pages printed to a PDF file.
+class PdfOutput final : public TReportOutput {
+public:
+    explicit PdfOutput(QString file) : file_(std::move(file)) {}
+    quint8 ShowPrintDialog(TXReport& report, QObject*) override
+    {
+        ++shown;
+        rows = DumpReportRows(report);
+        if (report.Info)
+            for (int i = 0; i < report.Info->Params->Count(); ++i)
+                params[report.Info->Params->Items(i)->Name.toUpper()] = report.Info->Params->Items(i)->Value;
+        report.GetPrtInfo()->PrinterName = QString::fromUtf16(PrintText::PdfPrinter);
+        TXRPrintout printout(report);
+        int fragments = 0;
+        printout.CountPages(pages, fragments);
+        GetPrinter().OutputFileName = file_;
+        if (pages > 0) printout.Print(nullptr, false, printout.SheetIndex(pages, fragments), 0);
+        GetPrinter().OutputFileName.clear();
+        return 0;
+    }
+    void ShowView(TXReport&, QObject*) override {}
+    void BringViewToFront(TXReport&) override {}
+    int shown = 0;
+    int pages = 0;
+    std::vector<QString> rows;
+    std::map<QString, QString> params;
+
+private:
+    QString file_;
+};
+
+// The cells of a data row; empty for a total row.
+QStringList DataCells(const QString& row)
+{
+    if (!row.startsWith(QStringLiteral("D "))) return {};
+    QString text = row.mid(2);
+    const int flags = text.indexOf(QStringLiteral(" {"));
+    if (flags >= 0) text = text.left(flags);
+    return text.split(u'|');
+}
+
+QString Flat(const QString& text) { return text.simplified(); }
+
+// A copy of the PDF beside the test program, to look at.
+void KeepPdf(const QString& file, const char* name)
+{
+    const QString copy = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+    QFile::remove(copy);
+    QFile::copy(file, copy);
+}
+
+// "Печатать" on the inventory page with INV-1 over the sample enterprise in December: the
+// form goes to a PDF whose rows are the cards on the books, numbered, under the title with
+// the company's name, the code box's "по ОКПО", the page totals and the count in words.
+TEST_F(OCInventoryForms, InvOnePrintsTheCardsOnTheBooksFromTheMenu)
+{
+    InstallQtPrint();
+    const QString file = QDir(dir.Path()).filePath(QStringLiteral("inv1.pdf"));
+    PdfOutput output(file);
+    SetReportOutput(&output);
+    EXPECT_TRUE(FromMenu("Инвентаризационная опись", [&](TOCRepWnd& w) {
+        EXPECT_EQ(w.rgFilterGroupOC->GetItemIndex(), 0);
+        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+        Save(&w, "oc_inventory_inv1.png");
+    }));
+    SetReportOutput(nullptr);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(output.shown, 1) << prompts.Texts().join(u'\n').toStdString();
+    int rows = 0;
+    QStringList inventory;
+    for (const QString& r : output.rows) {
+        const QStringList cells = DataCells(r);
+        if (cells.size() < 8 || cells[1].isEmpty()) continue;
+        ++rows;
+        EXPECT_EQ(cells[0], QString::number(rows)) << r.toStdString();
+        inventory << cells[3];
+    }
+    const QString cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL"));
+    EXPECT_EQ(QString::number(rows), cards) << ShowReportRows(output.rows);
+    ASSERT_GT(rows, 0);
+    EXPECT_TRUE(output.params["OTDEL"].startsWith(S("по всему предприятию   на дату 31.12.2026"))) << output.params["OTDEL"].toStdString();
+    ASSERT_GE(PdfPages(file), 1);
+    KeepPdf(file, "oc_inventory_inv1.pdf");
+    const QString text = PdfText(file);
+    const QString company = Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_pred'"));
+    EXPECT_TRUE(text.contains(S("Унифицированная форма № ИНВ-1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("по ОКПО"))) << text.toStdString();
+    if (!company.isEmpty()) {
+        EXPECT_TRUE(Flat(text).contains(Flat(company))) << company.toStdString();
+    }
+    for (const QString& inw : inventory) EXPECT_TRUE(text.contains(inw)) << inw.toStdString();
+    EXPECT_TRUE(text.contains(S("Итого по странице"))) << text.toStdString();
+    EXPECT_TRUE(Flat(text).contains(S("количество порядковых номеров ") + OCCountInWords(rows))) << text.toStdString();
+}
+
+
+// Each form from one table of cases, pressed for with the selection typed into the page: its
+// rows are the cards (or the metals) of the selection, its PDF names the form, carries the
+// department's name drawn over its caption and the page total of the form.
+TEST_F(OCInventoryForms, EachFormPrintsTheRowsOfItsSelection)
+{
+    InstallQtPrint();
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAGS (COD, NAIM) VALUES (1, 'Серебро')");
+        q.ExecSQL();
+        q.SQL.clear();
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAG (COD, LOC_COD, KOLVO, UNICOD) SELECT MIN(COD), 1, 3, 1 FROM OC_NOM "
+                                "WHERE DSPIS IS NULL AND OTDEL = '021'");
+        q.ExecSQL();
+    }
+    const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    struct Case {
+        const char* name;
+        int form;
+        bool department;
+        bool inUse;
+        const char* title;
+        const char* rows;  // SQL: the count of rows
+    } cases[] = {
+        {"INV-1a", 1, false, false, "ИНВ-1а", "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL"},
+        {"INV-8", 2, false, false, "ИНВ-8", "SELECT COUNT(*) FROM OC_DRAG"},
+        {"INV-1 of a department in use", 0, true, true, "ИНВ-1",
+         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND OTDEL = '021' AND DPRIH IS NOT NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(dir.Path()).filePath(QStringLiteral("form%1.pdf").arg(c.form));
+        PdfOutput output(file);
+        SetReportOutput(&output);
+        EXPECT_TRUE(FromMenu("Инвентаризационная опись", [&](TOCRepWnd& w) {
+            ClickRadio(w.rgFilterGroupOC, c.form);
+            if (c.department) {
+                w.edOtInw->setFocus();
+                QTest::keyClicks(w.edOtInw, QStringLiteral("021"));
+                QTest::keyClick(w.edOtInw, Qt::Key_Tab);
+                EXPECT_EQ(w.lbOtInw->text(), department);
+            }
+            if (c.inUse) QTest::mouseClick(w.ChkExpIn, Qt::LeftButton, {}, QPoint(8, w.ChkExpIn->height() / 2));
+            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        }));
+        SetReportOutput(nullptr);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        ASSERT_EQ(output.shown, 1);
+        int rows = 0;
+        for (const QString& r : output.rows) {
+            const QStringList cells = DataCells(r);
+            if (cells.size() >= 6 && !cells[0].isEmpty()) ++rows;
+        }
+        EXPECT_EQ(QString::number(rows), Scalar(QString::fromUtf8(c.rows))) << ShowReportRows(output.rows);
+        EXPECT_GT(rows, 0);
+        KeepPdf(file, QStringLiteral("oc_inventory_form%1.pdf").arg(c.form).toLatin1().constData());
+        const QString text = PdfText(file);
+        EXPECT_TRUE(text.contains(S("Унифицированная форма № ") + S(c.title))) << text.toStdString();
+        EXPECT_TRUE(text.contains(S("Итого по странице"))) << text.toStdString();
+        if (c.department) {
+            EXPECT_TRUE(output.params["OTDEL"].startsWith(S("по отделу ") + department));
+            EXPECT_TRUE(text.contains(department)) << text.toStdString();
+        }
+        EXPECT_TRUE(Flat(text).contains(S("количество порядковых номеров ") + OCCountInWords(rows))) << text.toStdString();
+    }
+}
+
+// The inventory register (the asset register's kind): a department chosen restricts its rows
+// to the department's cards, as its headings say; before, it reached the headings alone.
+TEST_F(OCInventoryForms, TheInventoryRegisterHoldsTheChosenDepartmentsCards)
+{
+    PdfOutput output(QDir(dir.Path()).filePath(QStringLiteral("register.pdf")));
+    SetReportOutput(&output);
+    const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
+    bool driven = false;
+    OnModal([&](QWidget* w) {
+        auto* wnd = qobject_cast<TOCRepWnd*>(w);
+        ASSERT_NE(wnd, nullptr);
+        driven = true;
+        EXPECT_EQ(wnd->windowTitle(), S("Печать инвентаризационный реестр"));
+        wnd->edOtdel->setFocus();
+        QTest::keyClicks(wnd->edOtdel, QStringLiteral("021"));
+        QTest::keyClick(wnd->edOtdel, Qt::Key_Tab);
+        if (wnd->chkOtdel->isChecked())
+            QTest::mouseClick(wnd->chkOtdel, Qt::LeftButton, {}, QPoint(8, wnd->chkOtdel->height() / 2));
+        QTest::mouseClick(wnd->PrintBtn, Qt::LeftButton);
+        Save(wnd, "oc_inventory_register.png");
+        QTest::mouseClick(wnd->CancelBtn, Qt::LeftButton);
+    });
+    TOCRepWnd::Execute(nullptr, 1);
+    SetReportOutput(nullptr);
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(output.shown, 1);
+    EXPECT_EQ(output.params["OTDEL"], S("по отделу ") + department + S("   на дату 31.12.2026"));
+    int rows = 0;
+    for (const QString& r : output.rows) {
+        const QStringList cells = DataCells(r);
+        if (cells.size() >= 3 && !cells[1].isEmpty()) ++rows;
+    }
+    EXPECT_EQ(QString::number(rows), Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND OTDEL = '021'")))
+        << ShowReportRows(output.rows);
+}
+
+}  // namespace
