@@ -254,6 +254,7 @@ double SumCardValuesAtDate(const ParamQueryForMove& p)
     b.ParamByName(L("OwnOrNext")).SetAsString(T(OCF11Text::FromOwnDateOrNext));
     b.ParamByName(L("NextMonth")).SetAsString(T(OCF11Text::FromNextMonth));
     b.ParamByName(L("Reval")).SetAsString(T(OCF11Text::Revaluation));
+    TParam& card = b.ParamByName(L("CodOC"));
     TClosing closeA(a);
     OpenSelection(a, p);
     Currency sum;
@@ -262,7 +263,7 @@ double SumCardValuesAtDate(const ParamQueryForMove& p)
             if (a.Fields().Count() > 1) sum += Money(Num(a.Fields()[1]));
             continue;
         }
-        b.ParamByName(L("CodOC")).SetAsInteger(a.Fields()[0].AsInteger());
+        card.SetAsInteger(a.Fields()[0].AsInteger());
         b.Open();
         TClosing closeB(b);
         if (!b.Eof()) {
@@ -290,11 +291,12 @@ double SumCardAmortisation(const ParamQueryForMove& p)
     if (p.Kind == 4) b.ParamByName(L("LocYear")).SetAsInteger(year);
     if (method) b.ParamByName(L("Method")).SetAsInteger(p.Method1 ? 1 : 2);
     if (p.Kind == 1) b.ParamByName(L("Pd")).SetAsString(TOCPeriod::PeriodOfDate(TMDate(p.Date, false)));
+    TParam& card = b.ParamByName(L("CodOC"));
     TClosing closeA(a);
     OpenSelection(a, p);
     Currency sum;
     for (; !a.Eof(); a.Next()) {
-        b.ParamByName(L("CodOC")).SetAsInteger(a.Fields()[0].AsInteger());
+        card.SetAsInteger(a.Fields()[0].AsInteger());
         b.Open();
         TClosing closeB(b);
         if (!b.Eof()) {
