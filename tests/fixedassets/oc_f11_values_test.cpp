@@ -8,6 +8,7 @@
 
 #include "fixedassets/oc_f11_functions.h"
 #include "fixedassets/oc_f11_values.h"
+#include "formula/ev_ids.h"
 #include "formula/evaluate.h"
 
 #include <QDate>
@@ -327,5 +328,59 @@ TEST_P(F11Values, ACompositionResolvesTheGroupsOnceAndKeepsItsStatements)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, F11Values, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+}  // namespace
+
+namespace {
+
+// The set every evaluator receives: the eight functions by either name, in one set, with their
+// results, arguments, descriptions as the system writes them and the constructor's group.
+TEST(F11FunctionSet, EightFunctionsOfTheGroupForm11)
+{
+    RegisterForm11Functions();
+    RegisterForm11Functions();
+    struct Row {
+        const char* local;
+        const char* latin;
+        const char* caption;
+        const char* args;
+    };
+    const Row rows[] = {
+        {"СТОИМ", "CTOIM", "Стоимость ОС на период года", "031131"},
+        {"СТОИМ_ОПЕР", "CTOIM_OPER", "Сумма ОС по операции за год", "111131"},
+        {"ИЗНОС_ГОД", "IZNOC_YEAR", "Сумма начисленного износа ОС до заданной даты", "031131"},
+        {"АМОРТ", "AMORT", "Сумма начисленной амортизации ОС за год или за все время", "1113331"},
+        {"ПОЛН_ИЗНОШ_СТОИМ", "ALL_IZNOS_STOIM", "Стоимость полностью изношенных ОС ", "111"},
+        {"СРЕДН_СТОИМ", "AVER_STOIM", "Среднегодовая стоимость ОС ", "111"},
+        {"РАСЧЕТН_ГОД", "RACH_YEAR", "Расчетный год", ""},
+        {"ИЗНОС_ОПЕР", "IZNOC_OPER", "Сумма износа ОС по операции за год", "11111"},
+    };
+    TEvIds* owner = nullptr;
+    int sets = 0;
+    for (int i = 0; i < EvFuncList().Count(); ++i)
+        if (EvFuncList().Items(i)->Ids->Find(TEvSId(QStringLiteral("РАСЧЕТН_ГОД")))) ++sets;
+    EXPECT_EQ(sets, 1);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.local);
+        TEvId* id = nullptr;
+        for (int i = 0; i < EvFuncList().Count() && !id; ++i)
+            id = EvFuncList().Items(i)->Ids->Find(TEvSId(QString::fromUtf8(r.local)));
+        ASSERT_NE(id, nullptr);
+        if (!owner) owner = id->Owner();
+        EXPECT_EQ(id->Owner(), owner);
+        EXPECT_EQ(id->Owner()->Find(TEvSId(QString::fromUtf8(r.latin).toLower())), id);
+        EXPECT_EQ(id->LatinName().Text(), QString::fromUtf8(r.latin));
+        EXPECT_EQ(id->Caption(), QString::fromUtf8(r.caption));
+        EXPECT_EQ(id->ResultType(), evtNumber);
+        EXPECT_EQ(id->Group().Kind, TEvGroup::Other);
+        EXPECT_EQ(id->Group().Caption, QStringLiteral("Форма 11"));
+        QString args;
+        for (int a = 0; a < id->ArgCount(); ++a) {
+            args += QChar(u'0' + id->Arg(a).Type);
+            EXPECT_EQ(id->Arg(a).Flags, 0);
+        }
+        EXPECT_EQ(args, QString::fromUtf8(r.args));
+    }
+}
 
 }  // namespace
