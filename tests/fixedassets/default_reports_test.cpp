@@ -571,6 +571,7 @@ TEST_P(DefaultReports, AMissingTemplateOrQueryIsNamed)
 // walk with each code once.
 TEST_P(DefaultReports, TheSubgroupsOfForm11GroupsComeAsOneText)
 {
+    Run(QStringLiteral("DELETE FROM OC_F11_GROUP"));
     for (const char* row : {"1, 0", "3, 0", "31, 3", "32, 3", "311, 31", "4, 0"})
         Run(QStringLiteral("INSERT INTO OC_F11_GROUP (COD, SUBCOD) VALUES (%1)").arg(QLatin1String(row)));
     const TQueryInfo* info = QueryMan().FindQuery(QStringLiteral("SUBGROUPS"));
