@@ -1,7 +1,7 @@
 // The Form 11 value of 10,000 cards of 10 movements each: СТОИМ at the end of month 12 through
-// the evaluator against a plain loop that runs the same selection and the same per-card
-// movement SELECT as prepared statements, and СРЕДН_СТОИМ against thirteen such loops at the
-// months' beginnings. The formula should stay within 2 times of its loop; a sum that differs
+// the evaluator against a plain loop that runs the same selection and, per card, the same
+// movement SELECT (the formula's, for one card) as prepared statements, and СРЕДН_СТОИМ
+// against thirteen such loops at the months' beginnings. The formula should stay within 2 times of its loop; a sum that differs
 // from the plain one fails the run.
 
 #include "bench_checks.h"

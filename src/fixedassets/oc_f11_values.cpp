@@ -234,42 +234,50 @@ double SumCardValuesAtDate(const ParamQueryForMove& p)
     const TDesc m("OC_MOVE");
     const TOCPeriod& per = GetOCPeriod();
     const TMDate date(p.Date, false);
+    Currency sum;
+    if (!p.PerCard) {
+        std::unique_ptr<TQuery> own;
+        TQuery& a = Statement(own, m.Info.Database, p.Sql);
+        TClosing closeA(a);
+        OpenSelection(a, p);
+        for (; !a.Eof(); a.Next())
+            if (a.Fields().Count() > 1) sum += Money(Num(a.Fields()[1]));
+        return sum.ToDouble();
+    }
     // A movement that applies from the next month is in effect from the first day of the month
     // after its own.
     const TMDate smesCut = p.AtEnd ? per.FirstDay(TOCPeriod::PeriodOfDate(date)) : date;
     const QString value = m.F(p.Book ? "E_CTOIM" : "E_CTOIM_N");
+    // The movements in effect of all the selected cards in one statement, each card's latest
+    // first (of two on one date the later row): a card's first row holds its value.
+    const QString cod = m.F("COD");
     const QString sql =
-        L("SELECT ") + value + L(" FROM ") + m.Table + L(" WHERE ") + m.F("COD") + L(" = :CodOC AND ((((") +
-        m.F("OPER_DATE") + (p.AtEnd ? L(" <= ") : L(" < ")) + L(":ValDate AND (") + m.F("C_CHANGE") + L(" = :OwnDate OR ") +
-        m.F("C_CHANGE") + L(" = :OwnOrNext)) OR (") + m.F("OPER_DATE") + L(" < :SmesDate AND ") + m.F("C_CHANGE") +
-        L(" = :NextMonth)) AND ") + m.F("E_CTOIM") + L(" IS NOT NULL) OR (") + m.F("OPER_DATE") + L(" = :ValDate AND ") +
-        m.F("OPER_TYPE") + L(" = :Reval)) ORDER BY ") + m.F("OPER_DATE") + L(" DESC, ") + m.F("ID") + L(" DESC");
+        L("SELECT ") + cod + L(", ") + value + L(" FROM ") + m.Table + L(" WHERE ") + cod + L(" IN (") + p.Sql +
+        L(") AND ((((") + m.F("OPER_DATE") + (p.AtEnd ? L(" <= ") : L(" < ")) + L(":ValDate AND (") + m.F("C_CHANGE") +
+        L(" = :OwnDate OR ") + m.F("C_CHANGE") + L(" = :OwnOrNext)) OR (") + m.F("OPER_DATE") + L(" < :SmesDate AND ") +
+        m.F("C_CHANGE") + L(" = :NextMonth)) AND ") + m.F("E_CTOIM") + L(" IS NOT NULL) OR (") + m.F("OPER_DATE") +
+        L(" = :ValDate AND ") + m.F("OPER_TYPE") + L(" = :Reval)) ORDER BY ") + cod + L(", ") + m.F("OPER_DATE") +
+        L(" DESC, ") + m.F("ID") + L(" DESC");
 
-    std::unique_ptr<TQuery> ownA, ownB;
-    TQuery& a = Statement(ownA, m.Info.Database, p.Sql);
-    TQuery& b = Statement(ownB, m.Info.Database, sql);
+    std::unique_ptr<TQuery> own;
+    TQuery& b = Statement(own, m.Info.Database, sql);
     b.ParamByName(L("ValDate")).SetAsDate(DateOf(date));
     b.ParamByName(L("SmesDate")).SetAsDate(DateOf(smesCut));
     b.ParamByName(L("OwnDate")).SetAsString(T(OCF11Text::FromOwnDate));
     b.ParamByName(L("OwnOrNext")).SetAsString(T(OCF11Text::FromOwnDateOrNext));
     b.ParamByName(L("NextMonth")).SetAsString(T(OCF11Text::FromNextMonth));
     b.ParamByName(L("Reval")).SetAsString(T(OCF11Text::Revaluation));
-    TParam& card = b.ParamByName(L("CodOC"));
-    TClosing closeA(a);
-    OpenSelection(a, p);
-    Currency sum;
-    for (; !a.Eof(); a.Next()) {
-        if (!p.PerCard) {
-            if (a.Fields().Count() > 1) sum += Money(Num(a.Fields()[1]));
-            continue;
-        }
-        card.SetAsInteger(a.Fields()[0].AsInteger());
-        b.Open();
-        TClosing closeB(b);
-        if (!b.Eof()) {
-            const double v = Num(b.Fields()[0]);
-            if (v > 0) sum += Money(v);
-        }
+    TClosing closeB(b);
+    OpenSelection(b, p);
+    bool any = false;
+    int last = 0;
+    for (; !b.Eof(); b.Next()) {
+        const int card = b.Fields()[0].AsInteger();
+        if (any && card == last) continue;
+        any = true;
+        last = card;
+        const double v = Num(b.Fields()[1]);
+        if (v > 0) sum += Money(v);
     }
     return sum.ToDouble();
 }

@@ -17,9 +17,10 @@
 
 class TQuery;
 
-// A card selection and the switches of its valuation at a date. `Sql` selects the card code
-// first (and, for the wear kind, the card's own amount second); `Binds` are the values of its
-// named parameters other than the dates.
+// A card selection and the switches of its valuation at a date. `Sql` selects the card code:
+// alone for the valuation through the movements, which reads it as a subquery; first, with
+// the card's own amount second, for the wear kind. `Binds` are the values of its named
+// parameters other than the dates.
 struct ParamQueryForMove {
     ParamQueryForMove(QString sql, qint32 dateParams, bool perCard, TDateTime date, bool atEnd, bool book,
                       bool method1, qint32 kind)
@@ -51,7 +52,7 @@ int F11Year();
 // latest movement in effect at the date: the movements of "ТМЕС" and "Т/СМЕС" from their own
 // day, of "СМЕС" from the next month, and a revaluation dated on the day. The latest date
 // wins, and of two movements on it the later one (the greater ID). Values of 0 and below add
-// nothing.
+// nothing. One statement reads the movements of all the selected cards.
 double SumCardValuesAtDate(const ParamQueryForMove& p);
 // Over the selected cards, the positive sum of the card's OC_AMORT rows (E_IZNOC, or N_AM in
 // tax accounting) of the kind's span; with kind 1 also the card's own amount.
