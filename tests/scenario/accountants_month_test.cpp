@@ -37,6 +37,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
+#include "reports/forms/xr_view_form.h"
 #include "reports/report_dump.h"
 #include "reports/report_texts.h"
 #include "tableforms/tf_columns.h"
@@ -1190,14 +1191,27 @@ MONTH_STEP(TheForm11GroupsReport)
                 for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
                 rows[cells.value(0)] = cells;
             } while (report.MoveRows(1) == 1);
+            ShowView(report, nullptr);
             return 0;
         }
-        void ShowView(TXReport&, QObject*) override {}
+        // The preview as the user sees it, kept as a picture of the step.
+        void ShowView(TXReport& report, QObject*) override
+        {
+            TXRViewForm view;
+            view.SetReport(report);
+            view.resize(980, 520);
+            view.show();
+            QApplication::processEvents();
+            if (picture) picture(&view);
+            view.close();
+        }
         void BringViewToFront(TXReport&) override {}
         int shown = 0;
         QString title;
         std::map<QString, QStringList> rows;
+        std::function<void(QWidget*)> picture;
     } preview;
+    preview.picture = [&s](QWidget* w) { s.Picture(QStringLiteral("form11_groups"), w); };
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&preview);
     const bool clicked = ClickMenu(s.form.get(), S("Отчеты"), entry);
