@@ -304,6 +304,14 @@ TEST_P(F11Values, TheSubgroupsAndTheOperationTypesComeFromTheirTables)
     EXPECT_EQ(AddF11Subgroups(QStringLiteral("2")), QStringLiteral("2"));
     EXPECT_EQ(AddF11Subgroups(QString()), QString());
     EXPECT_EQ(AddF11Subgroups(QStringLiteral("  ")), QStringLiteral("  "));
+    // A physical name with the owner "dbo." reaches the query as the table name alone.
+    {
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_F11_GROUP"), info));
+        info.PhysicalName = QStringLiteral("dbo.OC_F11_GROUP");
+        GetTblMan()->SaveTblInfo(info, false);
+        EXPECT_EQ(AddF11Subgroups(QStringLiteral("1")), QStringLiteral("1,11"));
+    }
     const QString types = OperationTypesOfCodes(QStringLiteral("1, 3"));
     EXPECT_TRUE(types == QStringLiteral("ПОСТВЫБ") || types == QStringLiteral("ВЫБПОСТ")) << types.toStdString();
     EXPECT_EQ(OperationTypesOfCodes(QStringLiteral(" ")), QString());
