@@ -3,5 +3,6 @@
 // currency of the calculations, the module setting cfg_OCusd as text, read at every
 // evaluation.
 
-// Adds the function set to those every new evaluator receives; once, at program start.
+// Adds the function set, and the Form 11 set with it, to those every new evaluator receives;
+// once, at program start.
 void RegisterOCFunctions();

@@ -78,6 +78,8 @@ public:
     QString LastClosed;         // cfg_OCperClose, empty when none
     QString AmortViewPeriod;    // empty: the current period
     QString ProbegViewPeriod;
+    // The period that a run or a Form 11 composition works on; empty for none. Run time only.
+    QString WorkPeriod;
     qint32 RoundWay = 0;        // cfg_OCSpRound: 0 mathematical, 1 upwards, 2 downwards
     std::vector<TOCPeriodEntry> Periods;
     qint32 RoundAm = 0;         // cfg_OCTRoundAm

@@ -46,6 +46,8 @@ private:
     friend TSqlCondition OCOtdelMacroCondition(const QString&, const QString&, bool, const QString&, const QString&);
     friend TSqlCondition OCMolMacroCondition(const QString&, const QString&, const QString&, const QString&);
     friend TSqlCondition OCValueMacroCondition(const QString&, const QString&, const QString&);
+    // The Form 11 group lists (fixedassets/oc_f11_functions.h): whole numbers and commas only.
+    friend TSqlCondition F11CodeListMacro(const std::vector<int>&);
     // The report generator's code filters (reports/report_source.cpp): SQL the program's own
     // filters wrote.
     friend TSqlCondition ReportCodeFilterCondition(const QString&);

@@ -25,7 +25,7 @@ const QString kPeriod = QStringLiteral("202612");
 // The working tables and reference books of the reports, beside the fixture's.
 const char* const kReportTables[] = {"OC_INW",  "OC_INV8A", "OC_2DM",   "OC_MAT",  "OC_SVVED",    "OC_SWED_TEMP",
                                      "OC_DRAG", "OC_DRAGS", "KADRY",    "OC_MOVES", "OC_OBOR",    "OC_F11_GROUP"};
-const char* const kReportSamples[] = {"KADRY", "OC_DRAGS", "OC_MOVES"};
+const char* const kReportSamples[] = {"KADRY", "OC_DRAGS", "OC_MOVES", "OC_F11_GROUP"};
 
 // One formed report: its data rows, the row of its grand totals, and the identifiers of its
 // total lines in the order they came.
@@ -302,6 +302,9 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
           {"P_CTOIM", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD = '202612'"}}},
         {"OC_SVVED2", svved("MOL", "SELECT TAB_N AS MOL FROM KADRY"), {}, "SELECT COUNT(*) FROM KADRY",
          {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + balance}, {"S_IZNOC", "SELECT SUM(S_IZNOC)" + amort}}},
+        // The Form 11 groups, their columns computed by the Form 11 functions for the year of
+        // the current period.
+        {"OC_F11_GR", [](DefaultReports&) { GetOCPeriod().CurPeriod = kPeriod; }, {}, "SELECT COUNT(*) FROM OC_F11_GROUP", {}},
     };
     QStringList formed;
     for (const TReportCase& c : cases) {
@@ -322,6 +325,26 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         TXRInfo& info = *report.Info;
         for (const QStringList* text : {&info.TitleText, &info.FooterText, &info.PageHeaderText, &info.PageFooterText})
             EXPECT_NO_THROW(BuildTemplateText(text, info, false));
+        if (alias == QLatin1String("OC_F11_GR")) {
+            EXPECT_TRUE(BuildTemplateText(&info.TitleText, info, false).contains(QStringLiteral(" ЗА 2026 ГОД")));
+            std::map<QString, QStringList> rows;
+            for (const QString& r : f.data) rows[r.section(u'|', 0, 0)] = r.split(u'|');
+            ASSERT_EQ(rows.count(QStringLiteral("4")), 1u) << f.data.join(u'\n').toStdString();
+            // Group 4 holds no card of its own: each column is the sum of its subgroups 41 and 42.
+            for (int c = 2; c <= 6; ++c)
+                EXPECT_EQ(rows[QStringLiteral("4")][c], QString::number(rows[QStringLiteral("41")][c].toDouble() +
+                                                                             rows[QStringLiteral("42")][c].toDouble(), 'f', 2))
+                    << c;
+            // The cars came before 2026 and stay: their receipts' values at both ends of the year.
+            const QString cars = Sum(QStringLiteral("BEG"), {QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_MOVE WHERE OPER_TYPE = 'ПОСТ' "
+                                                                            "AND COD IN (SELECT COD FROM OC_NOM WHERE KOD_F11 IN (4, 41, 42))")});
+            EXPECT_EQ(rows[QStringLiteral("4")][2], cars);
+            EXPECT_EQ(rows[QStringLiteral("4")][5], cars);
+            // The notebook received in December is the year's only receipt.
+            EXPECT_EQ(rows[QStringLiteral("32")][3], Sum(QStringLiteral("INCOME"), {QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE COD = 21 AND OPER_TYPE = 'ПОСТ'")}));
+            formed << alias;
+            continue;
+        }
         // The unified forms draw the enterprise's name from FOR_HEAD_INV beside their code box.
         const bool unified = alias == u"OC_INW_1" || alias == u"OC_INW_1a" || alias == u"OC_DR_INV8A";
         if (!unified) {
@@ -553,6 +576,7 @@ TEST_P(DefaultReports, AMissingTemplateOrQueryIsNamed)
 // walk with each code once.
 TEST_P(DefaultReports, TheSubgroupsOfForm11GroupsComeAsOneText)
 {
+    Run(QStringLiteral("DELETE FROM OC_F11_GROUP"));
     for (const char* row : {"1, 0", "3, 0", "31, 3", "32, 3", "311, 31", "4, 0"})
         Run(QStringLiteral("INSERT INTO OC_F11_GROUP (COD, SUBCOD) VALUES (%1)").arg(QLatin1String(row)));
     const TQueryInfo* info = QueryMan().FindQuery(QStringLiteral("SUBGROUPS"));

@@ -38,7 +38,9 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
+#include "reports/forms/xr_view_form.h"
 #include "reports/report_dump.h"
+#include "reports/report_texts.h"
 #include "tableforms/tf_columns.h"
 #include "support/test_firebird_server.h"
 #include "tableforms/forms/db_grid.h"
@@ -1400,6 +1402,84 @@ MONTH_STEP(TheInventoryListOfADepartment)
     printed.sort();
     cards.sort();
     EXPECT_EQ(printed, cards);
+}
+
+// "Форма 11: основные фонды по группам" from the menu "Отчеты": one row per Form 11 group, its
+// columns computed by the Form 11 functions for 2026, the year of the current period. The
+// transport group holds no card of its own, so each of its columns is the sum of its two
+// subgroups; its values at the beginning and the end of the year are worked out here from the
+// movements: the value after each card's latest movement in effect at the date.
+MONTH_STEP(TheForm11GroupsReport)
+{
+    const QString entry = S("Форма 11: основные фонды по группам");
+    ASSERT_EQ(MenuGroupOf(s.form.get(), entry), S("Отчеты"));
+    const auto valueAt = [](const char* day, const char* monthStart) {
+        return Scalar(QString::fromUtf8(
+                          "SELECT SUM(m.E_CTOIM) FROM OC_MOVE m WHERE m.COD IN (SELECT COD FROM OC_NOM WHERE KOD_F11 IN "
+                          "(4, 41, 42) AND OPER_POST > 0 AND DPOST <= '%1' AND (OPER_SPIS IS NULL OR OPER_SPIS = 0 OR "
+                          "DSPIS > '%1')) AND m.ID = (SELECT MAX(x.ID) FROM OC_MOVE x WHERE x.COD = m.COD AND "
+                          "x.E_CTOIM IS NOT NULL AND ((x.OPER_DATE <= '%1' AND x.C_CHANGE IN ('ТМЕС', 'Т/СМЕС')) OR "
+                          "(x.OPER_DATE < '%2' AND x.C_CHANGE = 'СМЕС')))")
+                          .arg(QLatin1String(day), QLatin1String(monthStart)))
+            .toDouble();
+    };
+    const double begin = valueAt("2025-12-31", "2025-12-01");
+    const double end = valueAt("2026-12-31", "2026-12-01");
+    ASSERT_GT(begin, 0);
+    class Preview final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            if (report.Info) title = BuildTemplateText(&report.Info->TitleText, *report.Info, false);
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                if (report.CurrentTotalLine) continue;
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
+                rows[cells.value(0)] = cells;
+            } while (report.MoveRows(1) == 1);
+            ShowView(report, nullptr);
+            return 0;
+        }
+        // The preview as the user sees it, kept as a picture of the step.
+        void ShowView(TXReport& report, QObject*) override
+        {
+            TXRViewForm view;
+            view.SetReport(report);
+            view.resize(980, 520);
+            view.show();
+            QApplication::processEvents();
+            if (picture) picture(&view);
+            view.close();
+        }
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        QString title;
+        std::map<QString, QStringList> rows;
+        std::function<void(QWidget*)> picture;
+    } preview;
+    preview.picture = [&s](QWidget* w) { s.Picture(QStringLiteral("form11_groups"), w); };
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    const bool clicked = ClickMenu(s.form.get(), S("Отчеты"), entry);
+    SetReportOutput(previous);
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(preview.title.contains(S(" ЗА 2026 ГОД"))) << preview.title.toStdString();
+    EXPECT_EQ(int(preview.rows.size()), Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_F11_GROUP")).toInt());
+    const QStringList cars = preview.rows[QStringLiteral("4")];
+    ASSERT_EQ(cars.size(), 7) << cars.join(u'|').toStdString();
+    EXPECT_EQ(cars[1], S("Транспортные средства"));
+    for (int c = 2; c < 7; ++c)
+        EXPECT_NEAR(cars[c].toDouble(),
+                    preview.rows[QStringLiteral("41")].value(c).toDouble() + preview.rows[QStringLiteral("42")].value(c).toDouble(),
+                    0.005)
+            << c;
+    EXPECT_NEAR(cars[2].toDouble(), begin, 0.005);
+    EXPECT_NEAR(cars[5].toDouble(), end, 0.005);
 }
 
 // December closed from the menu and January opened; December opened again and closed again

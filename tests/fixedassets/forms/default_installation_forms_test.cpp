@@ -212,6 +212,9 @@ public:
         // The program's role manager takes the store in the folder it starts in.
         roles_.FileName = dir.File(QStringLiteral("ROLES.DAT"));
         previousRoles_ = SetRoleMan(&roles_);
+        // So does the report manager, which a menu item of an earlier start may have loaded.
+        GetReportMan()->StoreName = dir.File(QStringLiteral("REPMAN.DAT"));
+        GetReportMan()->Loaded = false;
         Session().SetInstallationDir(dir.Path());
         InstallExtendedTables();
         InstallTblStruErrForm();
