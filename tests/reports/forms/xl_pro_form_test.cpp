@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -398,4 +399,22 @@ TEST(GridExport, RefusedInputKeepsTheDialogAndCancelWritesNothing)
     }));
     EXPECT_FALSE(QFile::exists(f.dir.File(QStringLiteral("итог.xlsx"))));
     EXPECT_TRUE(QFile::exists(bad));
+}
+
+TEST(XLProDialog, TheReportsShortFormHidesWhatToInclude)
+{
+    ScriptedPrompts prompts;
+    TfrmSheet sheet;
+    TfrmXLPro full(sheet), brief(sheet);
+    full.SetupForReport(true);
+    brief.SetupForReport(false);
+    full.show();
+    brief.show();
+    QApplication::processEvents();
+    EXPECT_EQ(brief.windowTitle(), "Отчет в формате MS Excel");
+    EXPECT_EQ(brief.Label1->text(), "Вставить отчет");
+    EXPECT_TRUE(brief.gbInclude->isHidden());
+    EXPECT_LT(brief.height(), full.height());
+    EXPECT_TRUE(full.chbShowPgFooter->isVisible());
+    Shoot(brief, "xlpro_report_short");
 }
