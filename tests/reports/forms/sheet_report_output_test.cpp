@@ -58,7 +58,7 @@ std::shared_ptr<bool> WhenModal(std::function<void(D&)> drive)
         timer->deleteLater();
         *ran = true;
         d->activateWindow();
-        QTest::qWaitForWindowActive(d);
+        (void)QTest::qWaitForWindowActive(d);
         QApplication::processEvents();
         drive(*d);
         if (d->isVisible()) d->reject();

@@ -62,7 +62,7 @@ std::shared_ptr<bool> WhenModal(std::function<void(D&)> drive)
         timer->deleteLater();
         *ran = true;
         d->activateWindow();
-        QTest::qWaitForWindowActive(d);
+        (void)QTest::qWaitForWindowActive(d);
         QApplication::processEvents();
         drive(*d);
     });
@@ -147,7 +147,7 @@ struct ExportFixture {
         grid->Columns()[1].Title().SetCaption(QStringLiteral("Сумма;руб."));
         grid->Columns()[1].SetWidth(96);
         window.show();
-        QTest::qWaitForWindowActive(&window);
+        (void)QTest::qWaitForWindowActive(&window);
     }
     ~ExportFixture()
     {
