@@ -326,6 +326,12 @@ bool TXReport::AddStart()
         TXRColumn& c = *Columns->Items(i);
         c.VisibleNumber = c.IsHidden() ? 0 : ++Columns->VisibleCount;
     }
+    // The sheet's header layout raises the widths of the columns to their captions.
+    for (int i = 0; i < Columns->Count(); ++i) {
+        TXRColumn& c = *Columns->Items(i);
+        c.FontWidths.fill(0);
+        c.MaxTextLength = 0;
+    }
     if (OutputKind == 1 && !Sheet && SheetFactory()) Sheet = SheetFactory()(*this);
     if (SheetOutput()) {
         if (!Sheet->Start(*this)) {
@@ -343,8 +349,6 @@ bool TXReport::AddStart()
     for (int i = 0; i < Columns->Count(); ++i) {
         TXRColumn& c = *Columns->Items(i);
         c.Cell.Reset();
-        c.FontWidths.fill(0);
-        c.MaxTextLength = 0;
     }
     RowFlags = 0;
     CurrentTotalLine = nullptr;

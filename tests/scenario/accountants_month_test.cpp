@@ -39,6 +39,11 @@
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xr_view_form.h"
+#include "reports/forms/sheet_form.h"
+#include "reports/forms/xl_pro_form.h"
+#include "platform/os/locations.h"
+#include "platform/sheet/forms/sheet_view.h"
+#include "platform/sheet/workbook_io.h"
 #include "reports/report_dump.h"
 #include "reports/report_texts.h"
 #include "tableforms/tf_columns.h"
@@ -666,6 +671,86 @@ MONTH_STEP(TheRegisterPrintedAsAList)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
 }
 
+// The fuel kinds' reference book from the menu "Справочники", exported with "Экспорт в MS
+// Excel" into a workbook of its own; the desktop's opener cannot start here, so the workbook,
+// already written, shows in the program's spreadsheet window; the file is read back.
+MONTH_STEP(AReferenceBookExportedToAWorkbook)
+{
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Виды топлива")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
+    // The rows the book shows, from the database.
+    std::map<QString, QString> fuels;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT KOD_T, NAIM FROM OC_GSM"));
+        for (; !q->Eof(); q->Next()) fuels[q->Fields()[0].AsString().trimmed()] = q->Fields()[1].AsString().trimmed();
+    }
+    ASSERT_FALSE(fuels.empty());
+    const QString file = s.dir.File(QStringLiteral("Топливо.xlsx"));
+    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
+    struct TOpener {
+        ~TOpener() { SetShellOpenProgram(QString()); }
+    } opener;
+    const size_t shownBefore = s.prompts.shown().size();
+
+    QString dialogCaption, sheetCaption, firstHeading;
+    bool captionTicked = false;
+    auto inSheet = std::make_shared<bool>(false);
+    auto asked = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
+        dialogCaption = d->windowTitle();
+        captionTicked = d->chbShowCaption->isChecked();
+        // The file by keys, leaving the edit with Tab; the sheet's name typed over the list's.
+        d->edFile->setFocus();
+        TypeInto(d->edFile, s.dir.File(QStringLiteral("Топливо")));
+        QTest::keyClick(d->edFile, Qt::Key_Tab);
+        TypeInto(d->cbSheets->lineEdit(), S("Топливо"));
+        s.Picture(QStringLiteral("excel_dialog"), d);
+        inSheet = WhenModal<TfrmSheet>([&](TfrmSheet* w) {
+            sheetCaption = w->windowTitle();
+            firstHeading = w->Model().Text(2, 1);
+            s.Picture(QStringLiteral("excel_sheet_window"), w);
+            // Leaving our window: the workbook is saved, nothing is asked.
+            w->close();
+        });
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *asked && *inSheet; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_EQ(dialogCaption, S("Экспорт в MS Excel"));
+    EXPECT_TRUE(captionTicked);
+    EXPECT_EQ(sheetCaption, S("Трамин XL - ") + file);
+    EXPECT_EQ(firstHeading.trimmed(), QString(book->Grid().Columns()[0].Title().Caption()).replace(u';', u' ').trimmed());
+
+    // The workbook: one sheet, the book's caption, the headings and one row per fuel.
+    std::unique_ptr<TWorkbook> written = ReadXlsx(file);
+    ASSERT_EQ(written->SheetCount(), 1);
+    const TWorksheet& sheet = written->Sheet(0);
+    EXPECT_EQ(sheet.Name(), S("Топливо"));
+    ASSERT_NE(sheet.Cell(1, 1), nullptr);
+    EXPECT_EQ(sheet.Cell(1, 1)->Text(), book->Caption());
+    int codeColumn = 0, nameColumn = 0;
+    for (int c = 1; c <= sheet.LastColumn(); ++c) {
+        const TSheetCell* head = sheet.Cell(2, c);
+        if (!head) continue;
+        for (int i = 0; i < book->Grid().Columns().Count(); ++i) {
+            TXColumn& g = book->Grid().Columns()[i];
+            if (head->Text().trimmed() != QString(g.Title().Caption()).replace(u';', u' ').trimmed()) continue;
+            if (g.FieldName.compare(QLatin1String("KOD_T"), Qt::CaseInsensitive) == 0) codeColumn = c;
+            if (g.FieldName.compare(QLatin1String("NAIM"), Qt::CaseInsensitive) == 0) nameColumn = c;
+        }
+        EXPECT_GT(sheet.ColumnWidth(c), 0) << c;
+    }
+    ASSERT_GT(codeColumn, 0);
+    ASSERT_GT(nameColumn, 0);
+    std::map<QString, QString> exported;
+    for (int r = 3; r <= sheet.LastRow(); ++r)
+        if (const TSheetCell* code = sheet.Cell(r, codeColumn); code && !code->IsEmpty())
+            exported[code->ValueText().trimmed()] = sheet.Cell(r, nameColumn) ? sheet.Cell(r, nameColumn)->Text().trimmed() : QString();
+    EXPECT_EQ(exported, fuels);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
+}
+
 MONTH_STEP(ATransferAndAWriteOff)
 {
     if (MoveRowsWithoutId() > 0) GTEST_SKIP() << kMoveIdSkip;
@@ -1126,6 +1211,8 @@ MONTH_STEP(TheTurnoverStatementWindow)
         EXPECT_EQ(w->lbOtdel->text(), department);
         if (w->chkOtdel->isChecked()) QTest::mouseClick(w->chkOtdel, Qt::LeftButton, {}, QPoint(8, w->chkOtdel->height() / 2));
         s.Picture(QStringLiteral("turnover_window"), w);
+        // With the sheet output installed formation asks the format: the standard report.
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         QTest::mouseClick(w->CancelBtn, Qt::LeftButton);

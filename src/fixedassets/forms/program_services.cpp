@@ -38,6 +38,7 @@
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xr_view_form.h"
+#include "reports/forms/xl_pro_form.h"
 #include "reports/prt_info.h"
 #include "reports/report_man.h"
 #include "scripting/bp_services.h"
@@ -82,6 +83,8 @@ void InstallProgramServices()
     // the rows of a table form or a query result as a list of chosen columns.
     InstallTfReportForm();
     InstallTfPrintChoice();
+    // "Экспорт в MS Excel" of table forms and query windows, and reports in a sheet.
+    InstallSheetExport();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();

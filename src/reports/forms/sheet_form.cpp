@@ -140,11 +140,17 @@ TfrmSheet::TfrmSheet(QWidget* owner) : QDialog(owner)
         if (!fillingTabs_ && index >= 0 && index != model_->SheetIndex()) SetActiveSheet(index);
     });
 
+    NewWorkbook();
+    BuildMenu();
+    UpdateCaption();
+}
+
+void TfrmSheet::NewWorkbook()
+{
     auto book = std::make_unique<TWorkbook>();
     book->AddSheet(QString::fromUtf16(SheetFormText::NewSheetName).arg(1));
     SetBook(std::move(book));
-    BuildMenu();
-    UpdateCaption();
+    SetModified(false);
 }
 
 TfrmSheet::~TfrmSheet()
@@ -294,6 +300,21 @@ bool TfrmSheet::Save()
     return true;
 }
 
+bool TfrmSheet::SaveTo(const QString& fileName)
+{
+    try {
+        WriteXlsx(*book_, fileName);
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+        return false;
+    }
+    FileName = fileName;
+    HasFileName = true;
+    SetModified(false);
+    UpdateCaption();
+    return true;
+}
+
 bool TfrmSheet::SaveAs()
 {
     TOpenFileArgs args;
@@ -341,12 +362,17 @@ void TfrmSheet::OpenClick()
     LoadFile(name);
 }
 
-void TfrmSheet::showEvent(QShowEvent* event)
+void TfrmSheet::FormShow()
 {
     closing_ = false;
     HasFileName = !FileName.isEmpty();
     startDir_ = QDir::currentPath();
     UpdateCaption();
+}
+
+void TfrmSheet::showEvent(QShowEvent* event)
+{
+    FormShow();
     QDialog::showEvent(event);
 }
 

@@ -98,6 +98,13 @@ public:
     // SaveAs. False when cancelled or failed (the failure shown); Modified stays then.
     bool Save();
     bool SaveAs();
+    // Writes the workbook as .xlsx under that name whatever its extension (the export chose
+    // it); the window's file from then on. False when it failed (the failure shown).
+    bool SaveTo(const QString& fileName);
+    // A new workbook of one empty sheet in place of the current one.
+    void NewWorkbook();
+    // The show step: the file name known or not, the folder remembered, the caption.
+    void FormShow();
     // The question before the workbook is left: mrYes, mrNo or mrCancel.
     int AskSave(const QString& caption);
 

@@ -5515,9 +5515,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCCardFormSteps.ReloadCardData"), "set by the card form while it is open"},
         {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
          "optional: the repair of a damaged parameter database; without it the error is shown"},
-        {QStringLiteral("TTfWndServices.ExportGridToSheet"),
-         "optional: the export to a sheet, its items hidden without it; the export dialog (later work) installs it "
-         "over the spreadsheet window TfrmSheet, which nothing opens meanwhile"},
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
         {QStringLiteral("TStorePathHooks.EditConfigurations"), "the configuration administrator: later work"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},

@@ -977,6 +977,7 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
     // No card of the sample is fully worn: the third choice prints a statement without rows.
     EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
         ClickRadio(w.rgFilterOC, 3);
+        prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
         QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
     }));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
@@ -1015,6 +1016,7 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
         output = TurnoverOutput();
         EXPECT_TRUE(FromMenu("Оборотная ведомость", [&](TOCRepWnd& w) {
             ClickRadio(w.rgFilterOC, c.item);
+            prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
             QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
             EXPECT_TRUE(w.isVisible());
             if (c.item == 1) Save(&w, "oc_turnover_balance.png");
@@ -1066,6 +1068,7 @@ TEST_F(OCRepWndForms, TheTurnoverStatementOfOneDepartment)
         QTest::keyClicks(w.edOtdel, QStringLiteral("021"));
         QTest::keyClick(w.edOtdel, Qt::Key_Tab);
         if (w.chkOtdel->isChecked()) QTest::mouseClick(w.chkOtdel, Qt::LeftButton, {}, QPoint(8, w.chkOtdel->height() / 2));
+        prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
         QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
     }));
     SetReportOutput(nullptr);
