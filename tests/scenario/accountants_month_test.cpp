@@ -1353,6 +1353,7 @@ MONTH_STEP(TheMovementReportAndTheObjectList)
             d->OkButton->setFocus();
             QTest::keyClick(d->OkButton, Qt::Key_Return);
         });
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(*asked);
         EXPECT_TRUE(w->isVisible());
@@ -1403,6 +1404,7 @@ MONTH_STEP(TheMovementReportAndTheObjectList)
             d->OkButton->setFocus();
             QTest::keyClick(d->OkButton, Qt::Key_Return);
         });
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(*asked);
         QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
@@ -1470,6 +1472,7 @@ MONTH_STEP(TheInventoryListOfADepartment)
         QTest::keyClick(w->edOtInw, Qt::Key_Tab);
         EXPECT_EQ(w->lbOtInw->text(), department);
         s.Picture(QStringLiteral("inventory_window"), w);
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
@@ -1551,6 +1554,7 @@ MONTH_STEP(TheForm11GroupsReport)
     preview.picture = [&s](QWidget* w) { s.Picture(QStringLiteral("form11_groups"), w); };
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&preview);
+    s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
     const bool clicked = ClickMenu(s.form.get(), S("Отчеты"), entry);
     SetReportOutput(previous);
     ASSERT_TRUE(clicked);
