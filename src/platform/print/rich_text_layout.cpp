@@ -27,6 +27,28 @@ quint32 StoredOfArgb(quint32 argb)
     return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
 }
 
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+constexpr int kBulletRoom = 360;  // twips
+
+}  // namespace
+
+double LineIndent(const TRichParagraph& p) { return p.LeftIndent / kTwipsPerPoint; }
+
+double BulletIndent(const TRichParagraph& p) { return (p.LeftIndent + p.FirstIndent) / kTwipsPerPoint; }
+
+double FirstLineIndent(const TRichParagraph& p)
+{
+    const int first = p.LeftIndent + p.FirstIndent;
+    return (p.Bullet ? std::max(p.LeftIndent, first + kBulletRoom) : first) / kTwipsPerPoint;
+}
+
+double LineWidth(const TRichParagraph& p, double width, bool first)
+{
+    return std::max(1.0, width - p.RightIndent / kTwipsPerPoint - (first ? FirstLineIndent(p) : LineIndent(p)));
+}
+
 TRichLayoutResult TRichTextLayout::Render(const std::shared_ptr<const TRichText>& text, int from, const QRectF& rect,
                                           double dpi, TDisplayList* list)
 {
@@ -40,7 +62,6 @@ TRichLayoutResult TRichTextLayout::Render(const std::shared_ptr<const TRichText>
 
 namespace {
 
-constexpr double kTwipsPerPoint = 20.0;
 // Room kept for rounding when a line is matched against the height left.
 constexpr double kEpsilon = 1e-6;
 
@@ -64,9 +85,8 @@ std::vector<TFixedRichTextLayout::TLine> TFixedRichTextLayout::BreakLines(const 
     }
     const auto mark = metrics.Metrics(DrawFontOf(p.Mark));
     const int length = int(chars.size());
-    const double side = (p.LeftIndent + p.RightIndent) / kTwipsPerPoint;
-    const double firstWidth = std::max(1.0, width - side - (offset == 0 ? p.FirstIndent / kTwipsPerPoint : 0));
-    const double restWidth = std::max(1.0, width - side);
+    const double firstWidth = LineWidth(p, width, offset == 0);
+    const double restWidth = LineWidth(p, width, false);
 
     std::vector<TLine> lines;
     auto addLine = [&](int s, int e) {

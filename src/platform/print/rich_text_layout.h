@@ -24,6 +24,14 @@ TDrawFont DrawFontOf(const TRichFormat& format);
 quint32 ArgbOfStored(quint32 stored);
 quint32 StoredOfArgb(quint32 argb);
 
+// Where a paragraph's lines begin, in points from the rectangle's left: the first line and the
+// others, and the bullet's place (a bullet keeps a quarter inch before the first line's text).
+double FirstLineIndent(const TRichParagraph& paragraph);
+double LineIndent(const TRichParagraph& paragraph);
+double BulletIndent(const TRichParagraph& paragraph);
+// The width a line of the paragraph has in a rectangle `width` points wide (at least a point).
+double LineWidth(const TRichParagraph& paragraph, double width, bool first);
+
 class TRichTextLayout {
 public:
     virtual ~TRichTextLayout() = default;
