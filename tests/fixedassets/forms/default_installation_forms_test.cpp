@@ -5530,8 +5530,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
-        {QStringLiteral("TNotebookRtf.Read"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
-        {QStringLiteral("TNotebookRtf.Write"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TOCRepPrintSteps.PrintInventoryRegister"), "the inventory lists: later work"},
         {QStringLiteral("TOCRepPrintSteps.PrintUnifiedForms"), "the inventory lists: later work"},
