@@ -180,6 +180,8 @@ private:
     void Char(char16_t c)
     {
         TGroup& g = Top();
+        // Control characters are no text; a tab and a line break are, in the text itself.
+        if (c < 0x20 && !(g.Dest == TDest::Text && (c == u'\t' || c == u'\v'))) return;
         switch (g.Dest) {
         case TDest::Text:
             if (formatDirty_) {
@@ -637,11 +639,17 @@ private:
 
 QString DecodePlain(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString s = utf8(bytes);
-    if (!utf8.hasError()) return s.startsWith(QChar(0xFEFF)) ? s.mid(1) : s;
-    QStringDecoder cp("windows-1251");
-    return cp(bytes);
+    QString s;
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        s = QString::fromUtf8(bytes);
+        if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
+    } else {
+        QStringDecoder cp("windows-1251");
+        s = cp(bytes);
+    }
+    // Control characters are no text; tabs, line ends and line breaks are.
+    s.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\v'; });
+    return s;
 }
 
 }  // namespace
