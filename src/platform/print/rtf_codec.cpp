@@ -6,6 +6,9 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -15,7 +18,8 @@ namespace {
 
 struct TCodePage {
     std::array<char16_t, 256> ToUnicode{};
-    QHash<char16_t, uchar> FromUnicode;
+    // The byte of each character at or above 0x80; 0 where the code page has none.
+    std::vector<uchar> FromUnicode = std::vector<uchar>(65536, 0);
 };
 
 const TCodePage& CodePage(int number)
@@ -34,7 +38,7 @@ const TCodePage& CodePage(int number)
             decoder.resetState();
         }
         page->ToUnicode[size_t(b)] = c;
-        if (b >= 0x80 && c != 0xFFFD && !page->FromUnicode.contains(c)) page->FromUnicode.insert(c, uchar(b));
+        if (b >= 0x80 && c != 0xFFFD && c >= 0x80 && !page->FromUnicode[c]) page->FromUnicode[c] = uchar(b);
     }
     return *pages.emplace(number, std::move(page)).first->second;
 }
@@ -92,12 +96,68 @@ struct TFont {
     int CharSet = 1;
 };
 
+enum class TWord {
+    Other, U, Pn, PnLvlBlt, SkippedDestination, FontTable, ColorTable, F, FCharSet, Red, Green, Blue, Par, Pard,
+    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Highlight, Protect, Ql, Qc, Qr, Qj, Li, Ri, Fi, Uc, AnsiCpg, Deff, Tab,
+    Line, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
+};
+
+// The known words by their length (a word has at most 32 letters), each length a short list.
+using TWordTable = std::array<std::vector<std::pair<QByteArray, TWord>>, TRtfLimits::MaxWordLength + 1>;
+
+TWord WordOf(QByteArrayView w)
+{
+    static const TWordTable words = [] {
+        TWordTable h;
+        const auto insert = [&h](const char* name, TWord id) {
+            const QByteArray word(name);
+            h[size_t(word.size())].emplace_back(word, id);
+        };
+        const std::pair<const char*, TWord> known[] = {
+            {"u", TWord::U}, {"pn", TWord::Pn}, {"pnlvlblt", TWord::PnLvlBlt}, {"fonttbl", TWord::FontTable},
+            {"colortbl", TWord::ColorTable}, {"f", TWord::F}, {"fcharset", TWord::FCharSet}, {"red", TWord::Red},
+            {"green", TWord::Green}, {"blue", TWord::Blue}, {"par", TWord::Par}, {"sect", TWord::Par},
+            {"row", TWord::Par}, {"pard", TWord::Pard}, {"plain", TWord::Plain}, {"b", TWord::B}, {"i", TWord::I},
+            {"ul", TWord::Ul}, {"uld", TWord::Ul}, {"uldb", TWord::Ul}, {"ulw", TWord::Ul}, {"ulth", TWord::Ul},
+            {"uldash", TWord::Ul}, {"ulwave", TWord::Ul}, {"ulnone", TWord::UlNone}, {"strike", TWord::Strike},
+            {"striked", TWord::Strike}, {"fs", TWord::Fs}, {"cf", TWord::Cf}, {"highlight", TWord::Highlight},
+            {"cb", TWord::Highlight}, {"protect", TWord::Protect}, {"ql", TWord::Ql}, {"qc", TWord::Qc},
+            {"qr", TWord::Qr}, {"qj", TWord::Qj}, {"li", TWord::Li}, {"ri", TWord::Ri}, {"fi", TWord::Fi},
+            {"uc", TWord::Uc}, {"ansicpg", TWord::AnsiCpg}, {"deff", TWord::Deff}, {"tab", TWord::Tab},
+            {"cell", TWord::Tab}, {"line", TWord::Line}, {"emdash", TWord::EmDash}, {"endash", TWord::EnDash},
+            {"bullet", TWord::Bullet}, {"lquote", TWord::LQuote}, {"rquote", TWord::RQuote},
+            {"ldblquote", TWord::LDblQuote}, {"rdblquote", TWord::RDblQuote},
+        };
+        for (const auto& [name, id] : known) insert(name, id);
+        // Destinations whose text is no part of the document.
+        static const char* const skipped[] = {
+            "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
+            "footerl", "footerr", "footerf", "footnote", "fldinst", "pntext", "pntxta", "pntxtb", "listtable",
+            "listoverridetable", "listtext", "xmlnstbl", "rsidtbl", "generator", "themedata", "colorschememapping",
+            "latentstyles", "datastore", "filetbl", "revtbl", "mmathPr", "bkmkstart", "bkmkend", "annotation",
+            "atnid", "atnauthor", "comment", "nonshppict", "shp", "shpinst", "template", "userprops", "private",
+            "docvar", "background", "passwordhash", "wgrffmtfilter", "pgdsctbl", "author", "operator", "title",
+            "subject", "keywords", "doccomm", "company", "category", "manager", "hlinkbase", "objdata", "result",
+            "blipuid", "falt", "panose", "fname", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc",
+        };
+        for (const char* name : skipped) insert(name, TWord::SkippedDestination);
+        return h;
+    }();
+    if (w.size() > TRtfLimits::MaxWordLength) return TWord::Other;
+    for (const auto& [word, id] : words[size_t(w.size())])
+        if (std::memcmp(word.constData(), w.data(), size_t(w.size())) == 0) return id;
+    return TWord::Other;
+}
+
 class TReader {
 public:
     explicit TReader(const QByteArray& bytes) : s_(bytes.constData()), n_(bytes.size()) {}
 
     TRichText Read()
     {
+        stack_.reserve(16);
+        text_.Paragraphs.reserve(8);
+        para_.Runs.reserve(8);
         TGroup base;
         base.Format = DefaultFormat();
         base.Format.HalfPoints = 24;
@@ -117,6 +177,15 @@ public:
                 EndGroup();
                 if (stack_.size() <= 1) break;  // the outermost group is closed
             } else if (c == '\\') {
+                // The escaped bytes of text, most of a Cyrillic text, take the short way.
+                if (i_ + 3 < n_ && s_[i_ + 1] == '\'') {
+                    const int h = HexValue(s_[i_ + 2]), l = HexValue(s_[i_ + 3]);
+                    if (h >= 0 && l >= 0) {
+                        i_ += 4;
+                        Byte(uchar(h * 16 + l));
+                        continue;
+                    }
+                }
                 ++i_;
                 ControlWord();
             } else if (c == '\r' || c == '\n') {
@@ -173,8 +242,17 @@ private:
             --skipChars_;
             return;
         }
-        if (b < 0x80) Char(char16_t(b));
-        else Char(CodePage(CodePageNow()).ToUnicode[b]);
+        if (b < 0x80) {
+            Char(char16_t(b));
+            return;
+        }
+        const int charSet = Top().Dest == TDest::FontTable ? pendingCharSet_ : Top().Format.CharSet;
+        if (!page_ || charSet != pageCharSet_ || documentCodePage_ != pageDocument_) {
+            page_ = &CodePage(CodePageNow());
+            pageCharSet_ = charSet;
+            pageDocument_ = documentCodePage_;
+        }
+        Char(page_->ToUnicode[b]);
     }
 
     void Char(char16_t c)
@@ -190,7 +268,7 @@ private:
                 formatDirty_ = false;
             }
             if (++chars_ > TRtfLimits::MaxChars) throw TDamaged{};
-            run_ += QChar(c);
+            run_.push_back(c);
             break;
         case TDest::FontTable:
             if (c == u';') FinishFont();
@@ -240,8 +318,8 @@ private:
 
     void FlushRun()
     {
-        if (run_.isEmpty()) return;
-        para_.Runs.push_back({runFormat_, run_});
+        if (run_.empty()) return;
+        para_.Runs.push_back({runFormat_, QString::fromUtf16(run_.data(), qsizetype(run_.size()))});
         run_.clear();
     }
 
@@ -259,6 +337,7 @@ private:
         if (!last && ++chars_ > TRtfLimits::MaxChars) throw TDamaged{};
         text_.Paragraphs.push_back(std::move(para_));
         para_ = TRichParagraph();
+        para_.Runs.reserve(8);
         formatDirty_ = true;
     }
 
@@ -268,7 +347,7 @@ private:
         while (stack_.size() > 1 && Top().Dest != TDest::Text) stack_.pop_back();
         FlushRun();
         if (!para_.Runs.empty()) EndParagraph(true);
-        text_.Normalize();
+        // Runs are made only at a change of format, so adjacent runs differ already.
     }
 
     void ControlWord()
@@ -351,29 +430,13 @@ private:
         Char(c);
     }
 
-    static bool IsSkippedDestination(QByteArrayView w)
-    {
-        static const char* const names[] = {
-            "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
-            "footerl", "footerr", "footerf", "footnote", "fldinst", "pntext", "pntxta", "pntxtb", "listtable",
-            "listoverridetable", "listtext", "xmlnstbl", "rsidtbl", "generator", "themedata", "colorschememapping",
-            "latentstyles", "datastore", "filetbl", "revtbl", "mmathPr", "bkmkstart", "bkmkend", "annotation",
-            "atnid", "atnauthor", "comment", "nonshppict", "shp", "shpinst", "template", "userprops", "private",
-            "fonttbl_", "docvar", "background", "passwordhash", "wgrffmtfilter", "pgdsctbl", "author", "operator",
-            "title", "subject", "keywords", "doccomm", "company", "category", "manager", "hlinkbase", "objdata",
-            "result", "blipuid", "falt", "panose", "fname", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc",
-        };
-        for (const char* n : names)
-            if (w == QByteArrayView(n)) return true;
-        return false;
-    }
-
     void Word(QByteArrayView w, bool hasParam, int param)
     {
         TGroup& g = Top();
         const bool star = star_;
         star_ = false;
-        if (w == "u") {
+        const TWord id = WordOf(w);
+        if (id == TWord::U) {
             if (g.Dest == TDest::Text || g.Dest == TDest::FontTable) {
                 skipChars_ = 0;
                 Char(char16_t(param < 0 ? param + 65536 : param));
@@ -386,7 +449,7 @@ private:
             return;
         }
         if (g.Dest == TDest::Skip) return;
-        if (w == "pn") {
+        if (id == TWord::Pn) {
             if (g.Dest == TDest::Text) {
                 g.Dest = TDest::Pn;
                 g.PnOwner = int(stack_.size()) - 2;
@@ -394,87 +457,96 @@ private:
             return;
         }
         if (g.Dest == TDest::Pn) {
-            if (w == "pnlvlblt" && g.PnOwner >= 0) stack_[size_t(g.PnOwner)].Para.Bullet = true;
-            if (w == "pntxta" || w == "pntxtb") g.Dest = TDest::Skip;
+            if (id == TWord::PnLvlBlt && g.PnOwner >= 0) stack_[size_t(g.PnOwner)].Para.Bullet = true;
+            if (id == TWord::SkippedDestination) g.Dest = TDest::Skip;
             return;
         }
-        if (star || IsSkippedDestination(w)) {
+        if (star || id == TWord::SkippedDestination) {
             g.Dest = TDest::Skip;
             return;
         }
-        if (w == "fonttbl") {
+        if (id == TWord::FontTable) {
             g.Dest = TDest::FontTable;
             return;
         }
-        if (w == "colortbl") {
+        if (id == TWord::ColorTable) {
             g.Dest = TDest::ColorTable;
             return;
         }
         if (g.Dest == TDest::FontTable) {
-            if (w == "f" && hasParam) {
+            if (id == TWord::F && hasParam) {
                 if (pendingFont_ >= 0) FinishFont();
                 pendingFont_ = param;
                 pendingCharSet_ = 1;
-            } else if (w == "fcharset") {
+            } else if (id == TWord::FCharSet) {
                 pendingCharSet_ = param;
             }
             return;
         }
         if (g.Dest == TDest::ColorTable) {
             const quint32 v = quint32(std::clamp(param, 0, 255));
-            if (w == "red") red_ = v, colorSeen_ = true;
-            else if (w == "green") green_ = v, colorSeen_ = true;
-            else if (w == "blue") blue_ = v, colorSeen_ = true;
+            if (id == TWord::Red) red_ = v, colorSeen_ = true;
+            else if (id == TWord::Green) green_ = v, colorSeen_ = true;
+            else if (id == TWord::Blue) blue_ = v, colorSeen_ = true;
             return;
         }
         TRichFormat& f = g.Format;
         const bool on = !hasParam || param != 0;
-        auto mark = [this] { formatDirty_ = true; };
-        if (w == "par" || w == "sect" || w == "row") EndParagraph();
-        else if (w == "pard") g.Para = TPara();
-        else if (w == "plain") {
-            const int font = defaultFont_;
+        switch (id) {
+        case TWord::Par: EndParagraph(); return;
+        case TWord::Pard: g.Para = TPara(); return;
+        case TWord::Plain:
             f = DefaultFormat();
             f.HalfPoints = 24;
-            g.Font = font;
-            mark();
-        } else if (w == "b") f.Bold = on, mark();
-        else if (w == "i") f.Italic = on, mark();
-        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash" || w == "ulwave")
-            f.Underline = on, mark();
-        else if (w == "ulnone") f.Underline = false, mark();
-        else if (w == "strike" || w == "striked") f.StrikeOut = on, mark();
-        else if (w == "fs") {
-            if (hasParam && param > 0) f.HalfPoints = std::min(param, 32767), mark();
-        } else if (w == "f") {
+            g.Font = defaultFont_;
+            break;
+        case TWord::B: f.Bold = on; break;
+        case TWord::I: f.Italic = on; break;
+        case TWord::Ul: f.Underline = on; break;
+        case TWord::UlNone: f.Underline = false; break;
+        case TWord::Strike: f.StrikeOut = on; break;
+        case TWord::Fs:
+            if (!hasParam || param <= 0) return;
+            f.HalfPoints = std::min(param, 32767);
+            break;
+        case TWord::F:
             if (hasParam) ApplyFont(g, param);
-        } else if (w == "cf") f.Color = Color(param).value_or(0), mark();
-        else if (w == "highlight" || w == "cb") f.Background = Color(param), mark();
-        else if (w == "protect") f.Protected = on, mark();
-        else if (w == "ql") g.Para.Align = TRichAlign::Left;
-        else if (w == "qc") g.Para.Align = TRichAlign::Center;
-        else if (w == "qr") g.Para.Align = TRichAlign::Right;
-        else if (w == "qj") g.Para.Align = TRichAlign::Justify;
-        else if (w == "li") g.Para.Left = param;
-        else if (w == "ri") g.Para.Right = param;
-        else if (w == "fi") g.Para.First = param;
-        else if (w == "uc") g.Uc = std::clamp(param, 0, 8);
-        else if (w == "ansicpg") documentCodePage_ = param;
-        else if (w == "deff") defaultFont_ = param;
-        else if (w == "tab" || w == "cell") Char(u'\t');
-        else if (w == "line") Char(u'\v');
-        else if (w == "emdash") Char(u'\u2014');
-        else if (w == "endash") Char(u'\u2013');
-        else if (w == "bullet") Char(u'\u2022');
-        else if (w == "lquote") Char(u'\u2018');
-        else if (w == "rquote") Char(u'\u2019');
-        else if (w == "ldblquote") Char(u'\u201C');
-        else if (w == "rdblquote") Char(u'\u201D');
-        // Anything else is a control word this reader does not need.
+            return;
+        case TWord::Cf: f.Color = Color(param).value_or(0); break;
+        case TWord::Highlight: f.Background = Color(param); break;
+        case TWord::Protect: f.Protected = on; break;
+        case TWord::Ql: g.Para.Align = TRichAlign::Left; return;
+        case TWord::Qc: g.Para.Align = TRichAlign::Center; return;
+        case TWord::Qr: g.Para.Align = TRichAlign::Right; return;
+        case TWord::Qj: g.Para.Align = TRichAlign::Justify; return;
+        case TWord::Li: g.Para.Left = param; return;
+        case TWord::Ri: g.Para.Right = param; return;
+        case TWord::Fi: g.Para.First = param; return;
+        case TWord::Uc: g.Uc = std::clamp(param, 0, 8); return;
+        case TWord::AnsiCpg: documentCodePage_ = param; return;
+        case TWord::Deff: defaultFont_ = param; return;
+        case TWord::Tab: Char(u'\t'); return;
+        case TWord::Line: Char(u'\v'); return;
+        case TWord::EmDash: Char(u'\u2014'); return;
+        case TWord::EnDash: Char(u'\u2013'); return;
+        case TWord::Bullet: Char(u'\u2022'); return;
+        case TWord::LQuote: Char(u'\u2018'); return;
+        case TWord::RQuote: Char(u'\u2019'); return;
+        case TWord::LDblQuote: Char(u'\u201C'); return;
+        case TWord::RDblQuote: Char(u'\u201D'); return;
+        default:
+            // A control word this reader does not need.
+            return;
+        }
+        formatDirty_ = true;
     }
 
     const char* s_;
     qsizetype n_;
+    // The code page of the last byte read, by the character set and the document's code page.
+    const TCodePage* page_ = nullptr;
+    int pageCharSet_ = -1;
+    int pageDocument_ = -1;
     qsizetype i_ = 0;
     std::vector<TGroup> stack_;
     bool star_ = false;
@@ -491,7 +563,7 @@ private:
     bool colorSeen_ = false;
     TRichText text_;
     TRichParagraph para_;
-    QString run_;
+    std::u16string run_;
     TRichFormat runFormat_;
     bool formatDirty_ = true;
 };
@@ -508,25 +580,34 @@ public:
             for (const TRichRun& r : p.Runs) Collect(r.Format);
         }
         if (fonts_.empty()) fonts_.push_back({QStringLiteral("Arial"), 204});
-        out_.reserve(256 + text.Length() * 2);
+        out_.reserve(256 + text.Length() * 4);
         out_ += "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1{\\fonttbl";
         for (size_t i = 0; i < fonts_.size(); ++i) {
-            out_ += "{\\f" + QByteArray::number(qulonglong(i)) + "\\fnil\\fcharset" +
-                    QByteArray::number(fonts_[i].CharSet) + ' ';
+            out_ += "{\\f";
+            Number(int(i));
+            out_ += "\\fnil\\fcharset";
+            Number(fonts_[i].CharSet);
+            out_ += ' ';
             Text(fonts_[i].Name, CodePageOfCharSet(fonts_[i].CharSet));
             out_ += ";}";
         }
         out_ += "}{\\colortbl ;";
-        for (quint32 c : colors_)
-            out_ += "\\red" + QByteArray::number(c & 0xFF) + "\\green" + QByteArray::number((c >> 8) & 0xFF) +
-                    "\\blue" + QByteArray::number((c >> 16) & 0xFF) + ';';
+        for (quint32 c : colors_) {
+            out_ += "\\red";
+            Number(int(c & 0xFF));
+            out_ += "\\green";
+            Number(int((c >> 8) & 0xFF));
+            out_ += "\\blue";
+            Number(int((c >> 16) & 0xFF));
+            out_ += ';';
+        }
         out_ += "}\r\n";
         current_.Face = fonts_[0].Name;
         current_.CharSet = fonts_[0].CharSet;
         current_.HalfPoints = 24;
         for (const TRichParagraph& p : text.Paragraphs) Paragraph(p);
         out_ += "}";
-        return out_;
+        return QByteArray(out_.data(), qsizetype(out_.size()));
     }
 
 private:
@@ -557,8 +638,16 @@ private:
     void Word(const char* word, int value)
     {
         out_ += word;
-        out_ += QByteArray::number(value);
+        Number(value);
         pendingSpace_ = true;
+    }
+
+    void Number(int value)
+    {
+        char digits[16];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        (void)ec;
+        out_.append(digits, size_t(end - digits));
     }
 
     void Paragraph(const TRichParagraph& p)
@@ -620,17 +709,18 @@ private:
                 // Other control characters are not text.
             } else if (c < 0x80) {
                 out_ += char(c);
-            } else if (auto it = page.FromUnicode.constFind(c); it != page.FromUnicode.constEnd()) {
-                out_ += "\\'";
-                out_ += hex[*it >> 4];
-                out_ += hex[*it & 15];
+            } else if (const uchar b = page.FromUnicode[c]) {
+                const char escape[4] = {'\\', '\'', hex[b >> 4], hex[b & 15]};
+                out_.append(escape, 4);
             } else {
-                out_ += "\\u" + QByteArray::number(int(c) > 32767 ? int(c) - 65536 : int(c)) + '?';
+                out_ += "\\u";
+                Number(int(c) > 32767 ? int(c) - 65536 : int(c));
+                out_ += '?';
             }
         }
     }
 
-    QByteArray out_;
+    std::string out_;
     std::vector<TFont> fonts_;
     std::vector<quint32> colors_;
     TRichFormat current_;
