@@ -74,36 +74,55 @@ std::vector<TFixedRichTextLayout::TLine> TFixedRichTextLayout::BreakLines(const 
         static TFixedTextMetrics m;
         return m;
     }();
-    // The characters with their measures.
-    QString chars;
-    std::vector<std::shared_ptr<const TFontMetrics>> fonts;
-    std::vector<int> fontOf;
+    // The characters from the offset with their widths and heights, each run's font measured
+    // once.
+    int length = 0;
+    for (const TRichRun& r : p.Runs) length += int(r.Text.size());
+    const int first = std::clamp(offset, 0, length);
+    std::vector<char16_t> chars;
+    std::vector<double> widths, heights;
+    chars.reserve(size_t(length - first));
+    widths.reserve(size_t(length - first));
+    heights.reserve(size_t(length - first));
+    int pos = 0;
+    double lastHeight = 0;
     for (const TRichRun& r : p.Runs) {
-        fonts.push_back(metrics.Metrics(DrawFontOf(r.Format)));
-        chars += r.Text;
-        fontOf.insert(fontOf.end(), size_t(r.Text.size()), int(fonts.size()) - 1);
+        const int size = int(r.Text.size());
+        const auto font = metrics.Metrics(DrawFontOf(r.Format));
+        const double h = font->Height();
+        if (pos + size > first) {
+            for (int k = std::max(0, first - pos); k < size; ++k) {
+                const char16_t c = r.Text[k].unicode();
+                chars.push_back(c);
+                widths.push_back(font->CharWidth(c));
+                heights.push_back(h);
+            }
+        }
+        pos += size;
+        lastHeight = h;
     }
-    const auto mark = metrics.Metrics(DrawFontOf(p.Mark));
-    const int length = int(chars.size());
+    if (p.Runs.empty()) lastHeight = metrics.Metrics(DrawFontOf(p.Mark))->Height();
     const double firstWidth = LineWidth(p, width, offset == 0);
     const double restWidth = LineWidth(p, width, false);
 
     std::vector<TLine> lines;
+    // [s, e) in offsets from `first`.
     auto addLine = [&](int s, int e) {
         double h = 0;
-        for (int k = s; k < e; ++k) h = std::max(h, fonts[size_t(fontOf[size_t(k)])]->Height());
-        if (s == e) h = s < length ? fonts[size_t(fontOf[size_t(s)])]->Height() : (length ? fonts.back()->Height() : mark->Height());
-        lines.push_back({s, e, h});
+        for (int k = s; k < e; ++k) h = std::max(h, heights[size_t(k)]);
+        if (s == e) h = s < int(chars.size()) ? heights[size_t(s)] : lastHeight;
+        lines.push_back({first + s, first + e, h});
     };
-    auto widthOf = [&](int k) { return fonts[size_t(fontOf[size_t(k)])]->CharWidth(chars[k].unicode()); };
+    auto widthOf = [&](int k) { return widths[size_t(k)]; };
+    length = int(chars.size());
 
-    int start = std::clamp(offset, 0, length);
+    int start = 0;
     double avail = firstWidth;
     double w = 0;
     int lastBreak = -1;
     int i = start;
     while (i < length) {
-        const char16_t c = chars[i].unicode();
+        const char16_t c = chars[size_t(i)];
         if (c == u'\v') {
             addLine(start, i + 1);
             start = i + 1;
@@ -137,12 +156,14 @@ TRichLayoutResult TFixedRichTextLayout::Measure(const TRichText& text, int from,
     int pi = 0, offset = 0;
     text.Locate(from, pi, offset);
     double y = 0;
+    int base = text.ParagraphStart(pi);
     for (size_t p = size_t(pi); p < text.Paragraphs.size(); ++p, offset = 0) {
-        const int base = text.ParagraphStart(int(p));
-        for (const TLine& line : BreakLines(text.Paragraphs[p], offset, width)) {
+        const TRichParagraph& para = text.Paragraphs[p];
+        for (const TLine& line : BreakLines(para, offset, width)) {
             if (y + line.Height > height + kEpsilon) return {base + line.Start, y};
             y += line.Height;
         }
+        base += para.Length() + 1;
     }
     return {text.Length(), y};
 }
