@@ -257,6 +257,17 @@ private:
 
     void Char(char16_t c)
     {
+        // The usual case first: a character of text in the format of the run being read.
+        if (!formatDirty_ && c >= 0x20 && stack_.back().Dest == TDest::Text) {
+            if (++chars_ > TRtfLimits::MaxChars) throw TDamaged{};
+            run_.push_back(c);
+            return;
+        }
+        CharSlow(c);
+    }
+
+    void CharSlow(char16_t c)
+    {
         TGroup& g = Top();
         // Control characters are no text; a tab and a line break are, in the text itself.
         if (c < 0x20 && !(g.Dest == TDest::Text && (c == u'\t' || c == u'\v'))) return;
