@@ -330,7 +330,8 @@ private:
     void FlushRun()
     {
         if (run_.empty()) return;
-        para_.Runs.push_back({runFormat_, QString::fromUtf16(run_.data(), qsizetype(run_.size()))});
+        // Taken as they are: a byte-order mark at the start is text here.
+        para_.Runs.push_back({runFormat_, QString(reinterpret_cast<const QChar*>(run_.data()), qsizetype(run_.size()))});
         run_.clear();
     }
 

@@ -148,6 +148,7 @@ TEST(RtfCodec, ReadsTheSubsetFromOtherWriters)
         {"text after the closing brace", "{\\rtf1 in}out", "in"},
         {"escaped braces and specials", "{\\rtf1 \\{\\}\\\\\\~\\tab\\emdash}", QString("{}\\") + QChar(0xA0) + "\t" + QChar(0x2014)},
         {"a broken \\' escape", "{\\rtf1 a\\'zb}", "azb"},
+        {"byte-order marks are text", "{\\rtf1\\uc0\\u-2 a\\par\\u-257 b}", QString(QChar(0xFFFE)) + "a\n" + QChar(0xFEFF) + "b"},
         {"not RTF: plain text", "Строка 1\r\nСтрока 2", "Строка 1\nСтрока 2"},
         {"not RTF: plain text in code page 1251", "\xc0\xe1\xe2", "Абв"},
     };
