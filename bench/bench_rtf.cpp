@@ -35,7 +35,7 @@ TRichText Field(int n)
             f.Bold = r == 1;
             f.Italic = r == 2;
             f.Color = r == 3 ? 255 : 0;
-            para.Runs.push_back({f, words.left(12 + (n + r * 7) % 12)});
+            para.Runs.push_back({f, words.left(6 + (n + r * 7) % 10)});
             if (r < 2 && p * 2 + r < 5) {
                 TRichFormat item = f;
                 item.Protected = true;

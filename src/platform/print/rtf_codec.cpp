@@ -283,7 +283,7 @@ private:
             break;
         case TDest::FontTable:
             if (c == u';') FinishFont();
-            else if (pendingFont_ >= 0) pendingName_ += QChar(c);
+            else if (pendingFont_ >= 0) pendingName_.push_back(c);
             break;
         case TDest::ColorTable:
             if (c == u';') {
@@ -304,7 +304,7 @@ private:
         if (pendingFont_ < 0) return;
         if (!fonts_.contains(pendingFont_) && int(fonts_.size()) >= TRtfLimits::MaxFonts) throw TDamaged{};
         TFont& f = fonts_[pendingFont_];
-        f.Name = pendingName_.trimmed();
+        f.Name = QString(reinterpret_cast<const QChar*>(pendingName_.data()), qsizetype(pendingName_.size())).trimmed();
         f.CharSet = pendingCharSet_;
         pendingFont_ = -1;
         pendingName_.clear();
@@ -569,7 +569,7 @@ private:
     std::map<int, TFont> fonts_;
     int pendingFont_ = -1;
     int pendingCharSet_ = 1;
-    QString pendingName_;
+    std::u16string pendingName_;
     std::vector<std::optional<quint32>> colors_;
     quint32 red_ = 0, green_ = 0, blue_ = 0;
     bool colorSeen_ = false;
