@@ -102,8 +102,21 @@ enum class TWord {
     Line, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
 };
 
+// The first eight letters of a word as one number.
+quint64 Packed(const char* word, qsizetype size)
+{
+    quint64 key = 0;
+    std::memcpy(&key, word, size_t(std::min<qsizetype>(size, 8)));
+    return key;
+}
+
+struct TKnownWord {
+    quint64 Key;
+    QByteArray Word;
+    TWord Id;
+};
 // The known words by their length (a word has at most 32 letters), each length a short list.
-using TWordTable = std::array<std::vector<std::pair<QByteArray, TWord>>, TRtfLimits::MaxWordLength + 1>;
+using TWordTable = std::array<std::vector<TKnownWord>, TRtfLimits::MaxWordLength + 1>;
 
 TWord WordOf(QByteArrayView w)
 {
@@ -111,7 +124,7 @@ TWord WordOf(QByteArrayView w)
         TWordTable h;
         const auto insert = [&h](const char* name, TWord id) {
             const QByteArray word(name);
-            h[size_t(word.size())].emplace_back(word, id);
+            h[size_t(word.size())].push_back({Packed(word.constData(), word.size()), word, id});
         };
         const std::pair<const char*, TWord> known[] = {
             {"u", TWord::U}, {"pn", TWord::Pn}, {"pnlvlblt", TWord::PnLvlBlt}, {"fonttbl", TWord::FontTable},
@@ -144,8 +157,11 @@ TWord WordOf(QByteArrayView w)
         return h;
     }();
     if (w.size() > TRtfLimits::MaxWordLength) return TWord::Other;
-    for (const auto& [word, id] : words[size_t(w.size())])
-        if (std::memcmp(word.constData(), w.data(), size_t(w.size())) == 0) return id;
+    const quint64 key = Packed(w.data(), w.size());
+    for (const TKnownWord& known : words[size_t(w.size())])
+        if (known.Key == key &&
+            (w.size() <= 8 || std::memcmp(known.Word.constData() + 8, w.data() + 8, size_t(w.size() - 8)) == 0))
+            return known.Id;
     return TWord::Other;
 }
 
