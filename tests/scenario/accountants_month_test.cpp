@@ -21,6 +21,7 @@
 #include "admin/forms/user_list_form.h"
 #include "admin/forms/role_forms.h"
 #include "admin/forms/text_edit_form.h"
+#include "common/config_params.h"
 #include "common/forms/edit_print_forms.h"
 #include "support/pdf_tools.h"
 #include "tableforms/tf_info.h"
@@ -76,6 +77,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -1871,6 +1875,62 @@ MONTH_STEP(TheAccountantsNotebook)
     area->activeSubWindow()->close();
     QApplication::processEvents();
     EXPECT_TRUE(noEditor());
+}
+
+// The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the
+// parameter yet, so the step sets it as the administrator's configuration would). A formatted
+// note pasted into it is saved, and the notebook opened again from the menu shows it formatted.
+MONTH_STEP(TheNotebookInRichText)
+{
+    ASSERT_TRUE(WriteParamText({QStringLiteral("NOTES"), S("Имя файла записной книжки"), 2, true, QStringLiteral("Notes.txt")},
+                               QStringLiteral("notes.rtf")));
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto open = [&]() -> TFEdit* {
+        if (!ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Записная книжка")), S("Записная книжка"))) return nullptr;
+        QApplication::processEvents();
+        return area->activeSubWindow() ? qobject_cast<TFEdit*>(area->activeSubWindow()->widget()) : nullptr;
+    };
+    TFEdit* editor = open();
+    ASSERT_NE(editor, nullptr);
+    const QString path = QDir::current().filePath(QStringLiteral("notes.rtf"));
+    EXPECT_EQ(editor->windowTitle(), S("Записная книжка. Файл: ") + path);
+    ASSERT_TRUE(editor->RichText());
+    editor->Memo->setFocus();
+    TypeInto(editor->Memo, S("К сроку: "));
+    auto* mime = new QMimeData;
+    mime->setHtml(S("<b>акт сверки</b>"));
+    mime->setText(S("акт сверки"));
+    QApplication::clipboard()->setMimeData(mime);
+    QTest::keyClick(editor->Memo, Qt::Key_V, Qt::ControlModifier);
+    s.prompts.Answer(mrYes, S("Вы действительно хотите сохранить изменения?"));
+    QTest::keyClick(editor->Memo, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("{\\rtf1"));
+    saved.close();
+    s.Picture(QStringLiteral("notebook_rich"));
+    // Closed by its own button in the main window's tool bar.
+    ASSERT_TRUE(editor->SBexit->isVisible());
+    QTest::mouseClick(editor->SBexit, Qt::LeftButton);
+    QApplication::processEvents();
+
+    // Opened again: the pasted words bold, the typed ones not.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Memo->toPlainText(), S("К сроку: акт сверки"));
+    const QTextBlock block = editor->Memo->document()->firstBlock();
+    std::vector<std::pair<QString, bool>> runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        runs.emplace_back(it.fragment().text(), it.fragment().charFormat().fontWeight() >= QFont::Bold);
+    const std::vector<std::pair<QString, bool>> expected = {{S("К сроку: "), false}, {S("акт сверки"), true}};
+    EXPECT_EQ(runs, expected);
+    s.Picture(QStringLiteral("notebook_rich_reopened"));
+    area->activeSubWindow()->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(WriteParamText({QStringLiteral("NOTES"), S("Имя файла записной книжки"), 2, true, QStringLiteral("Notes.txt")},
+                               QStringLiteral("Notes.txt")));
 }
 
 MONTH_STEP(AUserOfHisOwnRole)

@@ -11,6 +11,8 @@
 #include "common/prompts.h"
 #include "platform/base/exception.h"
 #include "platform/os/registry.h"
+#include "platform/print/forms/qt_rich_text.h"
+#include "platform/print/rtf_codec.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +116,19 @@ TNotebookRtf SetNotebookRtf(TNotebookRtf codec)
     TNotebookRtf old = Rtf();
     Rtf() = std::move(codec);
     return old;
+}
+
+void InstallNotebookRtf()
+{
+    TNotebookRtf codec;
+    codec.Read = [](const QByteArray& rtf, QTextDocument& document) {
+        TRichText text;
+        if (!ReadRtf(rtf, text)) return false;
+        RichTextToDocument(text, document);
+        return true;
+    };
+    codec.Write = [](const QTextDocument& document) { return WriteRtf(RichTextOfDocument(document)); };
+    SetNotebookRtf(std::move(codec));
 }
 
 qsizetype NotesMaxLength()

@@ -105,6 +105,8 @@ struct TNotebookRtf {
 };
 TNotebookRtf& NotebookRtf();
 TNotebookRtf SetNotebookRtf(TNotebookRtf codec);
+// Installs the rich-text codec of the printing layer as the notebook's RTF.
+void InstallNotebookRtf();
 
 // Opens the notebook in a new editor window; raises when NOTES names no file or a .doc one.
 void OpenNotes();

@@ -14,6 +14,7 @@
 #include "admin/adm_startup.h"
 #include "commondb/currency_rate.h"
 #include "admin/forms/reg_user_form.h"
+#include "admin/forms/text_edit_form.h"
 #include "admin/vsp_actions.h"
 #include "common/command_services.h"
 #include "common/detail_date.h"
@@ -72,6 +73,8 @@ void InstallProgramServices()
     // Reports measure and print with the installed fonts and printers; "Настройка печати"
     // edits the default print settings.
     InstallQtPrint();
+    // The notebook reads and writes rich text with the printing layer's RTF.
+    InstallNotebookRtf();
     RegisterPrintSettingsParams();
     InstallPrintSettingsForms();
     // The menu's report items find their templates in the template stores.

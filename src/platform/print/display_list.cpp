@@ -1,5 +1,7 @@
 #include "platform/print/display_list.h"
 
+#include "platform/print/rich_text.h"
+
 #include <QHashFunctions>
 #include <QStringList>
 
@@ -42,6 +44,50 @@ void TDisplayList::AddRule(const QRectF& rect, quint32 color)
     if (items_.size() > before) items_.back().Color = color;
 }
 
+void TDisplayList::AddFill(const QRectF& rect, quint32 color)
+{
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::Fill;
+    item.Rect = rect;
+    item.Color = color;
+    items_.push_back(std::move(item));
+}
+
+void TDisplayList::AddLine(const QPointF& from, const QPointF& to, double width, quint32 color)
+{
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::Line;
+    item.Origin = from;
+    item.End = to;
+    item.Width = width;
+    item.Color = color;
+    items_.push_back(std::move(item));
+}
+
+void TDisplayList::AddPicture(const QRectF& rect, const QString& file)
+{
+    if (rect.isEmpty() || file.trimmed().isEmpty()) return;
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::Picture;
+    item.Rect = rect;
+    item.File = file;
+    items_.push_back(std::move(item));
+}
+
+void TDisplayList::AddRichText(const QRectF& rect, std::shared_ptr<const TRichText> text, int from, int to, double dpi)
+{
+    if (!text || to <= from) return;
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::RichText;
+    item.Rect = rect;
+    item.Rich = std::move(text);
+    item.From = from;
+    item.To = to;
+    item.Dpi = dpi > 0 ? dpi : 72;
+    items_.push_back(std::move(item));
+}
+
 void TDisplayList::PushClip(const QRectF& rect)
 {
     TDisplayItem item;
@@ -64,8 +110,10 @@ void TDisplayList::PopClip()
 QStringList TDisplayList::Texts() const
 {
     QStringList texts;
-    for (const TDisplayItem& item : items_)
+    for (const TDisplayItem& item : items_) {
         if (item.Kind == TDisplayItemKind::Text) texts << item.Text;
+        if (item.Kind == TDisplayItemKind::RichText) texts << item.Rich->PlainText().mid(item.From, item.To - item.From);
+    }
     return texts;
 }
 

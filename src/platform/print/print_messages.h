@@ -12,4 +12,6 @@ inline constexpr char16_t NoPdfFile[] = u"Не задано имя PDF-файл�
 inline constexpr char16_t CannotWritePdf[] = u"Не удалось записать файл %1:\n%2";
 // The printer refuses the document.
 inline constexpr char16_t CannotStartPrint[] = u"Принтер %1 не начинает печать";
+// Rich text that cannot be read (beyond the reader's limits, or not RTF at all).
+inline constexpr char16_t RtfDamaged[] = u"Текст RTF поврежден";
 }  // namespace PrintText

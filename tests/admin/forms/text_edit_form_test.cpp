@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStringEncoder>
@@ -593,3 +594,74 @@ TEST_F(TextEditTest, TheTextLimitStopsTypingAndPastingAndALongerFileOpensReadOnl
     EXPECT_FALSE(big->Memo->isReadOnly());
     EXPECT_EQ(big->Memo->MaxLength, 3145728);
 }
+
+namespace {
+
+// With the program's codec: what another writer formatted, and what is pasted formatted, is
+// kept through a save, a close and a new opening; a damaged file is refused and kept.
+TEST_F(TextEditTest, ARichNotebookKeepsItsFormattingThroughTheProgramsCodec)
+{
+    InstallNotebookRtf();
+    const QString path = dir.File(QStringLiteral("notes.rtf"));
+    Write(path,
+          "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+          "\\pard\\qc\\b\\cf1\\fs28 \\'c7\\'e0\\'ec\\'e5\\'f2\\'ea\\'e8\\par\\pard\\b0\\cf0\\fs20 \\u1090?\\u1077?\\u1082?"
+          "\\u1089?\\u1090?\\par}");
+    TFEdit* e = Open(QStringLiteral("notes.rtf"));
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->RichText());
+    const auto check = [](TFEdit* editor, bool pasted) {
+        QTextDocument* d = editor->Memo->document();
+        ASSERT_GE(d->blockCount(), 2);
+        const QTextBlock title = d->firstBlock();
+        EXPECT_EQ(title.text(), QStringLiteral("Заметки"));
+        EXPECT_TRUE(title.blockFormat().alignment() & Qt::AlignHCenter);
+        const QTextCharFormat tf = title.begin().fragment().charFormat();
+        EXPECT_EQ(tf.fontWeight(), QFont::Bold);
+        EXPECT_EQ(tf.foreground().color(), QColor(Qt::red));
+        EXPECT_EQ(tf.fontPointSize(), 14);
+        const QTextBlock body = title.next();
+        EXPECT_EQ(body.text(), pasted ? QStringLiteral("текст важно") : QStringLiteral("текст"));
+        if (pasted) {
+            QTextBlock::iterator it = body.begin();
+            ++it;
+            ASSERT_FALSE(it.atEnd());
+            EXPECT_TRUE(it.fragment().charFormat().fontItalic());
+            EXPECT_EQ(it.fragment().text(), QStringLiteral("важно"));
+        }
+    };
+    check(e, false);
+    // A formatted word pasted at the end.
+    QTest::keyClick(e->Memo, Qt::Key_End, Qt::ControlModifier);
+    KeyText(e->Memo, QStringLiteral(" "));
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<i>важно</i>"));
+    mime->setText(QStringLiteral("важно"));
+    QApplication::clipboard()->setMimeData(mime);
+    QTest::keyClick(e->Memo, Qt::Key_V, Qt::ControlModifier);
+    check(e, true);
+    prompts.Answer(mrYes, QStringLiteral("Сохранить файл перед закрытием?"));
+    QTest::mouseClick(e->SBexit, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(main.mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(Bytes(path).startsWith("{\\rtf1"));
+    TFEdit* again = Open(QStringLiteral("notes.rtf"));
+    ASSERT_NE(again, nullptr);
+    check(again, true);
+    Frame(again)->close();
+    QApplication::processEvents();
+
+    // Groups nested past the reader's bound: refused with its message, the file as it was.
+    const QByteArray deep = "{\\rtf1" + QByteArray(100, '{') + "x" + QByteArray(100, '}') + "}";
+    Write(dir.File(QStringLiteral("deep.rtf")), deep);
+    prompts.Answer(mrOk, QStringLiteral("как текст RTF"));
+    TFEdit* refused = Open(QStringLiteral("deep.rtf"));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(refused->Memo->toPlainText().isEmpty());
+    EXPECT_EQ(Bytes(dir.File(QStringLiteral("deep.rtf"))), deep);
+    Frame(refused)->close();
+    QApplication::processEvents();
+}
+
+}  // namespace

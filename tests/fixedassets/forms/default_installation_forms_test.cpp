@@ -5531,8 +5531,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
-        {QStringLiteral("TNotebookRtf.Read"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
-        {QStringLiteral("TNotebookRtf.Write"), "the rich-text codec: later work; an RTF notebook is refused meanwhile"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
     };
 

@@ -1,5 +1,7 @@
 #include "platform/print/forms/qt_print.h"
 
+#include "platform/print/forms/qt_rich_text.h"
+
 #include "platform/print/log_font.h"
 #include "platform/print/print_device.h"
 #include "platform/print/print_messages.h"
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -107,7 +110,29 @@ void PaintDisplayList(QPainter& painter, const TDisplayList& list, double scale)
             }
             break;
         case TDisplayItemKind::Rule:
+        case TDisplayItemKind::Fill:
             painter.fillRect(item.Rect, QColor::fromRgba(item.Color));
+            break;
+        case TDisplayItemKind::Line: {
+            painter.save();
+            QPen pen(QColor::fromRgba(item.Color));
+            pen.setWidthF(item.Width);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(item.Origin, item.End);
+            painter.restore();
+            break;
+        }
+        case TDisplayItemKind::Picture: {
+            // Read once per list; a file that cannot be read draws nothing.
+            auto it = list.Pictures.find(item.File);
+            if (it == list.Pictures.end()) it = list.Pictures.insert(item.File, QVariant::fromValue(QImage(item.File)));
+            const QImage image = it->value<QImage>();
+            if (!image.isNull()) painter.drawImage(item.Rect, image);
+            break;
+        }
+        case TDisplayItemKind::RichText:
+            TQtRichTextLayout::PaintFragment(painter, item);
             break;
         case TDisplayItemKind::Text: {
             if (item.Opaque) painter.fillRect(item.Rect, Qt::white);
@@ -188,7 +213,9 @@ void InstallQtPrint()
 {
     static TQtTextMetrics metrics;
     static TQtPrinterList printers;
+    static TQtRichTextLayout richText;
     SetTextMetrics(&metrics);
+    SetRichTextLayout(&richText);
     SetPrinterList(&printers);
     SetPrintDeviceFactory(CreateQtPrintDevice);
 }

@@ -50,5 +50,5 @@ class TPrinter;
 // printer object's output file.
 std::unique_ptr<TPrintDevice> CreateQtPrintDevice(const TPrinter& printer, QString& error);
 
-// Installs the measures, the printer list and the print devices.
+// Installs the measures, the rich-text layout, the printer list and the print devices.
 void InstallQtPrint();
