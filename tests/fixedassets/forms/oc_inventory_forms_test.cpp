@@ -319,6 +319,7 @@ TEST_F(OCInventoryForms, InvOnePrintsTheCardsOnTheBooksFromTheMenu)
     SetReportOutput(&output);
     EXPECT_TRUE(FromMenu("Инвентаризационная опись", [&](TOCRepWnd& w) {
         EXPECT_EQ(w.rgFilterGroupOC->GetItemIndex(), 0);
+        prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
         QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(w.isVisible());
         Save(&w, "oc_inventory_inv1.png");
@@ -398,6 +399,7 @@ TEST_F(OCInventoryForms, EachFormPrintsTheRowsOfItsSelection)
                 EXPECT_EQ(w.lbOtInw->text(), department);
             }
             if (c.inUse) QTest::mouseClick(w.ChkExpIn, Qt::LeftButton, {}, QPoint(8, w.ChkExpIn->height() / 2));
+            prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
             QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
         }));
         SetReportOutput(nullptr);
@@ -440,6 +442,7 @@ TEST_F(OCInventoryForms, TheInventoryRegisterHoldsTheChosenDepartmentsCards)
         QTest::keyClick(wnd->edOtdel, Qt::Key_Tab);
         if (wnd->chkOtdel->isChecked())
             QTest::mouseClick(wnd->chkOtdel, Qt::LeftButton, {}, QPoint(8, wnd->chkOtdel->height() / 2));
+        prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
         QTest::mouseClick(wnd->PrintBtn, Qt::LeftButton);
         Save(wnd, "oc_inventory_register.png");
         QTest::mouseClick(wnd->CancelBtn, Qt::LeftButton);

@@ -387,6 +387,7 @@ TEST_F(OCRepParForms, TheMovementReportOfOneGroupInAPeriod)
             Type(group, QStringLiteral("31"));
             EXPECT_EQ(group->Value().AsString(), S("31"));
             EXPECT_TRUE(name->text().isEmpty());
+            prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
             Execute(d);
         });
         QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
@@ -461,6 +462,7 @@ TEST_F(OCRepParForms, TheObjectListOfOneGroupAndTheInventoryBook)
                     if (TGetEdit* e = EditOf(d, "SUBCODEdit")) Type(e, QLatin1String(c.group));
                 Execute(d);
             });
+            prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
             QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
         }));
         SetReportOutput(nullptr);
@@ -555,6 +557,7 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
             if (TGetEdit* e = EditOf(d, "OTDELEdit")) Type(e, QStringLiteral("01' OR '1'='1"));
             Execute(d);
         });
+        prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
         QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
     }));
     ASSERT_EQ(preview.shown, 1) << prompts.Texts().join(u'\n').toStdString();
