@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/table_catalog.h"
 
 #include <QAtomicInt>
@@ -167,6 +168,7 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
                      columns.join(QLatin1String(", ")) + QLatin1Char(')'));
         db_->Execute(view);
         schema_ = SchemaText(*db_);
+        schemaVersion_ = SqliteSchemaVersion(db_->Handle());
         db_->Commit();
     } catch (...) {
         db_->Rollback();
@@ -187,8 +189,14 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
     if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal, true) != created_)
         return false;
     try {
-        // A second connection may have changed the file's structure while it was on it.
-        if (SchemaText(*db_) != schema_) return false;
+        // A second connection may have changed the file's structure while it was on it. Every
+        // change of the structure moves the file's schema version; one that moved (a load's
+        // table of the rows before it comes and goes too) has the catalogue compared.
+        const long long version = SqliteSchemaVersion(db_->Handle());
+        if (version < 0 || version != schemaVersion_) {
+            if (SchemaText(*db_) != schema_) return false;
+            schemaVersion_ = version;
+        }
     } catch (const EDatabaseError&) {
         return false;
     }

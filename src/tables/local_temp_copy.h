@@ -85,6 +85,9 @@ private:
     QStringList copied_;
     QStringList created_;  // the statements that made the copied table
     QString schema_;       // the file's catalogue as CreateTable left it
+    // The file's schema version when its catalogue was last found to be schema_ (-1 unknown):
+    // while it stays, so does the catalogue, which is then not read again.
+    long long schemaVersion_ = -1;
     bool emptied_ = false;  // emptied when put aside, untouched since
     // Removes every row and what is remembered of the server's; false when the file refuses.
     bool Empty();
