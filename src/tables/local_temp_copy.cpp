@@ -211,17 +211,23 @@ bool TLocalTempCopy::Empty()
         db_->Execute(QLatin1String("DELETE FROM ") + table);
         db_->Execute(QLatin1String("DELETE FROM ") + Quoted(kLoadedRows));
         // Only a load under way holds the rows before it; a DROP run without need would make
-        // the connection forget every table's catalogue.
-        QSqlQuery pre(db_->Handle());
-        if (!pre.exec(QLatin1String("SELECT 1 FROM sqlite_master WHERE name = '") + kPreRows + QLatin1Char('\'')))
-            db_->RaiseError(pre.lastError(), pre.lastQuery());
-        const bool loading = pre.next();
-        pre.finish();
-        if (loading) db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+        // the connection forget every table's catalogue. Its table comes and goes with a move
+        // of the schema version: under the version it was last found absent, it is.
+        const long long version = SqliteSchemaVersion(db_->Handle());
+        if (version < 0 || version != noPreRowsVersion_) {
+            QSqlQuery pre(db_->Handle());
+            if (!pre.exec(QLatin1String("SELECT 1 FROM sqlite_master WHERE name = '") + kPreRows + QLatin1Char('\'')))
+                db_->RaiseError(pre.lastError(), pre.lastQuery());
+            const bool loading = pre.next();
+            pre.finish();
+            if (loading) db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+        }
         // A numbered column starts again from 1, as in a new file.
         if (created_.join(QLatin1Char(' ')).contains(QLatin1String("AUTOINCREMENT")))
             db_->Execute(QLatin1String("DELETE FROM sqlite_sequence"));
+        const long long emptied = SqliteSchemaVersion(db_->Handle());
         db_->Commit();
+        noPreRowsVersion_ = emptied;
     } catch (const EDatabaseError&) {
         db_->Rollback();
         return false;
