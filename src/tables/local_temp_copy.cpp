@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/table_catalog.h"
 
 #include <QAtomicInt>
@@ -167,6 +168,7 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
                      columns.join(QLatin1String(", ")) + QLatin1Char(')'));
         db_->Execute(view);
         schema_ = SchemaText(*db_);
+        schemaVersion_ = SqliteSchemaVersion(db_->Handle());
         db_->Commit();
     } catch (...) {
         db_->Rollback();
@@ -187,8 +189,14 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
     if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal, true) != created_)
         return false;
     try {
-        // A second connection may have changed the file's structure while it was on it.
-        if (SchemaText(*db_) != schema_) return false;
+        // A second connection may have changed the file's structure while it was on it. Every
+        // change of the structure moves the file's schema version; one that moved (a load's
+        // table of the rows before it comes and goes too) has the catalogue compared.
+        const long long version = SqliteSchemaVersion(db_->Handle());
+        if (version < 0 || version != schemaVersion_) {
+            if (SchemaText(*db_) != schema_) return false;
+            schemaVersion_ = version;
+        }
     } catch (const EDatabaseError&) {
         return false;
     }
@@ -203,17 +211,23 @@ bool TLocalTempCopy::Empty()
         db_->Execute(QLatin1String("DELETE FROM ") + table);
         db_->Execute(QLatin1String("DELETE FROM ") + Quoted(kLoadedRows));
         // Only a load under way holds the rows before it; a DROP run without need would make
-        // the connection forget every table's catalogue.
-        QSqlQuery pre(db_->Handle());
-        if (!pre.exec(QLatin1String("SELECT 1 FROM sqlite_master WHERE name = '") + kPreRows + QLatin1Char('\'')))
-            db_->RaiseError(pre.lastError(), pre.lastQuery());
-        const bool loading = pre.next();
-        pre.finish();
-        if (loading) db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+        // the connection forget every table's catalogue. Its table comes and goes with a move
+        // of the schema version: under the version it was last found absent, it is.
+        const long long version = SqliteSchemaVersion(db_->Handle());
+        if (version < 0 || version != noPreRowsVersion_) {
+            QSqlQuery pre(db_->Handle());
+            if (!pre.exec(QLatin1String("SELECT 1 FROM sqlite_master WHERE name = '") + kPreRows + QLatin1Char('\'')))
+                db_->RaiseError(pre.lastError(), pre.lastQuery());
+            const bool loading = pre.next();
+            pre.finish();
+            if (loading) db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+        }
         // A numbered column starts again from 1, as in a new file.
         if (created_.join(QLatin1Char(' ')).contains(QLatin1String("AUTOINCREMENT")))
             db_->Execute(QLatin1String("DELETE FROM sqlite_sequence"));
+        const long long emptied = SqliteSchemaVersion(db_->Handle());
         db_->Commit();
+        noPreRowsVersion_ = emptied;
     } catch (const EDatabaseError&) {
         db_->Rollback();
         return false;

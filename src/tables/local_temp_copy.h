@@ -85,6 +85,12 @@ private:
     QStringList copied_;
     QStringList created_;  // the statements that made the copied table
     QString schema_;       // the file's catalogue as CreateTable left it
+    // The file's schema version when its catalogue was last found to be schema_ (-1 unknown):
+    // while it stays, so does the catalogue, which is then not read again.
+    long long schemaVersion_ = -1;
+    // The schema version under which the file was last found to hold no table of a load's
+    // rows before it (-1 unknown): emptying under it need not look for one.
+    long long noPreRowsVersion_ = -1;
     bool emptied_ = false;  // emptied when put aside, untouched since
     // Removes every row and what is remembered of the server's; false when the file refuses.
     bool Empty();

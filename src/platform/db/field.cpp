@@ -102,6 +102,23 @@ bool AsciiNameHash(const QString& name, quint32& hash)
     hash = h;
     return true;
 }
+
+// Two names of ASCII characters alike without case, as QString::compare finds them.
+bool SameAsciiName(const QString& a, const QString& b)
+{
+    const qsizetype n = a.size();
+    if (b.size() != n) return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t u = x[i], v = y[i];
+        if (u == v) continue;
+        if (u >= 'A' && u <= 'Z') u = char16_t(u + ('a' - 'A'));
+        if (v >= 'A' && v <= 'Z') v = char16_t(v + ('a' - 'A'));
+        if (u != v) return false;
+    }
+    return true;
+}
 }  // namespace
 
 void TFields::MakeNameTable() const
@@ -143,7 +160,8 @@ TField* TFields::FindField(const QString& name) const
             const int at = names_[s];
             if (at == 0) return nullptr;
             TField* f = items_[size_t(at - 1)].get();
-            if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+            // Both names are ASCII here (the table holds only such, and the name hashed).
+            if (SameAsciiName(f->FieldName(), name)) return f;
         }
     }
     for (const auto& f : items_) {

@@ -331,16 +331,38 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
         it = kept_.end() - 1;
     }
     QSqlQuery q = it->Query;
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        kept_.erase(it);
-        db.RaiseError(error, sql);
+    auto runByDriver = [&] {
+        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            kept_.erase(it);
+            db.RaiseError(error, sql);
+        }
+    };
+    // Where the columns are known from an earlier run, the statement starts straight on the
+    // engine: the driver's run describes every column anew (which cost more than reading a
+    // card's row) and names every value it binds.
+    bool straight = false;
+    if (fresh ? columns != nullptr : it->HasDefs) {
+        std::optional<QSqlError> error;
+        straight = StartRowsStraight(q, binds, error);
+        if (error) {
+            kept_.erase(it);
+            db.RaiseError(*error, sql);
+        }
     }
+    if (!straight) runByDriver();
     sqlite3_stmt* statement = SqliteStatement(q);
-    const int remade = statement ? Remade(statement) : 0;
+    int remade = statement ? Remade(statement) : 0;
     if (fresh) {
         it->Remade = remade;
+        // Made anew for a changed schema: its columns are described by the driver's run.
+        if (straight && columns && columns->Remade != remade) {
+            q.finish();
+            runByDriver();
+            remade = statement ? Remade(statement) : 0;
+            it->Remade = remade;
+        }
         // Not made anew since the query that gave it back defined its columns.
         if (columns && columns->Remade == remade) {
             it->Defs = columns->Defs;

@@ -368,25 +368,28 @@ int BindText(sqlite3_stmt* s, int place, const QString& text)
 
 // A text the engine would have to translate (it keeps UTF-8) goes to it as UTF-8 already, made
 // into `space` (enough for every text of the statement); one that is not well-formed UTF-16
-// goes as it is, for the engine to take as the driver's binding gives it.
-int BindString(sqlite3_stmt* s, int place, const QString& text, QStringEncoder& toUtf8, char*& space)
+// goes as it is, for the engine to take as the driver's binding gives it. `keep` says whether
+// the engine copies it (SQLITE_TRANSIENT) or reads it where it is (SQLITE_STATIC).
+int BindString(sqlite3_stmt* s, int place, const QString& text, QStringEncoder& toUtf8, char*& space,
+               sqlite3_destructor_type keep)
 {
     if (!text.isValidUtf16())
-        return sqlite3_bind_text16(s, place, text.unicode(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+        return sqlite3_bind_text16(s, place, text.unicode(), int(text.size() * sizeof(QChar)), keep);
     char* const start = space;
     space = toUtf8.appendToBuffer(space, text);
-    return sqlite3_bind_text(s, place, start, int(space - start), SQLITE_STATIC);
+    return sqlite3_bind_text(s, place, start, int(space - start), keep);
 }
 
-// The value at `place` (from 1) as the Qt driver binds it; byte arrays are bound without a
-// copy, so `v` must outlive the step, as must `space`.
-int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toUtf8, char*& space)
+// The value at `place` (from 1) as the Qt driver binds it; with SQLITE_STATIC byte arrays are
+// bound without a copy, so `v` must outlive the steps, as must `space`.
+int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toUtf8, char*& space,
+              sqlite3_destructor_type keep)
 {
     if (BindsNull(v)) return sqlite3_bind_null(s, place);
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
         const auto* bytes = static_cast<const QByteArray*>(v.constData());
-        return sqlite3_bind_blob(s, place, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+        return sqlite3_bind_blob(s, place, bytes->constData(), int(bytes->size()), keep);
     }
     case QMetaType::Int:
     case QMetaType::Bool: return sqlite3_bind_int(s, place, v.toInt());
@@ -395,7 +398,8 @@ int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toU
     case QMetaType::LongLong: return sqlite3_bind_int64(s, place, v.toLongLong());
     case QMetaType::QDateTime: return BindText(s, place, v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime: return BindText(s, place, v.toTime().toString(u"hh:mm:ss.zzz"));
-    case QMetaType::QString: return BindString(s, place, *static_cast<const QString*>(v.constData()), toUtf8, space);
+    case QMetaType::QString:
+        return BindString(s, place, *static_cast<const QString*>(v.constData()), toUtf8, space, keep);
     default: return BindText(s, place, v.toString());
     }
 }
@@ -415,9 +419,10 @@ void Unbind(sqlite3_stmt* s)
 }
 
 // Whatever ran on the statement before is over, and the values are bound; the texts go in UTF-8
-// into `texts`, which must be kept until the step is done.
+// into `texts`, which must be kept until the steps are done, unless `keep` is SQLITE_TRANSIENT
+// (the engine then keeps copies of the texts and byte arrays).
 std::optional<QSqlError> ResetAndBind(sqlite3_stmt* s, const std::vector<QVariant>& binds,
-                                      QVarLengthArray<char, 1024>& texts)
+                                      QVarLengthArray<char, 1024>& texts, sqlite3_destructor_type keep = SQLITE_STATIC)
 {
     int rc = sqlite3_reset(s);
     if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
@@ -428,7 +433,7 @@ std::optional<QSqlError> ResetAndBind(sqlite3_stmt* s, const std::vector<QVarian
     texts.resize(needed);
     char* space = texts.data();
     for (size_t i = 0; i < binds.size(); ++i) {
-        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
+        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space, keep);
         if (rc != SQLITE_OK) {
             std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
             Unbind(s);
@@ -459,6 +464,51 @@ std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVarian
     }
     Unbind(s);
     return std::nullopt;
+}
+
+namespace {
+
+// A run started straight on the engine stands here until its reader takes its first row; the
+// driver's own places (before the first row, after the last, a row) are all other values, and
+// each run through the driver or finish() moves the query off it.
+constexpr int kStartedStraight = -3;
+
+// What a result tells its query, set for a run the driver did not make.
+struct TResultState : QSqlResult {
+    static void Started(const QSqlResult& r)
+    {
+        auto& result = const_cast<QSqlResult&>(r);
+        (result.*(&TResultState::setLastError))(QSqlError());
+        (result.*(&TResultState::setSelect))(true);
+        (result.*(&TResultState::setActive))(true);
+        (result.*(&TResultState::setAt))(kStartedStraight);
+    }
+    static void SetAt(const QSqlResult& r, int at) { (const_cast<QSqlResult&>(r).*(&TResultState::setAt))(at); }
+};
+
+}  // namespace
+
+bool StartRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::optional<QSqlError>& error)
+{
+    error.reset();
+    sqlite3_stmt* s = SqliteStatement(q);
+    if (!s || !q.result() || q.isActive() || !q.isForwardOnly() || sqlite3_column_count(s) == 0 ||
+        sqlite3_bind_parameter_count(s) != int(binds.size()))
+        return false;
+    // The engine keeps copies of the values: the rows are stepped after this returns.
+    QVarLengthArray<char, 1024> texts;
+    if ((error = ResetAndBind(s, binds, texts, SQLITE_TRANSIENT))) return true;
+    // The first row is stepped now, as the driver's run steps it: a statement refused, or made
+    // anew by the engine for a changed schema, is known when this returns.
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error = EngineError(s, "Unable to fetch row", QSqlError::ConnectionError, rc);
+        Unbind(s);
+        return true;
+    }
+    if (rc == SQLITE_DONE) sqlite3_reset(s);
+    TResultState::Started(*q.result());
+    return true;
 }
 
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed)
@@ -524,6 +574,17 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
 
 bool TSqliteRows::Next(QSqlQuery& q)
 {
+    if (q.at() == kStartedStraight) {
+        // StartRowsStraight stepped the first row (the statement stands on it) or found none.
+        error_ = QSqlError();
+        stmt_ = SqliteStatement(q);
+        result_ = q.result();
+        precision_ = q.numericalPrecisionPolicy();
+        straight_ = true;
+        done_ = !stmt_ || !sqlite3_stmt_busy(stmt_);
+        TResultState::SetAt(*result_, 0);
+        return !done_;
+    }
     // A new run may read other columns.
     if (q.at() < 0) fixedOf_ = nullptr;
     if (straight_ && q.result() == result_) {

@@ -64,6 +64,15 @@ std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& bi
 // refusal, worded as the driver words it.
 std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds,
                                          const std::function<void(sqlite3_stmt*)>& row, bool& straight);
+// Starts the prepared forward-only SELECT of `q` (not active) with `binds` by place straight on
+// the engine, as the driver's run starts it: bound as RunNoRows binds them (the engine keeping
+// copies) and stepped to its first row, without the driver's making of its row description and
+// row cache. The rows are then read through a TSqliteRows, which takes the first row from there;
+// the query is active until it is finished, and its record stays the one of its last run through
+// the driver (the caller knows its columns). False when `q` holds no such statement: nothing
+// ran then. `error` takes the refusal, worded as the driver words it (the statement is left
+// reset with nothing bound).
+bool StartRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::optional<QSqlError>& error);
 // A statement kept to read the schema's version on `connection` again and again.
 QSqlQuery SchemaReader(QSqlDatabase& connection);
 // The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be

@@ -1,6 +1,7 @@
-// The rows of a SELECT read straight from SQLite after the first come out value by value as
-// the Qt driver gives them (types, NULLs, texts), refusals are worded as the driver words
-// them, and a statement run again is read from its first row again.
+// The rows of a SELECT read straight from SQLite after the first, or from the first of a run
+// started straight, come out value by value as the Qt driver gives them (types, NULLs, texts),
+// values are bound as the driver binds them, refusals are worded as the driver words them, and
+// a statement run again is read from its first row again.
 
 #include "platform/db/sqlite_setup.h"
 
@@ -12,7 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
+
+// Writes over the stack and the heap freed just before, where values bound without a copy
+// would still be read from.
+[[gnu::noinline]] void Scribble()
+{
+    volatile char stack[8192];
+    for (char& c : const_cast<char(&)[8192]>(stack)) c = '#';
+    std::vector<QByteArray> heap;
+    for (int i = 0; i < 256; ++i) heap.emplace_back(64 << (i % 8), '#');
+}
 
 class StraightRowsTest : public ::testing::Test {
 protected:
@@ -35,29 +48,62 @@ protected:
         for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
         ASSERT_TRUE(q.exec()) << qPrintable(sql) << qPrintable(q.lastError().text());
     }
-    // The rows of `sql` as the driver gives them, or through a reader; the refusal in `error`.
-    std::vector<std::vector<QVariant>> Read(const QString& sql, bool straight, QSqlError& error,
-                                            QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble)
+    // How a walk reads its rows: all through the driver, through a reader after the driver's
+    // run, or through a reader after a run started straight on the engine (the driver having
+    // run the statement once before, as a kept statement's first run does).
+    enum TRoad { kDriver, kReader, kStarted };
+    // The rows of `sql` (with `binds`) read by `road`; the refusal in `error`.
+    std::vector<std::vector<QVariant>> Read(const QString& sql, TRoad road, QSqlError& error,
+                                            QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble,
+                                            std::vector<QVariant> binds = {})
     {
         QSqlQuery q(db_);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(precision);
-        EXPECT_TRUE(q.prepare(sql) && q.exec()) << qPrintable(q.lastError().text());
+        EXPECT_TRUE(q.prepare(sql)) << qPrintable(q.lastError().text());
+        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        const bool ran = q.exec();
+        int columns = q.record().count();
         std::vector<std::vector<QVariant>> rows;
-        TSqliteRows reader;
-        while (straight ? reader.Next(q) : q.next()) {
-            rows.emplace_back();
-            for (int c = 0; c < q.record().count(); ++c) rows.back().push_back(straight ? reader.Value(q, c) : q.value(c));
+        if (road == kStarted) {
+            q.finish();
+            std::optional<QSqlError> refused;
+            // The values go out of scope before the rows are stepped: the engine keeps copies.
+            std::vector<QVariant> values = std::move(binds);
+            EXPECT_TRUE(StartRowsStraight(q, values, refused));
+            values.assign(values.size(), QVariant(QStringLiteral("gone")));
+            Scribble();
+            if (refused) {
+                error = *refused;
+                EXPECT_FALSE(q.isActive());
+                return rows;
+            }
+            EXPECT_TRUE(q.isActive());
+        } else if (!ran) {
+            error = q.lastError();
+            return rows;
         }
-        error = straight ? reader.LastError(q) : q.lastError();
+        TSqliteRows reader;
+        while (road == kDriver ? q.next() : reader.Next(q)) {
+            rows.emplace_back();
+            for (int c = 0; c < columns; ++c) rows.back().push_back(road == kDriver ? q.value(c) : reader.Value(q, c));
+        }
+        error = road == kDriver ? q.lastError() : reader.LastError(q);
+        q.finish();
         return rows;
     }
-    void ExpectSame(const QString& sql, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble)
+    void ExpectSame(const QString& sql, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble,
+                    const std::vector<QVariant>& binds = {})
     {
-        SCOPED_TRACE(sql.toStdString());
+        for (const TRoad road : {kReader, kStarted}) ExpectSameBy(road, sql, precision, binds);
+    }
+    void ExpectSameBy(TRoad road, const QString& sql, QSql::NumericalPrecisionPolicy precision,
+                      const std::vector<QVariant>& binds)
+    {
+        SCOPED_TRACE(sql.toStdString() + (road == kStarted ? " (started straight)" : " (read straight)"));
         QSqlError errors[2];
-        const auto driver = Read(sql, false, errors[0], precision);
-        const auto straight = Read(sql, true, errors[1], precision);
+        const auto driver = Read(sql, kDriver, errors[0], precision, binds);
+        const auto straight = Read(sql, road, errors[1], precision, binds);
         ASSERT_EQ(straight.size(), driver.size());
         for (size_t r = 0; r < driver.size(); ++r) {
             ASSERT_EQ(straight[r].size(), driver[r].size());
@@ -134,9 +180,68 @@ TEST_F(StraightRowsTest, ARefusalAfterTheFirstRowIsWordedAsTheDriverWordsIt)
     Exec(QStringLiteral("INSERT INTO J VALUES (1, '[1]'), (2, '[2]'), (3, 'not json'), (4, '[4]')"));
     ExpectSame(QStringLiteral("SELECT ID, json(T) FROM J"));
     QSqlError error;
-    EXPECT_EQ(Read(QStringLiteral("SELECT ID, json(T) FROM J"), true, error).size(), 2u);
+    EXPECT_EQ(Read(QStringLiteral("SELECT ID, json(T) FROM J"), kReader, error).size(), 2u);
     EXPECT_TRUE(error.isValid());
     EXPECT_EQ(error.type(), QSqlError::ConnectionError);
+}
+
+TEST_F(StraightRowsTest, ARunStartedStraightBindsAsTheDriverBindsAndIsRefusedAsItsRunIs)
+{
+    Exec(QStringLiteral("CREATE TABLE K (ID INTEGER, T VARCHAR(40), B BLOB, D DATE, F FLOAT)"));
+    Exec(QStringLiteral("CREATE TABLE J (ID INTEGER, T TEXT)"));
+    Exec(QStringLiteral("INSERT INTO J VALUES (1, '[1]'), (2, 'not json')"));
+    const QVariant values[] = {
+        QVariant(7),
+        QVariant(qlonglong(1) << 40),
+        QVariant(0.5),
+        QVariant(QStringLiteral("Ёлка")),
+        QVariant(QString(QChar(0xD800)) + QStringLiteral("x")),
+        QVariant(QString()),
+        QVariant(),
+        QVariant(QByteArray("\x00\x01", 2)),
+        QVariant(QDate(2024, 2, 29)),
+        QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250))),
+        QVariant(true),
+        QVariant(QStringLiteral("Длинное наименование ").repeated(60)),
+        QVariant(QByteArray(3000, 'b')),
+    };
+    // Three rows of each value, so that the values bound are compared at every step.
+    for (int copy = 0; copy < 3; ++copy)
+        for (const QVariant& v : values) Exec(QStringLiteral("INSERT INTO K VALUES (?, ?, ?, ?, ?)"), {v, v, v, v, v});
+    for (const QVariant& v : values) {
+        SCOPED_TRACE(v.toString().toStdString());
+        ExpectSame(QStringLiteral("SELECT ID, T, B, D, F FROM K WHERE T = ? OR B = ? OR F = ? OR T IS ?"),
+                   QSql::LowPrecisionDouble, {v, v, v, v});
+    }
+    ExpectSame(QStringLiteral("SELECT ID FROM K WHERE ID < ?"), QSql::LowPrecisionDouble, {-100});
+    // Refused at the first row, as the driver's run is, and the second time too.
+    for (int run = 0; run < 2; ++run) ExpectSame(QStringLiteral("SELECT json(T) FROM J WHERE ID = ?"), QSql::LowPrecisionDouble, {2});
+    QSqlError error;
+    Read(QStringLiteral("SELECT json(T) FROM J WHERE ID = ?"), kStarted, error, QSql::LowPrecisionDouble, {2});
+    EXPECT_TRUE(error.isValid());
+    EXPECT_EQ(error.type(), QSqlError::ConnectionError);
+    // Nothing starts where the driver must run the statement: values for other places, a query
+    // already running, one that moves back, a statement without rows.
+    std::optional<QSqlError> refused;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT ID FROM J WHERE ID = ?")));
+    EXPECT_FALSE(StartRowsStraight(q, {}, refused));
+    EXPECT_FALSE(StartRowsStraight(q, {1, 2}, refused));
+    EXPECT_TRUE(StartRowsStraight(q, {1}, refused));
+    EXPECT_FALSE(StartRowsStraight(q, {1}, refused));
+    q.finish();
+    EXPECT_FALSE(q.isActive());
+    EXPECT_FALSE(refused.has_value());
+    QSqlQuery scroll(db_);
+    ASSERT_TRUE(scroll.prepare(QStringLiteral("SELECT ID FROM J")));
+    EXPECT_FALSE(StartRowsStraight(scroll, {}, refused));
+    QSqlQuery write(db_);
+    write.setForwardOnly(true);
+    ASSERT_TRUE(write.prepare(QStringLiteral("DELETE FROM J WHERE ID = ?")));
+    EXPECT_FALSE(StartRowsStraight(write, {1}, refused));
+    Read(QStringLiteral("SELECT ID FROM J"), kDriver, error);
+    EXPECT_FALSE(error.isValid());
 }
 
 TEST_F(StraightRowsTest, AStatementRunAgainIsReadFromItsFirstRowAndAnEndStaysAnEnd)
