@@ -497,6 +497,11 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 const TNoArgsCall call(noArgs_, step.Id);
                 return step.Direct(noArgs_);
             }();
+            // The usual value of a number variable: a double.
+            if (const Variant& held = result.Value().Value(); held.VType() == varDouble) [[likely]] {
+                take(step, held.AsDouble());
+                break;
+            }
             switch (result.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
                 // What the operation would read of it later, and cannot fail.
@@ -511,6 +516,10 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         case nsConstant: {
             callName_ = step.Name;
             const Number_Value& held = *step.Const;
+            if (held.Value().Value().VType() == varDouble) [[likely]] {
+                take(step, held.Value().Value().AsDouble());
+                break;
+            }
             switch (held.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
                 take(step, held.AsDouble());
@@ -629,7 +638,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         }
         }
     }
-    Result = Number_Value(value[0]);
+    Result.SetNumber(value[0]);
     Result.Pos = pos[0];
     return -1;
 }
