@@ -213,6 +213,8 @@ void BPPrg::ForgetKept()
     SkipEnds[1].clear();
     SelectEnds[0].clear();
     SelectEnds[1].clear();
+    SelectArmsAt.clear();
+    SelectArmsKept.clear();
     KeptMembers.clear();
 }
 

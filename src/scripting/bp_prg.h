@@ -40,6 +40,19 @@ struct TBPKeptExpr {
     int Depth = 1;  // operands held at most
 };
 
+// The arms of a SELECT that are all whole numbers written out or Default, in their order:
+// where the statements of each start (the end of its line) and where the SELECT's "end"
+// stands.
+struct TBPSelectArms {
+    struct Arm {
+        bool Default = false;
+        qint32 Value = 0;
+        int Body = 0;
+    };
+    std::vector<Arm> Arms;
+    int End = 0;
+};
+
 // What a name of the text was found to be (the program is the owner unless a member of
 // another object was found). The found object is held while the statement runs.
 struct TBPName {
@@ -262,6 +275,12 @@ private:
     // arm or the "end" ends (+1), and where the scan from the end of the arm run to the
     // SELECT's "end" ends (+1).
     std::vector<int> SelectEnds[2];
+    // By token index (the end of a SELECT's line): its arms of whole numbers (their index
+    // + 1), 0 when not looked at yet, -1 when it has other arms.
+    std::vector<int> SelectArmsAt;
+    std::vector<TBPSelectArms> SelectArmsKept;
+    const TBPSelectArms* KeptSelectArms();
+    bool ScanSelectArms(int from, TBPSelectArms& arms) const;
     // By token index: the member a name "object.member" found last.
     std::vector<TBPKeptMember> KeptMembers;
     // The scanned text whose copy of tokens the program holds, null for tokens of its own.
