@@ -91,6 +91,88 @@ private:
 
 }  // namespace
 
+namespace {
+
+// An integer result stays an integer within 32 bits and becomes a real beyond.
+[[gnu::always_inline]] inline void SetIntegerResult(xVar& v, qint64 r)
+{
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+        v.SetDouble(double(r));
+    else
+        v.SetInteger(qint32(r));
+}
+
+// A comparison of two numbers of one kind into the left value; false for any other operator.
+template <class T>
+[[gnu::always_inline]] inline bool CompareNumbers(xVar& left, T a, T b, quint8 code)
+{
+    switch (code) {
+    case lcLess: left.SetBool(a < b); return true;
+    case lcLessEqual: left.SetBool(a <= b); return true;
+    case lcEqual: left.SetBool(a == b); return true;
+    case lcNotEqual: left.SetBool(a != b); return true;
+    case lcGreater: left.SetBool(a > b); return true;
+    case lcGreaterEqual: left.SetBool(a >= b); return true;
+    default: return false;
+    }
+}
+
+// Numbers with numbers, the loops' daily bread, done in place as the value operations do
+// them; false, the value unchanged, for anything the value operations must decide (another
+// kind, a division by zero, an overflow, an operator with no short road).
+[[gnu::always_inline]] inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
+{
+    if (left.IsInteger() && right.IsInteger()) {
+        const qint64 a = left.IntegerOf(), b = right.IntegerOf();
+        switch (code) {
+        case lcPlus: SetIntegerResult(left, a + b); return true;
+        case lcMinus: SetIntegerResult(left, a - b); return true;
+        case lcMul: SetIntegerResult(left, a * b); return true;
+        case lcDiv:
+            if (b == 0) return false;
+            left.SetDouble(double(a) / double(b));
+            return true;
+        case lcMod:
+            if (b == 0) return false;
+            left.SetInteger(qint32(a % b));
+            return true;
+        default: return CompareNumbers(left, a, b, code);
+        }
+    }
+    if (!left.IsNumber() || !right.IsNumber()) return false;
+    const double a = left.IsInteger() ? double(left.IntegerOf()) : left.DoubleOf();
+    const double b = right.IsInteger() ? double(right.IntegerOf()) : right.DoubleOf();
+    double r;
+    switch (code) {
+    case lcPlus: r = a + b; break;
+    case lcMinus: r = a - b; break;
+    case lcMul: r = a * b; break;
+    case lcDiv:
+        if (b == 0.0) return false;
+        r = a / b;
+        break;
+    default: return CompareNumbers(left, a, b, code);
+    }
+    if (!std::isfinite(r)) return false;
+    left.SetDouble(r);
+    return true;
+}
+
+// An operation where expressions are calculated: numbers, and two logical values joined, in
+// place without a call; the rest by ApplyOperator.
+[[gnu::always_inline]] inline void Apply(xVar& left, const xVar& right, quint8 code)
+{
+    if (ApplyNumbers(left, right, code)) return;
+    if ((code == lcAnd || code == lcOr) && left.IsBool() && right.IsBool()) {
+        const bool a = left.BoolOf(), b = right.BoolOf();
+        left.SetBool(code == lcAnd ? a && b : a || b);
+        return;
+    }
+    BPPrg::ApplyOperator(left, right, code);
+}
+
+}  // namespace
+
 // ---- kept expressions ----
 
 namespace {
@@ -259,11 +341,11 @@ void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
                 break;
             }
             case TBPKeptStep::Apply:
-                ApplyOperator(at(n - 2), held[n - 2], step->Code);
+                Apply(at(n - 2), held[n - 2], step->Code);
                 held[--n - 1].~xVar();
                 break;
-            case TBPKeptStep::ApplyTo: ApplyOperator(at(n - 1), *step->Value, step->Code); break;
-            case TBPKeptStep::ApplyVarTo: ApplyOperator(at(n - 1), step->Variable->Value, step->Code); break;
+            case TBPKeptStep::ApplyTo: Apply(at(n - 1), *step->Value, step->Code); break;
+            case TBPKeptStep::ApplyVarTo: Apply(at(n - 1), step->Variable->Value, step->Code); break;
             case TBPKeptStep::Neg: at(n - 1) = at(n - 1).Neg(); break;
             case TBPKeptStep::Not: at(n - 1) = at(n - 1).Not(); break;
             }
@@ -300,8 +382,8 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
                     (right.Step == TBPKeptStep::ApplyTo || right.Step == TBPKeptStep::ApplyVarTo)) {
                     result = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
                     try {
-                        ApplyOperator(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value,
-                                      right.Code);
+                        Apply(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value,
+                              right.Code);
                     } catch (...) {
                         // The error is told at the token the walk would have stood on.
                         GoTo(right.At);
@@ -334,9 +416,9 @@ void BPPrg::EvalWalk(const xVar* first, xVar& result)
     const auto applyTop = [&] {
         const quint8 op = ops[--nOps];
         if (operands.Count() >= 2) {
-            ApplyOperator(operands.Below(), operands.Top(), op);
+            Apply(operands.Below(), operands.Top(), op);
         } else {
-            ApplyOperator(result, operands.Top(), op);
+            Apply(result, operands.Top(), op);
         }
         operands.Pop();
     };
@@ -350,75 +432,6 @@ void BPPrg::EvalWalk(const xVar* first, xVar& result)
     }
     while (nOps > 0) applyTop();
 }
-
-namespace {
-
-// An integer result stays an integer within 32 bits and becomes a real beyond.
-inline void SetIntegerResult(xVar& v, qint64 r)
-{
-    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
-        v.SetDouble(double(r));
-    else
-        v.SetInteger(qint32(r));
-}
-
-// A comparison of two numbers of one kind into the left value; false for any other operator.
-template <class T>
-inline bool CompareNumbers(xVar& left, T a, T b, quint8 code)
-{
-    switch (code) {
-    case lcLess: left.SetBool(a < b); return true;
-    case lcLessEqual: left.SetBool(a <= b); return true;
-    case lcEqual: left.SetBool(a == b); return true;
-    case lcNotEqual: left.SetBool(a != b); return true;
-    case lcGreater: left.SetBool(a > b); return true;
-    case lcGreaterEqual: left.SetBool(a >= b); return true;
-    default: return false;
-    }
-}
-
-// Numbers with numbers, the loops' daily bread, done in place as the value operations do
-// them; false, the value unchanged, for anything the value operations must decide (another
-// kind, a division by zero, an overflow, an operator with no short road).
-inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
-{
-    if (left.IsInteger() && right.IsInteger()) {
-        const qint64 a = left.IntegerOf(), b = right.IntegerOf();
-        switch (code) {
-        case lcPlus: SetIntegerResult(left, a + b); return true;
-        case lcMinus: SetIntegerResult(left, a - b); return true;
-        case lcMul: SetIntegerResult(left, a * b); return true;
-        case lcDiv:
-            if (b == 0) return false;
-            left.SetDouble(double(a) / double(b));
-            return true;
-        case lcMod:
-            if (b == 0) return false;
-            left.SetInteger(qint32(a % b));
-            return true;
-        default: return CompareNumbers(left, a, b, code);
-        }
-    }
-    if (!left.IsNumber() || !right.IsNumber()) return false;
-    const double a = left.IsInteger() ? double(left.IntegerOf()) : left.DoubleOf();
-    const double b = right.IsInteger() ? double(right.IntegerOf()) : right.DoubleOf();
-    double r;
-    switch (code) {
-    case lcPlus: r = a + b; break;
-    case lcMinus: r = a - b; break;
-    case lcMul: r = a * b; break;
-    case lcDiv:
-        if (b == 0.0) return false;
-        r = a / b;
-        break;
-    default: return CompareNumbers(left, a, b, code);
-    }
-    if (!std::isfinite(r)) return false;
-    left.SetDouble(r);
-    return true;
-}
-
-}  // namespace
 
 void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
 {
