@@ -312,6 +312,15 @@ TBPKeptExpr* BPPrg::MakeKeptExpr()
         state = builder.Unresolved && state > -kKeptTries ? state - 1 : kKeptNever;
         return nullptr;
     }
+    const std::vector<TBPKeptStep>& steps = kept->Steps;
+    const auto operand = [](const TBPKeptStep& step) {
+        return step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar;
+    };
+    if (steps.size() == 1 && operand(steps[0]))
+        kept->Form = TBPKeptExpr::kLone;
+    else if (steps.size() == 2 && operand(steps[0]) &&
+             (steps[1].Step == TBPKeptStep::ApplyTo || steps[1].Step == TBPKeptStep::ApplyVarTo))
+        kept->Form = TBPKeptExpr::kPair;
     Kept.push_back(std::move(kept));
     state = int(Kept.size());
     return Kept.back().get();
@@ -363,38 +372,33 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
 {
     if (!first && !InBracket && CurCode == Lexems[std::size_t(CurLex)]->Code) {
         if (const TBPKeptExpr* kept = KeptExpr()) {
-            const std::vector<TBPKeptStep>& steps = kept->Steps;
-            // A lone operand (a SELECT's value, the value of an arm) is copied at once.
-            if (steps.size() == 1) {
-                const TBPKeptStep& step = steps.front();
-                if (step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar) {
-                    result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
-                    GoTo(kept->End);
-                    return;
-                }
+            const TBPKeptStep* const steps = kept->Steps.data();
+            switch (kept->Form) {
+            case TBPKeptExpr::kLone: {
+                // A lone operand (a SELECT's value, the value of an arm) is copied at once.
+                const TBPKeptStep& step = steps[0];
+                result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
+                GoTo(kept->End);
+                return;
             }
-            // So is an operand with one operation on another (i + 1, s > 1000), done in the
-            // result.
-            if (steps.size() == 2) {
+            case TBPKeptExpr::kPair: {
+                // So is an operand with one operation on another (i + 1, s > 1000), done in
+                // the result.
                 const TBPKeptStep& left = steps[0];
                 const TBPKeptStep& right = steps[1];
-                if ((left.Step == TBPKeptStep::Push || left.Step == TBPKeptStep::PushVar) &&
-                    (right.Step == TBPKeptStep::ApplyTo || right.Step == TBPKeptStep::ApplyVarTo)) {
-                    result = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
-                    try {
-                        Apply(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value,
-                              right.Code);
-                    } catch (...) {
-                        // The error is told at the token the walk would have stood on.
-                        GoTo(right.At);
-                        throw;
-                    }
-                    GoTo(kept->End);
-                    return;
+                result = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+                try {
+                    Apply(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value, right.Code);
+                } catch (...) {
+                    // The error is told at the token the walk would have stood on.
+                    GoTo(right.At);
+                    throw;
                 }
+                GoTo(kept->End);
+                return;
             }
-            EvalKept(*kept, result);
-            return;
+            default: EvalKept(*kept, result); return;
+            }
         }
     }
     EvalWalk(first, result);

@@ -37,6 +37,9 @@ struct TBPKeptStep {
 struct TBPKeptExpr {
     std::vector<TBPKeptStep> Steps;
     int End = 0;    // the token after the expression
+    // A lone operand (kLone), an operand with one operation on another (kPair), else kSteps.
+    enum Shape : quint8 { kSteps, kLone, kPair };
+    Shape Form = kSteps;
     int Depth = 1;  // operands held at most
 };
 
@@ -158,7 +161,18 @@ public:
     xVar LexValue(int offset) const;
 
     // --- statements ---
-    void ExecStatement();
+    void ExecStatement()
+    {
+        // The commonest statement, a variable given a value, goes straight to the assignment.
+        if (CurCode == lcVariable && !InBracket) [[likely]] {
+            if (TVariable* v = Lexems[std::size_t(CurLex)]->Variable.get()) {
+                ExecAssign(v);
+                return;
+            }
+        }
+        ExecOtherStatement();
+    }
+    void ExecOtherStatement();
     void ExecAssign(TVariable* variable);
     void ExecPropertyAssign(TProperty* property, TClsObject* owner);
     void ExecUse();
@@ -197,6 +211,8 @@ public:
 
 private:
     void Init();
+    // An assignment of every other form: to an element of an array, to a new variable.
+    [[gnu::noinline]] void ExecAssignAt(TVariable* variable);
     // Readies loaded tokens for a run.
     void Loaded();
     void AttachDataSet(TDataSet* dataSet);
