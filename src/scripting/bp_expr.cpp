@@ -326,8 +326,148 @@ TBPKeptExpr* BPPrg::MakeKeptExpr()
     return Kept.back().get();
 }
 
+namespace {
+
+// The kept steps on numbers and logical values held as they are, without values: the result
+// the operations on values give them (whole numbers within 32 bits, reals, comparisons and the
+// joins of logical values). False at the first operand or operation of another kind, or where
+// the operation on values would decide otherwise (a zero divisor, an overflow): the steps read
+// nothing but their operands and change nothing, so they are then simply run again on values.
+bool EvalKeptPlain(const TBPKeptExpr& kept, xVar& result)
+{
+    enum : quint8 { kWhole, kReal, kLogical };
+    struct TPlain {
+        quint8 Kind;
+        qint64 Whole;
+        double Real;
+    };
+    TPlain held[kKeptDepth];
+    int n = 0;
+    const auto load = [](const xVar& from, TPlain& to) {
+        if (from.IsInteger()) {
+            to.Kind = kWhole;
+            to.Whole = from.IntegerOf();
+        } else if (from.IsDouble()) {
+            to.Kind = kReal;
+            to.Real = from.DoubleOf();
+        } else if (from.IsBool()) {
+            to.Kind = kLogical;
+            to.Whole = from.BoolOf();
+        } else {
+            return false;
+        }
+        return true;
+    };
+    const auto compare = [](auto x, auto y, quint8 code, TPlain& to) {
+        switch (code) {
+        case lcLess: to.Whole = x < y; break;
+        case lcLessEqual: to.Whole = x <= y; break;
+        case lcEqual: to.Whole = x == y; break;
+        case lcNotEqual: to.Whole = x != y; break;
+        case lcGreater: to.Whole = x > y; break;
+        case lcGreaterEqual: to.Whole = x >= y; break;
+        default: return false;
+        }
+        to.Kind = kLogical;
+        return true;
+    };
+    const auto applyOther = [&compare](TPlain& a, const TPlain& b, quint8 code) {
+        if (a.Kind == kLogical || b.Kind == kLogical) {
+            if (a.Kind != b.Kind || (code != lcAnd && code != lcOr)) return false;
+            a.Whole = code == lcAnd ? (a.Whole && b.Whole) : (a.Whole || b.Whole);
+            return true;
+        }
+        if (a.Kind == kWhole && b.Kind == kWhole) {
+            switch (code) {
+            case lcPlus: a.Whole += b.Whole; break;
+            case lcMinus: a.Whole -= b.Whole; break;
+            case lcMul: a.Whole *= b.Whole; break;
+            case lcMod:
+                if (b.Whole == 0) return false;
+                a.Whole = qint32(a.Whole % b.Whole);
+                return true;
+            default: return compare(a.Whole, b.Whole, code, a);
+            }
+            // Beyond 32 bits the result is a real: the values decide.
+            return a.Whole >= std::numeric_limits<qint32>::min() && a.Whole <= std::numeric_limits<qint32>::max();
+        }
+        const double x = a.Kind == kWhole ? double(a.Whole) : a.Real;
+        const double y = b.Kind == kWhole ? double(b.Whole) : b.Real;
+        double r;
+        switch (code) {
+        case lcPlus: r = x + y; break;
+        case lcMinus: r = x - y; break;
+        case lcMul: r = x * y; break;
+        case lcDiv:
+            if (y == 0.0) return false;
+            r = x / y;
+            break;
+        default: return compare(x, y, code, a);
+        }
+        if (!std::isfinite(r)) return false;
+        a.Kind = kReal;
+        a.Real = r;
+        return true;
+    };
+    // Two whole numbers, the usual pair, at once.
+    const auto apply = [&applyOther](TPlain& a, const TPlain& b, quint8 code) {
+        if (a.Kind != kWhole || b.Kind != kWhole) [[unlikely]]
+            return applyOther(a, b, code);
+        qint64& x = a.Whole;
+        const qint64 y = b.Whole;
+        switch (code) {
+        case lcPlus: x += y; break;
+        case lcMinus: x -= y; break;
+        case lcMul: x *= y; break;
+        case lcLess: x = x < y; a.Kind = kLogical; return true;
+        case lcLessEqual: x = x <= y; a.Kind = kLogical; return true;
+        case lcEqual: x = x == y; a.Kind = kLogical; return true;
+        case lcNotEqual: x = x != y; a.Kind = kLogical; return true;
+        case lcGreater: x = x > y; a.Kind = kLogical; return true;
+        case lcGreaterEqual: x = x >= y; a.Kind = kLogical; return true;
+        default: return applyOther(a, b, code);
+        }
+        return x >= std::numeric_limits<qint32>::min() && x <= std::numeric_limits<qint32>::max();
+    };
+    for (const TBPKeptStep& step : kept.Steps) {
+        switch (step.Step) {
+        case TBPKeptStep::Push:
+        case TBPKeptStep::PushVar:
+            if (!load(step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value, held[n])) return false;
+            ++n;
+            break;
+        case TBPKeptStep::Apply:
+            --n;
+            if (!apply(held[n - 1], held[n], step.Code)) return false;
+            break;
+        case TBPKeptStep::ApplyTo:
+        case TBPKeptStep::ApplyVarTo: {
+            TPlain right;
+            if (!load(step.Step == TBPKeptStep::ApplyTo ? *step.Value : step.Variable->Value, right) ||
+                !apply(held[n - 1], right, step.Code))
+                return false;
+            break;
+        }
+        default: return false;
+        }
+    }
+    if (n != 1) return false;
+    switch (held[0].Kind) {
+    case kWhole: result.SetInteger(qint32(held[0].Whole)); break;
+    case kReal: result.SetDouble(held[0].Real); break;
+    default: result.SetBool(held[0].Whole != 0); break;
+    }
+    return true;
+}
+
+}  // namespace
+
 void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
 {
+    if (EvalKeptPlain(kept, result)) {
+        GoTo(kept.End);
+        return;
+    }
     // The first operand goes straight into the result, the others into raw slots: operand
     // n (from 0) is held[n - 1].
     alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];
