@@ -328,6 +328,32 @@ TBPKeptExpr* BPPrg::MakeKeptExpr()
 
 namespace {
 
+// The operation on two whole numbers made into `result` where it gives a whole number within
+// 32 bits or a logical value; false, nothing done, for the values to decide.
+[[gnu::always_inline]] inline bool WholePair(qint64 a, qint64 b, quint8 code, xVar& result)
+{
+    qint64 r;
+    switch (code) {
+    case lcPlus: r = a + b; break;
+    case lcMinus: r = a - b; break;
+    case lcMul: r = a * b; break;
+    case lcMod:
+        if (b == 0) return false;
+        r = a % b;
+        break;
+    case lcLess: result.SetBool(a < b); return true;
+    case lcLessEqual: result.SetBool(a <= b); return true;
+    case lcEqual: result.SetBool(a == b); return true;
+    case lcNotEqual: result.SetBool(a != b); return true;
+    case lcGreater: result.SetBool(a > b); return true;
+    case lcGreaterEqual: result.SetBool(a >= b); return true;
+    default: return false;
+    }
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max()) return false;
+    result.SetInteger(qint32(r));
+    return true;
+}
+
 // The kept steps on numbers and logical values held as they are, without values: the result
 // the operations on values give them (whole numbers within 32 bits, reals, comparisons and the
 // joins of logical values). False at the first operand or operation of another kind, or where
@@ -526,9 +552,16 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
                 // the result.
                 const TBPKeptStep& left = steps[0];
                 const TBPKeptStep& right = steps[1];
-                result = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+                const xVar& a = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+                const xVar& b = right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value;
+                // Two whole numbers straight into the result, as the operation gives it.
+                if (a.IsInteger() && b.IsInteger() && WholePair(a.IntegerOf(), b.IntegerOf(), right.Code, result)) {
+                    GoTo(kept->End);
+                    return;
+                }
+                result = a;
                 try {
-                    Apply(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value, right.Code);
+                    Apply(result, b, right.Code);
                 } catch (...) {
                     // The error is told at the token the walk would have stood on.
                     GoTo(right.At);
