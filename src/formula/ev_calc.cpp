@@ -92,6 +92,21 @@ const QString& NameOf(const TPolItem& item) { return item.Value.Value().Value().
 
 bool IsArithmetic(quint8 kind) { return kind >= evoAdd && kind <= evoDiv; }
 
+bool IsComparison(quint8 kind) { return kind >= evoLess && kind <= evoNotEqual; }
+
+// The comparison of two numbers, as the comparison of two number values answers it.
+bool NumbersHold(quint8 op, double l, double r)
+{
+    switch (op) {
+    case evoLess: return l < r;
+    case evoGreater: return l > r;
+    case evoLessEq: return l <= r;
+    case evoGreaterEq: return l >= r;
+    case evoEqual: return l == r;
+    default: return l != r;
+    }
+}
+
 // Which of two values min or max answers; the first on equal values.
 bool TakeSecond(const Number_Value& first, const Number_Value& second, bool isMax)
 {
@@ -482,6 +497,11 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 const TNoArgsCall call(noArgs_, step.Id);
                 return step.Direct(noArgs_);
             }();
+            // The usual value of a number variable: a double.
+            if (const Variant& held = result.Value().Value(); held.VType() == varDouble) [[likely]] {
+                take(step, held.AsDouble());
+                break;
+            }
             switch (result.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
                 // What the operation would read of it later, and cannot fail.
@@ -496,6 +516,10 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         case nsConstant: {
             callName_ = step.Name;
             const Number_Value& held = *step.Const;
+            if (held.Value().Value().VType() == varDouble) [[likely]] {
+                take(step, held.Value().Value().AsDouble());
+                break;
+            }
             switch (held.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
                 take(step, held.AsDouble());
@@ -586,17 +610,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             callName_ = step.Name;
             // The comparison of the two numbers before it.
             sp -= 2;
-            const double l = value[sp], r = value[sp + 1];
-            bool holds = false;
-            switch (step.Then) {
-            case evoLess: holds = l < r; break;
-            case evoGreater: holds = l > r; break;
-            case evoLessEq: holds = l <= r; break;
-            case evoGreaterEq: holds = l >= r; break;
-            case evoEqual: holds = l == r; break;
-            default: holds = l != r; break;
-            }
-            const int which = holds ? 0 : 1;
+            const int which = NumbersHold(step.Then, value[sp], value[sp + 1]) ? 0 : 1;
             // A branch of plain numbers runs straight on its steps; its refusals go to the
             // caller as the calculation of the branch would return them.
             if (const TNumPlan* branch = step.Plans[which]) {
@@ -624,7 +638,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         }
         }
     }
-    Result = Number_Value(value[0]);
+    Result.SetNumber(value[0]);
     Result.Pos = pos[0];
     return -1;
 }
@@ -644,8 +658,10 @@ void TEvaluate::KeepSpareText(Number_Value& value)
     if (text && text->isDetached() && text->capacity() <= kMaxSpare) spareText_.swap(*text);
 }
 
-bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
+bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root)
 {
+    // The type of a branch's value that is not known before it is calculated.
+    constexpr quint8 kUnknownType = 0xFF;
     plan.Steps.clear();
     // The type each value will have: operands keep theirs, calls give their result type.
     quint8 types[MaxNumDepth];
@@ -739,12 +755,49 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
             --depth;
             producers[depth - 1] = static_cast<int>(plan.Steps.size());
             break;
+        case evoLess: case evoGreater: case evoLessEq: case evoGreaterEq:
+        case evoEqual: case evoNotEqual:
+            // Only as the condition of a conditional, which makes the comparison itself.
+            if (depth < 2 || k + 1 >= n || list.Items(k + 1).Kind != pkBranch ||
+                EvOpResultType(item.Kind, types[depth - 2], types[depth - 1]) != evtLogical)
+                return false;
+            --depth;
+            producers[depth - 1] = static_cast<int>(plan.Steps.size());
+            types[depth - 1] = evtLogical;
+            break;
+        case pkBranch: {
+            if (depth < 1 || k + 2 >= n || list.Items(k + 1).Kind != pkBranch || list.Items(k + 2).Kind != pkIf)
+                return false;
+            TPolList* lists[2] = {item.Branch.get(), list.Items(k + 1).Branch.get()};
+            if (!lists[0] || !lists[1]) return false;
+            if (!plan.Steps.empty() && IsComparison(plan.Steps.back().Kind) &&
+                producers[depth - 1] == static_cast<int>(plan.Steps.size()) - 1) {
+                step.Then = plan.Steps.back().Kind;
+                plan.Steps.pop_back();
+            }
+            quint8 branchTypes[2] = {kUnknownType, kUnknownType};
+            for (int i = 0; i < 2; ++i) {
+                step.Lists[i] = lists[i];
+                auto branch = std::make_unique<TValPlan>();
+                if (BuildValSteps(*lists[i], *branch, root)) {
+                    step.Plans[i] = branch.get();
+                    branchTypes[i] = branch->Type;
+                    root.Branches.push_back(std::move(branch));
+                }
+            }
+            step.Name = &NameOf(list.Items(k + 2));
+            producers[depth - 1] = static_cast<int>(plan.Steps.size());
+            types[depth - 1] = branchTypes[0] == branchTypes[1] ? branchTypes[0] : kUnknownType;
+            k += 2;
+            break;
+        }
         default:
             return false;
         }
         plan.Steps.push_back(std::move(step));
     }
     if (depth != 1 || plan.Steps.empty()) return false;
+    plan.Type = types[0];
     // Operands written into their call's record once do nothing at run time: the plan goes
     // without them, and the calls they go into are found at their new places.
     std::vector<int> at(plan.Steps.size());
@@ -762,7 +815,7 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
     }
     // A text made by the last step is written straight into the result.
     const TValStep& last = plan.Steps.back();
-    plan.IntoResult = last.Kind == evoAdd || (last.Kind == pkCall && last.Text);
+    plan.IntoResult = last.Kind == evoAdd || last.Kind == pkBranch || (last.Kind == pkCall && last.Text);
     plan.Shape = TValPlan::kSteps;
     if (plan.Steps.size() == 2) {
         const TValStep& first = plan.Steps.front();
@@ -972,6 +1025,38 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             slot.Pos = item.Value.Pos;
             break;
         }
+        case pkBranch: {
+            bool holds = false;
+            if (step.Then) {
+                const Calc_Value& left = stack_[sp_ - 2];
+                const Calc_Value& right = stack_[sp_ - 1];
+                if (PlainNumbers(left, right)) {
+                    callName_ = step.Name;
+                    holds = NumbersHold(step.Then, left.AsDouble(), right.AsDouble());
+                } else {
+                    const Calc_Value condition = Binary(step.Then, left, right);
+                    callName_ = step.Name;
+                    holds = condition.AsBool();
+                }
+                sp_ -= 2;
+            } else {
+                callName_ = step.Name;
+                holds = stack_[--sp_].AsBool();
+            }
+            const int which = holds ? 0 : 1;
+            if (TValPlan* branch = step.Plans[which]) {
+                RunBranchSteps(*branch);
+            } else {
+                const TEvError error = CalcPolWith(*step.Lists[which], nullptr);
+                if (error.Code) throw error;
+            }
+            // The last step leaves the branch's value as the result.
+            if (&step == last) break;
+            Calc_Value& slot = PushSlot();
+            slot = std::move(Result);
+            slot.Width = kNoWidthHint;
+            break;
+        }
         default:
             if (&step == last) {
                 // The sum written at once into the result: one copy of each part.
@@ -993,6 +1078,18 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             break;
         }
     }
+}
+
+void TEvaluate::RunBranchSteps(TValPlan& plan)
+{
+    if (plan.Shape != TValPlan::kSteps) {
+        RunTextShape(plan);
+        return;
+    }
+    RunValSteps(plan);
+    if (plan.IntoResult) return;
+    Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+    KeepSpareText(stack_[sp_]);
 }
 
 TEvError TEvaluate::CalcFailed(std::size_t base)
@@ -1093,7 +1190,7 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
                 numPlans_.insert(numPlans_.begin(), std::move(whole));
                 if (numState_ < 0) {
                     auto steps = std::make_unique<TValPlan>();
-                    if (BuildValSteps(list, *steps)) {
+                    if (BuildValSteps(list, *steps, *steps)) {
                         valPlan_ = std::move(steps);
                         numState_ = 2;
                     }

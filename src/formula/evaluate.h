@@ -327,6 +327,8 @@ private:
     // A kept form of operands, calls and sums of texts whose types are known when it is
     // kept runs on steps too: each call keeps its own argument record, its arguments'
     // types are checked once, and a function of the built-in kind is called directly.
+    // A conditional runs the steps of the branch it takes.
+    struct TValPlan;
     struct TValStep {
         quint8 Kind;
         int ArgCount = 0;
@@ -356,6 +358,13 @@ private:
         // Of an operand: written into the record of a call that only reads its arguments
         // once, when the plan is made.
         bool Placed = false;
+        // Of a conditional: the comparison it makes of the two values before it, or 0 when
+        // it reads one value; its branches (when true, when false) and their steps, null
+        // for a branch that goes the general way; the conditional's name.
+        quint8 Then = 0;
+        TPolList* Lists[2] = {};
+        TValPlan* Plans[2] = {};
+        const QString* Name = nullptr;
     };
     struct TValPlan {
         std::vector<TValStep> Steps;
@@ -369,9 +378,16 @@ private:
         quint8 Shape = kSteps;
         // The variable's value of the last run, held for its text.
         Calc_Value Held;
+        // The type of the value the steps give.
+        quint8 Type = evtNone;
+        // Of the whole form: the steps of the branches of its conditionals.
+        std::vector<std::unique_ptr<TValPlan>> Branches;
     };
-    // False when the list needs the general calculation.
-    bool BuildValSteps(TPolList& list, TValPlan& plan);
+    // False when the list needs the general calculation; the steps of branches are kept
+    // by root.
+    bool BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root);
+    // The steps of a branch, their value made the result.
+    void RunBranchSteps(TValPlan& plan);
     // The value of a variable's step made in the slot.
     void CallVariable(const TValStep& step, Calc_Value& slot);
     void RunValSteps(TValPlan& plan);

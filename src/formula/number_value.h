@@ -73,6 +73,19 @@ public:
     // The held text, to change in place; null when the value holds no plain text.
     QString* MutableText() { return value_.MutableString(); }
 
+    // Becomes the number with its type and nothing else set, as assigning Number_Value(v)
+    // leaves it, without a second value.
+    void SetNumber(double number) noexcept
+    {
+        value_ = TMValue(number);
+        Reserved = 0;
+        Emitted = 0;
+        Type = evtNumber;
+        Pos = 0;
+        Omitted = 0;
+        Star = 0;
+    }
+
     TMValue GetValue() const { return value_; }
     const TMValue& Value() const { return value_; }
     void SetValue(const TMValue& value) { value_ = value; }

@@ -268,35 +268,56 @@ void BPPrg::ExecSelect()
         return &ends[std::size_t(CurLex)];
     };
 
-    for (;;) {
-        if (CurCode == lcEnd) {
-            if (NextLex() == lcSelect) NextLex();
-            return;
-        }
-        if (CurCode == lcEol) {
-            while (CurCode == lcEol) NextLex();
-            continue;
-        }
-        bool match = false;
-        if (CurCode == lcDefault) {
-            NextLex();
-            match = true;
-        } else {
-            if (CurCode != lcCase) throw FuncSyntaxError(-1);
-            requireOperand();
-            xVar value;
-            if (CurCode == lcIs) {
-                requireOperand();
-                EvalExpression(&selector, value);
-                match = value.AsBool();
-            } else {
-                EvalExpression(nullptr, value);
-                // Whole numbers, the usual arms, compared at once as Equal compares them.
-                match = selector.IsInteger() && value.IsInteger() ? selector.IntegerOf() == value.IntegerOf()
-                                                                  : selector.Equal(value);
+    // A whole number against arms of whole numbers written out: the arm is found at once, the
+    // one comparing them in turn would find, and the cursor stands at the end of its line.
+    bool found = false;
+    if (selector.IsInteger() && !InBracket) {
+        if (const TBPSelectArms* arms = KeptSelectArms()) {
+            int at = arms->End;
+            for (const TBPSelectArms::Arm& arm : arms->Arms) {
+                if (arm.Default || arm.Value == selector.IntegerOf()) {
+                    at = arm.Body;
+                    found = true;
+                    break;
+                }
             }
+            GoTo(at);
         }
-        if (CurCode != lcEol) throw FuncSyntaxError(-1);
+    }
+
+    for (;;) {
+        bool match = found;
+        if (found) {
+            found = false;
+        } else {
+            if (CurCode == lcEnd) {
+                if (NextLex() == lcSelect) NextLex();
+                return;
+            }
+            if (CurCode == lcEol) {
+                while (CurCode == lcEol) NextLex();
+                continue;
+            }
+            if (CurCode == lcDefault) {
+                NextLex();
+                match = true;
+            } else {
+                if (CurCode != lcCase) throw FuncSyntaxError(-1);
+                requireOperand();
+                xVar value;
+                if (CurCode == lcIs) {
+                    requireOperand();
+                    EvalExpression(&selector, value);
+                    match = value.AsBool();
+                } else {
+                    EvalExpression(nullptr, value);
+                    // Whole numbers, the usual arms, compared at once as Equal compares them.
+                    match = selector.IsInteger() && value.IsInteger() ? selector.IntegerOf() == value.IntegerOf()
+                                                                      : selector.Equal(value);
+                }
+            }
+            if (CurCode != lcEol) throw FuncSyntaxError(-1);
+        }
 
         if (match) {
             for (;;) {
@@ -348,5 +369,72 @@ void BPPrg::ExecSelect()
             }
         }
         if (kept) *kept = CurLex + 1;
+    }
+}
+
+const TBPSelectArms* BPPrg::KeptSelectArms()
+{
+    if (SelectArmsAt.size() != Lexems.Count()) SelectArmsAt.assign(Lexems.Count(), 0);
+    int& state = SelectArmsAt[std::size_t(CurLex)];
+    if (state == 0) {
+        TBPSelectArms arms;
+        if (ScanSelectArms(CurLex, arms)) {
+            SelectArmsKept.push_back(std::move(arms));
+            state = int(SelectArmsKept.size());
+        } else {
+            state = -1;
+        }
+    }
+    return state > 0 ? &SelectArmsKept[std::size_t(state - 1)] : nullptr;
+}
+
+// The scan SELECT makes over arms not taken, from the end of its first line, over the tokens
+// alone: false at an arm of another kind and wherever the scan would raise an error.
+bool BPPrg::ScanSelectArms(int from, TBPSelectArms& arms) const
+{
+    const auto code = [this](int k) {
+        return std::size_t(k) < Lexems.Count() ? Lexems[std::size_t(k)]->Code : quint8(lcEndOfText);
+    };
+    int i = from;
+    for (;;) {
+        while (code(i) == lcEol) ++i;
+        TBPSelectArms::Arm arm;
+        switch (code(i)) {
+        case lcEnd: arms.End = i; return true;
+        case lcDefault:
+            if (code(i + 1) != lcEol) return false;
+            arm.Default = true;
+            arm.Body = i + 1;
+            break;
+        case lcCase: {
+            if (code(i + 1) != lcNumber || code(i + 2) != lcEol) return false;
+            const xVar& value = Lexems[std::size_t(i + 1)]->Value;
+            if (!value.IsInteger()) return false;
+            arm.Value = value.IntegerOf();
+            arm.Body = i + 2;
+            break;
+        }
+        default: return false;
+        }
+        arms.Arms.push_back(arm);
+        // On to the next arm or the "end", by the first tokens of the lines.
+        i = arm.Body;
+        int counter = 1;
+        for (;;) {
+            while (code(i) != lcEol) {
+                if (code(i) == lcEndOfText) return false;
+                ++i;
+            }
+            const quint8 c = code(++i);
+            if (c == lcEndOfText) return false;
+            if ((c == lcCase || c == lcDefault) && counter == 1) break;
+            if (c == lcEnd) {
+                if (counter == 1) break;
+                --counter;
+                if (const quint8 next = code(i + 1); next == lcIf || next == lcSelect) ++i;
+            } else if (c == lcIf || c == lcSelect) {
+                ++counter;
+            }
+        }
     }
 }

@@ -91,6 +91,88 @@ private:
 
 }  // namespace
 
+namespace {
+
+// An integer result stays an integer within 32 bits and becomes a real beyond.
+[[gnu::always_inline]] inline void SetIntegerResult(xVar& v, qint64 r)
+{
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+        v.SetDouble(double(r));
+    else
+        v.SetInteger(qint32(r));
+}
+
+// A comparison of two numbers of one kind into the left value; false for any other operator.
+template <class T>
+[[gnu::always_inline]] inline bool CompareNumbers(xVar& left, T a, T b, quint8 code)
+{
+    switch (code) {
+    case lcLess: left.SetBool(a < b); return true;
+    case lcLessEqual: left.SetBool(a <= b); return true;
+    case lcEqual: left.SetBool(a == b); return true;
+    case lcNotEqual: left.SetBool(a != b); return true;
+    case lcGreater: left.SetBool(a > b); return true;
+    case lcGreaterEqual: left.SetBool(a >= b); return true;
+    default: return false;
+    }
+}
+
+// Numbers with numbers, the loops' daily bread, done in place as the value operations do
+// them; false, the value unchanged, for anything the value operations must decide (another
+// kind, a division by zero, an overflow, an operator with no short road).
+[[gnu::always_inline]] inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
+{
+    if (left.IsInteger() && right.IsInteger()) {
+        const qint64 a = left.IntegerOf(), b = right.IntegerOf();
+        switch (code) {
+        case lcPlus: SetIntegerResult(left, a + b); return true;
+        case lcMinus: SetIntegerResult(left, a - b); return true;
+        case lcMul: SetIntegerResult(left, a * b); return true;
+        case lcDiv:
+            if (b == 0) return false;
+            left.SetDouble(double(a) / double(b));
+            return true;
+        case lcMod:
+            if (b == 0) return false;
+            left.SetInteger(qint32(a % b));
+            return true;
+        default: return CompareNumbers(left, a, b, code);
+        }
+    }
+    if (!left.IsNumber() || !right.IsNumber()) return false;
+    const double a = left.IsInteger() ? double(left.IntegerOf()) : left.DoubleOf();
+    const double b = right.IsInteger() ? double(right.IntegerOf()) : right.DoubleOf();
+    double r;
+    switch (code) {
+    case lcPlus: r = a + b; break;
+    case lcMinus: r = a - b; break;
+    case lcMul: r = a * b; break;
+    case lcDiv:
+        if (b == 0.0) return false;
+        r = a / b;
+        break;
+    default: return CompareNumbers(left, a, b, code);
+    }
+    if (!std::isfinite(r)) return false;
+    left.SetDouble(r);
+    return true;
+}
+
+// An operation where expressions are calculated: numbers, and two logical values joined, in
+// place without a call; the rest by ApplyOperator.
+[[gnu::always_inline]] inline void Apply(xVar& left, const xVar& right, quint8 code)
+{
+    if (ApplyNumbers(left, right, code)) return;
+    if ((code == lcAnd || code == lcOr) && left.IsBool() && right.IsBool()) {
+        const bool a = left.BoolOf(), b = right.BoolOf();
+        left.SetBool(code == lcAnd ? a && b : a || b);
+        return;
+    }
+    BPPrg::ApplyOperator(left, right, code);
+}
+
+}  // namespace
+
 // ---- kept expressions ----
 
 namespace {
@@ -213,6 +295,8 @@ void BPPrg::ForgetKept()
     SkipEnds[1].clear();
     SelectEnds[0].clear();
     SelectEnds[1].clear();
+    SelectArmsAt.clear();
+    SelectArmsKept.clear();
     KeptMembers.clear();
 }
 
@@ -228,13 +312,188 @@ TBPKeptExpr* BPPrg::MakeKeptExpr()
         state = builder.Unresolved && state > -kKeptTries ? state - 1 : kKeptNever;
         return nullptr;
     }
+    const std::vector<TBPKeptStep>& steps = kept->Steps;
+    const auto operand = [](const TBPKeptStep& step) {
+        return step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar;
+    };
+    if (steps.size() == 1 && operand(steps[0]))
+        kept->Form = TBPKeptExpr::kLone;
+    else if (steps.size() == 2 && operand(steps[0]) &&
+             (steps[1].Step == TBPKeptStep::ApplyTo || steps[1].Step == TBPKeptStep::ApplyVarTo))
+        kept->Form = TBPKeptExpr::kPair;
     Kept.push_back(std::move(kept));
     state = int(Kept.size());
     return Kept.back().get();
 }
 
+namespace {
+
+// The operation on two whole numbers made into `result` where it gives a whole number within
+// 32 bits or a logical value; false, nothing done, for the values to decide.
+[[gnu::always_inline]] inline bool WholePair(qint64 a, qint64 b, quint8 code, xVar& result)
+{
+    qint64 r;
+    switch (code) {
+    case lcPlus: r = a + b; break;
+    case lcMinus: r = a - b; break;
+    case lcMul: r = a * b; break;
+    case lcMod:
+        if (b == 0) return false;
+        r = a % b;
+        break;
+    case lcLess: result.SetBool(a < b); return true;
+    case lcLessEqual: result.SetBool(a <= b); return true;
+    case lcEqual: result.SetBool(a == b); return true;
+    case lcNotEqual: result.SetBool(a != b); return true;
+    case lcGreater: result.SetBool(a > b); return true;
+    case lcGreaterEqual: result.SetBool(a >= b); return true;
+    default: return false;
+    }
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max()) return false;
+    result.SetInteger(qint32(r));
+    return true;
+}
+
+// The kept steps on numbers and logical values held as they are, without values: the result
+// the operations on values give them (whole numbers within 32 bits, reals, comparisons and the
+// joins of logical values). False at the first operand or operation of another kind, or where
+// the operation on values would decide otherwise (a zero divisor, an overflow): the steps read
+// nothing but their operands and change nothing, so they are then simply run again on values.
+bool EvalKeptPlain(const TBPKeptExpr& kept, xVar& result)
+{
+    enum : quint8 { kWhole, kReal, kLogical };
+    struct TPlain {
+        quint8 Kind;
+        qint64 Whole;
+        double Real;
+    };
+    TPlain held[kKeptDepth];
+    int n = 0;
+    const auto load = [](const xVar& from, TPlain& to) {
+        if (from.IsInteger()) {
+            to.Kind = kWhole;
+            to.Whole = from.IntegerOf();
+        } else if (from.IsDouble()) {
+            to.Kind = kReal;
+            to.Real = from.DoubleOf();
+        } else if (from.IsBool()) {
+            to.Kind = kLogical;
+            to.Whole = from.BoolOf();
+        } else {
+            return false;
+        }
+        return true;
+    };
+    const auto compare = [](auto x, auto y, quint8 code, TPlain& to) {
+        switch (code) {
+        case lcLess: to.Whole = x < y; break;
+        case lcLessEqual: to.Whole = x <= y; break;
+        case lcEqual: to.Whole = x == y; break;
+        case lcNotEqual: to.Whole = x != y; break;
+        case lcGreater: to.Whole = x > y; break;
+        case lcGreaterEqual: to.Whole = x >= y; break;
+        default: return false;
+        }
+        to.Kind = kLogical;
+        return true;
+    };
+    const auto applyOther = [&compare](TPlain& a, const TPlain& b, quint8 code) {
+        if (a.Kind == kLogical || b.Kind == kLogical) {
+            if (a.Kind != b.Kind || (code != lcAnd && code != lcOr)) return false;
+            a.Whole = code == lcAnd ? (a.Whole && b.Whole) : (a.Whole || b.Whole);
+            return true;
+        }
+        if (a.Kind == kWhole && b.Kind == kWhole) {
+            switch (code) {
+            case lcPlus: a.Whole += b.Whole; break;
+            case lcMinus: a.Whole -= b.Whole; break;
+            case lcMul: a.Whole *= b.Whole; break;
+            case lcMod:
+                if (b.Whole == 0) return false;
+                a.Whole = qint32(a.Whole % b.Whole);
+                return true;
+            default: return compare(a.Whole, b.Whole, code, a);
+            }
+            // Beyond 32 bits the result is a real: the values decide.
+            return a.Whole >= std::numeric_limits<qint32>::min() && a.Whole <= std::numeric_limits<qint32>::max();
+        }
+        const double x = a.Kind == kWhole ? double(a.Whole) : a.Real;
+        const double y = b.Kind == kWhole ? double(b.Whole) : b.Real;
+        double r;
+        switch (code) {
+        case lcPlus: r = x + y; break;
+        case lcMinus: r = x - y; break;
+        case lcMul: r = x * y; break;
+        case lcDiv:
+            if (y == 0.0) return false;
+            r = x / y;
+            break;
+        default: return compare(x, y, code, a);
+        }
+        if (!std::isfinite(r)) return false;
+        a.Kind = kReal;
+        a.Real = r;
+        return true;
+    };
+    // Two whole numbers, the usual pair, at once.
+    const auto apply = [&applyOther](TPlain& a, const TPlain& b, quint8 code) {
+        if (a.Kind != kWhole || b.Kind != kWhole) [[unlikely]]
+            return applyOther(a, b, code);
+        qint64& x = a.Whole;
+        const qint64 y = b.Whole;
+        switch (code) {
+        case lcPlus: x += y; break;
+        case lcMinus: x -= y; break;
+        case lcMul: x *= y; break;
+        case lcLess: x = x < y; a.Kind = kLogical; return true;
+        case lcLessEqual: x = x <= y; a.Kind = kLogical; return true;
+        case lcEqual: x = x == y; a.Kind = kLogical; return true;
+        case lcNotEqual: x = x != y; a.Kind = kLogical; return true;
+        case lcGreater: x = x > y; a.Kind = kLogical; return true;
+        case lcGreaterEqual: x = x >= y; a.Kind = kLogical; return true;
+        default: return applyOther(a, b, code);
+        }
+        return x >= std::numeric_limits<qint32>::min() && x <= std::numeric_limits<qint32>::max();
+    };
+    for (const TBPKeptStep& step : kept.Steps) {
+        switch (step.Step) {
+        case TBPKeptStep::Push:
+        case TBPKeptStep::PushVar:
+            if (!load(step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value, held[n])) return false;
+            ++n;
+            break;
+        case TBPKeptStep::Apply:
+            --n;
+            if (!apply(held[n - 1], held[n], step.Code)) return false;
+            break;
+        case TBPKeptStep::ApplyTo:
+        case TBPKeptStep::ApplyVarTo: {
+            TPlain right;
+            if (!load(step.Step == TBPKeptStep::ApplyTo ? *step.Value : step.Variable->Value, right) ||
+                !apply(held[n - 1], right, step.Code))
+                return false;
+            break;
+        }
+        default: return false;
+        }
+    }
+    if (n != 1) return false;
+    switch (held[0].Kind) {
+    case kWhole: result.SetInteger(qint32(held[0].Whole)); break;
+    case kReal: result.SetDouble(held[0].Real); break;
+    default: result.SetBool(held[0].Whole != 0); break;
+    }
+    return true;
+}
+
+}  // namespace
+
 void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
 {
+    if (EvalKeptPlain(kept, result)) {
+        GoTo(kept.End);
+        return;
+    }
     // The first operand goes straight into the result, the others into raw slots: operand
     // n (from 0) is held[n - 1].
     alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];
@@ -257,11 +516,11 @@ void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
                 break;
             }
             case TBPKeptStep::Apply:
-                ApplyOperator(at(n - 2), held[n - 2], step->Code);
+                Apply(at(n - 2), held[n - 2], step->Code);
                 held[--n - 1].~xVar();
                 break;
-            case TBPKeptStep::ApplyTo: ApplyOperator(at(n - 1), *step->Value, step->Code); break;
-            case TBPKeptStep::ApplyVarTo: ApplyOperator(at(n - 1), step->Variable->Value, step->Code); break;
+            case TBPKeptStep::ApplyTo: Apply(at(n - 1), *step->Value, step->Code); break;
+            case TBPKeptStep::ApplyVarTo: Apply(at(n - 1), step->Variable->Value, step->Code); break;
             case TBPKeptStep::Neg: at(n - 1) = at(n - 1).Neg(); break;
             case TBPKeptStep::Not: at(n - 1) = at(n - 1).Not(); break;
             }
@@ -279,38 +538,40 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
 {
     if (!first && !InBracket && CurCode == Lexems[std::size_t(CurLex)]->Code) {
         if (const TBPKeptExpr* kept = KeptExpr()) {
-            const std::vector<TBPKeptStep>& steps = kept->Steps;
-            // A lone operand (a SELECT's value, the value of an arm) is copied at once.
-            if (steps.size() == 1) {
-                const TBPKeptStep& step = steps.front();
-                if (step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar) {
-                    result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
-                    GoTo(kept->End);
-                    return;
-                }
+            const TBPKeptStep* const steps = kept->Steps.data();
+            switch (kept->Form) {
+            case TBPKeptExpr::kLone: {
+                // A lone operand (a SELECT's value, the value of an arm) is copied at once.
+                const TBPKeptStep& step = steps[0];
+                result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
+                GoTo(kept->End);
+                return;
             }
-            // So is an operand with one operation on another (i + 1, s > 1000), done in the
-            // result.
-            if (steps.size() == 2) {
+            case TBPKeptExpr::kPair: {
+                // So is an operand with one operation on another (i + 1, s > 1000), done in
+                // the result.
                 const TBPKeptStep& left = steps[0];
                 const TBPKeptStep& right = steps[1];
-                if ((left.Step == TBPKeptStep::Push || left.Step == TBPKeptStep::PushVar) &&
-                    (right.Step == TBPKeptStep::ApplyTo || right.Step == TBPKeptStep::ApplyVarTo)) {
-                    result = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
-                    try {
-                        ApplyOperator(result, right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value,
-                                      right.Code);
-                    } catch (...) {
-                        // The error is told at the token the walk would have stood on.
-                        GoTo(right.At);
-                        throw;
-                    }
+                const xVar& a = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+                const xVar& b = right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value;
+                // Two whole numbers straight into the result, as the operation gives it.
+                if (a.IsInteger() && b.IsInteger() && WholePair(a.IntegerOf(), b.IntegerOf(), right.Code, result)) {
                     GoTo(kept->End);
                     return;
                 }
+                result = a;
+                try {
+                    Apply(result, b, right.Code);
+                } catch (...) {
+                    // The error is told at the token the walk would have stood on.
+                    GoTo(right.At);
+                    throw;
+                }
+                GoTo(kept->End);
+                return;
             }
-            EvalKept(*kept, result);
-            return;
+            default: EvalKept(*kept, result); return;
+            }
         }
     }
     EvalWalk(first, result);
@@ -332,9 +593,9 @@ void BPPrg::EvalWalk(const xVar* first, xVar& result)
     const auto applyTop = [&] {
         const quint8 op = ops[--nOps];
         if (operands.Count() >= 2) {
-            ApplyOperator(operands.Below(), operands.Top(), op);
+            Apply(operands.Below(), operands.Top(), op);
         } else {
-            ApplyOperator(result, operands.Top(), op);
+            Apply(result, operands.Top(), op);
         }
         operands.Pop();
     };
@@ -348,75 +609,6 @@ void BPPrg::EvalWalk(const xVar* first, xVar& result)
     }
     while (nOps > 0) applyTop();
 }
-
-namespace {
-
-// An integer result stays an integer within 32 bits and becomes a real beyond.
-inline void SetIntegerResult(xVar& v, qint64 r)
-{
-    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
-        v.SetDouble(double(r));
-    else
-        v.SetInteger(qint32(r));
-}
-
-// A comparison of two numbers of one kind into the left value; false for any other operator.
-template <class T>
-inline bool CompareNumbers(xVar& left, T a, T b, quint8 code)
-{
-    switch (code) {
-    case lcLess: left.SetBool(a < b); return true;
-    case lcLessEqual: left.SetBool(a <= b); return true;
-    case lcEqual: left.SetBool(a == b); return true;
-    case lcNotEqual: left.SetBool(a != b); return true;
-    case lcGreater: left.SetBool(a > b); return true;
-    case lcGreaterEqual: left.SetBool(a >= b); return true;
-    default: return false;
-    }
-}
-
-// Numbers with numbers, the loops' daily bread, done in place as the value operations do
-// them; false, the value unchanged, for anything the value operations must decide (another
-// kind, a division by zero, an overflow, an operator with no short road).
-inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
-{
-    if (left.IsInteger() && right.IsInteger()) {
-        const qint64 a = left.IntegerOf(), b = right.IntegerOf();
-        switch (code) {
-        case lcPlus: SetIntegerResult(left, a + b); return true;
-        case lcMinus: SetIntegerResult(left, a - b); return true;
-        case lcMul: SetIntegerResult(left, a * b); return true;
-        case lcDiv:
-            if (b == 0) return false;
-            left.SetDouble(double(a) / double(b));
-            return true;
-        case lcMod:
-            if (b == 0) return false;
-            left.SetInteger(qint32(a % b));
-            return true;
-        default: return CompareNumbers(left, a, b, code);
-        }
-    }
-    if (!left.IsNumber() || !right.IsNumber()) return false;
-    const double a = left.IsInteger() ? double(left.IntegerOf()) : left.DoubleOf();
-    const double b = right.IsInteger() ? double(right.IntegerOf()) : right.DoubleOf();
-    double r;
-    switch (code) {
-    case lcPlus: r = a + b; break;
-    case lcMinus: r = a - b; break;
-    case lcMul: r = a * b; break;
-    case lcDiv:
-        if (b == 0.0) return false;
-        r = a / b;
-        break;
-    default: return CompareNumbers(left, a, b, code);
-    }
-    if (!std::isfinite(r)) return false;
-    left.SetDouble(r);
-    return true;
-}
-
-}  // namespace
 
 void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
 {

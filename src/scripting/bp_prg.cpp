@@ -385,7 +385,7 @@ xVar BPPrg::LexValue(int offset) const
 
 // ---- simple statements ----
 
-void BPPrg::ExecStatement()
+void BPPrg::ExecOtherStatement()
 {
     switch (CurCode) {
     case lcEol:
@@ -464,6 +464,20 @@ void BPPrg::EvalBracketKey(xVar& key)
 }
 
 void BPPrg::ExecAssign(TVariable* variable)
+{
+    // The usual statement, a variable given a value: "x = ..." with the tokens at hand.
+    if (variable && !InBracket && std::size_t(CurLex + 2) < Lexems.Count() &&
+        Lexems[std::size_t(CurLex + 1)]->Code == lcEqual) {
+        GoTo(CurLex + 2);
+        xVar value;
+        EvalExpression(nullptr, value);
+        variable->Value = std::move(value);
+        return;
+    }
+    ExecAssignAt(variable);
+}
+
+void BPPrg::ExecAssignAt(TVariable* variable)
 {
     QString name;
     if (!variable) name = Cur().Value.AsString();

@@ -37,7 +37,23 @@ struct TBPKeptStep {
 struct TBPKeptExpr {
     std::vector<TBPKeptStep> Steps;
     int End = 0;    // the token after the expression
+    // A lone operand (kLone), an operand with one operation on another (kPair), else kSteps.
+    enum Shape : quint8 { kSteps, kLone, kPair };
+    Shape Form = kSteps;
     int Depth = 1;  // operands held at most
+};
+
+// The arms of a SELECT that are all whole numbers written out or Default, in their order:
+// where the statements of each start (the end of its line) and where the SELECT's "end"
+// stands.
+struct TBPSelectArms {
+    struct Arm {
+        bool Default = false;
+        qint32 Value = 0;
+        int Body = 0;
+    };
+    std::vector<Arm> Arms;
+    int End = 0;
 };
 
 // What a name of the text was found to be (the program is the owner unless a member of
@@ -145,7 +161,18 @@ public:
     xVar LexValue(int offset) const;
 
     // --- statements ---
-    void ExecStatement();
+    void ExecStatement()
+    {
+        // The commonest statement, a variable given a value, goes straight to the assignment.
+        if (CurCode == lcVariable && !InBracket) [[likely]] {
+            if (TVariable* v = Lexems[std::size_t(CurLex)]->Variable.get()) {
+                ExecAssign(v);
+                return;
+            }
+        }
+        ExecOtherStatement();
+    }
+    void ExecOtherStatement();
     void ExecAssign(TVariable* variable);
     void ExecPropertyAssign(TProperty* property, TClsObject* owner);
     void ExecUse();
@@ -184,6 +211,8 @@ public:
 
 private:
     void Init();
+    // An assignment of every other form: to an element of an array, to a new variable.
+    [[gnu::noinline]] void ExecAssignAt(TVariable* variable);
     // Readies loaded tokens for a run.
     void Loaded();
     void AttachDataSet(TDataSet* dataSet);
@@ -262,6 +291,12 @@ private:
     // arm or the "end" ends (+1), and where the scan from the end of the arm run to the
     // SELECT's "end" ends (+1).
     std::vector<int> SelectEnds[2];
+    // By token index (the end of a SELECT's line): its arms of whole numbers (their index
+    // + 1), 0 when not looked at yet, -1 when it has other arms.
+    std::vector<int> SelectArmsAt;
+    std::vector<TBPSelectArms> SelectArmsKept;
+    const TBPSelectArms* KeptSelectArms();
+    bool ScanSelectArms(int from, TBPSelectArms& arms) const;
     // By token index: the member a name "object.member" found last.
     std::vector<TBPKeptMember> KeptMembers;
     // The scanned text whose copy of tokens the program holds, null for tokens of its own.

@@ -177,7 +177,7 @@ double xVar::AsDouble() const
     }
 }
 
-bool xVar::AsBool() const
+bool xVar::AsBoolOther() const
 {
     switch (v_.index()) {
     case kInteger: return std::get<kInteger>(v_) != 0;

@@ -26,15 +26,14 @@ public:
     // an expression makes and drops many of them.
     xVar(const xVar& o) { CopyFrom(o); }
     xVar(xVar&& o) noexcept { MoveFrom(std::move(o)); }
-    xVar& operator=(const xVar& o)
+    [[gnu::always_inline]] xVar& operator=(const xVar& o)
     {
-        if (this == &o) return *this;
-        if (Plain(v_.index()) && Plain(o.v_.index())) {
-            CopyPlain(o);
-        } else {
-            v_ = o.v_;
+        // Numbers and the like over numbers, the usual copy, without a call.
+        if (Plain(v_.index()) && Plain(o.v_.index())) [[likely]] {
+            if (this != &o) CopyPlain(o);
+            return *this;
         }
-        return *this;
+        return AssignStorage(o);
     }
     xVar& operator=(xVar&& o) noexcept
     {
@@ -86,6 +85,7 @@ public:
     // The integer of a value known to be an integer, the real of one known to be a real.
     qint32 IntegerOf() const { return *std::get_if<kInteger>(&v_); }
     double DoubleOf() const { return *std::get_if<kDouble>(&v_); }
+    bool BoolOf() const { return *std::get_if<kBool>(&v_); }
 
     // Makes the value an integer, a real or a logical value in place.
     void SetInteger(qint32 v)
@@ -108,7 +108,7 @@ public:
     // Nothing).
     qint32 AsInteger() const;
     double AsDouble() const;
-    bool AsBool() const;
+    bool AsBool() const { return IsBool() ? BoolOf() : AsBoolOther(); }
     QString AsString() const;
     TDateTime AsDate() const;
     T_HRef<TClsObject> AsObject() const
@@ -172,6 +172,12 @@ private:
         double day;
     };
     [[noreturn]] void Refuse() const;
+    bool AsBoolOther() const;
+    [[gnu::noinline]] xVar& AssignStorage(const xVar& o)
+    {
+        if (this != &o) v_ = o.v_;
+        return *this;
+    }
 
     using Storage = std::variant<std::monostate, qint32, double, bool, QString, DateBox, T_HRef<TClsObject>,
                                  T_HRef<xArrayTable>>;

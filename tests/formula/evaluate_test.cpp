@@ -932,6 +932,12 @@ TEST(Evaluate, KeptTextFormulasGiveWhatACalculationOnceThroughGives)
         u"substr(s, -2, 5)",          u"substr(s, 2.9, 1e10)",         u"substr(s, -100, 3)",
         u"substr(s, 3, 0 - 1)",       u"substr(s, 3, 5) + s",          u"s + substr(s, 2, 2)",
         u"substr(s + s, 4, 6)",       u"substr('Текст', 2, 3)",        u"'ab' + 'cd'",
+        // Conditionals: the branch taken runs on its own steps or the general way.
+        u"если(len(s)>10, substr(s,1,5), s+'!')",  u"если(s = 'ab', 'да', s) + 'x'",
+        u"если(len(s) > 2, если(len(s) > 5, upper(s), s + '?'), 'коротко')",
+        u"'<' + если(len(s) > 1, left(s, 1), '-') + '>'", u"если(len(s) > 1, len(s) - 1, 0)",
+        u"если(len(s) > 0, bang(s), bang(s) + 'x')",   u"если(s > 'b', s, 'b')",
+        u"substr(если(len(s) < 3, s + s + s, s), 2, 4)", u"если(len(s) <> 2, 1, 'x')",
     };
     const QString texts[] = {QStringLiteral("Основные средства"), QString(), QStringLiteral("ab"),
                              QStringLiteral("Основные средства")};
@@ -965,7 +971,8 @@ TEST(Evaluate, KeptTextFormulasGoOnAfterTheirVariableFails)
 {
     TEvIdsBF ids(QStringLiteral("text"), QStringLiteral("Текст"));
     ids.AddId(Mem(u"t", u"", evtString, VarTextOrFail));
-    const char16_t* formulas[] = {u"t + 'x'", u"substr(t, 2, 3)", u"upper(t)", u"substr(t, 2, 3) + t"};
+    const char16_t* formulas[] = {u"t + 'x'", u"substr(t, 2, 3)", u"upper(t)", u"substr(t, 2, 3) + t",
+                                  u"если(len(t) > 3, substr(t, 2, 3), t + '!')", u"если(t = 'ab', 'x', t) + t"};
     const QString texts[] = {QStringLiteral("abc"), QStringLiteral("сбой"), QStringLiteral("Основные средства"),
                              QStringLiteral("стоп"), QString(), QStringLiteral("ab"), QStringLiteral("сбой"),
                              QStringLiteral("abcdef")};

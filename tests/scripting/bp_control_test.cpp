@@ -113,6 +113,18 @@ TEST_F(BPControlCases, Select)
          u"s = s + \"a\"\nEnd If\nCase 1\nSelect Case i\nCase 1\ns = s + \"b\"\nDefault\ns = s + \"B\"\n"
          u"End Select\nCase 2.0\ns = s + \"c\"\nDefault\ns = s + \"d\"\nEnd Select\nNext\nReturn s",
          u"bcdaBcdA"},
+        // Arms of whole numbers written out, found at once: a Default before an arm, a value
+        // no arm has, a real selector and an arm that is not a lone number.
+        {u"s = \"\"\nFor i = -1 To 6\nSelect Case i\nCase 1\ns = s + \"a\"\nDefault\ns = s + \"d\"\nCase 3\n"
+         u"s = s + \"c\"\nEnd Select\nSelect Case i\nCase 0\ns = s + \"0\"\nCase 5\ns = s + \"5\"\nEnd Select\nNext\n"
+         u"Return s",
+         u"dd0adddd5d"},
+        {u"x = 1.0\nSelect Case x\nCase 1\nr = \"one\"\nDefault\nr = \"d\"\nEnd Select\nReturn r", u"one"},
+        {u"x = 1\nSelect Case x\nCase 1\nr = 1\nCase 2 3\nr = 2\nEnd Select\nReturn r", u"1"},
+        {u"x = 2\nSelect Case x\nCase 1\nr = 1\nCase 2 3\nr = 2\nEnd Select\nReturn r",
+         u"Ошибка в строке 5:\nСинтаксическая ошибка"},
+        {u"x = -1\nSelect Case x\nCase 1\nr = 1\nCase -1\nr = 2\nEnd Select\nReturn r", u"2"},
+        {u"x = 4\nSelect Case x\nCase 1\nr = 1\nCase 4\nr = 2\n", u"Ошибка в строке 7:\nСинтаксическая ошибка"},
         {u"Select Case 1 2\nEnd Select", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
         {u"Select Case 1\nCase\nEnd Select", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
         {u"Select Case 1\nx = 1\nEnd Select", u"Ошибка в строке 2:\nСинтаксическая ошибка"},

@@ -234,6 +234,13 @@ TEST_F(BPExprTest, AnExpressionRunAgainAnswersAsItsFirstRunWouldWithEachPassValu
         {u"a ^ b + 1", {{u"2", u"10"}, {u"-8", u"0.5"}}},
         {u"a + 1", {{u"1", u"0"}, {u"Nothing", u"0"}}},
         {u"b - a", {{u"1", u"2"}, {u"\"x\"", u"2"}}},
+        // Whole numbers and logical values, up to a result beyond 32 bits, a zero divisor, a
+        // real or a logical value where a number stands.
+        {u"a * b + a % b - 1", {{u"7", u"3"}, {u"65536", u"65536"}, {u"-7", u"3"}, {u"7", u"0"}}},
+        {u"a - b - 2147483647", {{u"0", u"1"}, {u"0", u"2"}, {u"-1", u"0"}}},
+        {u"a > 1 and b > 1000 or a = b", {{u"2", u"2000"}, {u"1", u"1"}, {u"3", u"5"}, {u"2.5", u"2000"}, {u"1 = 1", u"1"}}},
+        {u"(a = b) = (b = a) and a", {{u"1", u"1"}, {u"1 = 1", u"1 = 1"}, {u"1 = 0", u"1 = 1"}}},
+        {u"a <> b or a", {{u"1 = 1", u"1 = 0"}, {u"1", u"1"}}},
     };
     for (const KeptCase& c : cases) {
         const QString expression = QString::fromUtf16(c.expression);
