@@ -114,6 +114,16 @@ bool PartExists(TCustomConfigBase& store, int parent, const QString& name)
     return true;
 }
 
+// The name of the part `name` of `parent` as the store spells it.
+QString StoredSpelling(TCustomConfigBase& store, int parent, const QString& name)
+{
+    QString entry;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(parent, entry, rec); more; more = store.FindNext(parent, entry, rec))
+        if (rec.hasPart && entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    return name;
+}
+
 // "~" and the name, or with a number between where that is taken; cut to the store's limit,
 // so that a name at the limit has its spare too.
 QString SpareName(TCustomConfigBase& store, int parent, const QString& name)
@@ -155,6 +165,17 @@ void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
         // Without a stored part there is nothing to lose.
         if (!PartExists(store, parent, name)) {
             writeOrDrop(name);
+            return;
+        }
+        if (store.AtomicUnits()) {
+            // The unit undoes the emptying should the write fail; the part keeps its place
+            // and takes the spelling `name`.
+            const int old = store.OpenPart(parent, name, false);
+            store.ClearPart(old);
+            store.ClosePart(old);
+            if (StoredSpelling(store, parent, name) != name && !store.RenamePart(parent, name, name))
+                throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+            write(name);
             return;
         }
         const QString spare = SpareName(store, parent, name);
@@ -359,6 +380,8 @@ bool TConfigBase::ReplacePart(int parent, const QString& name, const QString& sp
 }
 int TConfigBase::MaxNameLength() const { return impl_ ? impl_->MaxNameLength() : 0; }
 void TConfigBase::RunAtomic(const std::function<void()>& work) { GetImpl().RunAtomic(work); }
+bool TConfigBase::AtomicUnits() const { return impl_ && impl_->AtomicUnits(); }
+void TConfigBase::ClearPart(int part) { GetImpl().ClearPart(part); }
 void TConfigBase::ClosePart(int part) { GetImpl().ClosePart(part); }
 int TConfigBase::OpenCollection(int parent, const QString& name, bool create)
 {

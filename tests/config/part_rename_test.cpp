@@ -104,9 +104,10 @@ TEST_F(PartRenameTest, AnEntryHoldingAPartAndACollectionIsSplit)
 
 TEST_F(PartRenameTest, TheSpareAndSwapSaveReplacesWholeOrNotAtAll)
 {
-    // A successful save replaces the part: nothing of the old one mixes in.
+    // A successful save replaces the part: nothing of the old one mixes in. A DAT file's unit
+    // is undone whole on a failure, so the part is emptied and written again in its place.
     SavePartBySpare(store, -1, "SECOND", [&](const QString& name) {
-        EXPECT_EQ(name, QStringLiteral("~SECOND"));
+        EXPECT_EQ(name, QStringLiteral("SECOND"));
         const int part = store.OpenPart(-1, name, true);
         const int c = store.OpenCollection(part, "Q", true);
         store.WriteString(c, 1, "new");
@@ -117,6 +118,12 @@ TEST_F(PartRenameTest, TheSpareAndSwapSaveReplacesWholeOrNotAtAll)
     // The part keeps its place in the list.
     EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD"}));
     EXPECT_EQ(PartText("SECOND"), QString());  // no collection P any more
+    // Saved under another letter case, the part takes that spelling in its place.
+    SavePartBySpare(store, -1, "third", [&](const QString& name) { WritePart(name, "lower"); });
+    Reopen();
+    EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "third"}));
+    EXPECT_EQ(PartText("THIRD"), QStringLiteral("lower"));
+    SavePartBySpare(store, -1, "THIRD", [&](const QString& name) { WritePart(name, "THIRD"); });
 
     // A write that fails halfway leaves the stored part and no spare.
     EXPECT_THROW(SavePartBySpare(store, -1, "FIRST",
@@ -150,8 +157,7 @@ TEST_F(PartRenameTest, NamesAtTheLimitAndFailuresAtEveryChange)
         spare = name;
         WritePart(name, "new");
     });
-    EXPECT_EQ(spare.size(), 255);
-    EXPECT_TRUE(spare.startsWith(u'~'));
+    EXPECT_EQ(spare, longest);
     Reopen();
     EXPECT_EQ(PartText(longest), QStringLiteral("new"));
     EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD", longest}));
