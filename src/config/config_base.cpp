@@ -167,21 +167,38 @@ void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
             writeOrDrop(name);
             return;
         }
-        if (store.AtomicUnits()) {
-            // The unit undoes the emptying should the write fail; the part keeps its place
-            // and takes the spelling `name`.
-            const int old = store.OpenPart(parent, name, false);
-            store.ClearPart(old);
-            store.ClosePart(old);
-            if (StoredSpelling(store, parent, name) != name && !store.RenamePart(parent, name, name))
-                throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
-            write(name);
-            return;
-        }
         const QString spare = SpareName(store, parent, name);
         writeOrDrop(spare);
         if (!store.ReplacePart(parent, name, spare))
             throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+    });
+}
+
+void RewritePart(TCustomConfigBase& store, int parent, const QString& name,
+                 const std::function<void(const QString& writeName)>& write)
+{
+    if (!store.AtomicUnits()) {
+        SavePartBySpare(store, parent, name, write);
+        return;
+    }
+    const int limit = store.MaxNameLength();
+    if (limit > 0 && name.size() > limit) {
+        QString message = Text(kNameTooLong);
+        message.replace(QLatin1String("%s"), name);
+        message.replace(QLatin1String("%d"), QString::number(limit));
+        throw EConfigBase(message);
+    }
+    store.RunAtomic([&] {
+        const int old = store.OpenPart(parent, name, false);
+        if (old != -1) {
+            // The unit undoes the emptying should the write fail; the part keeps its place
+            // and takes the spelling `name`.
+            store.ClearPart(old);
+            store.ClosePart(old);
+            if (StoredSpelling(store, parent, name) != name && !store.RenamePart(parent, name, name))
+                throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+        }
+        write(name);
     });
 }
 

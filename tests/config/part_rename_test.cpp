@@ -104,10 +104,9 @@ TEST_F(PartRenameTest, AnEntryHoldingAPartAndACollectionIsSplit)
 
 TEST_F(PartRenameTest, TheSpareAndSwapSaveReplacesWholeOrNotAtAll)
 {
-    // A successful save replaces the part: nothing of the old one mixes in. A DAT file's unit
-    // is undone whole on a failure, so the part is emptied and written again in its place.
+    // A successful save replaces the part: nothing of the old one mixes in.
     SavePartBySpare(store, -1, "SECOND", [&](const QString& name) {
-        EXPECT_EQ(name, QStringLiteral("SECOND"));
+        EXPECT_EQ(name, QStringLiteral("~SECOND"));
         const int part = store.OpenPart(-1, name, true);
         const int c = store.OpenCollection(part, "Q", true);
         store.WriteString(c, 1, "new");
@@ -118,12 +117,6 @@ TEST_F(PartRenameTest, TheSpareAndSwapSaveReplacesWholeOrNotAtAll)
     // The part keeps its place in the list.
     EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD"}));
     EXPECT_EQ(PartText("SECOND"), QString());  // no collection P any more
-    // Saved under another letter case, the part takes that spelling in its place.
-    SavePartBySpare(store, -1, "third", [&](const QString& name) { WritePart(name, "lower"); });
-    Reopen();
-    EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "third"}));
-    EXPECT_EQ(PartText("THIRD"), QStringLiteral("lower"));
-    SavePartBySpare(store, -1, "THIRD", [&](const QString& name) { WritePart(name, "THIRD"); });
 
     // A write that fails halfway leaves the stored part and no spare.
     EXPECT_THROW(SavePartBySpare(store, -1, "FIRST",
@@ -157,7 +150,8 @@ TEST_F(PartRenameTest, NamesAtTheLimitAndFailuresAtEveryChange)
         spare = name;
         WritePart(name, "new");
     });
-    EXPECT_EQ(spare, longest);
+    EXPECT_EQ(spare.size(), 255);
+    EXPECT_TRUE(spare.startsWith(u'~'));
     Reopen();
     EXPECT_EQ(PartText(longest), QStringLiteral("new"));
     EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD", longest}));
@@ -204,6 +198,76 @@ TEST_F(PartRenameTest, NamesAtTheLimitAndFailuresAtEveryChange)
     ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
     EXPECT_EQ(PartText("SECOND"), QStringLiteral("replaced"));
     EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD", longest}));
+}
+
+// A part rewritten whole in its place: it keeps its place and takes the new spelling, nothing
+// of the old one mixes in, saving it unchanged changes no byte of the file, and a failure at
+// any change of the store (or of the writer) leaves the file byte for byte.
+TEST_F(PartRenameTest, APartRewrittenInItsPlaceReplacesWholeOrNotAtAll)
+{
+    RewritePart(store, -1, "second", [&](const QString& name) {
+        EXPECT_EQ(name, QStringLiteral("second"));
+        const int part = store.OpenPart(-1, name, true);
+        const int c = store.OpenCollection(part, "Q", true);
+        store.WriteString(c, 1, "new");
+        store.CloseCollection(c);
+        store.ClosePart(part);
+    });
+    RewritePart(store, -1, "FOURTH", [&](const QString& name) { WritePart(name, "fourth"); });
+    Reopen();
+    EXPECT_EQ(Entries(), (QStringList{"FIRST", "second", "THIRD", "FOURTH"}));
+    EXPECT_EQ(PartText("SECOND"), QString());  // no collection P any more
+    EXPECT_EQ(PartText("FOURTH"), QStringLiteral("fourth"));
+
+    RewritePart(store, -1, "THIRD", [&](const QString& name) { WritePart(name, QString(3000, u'т')); });
+    store.Close();
+    const QByteArray before = FileBytes(File("T.DAT"));
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    RewritePart(store, -1, "THIRD", [&](const QString& name) { WritePart(name, QString(3000, u'т')); });
+    store.Close();
+    EXPECT_EQ(FileBytes(File("T.DAT")), before);
+
+    QuietPrompts prompts;
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool threw = false;
+        try {
+            RewritePart(store, -1, "THIRD", [&](const QString& name) {
+                WritePart(name, "replaced");
+                const int part = store.OpenPart(-1, name, false);
+                const int c = store.OpenCollection(part, "MORE", true);
+                for (int i = 1; i <= 5; ++i) store.WriteString(c, i, QString(40, u'м'));
+                store.CloseCollection(c);
+                store.ClosePart(part);
+            });
+        } catch (const EAbort&) {
+            threw = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        store.Close();
+        if (!threw) break;
+        ++failed;
+        ASSERT_EQ(FileBytes(File("T.DAT")), before);
+    }
+    EXPECT_GT(failed, 5);
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    EXPECT_EQ(PartText("THIRD"), QStringLiteral("replaced"));
+    store.Close();
+    const QByteArray replaced = FileBytes(File("T.DAT"));
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    EXPECT_THROW(RewritePart(store, -1, "THIRD",
+                             [&](const QString& name) {
+                                 WritePart(name, "half");
+                                 throw EConfigBase("refused");
+                             }),
+                 EConfigBase);
+    store.Close();
+    EXPECT_EQ(FileBytes(File("T.DAT")), replaced);
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    EXPECT_EQ(PartText("THIRD"), QStringLiteral("replaced"));
 }
 
 TEST_F(PartRenameTest, AFullStoreFailsTheSpareAndKeepsTheStoredPart)
