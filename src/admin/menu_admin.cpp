@@ -154,7 +154,7 @@ void TMenuAdmin::SaveTree(const TCustMenuItems& tree)
     if (!file.Opened()) throw Exception(AdmMessage(AdmText::CannotOpenMenuFile) + name + u'.');
     // The tree and the rights are one unit: a failure in either leaves the file as it was.
     store.RunAtomic([&] {
-        SavePartBySpare(store, -1, QLatin1String(kMenuPart), [&](const QString& writeName) {
+        RewritePart(store, -1, QLatin1String(kMenuPart), [&](const QString& writeName) {
             const int part = store.OpenPart(-1, writeName, true);
             tree.SaveToStore(store, part);
             store.ClosePart(part);

@@ -142,7 +142,7 @@ void ReadMenuRights(TConfigBase& s, bool newRights, TAccessMenuList& rights)
 
 void WriteMenuRights(TConfigBase& s, const TAccessMenuList& rights)
 {
-    SavePartBySpare(s, -1, kMnuUser, [&](const QString& writeName) {
+    RewritePart(s, -1, kMnuUser, [&](const QString& writeName) {
         const int root = s.OpenPart(-1, writeName, true);
         for (const auto& entry : rights) WriteEntry(s, root, *entry);
         s.ClosePart(root);

@@ -114,6 +114,16 @@ bool PartExists(TCustomConfigBase& store, int parent, const QString& name)
     return true;
 }
 
+// The name of the part `name` of `parent` as the store spells it.
+QString StoredSpelling(TCustomConfigBase& store, int parent, const QString& name)
+{
+    QString entry;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(parent, entry, rec); more; more = store.FindNext(parent, entry, rec))
+        if (rec.hasPart && entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    return name;
+}
+
 // "~" and the name, or with a number between where that is taken; cut to the store's limit,
 // so that a name at the limit has its spare too.
 QString SpareName(TCustomConfigBase& store, int parent, const QString& name)
@@ -161,6 +171,34 @@ void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
         writeOrDrop(spare);
         if (!store.ReplacePart(parent, name, spare))
             throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+    });
+}
+
+void RewritePart(TCustomConfigBase& store, int parent, const QString& name,
+                 const std::function<void(const QString& writeName)>& write)
+{
+    if (!store.AtomicUnits()) {
+        SavePartBySpare(store, parent, name, write);
+        return;
+    }
+    const int limit = store.MaxNameLength();
+    if (limit > 0 && name.size() > limit) {
+        QString message = Text(kNameTooLong);
+        message.replace(QLatin1String("%s"), name);
+        message.replace(QLatin1String("%d"), QString::number(limit));
+        throw EConfigBase(message);
+    }
+    store.RunAtomic([&] {
+        const int old = store.OpenPart(parent, name, false);
+        if (old != -1) {
+            // The unit undoes the emptying should the write fail; the part keeps its place
+            // and takes the spelling `name`.
+            store.ClearPart(old);
+            store.ClosePart(old);
+            if (StoredSpelling(store, parent, name) != name && !store.RenamePart(parent, name, name))
+                throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+        }
+        write(name);
     });
 }
 
@@ -359,6 +397,8 @@ bool TConfigBase::ReplacePart(int parent, const QString& name, const QString& sp
 }
 int TConfigBase::MaxNameLength() const { return impl_ ? impl_->MaxNameLength() : 0; }
 void TConfigBase::RunAtomic(const std::function<void()>& work) { GetImpl().RunAtomic(work); }
+bool TConfigBase::AtomicUnits() const { return impl_ && impl_->AtomicUnits(); }
+void TConfigBase::ClearPart(int part) { GetImpl().ClearPart(part); }
 void TConfigBase::ClosePart(int part) { GetImpl().ClosePart(part); }
 int TConfigBase::OpenCollection(int parent, const QString& name, bool create)
 {

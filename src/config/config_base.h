@@ -89,6 +89,9 @@ public:
     // Runs `work` as one unit: should it raise, the store is left as it was before (a DAT
     // file byte for byte) and the error goes on. This default only runs the work.
     virtual void RunAtomic(const std::function<void()>& work) { work(); }
+    // Whether RunAtomic leaves the store as it was whatever its work did before it raised,
+    // so a part may be rewritten in place within one unit.
+    virtual bool AtomicUnits() const { return false; }
     virtual void ClosePart(int part) = 0;
     virtual int OpenCollection(int parent, const QString& name, bool create) = 0;
     virtual bool DeleteCollection(int parent, const QString& name) = 0;
@@ -166,6 +169,8 @@ public:
     bool ReplacePart(int parent, const QString& name, const QString& spare) override;
     int MaxNameLength() const override;
     void RunAtomic(const std::function<void()>& work) override;
+    bool AtomicUnits() const override;
+    void ClearPart(int part) override;
     void ClosePart(int part) override;
     int OpenCollection(int parent, const QString& name, bool create) override;
     bool DeleteCollection(int parent, const QString& name) override;
@@ -219,10 +224,16 @@ private:
 // When the part exists already that is a spare name (within the store's name limit), and
 // only after the write has succeeded the spare takes the old part's place, so a failure
 // halfway (a full store, a refused value) leaves the stored part as it was; the whole save
-// is one unit of the store. A name longer than the store keeps is refused before anything
+// is one unit of the store. The writer may read the old part (under `name`) while it writes. A name longer than the store keeps is refused before anything
 // is written.
 void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
                      const std::function<void(const QString& writeName)>& write);
+// The same for a writer that writes the whole part from what it holds, never reading the old
+// one: on a store whose units are atomic the part is emptied and written again in its place
+// (its blocks taken again, so a part saved unchanged changes no byte of a DAT file), the unit
+// undoing both on a failure; elsewhere it is SavePartBySpare.
+void RewritePart(TCustomConfigBase& store, int parent, const QString& name,
+                 const std::function<void(const QString& writeName)>& write);
 
 // The database store registers its maker when it is built into the program; until then a
 // database store name is refused.

@@ -508,7 +508,8 @@ void TConfigBaseFile::FreeBlock(quint16 block)
     if (block == 0 || block > highest_) ShowDatFileError();
     KnowFreeList();
     if (freeSet_[block]) ShowDatFileError();
-    char* p = file_.WritableBlock(block);
+    // Only the link and the empty length change; the rest of the block keeps its bytes.
+    char* p = file_.WritableBlockPart(block, 0, 8);
     PutU16(p, freeHead_);
     PutU16(p + 2, 0);
     PutI32(p + 4, 0);
@@ -536,7 +537,8 @@ void TConfigBaseFile::WriteNode(TCbNode& node)
     const char* src = node.data.data();
     qint32 done = 0;
     for (size_t i = 0; i < node.blocks.size(); ++i) {
-        char* b = file_.WritableBlock(node.blocks[i]);
+        // Every byte of the block is written below.
+        char* b = file_.WritableBlock(node.blocks[i], true);
         PutU16(b, i + 1 < node.blocks.size() ? node.blocks[i + 1] : 0);
         int at = 2;
         if (i == 0) {
@@ -644,8 +646,9 @@ int TConfigBaseFile::OpenNode(int parent, const QString& name, bool create, quin
     }
     const quint16 block = AllocBlock();
     PutU16(pn.data.data() + entry + 2 * kind, block);
+    // The parent goes to its blocks when it is closed or the unit is saved, like every
+    // changed node; writing it at each new entry would copy a long part once per entry.
     pn.changed = true;
-    WriteNode(pn);
     WriteHeader();
     auto node = std::make_shared<TCbNode>();
     node->kind = kind;
@@ -693,7 +696,7 @@ bool TConfigBaseFile::DeleteNode(int parent, const QString& name, quint8 kind)
     return true;
 }
 
-void TConfigBaseFile::FreeSubtree(quint16 block, quint8 kind, std::vector<quint16>& walk)
+void TConfigBaseFile::FreeSubtree(quint16 block, quint8 kind, std::vector<quint16>& walk, std::vector<quint16>* blocks)
 {
     if (block == 0) return;
     // A block met again on the way down is a loop in a damaged tree.
@@ -706,16 +709,44 @@ void TConfigBaseFile::FreeSubtree(quint16 block, quint8 kind, std::vector<quint1
             const quint16 part = U16(e);
             const quint16 coll = U16(e + 2);
             const qint16 n = I16(e + 4);
-            FreeSubtree(part, 0, walk);
-            FreeSubtree(coll, 1, walk);
+            FreeSubtree(part, 0, walk, blocks);
+            FreeSubtree(coll, 1, walk, blocks);
             pos += 6 + n;
         }
         walk.pop_back();
     }
-    for (quint16 b : node->blocks) FreeBlock(b);
+    if (blocks) blocks->insert(blocks->end(), node->blocks.begin(), node->blocks.end());
+    else
+        for (quint16 b : node->blocks) FreeBlock(b);
     // Handles still held on the node now fail instead of writing into freed blocks.
     node->changed = false;
     node->stale = true;
+}
+
+void TConfigBaseFile::ClearPart(int part)
+{
+    if (part < 0) part = 0;
+    TCbNode& pn = *GetNode(part, 0).node;
+    if (pn.Length() == 0) return;
+    CountChange();
+    Touch();
+    std::vector<std::pair<quint16, quint8>> children;
+    for (qint32 pos = 0; pos < pn.Length();) {
+        const char* e = pn.data.data() + pos;
+        if (U16(e) != 0) children.emplace_back(U16(e), 0);
+        if (U16(e + 2) != 0) children.emplace_back(U16(e + 2), 1);
+        pos += 6 + I16(e + 4);
+    }
+    pn.data.clear();
+    pn.changed = true;
+    std::vector<quint16> walk{pn.blocks.front()};
+    std::vector<quint16> blocks;
+    for (const auto& [block, kind] : children) FreeSubtree(block, kind, walk, &blocks);
+    // A block met twice is a damaged tree, found before anything is freed.
+    std::sort(blocks.begin(), blocks.end());
+    if (std::adjacent_find(blocks.begin(), blocks.end()) != blocks.end()) ShowDatFileError();
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) FreeBlock(*it);
+    WriteHeader();
 }
 
 int TConfigBaseFile::OpenPart(int parent, const QString& name, bool create)

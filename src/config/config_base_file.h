@@ -65,6 +65,10 @@ public:
     // The session's changes are saved first; should the work raise, what it changed is
     // dropped and the open nodes read again, so the file stays byte for byte as saved.
     void RunAtomic(const std::function<void()>& work) override;
+    bool AtomicUnits() const override { return true; }
+    // Frees every entry of the part at once, its blocks put on the free list in ascending
+    // order so that the part written again takes them in the same order.
+    void ClearPart(int part) override;
     void ClosePart(int part) override;
     int OpenCollection(int parent, const QString& name, bool create) override;
     bool DeleteCollection(int parent, const QString& name) override;
@@ -143,7 +147,9 @@ private:
     qint32 MaxNodeLength() const;
     int OpenNode(int parent, const QString& name, bool create, quint8 kind);
     bool DeleteNode(int parent, const QString& name, quint8 kind);
-    void FreeSubtree(quint16 block, quint8 kind, std::vector<quint16>& walk);
+    // Frees the blocks of the node at `block` and of everything below it; with `blocks` they
+    // are gathered there instead, for the caller to free.
+    void FreeSubtree(quint16 block, quint8 kind, std::vector<quint16>& walk, std::vector<quint16>* blocks = nullptr);
     bool DecodeProperty(const TCbNode& node, qint32 pos, Prop& prop) const;
     bool FindProperty(const TCbNode& node, int number, Prop& prop) const;
     char* SetProperty(int coll, int number, quint8 type, qint32 size);

@@ -167,6 +167,91 @@ bool ParseJournal(const QByteArray& j, Journal& out)
     return at == body;
 }
 
+std::vector<TDatBlockFile::ExtentView> Views(const std::vector<TDatBlockFile::Extent>& extents)
+{
+    std::vector<TDatBlockFile::ExtentView> views;
+    views.reserve(extents.size());
+    for (const TDatBlockFile::Extent& e : extents) views.push_back({e.offset, e.bytes.constData(), e.bytes.size()});
+    return views;
+}
+
+// A journal being built: its head, then each extent's place and bytes; the extents' bytes
+// are written to the file from the journal itself.
+class JournalBuilder {
+public:
+    JournalBuilder(quint64 device, quint64 inode, qsizetype reserve)
+    {
+        journal_.reserve(reserve + 64);
+        journal_.append(kJournalMagic, 8);
+        Put<quint64>(journal_, device);
+        Put<quint64>(journal_, inode);
+        Put<quint64>(journal_, 0);  // the final length, set by Finish
+        Put<quint32>(journal_, 0);  // the number of extents, set by Finish
+    }
+    // Room for `size` bytes of the file at `offset`, to be filled by the caller.
+    char* Add(qint64 offset, qint64 size)
+    {
+        Put<quint64>(journal_, static_cast<quint64>(offset));
+        Put<quint32>(journal_, static_cast<quint32>(size));
+        const qsizetype at = journal_.size();
+        journal_.resize(at + static_cast<qsizetype>(size));
+        places_.push_back({offset, at, size});
+        return journal_.data() + at;
+    }
+    void Add(qint64 offset, const char* data, qint64 size)
+    {
+        std::memcpy(Add(offset, size), data, static_cast<size_t>(size));
+    }
+    QByteArray& Finish(qint64 finalLength, std::vector<TDatBlockFile::ExtentView>& views)
+    {
+        Patch64(24, static_cast<quint64>(finalLength));
+        Patch32(32, static_cast<quint32>(places_.size()));
+        Put<quint64>(journal_, Fnv1a(journal_.constData(), journal_.size()));
+        journal_.append(kJournalEnd, 8);
+        views.clear();
+        views.reserve(places_.size());
+        for (const Place& p : places_) views.push_back({p.offset, journal_.constData() + p.at, p.size});
+        return journal_;
+    }
+
+private:
+    struct Place {
+        qint64 offset;
+        qsizetype at;
+        qint64 size;
+    };
+    void Patch64(qsizetype at, quint64 v)
+    {
+        for (int i = 0; i < 8; ++i) journal_[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    void Patch32(qsizetype at, quint32 v)
+    {
+        for (int i = 0; i < 4; ++i) journal_[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    QByteArray journal_;
+    std::vector<Place> places_;
+};
+
+// The memory of the last save's changed blocks, kept for the next save (up to a limit), so
+// that saving again does not fault in fresh pages for every block.
+constexpr size_t kKeptPool = size_t(64) << 20;
+std::mutex g_poolMutex;
+std::vector<char> g_keptPool;
+
+void RecyclePool(std::vector<char>& pool)
+{
+    if (pool.capacity() == 0 || pool.capacity() > kKeptPool) return;
+    std::lock_guard<std::mutex> guard(g_poolMutex);
+    if (pool.capacity() > g_keptPool.capacity()) g_keptPool.swap(pool);
+}
+
+void TakeRecycledPool(std::vector<char>& pool)
+{
+    std::lock_guard<std::mutex> guard(g_poolMutex);
+    pool.swap(g_keptPool);
+    pool.clear();
+}
+
 using Key = std::pair<quint64, quint64>;
 
 struct KeyHash {
@@ -201,15 +286,15 @@ struct TDatBlockFile::Shared {
     }
 
     // Makes the file hold `extents` at `finalLength`; false when the file system refused.
-    bool Apply(qint64 finalLength, const std::vector<Extent>& extents, bool steps)
+    bool Apply(qint64 finalLength, const std::vector<TDatBlockFile::ExtentView>& extents, bool steps)
     {
         qint64 fileSize = finalLength;
         struct stat st {};
         if (::fstat(fd, &st) == 0) fileSize = st.st_size;
         if (finalLength != fileSize && Truncate(fd, finalLength) != 0) return false;
         if (steps) Step();
-        for (const Extent& e : extents) {
-            if (!WriteAll(fd, e.offset, e.bytes.constData(), e.bytes.size())) return false;
+        for (const TDatBlockFile::ExtentView& e : extents) {
+            if (!WriteAll(fd, e.offset, e.data, e.size)) return false;
             if (steps) Step();
         }
         if (Sync(fd) != 0) return false;
@@ -223,6 +308,14 @@ struct TDatBlockFile::Shared {
         overlay = std::move(extents);
         size = finalLength;
         pages.clear();
+    }
+    void KeepPending(qint64 finalLength, const std::vector<TDatBlockFile::ExtentView>& extents)
+    {
+        std::vector<Extent> owned;
+        owned.reserve(extents.size());
+        for (const TDatBlockFile::ExtentView& e : extents)
+            owned.push_back({e.offset, QByteArray(e.data, static_cast<qsizetype>(e.size))});
+        KeepPending(finalLength, std::move(owned));
     }
 };
 
@@ -262,6 +355,7 @@ void TDatBlockFile::Discard()
 {
     dirty_.clear();
     pool_.clear();
+    RecyclePool(pool_);
     headDirty_ = false;
     headFrom_ = 13;
     headTo_ = 0;
@@ -327,7 +421,7 @@ TDatBlockFile::Result TDatBlockFile::Open(const QString& path)
             if (!whole) {
                 // Cut short: that save never touched the file.
                 ::unlink(jnative.constData());
-            } else if (sh->Apply(j.finalLength, j.extents, false)) {
+            } else if (sh->Apply(j.finalLength, Views(j.extents), false)) {
                 sh->size = j.finalLength;
                 if (::unlink(jnative.constData()) != 0) sh->KeepPending(j.finalLength, std::move(j.extents));
             } else {
@@ -385,7 +479,11 @@ TDatBlockFile::Result TDatBlockFile::Create(const QString& path, const QByteArra
         Close();
         return Result::Locked;
     }
-    if (!WriteJournalAndApply(image.size(), {Extent{0, image}})) {
+    JournalBuilder builder(sh_->key.first, sh_->key.second, image.size());
+    builder.Add(0, image.constData(), image.size());
+    std::vector<ExtentView> views;
+    QByteArray& journal = builder.Finish(image.size(), views);
+    if (!WriteJournalAndApply(image.size(), journal, views)) {
         Close();
         return Result::Failed;
     }
@@ -396,7 +494,7 @@ bool TDatBlockFile::FinishPending()
 {
     Shared& sh = *sh_;
     if (!sh.pending) return true;
-    if (!sh.Apply(sh.size, sh.overlay, false)) return false;
+    if (!sh.Apply(sh.size, Views(sh.overlay), false)) return false;
     if (::unlink(Native(sh.journal).constData()) != 0) return false;
     sh.pending = false;
     sh.overlay.clear();
@@ -484,23 +582,36 @@ qint64 TDatBlockFile::ReadBlock(quint32 block, int at, char* dst, int length)
     const auto it = dirty_.find(block);
     if (it != dirty_.end()) {
         const int n = std::max(0, std::min(length, blockSize_ - at));
-        std::memcpy(dst, pool_.data() + it->second + at, static_cast<size_t>(n));
+        std::memcpy(dst, pool_.data() + it->second.at + at, static_cast<size_t>(n));
         return n;
     }
     return ReadSaved(static_cast<qint64>(block) * blockSize_ + at, dst, length);
 }
 
-char* TDatBlockFile::WritableBlock(quint32 block)
+char* TDatBlockFile::DirtyBlock(quint32 block, bool read, int from, int to)
 {
     const auto it = dirty_.find(block);
-    if (it != dirty_.end()) return pool_.data() + it->second;
+    if (it != dirty_.end()) {
+        it->second.from = std::min(it->second.from, from);
+        it->second.to = std::max(it->second.to, to);
+        return pool_.data() + it->second.at;
+    }
     const size_t at = pool_.size();
-    pool_.resize(at + static_cast<size_t>(blockSize_));
+    if (at == 0 && pool_.capacity() == 0) TakeRecycledPool(pool_);
+    if (pool_.capacity() < at + static_cast<size_t>(blockSize_))
+        pool_.reserve(std::max<size_t>(2 * pool_.capacity(), 64 * static_cast<size_t>(blockSize_)));
+    pool_.resize(at + static_cast<size_t>(blockSize_));  // zeroed
     char* dst = pool_.data() + at;
-    const qint64 n = ReadSaved(static_cast<qint64>(block) * blockSize_, dst, blockSize_);
-    std::memset(dst + std::max<qint64>(n, 0), 0, static_cast<size_t>(blockSize_ - std::max<qint64>(n, 0)));
-    dirty_.emplace(block, at);
+    if (read) ReadSaved(static_cast<qint64>(block) * blockSize_, dst, blockSize_);
+    dirty_.emplace(block, Dirty{at, from, to});
     return dst;
+}
+
+char* TDatBlockFile::WritableBlock(quint32 block, bool overwrite) { return DirtyBlock(block, !overwrite, 0, blockSize_); }
+
+char* TDatBlockFile::WritableBlockPart(quint32 block, int at, int length)
+{
+    return DirtyBlock(block, true, std::max(0, at), std::min(blockSize_, at + length));
 }
 
 void TDatBlockFile::WriteHead(int at, const char* src, int length)
@@ -518,46 +629,74 @@ bool TDatBlockFile::Save()
         return true;
     }
     if (!sh_ || !writable_) return false;
-    std::vector<Extent> extents;
-    if (headDirty_)
-        extents.push_back({headFrom_, QByteArray(head_ + headFrom_, headTo_ - headFrom_)});
+    const qint64 saved = sh_->size;
+    const int bs = blockSize_;
     std::vector<quint32> blocks;
     blocks.reserve(dirty_.size());
-    for (const auto& [b, at] : dirty_) blocks.push_back(b);
+    for (const auto& [b, d] : dirty_) blocks.push_back(b);
     std::sort(blocks.begin(), blocks.end());
-    qint64 finalLength = sh_->size;
-    for (size_t i = 0; i < blocks.size();) {
+    // Only the bytes that differ from the saved file go to the journal and the file: a block
+    // is trimmed to the stretch between its first and last changed byte, and a block that
+    // did not change at all is left out. Beyond the saved end the file grows with zeros.
+    qint64 finalLength = saved;
+    std::vector<char> old(static_cast<size_t>(bs));
+    std::vector<quint32> changed;
+    changed.reserve(blocks.size());
+    qsizetype bytes = headDirty_ ? headTo_ - headFrom_ + 12 : 0;
+    for (const quint32 b : blocks) {
+        Dirty& d = dirty_[b];
+        const qint64 start = static_cast<qint64>(b) * bs;
+        finalLength = std::max(finalLength, start + bs);
+        const qint64 n = start < saved ? std::max<qint64>(ReadSaved(start, old.data(), bs), 0) : 0;
+        std::memset(old.data() + n, 0, static_cast<size_t>(bs - n));
+        const char* now = pool_.data() + d.at;
+        int from = d.from;
+        int to = d.to;
+        while (from + 8 <= to && std::memcmp(now + from, old.data() + from, 8) == 0) from += 8;
+        while (from < to && now[from] == old[static_cast<size_t>(from)]) ++from;
+        while (to - 8 >= from && std::memcmp(now + to - 8, old.data() + to - 8, 8) == 0) to -= 8;
+        while (to > from && now[to - 1] == old[static_cast<size_t>(to - 1)]) --to;
+        d.from = from;
+        d.to = to;
+        if (from == to) continue;
+        changed.push_back(b);
+        bytes += to - from + 12;
+    }
+    JournalBuilder builder(sh_->key.first, sh_->key.second, bytes);
+    if (headDirty_) builder.Add(headFrom_, head_ + headFrom_, headTo_ - headFrom_);
+    // Runs of blocks changed to their edges go as one extent.
+    for (size_t i = 0; i < changed.size();) {
+        const Dirty& first = dirty_[changed[i]];
         size_t j = i + 1;
-        while (j < blocks.size() && blocks[j] == blocks[j - 1] + 1) ++j;
-        QByteArray bytes;
-        bytes.reserve(static_cast<qsizetype>((j - i) * static_cast<size_t>(blockSize_)));
-        for (size_t k = i; k < j; ++k) bytes.append(pool_.data() + dirty_[blocks[k]], blockSize_);
-        const qint64 offset = static_cast<qint64>(blocks[i]) * blockSize_;
-        finalLength = std::max(finalLength, offset + bytes.size());
-        extents.push_back({offset, std::move(bytes)});
+        if (first.to == bs) {
+            while (j < changed.size() && changed[j] == changed[j - 1] + 1) {
+                const Dirty& next = dirty_[changed[j]];
+                if (next.from != 0) break;
+                ++j;
+                if (next.to != bs) break;
+            }
+        }
+        const qint64 offset = static_cast<qint64>(changed[i]) * bs + first.from;
+        const Dirty& last = dirty_[changed[j - 1]];
+        const qint64 size = static_cast<qint64>(changed[j - 1] - changed[i]) * bs + last.to - first.from;
+        char* dst = builder.Add(offset, size);
+        for (size_t k = i; k < j; ++k) {
+            const Dirty& d = dirty_[changed[k]];
+            std::memcpy(dst, pool_.data() + d.at + d.from, static_cast<size_t>(d.to - d.from));
+            dst += d.to - d.from;
+        }
         i = j;
     }
-    if (!WriteJournalAndApply(finalLength, extents)) return false;
+    std::vector<ExtentView> views;
+    QByteArray& journal = builder.Finish(finalLength, views);
+    if (!WriteJournalAndApply(finalLength, journal, views)) return false;
     Discard();
     return true;
 }
 
-bool TDatBlockFile::WriteJournalAndApply(qint64 finalLength, const std::vector<Extent>& extents)
+bool TDatBlockFile::WriteJournalAndApply(qint64 finalLength, QByteArray& journal, const std::vector<ExtentView>& extents)
 {
     Shared& sh = *sh_;
-    QByteArray journal;
-    journal.append(kJournalMagic, 8);
-    Put<quint64>(journal, sh.key.first);
-    Put<quint64>(journal, sh.key.second);
-    Put<quint64>(journal, static_cast<quint64>(finalLength));
-    Put<quint32>(journal, static_cast<quint32>(extents.size()));
-    for (const Extent& e : extents) {
-        Put<quint64>(journal, static_cast<quint64>(e.offset));
-        Put<quint32>(journal, static_cast<quint32>(e.bytes.size()));
-        journal.append(e.bytes);
-    }
-    Put<quint64>(journal, Fnv1a(journal.constData(), journal.size()));
-    journal.append(kJournalEnd, 8);
     const QByteArray jpath = Native(sh.journal);
     Step();
     const int jfd = ::open(jpath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

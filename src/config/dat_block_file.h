@@ -49,8 +49,12 @@ public:
     // Up to `length` bytes of block `block` from its byte `at`, as this session sees them.
     qint64 ReadBlock(quint32 block, int at, char* dst, int length);
     // The session's copy of a whole block, made from the saved bytes on first use; needs
-    // MakeWritable.
-    char* WritableBlock(quint32 block);
+    // MakeWritable. `overwrite`: the caller writes every byte of it, so the saved bytes are
+    // not read first.
+    char* WritableBlock(quint32 block, bool overwrite = false);
+    // The same block, of which only bytes [at, at + length) change: a save writes only them
+    // (and whatever else of the block the session changed).
+    char* WritableBlockPart(quint32 block, int at, int length);
     // The session's bytes at the start of block 0 (the header).
     void WriteHead(int at, const char* src, int length);
 
@@ -84,8 +88,24 @@ public:
     };
     struct Shared;
 
+    // Bytes of a save not owned by it: a stretch of the journal being written.
+    struct ExtentView {
+        qint64 offset;
+        const char* data;
+        qint64 size;
+    };
+
 private:
-    bool WriteJournalAndApply(qint64 finalLength, const std::vector<Extent>& extents);
+    // A block the session changed: its copy in pool_ and the stretch of it that changed.
+    struct Dirty {
+        size_t at;
+        int from;
+        int to;
+    };
+    char* DirtyBlock(quint32 block, bool read, int from, int to);
+    // Writes the journal (already built in `journal`, its extents pointing into it) and then
+    // the file.
+    bool WriteJournalAndApply(qint64 finalLength, QByteArray& journal, const std::vector<ExtentView>& extents);
     bool FinishPending();
     void Release();
 
@@ -96,7 +116,7 @@ private:
     bool writable_ = false;
     Refusal refusal_ = Refusal::None;
 
-    std::unordered_map<quint32, size_t> dirty_;  // block -> offset in pool_
+    std::unordered_map<quint32, Dirty> dirty_;
     std::vector<char> pool_;
     char head_[13] = {};
     bool headDirty_ = false;

@@ -22,9 +22,11 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -45,6 +47,17 @@ bool IsNameCollision(const Exception& e)
         }
     }
     return dynamic_cast<const EXTableError*>(&e) && (e.Message().contains(kExists) || e.Message().contains(kTableExists));
+}
+
+// Another connection changed the catalogue at the same moment (Firebird's update conflict on
+// its system tables when two users make their copies at once): the creation may be tried again.
+bool IsConcurrentChange(const Exception& e)
+{
+    if (const auto* db = dynamic_cast<const EDBEngineError*>(&e)) {
+        for (int i = 0; i < db->ErrorCount(); ++i)
+            if (db->Errors(i).ErrorCode == DbiErr::Locked) return true;
+    }
+    return false;
 }
 
 // The current row of a read, a null for each null field.
@@ -464,7 +477,19 @@ void TXTable::OpenTempTable()
                 break;
             } catch (const Exception& e) {
                 const bool clash = IsNameCollision(e);
-                if (clash && attempt < kCreateAttempts) {
+                const bool concurrent = !clash && IsConcurrentChange(e);
+                if ((clash || concurrent) && attempt < kCreateAttempts) {
+                    if (concurrent) {
+                        // What the refused creation made of the copy goes first; a drop the
+                        // server refuses now is tried again later.
+                        const TCopyRef ref{FTblInfo->PhysicalName, FTblInfo->ServerKind, FTblInfo->Database};
+                        try {
+                            if (!CatalogText(db, CopyName(*FTblInfo), db.ServerKind()).isEmpty()) DropCopy(db, ref);
+                        } catch (const Exception&) {
+                            NoteFailedDrop(db, ref);
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+                    }
                     PrepareTempTable(true);
                     continue;
                 }

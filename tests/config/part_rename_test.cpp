@@ -200,6 +200,76 @@ TEST_F(PartRenameTest, NamesAtTheLimitAndFailuresAtEveryChange)
     EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD", longest}));
 }
 
+// A part rewritten whole in its place: it keeps its place and takes the new spelling, nothing
+// of the old one mixes in, saving it unchanged changes no byte of the file, and a failure at
+// any change of the store (or of the writer) leaves the file byte for byte.
+TEST_F(PartRenameTest, APartRewrittenInItsPlaceReplacesWholeOrNotAtAll)
+{
+    RewritePart(store, -1, "second", [&](const QString& name) {
+        EXPECT_EQ(name, QStringLiteral("second"));
+        const int part = store.OpenPart(-1, name, true);
+        const int c = store.OpenCollection(part, "Q", true);
+        store.WriteString(c, 1, "new");
+        store.CloseCollection(c);
+        store.ClosePart(part);
+    });
+    RewritePart(store, -1, "FOURTH", [&](const QString& name) { WritePart(name, "fourth"); });
+    Reopen();
+    EXPECT_EQ(Entries(), (QStringList{"FIRST", "second", "THIRD", "FOURTH"}));
+    EXPECT_EQ(PartText("SECOND"), QString());  // no collection P any more
+    EXPECT_EQ(PartText("FOURTH"), QStringLiteral("fourth"));
+
+    RewritePart(store, -1, "THIRD", [&](const QString& name) { WritePart(name, QString(3000, u'т')); });
+    store.Close();
+    const QByteArray before = FileBytes(File("T.DAT"));
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    RewritePart(store, -1, "THIRD", [&](const QString& name) { WritePart(name, QString(3000, u'т')); });
+    store.Close();
+    EXPECT_EQ(FileBytes(File("T.DAT")), before);
+
+    QuietPrompts prompts;
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool threw = false;
+        try {
+            RewritePart(store, -1, "THIRD", [&](const QString& name) {
+                WritePart(name, "replaced");
+                const int part = store.OpenPart(-1, name, false);
+                const int c = store.OpenCollection(part, "MORE", true);
+                for (int i = 1; i <= 5; ++i) store.WriteString(c, i, QString(40, u'м'));
+                store.CloseCollection(c);
+                store.ClosePart(part);
+            });
+        } catch (const EAbort&) {
+            threw = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        store.Close();
+        if (!threw) break;
+        ++failed;
+        ASSERT_EQ(FileBytes(File("T.DAT")), before);
+    }
+    EXPECT_GT(failed, 5);
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    EXPECT_EQ(PartText("THIRD"), QStringLiteral("replaced"));
+    store.Close();
+    const QByteArray replaced = FileBytes(File("T.DAT"));
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    EXPECT_THROW(RewritePart(store, -1, "THIRD",
+                             [&](const QString& name) {
+                                 WritePart(name, "half");
+                                 throw EConfigBase("refused");
+                             }),
+                 EConfigBase);
+    store.Close();
+    EXPECT_EQ(FileBytes(File("T.DAT")), replaced);
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    EXPECT_EQ(PartText("THIRD"), QStringLiteral("replaced"));
+}
+
 TEST_F(PartRenameTest, AFullStoreFailsTheSpareAndKeepsTheStoredPart)
 {
     // A store of 32-byte blocks, filled until a few blocks are left: each block holds 30

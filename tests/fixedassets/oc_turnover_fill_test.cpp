@@ -6,14 +6,59 @@
 #include "default_content_fixture.h"
 
 #include "fixedassets/oc_macro_builder.h"
+#include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_report_context.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
 
 namespace {
 
 using namespace defaultcontent;
+
+// The rows of a working table opened for December with the department's condition (none when
+// blank), "COD CTOIM E_IZNOC OSTCTOIM OTDEL" by card code, and the copy's name; with `also`
+// run while it is open.
+std::map<int, QString> FillFor(const QString& otdel, QString& workTable, const std::function<void()>& also = {})
+{
+    TInwOborReport record;
+    record.Period = QStringLiteral("202612");
+    const TSqlCondition none = TOCMacroBuilder::None();
+    const TSqlCondition department =
+        otdel.isEmpty() ? none : OCOtdelMacroCondition(otdel, QStringLiteral("AMORT"), false, QStringLiteral("OTDEL"));
+    record.Bind(nullptr, none, department, none, none, none, none, none, none);
+    TXTable table;
+    table.SetTblAlias(QStringLiteral("OC_OBOR"));
+    table.FTempKeyField = QStringLiteral("COD");
+    table.BeforeOpen = [&record](TDataSet& t) { record.FillTurnoverTable(t); };
+    table.SetTempMode(true);
+    table.Open();
+    table.BeforeClose = nullptr;
+    workTable = record.WorkTable;
+    std::map<int, QString> rows;
+    std::unique_ptr<TQuery> q =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD, CTOIM, E_IZNOC, OSTCTOIM, OTDEL FROM ") + workTable);
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList row;
+        for (int i = 0; i < q->Fields().Count(); ++i) {
+            const TField& f = q->Fields()[i];
+            row << (f.IsNull() ? QStringLiteral("-") : i >= 1 && i <= 3 ? QString::number(f.AsFloat(), 'f', 2) : f.AsString().trimmed());
+        }
+        rows[row.front().toInt()] = row.join(u' ');
+    }
+    q.reset();
+    if (also) also();
+    table.Close();
+    return rows;
+}
 
 class TurnoverFill : public DefaultContentTest {
 protected:
@@ -48,23 +93,9 @@ protected:
     // card code; with `also` run while it is open.
     std::map<int, QString> Fill(const std::function<void()>& also = {})
     {
-        TInwOborReport record;
-        record.Period = QStringLiteral("202612");
-        const TSqlCondition none = TOCMacroBuilder::None();
-        record.Bind(nullptr, none, none, none, none, none, none, none, none);
-        TXTable table;
-        table.SetTblAlias(QStringLiteral("OC_OBOR"));
-        table.FTempKeyField = QStringLiteral("COD");
-        table.BeforeOpen = [&record](TDataSet& t) { record.FillTurnoverTable(t); };
-        table.SetTempMode(true);
-        table.Open();
-        table.BeforeClose = nullptr;
-        EXPECT_NE(record.WorkTable, QStringLiteral("OC_OBOR"));
-        std::map<int, QString> rows;
-        for (const QString& r : Column(QStringLiteral("SELECT COD, CTOIM, E_IZNOC, OSTCTOIM, OTDEL FROM ") + record.WorkTable))
-            rows[r.section(u' ', 0, 0).toInt()] = r;
-        if (also) also();
-        table.Close();
+        QString workTable;
+        std::map<int, QString> rows = FillFor(QString(), workTable, also);
+        EXPECT_NE(workTable, QStringLiteral("OC_OBOR"));
         return rows;
     }
 };
@@ -146,5 +177,136 @@ TEST_P(TurnoverFill, AFailingFillingStatementIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TurnoverFill, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+// Two users, each a process of his own with his own connection to the Firebird server, form
+// the statement at once for different departments: each fills a working copy of his own while
+// the other's stands, and each reads back exactly the rows he gets alone, none of the other's.
+class TurnoverFillTwoUsers : public ServerSkipping<TurnoverFill> {};
+
+TEST_P(TurnoverFillTwoUsers, TwoUsersFormingTheStatementAtOnceEachGetTheirOwnRows)
+{
+    QStringList departments;
+    for (const QString& row : Departments()) departments << row.section(u' ', 0, 0);
+    ASSERT_GE(departments.size(), 2);
+    departments = departments.mid(0, 2);
+    std::map<QString, std::map<int, QString>> alone;
+    for (const QString& d : departments) {
+        QString workTable;
+        alone[d] = FillFor(d, workTable);
+        ASSERT_FALSE(alone[d].empty()) << d.toStdString();
+        for (const auto& [cod, row] : alone[d]) EXPECT_EQ(row.section(u' ', 4, 4), d) << row.toStdString();
+    }
+
+    QTemporaryDir sync;
+    std::vector<std::unique_ptr<QProcess>> users;
+    for (int user = 0; user < 2; ++user) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_OBOR_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_OBOR_TBLMAN"), GetTblMan()->StoreName());
+        env.insert(QStringLiteral("TRAMIN_OBOR_QUERIES"), QueryMan().Path);
+        env.insert(QStringLiteral("TRAMIN_OBOR_OTDEL"), departments[user]);
+        env.insert(QStringLiteral("TRAMIN_OBOR_USER"), QString::number(user));
+        env.insert(QStringLiteral("TRAMIN_OBOR_SYNC"), sync.path());
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=TurnoverFillUser.DISABLED_FormsTheStatementAsOneOfTwoUsers"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        users.push_back(std::move(child));
+    }
+    QStringList tables;
+    for (int user = 0; user < 2; ++user) {
+        SCOPED_TRACE(departments[user].toStdString());
+        QProcess& child = *users[size_t(user)];
+        ASSERT_TRUE(child.waitForFinished(300000));
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        std::map<int, QString> rows;
+        QString table;
+        for (const QString& line : out.split(u'\n')) {
+            if (line.startsWith(QStringLiteral("ROW "))) rows[line.section(u' ', 1, 1).toInt()] = line.mid(4).trimmed();
+            if (line.startsWith(QStringLiteral("TABLE "))) table = line.mid(6).trimmed();
+        }
+        EXPECT_EQ(rows, alone[departments[user]]) << out.toStdString();
+        EXPECT_FALSE(table.isEmpty());
+        EXPECT_NE(table, QStringLiteral("OC_OBOR"));
+        tables << table;
+    }
+    EXPECT_NE(tables.value(0), tables.value(1));
+    // The server table stays empty and neither copy is left behind.
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_OBOR")), QStringLiteral("0"));
+    for (const QString& t : tables)
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(t)), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, TurnoverFillTwoUsers, ::testing::Values(TestDriver::FirebirdServer), ConfigDBDriverName);
+
+// Waits (up to a minute) until every user has left the mark `what` in the folder.
+bool AllUsersAt(const QDir& sync, const QString& what, int users)
+{
+    for (int wait = 0; wait < 6000; ++wait) {
+        if (sync.entryList({what + u'*'}, QDir::Files).size() >= users) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// One of the two users of TwoUsersFormingTheStatementAtOnceEachGetTheirOwnRows, run in a
+// process of his own: his connection to the server, the dictionary and the queries of the
+// parent's installation, his department. Once both have filled their copies he prints his
+// rows and the copy's name; each keeps his copy open until both have read.
+TEST(TurnoverFillUser, DISABLED_FormsTheStatementAsOneOfTwoUsers)
+{
+    const QString location = qEnvironmentVariable("TRAMIN_OBOR_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by TwoUsersFormingTheStatementAtOnceEachGetTheirOwnRows";
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + location, QStringLiteral("USER NAME=SYSDBA")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    db.AliasName = QStringLiteral("TRAMIN");
+    db.Params = {QStringLiteral("PASSWORD=") + server->Password()};
+    db.Open();
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_OBOR_TBLMAN"));
+    GetTblMan()->LoadList();
+    QueryMan().Path = qEnvironmentVariable("TRAMIN_OBOR_QUERIES");
+    QueryMan().Load();
+    TOCPeriod period;
+    TOCPeriod* previous = SetOCPeriod(&period);
+    const QDir sync(qEnvironmentVariable("TRAMIN_OBOR_SYNC"));
+    const QString user = qEnvironmentVariable("TRAMIN_OBOR_USER");
+    QString workTable;
+    try {
+        const std::map<int, QString> rows = FillFor(qEnvironmentVariable("TRAMIN_OBOR_OTDEL"), workTable, [&] {
+            QFile(sync.filePath(QStringLiteral("filled") + user)).open(QIODevice::WriteOnly);
+            EXPECT_TRUE(AllUsersAt(sync, QStringLiteral("filled"), 2));
+            // Read again now that the other user's copy is filled too.
+            std::unique_ptr<TQuery> q =
+                OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD, CTOIM, E_IZNOC, OSTCTOIM, OTDEL FROM ") + workTable +
+                                                      QStringLiteral(" ORDER BY COD"));
+            for (q->First(); !q->Eof(); q->Next()) {
+                QStringList row;
+                for (int i = 0; i < q->Fields().Count(); ++i) {
+                    const TField& f = q->Fields()[i];
+                    row << (f.IsNull() ? QStringLiteral("-") : i >= 1 && i <= 3 ? QString::number(f.AsFloat(), 'f', 2) : f.AsString().trimmed());
+                }
+                std::printf("ROW %s\n", qUtf8Printable(row.join(u' ')));
+            }
+            std::printf("TABLE %s\n", qUtf8Printable(workTable));
+            std::fflush(stdout);
+            QFile(sync.filePath(QStringLiteral("read") + user)).open(QIODevice::WriteOnly);
+            EXPECT_TRUE(AllUsersAt(sync, QStringLiteral("read"), 2));
+        });
+        EXPECT_FALSE(rows.empty());
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    SetOCPeriod(previous);
+    GetTblMan()->CloseLookupTables(true);
+    db.Close();
+}
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "support/error_text.h"
@@ -293,6 +294,60 @@ TEST_P(XTableTempTest, ANameTakenMeanwhileIsTriedAgainUpToTwentyTwoTimes)
             EXPECT_TRUE(Exists(name)) << name.toStdString();
             db->Execute("DROP TABLE " + name);
         }
+        EXPECT_EQ(Rows("ASSETS"), (QStringList{"1:A:x", "2:A:y", "3:B:z", "4:A:w"}));
+    }
+}
+
+// Another connection changing the catalogue at the same moment refuses the creation of the
+// copy (Firebird's update conflict when two users make their copies at once): it is tried
+// again under new names, what the refused attempt made of the copy dropped; a conflict that
+// lasts through every attempt is the user's error, and no copy is left.
+TEST_P(XTableTempTest, ACreationRefusedByAConcurrentChangeIsTriedAgain)
+{
+    class Conflicts final : public XTableHooks {
+    public:
+        Conflicts(TDatabase& db, int attempts) : db_(db), attempts_(attempts) { previous_ = SetXTableHooks(this); }
+        ~Conflicts() override { SetXTableHooks(previous_); }
+        void BeforeCreateTempCopy(TXTable& table, int attempt) override
+        {
+            last = attempt;
+            if (attempt > attempts_) return;
+            // Half made: the table stands when the server refuses the rest.
+            made << table.TableName;
+            db_.Execute("CREATE TABLE " + table.TableName + " (X INTEGER)");
+            throw EDBEngineError(QStringLiteral("Запись изменена другим пользователем\ndeadlock"),
+                                 {TDBError{DbiErr::Locked, 335544336, QStringLiteral("update conflicts with concurrent update")}},
+                                 QStringLiteral("CREATE TABLE"));
+        }
+        QStringList made;
+        int last = 0;
+
+    private:
+        TDatabase& db_;
+        int attempts_;
+        XTableHooks* previous_ = nullptr;
+    };
+    MakeAssets();
+    for (const int conflicts : {2, 22}) {
+        SCOPED_TRACE(conflicts);
+        Conflicts hook(*db, conflicts);
+        TXTable t;
+        t.SetTblAlias("ASSETS");
+        Restrict(t, "A");
+        t.SetTempMode(true);
+        if (conflicts < 22) {
+            t.Open();
+            EXPECT_EQ(hook.last, conflicts + 1);
+            EXPECT_EQ(Rows(t.TableName), (QStringList{"1:A:x", "2:A:y", "4:A:w"}));
+            t.Close();
+        } else {
+            const QString text = ErrorOf([&] { t.Open(); });
+            EXPECT_TRUE(text.contains("Запись изменена другим пользователем")) << text.toStdString();
+            EXPECT_EQ(hook.last, 22);
+            EXPECT_FALSE(t.Active());
+        }
+        ASSERT_EQ(hook.made.size(), conflicts);
+        for (const QString& name : hook.made) EXPECT_FALSE(Exists(name)) << name.toStdString();
         EXPECT_EQ(Rows("ASSETS"), (QStringList{"1:A:x", "2:A:y", "3:B:z", "4:A:w"}));
     }
 }

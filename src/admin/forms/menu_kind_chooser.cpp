@@ -127,10 +127,15 @@ TMenuKindChooser::TMenuKindChooser(QWidget* parent) : QWidget(parent)
     BitBtn1->setAutoDefault(false);
     BitBtn1->setFixedWidth(32);
     auto* addIn = new QGridLayout(gbAddIn);
-    addIn->addWidget(new QLabel(T(AdmText::AddInModule), gbAddIn), 0, 0);
+    // The labels' letters lead to their edits (and show as mnemonics, not as "&").
+    auto* moduleLabel = new QLabel(T(AdmText::AddInModule), gbAddIn);
+    moduleLabel->setBuddy(ePlugIns);
+    auto* functionLabel = new QLabel(T(AdmText::AddInFunction), gbAddIn);
+    functionLabel->setBuddy(ePIFunc);
+    addIn->addWidget(moduleLabel, 0, 0);
     addIn->addWidget(ePlugIns, 0, 1);
     addIn->addWidget(BitBtn1, 0, 2);
-    addIn->addWidget(new QLabel(T(AdmText::AddInFunction), gbAddIn), 1, 0);
+    addIn->addWidget(functionLabel, 1, 0);
     addIn->addWidget(ePIFunc, 1, 1, 1, 2);
 
     auto* layout = new QVBoxLayout(this);

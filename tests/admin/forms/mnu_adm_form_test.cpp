@@ -4,6 +4,7 @@
 
 #include "admin/forms/menu_kind_chooser.h"
 #include "admin/forms/mnu_adm_form.h"
+#include "admin/forms/plug_ins_forms.h"
 #include "admin/forms/modal_steps.h"
 #include "admin/item_access.h"
 #include "admin/menu_fixture.h"
@@ -14,12 +15,16 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -99,6 +104,14 @@ protected:
         ASSERT_NE(node, nullptr) << text.toStdString();
         tree->scrollToItem(node);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+    // The page's tab clicked.
+    static void ShowPage(QTabWidget* pages, QWidget* page)
+    {
+        QTabBar* bar = pages->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
+        EXPECT_EQ(pages->currentWidget(), page);
     }
     static void Shot(QWidget* w, const QString& name)
     {
@@ -386,6 +399,166 @@ TEST_F(MnuAdmFormTest, TheRightsOfAnItemAreGivenInTheAccessDialogAndSavedWithThe
     const int i = reader.IndexOfItemRights(QStringLiteral("REP_AM"));
     ASSERT_GE(i, 0);
     EXPECT_EQ(reader.Rights[size_t(i)]->ItemType, kItemBlackList);
+}
+
+// The version page is a plain item's own: it shows and takes the item's versions and
+// description; for the main item (the tree's root), a submenu and a line it stays shut and
+// empty, and their stored texts are not changed.
+TEST_F(MnuAdmFormTest, TheVersionPageIsAPlainItemsOwnAndShutForTheRestWhichKeepTheirTexts)
+{
+    TCustMenuItems tree;
+    tree.Assign(menu.Items());
+    for (const char* code : {"REPORTS", "NESTED", "LINE"}) {
+        TCustMenuItem* item = tree.FindByCode(QLatin1String(code));
+        ASSERT_NE(item, nullptr) << code;
+        item->VerFrom = QStringLiteral("9.00");
+        item->Description = QStringLiteral("Прежнее описание");
+    }
+    menu.SetItems(tree);
+    Run([&](TMnuAdmForm* d) {
+        Pick(d->MainItemsList, 0);
+        EXPECT_FALSE(d->SubVerPage->isEnabled());
+        EXPECT_TRUE(d->edVerBeg->text().isEmpty());
+        EXPECT_TRUE(d->meOpis->toPlainText().isEmpty());
+        PickNode(d->SubMnuTreeView, QStringLiteral("Прочее"));
+        EXPECT_FALSE(d->SubVerPage->isEnabled());
+        PickNode(d->SubMnuTreeView, QStringLiteral("Расчет амортизации"));
+        ASSERT_TRUE(d->SubVerPage->isEnabled());
+        ShowPage(d->SubPages, d->SubVerPage);
+        Type(d->edVerBeg, QStringLiteral("10.50"));
+        Type(d->edVerEnd, QStringLiteral("10.90"));
+        d->meOpis->setFocus();
+        for (const QChar c : QStringLiteral("Расчет за месяц"))
+            QTest::sendKeyEvent(QTest::KeyAction::Click, d->meOpis, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        Shot(d, QStringLiteral("menu_editor_version"));
+        // Back to the main item: its page is shut again, and the item's texts stay.
+        QTreeWidgetItem* root = d->SubMnuTreeView->topLevelItem(0);
+        QTest::mouseClick(d->SubMnuTreeView->viewport(), Qt::LeftButton, {}, d->SubMnuTreeView->visualItemRect(root).center());
+        EXPECT_FALSE(d->SubVerPage->isEnabled());
+        EXPECT_TRUE(d->edVerBeg->text().isEmpty());
+        Pick(d->MainItemsList, 1);
+        PickNode(d->SubMnuTreeView, TMnuAdmForm::DisplayCaption(QStringLiteral("-")));
+        EXPECT_FALSE(d->SubVerPage->isEnabled());
+        EXPECT_TRUE(d->SaveBtn->isEnabled());
+    });
+    const TCustMenuItem* item = menu.Items().FindByCode(QStringLiteral("REP_AM"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->VerFrom, QStringLiteral("10.50"));
+    EXPECT_EQ(item->VerTo, QStringLiteral("10.90"));
+    EXPECT_EQ(item->Description, QStringLiteral("Расчет за месяц"));
+    for (const char* code : {"REPORTS", "NESTED", "LINE"}) {
+        SCOPED_TRACE(code);
+        const TCustMenuItem* kept = menu.Items().FindByCode(QLatin1String(code));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->VerFrom, QStringLiteral("9.00"));
+        EXPECT_EQ(kept->Description, QStringLiteral("Прежнее описание"));
+    }
+}
+
+// "Загрузить" takes the button's picture from a file chosen in "Выбор изображения": a file
+// that is no BMP image is refused with nothing changed, a BMP file is stored byte for byte.
+TEST_F(MnuAdmFormTest, APictureLoadedFromAFileMustBeABmpAndIsStoredAsTheFileHoldsIt)
+{
+    QImage picture(48, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString good = dir.File(QStringLiteral("three.bmp"));
+    ASSERT_TRUE(picture.save(good, "BMP"));
+    const QString notBmp = dir.File(QStringLiteral("disguised.bmp"));
+    ASSERT_TRUE(picture.save(notBmp, "PNG"));
+    QByteArray goodBytes;
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        goodBytes = f.readAll();
+    }
+    // The file chosen in the dialog, then its open button clicked.
+    const auto choose = [](const QString& file) {
+        WhenModal<QFileDialog>([file](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Выбор изображения"));
+            dialog->selectFile(file);
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            if (!open) {
+                ADD_FAILURE() << "no open button";
+                dialog->reject();
+                return;
+            }
+            QTest::mouseClick(open, Qt::LeftButton);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stays open";
+                dialog->reject();
+            }
+        });
+    };
+    Run([&](TMnuAdmForm* d) {
+        PickNode(d->SubMnuTreeView, QStringLiteral("Расчет амортизации"));
+        ShowPage(d->SubPages, d->SubToolPage);
+        QTest::mouseClick(d->cbToolButton, Qt::LeftButton, {}, QPoint(8, d->cbToolButton->height() / 2));
+        ASSERT_TRUE(d->btnLoadBmp->isEnabled());
+        choose(notBmp);
+        Answer(mrOk, u"Изображение не подходит для кнопки");
+        QTest::mouseClick(d->btnLoadBmp, Qt::LeftButton);
+        ExpectAnswered();
+        EXPECT_FALSE(d->btnCopyBmp->isEnabled());
+        choose(good);
+        QTest::mouseClick(d->btnLoadBmp, Qt::LeftButton);
+        EXPECT_TRUE(d->btnCopyBmp->isEnabled());
+        EXPECT_EQ(d->ebNumGlyphs->text(), QStringLiteral("3"));
+        Shot(d, QStringLiteral("menu_editor_picture_file"));
+    });
+    const TCustMenuItem* item = menu.Items().FindByCode(QStringLiteral("REP_AM"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->Glyph);
+    EXPECT_EQ(*item->Glyph, goodBytes);
+    EXPECT_EQ(item->NumGlyphs, 3);
+}
+
+// An item that runs an add-in: the add-in and its function are chosen in "Надстройки"
+// opened by "..."; the item takes the module and the function, and the function's
+// description as its caption while none was typed.
+TEST_F(MnuAdmFormTest, AnAddInChosenInTheListGivesTheItemItsModuleFunctionAndCaption)
+{
+    AddPlugIn(QStringLiteral("TestPlugIn"), StandardManifest());
+    InstallPlugInsForms();
+    struct Uninstall {
+        ~Uninstall()
+        {
+            SetPlugInsListDialog(nullptr);
+            SetPlugInsAboutDialog(nullptr);
+        }
+    } uninstall;
+    QString code;
+    Run([&](TMnuAdmForm* d) {
+        PickNode(d->SubMnuTreeView, QStringLiteral("Расчет амортизации"));
+        QTest::mouseClick(d->AddSubItemBtn, Qt::LeftButton);
+        ASSERT_NE(d->CurrentSub(), nullptr);
+        code = d->CurrentSub()->Code;
+        QRadioButton* radio = d->Kind->rbAddIn;
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        ASSERT_TRUE(radio->isChecked());
+        ASSERT_TRUE(d->Kind->BitBtn1->isVisible());
+        bool listed = false;
+        WhenModal<TFPlugInsList>([&](TFPlugInsList* list) {
+            listed = true;
+            ASSERT_EQ(list->lbPI->count(), 1);
+            QTest::mouseClick(list->lbPI->viewport(), Qt::LeftButton, {}, list->lbPI->visualItemRect(list->lbPI->item(0)).center());
+            ASSERT_EQ(list->lbFuncs->count(), 2);
+            QTest::mouseClick(list->lbFuncs->viewport(), Qt::LeftButton, {}, list->lbFuncs->visualItemRect(list->lbFuncs->item(0)).center());
+            QTest::mouseClick(list->gbOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->Kind->BitBtn1, Qt::LeftButton);
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(d->Kind->ePlugIns->text(), QStringLiteral("TestPlugIn - [Тестовая надстройка]"));
+        EXPECT_EQ(d->Kind->ePIFunc->text(), QStringLiteral("RunOne - [Первая функция]"));
+        EXPECT_EQ(d->SubItemCaptionEdit->text(), QStringLiteral("Первая функция"));
+        Shot(d, QStringLiteral("menu_editor_add_in"));
+    });
+    const TCustMenuItem* item = menu.Items().FindByCode(code);
+    ASSERT_NE(item, nullptr) << code.toStdString();
+    EXPECT_EQ(item->Kind, mikAddIn);
+    EXPECT_EQ(item->AddInModule, QStringLiteral("TestPlugIn"));
+    EXPECT_EQ(item->AddInFunction, QStringLiteral("RunOne"));
+    EXPECT_EQ(item->Caption, QStringLiteral("Первая функция"));
 }
 
 }  // namespace

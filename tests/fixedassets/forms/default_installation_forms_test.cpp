@@ -2560,8 +2560,9 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
 namespace {
 // In the menu editor: the main item whose submenu holds "Отчеты" chosen, then a new item added
 // under "Отчеты" of the kind of that radio, its first entry of the combo chosen; its caption
-// (filled from the entry) and its node in the tree.
-QTreeWidgetItem* AddUnderReports(TMnuAdmForm* d, QRadioButton* radio, QComboBox* combo, QString& caption)
+// (filled from the entry) and the item. Each addition builds the tree anew: a node is found
+// again by its item (NodeOf) when it is wanted.
+TCustMenuItem* AddUnderReports(TMnuAdmForm* d, QRadioButton* radio, QComboBox* combo, QString& caption)
 {
     QList<QTreeWidgetItem*> found =
         d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive);
@@ -2578,8 +2579,8 @@ QTreeWidgetItem* AddUnderReports(TMnuAdmForm* d, QRadioButton* radio, QComboBox*
     d->SubMnuTreeView->scrollToItem(reports);
     QTest::mouseClick(d->SubMnuTreeView->viewport(), Qt::LeftButton, {}, d->SubMnuTreeView->visualItemRect(reports).center());
     QTest::mouseClick(d->AddSubItemBtn, Qt::LeftButton);
-    EXPECT_NE(d->CurrentSub(), nullptr);
-    QTreeWidgetItem* added = d->SubMnuTreeView->currentItem();
+    TCustMenuItem* added = d->CurrentSub();
+    EXPECT_NE(added, nullptr);
     // On its circle: a radio stretched by the layout takes clicks on its text only.
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
     EXPECT_TRUE(radio->isChecked());
@@ -2592,6 +2593,15 @@ QTreeWidgetItem* AddUnderReports(TMnuAdmForm* d, QRadioButton* radio, QComboBox*
     EXPECT_FALSE(caption.isEmpty());
     EXPECT_TRUE(radio->isChecked());
     return added;
+}
+
+// The node of the editor's tree that shows `item`.
+QTreeWidgetItem* NodeOf(TMnuAdmForm* d, const TCustMenuItem* item)
+{
+    for (QTreeWidgetItemIterator it(d->SubMnuTreeView); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).value<void*>() == item) return *it;
+    ADD_FAILURE() << "no node of the item in the menu editor";
+    return nullptr;
 }
 }  // namespace
 
@@ -2660,6 +2670,55 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAReportUnderReportsAndItOpensFro
     EXPECT_GE(windows, 1);
 }
 
+namespace {
+// How many rows of CFG_SYSLOG say `text` (begin with it, with `prefix`).
+int LoggedTimes(const QString& text, bool prefix = false)
+{
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT MESSAGE FROM CFG_SYSLOG");
+    q.Open();
+    int n = 0;
+    for (; !q.Eof(); q.Next()) {
+        const QString message = q.Fields()[0].AsString();
+        if (prefix ? message.startsWith(text) : message == text) ++n;
+    }
+    return n;
+}
+
+// BUH logs on at "Смена пользователя": the report item under "О&тчеты" is his, the query item
+// greyed, and a click that reaches it all the same is refused with its message.
+void BuhFindsTheReportOpenAndTheQueryRefused(DefaultInstallation& t, const QString& password,
+                                             const QString& reportCaption, const QString& queryCaption,
+                                             const QString& queryCode, const char* png)
+{
+    SetRegUserDialog([password](TRegUserArgs& args) {
+        args.Name = QStringLiteral("BUH");
+        args.Password = password;
+    });
+    QString group;
+    QAction* change = MenuEntry(t.form.get(), QStringLiteral("Смена пользователя"), &group);
+    ASSERT_TRUE(change && change->isEnabled());
+    change->trigger();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
+    EXPECT_EQ(t.terminated, 0);
+    QAction* reportEntry = MenuEntry(t.form.get(), reportCaption, &group);
+    ASSERT_NE(reportEntry, nullptr);
+    EXPECT_EQ(group, QStringLiteral("О&тчеты"));
+    EXPECT_TRUE(reportEntry->isEnabled());
+    QAction* queryEntry = MenuEntry(t.form.get(), queryCaption, &group);
+    ASSERT_NE(queryEntry, nullptr);
+    EXPECT_FALSE(queryEntry->isEnabled());
+    t.form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(png)));
+    TCustMenuItem* queryItem = GetMenuAdmin().Items().FindByCode(queryCode);
+    ASSERT_NE(queryItem, nullptr);
+    t.prompts.Answer(mrOk, QStringLiteral("Пункт недоступен"));
+    GetMenuAdmin().ItemClick(queryItem);
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+}
+}  // namespace
+
 // Under the rule of item types the administrator makes BUH, then in "Администратор меню" adds a
 // report and a query under "О&тчеты", puts "Отчеты", the report and the query on white lists
 // through "Разграничение доступа" with BUH on the first two only, and saves: CFG_SYSLOG holds
@@ -2703,8 +2762,10 @@ TEST_F(DefaultInstallation, TheAdministratorGivesAUserTheReportItemInTheMenuEdit
     bool seen = false;
     WhenModal<TMnuAdmForm>([&](TMnuAdmForm* d) {
         seen = true;
-        QTreeWidgetItem* report = AddUnderReports(d, d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
-        QTreeWidgetItem* query = AddUnderReports(d, d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
+        TCustMenuItem* reportItem = AddUnderReports(d, d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
+        TCustMenuItem* queryItem = AddUnderReports(d, d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
+        QTreeWidgetItem* report = reportItem ? NodeOf(d, reportItem) : nullptr;
+        QTreeWidgetItem* query = queryItem ? NodeOf(d, queryItem) : nullptr;
         if (!report || !query) {
             QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
             return;
@@ -2719,6 +2780,7 @@ TEST_F(DefaultInstallation, TheAdministratorGivesAUserTheReportItemInTheMenuEdit
             // The tree's root is the main item "О&тчеты" itself: its rights are the main item's.
             const bool main = node == reports;
             TCustMenuItem* item = main ? d->CurrentMain() : d->CurrentSub();
+            if (!main) EXPECT_EQ(item, node == report ? reportItem : queryItem);
             QPushButton* access = main ? d->Button1 : d->Button2;
             if (!item || !access->isEnabled()) {
                 ADD_FAILURE() << "no rights to edit";
@@ -2755,48 +2817,150 @@ TEST_F(DefaultInstallation, TheAdministratorGivesAUserTheReportItemInTheMenuEdit
     ASSERT_EQ(codes.size(), 3);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     // The rights events of the save: the white list of each item, BUH given the first two.
-    const auto logged = [](const QString& text) {
-        TQuery q;
-        q.DatabaseName = QStringLiteral("TRAMIN");
-        q.SQL << QStringLiteral("SELECT MESSAGE FROM CFG_SYSLOG");
-        q.Open();
-        int n = 0;
-        for (; !q.Eof(); q.Next())
-            if (q.Fields()[0].AsString() == text) ++n;
-        return n;
-    };
     for (qsizetype i = 0; i < codes.size(); ++i) {
         SCOPED_TRACE(codes[i].toStdString());
         EXPECT_FALSE(codes[i].isEmpty());
-        EXPECT_EQ(logged(QStringLiteral("Изменен тип пункта ") + codes[i] + QStringLiteral(": \"Белый\" список")), 1);
-        EXPECT_EQ(logged(QStringLiteral("Изменен доступ пользователя BUH к объекту ") + codes[i] + u'.'), i < 2 ? 1 : 0);
+        EXPECT_EQ(LoggedTimes(QStringLiteral("Изменен тип пункта ") + codes[i] + QStringLiteral(": \"Белый\" список")), 1);
+        EXPECT_EQ(LoggedTimes(QStringLiteral("Изменен доступ пользователя BUH к объекту ") + codes[i] + u'.'), i < 2 ? 1 : 0);
     }
 
-    // BUH logs on at "Смена пользователя".
-    SetRegUserDialog([](TRegUserArgs& args) {
-        args.Name = QStringLiteral("BUH");
-        args.Password = QStringLiteral("Buh-2026!");
+    BuhFindsTheReportOpenAndTheQueryRefused(*this, QStringLiteral("Buh-2026!"), reportCaption, queryCaption, codes[2],
+                                            "buh_reports_menu.png");
+}
+
+// The same under the rule of roles: the administrator makes the role BUHROLE and BUH with it,
+// turns to the rule of roles, and in "Администратор меню" gives the role "Отчеты" and a report
+// added there through "Разграничение доступа" (the roles' dialog), a query added beside it
+// left to nobody, and saves: CFG_SYSLOG holds the role's events. BUH logs on: the report is
+// his by his role, the query greyed and refused.
+TEST_F(DefaultInstallation, TheAdministratorGivesARoleTheReportItemInTheMenuEditor)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    InstallPasswUserDialog();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QString group;
+    WhenModal<TRoleListForm>([&](TRoleListForm* list) {
+        WhenModal<TRoleEditForm>([&](TRoleEditForm* ed) {
+            ed->RoleNameEdit->setFocus();
+            QTest::keyClicks(ed->RoleNameEdit, "BUHROLE");
+            SendTextAsChars(ed->RoleDescEdit, QStringLiteral("Бухгалтер"));
+            QTest::mouseClick(ed->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
     });
-    QAction* change = MenuEntry(form.get(), QStringLiteral("Смена пользователя"), &group);
-    ASSERT_TRUE(change && change->isEnabled());
-    change->trigger();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
-    EXPECT_EQ(terminated, 0);
-    QAction* reportEntry = MenuEntry(form.get(), reportCaption, &group);
-    ASSERT_NE(reportEntry, nullptr);
-    EXPECT_EQ(group, QStringLiteral("О&тчеты"));
-    EXPECT_TRUE(reportEntry->isEnabled());
-    QAction* queryEntry = MenuEntry(form.get(), queryCaption, &group);
-    ASSERT_NE(queryEntry, nullptr);
-    EXPECT_FALSE(queryEntry->isEnabled());
-    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("buh_reports_menu.png")));
-    // A click that reaches the greyed item all the same is refused with its message.
-    TCustMenuItem* queryItem = GetMenuAdmin().Items().FindByCode(codes[2]);
-    ASSERT_NE(queryItem, nullptr);
-    prompts.Answer(mrOk, QStringLiteral("Пункт недоступен"));
-    GetMenuAdmin().ItemClick(queryItem);
+    QAction* roles = MenuEntry(form.get(), QStringLiteral("Менеджер ролей"), &group);
+    ASSERT_TRUE(roles && roles->isEnabled());
+    roles->trigger();
+    ASSERT_NE(GetRoleMan().FindRole(QStringLiteral("BUHROLE")), nullptr);
+
+    WhenModal<TFListUser>([&](TFListUser* list) {
+        WhenModal<TFDescUser>([&](TFDescUser* card) {
+            card->EName->setText(QStringLiteral("BUH"));
+            card->EFIO->setText(QStringLiteral("Иванова Мария Петровна"));
+            prompts.Answer(mrOk, QStringLiteral("сохранить карточку"));
+            QTest::mouseClick(card->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn1, Qt::LeftButton);
+        WhenModal<TSelRoleForm>([](TSelRoleForm* sel) {
+            for (int i = 0; i < sel->ListBox->topLevelItemCount(); ++i)
+                if (sel->ListBox->topLevelItem(i)->text(0) == QStringLiteral("BUHROLE"))
+                    sel->ListBox->topLevelItem(i)->setSelected(true);
+            QTest::mouseClick(sel->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->AddRoleBtn, Qt::LeftButton);
+        ASSERT_EQ(list->clbRoles->count(), 1);
+        WhenModal<TFPasswUser>([&](TFPasswUser* d) {
+            d->Enewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->Eoknewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->deExpDate->setDate(QDate::currentDate().addDays(30));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
+    });
+    QAction* users = MenuEntry(form.get(), QStringLiteral("Список пользователей"), &group);
+    ASSERT_TRUE(users && users->isEnabled());
+    users->trigger();
+    ASSERT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    // The rule of roles counts from the next logon: the administrator's own.
+    ASSERT_TRUE(GetConfigDB()->SetInt(QStringLiteral("kfg_NewRights"), 1));
+    SetRegUserDialog([](TRegUserArgs& args) {
+        args.Name = QStringLiteral("ADMIN");
+        args.Password = QStringLiteral("Secret123!");
+    });
+    GetAdmUser().ChangeUser();
+    ASSERT_EQ(GetAdmUser().NewRights, 1);
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("ADMIN"));
+
+    QAction* editor = MenuEntry(form.get(), QStringLiteral("Администратор меню"), &group);
+    ASSERT_TRUE(editor && editor->isEnabled());
+    QString reportCaption, queryCaption;
+    QStringList codes;
+    bool seen = false;
+    WhenModal<TMnuAdmForm>([&](TMnuAdmForm* d) {
+        seen = true;
+        TCustMenuItem* reportItem = AddUnderReports(d, d->Kind->rbReport, d->Kind->RepCmb, reportCaption);
+        TCustMenuItem* queryItem = AddUnderReports(d, d->Kind->rbQuery, d->Kind->QueryCmb, queryCaption);
+        QTreeWidgetItem* report = reportItem ? NodeOf(d, reportItem) : nullptr;
+        QTreeWidgetItem* query = queryItem ? NodeOf(d, queryItem) : nullptr;
+        if (!report || !query) {
+            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+            return;
+        }
+        QTreeWidgetItem* reports =
+            d->SubMnuTreeView->findItems(QStringLiteral("Отчеты"), Qt::MatchExactly | Qt::MatchRecursive).constFirst();
+        for (QTreeWidgetItem* node : {reports, report}) {
+            SCOPED_TRACE(node->text(0).toStdString());
+            d->SubMnuTreeView->scrollToItem(node);
+            QTest::mouseClick(d->SubMnuTreeView->viewport(), Qt::LeftButton, {}, d->SubMnuTreeView->visualItemRect(node).center());
+            const bool main = node == reports;
+            TCustMenuItem* item = main ? d->CurrentMain() : d->CurrentSub();
+            if (!main) EXPECT_EQ(item, node == report ? reportItem : queryItem);
+            QPushButton* access = main ? d->Button1 : d->Button2;
+            if (!item || !access->isEnabled()) {
+                ADD_FAILURE() << "no rights to edit";
+                break;
+            }
+            codes << item->Code;
+            bool rights = false;
+            WhenModal<TFAccessNew>([&](TFAccessNew* a) {
+                rights = true;
+                // Users and roles stand in one list; the role is BUH's, not BUH himself.
+                const QList<QListWidgetItem*> found = a->LBalluser->findItems(QStringLiteral("Роль:BUHROLE"), Qt::MatchExactly);
+                ASSERT_FALSE(found.isEmpty());
+                EXPECT_FALSE(a->LBalluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly).isEmpty());
+                QTest::mouseClick(a->LBalluser->viewport(), Qt::LeftButton, {}, a->LBalluser->visualItemRect(found.first()).center());
+                QTest::mouseClick(a->SBAdd, Qt::LeftButton);
+                EXPECT_FALSE(a->LBseluser->findItems(QStringLiteral("Роль:BUHROLE"), Qt::MatchExactly).isEmpty());
+                EXPECT_TRUE(a->LBseluser->findItems(QStringLiteral("BUH"), Qt::MatchExactly).isEmpty());
+                if (node == report)
+                    a->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu_editor_role_access.png")));
+                QTest::mouseClick(a->ApplyBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(access, Qt::LeftButton);
+            EXPECT_TRUE(rights);
+        }
+        codes << queryItem->Code;
+        EXPECT_TRUE(d->SaveBtn->isEnabled());
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    editor->trigger();
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(codes.size(), 3);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    // The role's events of the save, for "Отчеты" and the report; none for the query.
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i].toStdString());
+        EXPECT_EQ(LoggedTimes(QStringLiteral("Изменен доступ роли BUHROLE к объекту ") + codes[i] + QStringLiteral(". Добавлен в список"), true),
+                  i < 2 ? 1 : 0);
+        EXPECT_EQ(LoggedTimes(QStringLiteral("Изменен доступ пользователя BUH к объекту ") + codes[i], true), 0);
+    }
+    BuhFindsTheReportOpenAndTheQueryRefused(*this, QStringLiteral("Buh-2026!"), reportCaption, queryCaption, codes[2],
+                                            "buh_role_reports_menu.png");
 }
 
 // The accountant calculates the sample's December again by the stored queries from the menu:
