@@ -56,20 +56,19 @@ TMatReport::TMatReport(const QString& period, const QString& groupCode, bool wit
       OtdelName(otdelName)
 {
     const QString m = L("m");
-    // A condition that cannot be built leaves the selection unnarrowed on that side; the caller
-    // has checked the codes the user typed against their reference books.
     try {
         if (!NoCode(otdelCode)) {
             OtdelCond = OCOtdelMacroCondition(otdelCode.trimmed(), m, withSubdepartments, L("OTDEL"));
             OtdelOldCond = OCOtdelMacroCondition(otdelCode.trimmed(), m, withSubdepartments, L("OTD_OLD"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ConditionError = QString::fromUtf8(e.what());
     }
     try {
         if (!NoCode(groupCode)) {
             bool number = false;
             const int code = groupCode.trimmed().toInt(&number);
-            if (!number) throw Exception(groupCode);
+            if (!number) throw Exception(QStringLiteral("Неверный код группы: ") + groupCode.trimmed());
             GroupCond = OCGroupMacroCondition(code, m, withSubgroups, L("SUBCOD"));
             GroupOldCond = OCGroupMacroCondition(code, m, withSubgroups, L("SUBCOD_OLD"));
         }
@@ -77,7 +76,8 @@ TMatReport::TMatReport(const QString& period, const QString& groupCode, bool wit
             MolCond = OCMolMacroCondition(molCode.trimmed(), m, L("MOL"));
             MolOldCond = OCMolMacroCondition(molCode.trimmed(), m, L("MOL_OLD"));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (ConditionError.isEmpty()) ConditionError = QString::fromUtf8(e.what());
     }
 }
 
@@ -148,6 +148,7 @@ void TMatReport::Execute(QObject* parent)
 {
     try {
         Data.Clear();
+        if (!ConditionError.isEmpty()) throw Exception(ConditionError);
         if (CollectMatReportData(GroupCond, GroupOldCond, OtdelCond, OtdelOldCond, MolCond, MolOldCond,
                                  OCRep1Data().ObjectScope))
             Print(parent);

@@ -38,14 +38,16 @@ public:
     };
 
     // The conditions on the rows under the alias m: current and earlier department, group and
-    // person. A code "0" (department, group) or blank is no selection.
+    // person. A code "0" (department, group) or blank is no selection. A condition that cannot
+    // be built is kept as ConditionError: the report would not be narrowed as asked.
     TMatReport(const QString& period, const QString& groupCode, bool withSubgroups, const QString& otdelCode,
                bool withSubdepartments, const QString& molCode, const QString& groupName, const QString& otdelName,
                const QString& molName);
     TMatReport(const TMatReport&) = delete;
     TMatReport& operator=(const TMatReport&) = delete;
 
-    // Collects and, when that succeeded, prints; errors are shown.
+    // Collects and, when that succeeded, prints; errors are shown. With a ConditionError that
+    // error is shown and nothing is collected.
     void Execute(QObject* parent = nullptr);
     // Prints what OC_MAT holds for the period into the preview.
     void Print(QObject* parent = nullptr);
@@ -59,6 +61,7 @@ public:
     TSqlCondition GroupCond, GroupOldCond, MolCond, MolOldCond, OtdelCond, OtdelOldCond;
     QString GroupName, MolName, OtdelName;
     TMatRepData Data;
+    QString ConditionError;
 
 private:
     TXReport* report_ = nullptr;
