@@ -1,6 +1,6 @@
 #include "fixedassets/oc_amort_summary.h"
 
-#include "admin/tf_access.h"
+#include "common/command_services.h"
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "common/rounding.h"
@@ -127,46 +127,51 @@ bool BuildFrom(const TSummarySource& source, bool deleteOld)
         // The period's old rows go only with the new ones: an error leaves the summary as it was.
         TXTransaction tx(svod.Database);
         tx.Start();
-        if (deleteOld) {
-            wait.Push(T(OCSummaryText::DeletingOld));
-            DeleteOldRows(svod, period);
-        }
-        wait.Push(T(OCSummaryText::Writing));
-        rows.Open();
-        qint64 nextId = 0;
-        int written = 0;
-        while (!rows.Eof()) {
-            wait.SetText(T(OCSummaryText::WritingCount) + QString::number(written));
-            TQuery ins;
-            ins.DatabaseName = svod.Database;
-            ins.SQL << QStringLiteral("INSERT INTO ") + Table(svod) + QStringLiteral(" (") + names.join(u',') +
-                           QStringLiteral(") VALUES (") + params.join(u',') + u')';
-            if (!idName.isEmpty()) {
-                if (nextId <= 0) nextId = NextKeyByAlias(L("OC_ASVOD"), L("ID"), &svod);
-                ins.ParamByName(L("ID")).SetValue(QVariant(nextId++));
+        try {
+            if (deleteOld) {
+                wait.Push(T(OCSummaryText::DeletingOld));
+                DeleteOldRows(svod, period);
             }
-            ins.ParamByName(L("PERIOD")).SetAsString(period);
-            ins.ParamByName(L("SVODUS")).SetAsString(cond.Conditions);
-            const Variant credit = rows.Fields()[0].AsVariant(), debt = rows.Fields()[1].AsVariant();
-            if (Blank(credit)) ins.ParamByName(L("CREDIT")).Clear();
-            else ins.ParamByName(L("CREDIT")).SetAsString(credit.AsString().trimmed());
-            if (Blank(debt)) ins.ParamByName(L("DEBT")).Clear();
-            else ins.ParamByName(L("DEBT")).SetAsString(debt.AsString().trimmed());
-            const double sum = rows.Fields()[2].AsFloat();
-            ins.ParamByName(L("SUMMA")).SetAsFloat(source.withDepartment ? sum : RoundTo(sum, digits));
-            for (int i = 0; i < columns.size(); ++i) {
-                const Variant v = rows.Fields()[3 + i].AsVariant();
-                TParam& p = ins.ParamByName(L(columns[i]));
-                if (Blank(v)) p.Clear();
-                else if (Same(L(columns[i]), "SUBCOD")) p.SetAsInteger(v.AsInteger());
-                else p.SetAsString(v.AsString().trimmed());
+            wait.Push(T(OCSummaryText::Writing));
+            rows.Open();
+            qint64 nextId = 0;
+            int written = 0;
+            while (!rows.Eof()) {
+                wait.SetText(T(OCSummaryText::WritingCount) + QString::number(written));
+                TQuery ins;
+                ins.DatabaseName = svod.Database;
+                ins.SQL << QStringLiteral("INSERT INTO ") + Table(svod) + QStringLiteral(" (") + names.join(u',') +
+                               QStringLiteral(") VALUES (") + params.join(u',') + u')';
+                if (!idName.isEmpty()) {
+                    if (nextId <= 0) nextId = NextKeyByAlias(L("OC_ASVOD"), L("ID"), &svod);
+                    ins.ParamByName(L("ID")).SetValue(QVariant(nextId++));
+                }
+                ins.ParamByName(L("PERIOD")).SetAsString(period);
+                ins.ParamByName(L("SVODUS")).SetAsString(cond.Conditions);
+                const Variant credit = rows.Fields()[0].AsVariant(), debt = rows.Fields()[1].AsVariant();
+                if (Blank(credit)) ins.ParamByName(L("CREDIT")).Clear();
+                else ins.ParamByName(L("CREDIT")).SetAsString(credit.AsString().trimmed());
+                if (Blank(debt)) ins.ParamByName(L("DEBT")).Clear();
+                else ins.ParamByName(L("DEBT")).SetAsString(debt.AsString().trimmed());
+                const double sum = rows.Fields()[2].AsFloat();
+                ins.ParamByName(L("SUMMA")).SetAsFloat(source.withDepartment ? sum : RoundTo(sum, digits));
+                for (int i = 0; i < columns.size(); ++i) {
+                    const Variant v = rows.Fields()[3 + i].AsVariant();
+                    TParam& p = ins.ParamByName(L(columns[i]));
+                    if (Blank(v)) p.Clear();
+                    else if (Same(L(columns[i]), "SUBCOD")) p.SetAsInteger(v.AsInteger());
+                    else p.SetAsString(v.AsString().trimmed());
+                }
+                ins.ExecSQL();
+                ++written;
+                rows.Next();
             }
-            ins.ExecSQL();
-            ++written;
-            rows.Next();
+            rows.Close();
+            tx.Commit();
+        } catch (...) {
+            tx.Rollback();
+            throw;
         }
-        rows.Close();
-        tx.Commit();
         // Kept for the next summary only once the rows it describes are there.
         WriteOCSetting(T(OCSummaryText::ConditionsKey), cond.Conditions);
         wait.PopAll();
@@ -195,9 +200,9 @@ bool BuildAmortSummary(bool deleteOld)
 bool MayPostToJournal()
 {
     const QString journal = L("G_X");
-    const int access = GetTfMenuAccess(journal);
+    const int access = TfMenuAccess(journal);
     // Read-only or no access at all: the journal takes no operation from this user.
-    if (access < 4) return true;
+    if (access < kTfReadOnly) return true;
     QString title = journal;
     try {
         TTfInfo info;
@@ -205,7 +210,7 @@ bool MayPostToJournal()
         if (!info.Title.trimmed().isEmpty()) title = info.Title.trimmed();
     } catch (const std::exception&) {
     }
-    ShowTfAccessDenied(access >= 6 ? access : 6, title);
+    TfAccessDenied(access >= kTfDenied ? access : kTfDenied, title);
     return false;
 }
 

@@ -120,18 +120,23 @@ bool CollectMatReportData(const TSqlCondition& groupCond, const TSqlCondition& g
         // and the rows of other periods stay.
         TXTransaction tx(mat.Database);
         tx.Start();
-        TQuery del;
-        del.DatabaseName = mat.Database;
-        const int kind = mat.EffectiveServerKind();
-        del.SQL << QStringLiteral("DELETE FROM ") + SqlIdentifier(mat.PhysicalName, kind, true)
-                << QStringLiteral("WHERE ") + SqlIdentifier(mat.FieldNameByAlias(L("PERIOD")), kind) +
-                       QStringLiteral("=:PERIOD");
-        del.ParamByName(L("PERIOD")).SetAsString(period);
-        del.ExecSQL();
-        ExecScriptByAlias(T(OCSummaryText::MatScript1), macros.Script1, nullptr, {});
-        ExecScriptByAlias(T(OCSummaryText::MatScript2), macros.Script2, nullptr, {});
-        ExecScriptByAlias(T(OCSummaryText::MatScript3), macros.Script3, nullptr, {});
-        tx.Commit();
+        try {
+            TQuery del;
+            del.DatabaseName = mat.Database;
+            const int kind = mat.EffectiveServerKind();
+            del.SQL << QStringLiteral("DELETE FROM ") + SqlIdentifier(mat.PhysicalName, kind, true)
+                    << QStringLiteral("WHERE ") + SqlIdentifier(mat.FieldNameByAlias(L("PERIOD")), kind) +
+                           QStringLiteral("=:PERIOD");
+            del.ParamByName(L("PERIOD")).SetAsString(period);
+            del.ExecSQL();
+            ExecScriptByAlias(T(OCSummaryText::MatScript1), macros.Script1, nullptr, {});
+            ExecScriptByAlias(T(OCSummaryText::MatScript2), macros.Script2, nullptr, {});
+            ExecScriptByAlias(T(OCSummaryText::MatScript3), macros.Script3, nullptr, {});
+            tx.Commit();
+        } catch (...) {
+            tx.Rollback();
+            throw;
+        }
         wait.PopAll();
         return true;
     } catch (const EAbort&) {
