@@ -217,8 +217,10 @@ bool MayPostToJournal()
 void PostAmortSummary(TTfCom& com)
 {
     try {
+        // The summary's window is view-only by its set-up: what the posting needs is the right
+        // to write to the journal.
         if (!MayPostToJournal()) return;
-        if (OCFormMayWrite(com)) GetOCEntries().PostAssetOperation(com);
+        GetOCEntries().PostAssetOperation(com);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
