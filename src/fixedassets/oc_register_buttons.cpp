@@ -163,6 +163,7 @@ void OCRegisterButtonClick(TTfOC& oc, TTfCom& com, const QString& buttonId)
     // Of the amortisation summary's buttons only the posting posts; the others are the form's own.
     if (table == u"OC_ASVOD" && buttonId.compare(u"TO_GX", Qt::CaseInsensitive) == 0) {
         if (auto& post = OCRegisterSteps().PostSummaryRow) post(com);
+        else Post(com);
         return;
     }
     RunNamedHandler(oc, com, buttonId);

@@ -61,6 +61,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -1015,6 +1016,7 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
 {
     LogOn();
     ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
     ASSERT_EQ(GetOCPeriod().LastClosed, QStringLiteral("202611"));
     const QString closed = QStringLiteral("202611");
 
@@ -1053,7 +1055,7 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
     // Without write access to the journal's form the posting is refused and nothing written.
     const qint64 journal = One(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong();
     SetTfMenuAccessProvider([](const QString& alias) { return alias == u"G_X" ? kTfReadOnly : kTfFull; });
-    prompts.Answer(mrOk);
+    prompts.Answer(mrOk, QStringLiteral("Вам не разрешено работать с табличной формой"));
     QApplication::setActiveWindow(summary->window());
     summary->Grid().setFocus();
     QTest::keyClick(&summary->Grid(), Qt::Key_F2, Qt::ControlModifier);
@@ -1121,7 +1123,7 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
     for (const TLater& c : {TLater{"Сводная оборотная ведомость", 1}, TLater{"Итоговые данные по амортизации", 3}}) {
         SCOPED_TRACE(c.entry);
         const QString entry = QString::fromUtf8(c.entry);
-        period = ConfirmPeriod(closed);
+        period = ConfirmPeriod(c.page == 1 ? closed : GetOCPeriod().CurPeriod);
         int shown = 0;
         std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
             ++shown;
