@@ -10,5 +10,16 @@ void HideSummaryColumns(TTfCom& com);
 // "Проводка в ЖХО..." (Ctrl+F2) in the pop-up menu of an OC_ASVOD window.
 void AddSummaryPostingMenu(TTfCom& com);
 
+// Builds OC_ASVOD for the period and conditions of OCSvodCond(): from OC_AMORT when split by
+// department, else from OC_AMORT_CH. The period's old rows are deleted first when asked, in one
+// transaction with the new ones; cfg_OCASvod takes the conditions after the commit. False after
+// an error was shown (the table then as before).
+bool BuildAmortSummary(bool deleteOld);
+bool BuildAmortSummaryFromAmort(bool deleteOld);
+bool BuildAmortSummaryFromAccounts(bool deleteOld);
+// Posts the current row of the summary's form to the journal, when the user may write to the
+// journal's form G_X; refusals and errors are shown.
+void PostAmortSummary(TTfCom& com);
+
 // Makes these the summary's steps of the register.
 void InstallAmortSummarySteps();

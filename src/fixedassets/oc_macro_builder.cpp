@@ -1,10 +1,14 @@
 #include "fixedassets/oc_macro_builder.h"
 
+#include "common/mdate.h"
+#include "common/month_texts.h"
 #include "common/mvalue.h"
 #include "common/sql_literal.h"
 #include "common/text_utils.h"
 #include "fixedassets/oc_report_info.h"
 #include "platform/base/exception.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -47,6 +51,24 @@ TSqlCondition TOCMacroBuilder::Kept(const QString& conditionText) { return TSqlC
 TMacroValue TOCMacroBuilder::AndCondition(const TSqlCondition& condition)
 {
     return TSqlCondition(Blank(condition.Text()) ? kBlank : kAnd + condition.Text());
+}
+
+TMacroValue TOCMacroBuilder::AndOrTrue(const TSqlCondition& condition)
+{
+    return TSqlCondition(kAnd + (Blank(condition.Text()) ? kTrue : condition.Text()));
+}
+
+TMacroValue TOCMacroBuilder::QuotedPeriod(const QString& period)
+{
+    static const QRegularExpression yyyymm(QStringLiteral("^[0-9]{6}$"));
+    if (!yyyymm.match(period).hasMatch()) throw Exception(OCMacroNameRefusedText() + period);
+    return TSqlCondition(u'\'' + period + u'\'');
+}
+
+TMacroValue TOCMacroBuilder::QuotedDate(const TMDate& date)
+{
+    if (date.IsNull()) throw Exception(OCMacroNameRefusedText() + QStringLiteral("''"));
+    return TSqlCondition(u'\'' + OracleDateText(date) + u'\'');
 }
 
 TMacroValue TOCMacroBuilder::AndConditionTight(const TSqlCondition& condition)

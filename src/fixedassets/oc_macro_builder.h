@@ -12,6 +12,7 @@
 #include <vector>
 
 class TMValue;
+class TMDate;
 
 class TReportInfo;
 class TXRInfo;
@@ -32,6 +33,13 @@ public:
     static TMacroValue AndCondition(const TSqlCondition& condition);
     // "AND " + condition, a single blank when the condition is blank.
     static TMacroValue AndConditionTight(const TSqlCondition& condition);
+    // " AND " + condition, or " AND " + " 1=1 " when the condition is blank.
+    static TMacroValue AndOrTrue(const TSqlCondition& condition);
+    // A period "yyyymm" in apostrophes; any other text is refused.
+    static TMacroValue QuotedPeriod(const QString& period);
+    // The date as the servers' month-name literal ("1-DEC-2026") in apostrophes; a null date
+    // is refused.
+    static TMacroValue QuotedDate(const TMDate& date);
     // " 1=1 " when the working table is named, two blanks when it is not.
     static TMacroValue StartCondition(bool withWorkTable);
     // " 1=1 " followed by " AND " + each condition that is not blank.

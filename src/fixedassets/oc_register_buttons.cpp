@@ -160,9 +160,10 @@ void OCRegisterButtonClick(TTfOC& oc, TTfCom& com, const QString& buttonId)
             }
         return;
     }
-    // Every button of the amortisation summary posts its entries.
-    if (table == u"OC_ASVOD") {
-        Post(com);
+    // Of the amortisation summary's buttons only the posting posts; the others are the form's own.
+    if (table == u"OC_ASVOD" && buttonId.compare(u"TO_GX", Qt::CaseInsensitive) == 0) {
+        if (auto& post = OCRegisterSteps().PostSummaryRow) post(com);
+        else Post(com);
         return;
     }
     RunNamedHandler(oc, com, buttonId);

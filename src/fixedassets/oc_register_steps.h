@@ -44,6 +44,8 @@ struct TOCRegisterSteps {
     // The names of the amortisation summary's rows, and its posting command.
     std::function<void(TTfCom& com)> FillSummaryNames;
     std::function<void(TTfCom& com)> PostAmortSummary;
+    // Posts the current row of the summary to the journal, the user's right to it checked.
+    std::function<void(TTfCom& com)> PostSummaryRow;
     // The formula constructor over the card tables; true with the accepted text in `text`.
     std::function<bool(QString& text)> EditCardFormula;
     // The component groups allowed while the card's component look-up runs; blank otherwise.

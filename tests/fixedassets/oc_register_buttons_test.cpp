@@ -304,7 +304,9 @@ TEST_P(OCRegisterButtons, EachTableRunsItsOwnCodesAndTheRestGoToTheNamedHandlers
         {"OC_POCR", nullptr, "DEL_GX", nullptr, nullptr, nullptr},
         {"OC_POCR", nullptr, "TO_GX", "post OC_POCR", nullptr, nullptr},
         {"OC_MOVE", nullptr, "DEL_GX", "delete OC_MOVE", nullptr, nullptr},
-        {"OC_ASVOD", nullptr, "ANYTHING", "post OC_ASVOD", nullptr, nullptr},
+        {"OC_ASVOD", nullptr, "TO_GX", "post OC_ASVOD", nullptr, nullptr},
+        // Only the posting posts; the summary's other buttons are the named handlers'.
+        {"OC_ASVOD", nullptr, "ANYTHING", nullptr, "Для этой кнопки не предусмотрена обработка", nullptr},
         {"OC_GROUP", nullptr, "NO_SUCH", nullptr, "Для этой кнопки не предусмотрена обработка", nullptr},
         {"OC_NOM", "OC_NOM_X", "DUBBING_CARD", nullptr, "Для этой кнопки не предусмотрена обработка", nullptr},
         {"OC_NOM", "OC_NOM_X", "MY_CODE", nullptr, nullptr, "named MY_CODE on OC_NOM_X"},

@@ -28,6 +28,8 @@
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_rep_par_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
+#include "fixedassets/forms/svod_u_frm.h"
+#include "fixedassets/forms/inp_per_frm.h"
 #include "fixedassets/forms/oc_set_amort.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
@@ -91,6 +93,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QCheckBox>
+#include <QStackedWidget>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <memory>
@@ -1797,6 +1800,94 @@ MONTH_STEP(TheCloseAndTheReopening)
     if (!s.newCardInService)
         GTEST_SKIP() << "the new card's first month in January is not checked: its putting into service is refused as "
                         "a second movement row (the movements mend)";
+}
+
+// The amortisation summary of the last closed month from the menu "Отчеты": the period form
+// offers December, the dialog "Формирование свода" its conditions (by departments, the
+// setting's default); "Формировать" writes the summary, one row per accounts and department,
+// its sums those of December's amortisation rows and together the month's total worked out
+// from the cards, and opens its window. Each row is posted by Ctrl+F2 through the filled
+// posting form: the journal gets its line of the row's accounts, department and sum.
+MONTH_STEP(TheAmortisationSummaryPosted)
+{
+    ASSERT_EQ(MenuGroupOf(s.form.get(), S("Свод по амортизации")), S("Отчеты"));
+    ASSERT_EQ(GetOCPeriod().LastClosed, QStringLiteral("202612"));
+    auto period = WhenModal<TInpPerFrm>([&](TInpPerFrm* w) {
+        EXPECT_EQ(w->windowTitle(), S("Свод по амортизации"));
+        EXPECT_EQ(w->ShownPeriod(), QStringLiteral("202612"));
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+    });
+    bool dialogShown = false;
+    WhenModal<TSvodUFrm>([&](TSvodUFrm* w) {
+        dialogShown = true;
+        EXPECT_EQ(w->windowTitle(), S("Формирование свода"));
+        EXPECT_EQ(w->Notebook1->currentIndex(), 0);
+        EXPECT_TRUE(w->CheckOtdel->isChecked());
+        EXPECT_FALSE(w->CheckGroup->isChecked() || w->CheckShpz->isChecked() || w->CheckMOL->isChecked());
+        EXPECT_FALSE(w->LookButton->isEnabled());
+        EXPECT_TRUE(w->LFound->text().contains(S("не формировался"))) << w->LFound->text().toStdString();
+        s.Picture(QStringLiteral("amortisation_summary_dialog"), w);
+        QTest::mouseClick(w->CountButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Свод по амортизации")));
+    ASSERT_TRUE(*period);
+    ASSERT_TRUE(dialogShown) << s.prompts.Texts().join(u'\n').toStdString();
+    TTfWndForm* summary = OpenTableFormWindow(QStringLiteral("OC_ASVOD"));
+    ASSERT_NE(summary, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+
+    const auto column = [](const QString& sql) {
+        QStringList out;
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << sql;
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            out << q.Fields()[0].AsString().trimmed() + u'/' + q.Fields()[1].AsString().trimmed() + u' ' +
+                       q.Fields()[2].AsString().trimmed() + u' ' + QString::number(q.Fields()[3].AsFloat(), 'f', 2);
+        return out;
+    };
+    const QStringList rows = column(QStringLiteral(
+        "SELECT DEBT, CREDIT, OTDEL, SUMMA FROM OC_ASVOD WHERE PERIOD = '202612' ORDER BY DEBT, CREDIT, OTDEL"));
+    EXPECT_EQ(rows, column(QStringLiteral("SELECT CH_ZT, CHT_AMO, OTDEL, SUM(SAMO) FROM OC_AMORT WHERE PERIOD = '202612' "
+                                          "GROUP BY CHT_AMO, CH_ZT, OTDEL ORDER BY CH_ZT, CHT_AMO, OTDEL")));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SUM(SUMMA) FROM OC_ASVOD WHERE PERIOD = '202612'"))),
+                     MonthTotal(s.decemberCards, kDecember));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202612' AND SVODUS <> '+----'")),
+              QStringLiteral("0"));
+    s.Picture(QStringLiteral("amortisation_summary"));
+
+    // Each row posted from the window by Ctrl+F2.
+    const qint64 journal = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong();
+    QApplication::setActiveWindow(summary->window());
+    summary->Grid().setFocus();
+    QTest::keyClick(&summary->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < rows.size(); ++i) {
+        auto posting = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+            if (i == 0) s.Picture(QStringLiteral("amortisation_summary_posting"), w);
+            QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_FALSE(w->isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+            if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
+        });
+        // January is the current month: the entry's date is taken back into the journal's period.
+        s.prompts.AnswerChoice(0, S("в будущем отчетном периоде"));
+        QApplication::setActiveWindow(summary->window());
+        summary->Grid().setFocus();
+        QTest::keyClick(&summary->Grid(), Qt::Key_F2, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(*posting) << s.prompts.Texts().join(u'\n').toStdString();
+        if (i + 1 < rows.size()) QTest::keyClick(&summary->Grid(), Qt::Key_Down);
+    }
+    summary->Close();
+    ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal + rows.size());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202612' AND (NOM_PROV IS NULL OR NOM_PROV = 0)")),
+              QStringLiteral("0"));
+    // Each row's line: its accounts, department and sum, to the kopeck.
+    EXPECT_EQ(column(QStringLiteral("SELECT g.V_DBT, g.C_KRT, g.OTD, g.S_SUM FROM G_X g JOIN OC_ASVOD a ON a.NOM_PROV = g.NOM_PROV "
+                                    "WHERE a.PERIOD = '202612' ORDER BY g.V_DBT, g.C_KRT, g.OTD")),
+              rows);
 }
 
 // A user BUH of a role of his own, made by the administrator from the role manager and the

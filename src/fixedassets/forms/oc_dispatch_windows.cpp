@@ -17,6 +17,7 @@
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/forms/oc_per_wnd.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
+#include "fixedassets/forms/summary_commands.h"
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
@@ -73,6 +74,7 @@ void InstallOCDispatchWindows()
     InstallOCRepParSteps();
     InstallOCInventorySteps();
     InstallOCRegisterWindows();
+    InstallSummaryCommands();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     // The notebook, from the menu and from the main window's button.
     SetOCTarget(TOCTarget::Notes, [](const TOCTargetArgs&) {

@@ -97,6 +97,7 @@
 #include "scripting/bp_man.h"
 #include "support/scripted_prompts.h"
 #include "fixedassets/oc_register_steps.h"
+#include "fixedassets/oc_summary_commands.h"
 #include "fixedassets/oc_amort_commands.h"
 #include "fixedassets/oc_field_actions.h"
 #include "tableforms/tf_files.h"
@@ -2510,10 +2511,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Свод по амортизации"), "the summary commands over the summary dialog"},
-        {QStringLiteral("Сводная оборотная ведомость"), "the summary commands over the summary dialog"},
-        {QStringLiteral("Материальный отчет"), "the summary commands over the summary dialog"},
-        {QStringLiteral("Итоговые данные по амортизации"), "the summary commands over the summary dialog"},
         {QStringLiteral("Настройки формы 11"), "Form 11"},
         {QStringLiteral("Список шаблонов для формы 11"), "Form 11"},
         {QStringLiteral("Составление формы 11"), "Form 11"},
@@ -5639,7 +5636,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         std::function<std::vector<bool>()> steps;
     };
     const TSeam known[] = {
-        {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<16>(OCRegisterSteps()); }},
+        {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<17>(OCRegisterSteps()); }},
         {"src/fixedassets/oc_amort_commands.h", "TOCRegisterEngines", [] { return seams::StepsSet<6>(OCRegisterEngines()); }},
         {"src/fixedassets/oc_card_form.h", "TOCCardFormSteps", [] { return seams::StepsSet<10>(OCCardFormSteps()); }},
         {"src/fixedassets/oc_field_actions.h", "TOCFieldActionWindows", [] { return seams::StepsSet<1>(OCFieldActionWindows()); }},
@@ -5661,6 +5658,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/commondb/input_param.h", "TRefBookLookup", [] { return seams::StepsSet<2>(RefBookLookup()); }},
         {"src/admin/forms/text_edit_form.h", "TNotebookRtf", [] { return seams::StepsSet<2>(NotebookRtf()); }},
         {"src/fixedassets/forms/oc_rep_wnd.h", "TOCRepPrintSteps", [] { return seams::StepsSet<6>(OCRepPrintSteps()); }},
+        {"src/fixedassets/oc_summary_commands.h", "TOCSvodSteps", [] { return seams::StepsSet<3>(OCSvodSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5696,6 +5694,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
+        {QStringLiteral("TOCSvodSteps.BuildSvodOborVed"), "the amortisation totals card by card: later work"},
+        {QStringLiteral("TOCSvodSteps.BuildSvodOborVedByGroup"), "the consolidated statement's lists: later work"},
+        {QStringLiteral("TOCSvodSteps.PrintSvodOborVed"), "the amortisation totals card by card: later work"},
     };
 
     QStringList headers;

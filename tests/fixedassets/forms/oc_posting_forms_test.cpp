@@ -14,7 +14,12 @@
 #include "configdb/config_db.h"
 #include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/forms/inp_per_frm.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/svod_u_frm.h"
+#include "admin/tf_access.h"
+#include "reports/xr_info.h"
+#include "reports/xreport.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
@@ -51,8 +56,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -932,3 +941,214 @@ TEST_F(PostingOnDefaultServer, DecemberComputedAgainByStoredQueriesIsPostedWithT
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `act` on the first modal dialog of the type once it is up.
+template <class Dialog>
+std::shared_ptr<bool> OnModalOf(std::function<void(Dialog*)> act)
+{
+    auto done = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, done, poll] {
+        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        *done = true;
+        act(d);
+        *poll = nullptr;
+    };
+    QTimer::singleShot(0, *poll);
+    return done;
+}
+
+// The entry of that caption in the main window's menu "Отчеты", triggered.
+bool RunReportsEntry(QWidget* window, const QString& caption)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) return false;
+    for (QAction* top : bar->actions()) {
+        if (!top->menu() || top->text().remove(u'&') != QStringLiteral("Отчеты")) continue;
+        for (QAction* a : top->menu()->actions())
+            if (a->text().remove(u'&') == caption && a->isEnabled()) {
+                a->trigger();
+                QApplication::processEvents();
+                return true;
+            }
+    }
+    return false;
+}
+
+// The period form confirmed as it comes (the last closed month preset).
+std::shared_ptr<bool> ConfirmPeriod(const QString& expected)
+{
+    return OnModalOf<TInpPerFrm>([expected](TInpPerFrm* w) {
+        EXPECT_EQ(w->ShownPeriod(), expected);
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+    });
+}
+
+class CapturedPreview final : public TReportOutput {
+public:
+    quint8 ShowPrintDialog(TXReport& report, QObject*) override
+    {
+        ++shown;
+        rows = report.HasNoRows() ? 0 : 1;
+        if (TXRParam* p = report.Info ? report.Info->Params->Find(QStringLiteral("ALL_EXP")) : nullptr) allExp = p->Value;
+        return 0;
+    }
+    void ShowView(TXReport&, QObject*) override {}
+    void BringViewToFront(TXReport&) override {}
+    int shown = 0;
+    int rows = 0;
+    QString allExp;
+};
+
+}  // namespace
+
+// The four summary commands from the menu "Отчеты" over the sample enterprise's closed
+// November: the summary built and its window opened with the posting item, "Повторить" opening
+// it again; the material report collected and printed into the preview; the consolidated
+// statement and the totals up to their builds, which tell that they are not available yet.
+TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    ASSERT_EQ(GetOCPeriod().LastClosed, QStringLiteral("202611"));
+    const QString closed = QStringLiteral("202611");
+
+    // The summary: built on "Формировать", its window opened.
+    auto period = ConfirmPeriod(closed);
+    bool built = false;
+    OnModalOf<TSvodUFrm>([&](TSvodUFrm* w) {
+        EXPECT_EQ(w->Notebook1->currentIndex(), 0);
+        EXPECT_TRUE(w->CheckOtdel->isChecked());
+        EXPECT_FALSE(w->LookButton->isEnabled());
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_summary_dialog.png")));
+        built = true;
+        QTest::mouseClick(w->CountButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(RunReportsEntry(form.get(), QStringLiteral("Свод по амортизации")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GetTfMan()->FindItem(QStringLiteral("OC_ASVOD")) &&
+                                             GetTfMan()->FindItem(QStringLiteral("OC_ASVOD"))->Window; },
+                                kLoadedWait));
+    ASSERT_TRUE(*period && built) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CREDIT, DEBT, OTDEL, SUMMA FROM OC_ASVOD WHERE PERIOD = '202611' ORDER BY OTDEL")),
+              Rows(QStringLiteral("SELECT CHT_AMO, CH_ZT, OTDEL, SUM(SAMO) FROM OC_AMORT WHERE PERIOD = '202611' "
+                                  "GROUP BY CHT_AMO, CH_ZT, OTDEL ORDER BY OTDEL")));
+    EXPECT_EQ(Kop(One(QStringLiteral("SELECT SUM(SUMMA) FROM OC_ASVOD WHERE PERIOD = '202611'"))),
+              Kop(One(QStringLiteral("SELECT SUM(SAMO) FROM OC_AMORT WHERE PERIOD = '202611'"))));
+    auto* summary = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_ASVOD"))->Window);
+    ASSERT_NE(summary, nullptr);
+    // Its pop-up menu ends with the posting of the row, Ctrl+F2, after a separator.
+    QStringList popup;
+    for (QMenu* m : summary->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->text().startsWith(QStringLiteral("Проводка в ЖХО")))
+                popup << a->text() + u'|' + a->shortcut().toString();
+    EXPECT_TRUE(popup.contains(QStringLiteral("Проводка в ЖХО...|Ctrl+F2"))) << popup.join(u',').toStdString();
+    summary->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_summary_window.png")));
+
+    // Without write access to the journal's form the posting is refused and nothing written.
+    const qint64 journal = One(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong();
+    SetTfMenuAccessProvider([](const QString& alias) { return alias == u"G_X" ? kTfReadOnly : kTfFull; });
+    prompts.Answer(mrOk, QStringLiteral("Вам не разрешено работать с табличной формой"));
+    QApplication::setActiveWindow(summary->window());
+    summary->Grid().setFocus();
+    QTest::keyClick(&summary->Grid(), Qt::Key_F2, Qt::ControlModifier);
+    QApplication::processEvents();
+    SetTfMenuAccessProvider([](const QString& alias) { return GetTfMenuAccess(alias); });
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal);
+    summary->Close();
+    QApplication::processEvents();
+
+    // Again: the stored summary is found and "Повторить" opens it without building.
+    Exec(QStringLiteral("UPDATE OC_ASVOD SET SUMMA = 1 WHERE PERIOD = '202611'"));
+    period = ConfirmPeriod(closed);
+    OnModalOf<TSvodUFrm>([&](TSvodUFrm* w) {
+        EXPECT_TRUE(w->LookButton->isEnabled());
+        EXPECT_TRUE(w->LFound->text().contains(QStringLiteral("уже сформирован"))) << w->LFound->text().toStdString();
+        QTest::mouseClick(w->LookButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(RunReportsEntry(form.get(), QStringLiteral("Свод по амортизации")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GetTfMan()->FindItem(QStringLiteral("OC_ASVOD")) &&
+                                             GetTfMan()->FindItem(QStringLiteral("OC_ASVOD"))->Window; },
+                                kLoadedWait));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202611' AND SUMMA <> 1")), QStringLiteral("0"));
+    if (auto* again = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_ASVOD"))->Window)) again->Close();
+    QApplication::processEvents();
+
+    // The material report: collected for the period, printed into the preview, the dialog
+    // shown again until "Отменить".
+    CapturedPreview preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    Exec(QStringLiteral("INSERT INTO OC_MAT (ID, PERIOD, COD) VALUES (9000, '202610', 1)"));
+    period = ConfirmPeriod(closed);
+    int matShown = 0;
+    std::function<void(TSvodUFrm*)> onMat = [&](TSvodUFrm* w) {
+        ++matShown;
+        if (matShown == 1) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Материальный отчет"));
+            EXPECT_EQ(w->Notebook1->currentIndex(), 2);
+            EXPECT_FALSE(w->LookButton->isVisible());
+            EXPECT_TRUE(w->RadioGroup2->isVisible());
+            EXPECT_GT(w->GroupList->count(), 0);
+            w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_mat_dialog.png")));
+            OnModalOf<TSvodUFrm>(onMat);
+            QTest::mouseClick(w->CountButton, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        }
+    };
+    OnModalOf<TSvodUFrm>(onMat);
+    ASSERT_TRUE(RunReportsEntry(form.get(), QStringLiteral("Материальный отчет")));
+    SetReportOutput(previous);
+    EXPECT_TRUE(*period);
+    EXPECT_EQ(matShown, 2);
+    EXPECT_EQ(preview.shown, 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.allExp, QStringLiteral("по всем объектам, принятым на баланс"));
+    EXPECT_GT(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202611'")).toInt(), 0);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202610'")), QStringLiteral("1"));
+
+    // The consolidated statement and the totals reach their builds, not there yet.
+    struct TLater {
+        const char* entry;
+        int page;
+    };
+    for (const TLater& c : {TLater{"Сводная оборотная ведомость", 1}, TLater{"Итоговые данные по амортизации", 3}}) {
+        SCOPED_TRACE(c.entry);
+        const QString entry = QString::fromUtf8(c.entry);
+        period = ConfirmPeriod(c.page == 1 ? closed : GetOCPeriod().CurPeriod);
+        int shown = 0;
+        std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
+            ++shown;
+            EXPECT_EQ(w->Notebook1->currentIndex(), c.page);
+            if (shown == 1) {
+                OnModalOf<TSvodUFrm>(onForm);
+                QTest::mouseClick(w->CountButton, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+            }
+        };
+        OnModalOf<TSvodUFrm>(onForm);
+        prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: ") + entry);
+        ASSERT_TRUE(RunReportsEntry(form.get(), entry));
+        EXPECT_TRUE(*period);
+        EXPECT_EQ(shown, 2);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    }
+
+    // Without a closed period the three commands that need one say so and ask nothing.
+    GetOCPeriod().LastClosed.clear();
+    for (const char* entry : {"Свод по амортизации", "Итоговые данные по амортизации", "Материальный отчет"}) {
+        prompts.Answer(mrOk, QStringLiteral("Закрытые периоды не обнаружены"));
+        ASSERT_TRUE(RunReportsEntry(form.get(), QString::fromUtf8(entry)));
+        EXPECT_TRUE(prompts.AllAnswered()) << entry;
+        EXPECT_EQ(prompts.shown().back().caption, QString::fromUtf8(entry));
+    }
+}

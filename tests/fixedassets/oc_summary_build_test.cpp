@@ -1,0 +1,262 @@
+// The amortisation summary and the material report over the sample enterprise on each server:
+// the summary's rows for each conditions text checked against the amortisation rows, its
+// rollback after an error, the material report's macro values and its collection per period.
+
+#include "default_content_fixture.h"
+#include "fixedassets/oc_amort_summary.h"
+#include "fixedassets/oc_macro_builder.h"
+#include "fixedassets/oc_mat_report.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_register_steps.h"
+#include "fixedassets/oc_settings.h"
+#include "fixedassets/oc_summary_commands.h"
+#include "fixedassets/oc_svod_data.h"
+#include "support/scripted_prompts.h"
+
+namespace {
+
+using namespace defaultcontent;
+
+const QString kClosed = QStringLiteral("202611");
+
+class SummaryBuild : public DefaultContentTest {
+public:
+    void SetUp() override
+    {
+        DefaultContentTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* alias : {"OC_ASVOD", "OC_MAT", "KADRY", "OC_SVVED"}) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+            info.ServerKind = static_cast<quint8>(Kind());
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable t;
+            t.SetTblAlias(QLatin1String(alias));
+            t.CreateTable(false, true);
+        }
+        keptCond = OCSvodCond();
+        keptRound = GetOCPeriod().RoundAm;
+        GetOCPeriod().RoundAm = 2;
+        keptPeriod = OCRep1Data().Period;
+    }
+    void TearDown() override
+    {
+        OCSvodCond() = keptCond;
+        GetOCPeriod().RoundAm = keptRound;
+        OCRep1Data().Period = keptPeriod;
+        DefaultContentTest::TearDown();
+    }
+
+    bool Build(const QString& conditions, const QString& period, bool deleteOld)
+    {
+        OCSvodCond().Conditions = conditions;
+        OCSvodCond().Period = period;
+        return BuildAmortSummary(deleteOld);
+    }
+    // The summary's rows of the period: credit, debit, the splits and the sum.
+    QStringList Summary(const QString& period)
+    {
+        return Column(QStringLiteral("SELECT CREDIT, DEBT, OTDEL, SUBCOD, SHPZ, MOL, SUMMA FROM OC_ASVOD "
+                                     "WHERE PERIOD = '%1' ORDER BY CREDIT, DEBT, OTDEL, SUBCOD, MOL")
+                          .arg(period));
+    }
+
+    TSvodCond keptCond;
+    int keptRound = 0;
+    QString keptPeriod;
+};
+
+// Each conditions text against plain SQL over the amortisation rows of the closed period: one
+// row per accounts and split, the sums to the kopeck, the conditions kept in every row.
+TEST_P(SummaryBuild, EachConditionsTextGivesTheAmortisationRowsGroupedToTheKopeck)
+{
+    ScriptedPrompts prompts;
+    struct TCase {
+        const char* conditions;
+        const char* expected;  // the plain SQL over OC_AMORT
+    };
+    const TCase cases[] = {
+        {"+---", "SELECT CHT_AMO, CH_ZT, OTDEL, '-', '-', '-', SUM(SAMO) FROM OC_AMORT WHERE PERIOD = '202611' "
+                 "GROUP BY CHT_AMO, CH_ZT, OTDEL ORDER BY CHT_AMO, CH_ZT, OTDEL"},
+        {"+-+-", "SELECT CHT_AMO, CH_ZT, OTDEL, SUBCOD, '-', '-', SUM(SAMO) FROM OC_AMORT WHERE PERIOD = "
+                 "'202611' GROUP BY CHT_AMO, CH_ZT, OTDEL, SUBCOD ORDER BY CHT_AMO, CH_ZT, OTDEL, SUBCOD"},
+        {"+--+", "SELECT CHT_AMO, CH_ZT, OTDEL, '-', '-', MOL, SUM(SAMO) FROM OC_AMORT WHERE PERIOD = "
+                 "'202611' GROUP BY CHT_AMO, CH_ZT, OTDEL, MOL ORDER BY CHT_AMO, CH_ZT, OTDEL, MOL"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.conditions);
+        ASSERT_TRUE(Build(QLatin1String(c.conditions), kClosed, true));
+        QStringList expected = Column(QLatin1String(c.expected));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(Summary(kClosed), expected);
+        EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT SVODUS FROM OC_ASVOD WHERE PERIOD = '202611'")),
+                  QStringList{QLatin1String(c.conditions)});
+        EXPECT_EQ(GetOCSettings().CfgOCValue(QStringLiteral("cfg_OCASvod")), QLatin1String(c.conditions));
+    }
+    // The whole summary is the month's amortisation.
+    EXPECT_DOUBLE_EQ(Amount(QStringLiteral("SELECT SUM(SUMMA) FROM OC_ASVOD WHERE PERIOD = '202611'")),
+                     Amount(QStringLiteral("SELECT SUM(SAMO) FROM OC_AMORT WHERE PERIOD = '202611'")));
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// Without the department split the summary comes from the accounts' split: rounded sums per
+// accounts and cost code; a period without such rows is refused with the command's message.
+TEST_P(SummaryBuild, WithoutDepartmentsTheAccountsSplitIsSummedOrItsAbsenceTold)
+{
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(Build(QStringLiteral("-+--"), QStringLiteral("202612"), false));
+    EXPECT_EQ(Summary(QStringLiteral("202612")),
+              Column(QStringLiteral("SELECT CHT_AMO, CH_ZT, '-', '-', SHPZ, '-', SUM(SAM) FROM OC_AMORT_CH "
+                                    "WHERE PERIOD = '202612' GROUP BY CHT_AMO, CH_ZT, SHPZ ORDER BY CHT_AMO, CH_ZT")));
+    EXPECT_EQ(Summary(QStringLiteral("202612")).size(), 2);
+
+    prompts.Answer(mrOk, QStringLiteral("Не обнаружено записей"));
+    EXPECT_FALSE(Build(QStringLiteral("-+--"), kClosed, false));
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_TRUE(prompts.Texts().front().contains(
+        QStringLiteral("Произошла ошибка при построении свода по амортизации:\nНе обнаружено записей в таблице расчета "
+                       "амортизации\n(по счетам) за данный период")))
+        << prompts.Texts().front().toStdString();
+    EXPECT_TRUE(Summary(kClosed).isEmpty());
+}
+
+// An error while the rows are written leaves the period's old summary and the stored
+// conditions as they were; building again without deleting adds to the old rows.
+TEST_P(SummaryBuild, AnErrorWhileWritingLeavesTheOldSummaryAndTheConditions)
+{
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(Build(QStringLiteral("+---"), kClosed, true));
+    const QStringList before = Summary(kClosed);
+    ASSERT_FALSE(before.isEmpty());
+
+    // The description names a column of MOL the table lacks: the insert fails after the delete.
+    TTblInfo info;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_ASVOD"), info));
+    info.FindField(QStringLiteral("MOL"))->FieldName = QStringLiteral("MOL_GONE");
+    GetTblMan()->SaveTblInfo(info, false);
+    prompts.Answer(mrOk, QStringLiteral("Произошла ошибка при построении свода"));
+    EXPECT_FALSE(Build(QStringLiteral("+--+"), kClosed, true));
+    EXPECT_EQ(prompts.Texts().size(), 1);
+    EXPECT_EQ(Summary(kClosed), before);
+    EXPECT_EQ(GetOCSettings().CfgOCValue(QStringLiteral("cfg_OCASvod")), QStringLiteral("+---"));
+
+    // A field the description of an older database lacks is named.
+    info.Fields.Delete(info.Fields.IndexOfName(QStringLiteral("MOL_GONE")));
+    GetTblMan()->SaveTblInfo(info, false);
+    prompts.Answer(mrOk, QStringLiteral("Нет поля OC_ASVOD.MOL"));
+    EXPECT_FALSE(Build(QStringLiteral("+--+"), kClosed, true));
+    EXPECT_EQ(prompts.Texts().size(), 2);
+    EXPECT_EQ(Summary(kClosed), before);
+}
+
+// The material report's macro values, as the three scripts take them.
+TEST_P(SummaryBuild, TheMaterialReportsMacrosAreThePeriodTheDatesAndTheConditions)
+{
+    using B = TOCMacroBuilder;
+    const TSqlCondition none = B::None();
+    auto texts = [](const TMacroValues& values) {
+        QStringList out;
+        for (const TMacroValue& v : values) out << v.Text();
+        return out;
+    };
+    const TMatMacros all = MatReportMacros(QStringLiteral("202612"), none, none, none, none, none, none, 1);
+    const QString t = QStringLiteral(" AND  1=1 ");
+    EXPECT_EQ(texts(all.Script1), (QStringList{QStringLiteral("'202612'"), QStringLiteral("1"), QStringLiteral("'1-DEC-2026'"),
+                                               t, t, t, QStringLiteral("'31-DEC-2026'"), t, t, t}));
+    EXPECT_EQ(texts(all.Script2), QStringList{QStringLiteral("'202612'")});
+    EXPECT_EQ(texts(all.Script3),
+              (QStringList{QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"), t, t, t}));
+
+    // Department "0" and group "0" are none; the person's code counts.
+    TMatReport none0(QStringLiteral("202612"), QStringLiteral("0"), false, QStringLiteral("0"), false, QString(), {}, {}, {});
+    EXPECT_TRUE(none0.OtdelCond.Text().isEmpty() && none0.GroupCond.Text().isEmpty() && none0.MolCond.Text().isEmpty());
+    EXPECT_TRUE(none0.ConditionError.isEmpty());
+    TMatReport chosen(QStringLiteral("202612"), QStringLiteral("31"), false, QStringLiteral("021"), false,
+                      QStringLiteral("103"), {}, {}, {});
+    EXPECT_TRUE(chosen.OtdelCond.Text().contains(QStringLiteral("m.OTDEL"))) << chosen.OtdelCond.Text().toStdString();
+    EXPECT_TRUE(chosen.OtdelOldCond.Text().contains(QStringLiteral("m.OTD_OLD")));
+    EXPECT_TRUE(chosen.GroupCond.Text().contains(QStringLiteral("m.SUBCOD")));
+    EXPECT_TRUE(chosen.GroupOldCond.Text().contains(QStringLiteral("m.SUBCOD_OLD")));
+    EXPECT_TRUE(chosen.MolCond.Text().contains(QStringLiteral("m.MOL")));
+    EXPECT_TRUE(chosen.MolOldCond.Text().contains(QStringLiteral("m.MOL_OLD")));
+    const TMatMacros narrowed = MatReportMacros(QStringLiteral("202612"), chosen.GroupCond, chosen.GroupOldCond,
+                                                chosen.OtdelCond, chosen.OtdelOldCond, chosen.MolCond, chosen.MolOldCond, 0);
+    EXPECT_EQ(narrowed.Script1[3].Text(), QStringLiteral(" AND ") + chosen.OtdelCond.Text());
+    EXPECT_EQ(narrowed.Script1[9].Text(), QStringLiteral(" AND ") + chosen.GroupOldCond.Text());
+    EXPECT_EQ(narrowed.Script1[1].Text(), QStringLiteral("0"));
+
+    // A group code that is no number: the report is not built unnarrowed.
+    TMatReport bad(QStringLiteral("202612"), QStringLiteral("3x"), false, QString(), false, QString(), {}, {}, {});
+    EXPECT_FALSE(bad.ConditionError.isEmpty());
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("Произошла ошибка при построении отчета"));
+    Run(QStringLiteral("INSERT INTO OC_MAT (ID, PERIOD, COD) VALUES (900, '202612', 1)"));
+    OCRep1Data().Period = QStringLiteral("202612");
+    bad.Execute();
+    EXPECT_EQ(prompts.Texts().size(), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT")), QStringLiteral("1"));
+
+    // A period that is not "yyyymm" never reaches the scripts.
+    EXPECT_THROW(B::QuotedPeriod(QStringLiteral("2026' OR '1")), std::exception);
+}
+
+// The collection replaces the period's rows only, in one transaction with the scripts: the
+// other periods' rows stay, and a failing script leaves the period's old rows.
+TEST_P(SummaryBuild, TheMaterialReportIsCollectedPerPeriodAndRolledBackOnAFailingScript)
+{
+    ScriptedPrompts prompts;
+    const TSqlCondition none = TOCMacroBuilder::None();
+    Run(QStringLiteral("INSERT INTO OC_MAT (ID, PERIOD, COD) VALUES (900, '202611', 1)"));
+    OCRep1Data().Period = QStringLiteral("202612");
+    ASSERT_TRUE(CollectMatReportData(none, none, none, none, none, none, 0)) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202611'")), QStringLiteral("1"));
+    const QString rows = One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'"));
+    EXPECT_GT(rows.toInt(), 0);
+    EXPECT_TRUE(HasPeriodRows(QStringLiteral("OC_MAT"), QStringLiteral("202612")));
+    // The end of the period: start plus receipts less disposals, for every row.
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612' AND COALESCE(E_SUMMA, 0) <> "
+                                 "COALESCE(B_SUMMA, 0) + COALESCE(P_SUMMA, 0) - COALESCE(V_SUMMA, 0)")),
+              QStringLiteral("0"));
+
+    // The third script fails: the period keeps the rows of the last collection.
+    const TQueryInfo* third = QueryMan().FindQuery(QStringLiteral("Для отчетов ОС.OC_U_REP_MAT_3"));
+    ASSERT_NE(third, nullptr);
+    const QString sql = third->SQL;
+    const_cast<TQueryInfo*>(third)->SQL = QStringLiteral("INSERT INTO OC_MAT_NONE (ID) VALUES (%s)");
+    prompts.Answer(mrOk, QStringLiteral("OC_U_REP_MAT_3"));
+    EXPECT_FALSE(CollectMatReportData(none, none, none, none, none, none, 0));
+    const_cast<TQueryInfo*>(third)->SQL = sql;
+    EXPECT_EQ(prompts.Texts().size(), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'")), rows);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202611'")), QStringLiteral("1"));
+}
+
+// The stored parameter text of OC_SVVED is read back into the parameters the commands give
+// the dialog; a period without it leaves them reset.
+TEST_P(SummaryBuild, TheStoredParameterTextIsReadForThePeriod)
+{
+    ResetRep1Data(15);
+    EXPECT_EQ(OCRep1Data().SvodUs, QString(15, u'0'));
+    QString text;
+    EXPECT_FALSE(ReadStoredSvodUs(QStringLiteral("OC_SVVED"), kClosed, text));
+    TRep1Data sample;
+    sample.OtdelCod = QStringLiteral("021");
+    sample.GroupCod = 31;
+    sample.SortBy = 1;
+    const QString encoded = EncodeSvodUs(sample);
+    Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, SVODUS) VALUES (1, '202611', '%1')").arg(encoded));
+    ASSERT_TRUE(ReadStoredSvodUs(QStringLiteral("OC_SVVED"), kClosed, text));
+    TRep1Data& data = OCRep1Data();
+    ASSERT_TRUE(DecodeSvodUs(text.trimmed(), data, true));
+    EXPECT_EQ(data.OtdelCod, QStringLiteral("021"));
+    EXPECT_EQ(data.GroupCod, 31);
+    EXPECT_EQ(data.SortBy, 1);
+    ResetRep1Data(17);
+    EXPECT_TRUE(data.OtdelCod.isEmpty());
+    EXPECT_EQ(data.GroupCod, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SummaryBuild, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+}  // namespace
