@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -182,6 +184,47 @@ TPrinterPage TQtPrinterList::Page(int index, bool landscape)
     page.WidthMm = page.WidthPt / kPointsPerMm;
     page.HeightMm = page.HeightPt / kPointsPerMm;
     return page;
+}
+
+QList<TPaperInfo> TQtPrinterList::Papers(int index)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (IsPdf(index, printers)) return StandardPapers();
+    QList<TPaperInfo> papers;
+    for (const QPageSize& size : printers[index].supportedPageSizes()) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        TPaperInfo paper;
+        paper.Name = size.name();
+        paper.Code = size.windowsId();
+        paper.Width = int(std::lround(std::min(mm.width(), mm.height()) * 10));
+        paper.Length = int(std::lround(std::max(mm.width(), mm.height()) * 10));
+        if (paper.Code > 0 && paper.Width > 0) papers << paper;
+    }
+    return papers.isEmpty() ? StandardPapers() : papers;
+}
+
+QSize TQtPrinterList::Resolution(int index)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (IsPdf(index, printers)) return TPrinterList::Resolution(index);
+    QPrinter printer(printers[index], QPrinter::HighResolution);
+    return {printer.logicalDpiX(), printer.logicalDpiY()};
+}
+
+QPoint TQtPrinterList::PhysicalOffset(int index)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (IsPdf(index, printers)) return {};
+    QPrinter printer(printers[index], QPrinter::HighResolution);
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    return paint.topLeft();
+}
+
+QSize TQtPrinterList::ScreenResolution()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return TPrinterList::ScreenResolution();
+    return {int(std::lround(screen->logicalDotsPerInchX())), int(std::lround(screen->logicalDotsPerInchY()))};
 }
 
 void InstallQtPrint()
