@@ -164,6 +164,7 @@ TMFPreview::TMFPreview(QWidget* parent, TPageProc source, void* owner, const TWi
     sbPV_->setWidgetResizable(false);
     sbPV_->setBackgroundRole(QPalette::Dark);
     sbPV_->setFocusPolicy(Qt::NoFocus);
+    sbPV_->viewport()->installEventFilter(this);
     main->addWidget(sbPV_, 1);
     range_ = new QWidget;
     range_->setObjectName(QStringLiteral("PVRange"));
@@ -319,6 +320,8 @@ bool TMFPreview::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == cbScale_ && event->type() == QEvent::FocusOut) ShowZoomText();
+    // The window's size reaches the scroll box after the window's own resize.
+    if (watched == sbPV_->viewport() && event->type() == QEvent::Resize && zoom_ > 0) SetZoom(zoom_, -1, -1);
     if (watched == cbScale_->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();

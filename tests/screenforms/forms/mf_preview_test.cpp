@@ -128,6 +128,9 @@ TEST_F(MFPreview, OpensOnTheFirstPageAtThreeQuartersWithItsToolBar)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->size(), QSize(settings.PageWidth(false) * 75 / 100, settings.PageHeight(false) * 75 / 100));
     EXPECT_EQ(sheet->y(), 16);
+    auto* area = f->findChild<QScrollArea*>(QStringLiteral("sbPV"));
+    // Wider than the sheet: it is centred.
+    EXPECT_EQ(sheet->x(), (area->viewport()->width() - sheet->width()) / 2);
     f->grab().save(QStringLiteral("/tmp/w207/preview.png"));
 }
 
