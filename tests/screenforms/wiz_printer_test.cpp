@@ -4,7 +4,10 @@
 // a printer, and the printer-settings record byte for byte, damaged ones included.
 
 #include "platform/base/exception.h"
+#include "platform/print/display_list.h"
+#include "platform/print/print_device.h"
 #include "platform/print/printer_list.h"
+#include "screenforms/page_proc.h"
 #include "screenforms/wiz_printer.h"
 #include "support/scripted_prompts.h"
 
@@ -411,4 +414,90 @@ TEST(WizPrinterPdf, ThePdfEntryListsTheStandardPapers)
     EXPECT_EQ(s.PaperHeight(), 4200);
     EXPECT_EQ(s.PhysicalOffset(1), 0);
     SetPrinterList(previous);
+}
+
+namespace {
+
+// A device that keeps the sheets it is handed.
+class RecordingDevice final : public TPrintDevice {
+public:
+    explicit RecordingDevice(std::vector<TDisplayList>* sheets, bool* aborted) : sheets_(sheets), aborted_(aborted) {}
+
+protected:
+    bool Open(QString&) override { return true; }
+    bool Emit(const TDisplayList& page, QString&) override
+    {
+        sheets_->push_back(page);
+        return true;
+    }
+    bool Close(QString&) override { return true; }
+    void Cancel() override { *aborted_ = true; }
+
+private:
+    std::vector<TDisplayList>* sheets_;
+    bool* aborted_;
+};
+
+struct Pages {
+    int count = 0;
+    int failAt = 0;
+    std::vector<TDisplayList> pages;
+    QList<int> asked;
+    static void Proc(void* owner, TWizPrinter&, int& page, const TDisplayList** place)
+    {
+        auto* self = static_cast<Pages*>(owner);
+        self->asked << page;
+        if (page <= 0) return;
+        if (page == self->failAt) throw Exception(QStringLiteral("Нет данных страницы"));
+        if (page > self->count) page = self->count;
+        if (place) *place = &self->pages[size_t(page - 1)];
+    }
+};
+
+}  // namespace
+
+TEST_F(WizPrinter, PrintPagesPutsEachPageAtTheMarginsLessTheUnprintableBand)
+{
+    std::vector<TDisplayList> sheets;
+    bool aborted = false;
+    SetPrintDeviceFactory([&](const TPrinter&, QString&) { return std::make_unique<RecordingDevice>(&sheets, &aborted); });
+    TWizPrinter s;
+    s.RefreshPapers();
+    for (int count : {3, 1}) {
+        SCOPED_TRACE(count);
+        sheets.clear();
+        Pages pages;
+        pages.count = count;
+        for (int i = 0; i < count; ++i) {
+            TDisplayList page;
+            page.AddText(QPointF(1, 2), TDrawFont(), QString::number(i + 1));
+            pages.pages.push_back(page);
+        }
+        EXPECT_TRUE(PrintPages(&Pages::Proc, &pages, s));
+        // One sheet a page: a new sheet only when another page follows.
+        ASSERT_EQ(int(sheets.size()), count);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(sheets[size_t(i)].Texts(), QStringList{QString::number(i + 1)});
+        QList<int> asked{-1};
+        for (int i = 1; i <= count + 1; ++i) asked << i;
+        EXPECT_EQ(pages.asked, asked);
+        // Left: 25 mm = 591 dots less 50; top: 20 mm = 472 dots less 60; at 600 dpi, in points.
+        const QPointF at = sheets[0].Items()[0].Origin;
+        EXPECT_NEAR(at.x(), 1 + (591 - 50) * 72.0 / 600, 1e-9);
+        EXPECT_NEAR(at.y(), 2 + (472 - 60) * 72.0 / 600, 1e-9);
+    }
+
+    // A page that cannot be formed: its error is shown and the job aborted.
+    ScriptedPrompts prompts;
+    prompts.Answer(1);
+    Pages failing;
+    failing.count = 3;
+    failing.failAt = 2;
+    failing.pages.resize(3);
+    sheets.clear();
+    EXPECT_FALSE(PrintPages(&Pages::Proc, &failing, s));
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Нет данных страницы")});
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_EQ(s.Canvas(), nullptr);
+    SetPrintDeviceFactory(nullptr);
 }
