@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QImage>
 #include <QPageSetupDialog>
@@ -203,21 +204,43 @@ QList<TPaperInfo> TQtPrinterList::Papers(int index)
     return papers.isEmpty() ? StandardPapers() : papers;
 }
 
+namespace {
+
+// A printer's resolution and unprintable band, asked of its driver once: the page measures
+// ask them at every conversion.
+struct TPrinterMetrics {
+    QSize Resolution;
+    QPoint Offset;
+};
+
+const TPrinterMetrics& MetricsOf(const QPrinterInfo& info)
+{
+    static QHash<QString, TPrinterMetrics> known;
+    auto it = known.find(info.printerName());
+    if (it == known.end()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        TPrinterMetrics m;
+        m.Resolution = {printer.logicalDpiX(), printer.logicalDpiY()};
+        m.Offset = printer.pageLayout().paintRectPixels(printer.resolution()).topLeft();
+        it = known.insert(info.printerName(), m);
+    }
+    return *it;
+}
+
+}  // namespace
+
 QSize TQtPrinterList::Resolution(int index)
 {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     if (IsPdf(index, printers)) return TPrinterList::Resolution(index);
-    QPrinter printer(printers[index], QPrinter::HighResolution);
-    return {printer.logicalDpiX(), printer.logicalDpiY()};
+    return MetricsOf(printers[index]).Resolution;
 }
 
 QPoint TQtPrinterList::PhysicalOffset(int index)
 {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     if (IsPdf(index, printers)) return {};
-    QPrinter printer(printers[index], QPrinter::HighResolution);
-    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
-    return paint.topLeft();
+    return MetricsOf(printers[index]).Offset;
 }
 
 QSize TQtPrinterList::ScreenResolution()
