@@ -5495,6 +5495,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/commondb/input_param.h", "TRefBookLookup", [] { return seams::StepsSet<2>(RefBookLookup()); }},
         {"src/admin/forms/text_edit_form.h", "TNotebookRtf", [] { return seams::StepsSet<2>(NotebookRtf()); }},
         {"src/fixedassets/forms/oc_rep_wnd.h", "TOCRepPrintSteps", [] { return seams::StepsSet<6>(OCRepPrintSteps()); }},
+        // The preview of a printed form's pages, installed at start-up; no menu command reaches it
+        // until the print-form interpreter (later work) forms pages and opens it.
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
