@@ -2,6 +2,7 @@
 
 #include "common/message_boxes.h"
 #include "common/rounding.h"
+#include "platform/base/exception.h"
 #include "platform/print/display_list.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/printer_list.h"
@@ -18,6 +19,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -235,7 +237,12 @@ void TMFPreview::GoToPage(int n)
     if (n == current_ || n < 1) return;
     current_ = n;
     const TDisplayList* unused = nullptr;
-    source_(owner_, *work_, current_, &unused);
+    try {
+        source_(owner_, *work_, current_, &unused);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowError(ExceptionText(e));
+    }
     paintBox_->update();
 }
 
@@ -252,9 +259,18 @@ void TMFPreview::PaintPage(QWidget* box)
     const TDisplayList* drawing = nullptr;
     try {
         source_(owner_, *work_, page, &drawing);
-    } catch (const std::exception&) {
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        // Told once, after the painting: a box shown while painting would paint again.
+        if (!paintFailed_) {
+            paintFailed_ = true;
+            const QString text = ExceptionText(e);
+            QTimer::singleShot(0, this, [text] { ShowError(text); });
+        }
         return;
     }
+    paintFailed_ = false;
     if (!drawing) return;
     p.translate(work_->Margin(6), work_->Margin(4));
     PaintDisplayList(p, *drawing, GetPrinterList().ScreenResolution().width() / 72.0);
@@ -288,8 +304,9 @@ void TMFPreview::PrintClick()
                 page = i;
                 source_(owner_, *work_, page, nullptr);
             }
+        } catch (const EAbort&) {
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(ExceptionText(e));
         }
     }
     suspended_ = false;

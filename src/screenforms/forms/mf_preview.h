@@ -57,6 +57,7 @@ private:
     int rangeW_ = 0;
     int rangeH_ = 0;
     bool suspended_ = false;
+    bool paintFailed_ = false;
 
     QWidget* panel1_;
     TPVCombo* cbScale_;

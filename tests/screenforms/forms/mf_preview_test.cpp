@@ -56,12 +56,14 @@ struct TestPages {
         if (page == 0) self->forPrinter = false;
         if (page <= 0) return;
         if (self->forPrinter && page == self->failAt) throw Exception(QStringLiteral("Ошибка формирования страницы"));
+        if (!self->forPrinter && page == self->failOnScreenAt) throw Exception(QStringLiteral("Страница не сформирована"));
         if (page > self->count) page = self->count;
         if (place) *place = &self->pages[size_t(page - 1)];
     }
 
     int count;
     int failAt = 0;
+    int failOnScreenAt = 0;
     bool forPrinter = false;
     std::vector<TDisplayList> pages;
     QList<int> asked;
@@ -309,4 +311,20 @@ TEST_F(MFPreview, ThePreviewWorksOnACopyAndLeavesTheCallersSettings)
     EXPECT_TRUE(settings.SameSettings(const_cast<TWizPrinter&>(before)));
     EXPECT_EQ(settings.Margin(0), 200);
     EXPECT_TRUE(settings.Printer().OutputFileName.isEmpty());
+}
+
+TEST_F(MFPreview, APageThatCannotBeFormedForTheScreenIsToldAndThePreviewStays)
+{
+    TestPages pages(3);
+    pages.failOnScreenAt = 2;
+    auto f = Open(pages);
+    ScriptedPrompts prompts;
+    prompts.Answer(1).Answer(1);
+    Click(*f, "sbNext");
+    QTest::qWait(50);
+    EXPECT_TRUE(prompts.Texts().contains(QStringLiteral("Страница не сформирована")));
+    EXPECT_TRUE(f->isVisible());
+    pages.failOnScreenAt = 0;
+    Click(*f, "sbNext");
+    EXPECT_EQ(f->CurrentPage(), 3);
 }
