@@ -54,6 +54,7 @@
 #include "reports/forms/ask_rep_params_form.h"
 #include "screenforms/common_places_service.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/tf_print_choice.h"
 #include "screenforms/report_dat_files.h"
 #include "fixedassets/oc_report_param_defaults.h"
@@ -77,6 +78,8 @@ void InstallProgramServices()
     InstallNotebookRtf();
     RegisterPrintSettingsParams();
     InstallPrintSettingsForms();
+    // A printed form's pages are previewed in "Просмотр".
+    InstallMFPreview();
     // The menu's report items find their templates in the template stores.
     InstallReportManager();
     // Built reports open in their view window.

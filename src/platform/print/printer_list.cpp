@@ -3,6 +3,8 @@
 #include "platform/base/seam.h"
 #include "platform/print/print_messages.h"
 
+#include <QFile>
+
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -25,6 +27,30 @@ TPrinterPage A4Page(bool landscape)
 QStringList TPdfOnlyPrinterList::Names() { return {QString::fromUtf16(PrintText::PdfPrinter)}; }
 
 TPrinterPage TPdfOnlyPrinterList::Page(int, bool landscape) { return A4Page(landscape); }
+
+const QList<TPaperInfo>& StandardPapers()
+{
+    static const QList<TPaperInfo> papers = [] {
+        QList<TPaperInfo> list;
+        QFile file(QStringLiteral(":/print/PAPERS.TSV"));
+        if (!file.open(QIODevice::ReadOnly)) return list;
+        // code, name, width and length in tenths of a millimetre; "#" starts a comment line
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            const QStringList f = line.split(u'\t');
+            if (f.size() < 4) continue;
+            TPaperInfo paper;
+            paper.Code = f[0].toInt();
+            paper.Name = f[1];
+            paper.Width = f[2].toInt();
+            paper.Length = f[3].toInt();
+            if (paper.Code > 0 && paper.Width > 0 && paper.Length > 0) list << paper;
+        }
+        return list;
+    }();
+    return papers;
+}
 
 TPrinterList& GetPrinterList() { return g_list.Get(); }
 TPrinterList* SetPrinterList(TPrinterList* list) { return g_list.Set(list); }

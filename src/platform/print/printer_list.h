@@ -5,10 +5,26 @@
 // data: it is kept and handed back as it came, never read.
 
 #include <QByteArray>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 class QObject;
+
+// A paper a printer takes: its name, its Windows paper code and its size in portrait, in
+// tenths of a millimetre.
+struct TPaperInfo {
+    QString Name;
+    int Code = 0;
+    int Width = 0;
+    int Length = 0;
+};
+
+// The standard papers (data/print/PAPERS.TSV), in the file's order.
+const QList<TPaperInfo>& StandardPapers();
 
 // The printable area of a sheet, in points and in millimetres.
 struct TPrinterPage {
@@ -43,6 +59,26 @@ public:
     }
     // The printable area of a sheet in the orientation.
     virtual TPrinterPage Page(int index, bool landscape) = 0;
+    // The papers the printer takes; the standard papers unless the driver says otherwise.
+    virtual QList<TPaperInfo> Papers(int index)
+    {
+        (void)index;
+        return StandardPapers();
+    }
+    // Dots per inch, horizontal and vertical.
+    virtual QSize Resolution(int index)
+    {
+        (void)index;
+        return {600, 600};
+    }
+    // The unprintable band at the left and top of the sheet, in printer dots.
+    virtual QPoint PhysicalOffset(int index)
+    {
+        (void)index;
+        return {};
+    }
+    // The screen's logical dots per inch.
+    virtual QSize ScreenResolution() { return {96, 96}; }
 };
 
 // The engine's list: the PDF entry alone, an A4 sheet printable to its edges.
@@ -80,6 +116,8 @@ public:
     int Copies = 1;
     // The file the PDF entry writes.
     QString OutputFileName;
+    // The paper in portrait, millimetres; empty for A4.
+    QSizeF PaperMm;
     // The selected printer is the PDF entry.
     bool IsPdf() const;
 

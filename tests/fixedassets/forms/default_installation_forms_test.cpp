@@ -56,6 +56,7 @@
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/default_installation.h"
 #include "queries/query_runners.h"
+#include "screenforms/page_proc.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "platform/os/export_table.h"
@@ -5659,6 +5660,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/admin/forms/text_edit_form.h", "TNotebookRtf", [] { return seams::StepsSet<2>(NotebookRtf()); }},
         {"src/fixedassets/forms/oc_rep_wnd.h", "TOCRepPrintSteps", [] { return seams::StepsSet<6>(OCRepPrintSteps()); }},
         {"src/fixedassets/oc_summary_commands.h", "TOCSvodSteps", [] { return seams::StepsSet<3>(OCSvodSteps()); }},
+        // The preview of a printed form's pages, installed at start-up; no menu command reaches it
+        // until the print-form interpreter (later work) forms pages and opens it.
+        {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {

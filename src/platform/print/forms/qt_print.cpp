@@ -10,6 +10,9 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
 #include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -207,6 +210,69 @@ TPrinterPage TQtPrinterList::Page(int index, bool landscape)
     page.WidthMm = page.WidthPt / kPointsPerMm;
     page.HeightMm = page.HeightPt / kPointsPerMm;
     return page;
+}
+
+QList<TPaperInfo> TQtPrinterList::Papers(int index)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (IsPdf(index, printers)) return StandardPapers();
+    QList<TPaperInfo> papers;
+    for (const QPageSize& size : printers[index].supportedPageSizes()) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        TPaperInfo paper;
+        paper.Name = size.name();
+        paper.Code = size.windowsId();
+        paper.Width = int(std::lround(std::min(mm.width(), mm.height()) * 10));
+        paper.Length = int(std::lround(std::max(mm.width(), mm.height()) * 10));
+        if (paper.Code > 0 && paper.Width > 0) papers << paper;
+    }
+    return papers.isEmpty() ? StandardPapers() : papers;
+}
+
+namespace {
+
+// A printer's resolution and unprintable band, asked of its driver once: the page measures
+// ask them at every conversion.
+struct TPrinterMetrics {
+    QSize Resolution;
+    QPoint Offset;
+};
+
+const TPrinterMetrics& MetricsOf(const QPrinterInfo& info)
+{
+    static QHash<QString, TPrinterMetrics> known;
+    auto it = known.find(info.printerName());
+    if (it == known.end()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        TPrinterMetrics m;
+        m.Resolution = {printer.logicalDpiX(), printer.logicalDpiY()};
+        m.Offset = printer.pageLayout().paintRectPixels(printer.resolution()).topLeft();
+        it = known.insert(info.printerName(), m);
+    }
+    return *it;
+}
+
+}  // namespace
+
+QSize TQtPrinterList::Resolution(int index)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (IsPdf(index, printers)) return TPrinterList::Resolution(index);
+    return MetricsOf(printers[index]).Resolution;
+}
+
+QPoint TQtPrinterList::PhysicalOffset(int index)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (IsPdf(index, printers)) return {};
+    return MetricsOf(printers[index]).Offset;
+}
+
+QSize TQtPrinterList::ScreenResolution()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return TPrinterList::ScreenResolution();
+    return {int(std::lround(screen->logicalDotsPerInchX())), int(std::lround(screen->logicalDotsPerInchY()))};
 }
 
 void InstallQtPrint()

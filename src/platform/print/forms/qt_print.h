@@ -42,6 +42,10 @@ public:
     QString DeviceName(int index) override;
     bool Setup(int index, QObject* owner, bool& landscape) override;
     TPrinterPage Page(int index, bool landscape) override;
+    QList<TPaperInfo> Papers(int index) override;
+    QSize Resolution(int index) override;
+    QPoint PhysicalOffset(int index) override;
+    QSize ScreenResolution() override;
 };
 
 class TPrintDevice;

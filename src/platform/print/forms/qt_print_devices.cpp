@@ -21,15 +21,22 @@ namespace {
 
 constexpr int kPdfResolution = 1200;
 
+// A paper given in millimetres, portrait; a standard size keeps its own name.
+QPageSize PageSizeOf(const QSizeF& mm) { return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch); }
+
 class TQtPrinterDevice final : public TPrintDevice {
 public:
-    TQtPrinterDevice(const QString& name, bool landscape, int copies) : name_(name), landscape_(landscape), copies_(copies) {}
+    TQtPrinterDevice(const QString& name, bool landscape, int copies, const QSizeF& paperMm)
+        : name_(name), landscape_(landscape), copies_(copies), paperMm_(paperMm)
+    {
+    }
 
 protected:
     bool Open(QString& error) override
     {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setPrinterName(name_);
+        if (!paperMm_.isEmpty()) printer_->setPageSize(PageSizeOf(paperMm_));
         printer_->setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
         printer_->setCopyCount(std::max(copies_, 1));
         printer_->setDocName(Title());
@@ -66,13 +73,17 @@ private:
     QString name_;
     bool landscape_;
     int copies_;
+    QSizeF paperMm_;
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
 };
 
 class TPdfFileDevice final : public TPrintDevice {
 public:
-    TPdfFileDevice(const QString& path, bool landscape) : path_(path), landscape_(landscape) {}
+    TPdfFileDevice(const QString& path, bool landscape, const QSizeF& paperMm)
+        : path_(path), landscape_(landscape), paperMm_(paperMm)
+    {
+    }
 
 protected:
     bool Open(QString& error) override
@@ -82,7 +93,7 @@ protected:
         writer_ = std::make_unique<QPdfWriter>(file_.get());
         writer_->setResolution(kPdfResolution);
         writer_->setTitle(Title());
-        writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+        writer_->setPageLayout(QPageLayout(paperMm_.isEmpty() ? QPageSize(QPageSize::A4) : PageSizeOf(paperMm_),
                                            landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         if (!painter_.begin(writer_.get())) return Fail(error);
         return true;
@@ -124,6 +135,7 @@ private:
 
     QString path_;
     bool landscape_;
+    QSizeF paperMm_;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
@@ -142,7 +154,7 @@ std::unique_ptr<TPrintDevice> CreateQtPrintDevice(const TPrinter& printer, QStri
             error = QString::fromUtf16(PrintText::NoPdfFile);
             return nullptr;
         }
-        return std::make_unique<TPdfFileDevice>(printer.OutputFileName, printer.Landscape);
+        return std::make_unique<TPdfFileDevice>(printer.OutputFileName, printer.Landscape, printer.PaperMm);
     }
-    return std::make_unique<TQtPrinterDevice>(printer.PrinterName(), printer.Landscape, printer.Copies);
+    return std::make_unique<TQtPrinterDevice>(printer.PrinterName(), printer.Landscape, printer.Copies, printer.PaperMm);
 }
