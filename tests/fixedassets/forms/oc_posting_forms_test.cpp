@@ -1100,6 +1100,7 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
             EXPECT_GT(w->GroupList->count(), 0);
             w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_mat_dialog.png")));
             OnModalOf<TSvodUFrm>(onMat);
+            prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
             QTest::mouseClick(w->CountButton, Qt::LeftButton);
         } else {
             QTest::mouseClick(w->CancelButton, Qt::LeftButton);
