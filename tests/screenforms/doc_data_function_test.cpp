@@ -9,6 +9,9 @@
 #include "screenforms/prt_masob.h"
 #include "support/error_text.h"
 #include "support/temp_folder.h"
+#include "config/config_base.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 #include "tableforms/tt_man.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
@@ -209,6 +212,44 @@ TEST_P(DocDataFunction, OpenTableThroughAliasAndTableForm)
     EXPECT_EQ(array.GetDataSet(), array.Table());
     EXPECT_TRUE(array.Table()->Active());
     EXPECT_EQ(array.TfInfo, nullptr);
+
+    // Through a stored table form: its description is kept and names the table.
+    TempFolder forms;
+    const QString store = forms.File("TFMAN.DAT");
+    {
+        TConfigBase base;
+        ASSERT_TRUE(base.Create(store));
+        base.SetSign(2, "TF");
+        TTfInfo info;
+        info.TfAlias = "DDF_LINES_TF";
+        info.TblAlias = "DDF_LINES";
+        info.Title = QStringLiteral("Строки документа");
+        info.Save(base, -1, false);
+        base.Close();
+    }
+    TTfMan& man = *GetTfMan();
+    const QString previousStore = man.StoreName;
+    man.StoreName = store;
+    man.ListLoaded = false;
+    struct Restore {
+        TTfMan& man;
+        QString store;
+        ~Restore()
+        {
+            man.StoreName = store;
+            man.GetList().Clear();
+            man.ListLoaded = false;
+        }
+    } restore{man, previousStore};
+    TPrtMasob viaForm;
+    viaForm.FormAlias = QStringLiteral("DDF_LINES_TF");
+    viaForm.OpenTable(true);
+    ASSERT_NE(viaForm.TfInfo, nullptr);
+    EXPECT_EQ(viaForm.TfInfo->Title, QStringLiteral("Строки документа"));
+    ASSERT_NE(viaForm.Table(), nullptr);
+    EXPECT_EQ(viaForm.Table()->TblAlias(), QStringLiteral("DDF_LINES"));
+    EXPECT_TRUE(viaForm.Table()->Active());
+    EXPECT_EQ(viaForm.Table()->RecordCount(), 2);
 
     // A table form that does not exist: the error passes on, the array is left unbound.
     array.FormAlias = QStringLiteral("DDF_NO_FORM");
