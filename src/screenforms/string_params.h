@@ -39,6 +39,8 @@ public:
     // Clears the list and appends a copy of each parameter of the other list.
     void Assign(const TAnyParams& other);
     void Clear() { items_.clear(); }
+    // Removes and frees the parameter at the index.
+    void Delete(int index) { items_.erase(items_.begin() + index); }
     int Count() const { return int(items_.size()); }
     TAnyParam* Item(int index) const { return items_[size_t(index)].get(); }
 
