@@ -183,6 +183,8 @@ TEST_P(DocDataFunction, DecliningRaisingAndUnboundFunctions)
     const Case cases[] = {
         {"", "  ", {}},
         {"NoSuchLib.dll", "NoSuchData", QStringLiteral("Не загрузить модуль, необходимый для выполнения операции:\nNoSuchLib.dll")},
+        // Only a bare name in the add-in folder: a path elsewhere is never loaded.
+        {"../TestActions.dll", "AddInPrintData", QStringLiteral("Не загрузить модуль, необходимый для выполнения операции:\n../TestActions.dll")},
         {"", "NoSuchData", QStringLiteral("Не найдена функция\nNoSuchData")},
         {"TestActions.dll", "NoSuchData", QStringLiteral("Не найдена функция\nNoSuchData")},
     };
