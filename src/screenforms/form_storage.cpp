@@ -476,8 +476,19 @@ void TPWMan::ReadExtra(TConfigBase& store, int node, TItem& item) const
             !store.ReadString(params, 4 * i + 2, value) || !store.ReadString(params, 4 * i + 3, caption))
             break;
         if (name.trimmed().isEmpty()) continue;
+        // A value that does not parse loses only its own parameter; the rest of the form loads.
+        TStringParam parsed;
+        try {
+            parsed.SetValueText(value, TValueType(quint16(type)));
+        } catch (const Exception& e) {
+            GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(),
+                                 T(FormStoreText::ParamNotReadHead) + name + T(FormStoreText::ParamNotReadMiddle) +
+                                     pw->Alias + T(FormStoreText::ParamNotReadTail) + e.Message(),
+                                 mbOK, mrOk);
+            continue;
+        }
         TAnyParam* p = pw->Params.Add(name);
-        p->SetValueText(value, TValueType(quint16(type)));
+        p->SetValue(parsed.GetValue());
         p->SetCaption(caption);
     }
     store.CloseCollection(params);

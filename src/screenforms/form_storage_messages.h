@@ -11,6 +11,9 @@ inline constexpr char16_t AliasExistsTail[] = u" уже существует";
 inline constexpr char16_t NotPWItem[] = u"Ошибка: TPWItem присваивается не TPWItem";
 inline constexpr char16_t FilesNotRead[] = u"Не прочитаны DAT-файлы: ";
 inline constexpr char16_t NoTableForm[] = u"(нет)";
+inline constexpr char16_t ParamNotReadHead[] = u"Параметр ";
+inline constexpr char16_t ParamNotReadMiddle[] = u" печатной формы ";
+inline constexpr char16_t ParamNotReadTail[] = u" не прочитан: ";
 
 inline constexpr char16_t ScreenFormsFile[] = u"FORMS.DAT";
 inline constexpr char16_t PrintFormsFile[] = u"TMPLS.DAT";

@@ -3,18 +3,12 @@
 // source, and the small value routines the places share with the rest of the program.
 
 #include "formula/ev_id_const.h"
+#include "screenforms/prt_masob.h"
 #include "tableforms/mas_ob.h"
 
 #include <memory>
 
 class TField;
-
-// The places array of one print data source of a printed form: an array bound to a register
-// or a table form, with the alias its formulas name the source by.
-class TPrtMasob : public TMasOb {
-public:
-    QString PrtAlias;
-};
 
 // A place's value as a constant of formulas. An unfilled value is asked of the user first
 // ("Введите значение", the prompt the place's group and caption); a cancelled question

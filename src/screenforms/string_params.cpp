@@ -1,6 +1,8 @@
 #include "screenforms/string_params.h"
 
+#include "common/common_messages.h"
 #include "common/mdate.h"
+#include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 
 TAnyParam* TAnyParams::Add(const QString& name)
@@ -29,8 +31,9 @@ QString TStringParam::GetValueText() const
     switch (value_.Type()) {
     case vtDate: {
         const TMDate date(value_);
-        if (!date.IsNull()) return FormatDateTime(QStringLiteral("dd.mm.yyyy"), TDateTime(value_.AsDouble()));
-        return value_.AsText();
+        // A null date as the empty text, which reads back as the null date.
+        if (date.IsNull()) return {};
+        return FormatDateTime(QStringLiteral("dd.mm.yyyy"), TDateTime(value_.AsDouble()));
     }
     case vtNumber:
     case vtString:
@@ -45,9 +48,17 @@ void TStringParam::SetValueText(const QString& text, TValueType type)
     SetType(type);
     switch (type) {
     case vtLogical: value_ = text == TMValue(true).AsText(); break;
+    case vtDate: {
+        // A blank text, or the null date's display text of older stores, is the null date.
+        if (text.trimmed().isEmpty() || text == value_.AsText()) break;
+        bool ok = false;
+        const TMDate date = TMDate::Parse(text, ok);
+        if (!ok || date.IsNull()) throw Exception(CommonMessage(CommonText::BadDateFormat) + QStringLiteral(": ") + text);
+        value_.AssignFromText(text);
+        break;
+    }
     case vtNumber:
     case vtString:
-    case vtDate:
     case vtInteger: value_.AssignFromText(text); break;
     default: break;
     }

@@ -39,6 +39,8 @@ public:
     // Clears the list and appends a copy of each parameter of the other list.
     void Assign(const TAnyParams& other);
     void Clear() { items_.clear(); }
+    // Removes and frees the parameter at the index.
+    void Delete(int index) { items_.erase(items_.begin() + index); }
     int Count() const { return int(items_.size()); }
     TAnyParam* Item(int index) const { return items_[size_t(index)].get(); }
 
@@ -56,11 +58,13 @@ public:
     // The value becomes the empty value of the type.
     void SetType(TValueType type) override;
     TMValue GetValue() const override { return value_; }
-    // A date that is not null as "dd.mm.yyyy", any other value as its display text; a value
-    // without a display text (a picture, no type) gives the empty text.
+    // A date that is not null as "dd.mm.yyyy", the null date as the empty text, any other
+    // value as its display text; a value without a display text (a picture, no type) gives
+    // the empty text.
     QString GetValueText() const override;
     void SetValue(const TMValue& value) override { value_ = value; }
-    // The empty value of the type, then the text taken as a value of that type.
+    // The empty value of the type, then the text taken as a value of that type; a blank date
+    // text is the null date, a date text that does not parse raises "Неверный формат даты".
     void SetValueText(const QString& text, TValueType type) override;
     void ClearValue() override { SetType(value_.Type()); }
     bool GetAsk() const override { return ask_; }

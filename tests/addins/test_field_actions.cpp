@@ -10,3 +10,11 @@ extern "C" void AddInRefuse(const TFieldActionEnv& env, TValidInfo* info, TMesto
 }
 
 extern "C" void AddInHidden(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb*) { info->Apply = false; }
+
+// The document data function of the add-in (the body the program's tests also export).
+#include "print_data_function.h"
+
+extern "C" qintptr AddInPrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)
+{
+    return ServePrintData(env, request, array, argument);
+}

@@ -8,6 +8,7 @@
 #include "screenforms/form_storage_messages.h"
 #include "screenforms/fw_stream.h"
 #include "support/error_text.h"
+#include "common/mdate.h"
 
 namespace {
 
@@ -398,6 +399,57 @@ TEST_P(FormStorage, PrintedFormsKeepTemplateVersionFlagAndParameters)
     GetPWMan().SaveItem(5, loaded, {});
     GetPWMan().LoadItem(again, QStringLiteral("SCHET"));
     EXPECT_EQ(again.Params.Count(), 0);
+}
+
+TEST_P(FormStorage, ParameterValuesRoundTripAndABadOneLosesOnlyItself)
+{
+    TPWMan::TPWItem item;
+    Fill(item, QStringLiteral("AKT"));
+    TAnyParam* p = item.Params.Add(QStringLiteral("D1"));
+    p->SetValueText(QStringLiteral("05.03.2024"), vtDate);
+    p = item.Params.Add(QStringLiteral("D0"));
+    p->SetType(vtDate);  // the null date
+    EXPECT_EQ(p->GetValueText(), QString());
+    GetPWMan().SaveItem(7, item, {});
+    QStringList stored;
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(QStringLiteral("TMPLS.DAT"), false, QString()));
+        const int c = store.OpenCollection(store.OpenPart(-1, QStringLiteral("AKT"), false), QStringLiteral("Params"), false);
+        for (int n : {2, 6}) {
+            QString text;
+            EXPECT_TRUE(store.ReadString(c, n, text));
+            stored << text;
+        }
+    }
+    EXPECT_EQ(stored, QStringList({"05.03.2024", ""}));
+
+    // Older stores hold the null date's display text; a date that does not parse loses its
+    // own parameter, with one warning, and the rest of the form loads.
+    const QString nullText = TMValue().ChangeType(vtDate).AsText();
+    Poke("TMPLS.DAT", "AKT", "Params", [&](TConfigBase& s, int c) {
+        auto put = [&](int i, int type, const char* name, const QString& value) {
+            s.WriteInteger(c, 4 * i, type);
+            s.WriteString(c, 4 * i + 1, QString::fromUtf8(name));
+            s.WriteString(c, 4 * i + 2, value);
+            s.WriteString(c, 4 * i + 3, QStringLiteral("описание"));
+        };
+        put(1, vtDate, "D0", nullText);
+        put(2, vtDate, "BAD", QStringLiteral("35.13.x"));
+        put(3, vtString, "AFTER", QStringLiteral("дальше"));
+    });
+    prompts.Answer(mrOk, QStringLiteral("Параметр BAD"));
+    TPWMan::TPWItem loaded;
+    GetPWMan().LoadItem(loaded, QStringLiteral("AKT"));
+    ASSERT_EQ(loaded.Params.Count(), 3);
+    EXPECT_EQ(loaded.Params.Item(0)->GetValueText(), "05.03.2024");
+    EXPECT_EQ(loaded.Params.Item(1)->GetType(), vtDate);
+    EXPECT_TRUE(TMDate(loaded.Params.Item(1)->GetValue()).IsNull());
+    EXPECT_EQ(loaded.Params.Item(2)->GetName(), "AFTER");
+    EXPECT_EQ(loaded.Params.Item(2)->GetValueText(), "дальше");
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Texts(),
+              QStringList({"Параметр BAD печатной формы AKT не прочитан: Неверный формат даты: 35.13.x"}));
 }
 
 TEST_P(FormStorage, PrintedFormsReadWhatTheWizardsLeft)

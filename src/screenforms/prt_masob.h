@@ -1,0 +1,50 @@
+#pragma once
+// Print data arrays: the places of one table that a printed form's grid or a Word table
+// prints row by row, registered and stepped by the document's data function, and the list
+// the function fills with them.
+
+#include "common/tlist.h"
+#include "tableforms/mas_ob.h"
+
+#include <QString>
+
+#include <memory>
+
+class TTfInfo;
+class TXTable;
+
+class TPrtMasob : public TMasOb {
+public:
+    TPrtMasob();
+    ~TPrtMasob() override;
+    TPrtMasob(const TPrtMasob&) = delete;
+    TPrtMasob& operator=(const TPrtMasob&) = delete;
+
+    // Opens a table for the array: through the table form FormAlias (its description kept
+    // in TfInfo and applied to the table), or by TableAlias when FormAlias is blank; opened
+    // only when `open`. On success the array is bound to the table; on failure the table and
+    // the description are freed, the array stays unbound and the error passes on.
+    void OpenTable(bool open);
+    // Unbinds the array and frees its table and table-form description.
+    void CloseTable();
+    TXTable* Table() const { return table_.get(); }
+
+    QString PrtAlias;       // the name a grid's or a Word table's source refers to it by
+    QString Caption;        // shown where the designers list print tables
+    QString FunctionText;   // kept by the document data function for its own use
+    QString TableAlias;     // the registered table alias
+    std::unique_ptr<TTfInfo> TfInfo;
+
+private:
+    std::unique_ptr<TXTable> table_;
+};
+
+// The print data arrays of one document; the list never owns them: the document data
+// function that registered them frees them.
+class TTovsList : public TTList<TPrtMasob> {
+public:
+    TTovsList() : TTList<TPrtMasob>(false) {}
+};
+
+// The array of that name, or null.
+TPrtMasob* FindPrtMasob(const TTovsList& list, const QString& name);

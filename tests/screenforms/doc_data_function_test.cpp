@@ -1,0 +1,267 @@
+// The document data function on each server: bound through the table type of the
+// document's table, found among the program's exports or in an add-in, serving a two-row
+// print data array through the stepping requests; declining, raising and refused requests.
+
+#include "places_fixture.h"
+#include "../addins/print_data_function.h"
+#include "platform/os/locations.h"
+#include "screenforms/doc_data_function.h"
+#include "screenforms/prt_masob.h"
+#include "support/error_text.h"
+#include "support/temp_folder.h"
+#include "config/config_base.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tt_man.h"
+#include "tables/xtable.h"
+#include "tables/xtable_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList& Calls()
+{
+    static QStringList calls;
+    return calls;
+}
+
+qintptr ProgramPrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)
+{
+    Calls() << QString::number(request);
+    return ServePrintData(env, request, array, argument);
+}
+
+qintptr DecliningPrintData(const TFieldActionEnv*, int request, TMasOb*, void*)
+{
+    Calls() << QString::number(request);
+    return 0;
+}
+
+qintptr RaisingPrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)
+{
+    Calls() << QString::number(request);
+    if (request == ddrFirst) throw Exception(QStringLiteral("нет строк"));
+    return ServePrintData(env, request, array, argument);
+}
+
+const TExportRegistration regProgram("DdfProgramPrintData", &ProgramPrintData);
+const TExportRegistration regDecline("DdfDecliningPrintData", &DecliningPrintData);
+const TExportRegistration regRaise("DdfRaisingPrintData", &RaisingPrintData);
+
+class DocDataFunction : public XTableTest {
+protected:
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        if (HasFailure()) return;
+        Calls().clear();
+        SetAddInFolder(addIns.Path());
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TRAMIN_TEST_ACTIONS), addIns.File(QStringLiteral("libTestActions.so"))));
+        GetTTypeMan()->Loaded = true;
+        GetTTypeMan()->GetItems().Clear();
+        TTblInfo lines;
+        Describe(lines, QStringLiteral("DDF_LINES"));
+        AddField(lines, "ID", 0, 0, 0, {}, 11);
+        AddField(lines, "NAIM", 1, 20);
+        TTblIndex* pk = lines.Indexes.Add();
+        pk->Name = "DDF_LINES_PK";
+        pk->Key = "ID";
+        pk->Primary = pk->Unique = true;
+        MakeTable(lines, {{1, "гвозди"}, {2, "шурупы"}});
+    }
+    void TearDown() override
+    {
+        GetTTypeMan()->Loaded = true;
+        GetTTypeMan()->GetItems().Clear();
+        GetTTypeMan()->Loaded = false;
+        SetAddInFolder(QString());
+        XTableTest::TearDown();
+    }
+    // A document table of a type naming the module and function.
+    void Document(const QString& type, const QString& module, const QString& function,
+                  const QString& alias = QStringLiteral("DDF_DOCS"))
+    {
+        TTTypeItem* item = GetTTypeMan()->GetItems().Add();
+        item->Info.Name = type;
+        item->Info.Module = module;
+        item->Info.Function = function;
+        TTblInfo docs;
+        Describe(docs, alias);
+        docs.TableType = type;
+        AddField(docs, "ID", 0, 0, 0, {}, 11);
+        MakeTable(docs, {{1}});
+        table.Close();
+        table.SetTblAlias(alias);
+        table.Open();
+        document.SetDataSet(&table);
+    }
+    // The names the array shows row by row through requests 4 to 8.
+    QStringList Rows(TDocDataFunction& f, TPrtMasob& tovs)
+    {
+        QStringList rows;
+        f.Request(ddrOpen, &document, &tovs);
+        for (f.Request(ddrFirst, &tovs, nullptr); f.Request(ddrEof, &tovs, nullptr) == 0; f.Request(ddrNext, &tovs, nullptr)) {
+            f.Request(ddrLoad, &tovs, nullptr);
+            rows << tovs.GetValue(QStringLiteral("_FIELDS@NAIM")).AsString();
+        }
+        return rows;
+    }
+
+    TempFolder addIns;
+    TXTable table;
+    TMasOb document;
+};
+
+TEST_P(DocDataFunction, ProgramAndAddInFunctionsServeTheArray)
+{
+    struct Case {
+        const char* type;
+        const char* module;
+        const char* function;
+    };
+    for (const Case& c : {Case{"DDF_P", "", "DdfProgramPrintData"}, Case{"DDF_A", "TestActions.dll", "AddInPrintData"}}) {
+        SCOPED_TRACE(c.function);
+        const QString type = QString::fromUtf8(c.type);
+        Document(type, QString::fromUtf8(c.module), QString::fromUtf8(c.function), type + QStringLiteral("_DOCS"));
+        TTovsList list;
+        {
+            TDocDataFunction f;
+            ASSERT_TRUE(f.Bind(document, list));
+            ASSERT_EQ(list.Count(), 1);
+            EXPECT_EQ(FindPrtMasob(list, QStringLiteral("ЧУЖОЙ")), nullptr);
+            TPrtMasob* tovs = FindPrtMasob(list, QStringLiteral("TOVS"));
+            ASSERT_NE(tovs, nullptr);
+            EXPECT_EQ(tovs->Caption, QStringLiteral("Товары"));
+            EXPECT_EQ(Rows(f, *tovs), QStringList({"гвозди", "шурупы"}));
+            EXPECT_EQ(ErrorOf([&] { f.Request(9, tovs, nullptr); }),
+                      QStringLiteral("Неверный код запроса к функции данных документа: 9"));
+            EXPECT_EQ(ErrorOf([&] { f.Request(-1, tovs, nullptr); }),
+                      QStringLiteral("Неверный код запроса к функции данных документа: -1"));
+        }  // request 1 on destruction
+        EXPECT_EQ(list.Count(), 0);
+    }
+    EXPECT_EQ(FindPrtMasob(TTovsList(), QStringLiteral("TOVS")), nullptr);
+}
+
+TEST_P(DocDataFunction, DecliningRaisingAndUnboundFunctions)
+{
+    Document(QStringLiteral("DDF"), QString(), QStringLiteral("DdfDecliningPrintData"));
+    TTovsList list;
+    {
+        TDocDataFunction f;
+        EXPECT_FALSE(f.Bind(document, list));
+        EXPECT_EQ(f.Request(ddrFirst, &document, nullptr), 0);
+        f.Finish();
+    }
+    EXPECT_EQ(Calls(), QStringList({"0"}));
+    EXPECT_EQ(list.Count(), 0);
+
+    // The function raises at request 5: the error passes on after request 1, sent once.
+    Calls().clear();
+    GetTTypeMan()->GetItems().GetItem(0)->Info.Function = QStringLiteral("DdfRaisingPrintData");
+    {
+        TDocDataFunction f;
+        ASSERT_TRUE(f.Bind(document, list));
+        TPrtMasob* tovs = FindPrtMasob(list, QStringLiteral("TOVS"));
+        ASSERT_NE(tovs, nullptr);
+        f.Request(ddrOpen, &document, tovs);
+        EXPECT_EQ(ErrorOf([&] { f.Request(ddrFirst, tovs, nullptr); }), QStringLiteral("нет строк"));
+        EXPECT_EQ(list.Count(), 0);
+        f.Finish();
+    }
+    EXPECT_EQ(Calls(), QStringList({"0", "2", "4", "5", "1"}));
+
+    // Nothing bound: no function name, no table, no type.
+    struct Case {
+        const char* module;
+        const char* function;
+        QString error;
+    };
+    const Case cases[] = {
+        {"", "  ", {}},
+        {"NoSuchLib.dll", "NoSuchData", QStringLiteral("Не загрузить модуль, необходимый для выполнения операции:\nNoSuchLib.dll")},
+        // Only a bare name in the add-in folder: a path elsewhere is never loaded.
+        {"../TestActions.dll", "AddInPrintData", QStringLiteral("Не загрузить модуль, необходимый для выполнения операции:\n../TestActions.dll")},
+        {"", "NoSuchData", QStringLiteral("Не найдена функция\nNoSuchData")},
+        {"TestActions.dll", "NoSuchData", QStringLiteral("Не найдена функция\nNoSuchData")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        TTTypeInfo& info = GetTTypeMan()->GetItems().GetItem(0)->Info;
+        info.Module = QString::fromUtf8(c.module);
+        info.Function = QString::fromUtf8(c.function);
+        TDocDataFunction f;
+        bool bound = true;
+        EXPECT_EQ(ErrorOf([&] { bound = f.Bind(document, list); }), c.error);
+        EXPECT_FALSE(bound && c.error.isEmpty());
+        EXPECT_FALSE(f.Bound());
+    }
+    TMasOb loose;
+    TDocDataFunction f;
+    EXPECT_FALSE(f.Bind(loose, list));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_P(DocDataFunction, OpenTableThroughAliasAndTableForm)
+{
+    TPrtMasob array;
+    array.TableAlias = QStringLiteral("DDF_LINES");
+    array.OpenTable(true);
+    ASSERT_NE(array.Table(), nullptr);
+    EXPECT_EQ(array.GetDataSet(), array.Table());
+    EXPECT_TRUE(array.Table()->Active());
+    EXPECT_EQ(array.TfInfo, nullptr);
+
+    // Through a stored table form: its description is kept and names the table.
+    TempFolder forms;
+    const QString store = forms.File("TFMAN.DAT");
+    {
+        TConfigBase base;
+        ASSERT_TRUE(base.Create(store));
+        base.SetSign(2, "TF");
+        TTfInfo info;
+        info.TfAlias = "DDF_LINES_TF";
+        info.TblAlias = "DDF_LINES";
+        info.Title = QStringLiteral("Строки документа");
+        info.Save(base, -1, false);
+        base.Close();
+    }
+    TTfMan& man = *GetTfMan();
+    const QString previousStore = man.StoreName;
+    man.StoreName = store;
+    man.ListLoaded = false;
+    struct Restore {
+        TTfMan& man;
+        QString store;
+        ~Restore()
+        {
+            man.StoreName = store;
+            man.GetList().Clear();
+            man.ListLoaded = false;
+        }
+    } restore{man, previousStore};
+    TPrtMasob viaForm;
+    viaForm.FormAlias = QStringLiteral("DDF_LINES_TF");
+    viaForm.OpenTable(true);
+    ASSERT_NE(viaForm.TfInfo, nullptr);
+    EXPECT_EQ(viaForm.TfInfo->Title, QStringLiteral("Строки документа"));
+    ASSERT_NE(viaForm.Table(), nullptr);
+    EXPECT_EQ(viaForm.Table()->TblAlias(), QStringLiteral("DDF_LINES"));
+    EXPECT_TRUE(viaForm.Table()->Active());
+    EXPECT_EQ(viaForm.Table()->RecordCount(), 2);
+
+    // A table form that does not exist: the error passes on, the array is left unbound.
+    array.FormAlias = QStringLiteral("DDF_NO_FORM");
+    EXPECT_FALSE(ErrorOf([&] { array.OpenTable(true); }).isEmpty());
+    EXPECT_EQ(array.Table(), nullptr);
+    EXPECT_EQ(array.GetDataSet(), nullptr);
+    EXPECT_EQ(array.TfInfo, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DocDataFunction, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+}  // namespace
