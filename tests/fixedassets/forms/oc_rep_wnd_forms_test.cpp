@@ -47,6 +47,7 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
+#include "fixedassets/forms/oc_report_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,25 +76,6 @@
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text); }
-
-QAction* MenuEntry(QWidget* window, const QString& caption)
-{
-    auto* bar = window->findChild<QMenuBar*>();
-    if (!bar) return nullptr;
-    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
-        for (QAction* a : actions) {
-            if (a->menu()) {
-                if (QAction* found = find(a->menu()->actions())) return found;
-            } else if (a->text() == caption) {
-                return a;
-            }
-        }
-        return nullptr;
-    };
-    return find(bar->actions());
-}
-
 // The items of a grouping list as "text" with "+" for a tick, "-" without, "#" when the
 // tick cannot be changed.
 QStringList Items(const QListWidget* list)
@@ -120,11 +102,6 @@ QStringList TemplateGroups(const char* alias)
     return names;
 }
 
-void Save(QWidget* w, const char* name)
-{
-    w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
-}
-
 // Clicks the item's row in the list, away from its check box.
 void ClickRow(QListWidget* list, int row)
 {
@@ -139,155 +116,7 @@ void ClickTick(QListWidget* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 12, r.center().y()));
 }
 
-void ClickRadio(TGetRadioGroup* group, int index)
-{
-    QRadioButton* b = group->Button(index);
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-    ASSERT_EQ(group->GetItemIndex(), index);
-}
-
-// Runs `act` on the modal window that comes up over `below`.
-void OnModalOver(QWidget* below, std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(10, [below, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == below) {
-            OnModalOver(below, act);
-            return;
-        }
-        act(w);
-    });
-}
-
-class OCRepWndForms : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previousStart_ = StartDirectory();
-        previousVersion_ = ProgramVersionText();
-        previousDir_ = Session().InstallationDir();
-        previousCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir.Path());
-        SetStartDirectory(dir.Path());
-        SetRegistryFolder(registry.Path());
-        ClearDatPathList();
-        SetProgramVersionText(QStringLiteral("10.85"));
-        previousAdm_ = SetAdmUser(&adm_);
-        previousParams_ = SetConfigDB(&params_);
-        Session().SetInstallationDir(dir.Path());
-        InstallExtendedTables();
-        InstallTblStruErrForm();
-        InstallMenuForms();
-        SetTblAdminAnswers({});
-        ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
-        InstallProgramServices();
-        TfAutoRefresh()->IntervalRead = false;
-        form = std::make_unique<TMainForm>();
-        SetRegUserDialog([](TRegUserArgs& args) {
-            args.Name = QStringLiteral("ADMIN");
-            args.Password = QStringLiteral("Secret123!");
-        });
-        SetPasswUserDialog([](TPasswUserArgs& args) {
-            args.NewPassword = QStringLiteral("Secret123!");
-            return true;
-        });
-        reg = std::make_unique<TUserReg>(form.get());
-        reg->SetDataFile(QStringLiteral("ADMIN"));
-        reg->SCodReg = QStringLiteral("osn");
-        reg->PathFile = QStringLiteral("FILES.INI");
-        reg->OnAfterReg = [this] { form->AfterLogon(); };
-        reg->Loaded();
-        form->removeEventFilter(reg.get());
-        GetAdmUser().StartUp();
-        ASSERT_TRUE(GetAdmUser().LoggedOn);
-        form->resize(1200, 800);
-        form->show();
-        SetHelpViewer([this](const QString&, int context) { helpShown << context; });
-        // The template list of an earlier test's installation goes.
-        previousReports_ = GetReportMan()->StoreName;
-        GetReportMan()->StoreName = StartDirectory() + QStringLiteral("REPMAN.DAT");
-        GetReportMan()->Loaded = false;
-    }
-    void TearDown() override
-    {
-        SetHelpViewer(nullptr);
-        GetReportMan()->StoreName = previousReports_;
-        GetReportMan()->Loaded = false;
-        OCRepPrintSteps() = TOCRepPrintSteps();
-        reg.reset();
-        if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
-        GetMenuAdmin().Initialized = false;
-        form.reset();
-        ResetStartUp();
-        SetCurrentUserKindProvider(nullptr);
-        SetConfigDB(previousParams_);
-        SetAdmUser(previousAdm_);
-        Session().SetInstallationDir(previousDir_);
-        ClearDatPathList();
-        SetRegistryFolder({});
-        SetStartDirectory(previousStart_);
-        QDir::setCurrent(previousCwd_);
-        SetProgramVersionText(previousVersion_);
-    }
-
-    // Opens the report window from the menu entry and runs `act` on it; false when no
-    // report window showed.
-    bool FromMenu(const char* entry, const std::function<void(TOCRepWnd&)>& act)
-    {
-        QAction* action = MenuEntry(form.get(), S(entry));
-        EXPECT_NE(action, nullptr) << entry;
-        if (!action) return false;
-        bool driven = false;
-        OnModal([&](QWidget* w) {
-            auto* wnd = qobject_cast<TOCRepWnd*>(w);
-            if (!wnd) {
-                ADD_FAILURE() << "not the report window: " << w->windowTitle().toStdString();
-                w->close();
-                return;
-            }
-            driven = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(wnd, kLoadedWait));
-            act(*wnd);
-            if (wnd->isVisible()) QTest::mouseClick(wnd->CancelBtn, Qt::LeftButton);
-        });
-        action->trigger();
-        QApplication::processEvents();
-        return driven;
-    }
-    QString Scalar(const QString& sql)
-    {
-        TQuery q;
-        q.DatabaseName = QStringLiteral("TRAMIN");
-        q.SQL << sql;
-        q.Open();
-        return q.Eof() || q.Fields()[0].IsNull() ? QString() : q.Fields()[0].AsString().trimmed();
-    }
-    void ClickNode(TTfTreeForm& w, const QString& text)
-    {
-        TDBTreeView& tree = w.Tree();
-        const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-        tree.scrollToItem(found.first());
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.first()).center());
-        QApplication::processEvents();
-        ASSERT_EQ(tree.currentItem(), found.first());
-    }
-
-    ScriptedPrompts prompts;
-    TempFolder dir;
-    TempFolder registry;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TUserReg> reg;
-    QList<int> helpShown;
-
-private:
-    TAdmUser adm_;
-    TAdmUser* previousAdm_ = nullptr;
-    TConfigDB params_;
-    TConfigDB* previousParams_ = nullptr;
-    QString previousStart_, previousVersion_, previousDir_, previousCwd_, previousReports_;
-};
+class OCRepWndForms : public OCReportWindowFixture {};
 
 // Each command of the menu opens the window on its page with its caption and help; the sample
 // is in December 2026, so the period is December 2026 and Form 2-DM starts at the first half
