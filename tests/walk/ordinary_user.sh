@@ -67,6 +67,12 @@ click() {
   sleep 0.5
 }
 keys() { xdotool type --delay 40 "$1"; }
+# "Регистрация пользователя" opens on the password when it remembers a name: the name field
+# (the first row) is clicked, emptied and typed, then the password.
+logon() {
+  click "$1" 270 20
+  xdotool key ctrl+a; keys "$2"; xdotool key Tab; keys "$3"; xdotool key Return
+}
 sql() { sqlite3 "$install/tramin.db" "$1"; }
 
 cd "$install"
@@ -79,10 +85,9 @@ w=$(window "Пароль пользователя")
 point "$w"
 keys 'Adm-2026!'; xdotool key Tab; keys 'Adm-2026!'; xdotool key Return
 w=$(window "Регистрация пользователя")
-point "$w"
-keys 'ADMIN'; xdotool key Tab; keys 'Adm-2026!'; xdotool key Return
+logon "$w" 'ADMIN' 'Adm-2026!'
 gone "Регистрация пользователя"
-main=$(window "ТРАМИН - .*")
+main=$(window "Трамин\\+SQL — .*")
 sleep 2
 focus_main
 
@@ -127,8 +132,7 @@ focus_main
 xdotool key alt+Cyrillic_de; sleep 0.5
 xdotool key --delay 80 Up Up Return
 w=$(window "Регистрация пользователя")
-point "$w"
-xdotool key ctrl+a; keys 'BUH'; xdotool key Tab; keys 'Buh-2026!'; xdotool key Return
+logon "$w" 'BUH' 'Buh-2026!'
 w=$(window "Смена пароля")
 point "$w"
 picture 3-first-logon
