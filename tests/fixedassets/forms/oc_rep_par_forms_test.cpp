@@ -403,20 +403,26 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
     EXPECT_TRUE(preview.Data().isEmpty()) << ShowReportRows(preview.rows);
     EXPECT_EQ(preview.params["REP_TITLE"].left(20), S(" по отделу 01' OR '1").left(20));
 
-    // The cards have no account field: the report names it rather than failing in its query.
-    EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
-        ClickRadio(w.SposobOCRadioGroup, 1);
-        OnModalOver(&w, [&](QWidget* d) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
-            if (TGetEdit* e = EditOf(d, "N_CHEdit")) Type(e, QStringLiteral("01"));
-            prompts.Answer(mrOk, S("Произошла ошибка при построении отчета:\nНет описания поля OC_NOM.N_CH"));
-            Execute(d);
-        });
-        QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
-        EXPECT_TRUE(w.isVisible());
-    }));
+    // By the account of the cards: the sample's cards are kept on account 01, none on 08.
+    for (const auto& [account, rows] : {std::pair{"01", true}, std::pair{"08", false}}) {
+        SCOPED_TRACE(account);
+        const int before = preview.shown;
+        EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
+            ClickRadio(w.SposobOCRadioGroup, 1);
+            OnModalOver(&w, [&](QWidget* d) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                if (TGetEdit* e = EditOf(d, "N_CHEdit")) Type(e, QString::fromLatin1(account));
+                Execute(d);
+            });
+            prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));
+            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+        }));
+        ASSERT_EQ(preview.shown, before + 1) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(!preview.Data().isEmpty(), rows) << ShowReportRows(preview.rows);
+        EXPECT_TRUE(preview.params["REP_TITLE"].contains(S("по счету учета ОС ") + QString::fromLatin1(account)))
+            << preview.params["REP_TITLE"].toStdString();
+    }
     SetReportOutput(nullptr);
-    EXPECT_EQ(preview.shown, 1);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
