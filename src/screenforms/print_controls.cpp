@@ -423,14 +423,15 @@ bool TFICtlEditPrt::Print(bool first)
     DrawRichText(text_, *host, State);
 
     if (State.Border) {
+        // A frame one device pixel wide just inside the box.
         const quint32 c = PrintColourArgb(State.BorderColour, 0);
         const double px = m.Pixel();
-        const double w = std::min(px, box.width());
-        const double h = std::min(px, box.height());
-        canvas->AddFill(QRectF(box.left(), box.top(), box.width(), h), c);
-        canvas->AddFill(QRectF(box.left(), box.bottom() - h, box.width(), h), c);
-        canvas->AddFill(QRectF(box.left(), box.top(), w, box.height()), c);
-        canvas->AddFill(QRectF(box.right() - w, box.top(), w, box.height()), c);
+        const double half = px / 2;
+        const QRectF in = box.adjusted(half, half, -half, -half);
+        canvas->AddLine(in.topLeft(), in.topRight(), px, c);
+        canvas->AddLine(in.topRight(), in.bottomRight(), px, c);
+        canvas->AddLine(in.bottomRight(), in.bottomLeft(), px, c);
+        canvas->AddLine(in.bottomLeft(), in.topLeft(), px, c);
     }
     if (!damaged.isEmpty()) throw Exception(damaged);
     return false;

@@ -428,10 +428,10 @@ TEST_F(PrintControls, FillAndBorderFollowTheColoursAndWhiteDrawsNoFill)
         quint32 frame;
     } const cases[] = {
         {"16777215", "0", false, 0, 0, 0},
-        {"16777215", "255", true, 4, 0, 0xffff0000},  // the frame's four sides, red
+        {"16777215", "255", true, 0, 0, 0xffff0000},  // the frame alone, red
         {"255", "0", false, 1, 0xffff0000, 0},        // red from the low byte
-        {"12632256", "65280", true, 5, 0xffc0c0c0, 0xff00ff00},
-        {"red", "blue", true, 4, 0, 0xff000000},      // no number: white fill, black frame
+        {"12632256", "65280", true, 1, 0xffc0c0c0, 0xff00ff00},
+        {"red", "blue", true, 0, 0, 0xff000000},      // no number: white fill, black frame
     };
     for (const Case& c : cases) {
         TPlainPageHost pages(*printer);
@@ -449,9 +449,14 @@ TEST_F(PrintControls, FillAndBorderFollowTheColoursAndWhiteDrawsNoFill)
             EXPECT_EQ(fills[0]->Color, c.fill);
             EXPECT_EQ(fills[0]->Rect, QRectF(QPointF(Pt(100), Pt(100)), QPointF(Pt(1100), Pt(300))));
         }
+        const auto sides = ItemsOf(pages.Page(1), TDisplayItemKind::Line);
+        ASSERT_EQ(sides.size(), c.border ? 4u : 0u) << c.colour;
         if (c.border) {
-            EXPECT_EQ(fills.back()->Color, c.frame);
-            EXPECT_DOUBLE_EQ(fills.back()->Rect.width(), Pt(1));  // one printer pixel
+            // One printer pixel wide, just inside the box.
+            EXPECT_EQ(sides[0]->Color, c.frame);
+            EXPECT_DOUBLE_EQ(sides[0]->Width, Pt(1));
+            EXPECT_DOUBLE_EQ(sides[0]->Origin.y(), Pt(100) + Pt(1) / 2);
+            EXPECT_DOUBLE_EQ(sides[2]->Origin.y(), Pt(300) - Pt(1) / 2);
         }
         EXPECT_EQ(f->Colour, QString::fromUtf8(c.colour));  // the stored text stays as read
         factory.SetHost(host.get());
