@@ -247,9 +247,53 @@ void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtI
         value.format.Protected = false;
         values.push_back(std::move(value));
     }
-    // Replaced from the end, so that the places of the items before stay.
-    for (auto it = values.rbegin(); it != values.rend(); ++it)
-        ReplaceRange(edit.Text, it->start, it->end, it->text, it->format);
+    const bool breaks = std::any_of(values.begin(), values.end(), [](const TValue& v) { return v.text.contains(u'\n'); });
+    if (breaks) {
+        // A value of several lines makes paragraphs: replaced from the end, so that the places
+        // of the items before stay.
+        for (auto it = values.rbegin(); it != values.rend(); ++it)
+            ReplaceRange(edit.Text, it->start, it->end, it->text, it->format);
+    } else {
+        // Each paragraph holding items is rebuilt once: an item lies within one paragraph.
+        size_t k = 0;
+        int base = 0;
+        for (TRichParagraph& para : edit.Text.Paragraphs) {
+            const int length = para.Length();
+            if (k < values.size() && values[k].start < base + length) {
+                std::vector<TRichRun> runs;
+                runs.reserve(para.Runs.size() + 2 * values.size());
+                auto put = [&runs](const TRichFormat& format, QString text) {
+                    if (text.isEmpty()) return;
+                    if (!runs.empty() && runs.back().Format == format) runs.back().Text += text;
+                    else runs.push_back({format, std::move(text)});
+                };
+                int skipUntil = base;
+                int pos = base;
+                for (const TRichRun& run : para.Runs) {
+                    const int rs = pos;
+                    const int re = pos + int(run.Text.size());
+                    int cur = rs;
+                    while (cur < re) {
+                        if (cur < skipUntil) {
+                            cur = std::min(re, skipUntil);
+                        } else if (k < values.size() && values[k].start < re) {
+                            const TValue& v = values[k++];
+                            put(run.Format, run.Text.mid(cur - rs, v.start - cur));
+                            put(v.format, v.text);
+                            skipUntil = v.end;
+                            cur = v.start;
+                        } else {
+                            put(run.Format, run.Text.mid(cur - rs));
+                            cur = re;
+                        }
+                    }
+                    pos = re;
+                }
+                para.Runs = std::move(runs);
+            }
+            base += length + 1;
+        }
+    }
     edit.SelStart = edit.Text.Length();
     edit.SelLength = 0;
 }

@@ -344,15 +344,22 @@ TEST_F(PrintControls, AnItemIsAProtectedRunSplitAtTheFirstAndTheLastColon)
 
 TEST_F(PrintControls, EvaluationReplacesProtectedItemsOnlyAndTheStoredTextKeepsTheProtection)
 {
-    // Through the stored RTF: the codec carries the protection of the item characters.
+    // Through the stored RTF: the codec carries the protection of the item characters. The last
+    // item spans two runs and takes the format of its first character.
+    TRichFormat bold = Guarded();
+    bold.Bold = true;
     const TRichText stored = Runs({{Guarded(12632256), Q(u"«a:2+3:»")},
                                    {Plain(), Q(u" и «b:a*2:» ")},
                                    {Guarded(12632256), Q(u"«b:a*10:0;,»")},
                                    {Plain(), QStringLiteral(" / ")},
-                                   {Guarded(), Q(u"«:1+:»")}});
+                                   {Guarded(), Q(u"«:1+:»")},
+                                   {Plain(), QStringLiteral(" ")},
+                                   {Guarded(), Q(u"«c:")},
+                                   {bold, Q(u"b+1:»")},
+                                   {Plain(), QStringLiteral(".")}});
     TPrtRichEdit edit;
     ASSERT_TRUE(edit.LoadRtf(WriteRtf(stored)));
-    EXPECT_EQ(FindItems(edit.Text).size(), 3u);
+    EXPECT_EQ(FindItems(edit.Text).size(), 4u);
     EvalItems(edit, ev, &labels, nullptr, true);
     const QString text = edit.Text.PlainText();
     EXPECT_TRUE(text.startsWith(Q(u"5 и «b:a*2:» 50 / <<ОШИБКА В ФОРМУЛЕ: поз."))) << text.toStdString();
@@ -361,6 +368,9 @@ TEST_F(PrintControls, EvaluationReplacesProtectedItemsOnlyAndTheStoredTextKeepsT
     EXPECT_FALSE(edit.Text.FormatAt(0).Protected);
     EXPECT_EQ(edit.Text.FormatAt(2).Background, std::nullopt);
     EXPECT_TRUE(FindItems(edit.Text).empty());
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" 51."))) << text.toStdString();
+    EXPECT_FALSE(edit.Text.FormatAt(text.size() - 2).Bold);
+    EXPECT_EQ(edit.Text.Paragraphs.size(), 1u);
 }
 
 TEST_F(PrintControls, TotalsAccumulateByFormulaAndPrintTheirSums)
