@@ -471,6 +471,23 @@ TEST_F(PrintControls, FillAndBorderFollowTheColoursAndWhiteDrawsNoFill)
         EXPECT_EQ(f->Colour, QString::fromUtf8(c.colour));  // the stored text stays as read
         factory.SetHost(host.get());
     }
+
+    // Pages for the screen: the box goes through screen pixels (96 dpi), the border is one
+    // screen pixel wide.
+    TPlainPageHost screen(*printer, false);
+    factory.SetHost(&screen);
+    TFICtlEditPrt* f = Field(TRichText::FromPlain(QStringLiteral("x")), 100, 200, true);
+    f->SetProp({628, true});
+    f->BeginPass(1);
+    f->State.PageRect = {100, 100, 1100, 300};
+    f->Print(true);
+    const auto sides = ItemsOf(screen.Page(1), TDisplayItemKind::Line);
+    ASSERT_EQ(sides.size(), 4u);
+    EXPECT_DOUBLE_EQ(sides[0]->Width, 0.75);
+    // 100 printer pixels are 16 screen pixels, 12 points; 1100 are 176, 132 points.
+    EXPECT_DOUBLE_EQ(sides[0]->Origin.x(), 12 + 0.375);
+    EXPECT_DOUBLE_EQ(sides[0]->End.x(), 132 - 0.375);
+    factory.SetHost(host.get());
 }
 
 TEST_F(PrintControls, AGrowingFieldContinuesAtTheTopOfTheNextPageWithItsWholeHeight)
