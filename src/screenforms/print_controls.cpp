@@ -61,19 +61,6 @@ QString SumText(const Currency& sum)
     return scaled < 0 ? u'-' + text : text;
 }
 
-// The protection of each character of the plain text (line breaks unprotected).
-std::vector<bool> ProtectionOf(const TRichText& text)
-{
-    std::vector<bool> flags;
-    flags.reserve(size_t(text.Length()));
-    for (size_t i = 0; i < text.Paragraphs.size(); ++i) {
-        if (i > 0) flags.push_back(false);
-        for (const TRichRun& r : text.Paragraphs[i].Runs)
-            flags.insert(flags.end(), size_t(r.Text.size()), r.Format.Protected);
-    }
-    return flags;
-}
-
 // The measures of the page parts: printer pixels, and points of the page's drawing (through
 // screen pixels when the pages are for the screen).
 struct TPageMeasures {
@@ -157,16 +144,11 @@ TPrtItem ItemOfRun(const QString& run)
 {
     TPrtItem item;
     if (run.size() < 2 || run.front() != kItemOpen || run.back() != kItemClose) return item;
-    const QString inner = run.mid(1, run.size() - 2);
-    const qsizetype first = inner.indexOf(u':');
-    const qsizetype last = inner.lastIndexOf(u':');
-    if (first < 0) {
-        item.Formula = inner;
-    } else {
-        item.Label = inner.left(first);
-        item.Formula = first < last ? inner.mid(first + 1, last - first - 1) : QString();
-        item.Options = inner.mid(last + 1);
-    }
+    TRichItem parts;
+    SplitItem(QStringView(run).mid(1, run.size() - 2), parts);
+    item.Label = parts.Label;
+    item.Formula = parts.Formula;
+    item.Options = parts.Options;
     item.Empty = false;
     return item;
 }
@@ -174,7 +156,7 @@ TPrtItem ItemOfRun(const QString& run)
 bool SelectItemAtCaret(TPrtRichEdit& edit)
 {
     const QString s = edit.Text.PlainText();
-    const std::vector<bool> prot = ProtectionOf(edit.Text);
+    const std::vector<bool> prot = CharProtection(edit.Text);
     const qsizetype length = s.size();
     const qsizetype caret = std::clamp<qsizetype>(edit.SelStart, 0, length);
     const qsizetype selEnd = std::clamp<qsizetype>(caret + std::max(0, edit.SelLength), caret, length);
