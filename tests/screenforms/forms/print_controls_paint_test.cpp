@@ -149,3 +149,50 @@ TEST(PrintControlsPaint, AFieldAFramedPictureAndALinePaintOnThePage)
     }
     SetPrinterList(previous);
 }
+
+TEST(PrintControlsPaint, AGrowingFieldGoesOnAtTheTopOfTheNextPage)
+{
+    InstallQtPrint();
+    ScriptedPrinters printers;
+    TPrinterList* previous = SetPrinterList(&printers);
+    TWizPrinter printer;
+    printer.RefreshPapers();
+    TPlainPageHost host(printer);
+    TPFICtls factory(&host);
+
+    QString lines;
+    for (int i = 1; i <= 40; ++i) lines += QStringLiteral("Строка %1 растущего поля\n").arg(i);
+    auto* field = static_cast<TFICtlEditPrt*>(CreateWizCtlByClass(factory, QStringLiteral("TWizCtlEditPrt"), QStringLiteral("Field1")));
+    field->SetProp({566, WriteRtf(TRichText::FromPlain(lines.chopped(1)))});
+    field->SetProp({580, false});
+    field->SetProp({628, true});
+    // Its box begins 30 mm above the printable area's end.
+    const double pageMm = printer.PrinterPageHeight() * 25.4 / 600;
+    field->SetProp(RectProp(10, pageMm - 30, 100, pageMm - 20));
+    field->BeginPass(1);
+    field->State.PageRect = field->LayoutRect;
+    field->Print(true);
+    ASSERT_EQ(host.PageCount(), 2);
+
+    // Both pages side by side, each the printable area at 1 pixel a point.
+    const int w = int(printer.PrinterPageWidth() * 72.0 / 600), h = int(printer.PrinterPageHeight() * 72.0 / 600);
+    QImage image(2 * w + 10, h, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    for (int p = 0; p < 2; ++p) {
+        QPainter painter(&image);
+        painter.translate(p * (w + 10), 0);
+        painter.fillRect(QRect(0, 0, w, h), Qt::white);
+        PaintDisplayList(painter, *host.Page(p + 1), 1.0);
+    }
+    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("print_controls_pages.png"))));
+    // Ink at the bottom of page 1 and at the top of page 2.
+    auto inkIn = [&](QRect r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += Dark(image.pixel(x, y));
+        return n;
+    };
+    EXPECT_GT(inkIn(QRect(30, h - 80, 200, 60)), 20);
+    EXPECT_GT(inkIn(QRect(w + 10 + 30, 0, 200, 40)), 20);
+    SetPrinterList(previous);
+}
