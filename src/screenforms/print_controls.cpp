@@ -577,8 +577,10 @@ TPropValue TPFICtlGrid::GetProp(int code) const
     }
 }
 
-bool TPFICtlGrid::Print(bool)
+bool TPFICtlGrid::Print(bool first)
 {
+    // Until the grid forms its rows it keeps its designed place on the page.
+    if (first) State.Extent = std::max<qint64>(0, State.PageRect.Height());
     State.Done = true;
     return false;
 }

@@ -245,6 +245,10 @@ TEST_F(PrintControls, EachKindReadsItsCodesFromAStoredFormAndAnswersThem)
     EXPECT_EQ(shape->State.Page, 3);
     grid->BeginPass(1);
     EXPECT_FALSE(grid->State.FixedHeight);
+    grid->State.PageRect = grid->LayoutRect;
+    EXPECT_FALSE(grid->Print(true));
+    EXPECT_EQ(grid->State.Extent, grid->LayoutRect.Height());
+    EXPECT_TRUE(grid->State.Done);
 }
 
 TEST_F(PrintControls, TheDesignedRectangleIsFourLittleEndianFixedPointNumbersByteForByte)
