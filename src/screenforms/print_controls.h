@@ -131,7 +131,8 @@ TPrtItem ReadItemAtCaret(TPrtRichEdit& edit, bool keepSelection);
 TPrtItem ItemOfRun(const QString& run);
 
 // Replaces every item of the text by its value text (CalcFmlText over the owner's array, the
-// label set and the total); an item's silver background (12632256) becomes white (16777215).
+// label set and the total) in the item's format, unprotected, so that no value reads as an
+// item again; an item's silver background (12632256) becomes white (16777215).
 // With totals: accumulating adds each value to the total named by the item's formula (made
 // when missing); otherwise an item whose formula names a total prints that total's sum.
 void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate);
