@@ -204,8 +204,16 @@ public:
         }
         if (StmtAt.size() != Lexems.Count()) StmtAt.assign(Lexems.Count(), nullptr);
         TBPStmt* stmt = StmtAt[std::size_t(CurLex)];
-        if (!stmt) [[unlikely]]
+        if (stmt == nullptr || stmt == &kSeenOnce) [[unlikely]] {
+            // A statement is kept from its second run on (a loop at once): the straight
+            // lines of a procedure run once per call make nothing.
+            if (stmt == nullptr && CurCode != lcDo && CurCode != lcWhile) {
+                StmtAt[std::size_t(CurLex)] = &kSeenOnce;
+                ExecStatement();
+                return;
+            }
             stmt = MakeStmt();
+        }
         RunStmt(*stmt);
     }
     void ExecAssign(TVariable* variable);
@@ -319,6 +327,8 @@ private:
         EvalExpression(nullptr, result);
     }
     TBPStmt* MakeStmt();
+    // Marks a statement run once, not kept yet.
+    static inline TBPStmt kSeenOnce{};
     // The kept form of the statement at the token, from its tokens as they are now.
     void ShapeStmt(TBPStmt& stmt) const;
     void RunStmt(TBPStmt& stmt);
