@@ -198,7 +198,9 @@ public:
     // The statement at the cursor by its kept form (made at its first run).
     void RunStatement()
     {
-        if (CurCode == lcEol || CurCode == lcEndOfText || InBracket) [[unlikely]] {
+        // An empty statement: the end of a line (or of the text) does nothing.
+        if (CurCode == lcEol || CurCode == lcEndOfText) return;
+        if (InBracket) [[unlikely]] {
             ExecStatement();
             return;
         }
