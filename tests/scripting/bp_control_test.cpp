@@ -153,6 +153,13 @@ TEST_F(BPControlCases, StatementsKeptFromEarlierPassesGiveWhatTheTokensSay)
         {u"c = 0\nd = 0\ni = 0\nDo\ni = i + 1\nIf i % 2 = 0 Then c = c + 1 Else d = i End If\nLoop While i < 6\n"
          u"Return c * 10 + d",
          u"35"},
+        // A real selector after whole ones, against arms of whole numbers; an error in a
+        // kept condition at a late pass.
+        {u"r = \"\"\nFor i = 1 To 4\nIf i = 3 Then\nk = 2.0\nElse\nk = i\nEnd If\nSelect Case k\nCase 1\n"
+         u"r = r + \"1\"\nCase 2\nr = r + \"2\"\nDefault\nr = r + \"d\"\nEnd Select\nNext\nReturn r",
+         u"122d"},
+        {u"x = 0\nFor i = 1 To 5\nIf 10 / (i - 4) > 0 Then\nx = x + 1\nEnd If\nNext\nReturn x",
+         u"Ошибка в строке 3:\nПопытка деления на ноль"},
     };
     CheckCases(cases);
     CheckCases(cases);
