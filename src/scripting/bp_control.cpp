@@ -11,11 +11,107 @@ constexpr quint64 Bit(quint8 code) { return quint64(1) << code; }
 
 }  // namespace
 
+// ---- statements as found at their first run ----
+
+namespace {
+
+// Runs of a walked statement after which it is looked at again: enough for the names of an
+// assignment to be found (the variable it makes, then the token naming it).
+constexpr quint8 kStmtTries = 8;
+
+}  // namespace
+
+TBPStmt* BPPrg::MakeStmt()
+{
+    auto stmt = std::make_unique<TBPStmt>();
+    stmt->Start = CurLex;
+    if (CurCode == lcName || CurCode == lcVariable) stmt->Tries = kStmtTries;
+    ShapeStmt(*stmt);
+    TBPStmt* made = stmt.get();
+    Stmts.push_back(std::move(stmt));
+    StmtAt[std::size_t(CurLex)] = made;
+    return made;
+}
+
+void BPPrg::ShapeStmt(TBPStmt& stmt) const
+{
+    const auto code = [this](int k) {
+        return std::size_t(k) < Lexems.Count() ? Lexems[std::size_t(k)]->Code : quint8(lcEndOfText);
+    };
+    const int at = stmt.Start;
+    stmt.Form = TBPStmt::kWalk;
+    stmt.Expr = nullptr;
+    stmt.ExprAt = at + 1;
+    switch (code(at)) {
+    case lcVariable: {
+        // "x = ..." where the walk goes straight to the kept value (ExecAssign).
+        TVariable* variable = Lexems[std::size_t(at)]->Variable.get();
+        if (!variable || code(at + 1) != lcEqual || std::size_t(at + 2) >= Lexems.Count()) return;
+        if (const TBPKeptExpr* kept = KeptFound(at + 2)) {
+            stmt.Form = TBPStmt::kAssign;
+            stmt.Variable = variable;
+            stmt.ExprAt = at + 2;
+            stmt.Expr = kept;
+        }
+        return;
+    }
+    case lcIf: stmt.Form = TBPStmt::kIf; break;
+    case lcWhile:
+        stmt.Form = TBPStmt::kWhile;
+        stmt.LoopWhile = true;
+        stmt.OpenCode = lcWhile;
+        stmt.CloseCode = lcWend;
+        break;
+    case lcDo:
+        if (const quint8 next = code(at + 1); next == lcWhile || next == lcUntil) {
+            stmt.Form = TBPStmt::kWhile;
+            stmt.LoopWhile = next == lcWhile;
+            stmt.OpenCode = lcDo;
+            stmt.CloseCode = lcLoop;
+            stmt.ExprAt = at + 2;
+        } else {
+            // The condition after Loop: its place is learnt at the first pass.
+            stmt.Form = TBPStmt::kDoLoop;
+            stmt.ExprAt = -1;
+        }
+        break;
+    case lcSelect:
+        stmt.Form = TBPStmt::kSelect;
+        if (code(at + 1) == lcCase) stmt.ExprAt = at + 2;
+        break;
+    default: return;
+    }
+    stmt.Expr = KeptFound(stmt.ExprAt);
+}
+
+void BPPrg::RunStmt(TBPStmt& stmt)
+{
+    switch (stmt.Form) {
+    case TBPStmt::kAssign: AssignKept(*stmt.Variable, *stmt.Expr); return;
+    case TBPStmt::kIf: ExecIf(&stmt); return;
+    case TBPStmt::kWhile:
+        if (stmt.OpenCode == lcDo) NextLex();
+        ExecWhile(stmt.LoopWhile, stmt.OpenCode, stmt.CloseCode, &stmt);
+        return;
+    case TBPStmt::kDoLoop:
+        NextLex();
+        ExecDoLoop(&stmt);
+        return;
+    case TBPStmt::kSelect: ExecSelect(&stmt); return;
+    case TBPStmt::kWalk: break;
+    }
+    ExecStatement();
+    if (stmt.Tries) [[unlikely]] {
+        --stmt.Tries;
+        ShapeStmt(stmt);
+    }
+}
+
 void BPPrg::ExecRun(quint64 stops, bool endNotFoundAtEnd)
 {
     for (;;) {
         if (stops & Bit(CurCode)) return;
-        ExecStatement();
+        RunStatement();
         // Return ends the run here: nothing after it is read.
         if (Ending || (stops & Bit(CurCode))) return;
         if (CurCode != lcEol) throw FuncSyntaxError(-1);
@@ -101,11 +197,11 @@ void BPPrg::SkipLines(quint8 openCode, quint8 closeCode, bool endNotFound)
     }
 }
 
-void BPPrg::ExecIf()
+void BPPrg::ExecIf(TBPStmt* stmt)
 {
     if (NextLex() == lcEol) throw FuncSyntaxError(-1);
     xVar value;
-    EvalExpression(nullptr, value);
+    EvalStmtExpr(stmt, value);
     const bool condition = value.AsBool();
     while (CurCode == lcEol) NextLex();
     if (CurCode == lcThen) {
@@ -128,7 +224,7 @@ void BPPrg::ExecIf()
     if (NextLex() == lcIf) NextLex();
 }
 
-void BPPrg::ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode)
+void BPPrg::ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode, TBPStmt* stmt)
 {
     const int restart = CurLex;
     int resume = -1;
@@ -136,7 +232,7 @@ void BPPrg::ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode)
         const quint8 code = NextLex();
         if (code == lcEol || code == lcEndOfText) throw FuncSyntaxError(-1);
         xVar value;
-        EvalExpression(nullptr, value);
+        EvalStmtExpr(stmt, value);
         if (value.AsBool() != loopWhile) {
             if (resume >= 0)
                 GoTo(resume);
@@ -154,7 +250,7 @@ void BPPrg::ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode)
     }
 }
 
-void BPPrg::ExecDoLoop()
+void BPPrg::ExecDoLoop(TBPStmt* stmt)
 {
     const int start = CurLex;
     for (;;) {
@@ -166,7 +262,9 @@ void BPPrg::ExecDoLoop()
         const quint8 code = NextLex();
         if (code == lcEol || code == lcEndOfText) throw FuncSyntaxError(-1);
         xVar value;
-        EvalExpression(nullptr, value);
+        // The condition's place is learnt at the first pass.
+        if (stmt && stmt->ExprAt < 0) stmt->ExprAt = CurLex;
+        EvalStmtExpr(stmt, value);
         if (value.AsBool() != (kind == lcWhile)) return;
         GoTo(start);
     }
@@ -247,13 +345,30 @@ void BPPrg::ExecFor()
     passNextName();
 }
 
-void BPPrg::ExecSelect()
+void BPPrg::ExecSelect(TBPStmt* stmt)
 {
     if (NextLex() == lcCase) NextLex();
     if (CurCode == lcEol) throw FuncSyntaxError(-1);
     xVar selector;
-    EvalExpression(nullptr, selector);
+    EvalStmtExpr(stmt, selector);
     if (CurCode != lcEol) throw FuncSyntaxError(-1);
+    const TBPSelectArms* arms = nullptr;
+    if (selector.IsInteger() && !InBracket) {
+        if (stmt && stmt->ArmsAt == CurLex) {
+            arms = stmt->Arms;
+        } else {
+            arms = KeptSelectArms();
+            if (stmt) {
+                stmt->Arms = arms;
+                stmt->ArmsAt = CurLex;
+            }
+        }
+    }
+    ExecSelectArms(selector, arms);
+}
+
+void BPPrg::ExecSelectArms(const xVar& selector, const TBPSelectArms* arms)
+{
 
     const auto requireOperand = [this] {
         const quint8 c = NextLex();
@@ -271,8 +386,8 @@ void BPPrg::ExecSelect()
     // A whole number against arms of whole numbers written out: the arm is found at once, the
     // one comparing them in turn would find, and the cursor stands at the end of its line.
     bool found = false;
-    if (selector.IsInteger() && !InBracket) {
-        if (const TBPSelectArms* arms = KeptSelectArms()) {
+    if (arms) {
+        {
             int at = arms->End;
             for (const TBPSelectArms::Arm& arm : arms->Arms) {
                 if (arm.Default || arm.Value == selector.IntegerOf()) {
@@ -324,7 +439,7 @@ void BPPrg::ExecSelect()
                 while (CurCode == lcEol) NextLex();
                 if (CurCode == lcCase || CurCode == lcDefault || CurCode == lcEnd) break;
                 if (CurCode == lcEndOfText) throw FuncSyntaxError(-1);
-                ExecStatement();
+                RunStatement();
                 if (Ending) return;
                 if (CurCode != lcEol) throw FuncSyntaxError(-1);
             }
@@ -379,13 +494,13 @@ const TBPSelectArms* BPPrg::KeptSelectArms()
     if (state == 0) {
         TBPSelectArms arms;
         if (ScanSelectArms(CurLex, arms)) {
-            SelectArmsKept.push_back(std::move(arms));
+            SelectArmsKept.push_back(std::make_unique<TBPSelectArms>(std::move(arms)));
             state = int(SelectArmsKept.size());
         } else {
             state = -1;
         }
     }
-    return state > 0 ? &SelectArmsKept[std::size_t(state - 1)] : nullptr;
+    return state > 0 ? SelectArmsKept[std::size_t(state - 1)].get() : nullptr;
 }
 
 // The scan SELECT makes over arms not taken, from the end of its first line, over the tokens

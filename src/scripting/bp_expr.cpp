@@ -298,6 +298,8 @@ void BPPrg::ForgetKept()
     SelectArmsAt.clear();
     SelectArmsKept.clear();
     KeptMembers.clear();
+    StmtAt.clear();
+    Stmts.clear();
 }
 
 TBPKeptExpr* BPPrg::MakeKeptExpr()
@@ -370,19 +372,21 @@ bool EvalKeptPlain(const TBPKeptExpr& kept, xVar& result)
     TPlain held[kKeptDepth];
     int n = 0;
     const auto load = [](const xVar& from, TPlain& to) {
-        if (from.IsInteger()) {
+        switch (from.kind()) {
+        case xVar::kInteger:
             to.Kind = kWhole;
             to.Whole = from.IntegerOf();
-        } else if (from.IsDouble()) {
+            return true;
+        case xVar::kDouble:
             to.Kind = kReal;
             to.Real = from.DoubleOf();
-        } else if (from.IsBool()) {
+            return true;
+        case xVar::kBool:
             to.Kind = kLogical;
             to.Whole = from.BoolOf();
-        } else {
-            return false;
+            return true;
+        default: return false;
         }
-        return true;
     };
     const auto compare = [](auto x, auto y, quint8 code, TPlain& to) {
         switch (code) {
@@ -437,8 +441,14 @@ bool EvalKeptPlain(const TBPKeptExpr& kept, xVar& result)
     };
     // Two whole numbers, the usual pair, at once.
     const auto apply = [&applyOther](TPlain& a, const TPlain& b, quint8 code) {
-        if (a.Kind != kWhole || b.Kind != kWhole) [[unlikely]]
+        if (a.Kind != kWhole || b.Kind != kWhole) [[unlikely]] {
+            // Two conditions joined, the other usual pair.
+            if (a.Kind == kLogical && b.Kind == kLogical && (code == lcAnd || code == lcOr)) {
+                a.Whole = code == lcAnd ? (a.Whole && b.Whole) : (a.Whole || b.Whole);
+                return true;
+            }
             return applyOther(a, b, code);
+        }
         qint64& x = a.Whole;
         const qint64 y = b.Whole;
         switch (code) {
@@ -494,6 +504,50 @@ void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
         GoTo(kept.End);
         return;
     }
+    EvalKeptValues(kept, result);
+}
+
+void BPPrg::AssignKept(TVariable& variable, const TBPKeptExpr& kept)
+{
+    // Where the result is made only once its operands are read, it is made in the variable
+    // itself; elsewhere in a value of its own, given to the variable at the end (an error
+    // leaves the variable as it was).
+    xVar& target = variable.Value;
+    switch (kept.Form) {
+    case TBPKeptExpr::kLone: {
+        const TBPKeptStep& step = kept.Steps[0];
+        target = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
+        GoTo(kept.End);
+        return;
+    }
+    case TBPKeptExpr::kPair: {
+        const TBPKeptStep& left = kept.Steps[0];
+        const TBPKeptStep& right = kept.Steps[1];
+        const xVar& a = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+        const xVar& b = right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value;
+        if (a.IsInteger() && b.IsInteger() && WholePair(a.IntegerOf(), b.IntegerOf(), right.Code, target)) {
+            GoTo(kept.End);
+            return;
+        }
+        break;
+    }
+    default:
+        if (EvalKeptPlain(kept, target)) {
+            GoTo(kept.End);
+            return;
+        }
+        xVar value;
+        EvalKeptValues(kept, value);
+        target = std::move(value);
+        return;
+    }
+    xVar value;
+    EvalKeptExpr(kept, value);
+    target = std::move(value);
+}
+
+void BPPrg::EvalKeptValues(const TBPKeptExpr& kept, xVar& result)
+{
     // The first operand goes straight into the result, the others into raw slots: operand
     // n (from 0) is held[n - 1].
     alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];
@@ -538,43 +592,49 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
 {
     if (!first && !InBracket && CurCode == Lexems[std::size_t(CurLex)]->Code) {
         if (const TBPKeptExpr* kept = KeptExpr()) {
-            const TBPKeptStep* const steps = kept->Steps.data();
-            switch (kept->Form) {
-            case TBPKeptExpr::kLone: {
-                // A lone operand (a SELECT's value, the value of an arm) is copied at once.
-                const TBPKeptStep& step = steps[0];
-                result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
-                GoTo(kept->End);
-                return;
-            }
-            case TBPKeptExpr::kPair: {
-                // So is an operand with one operation on another (i + 1, s > 1000), done in
-                // the result.
-                const TBPKeptStep& left = steps[0];
-                const TBPKeptStep& right = steps[1];
-                const xVar& a = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
-                const xVar& b = right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value;
-                // Two whole numbers straight into the result, as the operation gives it.
-                if (a.IsInteger() && b.IsInteger() && WholePair(a.IntegerOf(), b.IntegerOf(), right.Code, result)) {
-                    GoTo(kept->End);
-                    return;
-                }
-                result = a;
-                try {
-                    Apply(result, b, right.Code);
-                } catch (...) {
-                    // The error is told at the token the walk would have stood on.
-                    GoTo(right.At);
-                    throw;
-                }
-                GoTo(kept->End);
-                return;
-            }
-            default: EvalKept(*kept, result); return;
-            }
+            EvalKeptExpr(*kept, result);
+            return;
         }
     }
     EvalWalk(first, result);
+}
+
+void BPPrg::EvalKeptExpr(const TBPKeptExpr& kept, xVar& result)
+{
+    const TBPKeptStep* const steps = kept.Steps.data();
+    switch (kept.Form) {
+    case TBPKeptExpr::kLone: {
+        // A lone operand (a SELECT's value, the value of an arm) is copied at once.
+        const TBPKeptStep& step = steps[0];
+        result = step.Step == TBPKeptStep::Push ? *step.Value : step.Variable->Value;
+        GoTo(kept.End);
+        return;
+    }
+    case TBPKeptExpr::kPair: {
+        // So is an operand with one operation on another (i + 1, s > 1000), done in the
+        // result.
+        const TBPKeptStep& left = steps[0];
+        const TBPKeptStep& right = steps[1];
+        const xVar& a = left.Step == TBPKeptStep::Push ? *left.Value : left.Variable->Value;
+        const xVar& b = right.Step == TBPKeptStep::ApplyTo ? *right.Value : right.Variable->Value;
+        // Two whole numbers straight into the result, as the operation gives it.
+        if (a.IsInteger() && b.IsInteger() && WholePair(a.IntegerOf(), b.IntegerOf(), right.Code, result)) {
+            GoTo(kept.End);
+            return;
+        }
+        result = a;
+        try {
+            Apply(result, b, right.Code);
+        } catch (...) {
+            // The error is told at the token the walk would have stood on.
+            GoTo(right.At);
+            throw;
+        }
+        GoTo(kept.End);
+        return;
+    }
+    default: EvalKept(kept, result); return;
+    }
 }
 
 void BPPrg::EvalWalk(const xVar* first, xVar& result)

@@ -273,7 +273,7 @@ void BPPrg::Execute()
     }
     while (CurCode != lcEndOfText) {
         ProcessMessages();
-        ExecStatement();
+        RunStatement();
         if (Ending) return;
         if (CurCode != lcEol && CurCode != lcEndOfText) throw FuncSyntaxError(-1);
         if (CurCode != lcEndOfText) NextLex();

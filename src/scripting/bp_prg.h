@@ -56,6 +56,28 @@ struct TBPSelectArms {
     int End = 0;
 };
 
+// A statement as it was found when last run from its first token: the run takes what it needs
+// from here instead of looking at the tokens again. An assignment of a kept expression to a
+// variable is done at once; a control statement keeps its expression; any other statement is
+// walked over its tokens and looked at again after a few of its runs (its names may have been
+// found meanwhile).
+struct TBPStmt {
+    enum Kind : quint8 { kWalk, kAssign, kIf, kWhile, kDoLoop, kSelect };
+    Kind Form = kWalk;
+    quint8 Tries = 0;  // kWalk: how many more runs it is looked at again after
+    int Start = 0;
+    int ExprAt = 0;                     // where the value, condition or selector starts
+    const TBPKeptExpr* Expr = nullptr;  // its kept form, null while it has none
+    TVariable* Variable = nullptr;      // kAssign
+    // kWhile: the loop runs while the condition is true (Do While, While) or false (Do Until),
+    // and closes with Loop or Wend.
+    bool LoopWhile = true;
+    quint8 OpenCode = 0, CloseCode = 0;
+    // kSelect: the arms of whole numbers found at the end of its first line, and that end.
+    const TBPSelectArms* Arms = nullptr;
+    int ArmsAt = -1;
+};
+
 // What a name of the text was found to be (the program is the owner unless a member of
 // another object was found). The found object is held while the statement runs.
 struct TBPName {
@@ -173,14 +195,37 @@ public:
         ExecOtherStatement();
     }
     void ExecOtherStatement();
+    // The statement at the cursor by its kept form (made at its first run).
+    void RunStatement()
+    {
+        // An empty statement: the end of a line (or of the text) does nothing.
+        if (CurCode == lcEol || CurCode == lcEndOfText) return;
+        if (InBracket) [[unlikely]] {
+            ExecStatement();
+            return;
+        }
+        if (StmtAt.size() != Lexems.Count()) StmtAt.assign(Lexems.Count(), nullptr);
+        TBPStmt* stmt = StmtAt[std::size_t(CurLex)];
+        if (stmt == nullptr || stmt == &kSeenOnce) [[unlikely]] {
+            // A statement is kept from its second run on (a loop at once): the straight
+            // lines of a procedure run once per call make nothing.
+            if (stmt == nullptr && CurCode != lcDo && CurCode != lcWhile) {
+                StmtAt[std::size_t(CurLex)] = &kSeenOnce;
+                ExecStatement();
+                return;
+            }
+            stmt = MakeStmt();
+        }
+        RunStmt(*stmt);
+    }
     void ExecAssign(TVariable* variable);
     void ExecPropertyAssign(TProperty* property, TClsObject* owner);
     void ExecUse();
-    void ExecIf();
-    void ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode);
-    void ExecDoLoop();
+    void ExecIf(TBPStmt* stmt = nullptr);
+    void ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode, TBPStmt* stmt = nullptr);
+    void ExecDoLoop(TBPStmt* stmt = nullptr);
     void ExecFor();
-    void ExecSelect();
+    void ExecSelect(TBPStmt* stmt = nullptr);
 
     // --- expressions, names and calls ---
     void EvalExpression(const xVar* first, xVar& result);
@@ -260,7 +305,40 @@ private:
         return MakeKeptExpr();
     }
     TBPKeptExpr* MakeKeptExpr();
+    // The kept form made for the expression at the token, null when none (yet).
+    const TBPKeptExpr* KeptFound(int at) const
+    {
+        if (KeptAt.size() != Lexems.Count() || at < 0 || std::size_t(at) >= KeptAt.size()) return nullptr;
+        const int state = KeptAt[std::size_t(at)];
+        return state > 0 ? Kept[std::size_t(state - 1)].get() : nullptr;
+    }
+    // A kept expression from the cursor, which it leaves after the expression.
+    void EvalKeptExpr(const TBPKeptExpr& kept, xVar& result);
+    // The expression of a statement, from the cursor: by its kept form when it has one.
+    void EvalStmtExpr(TBPStmt* stmt, xVar& result)
+    {
+        if (stmt && stmt->ExprAt == CurLex) [[likely]] {
+            if (stmt->Expr) [[likely]] {
+                EvalKeptExpr(*stmt->Expr, result);
+                return;
+            }
+            EvalExpression(nullptr, result);
+            stmt->Expr = KeptFound(stmt->ExprAt);
+            return;
+        }
+        EvalExpression(nullptr, result);
+    }
+    TBPStmt* MakeStmt();
+    // Marks a statement run once, not kept yet.
+    static inline TBPStmt kSeenOnce{};
+    // The kept form of the statement at the token, from its tokens as they are now.
+    void ShapeStmt(TBPStmt& stmt) const;
+    void RunStmt(TBPStmt& stmt);
+    // The variable given the value of a kept expression, from the cursor at the statement.
+    void AssignKept(TVariable& variable, const TBPKeptExpr& kept);
     void EvalKept(const TBPKeptExpr& kept, xVar& result);
+    // The same by the operations on values alone.
+    void EvalKeptValues(const TBPKeptExpr& kept, xVar& result);
     // The expression at the cursor by the walk over its tokens.
     void EvalWalk(const xVar* first, xVar& result);
     // Forgets what was kept for the tokens: they are about to be replaced.
@@ -284,6 +362,9 @@ private:
     // tried yet, below 0 when none can be made (yet).
     std::vector<int> KeptAt;
     std::vector<std::unique_ptr<TBPKeptExpr>> Kept;
+    // By token index: the statement starting there, null when not run yet.
+    std::vector<TBPStmt*> StmtAt;
+    std::vector<std::unique_ptr<TBPStmt>> Stmts;
     // By token index: where the scan of an IF branch not taken from there ends (+1), 0 when
     // not scanned yet; one table for the scans to "else" or "end", one for those to "end".
     std::vector<int> SkipEnds[2];
@@ -294,8 +375,9 @@ private:
     // By token index (the end of a SELECT's line): its arms of whole numbers (their index
     // + 1), 0 when not looked at yet, -1 when it has other arms.
     std::vector<int> SelectArmsAt;
-    std::vector<TBPSelectArms> SelectArmsKept;
+    std::vector<std::unique_ptr<TBPSelectArms>> SelectArmsKept;
     const TBPSelectArms* KeptSelectArms();
+    void ExecSelectArms(const xVar& selector, const TBPSelectArms* arms);
     bool ScanSelectArms(int from, TBPSelectArms& arms) const;
     // By token index: the member a name "object.member" found last.
     std::vector<TBPKeptMember> KeptMembers;

@@ -133,6 +133,38 @@ TEST_F(BPControlCases, Select)
     CheckCases(cases);
 }
 
+// Statements run as they were found at their first runs: a variable made late in a loop, a
+// value changing kind between passes, errors of a late pass told at their line, a loop's
+// condition after Loop, and the same lines run by a second program.
+TEST_F(BPControlCases, StatementsKeptFromEarlierPassesGiveWhatTheTokensSay)
+{
+    const Case cases[] = {
+        {u"n = 0\nFor i = 1 To 10\nIf i > 8 Then\nm = i\nEnd If\nn = n + 1\nNext\nReturn n + m", u"20"},
+        {u"s = 0\ni = 0\nDo While i < 6\ni = i + 1\nIf i = 4 Then\ns = \"x\" + s\nEnd If\ns = s + 1\nLoop\nReturn s",
+         u"x3111"},
+        {u"s = 0\ni = 0\nDo While i < 10\ni = i + 1\ns = s + 10 / (i - 7)\nLoop\nReturn s",
+         u"Ошибка в строке 5:\nПопытка деления на ноль"},
+        {u"s = 0\ni = 0\nDo\ni = i + 1\nSelect Case i % 3\nCase 0\ns = s + 1\nCase 1\ns = s * 2\nDefault\n"
+         u"s = s - 1\nEnd Select\nLoop Until i >= 7 Or s > 100\nReturn \"\" + s + \",\" + i",
+         u"0,7"},
+        {u"r = \"\"\nk = 0\nWhile k < 4\nk = k + 1\nIf k = 2 Then\nq = \"b\"\nElse\nq = k\nEnd If\nr = r + q + \";\"\nWend\n"
+         u"Return r",
+         u"1;b;3;4;"},
+        {u"c = 0\nd = 0\ni = 0\nDo\ni = i + 1\nIf i % 2 = 0 Then c = c + 1 Else d = i End If\nLoop While i < 6\n"
+         u"Return c * 10 + d",
+         u"35"},
+        // A real selector after whole ones, against arms of whole numbers; an error in a
+        // kept condition at a late pass.
+        {u"r = \"\"\nFor i = 1 To 4\nIf i = 3 Then\nk = 2.0\nElse\nk = i\nEnd If\nSelect Case k\nCase 1\n"
+         u"r = r + \"1\"\nCase 2\nr = r + \"2\"\nDefault\nr = r + \"d\"\nEnd Select\nNext\nReturn r",
+         u"122d"},
+        {u"x = 0\nFor i = 1 To 5\nIf 10 / (i - 4) > 0 Then\nx = x + 1\nEnd If\nNext\nReturn x",
+         u"Ошибка в строке 3:\nПопытка деления на ноль"},
+    };
+    CheckCases(cases);
+    CheckCases(cases);
+}
+
 // A program keeps, per token, where the scan of an IF branch not taken ends and the kept
 // forms of its expressions; loading other lines into it, of as many tokens, forgets them.
 TEST_F(BPControlCases, AProgramLoadedAgainRunsItsNewLinesNotWhatItKeptOfTheOld)
