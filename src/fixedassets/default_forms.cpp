@@ -64,8 +64,11 @@ const TPropName* PropByCode(uint16_t code)
     return nullptr;
 }
 
-// The classes the interpreter builds.
-bool IsKnownClass(const QString& name) { return !name.isEmpty() && !FWPropOrder(name).empty(); }
+// The classes the interpreter builds: the screen-form kinds.
+bool IsKnownClass(const QString& name)
+{
+    return !name.isEmpty() && !IsPrintedKind(name) && !FWPropOrder(name).empty();
+}
 bool IsPages(const QString& cls) { return cls == QLatin1String("TWizCtlPages"); }
 bool IsContainer(const QString& cls) { return IsPages(cls) || cls == QLatin1String("TWizCtlGroup"); }
 

@@ -13,6 +13,8 @@ const QString kWrongItem = QStringLiteral("Ошибка при чтении св
 
 [[noreturn]] void RaiseWrongItem() { throw EFWException(kWrongItem); }
 
+const char16_t* const kPrintedKinds[] = {u"TWizCtlEditPrt", u"TWizCtlShapePrt", u"TWizCtlLinePrt", u"TWizCtlGridPrt"};
+
 QString TextOf(const char* data, int32_t size)
 {
     const void* zero = size > 0 ? std::memchr(data, 0, size_t(size)) : nullptr;
@@ -46,6 +48,11 @@ const std::vector<TKindOrder>& KindOrders()
         {u"TWizCtlPages", {97, 435}},
         {u"TWizCtlGroup", {97, 435}},
         {u"TWizCtlShape", {435}},
+        // The printed kinds: a text field writes its (always empty) text first and last.
+        {u"TWizCtlEditPrt", {435, 566, 580, 628, 643, 659, 614, 435}},
+        {u"TWizCtlShapePrt", {659, 675, 614, 435}},
+        {u"TWizCtlLinePrt", {614, 435}},
+        {u"TWizCtlGridPrt", {419, 691, 614, 435}},
     };
     return orders;
 }
@@ -61,8 +68,8 @@ const std::vector<TFWPropCodeInfo>& FWPropCodes()
         {132, u"кнопка: кнопка по умолчанию (Enter)"},
         {148, u"кнопка: кнопка отмены (Esc)"},
         {161, u"кнопка: вид результата"},
-        {419, u"элемент данных: общее место"},
-        {435, u"текст (заголовок) элемента"},
+        {419, u"элемент данных: общее место; таблица печатной формы: источник данных", u""},
+        {435, u"текст (заголовок) элемента", u""},
         {451, u"форма: псевдоним таблицы"},
         {468, u"поле ввода: кнопки OK и Отмена в поле"},
         {484, u"перенос слов"},
@@ -70,14 +77,15 @@ const std::vector<TFWPropCodeInfo>& FWPropCodes()
         {515, u"надпись: шрифт"},
         {531, u"выпадающий список: вид списка"},
         {547, u"поле ввода: формула"},
-        {566, u"печатный текст: содержимое RTF"},
-        {580, u"печатный текст: признак"},
-        {614, u"печатный элемент: блок настроек из 32 байт"},
-        {628, u"печатный текст: признак"},
-        {643, u"печатный текст: текст"},
-        {659, u"печатный текст или фигура: текст"},
-        {675, u"печатная фигура: текст"},
-        {691, u"таблица: псевдоним связанной табличной формы"},
+        {566, u"печатный текст: содержимое RTF", u""},
+        {580, u"печатный текст: фиксированная высота", u"1"},
+        {598, u"печатная форма: настройки принтера", nullptr},
+        {614, u"печатный элемент: прямоугольник в миллиметрах, 32 байта", nullptr},
+        {628, u"печатный текст: рамка", u"0"},
+        {643, u"печатный текст: цвет заливки", u"16777215"},
+        {659, u"печатный текст или фигура: цвет рамки и линий", u"0"},
+        {675, u"печатная фигура: файл рисунка", u""},
+        {691, u"таблица: псевдоним связанной табличной формы", u""},
         {707, u"таблица: ключевые строки"},
         {723, u"таблица: строки вычислений"},
         {739, u"печатная форма: настройка нового вида товарного раздела"},
@@ -95,6 +103,58 @@ const std::vector<TFWPropCodeInfo>& FWPropCodes()
     };
     return codes;
 }
+
+const TFWPropCodeInfo* FWPropCode(uint16_t code)
+{
+    for (const TFWPropCodeInfo& info : FWPropCodes())
+        if (info.Code == code) return &info;
+    return nullptr;
+}
+
+QVariant FWPropDefault(uint16_t code)
+{
+    const TFWPropCodeInfo* info = FWPropCode(code);
+    if (!info || !info->Default) return {};
+    const QString text = QString::fromUtf16(info->Default);
+    switch (code & 0x0F) {
+    case ptLogical: return QVariant(text == u"1");
+    case ptBytes: return QVariant(QByteArray());
+    case ptInteger: return QVariant(text.toInt());
+    default: return QVariant(text);
+    }
+}
+
+bool IsPrintedKind(const QString& className)
+{
+    for (const char16_t* kind : kPrintedKinds)
+        if (className == QString::fromUtf16(kind)) return true;
+    return false;
+}
+
+TFWMmRect FWMmRectFromBytes(const QByteArray& bytes)
+{
+    if (bytes.size() != kFWMmRectSize) RaiseWrongItem();
+    const char* data = bytes.constData();
+    TFWMmRect rect;
+    rect.Left = qFromLittleEndian<qint64>(data);
+    rect.Top = qFromLittleEndian<qint64>(data + 8);
+    rect.Right = qFromLittleEndian<qint64>(data + 16);
+    rect.Bottom = qFromLittleEndian<qint64>(data + 24);
+    return rect;
+}
+
+QByteArray FWMmRectToBytes(const TFWMmRect& rect)
+{
+    QByteArray bytes(kFWMmRectSize, '\0');
+    char* data = bytes.data();
+    qToLittleEndian<qint64>(rect.Left, data);
+    qToLittleEndian<qint64>(rect.Top, data + 8);
+    qToLittleEndian<qint64>(rect.Right, data + 16);
+    qToLittleEndian<qint64>(rect.Bottom, data + 24);
+    return bytes;
+}
+
+void RaiseFWPropError() { RaiseWrongItem(); }
 
 std::vector<uint16_t> FWPropOrder(const QString& className)
 {

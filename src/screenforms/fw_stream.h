@@ -61,16 +61,46 @@ inline constexpr qint64 kFWStreamMaxSize = 16 * 1024 * 1024;
 
 constexpr uint16_t MakePropCode(int number, int type) { return uint16_t(number * 16 + type); }
 
-// One property code of the stream: its number, its type and what it stands for.
+// One property code of the stream: its number, its type, what it stands for and, for the
+// codes of printed forms, the value a control holds until the stream gives one (a text; a
+// logical value as "1" or "0"; null when the code has none).
 struct TFWPropCodeInfo {
     uint16_t Code;
     const char16_t* Meaning;
+    const char16_t* Default = nullptr;
 };
 // Every property code the designers write, in code order.
 const std::vector<TFWPropCodeInfo>& FWPropCodes();
-// The codes of a kind in the order the designers write them ("" the form element); empty
-// for a class name of no screen-form kind.
+// The row of a code; null for a code the designers do not write.
+const TFWPropCodeInfo* FWPropCode(uint16_t code);
+// The default of a code as a value of the code's type (a logical value, a text, an empty
+// byte block); an invalid value when the code has none.
+QVariant FWPropDefault(uint16_t code);
+// The codes of a kind in the order the designers write them ("" the form element); a code
+// may come twice (a printed text field writes its empty text first and last). Empty for a
+// class name of no screen-form or printed-form kind.
 std::vector<uint16_t> FWPropOrder(const QString& className);
+// The kinds of printed forms: "TWizCtlEditPrt", "TWizCtlShapePrt", "TWizCtlLinePrt" and
+// "TWizCtlGridPrt".
+bool IsPrintedKind(const QString& className);
+
+// The designed rectangle of a printed-form control (property 614): left, top, right and
+// bottom in millimetres as fixed-point numbers (value x 10000), stored as four signed 64-bit
+// little-endian numbers, 32 bytes.
+struct TFWMmRect {
+    qint64 Left = 0;
+    qint64 Top = 0;
+    qint64 Right = 0;
+    qint64 Bottom = 0;
+    bool operator==(const TFWMmRect& other) const = default;
+};
+inline constexpr int kFWMmRectSize = 32;
+// Raises the stream's error for a block of another length.
+TFWMmRect FWMmRectFromBytes(const QByteArray& bytes);
+QByteArray FWMmRectToBytes(const TFWMmRect& rect);
+// The stream's error for an item or a property value of the wrong type or length:
+// "Ошибка при чтении свойства.".
+[[noreturn]] void RaiseFWPropError();
 
 // Payload size of a value of the type; raises "SizeOfPT(): неверный тип" for another type.
 int32_t SizeOfPT(int type, const QVariant& value);

@@ -38,8 +38,8 @@ const TClassMaker kMakers[] = {
 
 void TCreateCtls::AddCtl(std::unique_ptr<TCreateCtl> ctl) { ctls_.push_back(std::move(ctl)); }
 
-// The kind names the base passes are the system's own, "NewWinCtlImage" and "TWizCtlEditPr"
-// among them.
+// The kind names the base passes are the system's own, "NewWinCtlImage" among them; the printed
+// text field is named by its class as stored.
 std::unique_ptr<TCreateCtl> TCreateCtls::MakeEdit(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlEdit")); }
 std::unique_ptr<TCreateCtl> TCreateCtls::MakeButton(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlButton")); }
 std::unique_ptr<TCreateCtl> TCreateCtls::MakePages(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlPages")); }
@@ -51,7 +51,7 @@ std::unique_ptr<TCreateCtl> TCreateCtls::MakeCheckBox(const QString&) { RaiseUns
 std::unique_ptr<TCreateCtl> TCreateCtls::MakeRadioGroup(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlRadioGroup")); }
 std::unique_ptr<TCreateCtl> TCreateCtls::MakeComboBox(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlComboBox")); }
 std::unique_ptr<TCreateCtl> TCreateCtls::MakeImage(const QString&) { RaiseUnsupported(QStringLiteral("NewWinCtlImage")); }
-std::unique_ptr<TCreateCtl> TCreateCtls::MakeEditPrt(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlEditPr")); }
+std::unique_ptr<TCreateCtl> TCreateCtls::MakeEditPrt(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlEditPrt")); }
 std::unique_ptr<TCreateCtl> TCreateCtls::MakeLinePrt(const QString&) { RaiseUnsupported(QStringLiteral("TWizCtlLinePrt")); }
 
 void TCreateCtls::RaiseUnsupported(const QString& kind)

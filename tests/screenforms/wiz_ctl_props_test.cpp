@@ -77,7 +77,7 @@ TEST(WizCtlFactory, TheBaseRefusesEveryKindByItsOwnName)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"TWizCtlEdit", "TWizCtlEdit"},       {"TWizCtlImage", "NewWinCtlImage"},
-        {"TWizCtlEditPrt", "TWizCtlEditPr"},  {"TWizCtlGridPrt", "TWizCtlGrid"},
+        {"TWizCtlEditPrt", "TWizCtlEditPrt"},  {"TWizCtlGridPrt", "TWizCtlGrid"},
         {"TWizCtlLinePrt", "TWizCtlLinePrt"}, {"TWizCtlComboBox", "TWizCtlComboBox"},
     };
     TCreateCtls factory;
