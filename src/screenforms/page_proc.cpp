@@ -30,6 +30,19 @@ void DrawPage(TDisplayList& sheet, const TDisplayList& page, const QPointF& offs
         case TDisplayItemKind::PopClip:
             sheet.PopClip();
             break;
+        // The printed forms' fills, frame lines, pictures and rich text reach the sheet too.
+        case TDisplayItemKind::Fill:
+            sheet.AddFill(rect, item.Color);
+            break;
+        case TDisplayItemKind::Line:
+            sheet.AddLine(item.Origin + offset, item.End + offset, item.Width, item.Color);
+            break;
+        case TDisplayItemKind::Picture:
+            sheet.AddPicture(rect, item.File);
+            break;
+        case TDisplayItemKind::RichText:
+            sheet.AddRichText(rect, item.Rich, item.From, item.To, item.Dpi);
+            break;
         }
     }
 }

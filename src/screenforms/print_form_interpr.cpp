@@ -32,7 +32,7 @@ TWordTemplateSeam& WordTemplateSeam()
 }
 
 TPrintFormInterpr::TPrintFormInterpr(TMasOb* array, bool reserved, bool wordOnly)
-    : array_(array), reserved_(reserved), wordOnly_(wordOnly), evaluator_(std::make_unique<TEvaluate>())
+    : array_(array), reserved_(reserved), wordOnly_(wordOnly), evaluator_(std::make_unique<TEvaluate>()), controls_(this)
 {
     std::unique_ptr<TEvIdsBF> places = array_ ? MasObToEvIds(*array_, true, 0, false, false, false)
                                               : std::make_unique<TEvIdsBF>(QString(), QString());
@@ -124,7 +124,77 @@ bool TPrintFormInterpr::ReadForm(TFWStreamR& stream)
         if (value.Code == kPageSetupProp) ReadPrinterSettings(printer_, value.Value.toByteArray(), false);
     props.SkipProps();
     stream.CloseGroup();
+    ReadControls(stream);
+    SortControls();
     return true;
+}
+
+void TPrintFormInterpr::ReadControls(TFWStreamR& stream)
+{
+    const qint64 start = stream.Position();
+    created_.clear();
+    // First pass: the controls are made by class, their properties passed over.
+    if (stream.OpenGroup(false)) CreateGroup(stream, nullptr, 1);
+    // Second pass: each control takes its properties in stream order.
+    stream.Seek(start);
+    if (stream.OpenGroup(false)) PropsGroup(stream, 1);
+    created_.clear();
+}
+
+void TPrintFormInterpr::CreateGroup(TFWStreamR& stream, TPFICtl* container, int depth)
+{
+    if (depth > kFWMaxNesting) throw Exception(Msg(PrintFormText::OpenError));
+    TParentsProps entries;
+    for (TParentProp entry = stream.ReadParent(); !entry.IsEmpty(); entry = stream.ReadParent()) entries.Add(entry);
+    auto* grid = dynamic_cast<TPFICtlGrid*>(container);
+    while (!stream.CloseGroup()) {
+        const TPropHeader header = stream.ReadElement();
+        if (header.Name.trimmed().isEmpty() || created_.size() >= kMaxControls || created_.contains(header.Name))
+            throw Exception(Msg(PrintFormText::OpenError));
+        TCreateCtl* made = CreateWizCtlByClass(controls_, header.ClassName, header.Name);
+        auto* ctl = dynamic_cast<TPFICtl*>(made);
+        if (!ctl) throw Exception(Msg(PrintFormText::OpenError));
+        created_.insert(header.Name, ctl);
+        ctl->Created();
+        stream.ObjectReader()->SkipProps();
+        const int32_t parent = stream.ObjectReader()->ReadInt();
+        const bool known = parent >= 0 && parent < entries.Count();
+        if (parent != -1 && !known)
+            ShowWarning(Msg(PrintFormText::BadParentHead) + header.Name + Msg(PrintFormText::BadParentTail));
+        if (grid && known) {
+            // A grid's section control waits in the grid's section until the grid prints.
+            ctl->State.Section = entries.Get(parent).Name;
+            ctl->State.ElementName = header.Name;
+            gridChildren_.push_back(controls_.Delete(controls_.IndexOf(ctl)));
+        }
+        if (stream.OpenGroup(false)) CreateGroup(stream, ctl, depth + 1);
+    }
+}
+
+void TPrintFormInterpr::PropsGroup(TFWStreamR& stream, int depth)
+{
+    if (depth > kFWMaxNesting) throw Exception(Msg(PrintFormText::OpenError));
+    while (!stream.ReadParent().IsEmpty()) {
+    }
+    while (!stream.CloseGroup()) {
+        const TPropHeader header = stream.ReadElement();
+        TPFICtl* ctl = created_.value(header.Name);
+        if (!ctl) throw Exception(Msg(PrintFormText::OpenError));
+        ctl->BeforeProps();
+        TFWObjectReader& props = *stream.ObjectReader();
+        for (TPropValue value = props.ReadProp(); !value.IsEnd(); value = props.ReadProp()) {
+            try {
+                ctl->SetProp(value);
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ShowError(ExceptionText(e));
+            }
+        }
+        props.SkipProps();
+        props.ReadInt();
+        if (stream.OpenGroup(false)) PropsGroup(stream, depth + 1);
+    }
 }
 
 void TPrintFormInterpr::FinishDataFunction() { dataFunction_.Finish(); }

@@ -5,11 +5,13 @@
 // to the Word-template interpreter (a seam that the Word work fills).
 
 #include "screenforms/doc_data_function.h"
+#include "screenforms/print_controls.h"
 #include "screenforms/print_interpr.h"
 #include "screenforms/prt_masob.h"
 #include "screenforms/string_params.h"
 #include "screenforms/wiz_printer.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,7 +61,7 @@ struct TWordTemplateSeam {
 };
 TWordTemplateSeam& WordTemplateSeam();
 
-class TPrintFormInterpr final : public TPrintInterprEngine {
+class TPrintFormInterpr final : public TPrintInterprEngine, public TPrintPageHost {
 public:
     TPrintFormInterpr(TMasOb* array, bool reserved, bool wordOnly);
     ~TPrintFormInterpr() override;
@@ -76,23 +78,44 @@ public:
     bool ReadForm(const QByteArray& bytes);
     // Tells the bound data function that printing is over (request 1, once).
     void FinishDataFunction();
-    // The page procedure (a TPageProc) of the preview and of the printing routine.
+    // The page procedure (a TPageProc) of the preview and of the printing routine: -1 and 0
+    // start a pass (printer, screen), n >= 1 forms page n when needed and gives its drawing,
+    // lowering n to the last page when the form ends before it.
     static void PageProc(void* owner, TWizPrinter& settings, int& page, const TDisplayList** place);
     void MakePage(int& page, const TDisplayList** place);
-    // The drawing of page n, appending page n when it is one beyond the last.
-    TDisplayList& PageCanvas(int n);
+    // The next control to lay out on page n (n > 0), or the control at index -n (n <= 0).
+    TPFICtl* NextControl(int n);
+    // Moves every later control whose span does not overlap control i's by d pixels.
+    void ShiftControls(int index, qint64 distance);
+    // Puts the top-level controls into layout order.
+    void SortControls();
+
+    // The page host of the controls.
+    TDisplayList* PageCanvas(int page) override;
+    TWizPrinter& Printer() override { return printer_; }
+    TEvaluate* Evaluator() override { return evaluator_.get(); }
+    TEvIdsBF* Labels() override { return ownIds_; }
+    TMasOb* Array() override { return array_; }
+    bool Printing() const override { return printing_; }
+
+    TPFICtls& Controls() { return controls_; }
+    // The pages of the strip made so far in this pass, and whether page n is still held.
     int PageCount() const { return int(pages_.size()); }
+    int KeptPages() const { return keptPages_; }
+    // How many times pages were formed again from page 1 to reach a page no longer held.
+    int Repasses() const { return repasses_; }
+
+    // At most this many formed pages are held; an older one is formed again when asked.
+    static constexpr int kKeptPages = 16;
+    // A form of more controls than this is refused as damaged.
+    static constexpr int kMaxControls = 10000;
 
     const QString& Caption() const { return caption_; }
     const QString& TemplateFile() const { return templateFile_; }
-    TWizPrinter& Printer() { return printer_; }
-    TMasOb* Array() const { return array_; }
-    TEvaluate& Evaluator() { return *evaluator_; }
     TEvIdsBF* OwnIds() const { return ownIds_; }
     TEvIdsBF* PlaceIds() const { return placeIds_; }
     TTovsList& PrintArrays() { return printArrays_; }
     const TStringParams& Params() const { return params_; }
-    bool Printing() const { return printing_; }
     bool AliasNames() const { return aliasNames_; }
 
 private:
@@ -100,16 +123,42 @@ private:
     int PrintWordTemplate(bool printAll, const QStringList& documents, bool printNow);
     void MakeRowConst();
 
-    // One formed page: its drawing and whether it has been handed out.
+    // One formed page: its drawing (null once dropped) and whether it has been handed out.
     struct TPrtPage {
         std::unique_ptr<TDisplayList> list;
         bool complete = false;
         void SetComplete() { complete = true; }
     };
 
+    void ReadControls(TFWStreamR& stream);
+    void CreateGroup(TFWStreamR& stream, TPFICtl* container, int depth);
+    void PropsGroup(TFWStreamR& stream, int depth);
+    void StartPass(bool printing);
+    // Forms page n (at most one beyond the last); false when the form ended before it.
+    bool FormPage(int n);
+    void DropOldPages(int current);
+    void LayOutHead(TPFICtl* head, int headIndex, int n);
+    bool Draw(TPFICtl* ctl, bool first);
+    // Pending shifts: a control's layout rectangle takes the shifts made since it was last
+    // brought up to date only when it is looked at.
+    void ResetShifts();
+    void AddShift(int from, qint64 distance);
+    void Materialize(int index);
+    void MaterializeAll();
+    qint64 PageHeight();
+
     std::vector<TPrtPage> pages_;
-    // The number of pages dropped from the front to keep memory bounded (see MakePage).
-    int firstPage_ = 1;
+    int keptPages_ = 0;
+    int dropCursor_ = 0;
+    int repasses_ = 0;
+    std::vector<qint64> shiftTree_;
+    std::vector<qint64> applied_;
+    qint64 maxFixedHeight_ = 0;
+    std::vector<const TPFICtl*> failed_;
+    // Controls inside a grid, kept by their section until the grid prints them.
+    std::vector<std::unique_ptr<TPFICtl>> gridChildren_;
+    QHash<QString, TPFICtl*> created_;
+    int nextControl_ = 0;
     QString caption_;
     QString alias_;
     QString formName_;
@@ -130,4 +179,5 @@ private:
     TTovsList printArrays_;
     TDocDataFunction dataFunction_;
     TStringParams params_;
+    TPFICtls controls_;
 };
