@@ -30,7 +30,6 @@ void DrawPage(TDisplayList& sheet, const TDisplayList& page, const QPointF& offs
         case TDisplayItemKind::PopClip:
             sheet.PopClip();
             break;
-        // The printed forms' fills, frame lines, pictures and rich text reach the sheet too.
         case TDisplayItemKind::Fill:
             sheet.AddFill(rect, item.Color);
             break;

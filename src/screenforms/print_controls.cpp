@@ -61,19 +61,6 @@ QString SumText(const Currency& sum)
     return scaled < 0 ? u'-' + text : text;
 }
 
-// The protection of each character of the plain text (line breaks unprotected).
-std::vector<bool> ProtectionOf(const TRichText& text)
-{
-    std::vector<bool> flags;
-    flags.reserve(size_t(text.Length()));
-    for (size_t i = 0; i < text.Paragraphs.size(); ++i) {
-        if (i > 0) flags.push_back(false);
-        for (const TRichRun& r : text.Paragraphs[i].Runs)
-            flags.insert(flags.end(), size_t(r.Text.size()), r.Format.Protected);
-    }
-    return flags;
-}
-
 // The measures of the page parts: printer pixels, and points of the page's drawing (through
 // screen pixels when the pages are for the screen).
 struct TPageMeasures {
@@ -157,16 +144,11 @@ TPrtItem ItemOfRun(const QString& run)
 {
     TPrtItem item;
     if (run.size() < 2 || run.front() != kItemOpen || run.back() != kItemClose) return item;
-    const QString inner = run.mid(1, run.size() - 2);
-    const qsizetype first = inner.indexOf(u':');
-    const qsizetype last = inner.lastIndexOf(u':');
-    if (first < 0) {
-        item.Formula = inner;
-    } else {
-        item.Label = inner.left(first);
-        item.Formula = first < last ? inner.mid(first + 1, last - first - 1) : QString();
-        item.Options = inner.mid(last + 1);
-    }
+    TRichItem parts;
+    SplitItem(QStringView(run).mid(1, run.size() - 2), parts);
+    item.Label = parts.Label;
+    item.Formula = parts.Formula;
+    item.Options = parts.Options;
     item.Empty = false;
     return item;
 }
@@ -174,7 +156,7 @@ TPrtItem ItemOfRun(const QString& run)
 bool SelectItemAtCaret(TPrtRichEdit& edit)
 {
     const QString s = edit.Text.PlainText();
-    const std::vector<bool> prot = ProtectionOf(edit.Text);
+    const std::vector<bool> prot = CharProtection(edit.Text);
     const qsizetype length = s.size();
     const qsizetype caret = std::clamp<qsizetype>(edit.SelStart, 0, length);
     const qsizetype selEnd = std::clamp<qsizetype>(caret + std::max(0, edit.SelLength), caret, length);
@@ -247,9 +229,53 @@ void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtI
         value.format.Protected = false;
         values.push_back(std::move(value));
     }
-    // Replaced from the end, so that the places of the items before stay.
-    for (auto it = values.rbegin(); it != values.rend(); ++it)
-        ReplaceRange(edit.Text, it->start, it->end, it->text, it->format);
+    const bool breaks = std::any_of(values.begin(), values.end(), [](const TValue& v) { return v.text.contains(u'\n'); });
+    if (breaks) {
+        // A value of several lines makes paragraphs: replaced from the end, so that the places
+        // of the items before stay.
+        for (auto it = values.rbegin(); it != values.rend(); ++it)
+            ReplaceRange(edit.Text, it->start, it->end, it->text, it->format);
+    } else {
+        // Each paragraph holding items is rebuilt once: an item lies within one paragraph.
+        size_t k = 0;
+        int base = 0;
+        for (TRichParagraph& para : edit.Text.Paragraphs) {
+            const int length = para.Length();
+            if (k < values.size() && values[k].start < base + length) {
+                std::vector<TRichRun> runs;
+                runs.reserve(para.Runs.size() + 2 * values.size());
+                auto put = [&runs](const TRichFormat& format, QString text) {
+                    if (text.isEmpty()) return;
+                    if (!runs.empty() && runs.back().Format == format) runs.back().Text += text;
+                    else runs.push_back({format, std::move(text)});
+                };
+                int skipUntil = base;
+                int pos = base;
+                for (const TRichRun& run : para.Runs) {
+                    const int rs = pos;
+                    const int re = pos + int(run.Text.size());
+                    int cur = rs;
+                    while (cur < re) {
+                        if (cur < skipUntil) {
+                            cur = std::min(re, skipUntil);
+                        } else if (k < values.size() && values[k].start < re) {
+                            const TValue& v = values[k++];
+                            put(run.Format, run.Text.mid(cur - rs, v.start - cur));
+                            put(v.format, v.text);
+                            skipUntil = v.end;
+                            cur = v.start;
+                        } else {
+                            put(run.Format, run.Text.mid(cur - rs));
+                            cur = re;
+                        }
+                    }
+                    pos = re;
+                }
+                para.Runs = std::move(runs);
+            }
+            base += length + 1;
+        }
+    }
     edit.SelStart = edit.Text.Length();
     edit.SelLength = 0;
 }
@@ -423,14 +449,15 @@ bool TFICtlEditPrt::Print(bool first)
     DrawRichText(text_, *host, State);
 
     if (State.Border) {
+        // A frame one device pixel wide just inside the box.
         const quint32 c = PrintColourArgb(State.BorderColour, 0);
         const double px = m.Pixel();
-        const double w = std::min(px, box.width());
-        const double h = std::min(px, box.height());
-        canvas->AddFill(QRectF(box.left(), box.top(), box.width(), h), c);
-        canvas->AddFill(QRectF(box.left(), box.bottom() - h, box.width(), h), c);
-        canvas->AddFill(QRectF(box.left(), box.top(), w, box.height()), c);
-        canvas->AddFill(QRectF(box.right() - w, box.top(), w, box.height()), c);
+        const double half = px / 2;
+        const QRectF in = box.adjusted(half, half, -half, -half);
+        canvas->AddLine(in.topLeft(), in.topRight(), px, c);
+        canvas->AddLine(in.topRight(), in.bottomRight(), px, c);
+        canvas->AddLine(in.bottomRight(), in.bottomLeft(), px, c);
+        canvas->AddLine(in.bottomLeft(), in.topLeft(), px, c);
     }
     if (!damaged.isEmpty()) throw Exception(damaged);
     return false;
@@ -550,8 +577,10 @@ TPropValue TPFICtlGrid::GetProp(int code) const
     }
 }
 
-bool TPFICtlGrid::Print(bool)
+bool TPFICtlGrid::Print(bool first)
 {
+    // Until the grid forms its rows it keeps its designed place on the page.
+    if (first) State.Extent = std::max<qint64>(0, State.PageRect.Height());
     State.Done = true;
     return false;
 }

@@ -228,7 +228,8 @@ public:
 };
 
 // A grid. Here it reads its source (419), the table form of the source (691) and answers
-// 580 false (a grid grows); the rows and their drawing come with the print grids.
+// 580 false (a grid grows); the rows and their drawing come with the print grids. Until then
+// it draws nothing and keeps its designed height.
 class TPFICtlGrid : public TPFIWinCtl {
 public:
     void SetProp(const TPropValue& value) override;

@@ -84,6 +84,8 @@ TEST(DefaultFormTexts, BadTextsAreRefusedWithFileLineAndReason)
     };
     const Case cases[] = {
         {"unknown class", QStringLiteral("control TWizCtlTree t 1 1 10 10\n"), 4, u"неизвестный класс элемента \"TWizCtlTree\""},
+        // A screen form holds no printed-form kind.
+        {"printed kind", QStringLiteral("control TWizCtlEditPrt t 1 1 10 10\n"), 4, u"неизвестный класс элемента \"TWizCtlEditPrt\""},
         {"unknown property", QStringLiteral("control TWizCtlEdit e 1 1 10 10 colour=3\n"), 4, u"неизвестное свойство \"colour\""},
         {"property of another class", QStringLiteral("control TWizCtlLabel l 1 1 10 10 place=\"DOC@NOM_D\"\n"), 4,
          u"свойства \"place\" нет у класса TWizCtlLabel"},

@@ -81,7 +81,8 @@ TFWForm SampleForm()
     pages.Parents.Add({QStringLiteral("Page2"), QString()});
     const char16_t* kinds[] = {u"TWizCtlEdit", u"TWizCtlButton", u"TWizCtlLabel", u"TWizCtlGrid",
                                u"TWizCtlCheckBox", u"TWizCtlRadioGroup", u"TWizCtlComboBox", u"TWizCtlImage",
-                               u"TWizCtlShape"};
+                               u"TWizCtlShape", u"TWizCtlEditPrt", u"TWizCtlShapePrt", u"TWizCtlLinePrt",
+                               u"TWizCtlGridPrt"};
     int i = 0;
     for (const char16_t* kind : kinds) {
         TFWElement child = Element(QString::fromUtf16(kind), QStringLiteral("C%1").arg(i), i, -i, i % 2);

@@ -245,6 +245,10 @@ TEST_F(PrintControls, EachKindReadsItsCodesFromAStoredFormAndAnswersThem)
     EXPECT_EQ(shape->State.Page, 3);
     grid->BeginPass(1);
     EXPECT_FALSE(grid->State.FixedHeight);
+    grid->State.PageRect = grid->LayoutRect;
+    EXPECT_FALSE(grid->Print(true));
+    EXPECT_EQ(grid->State.Extent, grid->LayoutRect.Height());
+    EXPECT_TRUE(grid->State.Done);
 }
 
 TEST_F(PrintControls, TheDesignedRectangleIsFourLittleEndianFixedPointNumbersByteForByte)
@@ -344,15 +348,22 @@ TEST_F(PrintControls, AnItemIsAProtectedRunSplitAtTheFirstAndTheLastColon)
 
 TEST_F(PrintControls, EvaluationReplacesProtectedItemsOnlyAndTheStoredTextKeepsTheProtection)
 {
-    // Through the stored RTF: the codec carries the protection of the item characters.
+    // Through the stored RTF: the codec carries the protection of the item characters. The last
+    // item spans two runs and takes the format of its first character.
+    TRichFormat bold = Guarded();
+    bold.Bold = true;
     const TRichText stored = Runs({{Guarded(12632256), Q(u"«a:2+3:»")},
                                    {Plain(), Q(u" и «b:a*2:» ")},
                                    {Guarded(12632256), Q(u"«b:a*10:0;,»")},
                                    {Plain(), QStringLiteral(" / ")},
-                                   {Guarded(), Q(u"«:1+:»")}});
+                                   {Guarded(), Q(u"«:1+:»")},
+                                   {Plain(), QStringLiteral(" ")},
+                                   {Guarded(), Q(u"«c:")},
+                                   {bold, Q(u"b+1:»")},
+                                   {Plain(), QStringLiteral(".")}});
     TPrtRichEdit edit;
     ASSERT_TRUE(edit.LoadRtf(WriteRtf(stored)));
-    EXPECT_EQ(FindItems(edit.Text).size(), 3u);
+    EXPECT_EQ(FindItems(edit.Text).size(), 4u);
     EvalItems(edit, ev, &labels, nullptr, true);
     const QString text = edit.Text.PlainText();
     EXPECT_TRUE(text.startsWith(Q(u"5 и «b:a*2:» 50 / <<ОШИБКА В ФОРМУЛЕ: поз."))) << text.toStdString();
@@ -361,6 +372,9 @@ TEST_F(PrintControls, EvaluationReplacesProtectedItemsOnlyAndTheStoredTextKeepsT
     EXPECT_FALSE(edit.Text.FormatAt(0).Protected);
     EXPECT_EQ(edit.Text.FormatAt(2).Background, std::nullopt);
     EXPECT_TRUE(FindItems(edit.Text).empty());
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" 51."))) << text.toStdString();
+    EXPECT_FALSE(edit.Text.FormatAt(text.size() - 2).Bold);
+    EXPECT_EQ(edit.Text.Paragraphs.size(), 1u);
 }
 
 TEST_F(PrintControls, TotalsAccumulateByFormulaAndPrintTheirSums)
@@ -428,10 +442,10 @@ TEST_F(PrintControls, FillAndBorderFollowTheColoursAndWhiteDrawsNoFill)
         quint32 frame;
     } const cases[] = {
         {"16777215", "0", false, 0, 0, 0},
-        {"16777215", "255", true, 4, 0, 0xffff0000},  // the frame's four sides, red
+        {"16777215", "255", true, 0, 0, 0xffff0000},  // the frame alone, red
         {"255", "0", false, 1, 0xffff0000, 0},        // red from the low byte
-        {"12632256", "65280", true, 5, 0xffc0c0c0, 0xff00ff00},
-        {"red", "blue", true, 4, 0, 0xff000000},      // no number: white fill, black frame
+        {"12632256", "65280", true, 1, 0xffc0c0c0, 0xff00ff00},
+        {"red", "blue", true, 0, 0, 0xff000000},      // no number: white fill, black frame
     };
     for (const Case& c : cases) {
         TPlainPageHost pages(*printer);
@@ -449,13 +463,35 @@ TEST_F(PrintControls, FillAndBorderFollowTheColoursAndWhiteDrawsNoFill)
             EXPECT_EQ(fills[0]->Color, c.fill);
             EXPECT_EQ(fills[0]->Rect, QRectF(QPointF(Pt(100), Pt(100)), QPointF(Pt(1100), Pt(300))));
         }
+        const auto sides = ItemsOf(pages.Page(1), TDisplayItemKind::Line);
+        ASSERT_EQ(sides.size(), c.border ? 4u : 0u) << c.colour;
         if (c.border) {
-            EXPECT_EQ(fills.back()->Color, c.frame);
-            EXPECT_DOUBLE_EQ(fills.back()->Rect.width(), Pt(1));  // one printer pixel
+            // One printer pixel wide, just inside the box.
+            EXPECT_EQ(sides[0]->Color, c.frame);
+            EXPECT_DOUBLE_EQ(sides[0]->Width, Pt(1));
+            EXPECT_DOUBLE_EQ(sides[0]->Origin.y(), Pt(100) + Pt(1) / 2);
+            EXPECT_DOUBLE_EQ(sides[2]->Origin.y(), Pt(300) - Pt(1) / 2);
         }
         EXPECT_EQ(f->Colour, QString::fromUtf8(c.colour));  // the stored text stays as read
         factory.SetHost(host.get());
     }
+
+    // Pages for the screen: the box goes through screen pixels (96 dpi), the border is one
+    // screen pixel wide.
+    TPlainPageHost screen(*printer, false);
+    factory.SetHost(&screen);
+    TFICtlEditPrt* f = Field(TRichText::FromPlain(QStringLiteral("x")), 100, 200, true);
+    f->SetProp({628, true});
+    f->BeginPass(1);
+    f->State.PageRect = {100, 100, 1100, 300};
+    f->Print(true);
+    const auto sides = ItemsOf(screen.Page(1), TDisplayItemKind::Line);
+    ASSERT_EQ(sides.size(), 4u);
+    EXPECT_DOUBLE_EQ(sides[0]->Width, 0.75);
+    // 100 printer pixels are 16 screen pixels, 12 points; 1100 are 176, 132 points.
+    EXPECT_DOUBLE_EQ(sides[0]->Origin.x(), 12 + 0.375);
+    EXPECT_DOUBLE_EQ(sides[0]->End.x(), 132 - 0.375);
+    factory.SetHost(host.get());
 }
 
 TEST_F(PrintControls, AGrowingFieldContinuesAtTheTopOfTheNextPageWithItsWholeHeight)

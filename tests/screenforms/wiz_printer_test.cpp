@@ -7,6 +7,7 @@
 #include "platform/print/display_list.h"
 #include "platform/print/print_device.h"
 #include "platform/print/printer_list.h"
+#include "platform/print/rich_text.h"
 #include "screenforms/page_proc.h"
 #include "screenforms/wiz_printer.h"
 #include "support/scripted_prompts.h"
@@ -468,15 +469,21 @@ TEST_F(WizPrinter, PrintPagesPutsEachPageAtTheMarginsLessTheUnprintableBand)
         sheets.clear();
         Pages pages;
         pages.count = count;
+        const auto rich = std::make_shared<const TRichText>(TRichText::FromPlain(QStringLiteral("Поле")));
         for (int i = 0; i < count; ++i) {
             TDisplayList page;
             page.AddText(QPointF(1, 2), TDrawFont(), QString::number(i + 1));
+            // What the printed-form controls draw goes onto the sheet as well.
+            page.AddFill(QRectF(1, 2, 3, 4), 0xffff0000);
+            page.AddLine(QPointF(1, 2), QPointF(5, 2), 0.5, 0xff00ff00);
+            page.AddPicture(QRectF(1, 2, 3, 4), QStringLiteral("logo.png"));
+            page.AddRichText(QRectF(1, 2, 30, 40), rich, 0, 4, 600);
             pages.pages.push_back(page);
         }
         EXPECT_TRUE(PrintPages(&Pages::Proc, &pages, s));
         // One sheet a page: a new sheet only when another page follows.
         ASSERT_EQ(int(sheets.size()), count);
-        for (int i = 0; i < count; ++i) EXPECT_EQ(sheets[size_t(i)].Texts(), QStringList{QString::number(i + 1)});
+        for (int i = 0; i < count; ++i) EXPECT_EQ(sheets[size_t(i)].Texts(), (QStringList{QString::number(i + 1), QStringLiteral("Поле")}));
         QList<int> asked{-1};
         for (int i = 1; i <= count + 1; ++i) asked << i;
         EXPECT_EQ(pages.asked, asked);
@@ -484,6 +491,20 @@ TEST_F(WizPrinter, PrintPagesPutsEachPageAtTheMarginsLessTheUnprintableBand)
         const QPointF at = sheets[0].Items()[0].Origin;
         EXPECT_NEAR(at.x(), 1 + (591 - 50) * 72.0 / 600, 1e-9);
         EXPECT_NEAR(at.y(), 2 + (472 - 60) * 72.0 / 600, 1e-9);
+        const std::vector<TDisplayItem>& items = sheets[0].Items();
+        ASSERT_EQ(items.size(), 5u);
+        const QPointF shift = at - QPointF(1, 2);
+        EXPECT_EQ(items[1].Kind, TDisplayItemKind::Fill);
+        EXPECT_EQ(items[1].Rect, QRectF(1, 2, 3, 4).translated(shift));
+        EXPECT_EQ(items[1].Color, 0xffff0000u);
+        EXPECT_EQ(items[2].Kind, TDisplayItemKind::Line);
+        EXPECT_EQ(items[2].End, QPointF(5, 2) + shift);
+        EXPECT_EQ(items[2].Width, 0.5);
+        EXPECT_EQ(items[3].File, QStringLiteral("logo.png"));
+        EXPECT_EQ(items[4].Kind, TDisplayItemKind::RichText);
+        EXPECT_EQ(items[4].Rich, rich);
+        EXPECT_EQ(items[4].To, 4);
+        EXPECT_EQ(items[4].Dpi, 600);
     }
 
     // A page that cannot be formed: its error is shown and the job aborted.

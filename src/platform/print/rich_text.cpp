@@ -110,10 +110,7 @@ TRichText TRichText::FromPlain(const QString& text, const TRichFormat& format)
     return t;
 }
 
-namespace {
-
-// The protection of each character of the plain text (line breaks unprotected).
-std::vector<bool> Protection(const TRichText& text)
+std::vector<bool> CharProtection(const TRichText& text)
 {
     std::vector<bool> flags;
     flags.reserve(size_t(text.Length()));
@@ -124,7 +121,20 @@ std::vector<bool> Protection(const TRichText& text)
     return flags;
 }
 
-}  // namespace
+void SplitItem(QStringView inner, TRichItem& item)
+{
+    const qsizetype first = inner.indexOf(u':');
+    const qsizetype last = inner.lastIndexOf(u':');
+    if (first < 0) {
+        item.Label.clear();
+        item.Formula = inner.toString();
+        item.Options.clear();
+        return;
+    }
+    item.Label = inner.left(first).toString();
+    item.Formula = first < last ? inner.mid(first + 1, last - first - 1).toString() : QString();
+    item.Options = inner.mid(last + 1).toString();
+}
 
 QString ItemText(const QString& label, const QString& formula, const QString& options)
 {
@@ -135,7 +145,7 @@ std::vector<TRichItem> FindItems(const TRichText& text)
 {
     std::vector<TRichItem> items;
     const QString s = text.PlainText();
-    const std::vector<bool> prot = Protection(text);
+    const std::vector<bool> prot = CharProtection(text);
     qsizetype a = 0;
     while ((a = s.indexOf(kItemOpen, a)) >= 0) {
         const qsizetype close = s.indexOf(kItemClose, a + 1);
@@ -145,19 +155,10 @@ std::vector<TRichItem> FindItems(const TRichText& text)
             ++a;
             continue;
         }
-        const QString inner = s.mid(a + 1, close - a - 1);
         TRichItem item;
         item.Start = int(a);
         item.End = int(close + 1);
-        const qsizetype first = inner.indexOf(u':');
-        const qsizetype last = inner.lastIndexOf(u':');
-        if (first < 0) {
-            item.Formula = inner;
-        } else {
-            item.Label = inner.left(first);
-            item.Formula = first < last ? inner.mid(first + 1, last - first - 1) : QString();
-            item.Options = inner.mid(last + 1);
-        }
+        SplitItem(QStringView(s).mid(a + 1, close - a - 1), item);
         items.push_back(item);
         a = close + 1;
     }

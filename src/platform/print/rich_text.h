@@ -86,6 +86,11 @@ public:
 inline constexpr char16_t kItemOpen = u'\u00AB';
 inline constexpr char16_t kItemClose = u'\u00BB';
 
+// The protection of each character of the plain text (line breaks unprotected).
+std::vector<bool> CharProtection(const TRichText& text);
+// Splits what stands between an item's marks: the label up to the first colon, the options
+// after the last, the formula between; without a colon all is formula.
+void SplitItem(QStringView inner, TRichItem& item);
 // The protected runs from « to » in text order; an unprotected « is ordinary text. Only the
 // first and the last colon divide label, formula and options, so a formula may hold colons.
 std::vector<TRichItem> FindItems(const TRichText& text);
