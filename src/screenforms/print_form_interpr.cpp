@@ -133,6 +133,8 @@ void TPrintFormInterpr::ReadControls(TFWStreamR& stream)
 {
     const qint64 start = stream.Position();
     created_.clear();
+    while (controls_.Count() > 0) controls_.Delete(controls_.Count() - 1);
+    gridChildren_.clear();
     // First pass: the controls are made by class, their properties passed over.
     if (stream.OpenGroup(false)) CreateGroup(stream, nullptr, 1);
     // Second pass: each control takes its properties in stream order.

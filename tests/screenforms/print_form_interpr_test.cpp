@@ -92,6 +92,13 @@ TEST_P(PrintFormInterpr, LoadErrorsAreShownAndLoadAnswersFalse)
     Store(QStringLiteral("NOCTLS"), QStringLiteral("Без элементов"), {});
     Store(QStringLiteral("DAMAGED"), QStringLiteral("Испорченная"), QByteArray("\x60\x01\x00\x00\xff\xff\xff\x7f", 8));
     Store(QStringLiteral("DESIGNED"), QStringLiteral("Накладная"), FormBytes(QStringLiteral("Form1")));
+    const auto withControl = [](const char* className) {
+        TFWElement control;
+        control.Header = {QLatin1String(className), QStringLiteral("C1"), 0, 0, 10, 10};
+        return FormBytes(QStringLiteral("Form1"), nullptr, {control});
+    };
+    Store(QStringLiteral("UNKNOWN"), QStringLiteral("Накладная"), withControl("TWizCtlFoo"));
+    Store(QStringLiteral("SCREEN"), QStringLiteral("Накладная"), withControl("TWizCtlEdit"));
     struct Case {
         const char* alias;
         bool wordOnly;
@@ -101,6 +108,8 @@ TEST_P(PrintFormInterpr, LoadErrorsAreShownAndLoadAnswersFalse)
         {"NOCTLS", false, Q(u"Ошибка открытия шаблона!")},
         {"DAMAGED", false, Q(u"Ошибка открытия шаблона!")},
         {"DESIGNED", true, Q(u"Здесь допустима печать только шаблонов документов (.docx)")},
+        {"UNKNOWN", false, Q(u"Неверный тип элемента: 'TWizCtlFoo'")},
+        {"SCREEN", false, Q(u"Элемент TWizCtlEdit не поддерживается в данном мастере форм")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alias);
@@ -111,7 +120,7 @@ TEST_P(PrintFormInterpr, LoadErrorsAreShownAndLoadAnswersFalse)
         EXPECT_EQ(Texts().last(), c.message);
         EXPECT_EQ(printer.Print(1), 2);
     }
-    EXPECT_EQ(Texts().size(), 4);
+    EXPECT_EQ(Texts().size(), 6);
 }
 
 // The job title is the caption's, or the form element's name when the caption is blank; the

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -129,10 +130,15 @@ TEST_F(PrintFormInterprForms, ModeOneOpensThePreviewOnTheFirstPage)
         QApplication::processEvents();
         EXPECT_EQ(preview->CurrentPage(), 1);
         preview->grab().save(QStringLiteral("/tmp/w210/preview.png"));
+        auto* next = preview->findChild<QToolButton*>(QStringLiteral("sbNext"));
+        ASSERT_NE(next, nullptr);
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(preview->CurrentPage(), 2);
+        preview->grab().save(QStringLiteral("/tmp/w210/preview2.png"));
         QTest::keyClick(preview, Qt::Key_Escape);
     });
     EXPECT_EQ(interpreter.Print(1, false, {}, false), 1);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(interpreter.PageCount(), 1);
+    EXPECT_EQ(interpreter.PageCount(), 2);
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
