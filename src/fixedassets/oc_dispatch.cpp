@@ -26,6 +26,8 @@
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
+#include "screenforms/print_interpr.h"
+#include "tableforms/mas_ob.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_man_messages.h"
 #include "tables/tbl_info.h"
@@ -496,6 +498,13 @@ void RegisterEngineTargets()
     SetOCTarget(T::ClosePeriodNew, [](const TOCTargetArgs&) { return ClosePeriodNew(); });
     SetOCTarget(T::OpenPeriodNew, [](const TOCTargetArgs&) { return OpenPeriodNew(); });
     SetOCTarget(T::CheckAmortCalculation, [](const TOCTargetArgs&) { return CheckAmortCalculation(0); });
+    SetOCTarget(T::PrintForm, [](const TOCTargetArgs& args) {
+        TMasOb array;
+        TPrintInterpr printer(&array, false, false);
+        if (!printer.Load(args.Text, QString())) return false;
+        printer.Print(1);
+        return true;
+    });
 }
 
 }  // namespace

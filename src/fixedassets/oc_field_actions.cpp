@@ -422,7 +422,7 @@ void TOC_ComboBox(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasO
 // Prints one printed form over the array; false when it cannot be loaded.
 bool PrintOver(TMasOb* array, const QString& form)
 {
-    TPrintInterpr printer(array, 0, 0);
+    TPrintInterpr printer(array, false, false);
     if (!printer.Load(form, QString())) return false;
     printer.Print(1);
     return true;

@@ -1,6 +1,7 @@
 #include "screenforms/print_interpr.h"
 
 #include "platform/base/prompts.h"
+#include "screenforms/print_form_interpr.h"
 
 #include <QStringList>
 
@@ -24,9 +25,10 @@ TPrintInterprFactory SetPrintInterprFactory(TPrintInterprFactory factory)
     return previous;
 }
 
-TPrintInterpr::TPrintInterpr(TMasOb* array, int a, int b)
+TPrintInterpr::TPrintInterpr(TMasOb* array, bool reserved, bool wordOnly)
 {
-    if (Factory()) engine_ = Factory()(array, a, b);
+    if (Factory()) engine_ = Factory()(array, reserved, wordOnly);
+    else engine_ = std::make_unique<TPrintFormInterpr>(array, reserved, wordOnly);
 }
 
 TPrintInterpr::~TPrintInterpr() = default;
@@ -37,9 +39,13 @@ bool TPrintInterpr::Load(const QString& alias, const QString& text)
     return loaded_;
 }
 
-void TPrintInterpr::Print(int mode)
+int TPrintInterpr::Print(int mode, bool printAll, const QStringList& documents, bool printNow)
 {
-    if (loaded_) engine_->Print(mode);
+    if (!loaded_) return 2;
+    engine_->copies = copies;
+    engine_->onDocument = onDocument;
+    engine_->onDone = onDone;
+    return engine_->Print(mode, printAll, documents, printNow);
 }
 
 QString SelectPrintForm(const QString& list, const QString& tfAlias)

@@ -1,38 +1,59 @@
 #pragma once
-// The print-form interpreter over an array of places, as the screen forms' print buttons use
-// it, and the choice of one printed form of a table form. The printed forms install the engine
-// that loads and prints a form; until then no printed form loads.
+// The print-form interpreter over an array of places, as the callers that print a document
+// use it, and the choice of one printed form of a table form. The engine that loads and
+// prints is the printed forms' own (print_form_interpr.h); a test may install another.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class TMasOb;
 
+// Called with the array before each document of a series that a Word template fills.
+using TPrintDocumentEvent = std::function<void(TMasOb* array)>;
+// Called after a Word template's run.
+using TPrintDoneEvent = std::function<void()>;
+
 // What the printed forms do for one interpreter: load a printed form or Word template by its
-// alias (false when it cannot), then print it (mode 1 through the preview).
+// alias (false when it cannot), then print it once. Print answers 1 when something reached
+// the preview, the printer or Word, 2 otherwise (cancelled or failed).
 class TPrintInterprEngine {
 public:
     virtual ~TPrintInterprEngine() = default;
     virtual bool Load(const QString& alias, const QString& text) = 0;
-    virtual void Print(int mode) = 0;
+    virtual int Print(int mode, bool printAll, const QStringList& documents, bool printNow) = 0;
+
+    // What the caller sets before Print; they reach only the Word-template interpreter.
+    int copies = 1;
+    TPrintDocumentEvent onDocument;
+    TPrintDoneEvent onDone;
 };
-using TPrintInterprFactory = std::function<std::unique_ptr<TPrintInterprEngine>(TMasOb* array, int a, int b)>;
-// Installs the maker of engines; returns the one it replaces.
+using TPrintInterprFactory =
+    std::function<std::unique_ptr<TPrintInterprEngine>(TMasOb* array, bool reserved, bool wordOnly)>;
+// Installs the maker of engines (an empty one puts the printed forms' own back); returns the
+// one it replaces.
 TPrintInterprFactory SetPrintInterprFactory(TPrintInterprFactory factory);
 
 class TPrintInterpr {
 public:
-    TPrintInterpr(TMasOb* array, int a, int b);
+    // `reserved` is the designer's test print; `wordOnly` lets only Word templates print.
+    TPrintInterpr(TMasOb* array, bool reserved, bool wordOnly);
     ~TPrintInterpr();
     TPrintInterpr(const TPrintInterpr&) = delete;
     TPrintInterpr& operator=(const TPrintInterpr&) = delete;
 
-    // False when the form cannot be loaded (always, while no printed forms are installed).
+    // False when the form cannot be loaded; the reason has been shown.
     bool Load(const QString& alias, const QString& text);
-    // Prints what Load loaded; nothing when nothing was loaded.
-    void Print(int mode);
+    // Mode 1 shows the preview, any other prints at once; the three further values reach
+    // only a Word template. 1 when done, 2 when cancelled, failed or nothing was loaded.
+    int Print(int mode, bool printAll = false, const QStringList& documents = {}, bool printNow = false);
+    TPrintInterprEngine* Engine() const { return engine_.get(); }
+
+    int copies = 1;
+    TPrintDocumentEvent onDocument;
+    TPrintDoneEvent onDone;
 
 private:
     std::unique_ptr<TPrintInterprEngine> engine_;

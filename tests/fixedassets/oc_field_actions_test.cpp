@@ -19,6 +19,7 @@
 #include "screenforms/field_actions.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/mesto.h"
+#include "screenforms/dat_file_list.h"
 #include "screenforms/print_interpr.h"
 #include "screenforms/standard_register.h"
 #include "support/scripted_prompts.h"
@@ -750,8 +751,9 @@ TEST_P(OCFieldActions, HelpOpensTheTopicOfTheFormsTable)
     SetOCTarget(TOCTarget::Help, saved);
 }
 
-// Printing: a form of the table form's list is chosen; until printed forms are installed none
-// loads, and each button says so; with an installed engine the form goes to the preview.
+// Printing: a form of the table form's list is chosen; a form that is not stored does not
+// load, the interpreter says why and each button says so; with an installed engine the form
+// goes to the preview.
 TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
 {
     SetCurrentUserKindProvider([] { return int(ukAdministrator); });
@@ -771,8 +773,12 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
         GetTfMan()->SaveInfo(tf, true);
     }
     OpenCard(4);
-    prompts.AnswerChoice(-1).AnswerChoice(1).Answer(mrOk, QStringLiteral("OC_NOM_ACT")).Answer(mrOk, QStringLiteral("OC_CARD_NA"));
-    prompts.AnswerChoice(0).Answer(mrOk, QStringLiteral("OC_MOVE_CARD"));
+    // The printed forms' store is looked for without a menu file, which is said once.
+    ResetMenuFileWarning();
+    prompts.AnswerChoice(-1).AnswerChoice(1).Answer(mrOk, QStringLiteral("Не открыть файл меню"));
+    for (const char* form : {"OC_NOM_ACT", "OC_CARD_NA"})
+        prompts.Answer(mrOk, QStringLiteral("Ошибка загрузки формы ") + L(form)).Answer(mrOk, L(form));
+    prompts.AnswerChoice(0).Answer(mrOk, QStringLiteral("Ошибка загрузки формы OC_MOVE_CARD")).Answer(mrOk, QStringLiteral("OC_MOVE_CARD"));
     EXPECT_TRUE(Valid("TOC_PrintCardOC", nullptr, places.get()).Apply);
     EXPECT_FALSE(Valid("TOC_PrintCardOC", nullptr, places.get()).Apply);
     EXPECT_FALSE(Valid("TOC_PrintCardNA", nullptr, places.get()).Apply);
@@ -785,13 +791,14 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
     com.Info = &moveForm;
     SetTableOwner(moves, &com);
     EXPECT_TRUE(Valid("TOC_PrintFormOC", nullptr, move.get()).Apply);
-    ASSERT_EQ(prompts.shown().size(), 6u) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(prompts.shown().size(), 10u) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(prompts.shown()[0].caption, Q(u"Печать документа"));
-    EXPECT_EQ(prompts.shown()[2].text, Q(u"Не могу открыть печатную форму OC_NOM_ACT"));
-    EXPECT_EQ(prompts.shown()[2].kind, TMsgKind::Warning);
-    EXPECT_EQ(prompts.shown()[3].text, Q(u"Не могу открыть печатную форму OC_CARD_NA"));
-    EXPECT_EQ(prompts.shown()[5].text, Q(u"Не могу открыть печатную форму OC_MOVE_CARD"));
-    EXPECT_EQ(prompts.shown()[5].kind, TMsgKind::Plain);
+    EXPECT_EQ(prompts.shown()[3].text, Q(u"Ошибка загрузки формы OC_NOM_ACT"));
+    EXPECT_EQ(prompts.shown()[4].text, Q(u"Не могу открыть печатную форму OC_NOM_ACT"));
+    EXPECT_EQ(prompts.shown()[4].kind, TMsgKind::Warning);
+    EXPECT_EQ(prompts.shown()[6].text, Q(u"Не могу открыть печатную форму OC_CARD_NA"));
+    EXPECT_EQ(prompts.shown()[9].text, Q(u"Не могу открыть печатную форму OC_MOVE_CARD"));
+    EXPECT_EQ(prompts.shown()[9].kind, TMsgKind::Plain);
 
     // An installed engine loads and previews.
     QStringList printed;
@@ -804,9 +811,13 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
             alias = a;
             return a != QStringLiteral("OC_CARD_NA");
         }
-        void Print(int mode) override { out << alias + u':' + QString::number(mode); }
+        int Print(int mode, bool, const QStringList&, bool) override
+        {
+            out << alias + u':' + QString::number(mode);
+            return 1;
+        }
     };
-    TPrintInterprFactory previous = SetPrintInterprFactory([&](TMasOb*, int, int) { return std::make_unique<TEngine>(printed); });
+    TPrintInterprFactory previous = SetPrintInterprFactory([&](TMasOb*, bool, bool) { return std::make_unique<TEngine>(printed); });
     prompts.AnswerChoice(0);
     Valid("TOC_PrintCardOC", nullptr, places.get());
     EXPECT_EQ(printed, QStringList{QStringLiteral("OC_NOM_CARD:1")});
@@ -815,7 +826,7 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
     // A document's form without a type prints nothing.
     TMasOb noType;
     Valid("TOC_PrintFormOC", nullptr, &noType);
-    EXPECT_EQ(prompts.shown().size(), 7u);
+    EXPECT_EQ(prompts.shown().size(), 11u);
     GetTfMan()->GetList().Clear();
     GetTfMan()->ListLoaded = false;
     GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");

@@ -37,7 +37,9 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/qt_prompts.h"
 #include "platform/db/query.h"
+#include "screenforms/form_storage.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
@@ -1578,6 +1580,34 @@ MONTH_STEP(TheForm11GroupsReport)
             << c;
     EXPECT_NEAR(cars[2].toDouble(), begin, 0.005);
     EXPECT_NEAR(cars[5].toDouble(), end, 0.005);
+}
+
+// "Печать формы 11 (краткая)" from the menu: the stored printed form OC_F11_S_2006 is loaded
+// over an empty array and its pages open in the preview "Просмотр", closed by Escape.
+MONTH_STEP(ThePrintOfForm11)
+{
+    const QString entry = S("Печать формы 11 (краткая)");
+    const QString group = MenuGroupOf(s.form.get(), entry);
+    ASSERT_FALSE(group.isEmpty());
+    TPWMan::TPWItem item;
+    GetPWMan().LoadItem(item, QStringLiteral("OC_F11_S_2006"));
+    if (item.Controls.Size() == 0) {
+        // The shipped form carries no designed page layout: the program says so and stops.
+        s.prompts.Answer(mrOk, S("Ошибка открытия шаблона!")).Answer(mrOk, S("Не могу открыть печатную форму OC_F11_S_2006"));
+        ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
+        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        GTEST_SKIP() << "the shipped printed form OC_F11_S_2006 has no designed page layout yet";
+    }
+    int shown = 0;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        ++shown;
+        s.Picture(QStringLiteral("form11_print"), preview);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
+    EXPECT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
 }
 
 // December closed from the menu and January opened; December opened again and closed again

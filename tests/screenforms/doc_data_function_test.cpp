@@ -6,6 +6,10 @@
 #include "../addins/print_data_function.h"
 #include "platform/os/locations.h"
 #include "screenforms/doc_data_function.h"
+#include "screenforms/fw_stream.h"
+#include "screenforms/page_proc.h"
+#include "screenforms/print_form_interpr.h"
+#include "support/scripted_prompts.h"
 #include "screenforms/prt_masob.h"
 #include "support/error_text.h"
 #include "support/temp_folder.h"
@@ -265,3 +269,49 @@ INSTANTIATE_TEST_SUITE_P(Drivers, DocDataFunction, ::testing::Values(TestDriver:
                          XTableDriverName);
 
 }  // namespace
+
+namespace {
+
+QByteArray EmptyForm()
+{
+    TFWForm form;
+    form.Form.Header = {QString(), QStringLiteral("Form1"), 0, 0, 600, 800};
+    return WriteFWForm(form);
+}
+
+}  // namespace
+
+// The print-form interpreter binds the function when it reads a designed form (requests 0 and
+// 2) and tells it once that printing is over after the preview (request 1); a function the
+// module lacks is shown and the form is not read.
+TEST_P(DocDataFunction, TheInterpreterBindsAtReadingAndFinishesAfterThePreview)
+{
+    ScriptedPrompts prompts;
+    Document(QStringLiteral("DDF"), QString(), QStringLiteral("DdfProgramPrintData"));
+    const auto previous = PageProcWindows().Preview;
+    int previews = 0;
+    PageProcWindows().Preview = [&](const TPageProc& source, void* owner, TWizPrinter& settings) {
+        ++previews;
+        EXPECT_EQ(Calls(), QStringList({"0", "2"}));
+        int page = 0;
+        source(owner, settings, page, nullptr);
+    };
+    {
+        TPrintFormInterpr interpreter(&document, false, false);
+        ASSERT_TRUE(interpreter.ReadForm(EmptyForm()));
+        ASSERT_EQ(interpreter.PrintArrays().Count(), 1);
+        EXPECT_EQ(interpreter.Print(1, false, {}, false), 1);
+        EXPECT_EQ(interpreter.PrintArrays().Count(), 0);
+    }
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(Calls(), QStringList({"0", "2", "1"}));
+
+    GetTTypeMan()->GetItems().GetItem(0)->Info.Function = QStringLiteral("NoSuchData");
+    prompts.Answer(1);
+    {
+        TPrintFormInterpr interpreter(&document, false, false);
+        EXPECT_FALSE(interpreter.ReadForm(EmptyForm()));
+    }
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Не найдена функция\nNoSuchData")});
+    PageProcWindows().Preview = previous;
+}

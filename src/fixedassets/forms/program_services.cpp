@@ -33,6 +33,8 @@
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/print/forms/qt_print.h"
+#include "screenforms/forms/any_params_forms.h"
+#include "screenforms/print_form_interpr.h"
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
@@ -80,6 +82,8 @@ void InstallProgramServices()
     InstallPrintSettingsForms();
     // A printed form's pages are previewed in "Просмотр".
     InstallMFPreview();
+    // A Word template's parameters marked to be asked are asked in "Заполнение параметров".
+    WordTemplateSeam().AskParams = AskAnyParams;
     // The menu's report items find their templates in the template stores.
     InstallReportManager();
     // Built reports open in their view window.

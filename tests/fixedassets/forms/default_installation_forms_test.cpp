@@ -57,6 +57,7 @@
 #include "fixedassets/default_installation.h"
 #include "queries/query_runners.h"
 #include "screenforms/page_proc.h"
+#include "screenforms/print_form_interpr.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "platform/os/export_table.h"
@@ -2515,8 +2516,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Настройки формы 11"), "Form 11"},
         {QStringLiteral("Список шаблонов для формы 11"), "Form 11"},
         {QStringLiteral("Составление формы 11"), "Form 11"},
-        {QStringLiteral("Печать формы 11 (краткая)"), "Form 11"},
-        {QStringLiteral("Печать формы 11 (полная)"), "Form 11"},
         {QStringLiteral("Редактор базовых элементов"), "the editors of the places array"},
         {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
@@ -5660,9 +5659,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/admin/forms/text_edit_form.h", "TNotebookRtf", [] { return seams::StepsSet<2>(NotebookRtf()); }},
         {"src/fixedassets/forms/oc_rep_wnd.h", "TOCRepPrintSteps", [] { return seams::StepsSet<6>(OCRepPrintSteps()); }},
         {"src/fixedassets/oc_summary_commands.h", "TOCSvodSteps", [] { return seams::StepsSet<3>(OCSvodSteps()); }},
-        // The preview of a printed form's pages, installed at start-up; no menu command reaches it
-        // until the print-form interpreter (later work) forms pages and opens it.
+        // The preview of a printed form's pages, which the print-form interpreter opens.
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
+        {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5701,6 +5700,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVed"), "the amortisation totals card by card: later work"},
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVedByGroup"), "the consolidated statement's lists: later work"},
         {QStringLiteral("TOCSvodSteps.PrintSvodOborVed"), "the amortisation totals card by card: later work"},
+        {QStringLiteral("TWordTemplateSeam.InstalledWordVersion"), "the Word-template interpreter: later work"},
+        {QStringLiteral("TWordTemplateSeam.Run"), "the Word-template interpreter: later work"},
     };
 
     QStringList headers;
