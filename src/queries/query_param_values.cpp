@@ -5,6 +5,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/dataset.h"
 #include "platform/db/param.h"
+#include "queries/query_com.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_messages.h"
@@ -277,6 +278,19 @@ void ResolveQueryParamValues(TQueryInfo& info, TDataSet* dataSet, TEvIds* ids)
     }
     for (int i = 0; i < info.MacroParams.Count(); ++i) {
         TMacroParam& m = *info.MacroParams.GetItem(i);
-        m.Value = EvaluateParamValue(m.Value, qvtString, dataSet, ids, MacroParamName(info, i));
+        const QString name = MacroParamName(info, i);
+        const QString value = EvaluateParamValue(m.Value, qvtString, dataSet, ids, name);
+        // A macro value is SQL text: one made of a record's values must be an identifier or a
+        // number, as a caller's is; the description's own text (the same without the record)
+        // goes in as it is.
+        if ((dataSet || ids) && !TMacroValue(value).Acceptable()) {
+            bool own = false;
+            try {
+                own = EvaluateParamValue(m.Value, qvtString, nullptr, nullptr, name) == value;
+            } catch (const Exception&) {
+            }
+            if (!own) throw EConvertError(Msg(QueryMsg::BadMacroValue).arg(i + 1).arg(info.ReferenceAlias()));
+        }
+        m.Value = value;
     }
 }

@@ -53,9 +53,10 @@ void LoadQueryWithValues(std::unique_ptr<TQueryInfo>& info, const QString& query
 // The value texts of the parameters made literals of their types before the query runs:
 // a literal of the type stays, anything else is calculated as a formula over the fields of
 // `dataSet` (may be null) and the identifier set `ids` (may be null); an empty value stays
-// empty. Then every macro value is calculated as a text formula (an empty one gives "0").
+// empty. Then every macro value is calculated as a text formula (an empty one gives "0"); a
+// macro value that depends on the data set or the set must be an identifier or a number.
 // A formula that fails, or gives a value of another type, raises EConvertError with the
-// evaluator's message or ParamTypeMismatch.
+// evaluator's message, ParamTypeMismatch, or the refused macro value's message.
 void ResolveQueryParamValues(TQueryInfo& info, TDataSet* dataSet, TEvIds* ids);
 // The text of a formula's value for a parameter of the type; an empty text gives "0".
 // `name` names the parameter in the message of a value of another type.
