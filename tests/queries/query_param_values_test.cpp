@@ -235,10 +235,11 @@ TEST(QueryParamValues, FormulasThatFailOrMisfitRaiseConversionErrorsWithTheirMes
             ResolveQueryParamValues(info, nullptr, nullptr);
             ADD_FAILURE() << "no error";
         } catch (const EConvertError& e) {
-            if (c.mismatch)
+            if (c.mismatch) {
                 EXPECT_EQ(e.Message(), ParamTypeMismatch(QStringLiteral("П1")));
-            else
+            } else {
                 EXPECT_FALSE(e.Message().isEmpty());
+            }
         }
     }
 }

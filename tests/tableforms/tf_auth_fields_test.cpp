@@ -121,7 +121,9 @@ TEST_P(AuthFields, TheMissingFieldsAreAddedUnderFreeNamesAndTheUserIsToldHowMany
         for (const auto& s : prompts.shown())
             if (s.call == ScriptedPrompts::Call::Message) messages << s.text;
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
-        if (!c.message.isEmpty()) EXPECT_EQ(prompts.shown().back().caption, "Документы");
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(prompts.shown().back().caption, "Документы");
+        }
     }
 }
 

@@ -126,7 +126,9 @@ TEST(AskQueryParams, TheCheckTellsAWrongTypeOrASyntaxErrorAndTheConstructorFills
         QTest::mouseClick(dialog.CheckBtn, Qt::LeftButton);
         EXPECT_TRUE(prompts.AllAnswered());
         ASSERT_FALSE(prompts.shown().empty());
-        if (*c.caption) EXPECT_EQ(prompts.shown().back().caption, QString::fromUtf8(c.caption));
+        if (*c.caption) {
+            EXPECT_EQ(prompts.shown().back().caption, QString::fromUtf8(c.caption));
+        }
         EXPECT_TRUE(prompts.shown().back().text.contains(QString::fromUtf8(c.text)))
             << prompts.shown().back().text.toStdString();
     }
