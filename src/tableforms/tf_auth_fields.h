@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class TTblField;
 class TTblInfo;
 class TTfInfo;
 
@@ -26,5 +27,4 @@ void HideAuthorizationColumns(TTfInfo& info, const TTblInfo& table, int flags);
 
 // Whether a field of a description is an authorization field: its default is on and is the
 // user's or the date's text; `changeGroup` tells whether it is filled on every change.
-class TTblField;
 bool IsAuthorizationField(const TTblField& field, bool* changeGroup = nullptr);
