@@ -15,9 +15,11 @@
 #include "queries/query_com.h"
 #include "queries/query_info.h"
 #include "queries/query_messages.h"
+#include "queries/query_param_values.h"
 #include "queries/sql_script.h"
 #include "queries/tab_tran_queries.h"
 #include "tables/tbl_info.h"
+#include "tables/xtable.h"
 #include "tables/xtable_checks.h"
 
 #include <algorithm>
@@ -372,13 +374,16 @@ void InstallQueryLibrary()
     });
     // A field whose reference is a described query checks its value against the query's rows.
     TRefBookServices services = RefBookServices();
-    services.OpenQuery = [](TXTable&, const TTblField& desc) -> std::unique_ptr<TDataSet> {
+    services.OpenQuery = [](TXTable& table, const TTblField& desc) -> std::unique_ptr<TDataSet> {
         if (!QueryMan().FindQuery(desc.LookupForm, fqReport | fqReturnsRows)) return nullptr;
         try {
-            TQueryCom com;
-            com.SetPath(QueryMan().Path);
-            com.SetQueryAlias(desc.LookupForm);
-            std::unique_ptr<TDBDataSet> rows = com.CreateDataSet();
+            // The field keeps the values of the query's parameters (its restriction) and macro
+            // parameters (its filter) as formulas over the record.
+            std::unique_ptr<TQueryInfo> info;
+            LoadQueryWithValues(info, desc.LookupForm, desc.RestrictExpr, QueryMan(), desc.FilterExpr);
+            ResolveQueryParamValues(*info, &table, nullptr);
+            auto rows = std::make_unique<TQuery>();
+            TQueryMan::PrepareQuery(rows.get(), *info);
             rows->Open();
             return rows;
         } catch (const EAbort&) {

@@ -55,6 +55,25 @@ inline constexpr char16_t MustBe[] = u" должно быть";
 inline constexpr char16_t OfDateType[] = u" типа \"дата\"";
 inline constexpr char16_t OfLogicalType[] = u" логического типa";  // the Latin a is the system's own
 inline constexpr char16_t TypeMismatch[] = u" не соответствует его типу !";
+// The values kept for a query's parameters, and the dialog in which they are written.
+inline constexpr char16_t MacroParamPrefix[] = u"Параметр ";
+inline constexpr char16_t MacroParamType[] = u"макропараметр";
+inline constexpr char16_t MacroParamName[] = u"Нет";
+inline constexpr char16_t StoredValuesSkipped[] =
+    u"Сохраненные значения параметров запроса %1 прочитаны не полностью:\n"
+    u"пропущены пары без имени или без значения и пары сверх %2";
+inline constexpr char16_t FormulaCheckCaption[] = u"Проверка формулы";
+inline constexpr char16_t FormulaNoErrors[] = u"Ошибок нет";
+inline constexpr char16_t FormulaMustReturn[] = u"Формула должна возвращать результат типа: ";
+inline constexpr char16_t FormulaTypeNumber[] = u"число";
+inline constexpr char16_t FormulaTypeString[] = u"строка";
+inline constexpr char16_t FormulaTypeDate[] = u"дата";
+inline constexpr char16_t FormulaTypeLogical[] = u"логический";
+inline constexpr char16_t FormulaTypeUnknown[] = u"неизвестный";
+inline constexpr char16_t WizardButton[] = u"Конструктор";
+inline constexpr char16_t CheckButton[] = u"Проверить";
+inline constexpr char16_t ConstructorHint[] = u"Конструктор формулы";
+inline constexpr char16_t CheckHint[] = u"Проверить формулу";
 inline constexpr char16_t ImageFilter[] = u"Изображения (*.bmp *.png *.jpg);;Все файлы (*)";
 
 // The parameters of a query used as another object's data source: values or formulas.

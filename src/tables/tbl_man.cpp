@@ -9,6 +9,9 @@
 #include "config/config_base.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
+#include "common/app_exception.h"
+#include "common/common_messages.h"
+#include "common/message_boxes.h"
 #include "platform/base/string_list.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
@@ -495,4 +498,19 @@ TTblMan* GetTblMan()
 {
     static TTblMan manager;
     return &manager;
+}
+
+TTblRestructSteps& TblRestructSteps()
+{
+    static TTblRestructSteps steps;
+    return steps;
+}
+
+void TTblMan::RestructTable(const QString& alias)
+{
+    if (TblRestructSteps().RestructTable) {
+        TblRestructSteps().RestructTable(alias);
+        return;
+    }
+    InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + TblTextOf(TblText::Restructuring));
 }

@@ -100,6 +100,11 @@ public:
 
     static void ShowError(const QString& alias, const QString& message);
 
+    // Brings the physical table of the alias to its changed description through the table
+    // administration tools' restructuring (TblRestructSteps); until they install it the user
+    // is told "Команда пока недоступна: реструктуризация таблицы".
+    void RestructTable(const QString& alias);
+
     // The physical table behind a description (tbl_physical.cpp). Creation and index DDL go
     // through a temporary extended table that lives for the one call.
     void CreateTable(const TTblInfo& info, bool overwrite);
@@ -171,6 +176,13 @@ private:
 
 // The program's table manager.
 TTblMan* GetTblMan();
+
+// The restructuring of a table to its description, installed by the table administration
+// tools.
+struct TTblRestructSteps {
+    std::function<void(const QString& alias)> RestructTable;
+};
+TTblRestructSteps& TblRestructSteps();
 
 // The window behind TTblMan::SelectTable: the index of the chosen entry or -1; it puts the
 // chosen alias on the clipboard. The previous chooser is returned.

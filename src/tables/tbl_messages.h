@@ -73,6 +73,8 @@ inline constexpr char16_t NoDocType[] = u"Не задан тип докумен�
 inline constexpr char16_t NoDocTypeFormula[] = u"В настройках не задана формула \nдля вычисления типа документа";
 inline constexpr char16_t RefBookCaption[] = u"Выбор из справочника";
 inline constexpr char16_t RangeNoBound[] = u"...";
+// The command the restructuring of a table stands for while it is not installed.
+inline constexpr char16_t Restructuring[] = u"реструктуризация таблицы";
 }  // namespace TblText
 
 inline QString TblTextOf(const char16_t* text) { return QString::fromUtf16(text); }

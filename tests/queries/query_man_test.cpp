@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "queries/query_com.h"
 #include "queries/query_man.h"
+#include "queries/query_param_values.h"
 #include "queries/query_runners.h"
 #include "queries/sql_script.h"
 #include "support/error_text.h"
@@ -295,6 +296,73 @@ TEST_P(QueryManTest, GetAndIncIsTheDescribedQuery)
     ScriptedPrompts prompts;
     prompts.Answer(mrOk, QStringLiteral("отсутствует описание запроса NOBODY"));
     EXPECT_EQ(RefBookServices().OpenQuery(table, field), nullptr);
+}
+
+// A field whose reference is a described query keeps the values of its parameters (its
+// restriction) and of its macro parameters (its filter) as formulas: the rows it reads are
+// the query's with those values.
+TEST_P(QueryManTest, AFieldsQueryReadsItsRowsWithTheKeptValuesResolved)
+{
+    InstallQueryLibrary();
+    TXTable table;
+    TTblField field;
+    field.LookupForm = QStringLiteral("SEL");
+    field.RestrictExpr = QStringLiteral("ID\n4 - 2\n");
+    std::unique_ptr<TDataSet> rows = RefBookServices().OpenQuery(table, field);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("b"));
+
+    field.LookupForm = QStringLiteral("MAC");
+    field.RestrictExpr = QStringLiteral("V\n\"a\"\n");
+    field.FilterExpr = QStringLiteral("Параметр 1\n\"NAME\"\n");
+    rows = RefBookServices().OpenQuery(table, field);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("a"));
+
+    // A value that does not compute is shown and no rows are read.
+    field.RestrictExpr = QStringLiteral("V\n1 +\n");
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk);
+    EXPECT_EQ(RefBookServices().OpenQuery(table, field), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// A macro value is SQL text: one made of a record's values is taken only as an identifier or
+// a number; the description's own text goes in whatever it holds.
+TEST_P(QueryManTest, AMacroValueMadeOfARecordIsRefusedUnlessAnIdentifierOrANumber)
+{
+    TQuery record;
+    record.DatabaseName = kAlias;
+    record.SQL = QStringList{QStringLiteral("SELECT ID, NAME FROM QT WHERE ID = 1")};
+    record.Open();
+    struct Case {
+        const char* formula;
+        const char* value;  // null: refused
+    };
+    const Case cases[] = {
+        {"NAME", "a"},
+        {"\"ID = \" + str(ID, 1)", nullptr},
+        {"NAME + \" = NAME OR 1 = 1\"", nullptr},
+        {"\"ID > 0 OR NAME = 'z'\"", "ID > 0 OR NAME = 'z'"},
+        {"str(ID * 2, 1)", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        TQueryInfo info;
+        info.Name = QStringLiteral("MAC");
+        info.MacroParams.Add()->Value = QString::fromUtf8(c.formula);
+        if (c.value) {
+            ResolveQueryParamValues(info, &record, nullptr);
+            EXPECT_EQ(info.MacroParams.GetItem(0)->Value, QString::fromUtf8(c.value));
+        } else {
+            try {
+                ResolveQueryParamValues(info, &record, nullptr);
+                ADD_FAILURE() << "taken: " << info.MacroParams.GetItem(0)->Value.toStdString();
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Недопустимое значение макропараметра 1 запроса MAC"));
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryManTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

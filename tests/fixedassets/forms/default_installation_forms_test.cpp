@@ -5650,6 +5650,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/reports/report_texts.h", "TReportTextHooks", [] { return seams::StepsSet<2>(ReportTextHooks()); }},
         {"src/reports/report_man.h", "TReportManServices", [] { return seams::StepsSet<5>(ReportManServices()); }},
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
+        {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {
              TRefBookServices services = RefBookServices();
@@ -5698,6 +5699,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVed"), "the amortisation totals card by card: later work"},
+        {QStringLiteral("TTblRestructSteps.RestructTable"),
+         "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVedByGroup"), "the consolidated statement's lists: later work"},
         {QStringLiteral("TOCSvodSteps.PrintSvodOborVed"), "the amortisation totals card by card: later work"},
         {QStringLiteral("TWordTemplateSeam.InstalledWordVersion"), "the Word-template interpreter: later work"},
