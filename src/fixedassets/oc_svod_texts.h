@@ -32,5 +32,4 @@ inline constexpr char16_t WithSubgroups[] = u" и всех подгрупп";
 inline constexpr char16_t ForMol[] = u"для МОЛ ";
 inline constexpr char16_t AllInService[] = u"по всем объектам, введенным в эксплуатацию";
 inline constexpr char16_t AllOnBalance[] = u"по всем объектам, принятым на баланс";
-inline constexpr char16_t NoTemplate[] = u"Нет шаблона отчета ";
 }  // namespace OCSvodText

@@ -8,7 +8,10 @@
 #include "commondb/commondb_seams.h"
 #include "commondb/id_service.h"
 #include "fixedassets/oc_svod_data.h"
+#include "fixedassets/package_params.h"
 #include "platform/db/database.h"
+#include "queries/query_com.h"
+#include "reports/report_man.h"
 
 #include <QFileInfo>
 
@@ -53,6 +56,19 @@ protected:
         }
         counters_->Open();
         counters_->Execute(QStringLiteral("CREATE TABLE ID_SRVC (ID INTEGER, TABLENAME VARCHAR(40), ID_VALUE INTEGER)"));
+        // The enterprise's name the titles print, as the program registers it.
+        RegisterPackageParams(*cfg);
+        // The report store of the default content, for the statement's templates.
+        const QString templates = dir.File(QStringLiteral("REPMAN.DAT"));
+        Import(templates, "RE", ":/default/REPMAN.TXT");
+        TReportMan* man = GetReportMan();
+        previousStore_ = man->StoreName;
+        previousMulti_ = man->MultiStore;
+        man->StoreName = templates;
+        man->MultiStore = false;
+        man->Load();
+        previousQueries_ = DefaultQueryStore();
+        DefaultQueryStore() = QueryMan().Path;
         TRep1Data& data = OCRep1Data();
         kept_.GroupCod = data.GroupCod;
         kept_.GroupWithSub = data.GroupWithSub;
@@ -80,6 +96,11 @@ protected:
         data.ObjectScope = kept_.ObjectScope;
         data.SvodOtdelCodes.reset();
         data.SvodParams.reset();
+        TReportMan* man = GetReportMan();
+        man->StoreName = previousStore_;
+        man->MultiStore = previousMulti_;
+        man->Loaded = false;
+        DefaultQueryStore() = previousQueries_;
         CloseIdService();
         if (counters_) {
             counters_->Execute(QStringLiteral("DROP TABLE ID_SRVC"));
@@ -116,6 +137,8 @@ protected:
 private:
     std::map<QString, std::unique_ptr<TTblInfo>> infos_;
     std::unique_ptr<TDatabase> counters_;
+    QString previousStore_, previousQueries_;
+    bool previousMulti_ = false;
     TRep1Data kept_;
 };
 
