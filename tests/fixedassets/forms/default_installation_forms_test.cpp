@@ -5701,8 +5701,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVed"), "the amortisation totals card by card: later work"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
-        {QStringLiteral("TOCSvodSteps.BuildSvodOborVedByGroup"), "the consolidated statement's lists: later work"},
-        {QStringLiteral("TOCSvodSteps.PrintSvodOborVed"), "the amortisation totals card by card: later work"},
         {QStringLiteral("TWordTemplateSeam.InstalledWordVersion"), "the Word-template interpreter: later work"},
         {QStringLiteral("TWordTemplateSeam.Run"), "the Word-template interpreter: later work"},
     };
