@@ -299,3 +299,150 @@ TEST_P(PrintGrid, SourcesThatFailEndTheGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PrintGrid, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), XTableDriverName);
+
+// --- the grid in a stored form, laid out by the interpreter's page procedure ----------------
+
+#include "platform/print/display_list.h"
+#include "platform/print/forms/qt_print.h"
+#include "screenforms/print_form_interpr.h"
+#include "support/scripted_prompts.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+TFWElement Element(const char* className, const QString& name, double left, double top, double right, double bottom)
+{
+    TFWElement e;
+    e.Header = {QLatin1String(className), name, 0, 0, 0, 0};
+    e.Props.push_back(RectProp(left, top, right, bottom));
+    return e;
+}
+
+TFWElement TextElement(const QString& name, const QString& text, double left, double top, double right, double bottom,
+                       int parent = -1)
+{
+    TFWElement e = Element("TWizCtlEditPrt", name, left, top, right, bottom);
+    e.Props.push_back(TPropValue(566, Rtf(text)));
+    e.Props.push_back(TPropValue(580, true));
+    e.ParentIndex = parent;
+    return e;
+}
+
+QByteArray GridForm(const QString& source)
+{
+    TFWElement grid = Element("TWizCtlGridPrt", QStringLiteral("G1"), 10, 20, 190, 40);
+    grid.Props.push_back(TPropValue(419, source));
+    grid.Parents.Add({QStringLiteral("Header"), QString()});
+    grid.Parents.Add({QStringLiteral("Details"), QString()});
+    grid.Parents.Add({QStringLiteral("Itogi"), QString()});
+    grid.Children.push_back(TextElement(QStringLiteral("H1"), Q(u"Наименование"), 0, 0, 80, 5, 0));
+    grid.Children.push_back(TextElement(QStringLiteral("H2"), Q(u"Сумма"), 80, 0, 120, 5, 0));
+    grid.Children.push_back(TextElement(QStringLiteral("D1"), Q(u"«:СТРОКА:». «:GOODS.NAIM:»"), 0, 0, 80, 5, 1));
+    grid.Children.push_back(TextElement(QStringLiteral("D2"), Q(u"«:GOODS.SUMMA:2»"), 80, 0, 120, 5, 1));
+    grid.Children.push_back(TextElement(QStringLiteral("T1"), Q(u"Итого: «:GOODS.SUMMA:2»"), 40, 0, 120, 5, 2));
+    TFWForm form;
+    form.Form.Header = {QString(), QStringLiteral("Form1"), 0, 0, 600, 800};
+    form.Form.Children.push_back(TextElement(QStringLiteral("TITLE"), Q(u"Ведомость товаров"), 10, 5, 190, 12));
+    form.Form.Children.push_back(std::move(grid));
+    form.Form.Children.push_back(TextElement(QStringLiteral("AFTER"), Q(u"Всего строк: «:СТРОК:»"), 10, 45, 190, 52));
+    return WriteFWForm(form);
+}
+
+QStringList PageTexts(const TDisplayList* page)
+{
+    QStringList texts;
+    if (page)
+        for (const TDisplayItem& item : page->Items())
+            if (item.Kind == TDisplayItemKind::RichText && item.Rich)
+                texts << item.Rich->PlainText().mid(item.From, item.To - item.From).trimmed();
+    return texts;
+}
+
+}  // namespace
+
+TEST_P(PrintGrid, TheInterpreterLaysTheRowsOutOverTwoPages)
+{
+    ScriptedPrompts prompts;
+    // Forty rows: the grid runs on to the second page.
+    TTable t;
+    t.DatabaseName = QStringLiteral("XTEST");
+    t.TableName = QStringLiteral("GOODS");
+    t.Open();
+    for (int i = 4; i <= 40; ++i) {
+        t.Append();
+        t.Fields()[0].SetValue(i);
+        t.Fields()[1].SetValue(QStringLiteral("Товар %1").arg(i));
+        t.Fields()[2].SetValue(1.0);
+        t.Fields()[3].SetValue(1.0);
+        t.Post();
+    }
+    t.Close();
+    TPrintFormInterpr interpreter(nullptr, false, false);
+    ASSERT_TRUE(interpreter.ReadForm(GridForm(QStringLiteral("TableReg") + kBar + QStringLiteral("GOODS") + kBar + kBar +
+                                              kBar + QStringLiteral("ORDER BY") + kBar + QStringLiteral("ID"))));
+    interpreter.Printer().RefreshPapers();
+    int page = 0;
+    TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, nullptr);
+    std::vector<QStringList> pages;
+    for (int n = 1; n <= 3; ++n) {
+        page = n;
+        const TDisplayList* drawing = nullptr;
+        TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, &drawing);
+        if (page != n) break;
+        pages.push_back(PageTexts(drawing));
+        QImage image(794, 1123, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PaintDisplayList(painter, *drawing, 96.0 / 72.0);
+        painter.end();
+        image.save(QStringLiteral("/tmp/print_grid_page%1_%2.png").arg(n).arg(TestDriverName(GetParam())));
+    }
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].mid(0, 5), (QStringList{Q(u"Ведомость товаров"), Q(u"Наименование"), Q(u"Сумма"), Q(u"1. Болт"),
+                                               QStringLiteral("10.50")}));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("40. Товар 40")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("40. Товар 40")));
+    EXPECT_TRUE(pages[1].contains(Q(u"Итого: 151.75")));
+    EXPECT_EQ(pages[1].back(), Q(u"Всего строк: 40"));
+    // The header prints once; every row once.
+    int rows = 0;
+    for (const QStringList& p : pages)
+        for (const QString& s : p) rows += s.startsWith(QStringLiteral("Товар")) || s.contains(QStringLiteral(". "));
+    EXPECT_EQ(rows, 40);
+    EXPECT_EQ(pages[1].count(Q(u"Наименование")), 0);
+    EXPECT_TRUE(prompts.shown().empty());
+
+    // Previewing again gives the same pages from the controls the grid handed over.
+    page = -1;
+    TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, nullptr);
+    page = 2;
+    const TDisplayList* again = nullptr;
+    TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, &again);
+    EXPECT_EQ(PageTexts(again), pages[1]);
+}
+
+TEST_P(PrintGrid, AFailedSourceEndsThePassWithOneMessage)
+{
+    ScriptedPrompts prompts;
+    prompts.Answer(1, Q(u"Не обнаружена таблица типа ТОВАРЫ"));
+    TPrintFormInterpr interpreter(nullptr, false, false);
+    ASSERT_TRUE(interpreter.ReadForm(GridForm(Q(u"ТОВАРЫ"))));
+    interpreter.Printer().RefreshPapers();
+    int page = 0;
+    TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, nullptr);
+    for (int n = 1; n <= 2; ++n) {
+        page = n;
+        const TDisplayList* drawing = nullptr;
+        EXPECT_THROW(TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, &drawing), EAbort);
+        EXPECT_EQ(drawing, nullptr);
+    }
+    EXPECT_TRUE(interpreter.Stopped());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text, Q(u"Не обнаружена таблица типа ТОВАРЫ"));
+    // A new pass ends at once too.
+    page = -1;
+    EXPECT_THROW(TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, nullptr), EAbort);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
