@@ -3,6 +3,10 @@
 // from zero, СУМ_КОЛОН under a column, conditions whose values are bound (a quote, a formula),
 // a source that fails, and the hand-over of the rows into the form's list and its pages.
 
+#include "../queries/query_store_fixture.h"
+#include "commondb/xtable_restriction.h"
+#include "config/config_base.h"
+#include "config/store_environment.h"
 #include "formula/ev_id_const.h"
 #include "formula/evaluate.h"
 #include "platform/print/printer_list.h"
@@ -11,6 +15,8 @@
 #include "screenforms/print_grid.h"
 #include "screenforms/wiz_printer.h"
 #include "support/error_text.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 #include "tables/xtable_fixture.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +302,55 @@ TEST_P(PrintGrid, SourcesThatFailEndTheGrid)
     EXPECT_TRUE(g->TableForm.isEmpty());
     g->Print(true);
     EXPECT_EQ(Texts(*g).size(), 3);
+}
+
+// A named query of QUERIES.DAT and a table form read the same rows; the named query's row
+// identifiers are its columns' names.
+TEST_P(PrintGrid, ANamedQueryAndATableForm)
+{
+    {
+        auto info = SimpleQuery(QStringLiteral("GOODS_Q"), QStringLiteral("SELECT NAIM, SUMMA FROM GOODS WHERE SUMMA > 5 ORDER BY ID"));
+        info->DatabaseName = QStringLiteral("XTEST");
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(QStringLiteral("QUERIES.DAT")));
+        store.SetSign(2, QStringLiteral("QR"));
+        info->Save(store);
+        store.Close();
+    }
+    TPFICtlGrid* q = Grid(QStringLiteral("TableSQL") + kBar + QStringLiteral("GOODS_Q"),
+                          {{"Details", Q(u"«:NAIM:» «:SUMMA:2»"), 0, 60}, {"Itogi", Q(u"«:SUMMA:2»"), 0, 60}});
+    q->Print(true);
+    EXPECT_EQ(Texts(*q), (QStringList{Q(u"Болт 10.50"), Q(u"Гайка 100.00"), QStringLiteral("110.50")}));
+    factory.Delete(factory.IndexOf(q));
+
+    // The table form over GOODS: its table is opened through it, the condition sets its key range.
+    InstallXTableRestriction();
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+    }
+    GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+    GetTfMan()->ListLoaded = false;
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    TTfInfo info;
+    info.Item = GetTfMan()->GetList().Add();
+    info.TfAlias = QStringLiteral("GOODS_TF");
+    info.TblAlias = QStringLiteral("GOODS");
+    info.Title = Q(u"Товары");
+    GetTfMan()->SaveInfo(info, true);
+    TPFICtlGrid* f = Grid(QStringLiteral("TableReg") + kBar + kBar + kBar,
+                          {{"Details", Q(u"«:GOODS.NAIM:»"), 0, 60}, {"Itogi", Q(u"«:GOODS.SUMMA:2»"), 0, 60}});
+    f->SetProp({691, QStringLiteral("GOODS_TF")});
+    f->Print(true);
+    EXPECT_EQ(Texts(*f), (QStringList{Q(u"Болт"), QStringLiteral("O'Brien"), Q(u"Гайка"), QStringLiteral("114.75")}));
+    EXPECT_EQ(rowConst->Value().AsDouble(), 3);
+    factory.Delete(factory.IndexOf(f));
+    GetTfMan()->GetList().Clear();
+    GetTfMan()->ListLoaded = false;
+    GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+    SetCurrentUserKindProvider({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PrintGrid, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), XTableDriverName);
