@@ -91,11 +91,14 @@ protected:
         AddField(goods, "NAIM", 1, 20);
         AddField(goods, "SUMMA", 0, 12, 2);
         AddField(goods, "KOL", 0, 12, 2);
+        AddField(goods, "DATA", 2);
         TTblIndex* pk = goods.Indexes.Add();
         pk->Name = "GOODS_PK";
         pk->Key = "ID";
         pk->Primary = pk->Unique = true;
-        MakeTable(goods, {{1, Q(u"Болт"), 10.5, 2.0}, {2, QStringLiteral("O'Brien"), 4.25, 3.0}, {3, Q(u"Гайка"), 100.0, 1.0}});
+        MakeTable(goods, {{1, Q(u"Болт"), 10.5, 2.0, QDate(2024, 1, 15)},
+                          {2, QStringLiteral("O'Brien"), 4.25, 3.0, QDate(2024, 3, 1)},
+                          {3, Q(u"Гайка"), 100.0, 1.0, QVariant()}});
     }
     void TearDown() override
     {
@@ -230,6 +233,9 @@ TEST_P(PrintGrid, ConditionsAreBoundAndBadOnesRefused)
         {"OR and LIKE", b + b + "ID" + b + "=" + b + "1" + b + "OR" + b + "NAIM" + b + "LIKE" + b + Q(u"'Гай%'"),
          {Q(u"Болт"), Q(u"Гайка")}, {}},
         {"a quote that would close the literal", b + b + "NAIM" + b + "=" + b + "<{\"x' OR 1=1 OR NAIM='\"}>", {}, {}},
+        {"a date constant", b + b + "DATA" + b + ">=" + b + "'01.03.2024'", {"O'Brien"}, {}},
+        {"a date formula", b + b + "DATA" + b + "<" + b + "<{[01.03.2024]}>", {Q(u"Болт")}, {}},
+        {"IS NULL", b + b + "DATA" + b + "IS" + b + "NULL", {Q(u"Гайка")}, {}},
         {"typed by hand", ";SUMMA < <{LIMIT}> OR ID = <[2+1]>", {"O'Brien", Q(u"Гайка")}, {}},
         {"unknown sign", b + b + "ID" + b + "=<" + b + "1", {}, Q(u"Неверное условие отбора: ") + b + b + "ID" + b + "=<" + b + "1"},
         {"unknown field", b + b + "NETU" + b + "=" + b + "1", {}, Q(u"Неверное условие отбора: ") + b + b + "NETU" + b + "=" + b + "1"},
