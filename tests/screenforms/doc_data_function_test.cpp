@@ -53,6 +53,14 @@ qintptr RaisingPrintData(const TFieldActionEnv* env, int request, TMasOb* array,
     return ServePrintData(env, request, array, argument);
 }
 
+qintptr RowRaisingPrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)
+{
+    Calls() << QString::number(request);
+    if (request == ddrLoad) throw Exception(QStringLiteral("строка не читается"));
+    return ServePrintData(env, request, array, argument);
+}
+
+const TExportRegistration regRowRaise("DdfRowRaisingPrintData", &RowRaisingPrintData);
 const TExportRegistration regProgram("DdfProgramPrintData", &ProgramPrintData);
 const TExportRegistration regDecline("DdfDecliningPrintData", &DecliningPrintData);
 const TExportRegistration regRaise("DdfRaisingPrintData", &RaisingPrintData);
@@ -389,8 +397,6 @@ TEST_P(DocDataFunction, AGridPrintsTheRowsOfAPrintDataArray)
 
     Calls().clear();
     texts.clear();
-    GetTTypeMan()->GetItems().GetItem(0)->Info.Function = QStringLiteral("DdfRaisingPrintData");
-    prompts.Answer(1, QStringLiteral("нет строк"));
     bool closed = false;
     PageProcWindows().Preview = [&](const TPageProc& source, void* owner, TWizPrinter& settings) {
         int page = 0;
@@ -403,12 +409,22 @@ TEST_P(DocDataFunction, AGridPrintsTheRowsOfAPrintDataArray)
             closed = true;  // the preview closes
         }
     };
-    {
-        TPrintFormInterpr interpreter(&document, false, false);
-        ASSERT_TRUE(interpreter.ReadForm(TovsForm()));
-        EXPECT_EQ(interpreter.Print(1, false, {}, false), 2);
+    // At the opening of the array, and inside the first row.
+    for (const char* function : {"DdfRaisingPrintData", "DdfRowRaisingPrintData"}) {
+        SCOPED_TRACE(function);
+        const QString message = QByteArray(function).contains("Row") ? QStringLiteral("строка не читается")
+                                                                      : QStringLiteral("нет строк");
+        GetTTypeMan()->GetItems().GetItem(0)->Info.Function = QString::fromLatin1(function);
+        ScriptedPrompts told;
+        told.Answer(1, message);
+        closed = false;
+        {
+            TPrintFormInterpr interpreter(&document, false, false);
+            ASSERT_TRUE(interpreter.ReadForm(TovsForm()));
+            EXPECT_EQ(interpreter.Print(1, false, {}, false), 2);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(told.Texts(), QStringList{message});
     }
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("нет строк")});
     PageProcWindows().Preview = previous;
 }
