@@ -255,7 +255,8 @@ void TPrintFormInterpr::LayOutHead(TPFICtl* head, int headIndex, int n)
         const bool answer = Draw(band[j], false);
         if (j == 0) handOver = answer;
     }
-    if (grid && controls_.Count() != count) ResetShifts();
+    // The list has changed: the shifts start again from the positions just settled.
+    if (grid && (handOver || controls_.Count() != count)) ResetShifts();
     // A grid that has put its rows into the list: the next control taken is its first row.
     if (handOver) --nextControl_;
 }
