@@ -484,6 +484,33 @@ TEST_P(PrintGrid, TheInterpreterLaysTheRowsOutOverTwoPages)
     EXPECT_EQ(PageTexts(again), pages[1]);
 }
 
+// Without rows the grid prints its header and totals; the controls below it move up by one row
+// height (the grid takes two gaps instead of its designed height).
+TEST_P(PrintGrid, WithoutRowsTheControlsBelowMoveUpByOneRowHeight)
+{
+    ScriptedPrompts prompts;
+    TPrintFormInterpr interpreter(nullptr, false, false);
+    ASSERT_TRUE(interpreter.ReadForm(GridForm(QStringLiteral("TableReg") + kBar + QStringLiteral("GOODS") + kBar + kBar + kBar +
+                                              QStringLiteral("ID") + kBar + QStringLiteral(">") + kBar + QStringLiteral("99"))));
+    interpreter.Printer().RefreshPapers();
+    const qint64 rowHeight = Px(40) - Px(20) - 2 * Gap();
+    int page = 0;
+    TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, nullptr);
+    page = 1;
+    const TDisplayList* drawing = nullptr;
+    TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, &drawing);
+    EXPECT_EQ(PageTexts(drawing), (QStringList{Q(u"Ведомость товаров"), Q(u"Наименование"), Q(u"Сумма"), Q(u"Итого: 0.00"),
+                                               Q(u"Всего строк: 0")}));
+    const TPFICtl* after = nullptr;
+    for (int i = 0; i < interpreter.Controls().Count(); ++i)
+        if (interpreter.Controls().ItemAt(i)->Name == QLatin1String("AFTER")) after = interpreter.Controls().ItemAt(i);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->LayoutRect.Top, Px(45) - rowHeight);
+    page = 2;
+    TPrintFormInterpr::PageProc(&interpreter, interpreter.Printer(), page, nullptr);
+    EXPECT_EQ(page, 1);
+}
+
 TEST_P(PrintGrid, AFailedSourceEndsThePassWithOneMessage)
 {
     ScriptedPrompts prompts;
