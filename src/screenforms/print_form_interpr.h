@@ -72,7 +72,9 @@ public:
     int Print(int mode, bool printAll, const QStringList& documents, bool printNow) override;
 
     // Reads a designed form: binds the data function, the form element's page set-up and the
-    // controls. False when it cannot; the reason has been shown.
+    // controls. False when the data function cannot be bound (the reason has been shown); a
+    // damaged form raises, "Ошибка открытия шаблона!" for a control without a name, two of
+    // one name or too many.
     bool ReadForm(TFWStreamR& stream);
     bool ReadForm(QIODevice& device);
     bool ReadForm(const QByteArray& bytes);

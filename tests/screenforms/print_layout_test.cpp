@@ -293,3 +293,61 @@ TEST_F(PrintLayout, BadControlsAndDrawingErrors)
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(prompts.Texts().size(), 5);
 }
+
+// A grid that has put its rows into the list in its own place hands over: the next control
+// taken is its first row, laid out on the same page, and the controls after it follow.
+TEST_F(PrintLayout, AGridsHandOverStepsBackToItsFirstRow)
+{
+    QStringList drawn;
+    struct TRecorder final : TPFICtl {
+        QStringList* log = nullptr;
+        bool Print(bool first) override
+        {
+            if (first) *log << Name;
+            State.Done = true;
+            return false;
+        }
+    };
+    struct THandingGrid final : TPFICtlGrid {
+        QStringList* log = nullptr;
+        bool handed = false;
+        bool Print(bool first) override
+        {
+            State.Done = true;
+            if (first) {
+                *log << Name;
+                return false;
+            }
+            if (handed) return false;
+            handed = true;
+            for (int i = 1; i <= 2; ++i) {
+                auto row = std::make_unique<TRecorder>();
+                row->log = log;
+                row->Name = QStringLiteral("Row%1").arg(i);
+                row->LayoutRect = {0, LayoutRect.Top + i * 100, 100, LayoutRect.Top + i * 100 + 90};
+                Factory()->Insert(Factory()->IndexOf(this), std::move(row));
+            }
+            return true;
+        }
+    };
+    auto interpreter = Read({});
+    auto add = [&](std::unique_ptr<TPFICtl> ctl, const char* name, qint64 top) {
+        ctl->Name = QLatin1String(name);
+        ctl->LayoutRect = {0, top, 100, top + 90};
+        interpreter->Controls().Add(std::move(ctl));
+    };
+    auto before = std::make_unique<TRecorder>();
+    before->log = &drawn;
+    add(std::move(before), "Before", 100);
+    auto grid = std::make_unique<THandingGrid>();
+    grid->log = &drawn;
+    add(std::move(grid), "Grid", 300);
+    auto after = std::make_unique<TRecorder>();
+    after->log = &drawn;
+    add(std::move(after), "After", 1000);
+    interpreter->SortControls();
+    Ask(*interpreter, 0);
+    EXPECT_EQ(Ask(*interpreter, 1), 1);
+    EXPECT_EQ(drawn, QStringList({"Before", "Grid", "Row1", "Row2", "After"}));
+    EXPECT_EQ(interpreter->Controls().Count(), 5);
+}

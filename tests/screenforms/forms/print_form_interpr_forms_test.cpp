@@ -116,11 +116,16 @@ TEST_F(PrintFormInterprForms, AThreePageFormPrintsToPdfWithThePlaceValue)
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// The preview opens on page 1 and pages on; its print button prints the same three pages to
+// PDF by a second pass over the laid-out controls.
 TEST_F(PrintFormInterprForms, ModeOneOpensThePreviewOnTheFirstPage)
 {
     ScriptedPrompts prompts;
     TPrintFormInterpr interpreter(&array, false, false);
     ASSERT_TRUE(interpreter.ReadForm(ThreePages(Strip())));
+    TPrinter& printer = interpreter.Printer().Printer();
+    printer.SetPrinterIndex(int(printer.Printers().size()) - 1);
+    const QString path = dir.File(QStringLiteral("preview.pdf"));
     bool shown = false;
     QTimer::singleShot(0, [&] {
         auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
@@ -135,10 +140,18 @@ TEST_F(PrintFormInterprForms, ModeOneOpensThePreviewOnTheFirstPage)
         QTest::mouseClick(next, Qt::LeftButton);
         EXPECT_EQ(preview->CurrentPage(), 2);
         preview->grab().save(QStringLiteral("/tmp/w210/preview2.png"));
+        prompts.AnswerFile(path);
+        auto* print = preview->findChild<QToolButton*>(QStringLiteral("PrintButton"));
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_EQ(preview->CurrentPage(), 2);
         QTest::keyClick(preview, Qt::Key_Escape);
     });
     EXPECT_EQ(interpreter.Print(1, false, {}, false), 1);
     EXPECT_TRUE(shown);
     EXPECT_EQ(interpreter.PageCount(), 2);
-    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(PdfPages(path), 3);
+    EXPECT_TRUE(PdfText(path, 1).contains(Q(u"Станок токарный ТВ-16")));
+    EXPECT_TRUE(PdfText(path, 3).contains(Q(u"Третья страница")));
+    EXPECT_TRUE(prompts.AllAnswered());
 }
