@@ -192,7 +192,8 @@ TPrtItem ReadItemAtCaret(TPrtRichEdit& edit, bool keepSelection)
     return item;
 }
 
-void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate)
+void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate,
+               const std::vector<TEvaluate*>* itemEvaluators)
 {
     struct TValue {
         int start;
@@ -205,7 +206,9 @@ void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtI
     std::vector<TValue> values;
     values.reserve(found.size());
     // Evaluated in text order: a label is known to the formulas after it.
-    for (const TRichItem& at : found) {
+    for (size_t index = 0; index < found.size(); ++index) {
+        const TRichItem& at = found[index];
+        TEvaluate& ev = itemEvaluators && index < itemEvaluators->size() ? *(*itemEvaluators)[index] : evaluator;
         TPrtItem item(at.Formula, at.Label, at.Options, QString());
         Currency* sum = nullptr;
         if (totals) {
@@ -221,7 +224,7 @@ void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtI
             }
         }
         bool ok = false;
-        TValue value{at.Start, at.End, CalcFmlText(evaluator, labels, item, ok, array, sum),
+        TValue value{at.Start, at.End, CalcFmlText(ev, labels, item, ok, array, sum),
                      edit.Text.FormatAt(at.Start)};
         if (value.format.Background && *value.format.Background == kSilver) value.format.Background = kWhite;
         // A value is plain text: what a formula answers never becomes an item.

@@ -155,7 +155,10 @@ TPrtItem ItemOfRun(const QString& run);
 // label set and the total); an item's silver background (12632256) becomes white (16777215).
 // With totals: accumulating adds each value to the total named by the item's formula (made
 // when missing); otherwise an item whose formula names a total prints that total's sum.
-void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate);
+// With `itemEvaluators`, the k-th item is evaluated by the k-th of them (one that keeps its
+// compiled formula serves the same item of every row); items beyond take `evaluator`.
+void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate,
+               const std::vector<TEvaluate*>* itemEvaluators = nullptr);
 
 // A stored colour number (decimal, red in the low byte) as ARGB; `fallback` (a stored number)
 // for a text that is no colour number.

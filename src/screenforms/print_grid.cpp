@@ -83,6 +83,7 @@ struct TDetail {
     TRichText text;
     QString firstFormula;  // the formula of its first item, whose sums СУМ_КОЛОН gives
     bool hasItem = false;
+    size_t items = 0;
 };
 
 // Removes the set from the evaluator when the scope ends.
@@ -268,6 +269,7 @@ void TPFICtlGrid::Generate(TPrintPageHost& host)
         if (d.edit) {
             ReadRtf(d.edit->RichText, d.text, nullptr);
             const std::vector<TRichItem> items = FindItems(d.text);
+            d.items = items.size();
             if (!items.empty()) {
                 d.hasItem = true;
                 d.firstFormula = items.front().Formula;
@@ -296,53 +298,84 @@ void TPFICtlGrid::Generate(TPrintPageHost& host)
     if (rowConst) rowConst->SetValue(Number_Value(0.0));
     TPFICtls* factory = Factory();
 
-    // 8. The rows.
+    // 8. The rows. The row's identifiers stay one set whose values each row sets, so that
+    // every item of a detail cell keeps its compiled formula in an evaluator of its own.
+    std::unique_ptr<TEvIdsBF> rowSet;
+    std::vector<TEvIdConst*> rowConsts;
+    std::vector<std::unique_ptr<TEvaluate>> itemEvaluators;
+    std::vector<std::vector<TEvaluate*>> cellEvaluators(details.size());
+    struct TRowSetScope {
+        TEvaluate& evaluator;
+        std::unique_ptr<TEvIdsBF>& set;
+        ~TRowSetScope()
+        {
+            if (set) evaluator.RemoveIds(set.get(), false);
+        }
+    } rowScope{evaluator, rowSet};
     while (Step(ddrEof) == 0) {
         ++rows;
         if (rowConst) rowConst->SetValue(Number_Value(double(rows)));
         Step(ddrLoad);
-        std::unique_ptr<TEvIdsBF> rowSet = RowIds();
-        {
-            TAddedIds added(evaluator, rowSet.get());
-            if (rowSet) {
-                for (size_t k = 0; k < sums.size(); ++k) {
-                    const QString name = sums[k]->DisplayName();
-                    if (name.trimmed().isEmpty()) continue;
-                    if (auto* c = dynamic_cast<TEvIdConst*>(rowSet->Lookup(TEvSId(name)))) {
-                        sumValues[k] = sumValues[k] + Currency::FromDouble(c->Value().AsDouble());
-                        sums[k]->SetValue(Number_Value(sumValues[k].ToDouble()));
-                    }
+        std::unique_ptr<TEvIdsBF> fresh = RowIds();
+        if (!rowSet) {
+            rowSet = fresh ? std::move(fresh) : std::make_unique<TEvIdsBF>(QString(), QString());
+            rowConsts = Constants(rowSet.get());
+            evaluator.AddIds(rowSet.get(), true, false);
+            for (size_t i = 0; i < details.size(); ++i) {
+                if (!details[i].edit) continue;
+                for (size_t k = 0; k < details[i].items; ++k) {
+                    auto item = std::make_unique<TEvaluate>();
+                    item->CopySettingsFrom(evaluator);
+                    item->Flags |= TEvaluate::efKeepPol;
+                    cellEvaluators[i].push_back(item.get());
+                    itemEvaluators.push_back(std::move(item));
                 }
             }
-            for (TDetail& d : details) {
-                std::unique_ptr<TPFICtl> copy;
-                if (d.edit) {
-                    auto field = std::make_unique<TFICtlEditPrt>();
-                    TPrtRichEdit edit;
-                    edit.Owner = this;
-                    edit.Text = d.text;
-                    EvalItems(edit, evaluator, labels, &columnTotals, true);
-                    field->Colour = d.edit->Colour;
-                    field->BorderColour = d.edit->BorderColour;
-                    field->Border = d.edit->Border;
-                    // Every cell of a row is a box of fixed height.
-                    field->SetEvaluatedText(std::move(edit.Text));
-                    copy = std::move(field);
-                } else if (dynamic_cast<TPFICtlLine*>(d.ctl)) {
-                    copy = std::make_unique<TPFICtlLine>();
-                } else {
-                    copy = std::make_unique<TPFICtlShape>();
-                }
-                copy->ClassName = d.ctl->ClassName;
-                copy->Owner = factory;
-                copy->LayoutRect = d.ctl->LayoutRect;
-                Move(copy->LayoutRect, originX, originY + y);
-                generated_.push_back(std::move(copy));
+        } else if (fresh) {
+            for (TEvIdConst* c : rowConsts)
+                if (auto* now = dynamic_cast<TEvIdConst*>(fresh->Lookup(c->LatinName().IsEmpty() ? c->LocalName() : c->LatinName())))
+                    c->SetValue(now->Value());
+        }
+        for (size_t k = 0; k < sums.size(); ++k) {
+            const QString name = sums[k]->DisplayName();
+            if (name.trimmed().isEmpty()) continue;
+            if (auto* c = dynamic_cast<TEvIdConst*>(rowSet->Lookup(TEvSId(name)))) {
+                sumValues[k] = sumValues[k] + Currency::FromDouble(c->Value().AsDouble());
+                sums[k]->SetValue(Number_Value(sumValues[k].ToDouble()));
             }
+        }
+        for (size_t i = 0; i < details.size(); ++i) {
+            TDetail& d = details[i];
+            std::unique_ptr<TPFICtl> copy;
+            if (d.edit) {
+                auto field = std::make_unique<TFICtlEditPrt>();
+                TPrtRichEdit edit;
+                edit.Owner = this;
+                edit.Text = d.text;
+                EvalItems(edit, evaluator, labels, &columnTotals, true, &cellEvaluators[i]);
+                field->Colour = d.edit->Colour;
+                field->BorderColour = d.edit->BorderColour;
+                field->Border = d.edit->Border;
+                // Every cell of a row is a box of fixed height.
+                field->SetEvaluatedText(std::move(edit.Text));
+                copy = std::move(field);
+            } else if (dynamic_cast<TPFICtlLine*>(d.ctl)) {
+                copy = std::make_unique<TPFICtlLine>();
+            } else {
+                copy = std::make_unique<TPFICtlShape>();
+            }
+            copy->ClassName = d.ctl->ClassName;
+            copy->Owner = factory;
+            copy->LayoutRect = d.ctl->LayoutRect;
+            Move(copy->LayoutRect, originX, originY + y);
+            generated_.push_back(std::move(copy));
         }
         y += rowHeight;
         Step(ddrNext);
     }
+    itemEvaluators.clear();
+    if (rowSet) evaluator.RemoveIds(rowSet.get(), false);
+    rowSet.reset();
 
     // 9-10. The totals section below the last row, with the column totals visible.
     TAddedIds added(evaluator, totalSet.get());
