@@ -22,6 +22,7 @@ inline constexpr char16_t BadPlainValue[] = u"Значение формулы '"
 inline constexpr char16_t NotNumberOrName[] = u"' не является ни числом, ни именем";
 inline constexpr char16_t BadConditionItem[] = u"Недопустимый элемент условия '";
 inline constexpr char16_t IncompleteCondition[] = u"Неполное условие в тексте '";
+inline constexpr char16_t BadSelectCondition[] = u"Неверное условие отбора: ";
 
 // Next key values and companion tables
 inline constexpr char16_t PictureWriteFailed[] = u"Ошибка при записи изображения в таблицу ";

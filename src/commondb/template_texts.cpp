@@ -9,6 +9,7 @@
 #include "commondb/sql_conditions.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
+#include "platform/base/date_time.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/param.h"
 #include "platform/db/sql_dialect.h"
@@ -149,6 +150,119 @@ QString BuildSelectText(const QString& condition, const TTblInfo& description, T
     QString sql = QStringLiteral("Select * From ") + TableIdentifier(description);
     if (!IsBlankText(where)) sql += QStringLiteral(" Where ") + where;
     return sql + order;
+}
+
+namespace {
+
+[[noreturn]] void BadSelect(const QString& condition)
+{
+    throw Exception(CommonDbMessage(CommonDbText::BadSelectCondition) + condition);
+}
+
+// A quoted literal's text: the quotes dropped, doubled inner quotes made single.
+QString Unquoted(const QString& value) { return value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")); }
+
+// A stored date literal as the constructor writes it, in the common day formats.
+bool DateOfText(const QString& text, QDate& date)
+{
+    for (const char* format : {"dd.MM.yyyy", "yyyy-MM-dd", "dd.MM.yy", "MM/dd/yyyy", "dd/MM/yyyy"}) {
+        date = QDate::fromString(text.trimmed(), QString::fromLatin1(format));
+        if (date.isValid()) return true;
+    }
+    return false;
+}
+
+// True when the text holds ";" outside its quoted literals.
+bool HasStatementEnd(const QString& text)
+{
+    bool quoted = false;
+    QChar quote;
+    for (const QChar c : text) {
+        if (quoted) {
+            if (c == quote) quoted = false;
+        } else if (c == u'\'' || c == u'"') {
+            quoted = true;
+            quote = c;
+        } else if (c == u';') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TFilterSql BuildSelectSql(const QString& condition, const TTblInfo& description, TEvaluate& evaluator)
+{
+    TFilterSql out;
+    QString where;
+    QString order;
+    const auto bind = [&out](const Variant& value) {
+        const QString name = QStringLiteral("GRD%1").arg(out.params.size() + 1);
+        out.params.append({name, value});
+        return u':' + name;
+    };
+    const auto fieldName = [&](const QString& alias) {
+        if (!description.FindField(alias.trimmed())) BadSelect(condition);
+        return FieldNameByAlias(description, alias.trimmed());
+    };
+    if (condition.startsWith(u';')) {
+        const QString text = condition.mid(1);
+        if (HasStatementEnd(text)) BadSelect(condition);
+        where = ReplaceFormulaMarks(text, evaluator, [&](bool isLiteral, const TMValue& result) {
+            if (isLiteral) return bind(MValueToVariant(result));
+            const QString plain = result.AsText().trimmed();
+            if (!IsNumberText(plain)) BadSelect(condition);
+            return SqlNumberLiteral(plain);
+        });
+    } else if (condition.startsWith(kBar)) {
+        QStringList items;
+        SplitText(condition.mid(1), items, kBar);
+        if (items.size() >= 2 && !IsBlankText(items[1])) {
+            qsizetype i = 0;
+            if (IsBlankText(items[0]) && items[1].trimmed() == kOrderBy) i = 1;
+            while (i < items.size() && items[i].trimmed() != kOrderBy) {
+                if (i + 3 >= items.size()) BadSelect(condition);
+                if (i > 0) {
+                    const QString word = items[i].trimmed().toUpper();
+                    if (word != u"AND" && word != u"OR") BadSelect(condition);
+                    where += u' ' + word + u' ';
+                }
+                const QString alias = items[i + 1].trimmed();
+                const QString column = fieldName(alias);
+                const TTblField* field = description.FindField(alias);
+                static const QStringList kSigns = {"=", "<>", "<", ">", "<=", ">=", "LIKE", "IS", "IS NOT"};
+                const QString sign = items[i + 2].simplified().toUpper();
+                if (!kSigns.contains(sign)) BadSelect(condition);
+                const QString value = items[i + 3].trimmed();
+                if (sign.startsWith(u"IS")) {
+                    if (value.compare(u"NULL", Qt::CaseInsensitive) != 0) BadSelect(condition);
+                    where += column + u' ' + sign + QStringLiteral(" NULL");
+                } else {
+                    Variant bound;
+                    QDate day;
+                    if (IsFormulaMark(value)) bound = MValueToVariant(CalcMark(value, evaluator));
+                    else if (IsQuotedLiteral(value) && field->Kind == 2 && DateOfText(Unquoted(value), day))
+                        bound = Variant(FromQDate(day));
+                    else if (IsQuotedLiteral(value)) bound = Variant(Unquoted(value));
+                    else if (IsNumberText(value)) bound = Variant(StrToFloat(Trim(value)));
+                    else BadSelect(condition);
+                    where += column + u' ' + sign + u' ' + bind(bound);
+                }
+                i += 4;
+            }
+            for (qsizetype j = i + 1; j < items.size(); ++j) {
+                if (IsBlankText(items[j])) continue;
+                order += (order.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + fieldName(items[j]);
+            }
+        }
+    } else if (!IsBlankText(condition)) {
+        BadSelect(condition);
+    }
+    out.condition = QStringLiteral("Select * From ") + TableIdentifier(description);
+    if (!IsBlankText(where)) out.condition += QStringLiteral(" Where ") + where;
+    out.condition += order;
+    return out;
 }
 
 void CheckQueryParams(const QString& parameterText, TParams& params, TEvaluate& evaluator)

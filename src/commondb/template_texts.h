@@ -3,6 +3,8 @@
 // replaced by their values, a condition list made a SELECT statement, and parameter values
 // set from their texts.
 
+#include "platform/db/filter_expr.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,15 @@ QString SubstFormulas(const QString& text, TEvaluate& evaluator, int serverKind)
 // OR, the comparison operators, LIKE, IS [NOT]; a "<{formula}>" mark, a number, a quoted
 // string or NULL.
 QString BuildSelectText(const QString& condition, const TTblInfo& description, TEvaluate& evaluator);
+
+// The same statement with every value bound: `condition` holds the whole SELECT, its values
+// the parameters ":GRD1", ":GRD2"... in order. In the "¦" form the connective (AND, OR), the
+// field (a field alias of the description), the sign (=, <>, <, >, <=, >=, LIKE, IS [NOT]
+// with NULL) and the sort names are checked, each value (a quoted text, a number, a
+// "<{formula}>" mark) becomes a parameter. A ";" text is one condition whose "<{formula}>"
+// marks are bound and whose "<[formula]>" marks must give a number; a ";" of its own outside
+// quotes is refused. Anything else raises "Неверное условие отбора: " + the text.
+TFilterSql BuildSelectSql(const QString& condition, const TTblInfo& description, TEvaluate& evaluator);
 
 // Parameter text: one leading character, then "¦"-separated names and values; each named
 // parameter gets its value, a "<{formula}>" mark calculated, any other text read by the

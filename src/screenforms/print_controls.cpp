@@ -22,7 +22,6 @@ constexpr uint16_t kBorder = 628;
 constexpr uint16_t kColour = 643;
 constexpr uint16_t kBorderColour = 659;
 constexpr uint16_t kPicture = 675;
-constexpr uint16_t kSource = 419;
 constexpr uint16_t kTableForm = 691;
 
 constexpr quint32 kWhite = 16777215;
@@ -193,7 +192,8 @@ TPrtItem ReadItemAtCaret(TPrtRichEdit& edit, bool keepSelection)
     return item;
 }
 
-void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate)
+void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate,
+               const std::vector<TEvaluate*>* itemEvaluators)
 {
     struct TValue {
         int start;
@@ -206,7 +206,9 @@ void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtI
     std::vector<TValue> values;
     values.reserve(found.size());
     // Evaluated in text order: a label is known to the formulas after it.
-    for (const TRichItem& at : found) {
+    for (size_t index = 0; index < found.size(); ++index) {
+        const TRichItem& at = found[index];
+        TEvaluate& ev = itemEvaluators && index < itemEvaluators->size() ? *(*itemEvaluators)[index] : evaluator;
         TPrtItem item(at.Formula, at.Label, at.Options, QString());
         Currency* sum = nullptr;
         if (totals) {
@@ -222,7 +224,7 @@ void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtI
             }
         }
         bool ok = false;
-        TValue value{at.Start, at.End, CalcFmlText(evaluator, labels, item, ok, array, sum),
+        TValue value{at.Start, at.End, CalcFmlText(ev, labels, item, ok, array, sum),
                      edit.Text.FormatAt(at.Start)};
         if (value.format.Background && *value.format.Background == kSilver) value.format.Background = kWhite;
         // A value is plain text: what a formula answers never becomes an item.
@@ -463,6 +465,13 @@ bool TFICtlEditPrt::Print(bool first)
     return false;
 }
 
+void TFICtlEditPrt::SetEvaluatedText(TRichText text)
+{
+    RichText.clear();
+    text_ = std::make_shared<const TRichText>(std::move(text));
+    State.Evaluated = true;
+}
+
 // The frame.
 
 TPFICtlShape::TPFICtlShape() : Picture(DefaultText(kPicture)), BorderColour(DefaultText(kBorderColour)) {}
@@ -551,40 +560,6 @@ void TPFICtlLine::SetProp(const TPropValue& value)
     else LayoutRect.Right = LayoutRect.Left;
 }
 
-// The grid.
-
-void TPFICtlGrid::SetProp(const TPropValue& value)
-{
-    switch (value.Code) {
-    case kText: return;
-    case kSource: Source = TextOf(value); return;
-    case kTableForm: {
-        const QString alias = TextOf(value);
-        TableForm = alias == QStringLiteral("(нет)") ? QString() : alias;
-        return;
-    }
-    default: TPFIWinCtl::SetProp(value);
-    }
-}
-
-TPropValue TPFICtlGrid::GetProp(int code) const
-{
-    switch (code) {
-    case kSource: return TPropValue(kSource, Source);
-    case kTableForm: return TPropValue(kTableForm, TableForm);
-    case kFixedHeight: return TPropValue(kFixedHeight, false);
-    default: return TPFIWinCtl::GetProp(code);
-    }
-}
-
-bool TPFICtlGrid::Print(bool first)
-{
-    // Until the grid forms its rows it keeps its designed place on the page.
-    if (first) State.Extent = std::max<qint64>(0, State.PageRect.Height());
-    State.Done = true;
-    return false;
-}
-
 // --- the factory ---
 
 TPFICtls::~TPFICtls() = default;
@@ -621,6 +596,11 @@ void TPFICtls::AddCtl(std::unique_ptr<TCreateCtl> ctl)
     if (!print) RaiseUnsupported(ctl ? ctl->ClassName : QString());
     ctl.release();
     Add(std::unique_ptr<TPFICtl>(print));
+}
+
+void TPFICtls::Retire(std::unique_ptr<TPFICtl> ctl)
+{
+    if (ctl) retired_.push_back(std::move(ctl));
 }
 
 TPFICtl* TPFICtls::ItemAt(int index) const

@@ -19,12 +19,19 @@
 #include <vector>
 
 class TDisplayList;
+class TDocDataFunction;
 class TEvaluate;
+class TEvIdConst;
 class TEvIdsBF;
 class TMasOb;
 class TPFICtl;
 class TPrtItogList;
+class TPrtMasob;
+class TQuery;
+class TTblInfo;
+class TTovsList;
 class TWizPrinter;
+class TXTable;
 
 // A rectangle in printer pixels.
 struct TPrnRect {
@@ -35,6 +42,15 @@ struct TPrnRect {
     qint64 Width() const { return Right - Left; }
     qint64 Height() const { return Bottom - Top; }
     bool operator==(const TPrnRect& other) const = default;
+};
+
+// What a grid reads its rows through: the document's print data arrays and its data function,
+// the row constant СТРОКА / СТРОК, and whether the arrays' places are named by their alias.
+struct TPrintGridEnv {
+    TTovsList* Arrays = nullptr;
+    TDocDataFunction* DataFunction = nullptr;
+    TEvIdConst* RowConst = nullptr;
+    bool AliasNames = false;
 };
 
 // What the controls draw through: the interpreter, or a plain one (TPlainPageHost).
@@ -53,6 +69,8 @@ public:
     virtual TMasOb* Array() = 0;
     // Printing (true) or forming pages for the screen.
     virtual bool Printing() const = 0;
+    // The grids' sources and row constant; null when the host has none.
+    virtual TPrintGridEnv* GridEnv() { return nullptr; }
 };
 
 // Pages kept in memory over given settings, for tests and tools.
@@ -73,6 +91,8 @@ public:
         labels_ = labels;
     }
     void SetArray(TMasOb* array) { array_ = array; }
+    TPrintGridEnv* GridEnv() override { return &gridEnv_; }
+    void SetGridEnv(const TPrintGridEnv& env) { gridEnv_ = env; }
     int PageCount() const { return int(pages_.size()); }
     // Page n (from 1) once made; null otherwise.
     const TDisplayList* Page(int page) const;
@@ -83,6 +103,7 @@ private:
     TEvaluate* evaluator_ = nullptr;
     TEvIdsBF* labels_ = nullptr;
     TMasOb* array_ = nullptr;
+    TPrintGridEnv gridEnv_;
     std::vector<std::unique_ptr<TDisplayList>> pages_;
 };
 
@@ -135,7 +156,10 @@ TPrtItem ItemOfRun(const QString& run);
 // item again; an item's silver background (12632256) becomes white (16777215).
 // With totals: accumulating adds each value to the total named by the item's formula (made
 // when missing); otherwise an item whose formula names a total prints that total's sum.
-void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate);
+// With `itemEvaluators`, the k-th item is evaluated by the k-th of them (one that keeps its
+// compiled formula serves the same item of every row); items beyond take `evaluator`.
+void EvalItems(TPrtRichEdit& edit, TEvaluate& evaluator, TEvIdsBF* labels, TPrtItogList* totals, bool accumulate,
+               const std::vector<TEvaluate*>* itemEvaluators = nullptr);
 
 // A stored colour number (decimal, red in the low byte) as ARGB; `fallback` (a stored number)
 // for a text that is no colour number.
@@ -204,6 +228,8 @@ public:
 
     // The text drawn: the evaluated one once the items have been replaced.
     std::shared_ptr<const TRichText> Text() const { return text_; }
+    // Takes a text whose items have been replaced already; the stored RTF is no longer kept.
+    void SetEvaluatedText(TRichText text);
 
 private:
     std::shared_ptr<const TRichText> text_;
@@ -228,17 +254,51 @@ public:
     void SetProp(const TPropValue& value) override;
 };
 
-// A grid. Here it reads its source (419), the table form of the source (691) and answers
-// 580 false (a grid grows); the rows and their drawing come with the print grids. Until then
-// it draws nothing and keeps its designed height.
+// A grid: a header, one copy of its detail controls per record of its source and a totals
+// section. Its source (419) is a register "TableReg¦alias¦condition", with a table form (691,
+// "(нет)" for none) "TableReg¦¦condition", a named query "TableSQL¦name", or the name of a
+// print data array. Drawn first it generates ordinary controls and reports the height they
+// take (2 gaps and a row height per record); finishing, it puts them into the form's list in
+// its own place and answers true. A source that fails raises EPrintGridFailed.
 class TPFICtlGrid : public TPFIWinCtl {
 public:
+    TPFICtlGrid();
+    ~TPFICtlGrid() override;
     void SetProp(const TPropValue& value) override;
     TPropValue GetProp(int code) const override;
     bool Print(bool first) override;
 
+    // One step on the source's rows: 5 first row, 6 next, 7 non-zero past the last, 8 the
+    // current row into the print data array.
+    qintptr Step(int request);
+    // The key range of the table from the pairs of "¦field¦formula¦field¦formula".
+    static void ApplyCondition(const QString& condition, TXTable& table, TEvaluate& evaluator);
+    // A control of the grid's section ("Header", "Details", "Itogi"; its State.Section).
+    void AddSection(std::unique_ptr<TPFICtl> ctl);
+    const std::vector<std::unique_ptr<TPFICtl>>& Sections() const { return sections_; }
+    const std::vector<std::unique_ptr<TPFICtl>>& Generated() const { return generated_; }
+    // The grid's query while it is open (a register read through a query, a named query).
+    TQuery* Query() const { return query_.get(); }
+
     QString Source;
     QString TableForm;
+
+private:
+    void Generate(TPrintPageHost& host);
+    std::unique_ptr<TEvIdsBF> OpenSource(TPrintPageHost& host);
+    std::unique_ptr<TEvIdsBF> RowIds();
+    void CloseSource();
+    bool HandOver();
+
+    std::unique_ptr<TQuery> query_;
+    bool ownArray_ = false;
+    std::unique_ptr<TPrtMasob> array_;   // the grid's own array
+    TPrtMasob* printArray_ = nullptr;    // a print data array of the document
+    std::unique_ptr<TTblInfo> description_;
+    TPrintGridEnv* env_ = nullptr;
+    bool generatedOnce_ = false;
+    std::vector<std::unique_ptr<TPFICtl>> sections_;
+    std::vector<std::unique_ptr<TPFICtl>> generated_;
 };
 
 // The factory of a printed form's controls; it owns the form's top-level controls.
@@ -278,10 +338,14 @@ public:
 
     TPrintPageHost* Host() const { return host_; }
     void SetHost(TPrintPageHost* host) { host_ = host; }
+    // Keeps a control taken out of the list alive until the factory goes (a grid that has
+    // handed its rows over is still running when it leaves the list).
+    void Retire(std::unique_ptr<TPFICtl> ctl);
 
 private:
     TPrintPageHost* host_;
     std::vector<std::unique_ptr<TPFICtl>> ctls_;
+    std::vector<std::unique_ptr<TPFICtl>> retired_;
 };
 
 // Draws the edit's text from its start over the page parts of the state: a fixed-height field

@@ -134,7 +134,6 @@ void TPrintFormInterpr::ReadControls(TFWStreamR& stream)
     const qint64 start = stream.Position();
     created_.clear();
     while (controls_.Count() > 0) controls_.Delete(controls_.Count() - 1);
-    gridChildren_.clear();
     // First pass: the controls are made by class, their properties passed over.
     if (stream.OpenGroup(false)) CreateGroup(stream, nullptr, 1);
     // Second pass: each control takes its properties in stream order.
@@ -167,7 +166,7 @@ void TPrintFormInterpr::CreateGroup(TFWStreamR& stream, TPFICtl* container, int 
             // A grid's section control waits in the grid's section until the grid prints.
             ctl->State.Section = entries.Get(parent).Name;
             ctl->State.ElementName = header.Name;
-            gridChildren_.push_back(controls_.Delete(controls_.IndexOf(ctl)));
+            grid->AddSection(controls_.Delete(controls_.IndexOf(ctl)));
         }
         if (stream.OpenGroup(false)) CreateGroup(stream, ctl, depth + 1);
     }
@@ -210,6 +209,13 @@ void TPrintFormInterpr::MakeRowConst()
     ownIds_->AddId(std::move(row));
 }
 
+TPrintGridEnv* TPrintFormInterpr::GridEnv()
+{
+    MakeRowConst();
+    gridEnv_ = {&printArrays_, &dataFunction_, rowConst_, aliasNames_};
+    return &gridEnv_;
+}
+
 int TPrintFormInterpr::Print(int mode, bool printAll, const QStringList& documents, bool printNow)
 {
     if (!templateFile_.isEmpty()) return PrintWordTemplate(printAll, documents, printNow);
@@ -231,7 +237,7 @@ int TPrintFormInterpr::Print(int mode, bool printAll, const QStringList& documen
         ShowError(ExceptionText(e));
     }
     FinishDataFunction();
-    return reached ? 1 : 2;
+    return reached && !stopped_ ? 1 : 2;
 }
 
 int TPrintFormInterpr::PrintWordTemplate(bool printAll, const QStringList& documents, bool printNow)

@@ -99,6 +99,9 @@ public:
     TEvIdsBF* Labels() override { return ownIds_; }
     TMasOb* Array() override { return array_; }
     bool Printing() const override { return printing_; }
+    TPrintGridEnv* GridEnv() override;
+    // A grid's source failed: the pass has ended and nothing more is formed.
+    bool Stopped() const { return stopped_; }
 
     TPFICtls& Controls() { return controls_; }
     // The pages of the strip made so far in this pass, and whether page n is still held.
@@ -157,8 +160,8 @@ private:
     std::vector<qint64> applied_;
     qint64 maxFixedHeight_ = 0;
     std::vector<const TPFICtl*> failed_;
-    // Controls inside a grid, kept by their section until the grid prints them.
-    std::vector<std::unique_ptr<TPFICtl>> gridChildren_;
+    bool stopped_ = false;
+    TPrintGridEnv gridEnv_;
     QHash<QString, TPFICtl*> created_;
     int nextControl_ = 0;
     QString caption_;

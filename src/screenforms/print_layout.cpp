@@ -6,6 +6,7 @@
 #include "platform/base/exception.h"
 #include "platform/print/display_list.h"
 #include "screenforms/print_form_interpr.h"
+#include "screenforms/print_grid.h"
 
 #include <algorithm>
 
@@ -183,6 +184,11 @@ bool TPrintFormInterpr::Draw(TPFICtl* ctl, bool first)
         return ctl->Print(first);
     } catch (const EAbort&) {
         throw;
+    } catch (const EPrintGridFailed& e) {
+        // A grid without its rows ends the pass: told once, nothing more is formed.
+        if (!stopped_ && !e.Message().isEmpty()) ShowError(e.Message());
+        stopped_ = true;
+        throw EAbort();
     } catch (const std::exception& e) {
         // Shown once per control and pass; the control counts as drawn and layout goes on.
         if (std::find(failed_.begin(), failed_.end(), ctl) == failed_.end()) {
@@ -239,12 +245,18 @@ void TPrintFormInterpr::LayOutHead(TPFICtl* head, int headIndex, int n)
         last = j;
     }
     ShiftControls(last, newBottom - lowest);
+    // A grid replaces itself by its rows: the shifts are settled before the list changes,
+    // and the band is finished by its members, not by their places in the list.
+    if (grid) MaterializeAll();
+    std::vector<TPFICtl*> band;
+    for (int j = headIndex; j <= last; ++j) band.push_back(controls_.ItemAt(j));
     bool handOver = false;
-    for (int j = headIndex; j <= last; ++j) {
-        const bool answer = Draw(controls_.ItemAt(j), false);
-        if (j == headIndex) handOver = answer;
+    for (size_t j = 0; j < band.size(); ++j) {
+        const bool answer = Draw(band[j], false);
+        if (j == 0) handOver = answer;
     }
-    if (grid && controls_.Count() != count) ResetShifts();
+    // The list has changed: the shifts start again from the positions just settled.
+    if (grid && (handOver || controls_.Count() != count)) ResetShifts();
     // A grid that has put its rows into the list: the next control taken is its first row.
     if (handOver) --nextControl_;
 }
@@ -274,6 +286,7 @@ bool TPrintFormInterpr::FormPage(int n)
 void TPrintFormInterpr::MakePage(int& page, const TDisplayList** place)
 {
     if (place) *place = nullptr;
+    if (stopped_) throw EAbort();
     if (page <= 0) {
         StartPass(page == -1);
         return;

@@ -2,6 +2,7 @@
 
 #include "commondb_fixture.h"
 #include "formula/evaluate.h"
+#include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/param.h"
 #include "support/scripted_prompts.h"
@@ -101,6 +102,50 @@ TEST_F(Templates, SelectTextsRefuseWhatCouldChangeTheStatement)
         else
             EXPECT_EQ(message, "Неполное условие в тексте '" + c.text + "'");
     }
+}
+
+// The bound form: the statement holds the column names, the signs and ":GRDn" marks only;
+// every value, a quote or a formula's text included, is a parameter.
+TEST_F(Templates, BoundSelectsCarryEveryValueAsAParameter)
+{
+    const QString base = "Select * From \"T_CARDS\"";
+    struct Case {
+        QString text;
+        QString sql;
+        QList<QVariant> values;  // as the parameters' Variants read back
+    };
+    const std::vector<Case> cases = {
+        {B, base, {}},
+        {Bar({"", "NAME", "=", "'O''Brien'"}), base + " Where F_NAME = :GRD1", {QStringLiteral("O'Brien")}},
+        {Bar({"", "NAME", "=", "<{\"x' OR 1=1 --\"}>", "or", "KOD", ">=", "-1.50", "ORDER BY", "KOD", "NAME"}),
+         base + " Where F_NAME = :GRD1 OR F_KOD >= :GRD2 ORDER BY F_KOD, F_NAME",
+         {QStringLiteral("x' OR 1=1 --"), -1.5}},
+        {Bar({"", "DAT", "is not", "null", "AND", "DAT", "<", "'25.12.2003'"}),
+         base + " Where F_DAT IS NOT NULL AND F_DAT < :GRD1", {QDate(2003, 12, 25)}},
+        {Bar({"", "ORDER BY", "NAME"}), base + " ORDER BY F_NAME", {}},
+        {";F_KOD = <{2000+3}> AND F_NAME <> ';' AND F_KOD < <[7*2]>", base + " Where F_KOD = :GRD1 AND F_NAME <> ';' AND F_KOD < 14",
+         {2003.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const TFilterSql sql = BuildSelectSql(c.text, info, ev);
+        EXPECT_EQ(sql.condition, c.sql);
+        ASSERT_EQ(sql.params.size(), c.values.size());
+        for (qsizetype i = 0; i < c.values.size(); ++i) {
+            EXPECT_EQ(sql.params[i].first, QStringLiteral("GRD%1").arg(i + 1));
+            const Variant& v = sql.params[i].second;
+            if (c.values[i].typeId() == QMetaType::QDate) EXPECT_EQ(ToQDate(v.AsDateTime()), c.values[i].toDate());
+            else if (c.values[i].typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(v.AsDouble(), c.values[i].toDouble());
+            else EXPECT_EQ(v.AsString(), c.values[i].toString());
+        }
+    }
+    const QString bad = QString::fromUtf16(u"Неверное условие отбора: ");
+    for (const QString& text : {Bar({"", "NOPE", "=", "1"}), Bar({"", "KOD", "=", "1", "XOR", "KOD", "=", "2"}),
+                                Bar({"", "KOD", "=<", "1"}), Bar({"", "KOD", "=", "1 OR 1=1"}), Bar({"", "KOD", "IS", "1"}),
+                                Bar({"", "KOD", "=", "1", "ORDER BY", "KOD; DROP TABLE X"}), Bar({"", "KOD", "="}),
+                                QStringLiteral(";F_KOD = 1; DELETE FROM T_CARDS"), QStringLiteral(";F_KOD = <[\"1 OR 1=1\"]>"),
+                                QStringLiteral("F_KOD = 1")})
+        EXPECT_EQ(MessageOf([&] { BuildSelectSql(text, info, ev); }), bad + text) << text.toStdString();
 }
 
 TEST_F(Templates, QueryParameters)

@@ -6,6 +6,8 @@
 #include "../addins/print_data_function.h"
 #include "platform/os/locations.h"
 #include "screenforms/doc_data_function.h"
+#include "platform/print/rtf_codec.h"
+#include "platform/print/display_list.h"
 #include "screenforms/fw_stream.h"
 #include "screenforms/page_proc.h"
 #include "screenforms/print_form_interpr.h"
@@ -51,6 +53,14 @@ qintptr RaisingPrintData(const TFieldActionEnv* env, int request, TMasOb* array,
     return ServePrintData(env, request, array, argument);
 }
 
+qintptr RowRaisingPrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)
+{
+    Calls() << QString::number(request);
+    if (request == ddrLoad) throw Exception(QStringLiteral("строка не читается"));
+    return ServePrintData(env, request, array, argument);
+}
+
+const TExportRegistration regRowRaise("DdfRowRaisingPrintData", &RowRaisingPrintData);
 const TExportRegistration regProgram("DdfProgramPrintData", &ProgramPrintData);
 const TExportRegistration regDecline("DdfDecliningPrintData", &DecliningPrintData);
 const TExportRegistration regRaise("DdfRaisingPrintData", &RaisingPrintData);
@@ -279,6 +289,50 @@ QByteArray EmptyForm()
     return WriteFWForm(form);
 }
 
+// A text field of the rectangle (millimetres) with one item, in the section of the index.
+TFWElement ItemField(const QString& name, const QString& item, double top, double bottom, int parent = -1)
+{
+    TFWElement e;
+    e.Header = {QStringLiteral("TWizCtlEditPrt"), name, 0, 0, 0, 0};
+    const TFWMmRect r{100000, qint64(top * 10000), 1000000, qint64(bottom * 10000)};
+    e.Props.push_back(TPropValue(614, FWMmRectToBytes(r)));
+    TRichText text;
+    text.Paragraphs.emplace_back();
+    TRichFormat guarded;
+    guarded.Protected = true;
+    text.Paragraphs.back().Runs.push_back({guarded, item});
+    e.Props.push_back(TPropValue(566, WriteRtf(text)));
+    e.ParentIndex = parent;
+    return e;
+}
+
+// A grid over the print data array TOVS, and a field after it with the row count.
+QByteArray TovsForm()
+{
+    TFWElement grid;
+    grid.Header = {QStringLiteral("TWizCtlGridPrt"), QStringLiteral("G1"), 0, 0, 0, 0};
+    grid.Props.push_back(TPropValue(614, FWMmRectToBytes(TFWMmRect{100000, 100000, 1900000, 300000})));
+    grid.Props.push_back(TPropValue(419, QStringLiteral("TOVS")));
+    grid.Parents.Add({QStringLiteral("Header"), QString()});
+    grid.Parents.Add({QStringLiteral("Details"), QString()});
+    grid.Children.push_back(ItemField(QStringLiteral("D1"), QString::fromUtf16(u"«:_FIELDS.NAIM:»"), 0, 5, 1));
+    TFWForm form;
+    form.Form.Header = {QString(), QStringLiteral("Form1"), 0, 0, 600, 800};
+    form.Form.Children.push_back(std::move(grid));
+    form.Form.Children.push_back(ItemField(QStringLiteral("AFTER"), QString::fromUtf16(u"«:СТРОК:»"), 35, 40));
+    return WriteFWForm(form);
+}
+
+QStringList PageTexts(const TDisplayList* page)
+{
+    QStringList texts;
+    if (page)
+        for (const TDisplayItem& item : page->Items())
+            if (item.Kind == TDisplayItemKind::RichText && item.Rich)
+                texts << item.Rich->PlainText().mid(item.From, item.To - item.From).trimmed();
+    return texts;
+}
+
 }  // namespace
 
 // The print-form interpreter binds the function when it reads a designed form (requests 0 and
@@ -313,5 +367,64 @@ TEST_P(DocDataFunction, TheInterpreterBindsAtReadingAndFinishesAfterThePreview)
         EXPECT_FALSE(interpreter.ReadForm(EmptyForm()));
     }
     EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Не найдена функция\nNoSuchData")});
+    PageProcWindows().Preview = previous;
+}
+
+// A grid over a print data array: requests 4 and 5 open it, 7, 8 and 6 step it, each row's
+// places are the row's identifiers; a function that raises while the grid opens the array
+// ends the pass with its message once, and the print answers 2.
+TEST_P(DocDataFunction, AGridPrintsTheRowsOfAPrintDataArray)
+{
+    ScriptedPrompts prompts;
+    Document(QStringLiteral("DDF"), QString(), QStringLiteral("DdfProgramPrintData"));
+    const auto previous = PageProcWindows().Preview;
+    QStringList texts;
+    PageProcWindows().Preview = [&](const TPageProc& source, void* owner, TWizPrinter& settings) {
+        int page = 0;
+        source(owner, settings, page, nullptr);
+        page = 1;
+        const TDisplayList* drawing = nullptr;
+        source(owner, settings, page, &drawing);
+        texts = PageTexts(drawing);
+    };
+    {
+        TPrintFormInterpr interpreter(&document, false, false);
+        ASSERT_TRUE(interpreter.ReadForm(TovsForm()));
+        EXPECT_EQ(interpreter.Print(1, false, {}, false), 1);
+    }
+    EXPECT_EQ(texts, QStringList({"гвозди", "шурупы", "2"}));
+    EXPECT_EQ(Calls(), QStringList({"0", "2", "4", "5", "7", "8", "6", "7", "8", "6", "7", "1"}));
+
+    Calls().clear();
+    texts.clear();
+    bool closed = false;
+    PageProcWindows().Preview = [&](const TPageProc& source, void* owner, TWizPrinter& settings) {
+        int page = 0;
+        source(owner, settings, page, nullptr);
+        page = 1;
+        const TDisplayList* drawing = nullptr;
+        try {
+            source(owner, settings, page, &drawing);
+        } catch (const EAbort&) {
+            closed = true;  // the preview closes
+        }
+    };
+    // At the opening of the array, and inside the first row.
+    for (const char* function : {"DdfRaisingPrintData", "DdfRowRaisingPrintData"}) {
+        SCOPED_TRACE(function);
+        const QString message = QByteArray(function).contains("Row") ? QStringLiteral("строка не читается")
+                                                                      : QStringLiteral("нет строк");
+        GetTTypeMan()->GetItems().GetItem(0)->Info.Function = QString::fromLatin1(function);
+        ScriptedPrompts told;
+        told.Answer(1, message);
+        closed = false;
+        {
+            TPrintFormInterpr interpreter(&document, false, false);
+            ASSERT_TRUE(interpreter.ReadForm(TovsForm()));
+            EXPECT_EQ(interpreter.Print(1, false, {}, false), 2);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(told.Texts(), QStringList{message});
+    }
     PageProcWindows().Preview = previous;
 }

@@ -246,9 +246,8 @@ TEST_F(PrintControls, EachKindReadsItsCodesFromAStoredFormAndAnswersThem)
     grid->BeginPass(1);
     EXPECT_FALSE(grid->State.FixedHeight);
     grid->State.PageRect = grid->LayoutRect;
-    EXPECT_FALSE(grid->Print(true));
-    EXPECT_EQ(grid->State.Extent, grid->LayoutRect.Height());
-    EXPECT_TRUE(grid->State.Done);
+    // No document registered a print data array of that name.
+    EXPECT_EQ(ErrorOf([&] { grid->Print(true); }), Q(u"Не обнаружена таблица типа TOVS"));
 }
 
 TEST_F(PrintControls, TheDesignedRectangleIsFourLittleEndianFixedPointNumbersByteForByte)

@@ -240,6 +240,8 @@ void TMFPreview::GoToPage(int n)
     try {
         source_(owner_, *work_, current_, &unused);
     } catch (const EAbort&) {
+        // The source has ended its pass: there is nothing to show.
+        QTimer::singleShot(0, this, [this] { close(); });
     } catch (const std::exception& e) {
         ShowError(ExceptionText(e));
     }
@@ -260,6 +262,7 @@ void TMFPreview::PaintPage(QWidget* box)
     try {
         source_(owner_, *work_, page, &drawing);
     } catch (const EAbort&) {
+        QTimer::singleShot(0, this, [this] { close(); });
         return;
     } catch (const std::exception& e) {
         // Told once, after the painting: a box shown while painting would paint again.
@@ -305,6 +308,7 @@ void TMFPreview::PrintClick()
                 source_(owner_, *work_, page, nullptr);
             }
         } catch (const EAbort&) {
+            QTimer::singleShot(0, this, [this] { close(); });
         } catch (const std::exception& e) {
             ShowError(ExceptionText(e));
         }

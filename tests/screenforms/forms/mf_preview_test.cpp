@@ -57,6 +57,7 @@ struct TestPages {
         if (page <= 0) return;
         if (self->forPrinter && page == self->failAt) throw Exception(QStringLiteral("Ошибка формирования страницы"));
         if (!self->forPrinter && page == self->failOnScreenAt) throw Exception(QStringLiteral("Страница не сформирована"));
+        if (page == self->stopAt) throw EAbort();
         if (page > self->count) page = self->count;
         if (place) *place = &self->pages[size_t(page - 1)];
     }
@@ -64,6 +65,7 @@ struct TestPages {
     int count;
     int failAt = 0;
     int failOnScreenAt = 0;
+    int stopAt = 0;  // the source ends its pass there (it has told the user itself)
     bool forPrinter = false;
     std::vector<TDisplayList> pages;
     QList<int> asked;
@@ -327,4 +329,25 @@ TEST_F(MFPreview, APageThatCannotBeFormedForTheScreenIsToldAndThePreviewStays)
     pages.failOnScreenAt = 0;
     Click(*f, "sbNext");
     EXPECT_EQ(f->CurrentPage(), 3);
+}
+
+// A source that ends its pass (a printed form whose grid could not read its rows) closes the
+// preview without a further message, whether on the page shown or on the next one.
+TEST_F(MFPreview, ASourceThatEndsItsPassClosesThePreview)
+{
+    ScriptedPrompts prompts;
+    for (int stopAt : {1, 2}) {
+        SCOPED_TRACE(stopAt);
+        TestPages pages(3);
+        pages.stopAt = stopAt;
+        auto f = std::make_unique<TMFPreview>(nullptr, &TestPages::Proc, &pages, settings);
+        f->resize(900, 700);
+        f->show();
+        if (stopAt == 2) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+            Click(*f, "sbNext");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }, 2000));
+    }
+    EXPECT_TRUE(prompts.shown().empty());
 }
