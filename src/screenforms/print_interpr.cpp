@@ -1,9 +1,5 @@
 #include "screenforms/print_interpr.h"
 
-#include "platform/base/prompts.h"
-
-#include <QStringList>
-
 namespace {
 
 TPrintInterprFactory& Factory()
@@ -11,9 +7,6 @@ TPrintInterprFactory& Factory()
     static TPrintInterprFactory factory;
     return factory;
 }
-
-constexpr char16_t kChooseCaption[] = u"Печать документа";
-constexpr char16_t kChoosePrompt[] = u"&Выберите шаблон для печати:";
 
 }  // namespace
 
@@ -37,20 +30,7 @@ bool TPrintInterpr::Load(const QString& alias, const QString& text)
     return loaded_;
 }
 
-void TPrintInterpr::Print(int mode)
+int TPrintInterpr::Print(int mode, bool printAll, const QStringList* documents, bool printNow)
 {
-    if (loaded_) engine_->Print(mode);
-}
-
-QString SelectPrintForm(const QString& list, const QString& tfAlias)
-{
-    (void)tfAlias;
-    if (!list.contains(u';')) return list.trimmed();
-    QStringList forms;
-    for (const QString& f : list.split(u';'))
-        if (!f.trimmed().isEmpty()) forms << f.trimmed();
-    if (forms.isEmpty()) return {};
-    if (forms.size() == 1) return forms.front();
-    const int chosen = GetPrompts().Choose(QString::fromUtf16(kChooseCaption), QString::fromUtf16(kChoosePrompt), forms, 0);
-    return chosen >= 0 && chosen < forms.size() ? forms[chosen] : QString();
+    return loaded_ ? engine_->Print(*this, mode, printAll, documents, printNow) : 2;
 }

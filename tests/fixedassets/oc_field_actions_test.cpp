@@ -804,7 +804,11 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
             alias = a;
             return a != QStringLiteral("OC_CARD_NA");
         }
-        void Print(int mode) override { out << alias + u':' + QString::number(mode); }
+        int Print(const TPrintInterpr&, int mode, bool, const QStringList*, bool) override
+        {
+            out << alias + u':' + QString::number(mode);
+            return 1;
+        }
     };
     TPrintInterprFactory previous = SetPrintInterprFactory([&](TMasOb*, int, int) { return std::make_unique<TEngine>(printed); });
     prompts.AnswerChoice(0);

@@ -82,6 +82,12 @@ int ScriptedPrompts::AskPrintChoice(TAskPrintChoiceArgs& args)
     return r;
 }
 
+int ScriptedPrompts::ChoosePrintForm(const TPrintFormChoiceArgs& args)
+{
+    printForms.push_back(args);
+    return Prompts::ChoosePrintForm(args);
+}
+
 QString ScriptedPrompts::OpenFileName(const TOpenFileArgs& args)
 {
     openFiles.push_back(args);

@@ -113,6 +113,9 @@ public:
     // answer presses the document button ("MS Excel") while `printChoiceDocument` is set, and
     // otherwise keeps the button the dialog was given as default.
     int AskPrintChoice(TAskPrintChoiceArgs& args) override;
+    // Recorded in `printForms`, then answered as a choice among the rows' aliases (the base's
+    // rule: a missing form is never chosen).
+    int ChoosePrintForm(const TPrintFormChoiceArgs& args) override;
     QString OpenFileName(const TOpenFileArgs& args) override;
     TWaitView& WaitView() override { return wait; }
     void ProcessMessageWindow(bool visible, const QString& text) override;
@@ -130,6 +133,7 @@ public:
     bool protocolViewOk = false;
     std::vector<TAskChoiceArgs> choices;
     std::vector<TAskPrintChoiceArgs> printChoices;
+    std::vector<TPrintFormChoiceArgs> printForms;
     bool printChoiceDocument = false;
     std::vector<TOpenFileArgs> openFiles;
     ScriptedWaitView wait;
