@@ -155,7 +155,8 @@ QString SelectPrintForm(const QString& list, QString& key)
     if (fixedChoice) return result;
     const QString callerKey = key;
     if (const int i = catalogue.IndexOf(result); i >= 0) key = catalogue[i]->TfAlias.trimmed();
-    if (key.trimmed().isEmpty()) return result;
+    // A blank key remembers nothing, whatever table form the chosen form names.
+    if (callerKey.trimmed().isEmpty() || key.trimmed().isEmpty()) return result;
     try {
         WriteLastChoice(last.Existed ? callerKey : key, result);
     } catch (const std::exception& e) {

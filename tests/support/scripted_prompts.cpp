@@ -88,6 +88,12 @@ int ScriptedPrompts::ChoosePrintForm(const TPrintFormChoiceArgs& args)
     return Prompts::ChoosePrintForm(args);
 }
 
+int ScriptedPrompts::InputParamValue(TInputParamArgs& args)
+{
+    inputParams.push_back(args);
+    return mrNone;
+}
+
 QString ScriptedPrompts::OpenFileName(const TOpenFileArgs& args)
 {
     openFiles.push_back(args);

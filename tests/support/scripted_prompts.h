@@ -4,6 +4,7 @@
 // whose text does not contain the fragment the script expects, fails the current test.
 
 #include "common/prompts.h"
+#include "commondb/input_param.h"
 
 #include <QString>
 #include <QStringList>
@@ -116,6 +117,9 @@ public:
     // Recorded in `printForms`, then answered as a choice among the rows' aliases (the base's
     // rule: a missing form is never chosen).
     int ChoosePrintForm(const TPrintFormChoiceArgs& args) override;
+    // Recorded in `inputParams` as asked (the proposed value among them); the question then
+    // goes to InputText, as where no window is shown.
+    int InputParamValue(TInputParamArgs& args) override;
     QString OpenFileName(const TOpenFileArgs& args) override;
     TWaitView& WaitView() override { return wait; }
     void ProcessMessageWindow(bool visible, const QString& text) override;
@@ -134,6 +138,7 @@ public:
     std::vector<TAskChoiceArgs> choices;
     std::vector<TAskPrintChoiceArgs> printChoices;
     std::vector<TPrintFormChoiceArgs> printForms;
+    std::vector<TInputParamArgs> inputParams;
     bool printChoiceDocument = false;
     std::vector<TOpenFileArgs> openFiles;
     ScriptedWaitView wait;
