@@ -115,6 +115,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
+        list_->setFocus();
         if (scrolled_) return;
         scrolled_ = true;
         if (QTreeWidgetItem* item = Selected()) list_->scrollToItem(item);
