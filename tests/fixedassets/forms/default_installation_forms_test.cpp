@@ -57,6 +57,7 @@
 #include "fixedassets/default_installation.h"
 #include "queries/query_runners.h"
 #include "screenforms/page_proc.h"
+#include "screenforms/print_forms_list.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "platform/os/export_table.h"
@@ -5663,6 +5664,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The preview of a printed form's pages, installed at start-up; no menu command reaches it
         // until the print-form interpreter (later work) forms pages and opens it.
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
+        {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<2>(PrintFormWordSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5701,6 +5703,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVed"), "the amortisation totals card by card: later work"},
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVedByGroup"), "the consolidated statement's lists: later work"},
         {QStringLiteral("TOCSvodSteps.PrintSvodOborVed"), "the amortisation totals card by card: later work"},
+        {QStringLiteral("TPrintFormWordSteps.InstalledVersion"), "the printing through Word: later work; no Word meanwhile"},
+        {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
     };
 
     QStringList headers;
