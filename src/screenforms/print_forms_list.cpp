@@ -102,7 +102,7 @@ QString SelectPrintForm(const QString& list, QString& key)
 {
     const bool mail = key.startsWith(u'+');
     if (mail) key.remove(0, 1);
-    if (!list.contains(u';')) return list;
+    if (!list.contains(u';')) return list.trimmed();
 
     TPrintFormChoiceArgs args;
     args.caption = T(mail ? PrintFormsText::MailCaption : PrintFormsText::PrintCaption);

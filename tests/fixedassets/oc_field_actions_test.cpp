@@ -5,6 +5,9 @@
 
 #include "common/app_exception.h"
 #include "config/config_base.h"
+#include "screenforms/dat_file_list.h"
+#include "screenforms/form_storage.h"
+#include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "fixedassets/default_content_fixture.h"
 #include "fixedassets/default_forms.h"
@@ -762,6 +765,23 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
     store.Close();
     GetTfMan()->StoreName = folder.File(QStringLiteral("TFMAN.DAT"));
     GetTfMan()->ListLoaded = false;
+    // The printed forms of both lists (but OC_CARD_NA, which the card names itself), with a
+    // menu file that lists no further files of them.
+    ASSERT_TRUE(store.Create(folder.File(QStringLiteral("ADMIN.DAT"))));
+    store.SetSign(1, QStringLiteral("ME"));
+    store.Close();
+    SetMenuFileNameProvider([&] { return folder.File(QStringLiteral("ADMIN.DAT")); });
+    struct TMenuFileBack {
+        ~TMenuFileBack() { SetMenuFileNameProvider({}); }
+    } menuFileBack;
+    ASSERT_TRUE(store.Create(MapDatFilePath(ResolveDatPath(QStringLiteral("TMPLS.DAT")))));
+    store.SetSign(1, QStringLiteral("PR"));
+    store.Close();
+    for (const char* alias : {"OC_NOM_CARD", "OC_NOM_ACT", "OC_MOVE_CARD", "OC_MOVE_ACT"}) {
+        TPWMan::TPWItem form;
+        form.Alias = form.Caption = L(alias);
+        GetPWMan().SaveItem(7, form, {});
+    }
     for (const char* alias : {"OC_NOM", "OC_MOVE"}) {
         TTfInfo tf;
         tf.Item = GetTfMan()->GetList().Add();
