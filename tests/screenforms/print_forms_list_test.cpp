@@ -108,13 +108,15 @@ protected:
         AddField(docs, "PLAT", 0, 0, 0, {}, 11)->ElementName = S("PLAT@COD1");
         Key(docs, "ID");
         MakeTable(docs, {{1, S("Первый"), 7}, {2, S("Второй"), 7}, {3, S("Третий"), 7}});
-        TTblInfo kadry;
-        Describe(kadry, "KADRY");
-        AddField(kadry, "ID", 0, 0, 0, {}, 11);
-        AddField(kadry, "NAIM", 1, 20)->ElementName = S("DOC@NOM_D");
-        AddField(kadry, "PLAT", 0, 0, 0, {}, 11)->ElementName = S("PLAT@COD1");
-        Key(kadry, "ID");
-        MakeTable(kadry, {{1, S("Иванов"), 7}, {2, S("Петров"), 7}});
+        for (const char* personnel : {"KADRY", "SHTRAS"}) {
+            TTblInfo staff;
+            Describe(staff, personnel);
+            AddField(staff, "ID", 0, 0, 0, {}, 11);
+            AddField(staff, "NAIM", 1, 20)->ElementName = S("DOC@NOM_D");
+            AddField(staff, "PLAT", 0, 0, 0, {}, 11)->ElementName = S("PLAT@COD1");
+            Key(staff, "ID");
+            MakeTable(staff, {{1, S("Иванов"), 7}, {2, S("Петров"), 7}});
+        }
         TTblInfo partners;
         Describe(partners, "PL_TR");
         AddField(partners, "COD1", 0, 0, 0, {}, 11)->ElementName = S("POL@COD1");
@@ -494,25 +496,27 @@ TEST_P(PrintFormsList, MassPrintingReloadsEachDocumentAndPutsTheTableBack)
     EXPECT_EQ(record.values, (QStringList{S("Первый|7"), S("Второй|7"), S("Третий|7")}));
     EXPECT_EQ(CurrentId(), 2);
 
-    TXTable kadry;
-    kadry.SetTblAlias(S("KADRY"));
-    kadry.Open();
-    kadry.Locate(S("ID"), Variant(2));
-    kadry.SetFilter(S("ID > 1"));
-    kadry.SetFiltered(true);
-    kadry.First();
-    TTfInfo staff;
-    staff.TfAlias = staff.TblAlias = S("KADRY");
-    staff.PrtForms = info.PrtForms;
-    for (int mode : {1, 2}) {
-        SCOPED_TRACE(mode);
-        record.values.clear();
-        prompts.AnswerChoice(1);
-        EXPECT_TRUE(PrintDocumentsFromTableForm(staff, &kadry, 1, mode));
-        EXPECT_EQ(record.values, QStringList{S("Петров|5")});
-        EXPECT_EQ(kadry.FieldByName(S("ID")).AsInteger(), 2);
-        EXPECT_TRUE(kadry.Filtered());
-        EXPECT_EQ(kadry.Filter(), S("ID > 1"));
+    for (const char* personnel : {"KADRY", "SHTRAS"}) {
+        TXTable staffTable;
+        staffTable.SetTblAlias(S(personnel));
+        staffTable.Open();
+        staffTable.Locate(S("ID"), Variant(2));
+        staffTable.SetFilter(S("ID > 1"));
+        staffTable.SetFiltered(true);
+        staffTable.First();
+        TTfInfo staff;
+        staff.TfAlias = staff.TblAlias = S(personnel);
+        staff.PrtForms = info.PrtForms;
+        for (int mode : {1, 2}) {
+            SCOPED_TRACE(std::string(personnel) + " " + std::to_string(mode));
+            record.values.clear();
+            prompts.AnswerChoice(1);
+            EXPECT_TRUE(PrintDocumentsFromTableForm(staff, &staffTable, 1, mode));
+            EXPECT_EQ(record.values, QStringList{S("Петров|5")});
+            EXPECT_EQ(staffTable.FieldByName(S("ID")).AsInteger(), 2);
+            EXPECT_TRUE(staffTable.Filtered());
+            EXPECT_EQ(staffTable.Filter(), S("ID > 1"));
+        }
     }
     EXPECT_TRUE(prompts.AllAnswered());
 }
