@@ -61,10 +61,6 @@ TAncdInfo* TAncdInfos::AddEmpty()
     return info;
 }
 
-TSaveAreas::TSaveAreas(TXTable& table, qint32 flags) { Push(table, flags); }
-
-void TSaveAreas::Push(TXTable& table, qint32 flags) { Add(new TSaveArea(table, flags)); }
-
 bool FillAnalKindInfo(const QString& code, TAncdInfo& info)
 {
     for (const TBuiltInKind& kind : kBuiltInKinds) {

@@ -39,15 +39,6 @@ public:
     TAncdInfo* Info(int index) const { return static_cast<TAncdInfo*>(Objects(index)); }
 };
 
-// Saved table states, the first one made with the list; each restores its table when the
-// list goes.
-class TSaveAreas : public TTList<TSaveArea> {
-public:
-    TSaveAreas(TXTable& table, qint32 flags);
-    // Saves one more table.
-    void Push(TXTable& table, qint32 flags);
-};
-
 // Fills the kind of an analytic code: the four built-in kinds (compared exactly), a document
 // type (a trimmed code of digits only), else the analytic dictionary; whether it is known.
 bool FillAnalKindInfo(const QString& code, TAncdInfo& info);

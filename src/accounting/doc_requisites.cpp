@@ -157,21 +157,6 @@ void SetFirstVisibleNomV(TGX_Class& op, TMasOb& oper, int flag)
 
 }  // namespace
 
-int SelfPartnerCode()
-{
-    static TDescript own(QStringLiteral("kfg_self"), QStringLiteral("Код Вашего предприятия в справочнике партнеров"),
-                         ckInteger, false, QStringLiteral("1"));
-    TConfigDB* db = GetConfigDB();
-    if (!db) return 1;
-    try {
-        TDescript* d = db->FindDescript(own.Name, 2);
-        int value = 1;
-        if (db->ReadInt(d ? *d : own, value)) return value;
-    } catch (const std::exception&) {
-    }
-    return 1;
-}
-
 TDocSumPlaces DocSumPlaces(const QString& typeSumPlace)
 {
     TDocSumPlaces places;

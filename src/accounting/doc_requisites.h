@@ -6,6 +6,7 @@
 // rules call AskFillFromDoc when a line's document number changes.
 
 #include "common/mdate.h"
+#include "configdb/config_db.h"
 
 #include <QString>
 
@@ -20,9 +21,6 @@ int FillProvRequisites(TGX_Class& op, TMasOb& doc, TMasOb& oper, bool load);
 // Offers to take the requisites of the document the current line of the grid names, read from
 // the document's register; errors end in a warning and leave the line as it was.
 void AskFillFromDoc(TGX_Class& op, TXTable& lines);
-
-// The code of the user's own enterprise among the partners (kfg_self, 1 when absent).
-int SelfPartnerCode();
 
 // The sum places of a document: the sum place of the type (SUM@SUM_DN when blank) and the
 // currency sum place that goes with it.

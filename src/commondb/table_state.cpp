@@ -131,3 +131,9 @@ bool BookmarkIsValid(TDataSet& dataSet, const TBookmark& bookmark)
         return false;
     }
 }
+
+TSaveAreas::TSaveAreas(TXTable& table, qint32 flags) { Push(table, flags); }
+
+void TSaveAreas::Push(TXTable& table, qint32 flags) { Add(new TSaveArea(table, flags)); }
+
+void PushSaveArea(TSaveAreas& list, TXTable& table, qint32 flags) { list.Push(table, flags); }

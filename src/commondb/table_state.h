@@ -49,6 +49,19 @@ public:
     qint32 Flags;
 };
 
+// Saved table states; destroying the list puts them back from the last saved to the first, and
+// a failure of one is shown while the others are still put back.
+class TSaveAreas : public TTList<TSaveArea> {
+public:
+    TSaveAreas() = default;
+    // The list with the first table's state saved.
+    TSaveAreas(TXTable& table, qint32 flags);
+    // Saves one more table.
+    void Push(TXTable& table, qint32 flags);
+};
+// Saves the table's state now and appends it to the list.
+void PushSaveArea(TSaveAreas& list, TXTable& table, qint32 flags);
+
 // The first saved state of the list that belongs to the dataset; EListError when none does.
 TSaveArea* FindSavedArea(const TTList<TSaveArea>& list, const TDataSet* dataSet);
 // Whether the dataset is open and the bookmark still leads to a readable record.

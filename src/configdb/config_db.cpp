@@ -1066,3 +1066,50 @@ void EditConfigDBParams(TConfigDB& db)
     ConfigDBServices& s = GetConfigDBServices();
     s.ShowParamEditor(pages, db.OperCode, db.ValueDatabase, s.IsAdministrator());
 }
+
+int SelfPartnerCode()
+{
+    static TDescript own(QStringLiteral("kfg_self"), QStringLiteral("Код Вашего предприятия в справочнике партнеров"),
+                         ckInteger, false, QStringLiteral("1"));
+    TConfigDB* db = GetConfigDB();
+    if (!db) return 1;
+    try {
+        TDescript* d = db->FindDescript(own.Name, 2);
+        int value = 1;
+        if (db->ReadInt(d ? *d : own, value)) return value;
+    } catch (const std::exception&) {
+    }
+    return 1;
+}
+
+QString ConfigParamKey(const QString& prefix, const QString& name)
+{
+    constexpr int kCodeLength = 15;
+    if (prefix.size() + name.size() <= kCodeLength) return prefix + name;
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : name.toUpper().toUtf8()) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    quint32 n = (~crc) % 60466176u;  // 36^5
+    QString digits(5, u'0');
+    for (int i = 4; i >= 0; --i) {
+        const int d = int(n % 36);
+        digits[i] = QChar(d < 10 ? u'0' + d : u'A' + d - 10);
+        n /= 36;
+    }
+    const int kept = std::max(0, kCodeLength - int(prefix.size()) - 6);
+    return prefix + name.left(kept) + u'~' + digits;
+}
+
+TDescript* DeclaredDescript(const QString& code, const QString& caption, int kind, const QString& defaultText)
+{
+    TConfigDB* db = GetConfigDB();
+    if (!db || db->ValueDatabase.isEmpty()) return nullptr;
+    if (TDescript* d = db->FindDescript(code, 0)) return d;
+    static std::map<QString, std::unique_ptr<TDescript>> declared;
+    auto& slot = declared[code];
+    if (!slot) slot = std::make_unique<TDescript>(code, caption, kind, false, defaultText);
+    db->RegisterDescripts(slot.get(), 1);
+    return db->FindDescript(code, 0);
+}

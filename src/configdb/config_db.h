@@ -189,6 +189,16 @@ void RegisterParamDefs(const std::vector<TParamDef>& defs);
 // Installs another (a test's) and returns the one it replaces; nullptr restores the program's.
 TConfigDB* SetConfigDB(TConfigDB* db);
 
+// The code of the user's own enterprise among the partners (kfg_self, 1 when absent).
+int SelfPartnerCode();
+// The code of a parameter kept per object: the prefix and the object's name, or, where that
+// would exceed the codes' 15 characters, the prefix, the name's first characters, "~" and a
+// check sum of the whole name, so that two long names never share a code.
+QString ConfigParamKey(const QString& prefix, const QString& name);
+// The parameter of the code as the database knows it, declared with the caption, kind and
+// default on first use; null without a loaded parameter database.
+TDescript* DeclaredDescript(const QString& code, const QString& caption, int kind, const QString& defaultText);
+
 // The SQL condition that a code column equals the bound code, letter case ignored on the server.
 QString CfgCodeCond(const QString& column, const QString& param);
 // A table's physical name as generated SQL writes it on the database that holds it: checked

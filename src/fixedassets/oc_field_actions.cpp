@@ -24,6 +24,7 @@
 #include "queries/query_runners.h"
 #include "screenforms/field_actions.h"
 #include "screenforms/mesto.h"
+#include "screenforms/print_forms_list.h"
 #include "screenforms/print_interpr.h"
 #include "screenforms/screenforms_messages.h"
 #include "tableforms/mas_ob.h"
@@ -433,7 +434,8 @@ void TOC_PrintCardOC(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* 
     try {
         TTfInfo tf;
         GetTfMan()->LoadInfo(QStringLiteral("OC_NOM"), tf, false);
-        const QString form = SelectPrintForm(tf.PrtForms, QStringLiteral("OC_NOM"));
+        QString key = QStringLiteral("OC_NOM");
+        const QString form = SelectPrintForm(tf.PrtForms, key);
         if (form.isEmpty()) return;
         if (!PrintOver(array, form)) throw Exception(Txt(OCActionText::CannotOpenPrintForm) + form);
     } catch (const EAbort&) {
@@ -473,7 +475,8 @@ void TOC_PrintFormOC(const TFieldActionEnv&, TValidInfo*, TMesto*, TMasOb* array
         if (tfAlias.isEmpty()) throw Exception(Txt(OCActionText::NoTableForm));
         TTfInfo tf;
         GetTfMan()->LoadInfo(tfAlias, tf, false);
-        const QString form = SelectPrintForm(tf.PrtForms, tfAlias);
+        QString key = tfAlias;
+        const QString form = SelectPrintForm(tf.PrtForms, key);
         if (form.isEmpty()) return;
         if (!PrintOver(array, form))
             GetPrompts().Message(TMsgKind::Plain, ApplicationTitle(), Txt(OCActionText::CannotOpenPrintForm) + form, mbOK, mrOk);

@@ -12,16 +12,16 @@ TListForms& FormsDialog()
     return dialog;
 }
 
-TListPForms& PFormsDialog()
+TListPFormsDialog& PFormsDialog()
 {
-    static TListPForms dialog;
+    static TListPFormsDialog dialog;
     return dialog;
 }
 
 }  // namespace
 
 void SetListFormsDialog(TListForms dialog) { FormsDialog() = std::move(dialog); }
-void SetListPFormsDialog(TListPForms dialog) { PFormsDialog() = std::move(dialog); }
+void SetListPFormsDialog(TListPFormsDialog dialog) { PFormsDialog() = std::move(dialog); }
 
 bool ChooseForms(QString& alias, const TTblInfo* table)
 {

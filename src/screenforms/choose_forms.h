@@ -29,8 +29,8 @@ struct TListPFormsArgs {
     QString Caption;   // the dialog's caption: "Печатные формы" unless one is named
     const TTfInfo* TableForm = nullptr;
 };
-using TListPForms = std::function<bool(TListPFormsArgs& args)>;
-void SetListPFormsDialog(TListPForms dialog);
+using TListPFormsDialog = std::function<bool(TListPFormsArgs& args)>;
+void SetListPFormsDialog(TListPFormsDialog dialog);
 
 // Picks one stored screen form: on OK the alias receives the choice and the result is true;
 // otherwise the alias stays.

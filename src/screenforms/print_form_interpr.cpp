@@ -12,6 +12,7 @@
 #include "screenforms/mas_ob_ev_ids.h"
 #include "screenforms/page_proc.h"
 #include "screenforms/print_form_interpr_messages.h"
+#include "screenforms/print_forms_list.h"
 #include "tableforms/mas_ob.h"
 
 #include <QBuffer>
@@ -74,9 +75,8 @@ bool TPrintFormInterpr::LoadItem(const QString& alias)
     templateFile_ = item.TemplateFile.trimmed();
     wordVersion_ = item.WordVersion;
     if (wordOnly_ && templateFile_.isEmpty()) throw Exception(Msg(PrintFormText::WordOnly));
-    if (!templateFile_.isEmpty() && wordVersion_ >= 0 && WordTemplateSeam().InstalledWordVersion) {
-        const int installed = WordTemplateSeam().InstalledWordVersion();
-        if (installed > 0 && installed < wordVersion_) {
+    if (!templateFile_.isEmpty()) {
+        if (WordTemplateTooNew(InstalledWordVersion(), wordVersion_)) {
             const bool waiting = IsWaitWindowVisible();
             if (waiting) ShowWaitWindow(false);
             ShowError(Msg(PrintFormText::WordVersion));

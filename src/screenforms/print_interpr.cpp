@@ -1,9 +1,6 @@
 #include "screenforms/print_interpr.h"
 
-#include "platform/base/prompts.h"
 #include "screenforms/print_form_interpr.h"
-
-#include <QStringList>
 
 namespace {
 
@@ -12,9 +9,6 @@ TPrintInterprFactory& Factory()
     static TPrintInterprFactory factory;
     return factory;
 }
-
-constexpr char16_t kChooseCaption[] = u"Печать документа";
-constexpr char16_t kChoosePrompt[] = u"&Выберите шаблон для печати:";
 
 }  // namespace
 
@@ -46,17 +40,4 @@ int TPrintInterpr::Print(int mode, bool printAll, const QStringList& documents, 
     engine_->onDocument = onDocument;
     engine_->onDone = onDone;
     return engine_->Print(mode, printAll, documents, printNow);
-}
-
-QString SelectPrintForm(const QString& list, const QString& tfAlias)
-{
-    (void)tfAlias;
-    if (!list.contains(u';')) return list.trimmed();
-    QStringList forms;
-    for (const QString& f : list.split(u';'))
-        if (!f.trimmed().isEmpty()) forms << f.trimmed();
-    if (forms.isEmpty()) return {};
-    if (forms.size() == 1) return forms.front();
-    const int chosen = GetPrompts().Choose(QString::fromUtf16(kChooseCaption), QString::fromUtf16(kChoosePrompt), forms, 0);
-    return chosen >= 0 && chosen < forms.size() ? forms[chosen] : QString();
 }

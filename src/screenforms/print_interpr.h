@@ -1,7 +1,7 @@
 #pragma once
-// The print-form interpreter over an array of places, as the callers that print a document
-// use it, and the choice of one printed form of a table form. The engine that loads and
-// prints is the printed forms' own (print_form_interpr.h); a test may install another.
+// The print-form interpreter over an array of places, as the callers that print a document use
+// it (the choice of one printed form of a table form is print_forms_list.h). The engine that
+// loads and prints is the printed forms' own (print_form_interpr.h); a test may install another.
 
 #include <QString>
 #include <QStringList>
@@ -59,8 +59,3 @@ private:
     std::unique_ptr<TPrintInterprEngine> engine_;
     bool loaded_ = false;
 };
-
-// One printed form of the list (forms separated by ";") of the table form: the list itself
-// when it holds no ";", else the one the user chooses in "Печать документа"; empty when none
-// is chosen or the list is blank.
-QString SelectPrintForm(const QString& list, const QString& tfAlias);

@@ -5,6 +5,9 @@
 
 #include "common/app_exception.h"
 #include "config/config_base.h"
+#include "screenforms/dat_file_list.h"
+#include "screenforms/form_storage.h"
+#include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "fixedassets/default_content_fixture.h"
 #include "fixedassets/default_forms.h"
@@ -764,6 +767,26 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
     store.Close();
     GetTfMan()->StoreName = folder.File(QStringLiteral("TFMAN.DAT"));
     GetTfMan()->ListLoaded = false;
+    // The printed forms of both lists (but OC_CARD_NA, which the card names itself), with a
+    // menu file that lists no further files of them.
+    ASSERT_TRUE(store.Create(folder.File(QStringLiteral("ADMIN.DAT"))));
+    store.SetSign(1, QStringLiteral("ME"));
+    store.Close();
+    SetMenuFileNameProvider([&] { return folder.File(QStringLiteral("ADMIN.DAT")); });
+    struct TMenuFileBack {
+        ~TMenuFileBack() { SetMenuFileNameProvider({}); }
+    } menuFileBack;
+    ASSERT_TRUE(store.Create(MapDatFilePath(ResolveDatPath(QStringLiteral("TMPLS.DAT")))));
+    store.SetSign(1, QStringLiteral("PR"));
+    store.Close();
+    ASSERT_TRUE(store.Create(MapDatFilePath(ResolveDatPath(QStringLiteral("TBLTYPES.DAT")))));
+    store.SetSign(1, QStringLiteral("TT"));
+    store.Close();
+    for (const char* alias : {"OC_NOM_CARD", "OC_NOM_ACT", "OC_MOVE_CARD", "OC_MOVE_ACT"}) {
+        TPWMan::TPWItem form;
+        form.Alias = form.Caption = L(alias);
+        GetPWMan().SaveItem(7, form, {});
+    }
     for (const char* alias : {"OC_NOM", "OC_MOVE"}) {
         TTfInfo tf;
         tf.Item = GetTfMan()->GetList().Add();
@@ -773,12 +796,12 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
         GetTfMan()->SaveInfo(tf, true);
     }
     OpenCard(4);
-    // The printed forms' store is looked for without a menu file, which is said once.
-    ResetMenuFileWarning();
-    prompts.AnswerChoice(-1).AnswerChoice(1).Answer(mrOk, QStringLiteral("Не открыть файл меню"));
-    for (const char* form : {"OC_NOM_ACT", "OC_CARD_NA"})
-        prompts.Answer(mrOk, QStringLiteral("Ошибка загрузки формы ") + L(form)).Answer(mrOk, L(form));
-    prompts.AnswerChoice(0).Answer(mrOk, QStringLiteral("Ошибка загрузки формы OC_MOVE_CARD")).Answer(mrOk, QStringLiteral("OC_MOVE_CARD"));
+    // A stored form without a page layout, and a form not stored: each says why, then that it
+    // cannot be opened.
+    prompts.AnswerChoice(-1).AnswerChoice(1).Answer(mrOk, QStringLiteral("Ошибка открытия шаблона!"));
+    prompts.Answer(mrOk, QStringLiteral("OC_NOM_ACT"));
+    prompts.Answer(mrOk, QStringLiteral("Ошибка загрузки формы OC_CARD_NA")).Answer(mrOk, QStringLiteral("OC_CARD_NA"));
+    prompts.AnswerChoice(0).Answer(mrOk, QStringLiteral("Ошибка открытия шаблона!")).Answer(mrOk, QStringLiteral("OC_MOVE_CARD"));
     EXPECT_TRUE(Valid("TOC_PrintCardOC", nullptr, places.get()).Apply);
     EXPECT_FALSE(Valid("TOC_PrintCardOC", nullptr, places.get()).Apply);
     EXPECT_FALSE(Valid("TOC_PrintCardNA", nullptr, places.get()).Apply);
@@ -791,14 +814,14 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
     com.Info = &moveForm;
     SetTableOwner(moves, &com);
     EXPECT_TRUE(Valid("TOC_PrintFormOC", nullptr, move.get()).Apply);
-    ASSERT_EQ(prompts.shown().size(), 10u) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(prompts.shown().size(), 9u) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(prompts.shown()[0].caption, Q(u"Печать документа"));
-    EXPECT_EQ(prompts.shown()[3].text, Q(u"Ошибка загрузки формы OC_NOM_ACT"));
-    EXPECT_EQ(prompts.shown()[4].text, Q(u"Не могу открыть печатную форму OC_NOM_ACT"));
-    EXPECT_EQ(prompts.shown()[4].kind, TMsgKind::Warning);
-    EXPECT_EQ(prompts.shown()[6].text, Q(u"Не могу открыть печатную форму OC_CARD_NA"));
-    EXPECT_EQ(prompts.shown()[9].text, Q(u"Не могу открыть печатную форму OC_MOVE_CARD"));
-    EXPECT_EQ(prompts.shown()[9].kind, TMsgKind::Plain);
+    EXPECT_EQ(prompts.shown()[3].text, Q(u"Не могу открыть печатную форму OC_NOM_ACT"));
+    EXPECT_EQ(prompts.shown()[3].kind, TMsgKind::Warning);
+    EXPECT_EQ(prompts.shown()[4].text, Q(u"Ошибка загрузки формы OC_CARD_NA"));
+    EXPECT_EQ(prompts.shown()[5].text, Q(u"Не могу открыть печатную форму OC_CARD_NA"));
+    EXPECT_EQ(prompts.shown()[8].text, Q(u"Не могу открыть печатную форму OC_MOVE_CARD"));
+    EXPECT_EQ(prompts.shown()[8].kind, TMsgKind::Plain);
 
     // An installed engine loads and previews.
     QStringList printed;
@@ -826,7 +849,7 @@ TEST_P(OCFieldActions, ThePrintButtonsPrintAChosenFormOrSayWhyNot)
     // A document's form without a type prints nothing.
     TMasOb noType;
     Valid("TOC_PrintFormOC", nullptr, &noType);
-    EXPECT_EQ(prompts.shown().size(), 11u);
+    EXPECT_EQ(prompts.shown().size(), 10u);
     GetTfMan()->GetList().Clear();
     GetTfMan()->ListLoaded = false;
     GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");

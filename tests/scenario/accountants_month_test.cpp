@@ -40,6 +40,9 @@
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mf_preview.h"
+#include "screenforms/print_interpr.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/tf_man.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
@@ -678,6 +681,105 @@ MONTH_STEP(TheRegisterPrintedAsAList)
     EXPECT_DOUBLE_EQ(Kopecks(sum.toDouble()), cost) << rows.back().toStdString();
     EXPECT_TRUE(rows.back().endsWith(QStringLiteral("{2}"))) << rows.back().toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+}
+
+// A movement printed by one of its table form's printed forms: "Печать..." (F8) of "Движение
+// основных средств" offers the printed form of the current row; "Печать документа" lists the
+// table form's forms, a missing one marked and not choosable, and the form chosen reaches the
+// print-form interpreter over the array of the current movement, is remembered and
+// preselected the next time. The two printed forms and the list stand where the
+// administrator puts them with the designers (later work); the interpreter's engine is the
+// step's recorder, so that the step sees what reaches it.
+namespace {
+struct TPrintedMovement {
+    QStringList loaded, printed;
+    int cod = 0;
+};
+class TMovementPrintRecorder final : public TPrintInterprEngine {
+public:
+    TMovementPrintRecorder(TPrintedMovement& out, TMasOb* array) : out_(out), array_(array) {}
+    bool Load(const QString& alias, const QString&) override
+    {
+        out_.loaded << alias;
+        return true;
+    }
+    int Print(int mode, bool all, const QStringList& documents, bool now) override
+    {
+        out_.printed << QStringLiteral("%1 %2 %3 %4").arg(mode).arg(all).arg(!documents.isEmpty()).arg(now);
+        if (auto* t = array_ ? dynamic_cast<TXTable*>(array_->DataSet) : nullptr)
+            out_.cod = t->FieldByName(QStringLiteral("COD")).AsInteger();
+        return 1;
+    }
+
+private:
+    TPrintedMovement& out_;
+    TMasOb* array_;
+};
+}  // namespace
+
+MONTH_STEP(AMovementPrintedByItsPrintedForm)
+{
+    for (const auto& [alias, caption, word] : {std::tuple{"OC_MOVE_ACT", "Акт о движении", ""},
+                                               std::tuple{"OC_MOVE_LETTER", "Извещение", "letter.docx"}}) {
+        TPWMan::TPWItem item;
+        item.Alias = S(alias);
+        item.Caption = S(caption);
+        item.TableAlias = item.TfAlias = S("OC_MOVE");
+        item.TemplateFile = S(word);
+        GetPWMan().SaveItem(7, item, {});
+    }
+    {
+        TTfInfo tf;
+        GetTfMan()->LoadInfo(QStringLiteral("OC_MOVE"), tf, false);
+        tf.PrtForms = S("OC_MOVE_ACT;OC_MOVE_GONE;OC_MOVE_LETTER");
+        GetTfMan()->SaveInfo(tf, false);
+    }
+    TPrintedMovement printed;
+    TPrintInterprFactory previous = SetPrintInterprFactory(
+        [&](TMasOb* array, int, int) { return std::make_unique<TMovementPrintRecorder>(printed, array); });
+    struct TRestore {
+        TPrintInterprFactory previous;
+        ~TRestore() { SetPrintInterprFactory(previous); }
+    } restore{previous};
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Движение основных средств")));
+    TTfWndForm* moves = OpenTableFormWindow(QStringLiteral("OC_MOVE"));
+    ASSERT_NE(moves, nullptr);
+    QApplication::setActiveWindow(moves->window());
+    moves->Grid().setFocus();
+    QTest::keyClick(&moves->Grid(), Qt::Key_Down);
+    const int cod = moves->Table()->FieldByName(QStringLiteral("COD")).AsInteger();
+    const size_t shownBefore = s.prompts.shown().size();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s.prompts.printForms.clear();
+        // The print choice's first item is the printed form of the current row.
+        if (round == 0) s.prompts.AnswerChoice(0).AnswerChoice(1).AnswerChoice(0).AnswerChoice(0);
+        else s.prompts.AnswerChoice(0).AnswerChoice(2);
+        QTest::keyClick(&moves->Grid(), Qt::Key_F8);
+        if (round == 0) {
+            // The missing form cannot be chosen: the first answer chose nothing; F8 again.
+            ASSERT_EQ(s.prompts.printForms.size(), 1u) << TextsSince(s.prompts, shownBefore).toStdString();
+            EXPECT_TRUE(printed.loaded.isEmpty());
+            QTest::keyClick(&moves->Grid(), Qt::Key_F8);
+        }
+        ASSERT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+        const TPrintFormChoiceArgs& shown = s.prompts.printForms.back();
+        EXPECT_EQ(shown.caption, S("Печать документа"));
+        ASSERT_EQ(shown.rows.size(), 3u);
+        EXPECT_EQ(shown.rows[0].name, S("Акт о движении"));
+        EXPECT_EQ(shown.rows[1].name, S("<шаблон отсутствует>"));
+        EXPECT_EQ(shown.rows[1].image, 1);
+        EXPECT_EQ(shown.rows[2].image, 0);
+        // The first choice is remembered and preselected the next time.
+        EXPECT_EQ(shown.selected, round == 0 ? -1 : 0);
+        EXPECT_EQ(s.prompts.printForms.size(), round == 0 ? 2u : 1u);
+    }
+    EXPECT_EQ(printed.loaded, (QStringList{S("OC_MOVE_ACT"), S("OC_MOVE_LETTER")}));
+    EXPECT_EQ(printed.printed, (QStringList{S("1 0 0 0"), S("1 0 0 0")}));
+    EXPECT_EQ(printed.cod, cod);
+    s.Picture(QStringLiteral("movement_printed"));
+    moves->Close();
 }
 
 // The fuel kinds' reference book from the menu "Справочники", exported with "Экспорт в MS

@@ -82,6 +82,18 @@ int ScriptedPrompts::AskPrintChoice(TAskPrintChoiceArgs& args)
     return r;
 }
 
+int ScriptedPrompts::ChoosePrintForm(const TPrintFormChoiceArgs& args)
+{
+    printForms.push_back(args);
+    return Prompts::ChoosePrintForm(args);
+}
+
+int ScriptedPrompts::InputParamValue(TInputParamArgs& args)
+{
+    inputParams.push_back(args);
+    return mrNone;
+}
+
 QString ScriptedPrompts::OpenFileName(const TOpenFileArgs& args)
 {
     openFiles.push_back(args);

@@ -4,6 +4,7 @@
 // whose text does not contain the fragment the script expects, fails the current test.
 
 #include "common/prompts.h"
+#include "commondb/input_param.h"
 
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,12 @@ public:
     // answer presses the document button ("MS Excel") while `printChoiceDocument` is set, and
     // otherwise keeps the button the dialog was given as default.
     int AskPrintChoice(TAskPrintChoiceArgs& args) override;
+    // Recorded in `printForms`, then answered as a choice among the rows' aliases (the base's
+    // rule: a missing form is never chosen).
+    int ChoosePrintForm(const TPrintFormChoiceArgs& args) override;
+    // Recorded in `inputParams` as asked (the proposed value among them); the question then
+    // goes to InputText, as where no window is shown.
+    int InputParamValue(TInputParamArgs& args) override;
     QString OpenFileName(const TOpenFileArgs& args) override;
     TWaitView& WaitView() override { return wait; }
     void ProcessMessageWindow(bool visible, const QString& text) override;
@@ -130,6 +137,8 @@ public:
     bool protocolViewOk = false;
     std::vector<TAskChoiceArgs> choices;
     std::vector<TAskPrintChoiceArgs> printChoices;
+    std::vector<TPrintFormChoiceArgs> printForms;
+    std::vector<TInputParamArgs> inputParams;
     bool printChoiceDocument = false;
     std::vector<TOpenFileArgs> openFiles;
     ScriptedWaitView wait;

@@ -7,11 +7,16 @@
 
 struct TDetailDate;
 struct TInputParamArgs;
+struct TPrintFormChoiceArgs;
 
 using TDateDialog = std::function<int(TDetailDate*)>;
 using TInputParamDialog = std::function<int(TInputParamArgs&)>;
+// The chosen row of the choice of a printed form, or -1.
+using TPrintFormChoiceDialog = std::function<int(const TPrintFormChoiceArgs&)>;
 
 void SetDateDialog(TDateDialog dialog);
 void SetInputParamDialog(TInputParamDialog dialog);
+void SetPrintFormChoiceDialog(TPrintFormChoiceDialog dialog);
 const TDateDialog& DateDialog();
 const TInputParamDialog& InputParamDialog();
+const TPrintFormChoiceDialog& PrintFormChoiceDialog();

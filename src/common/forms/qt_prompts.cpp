@@ -348,6 +348,11 @@ int TQtPrompts::InputParamValue(TInputParamArgs& args)
     return InputParamDialog() ? InputParamDialog()(args) : mrNone;
 }
 
+int TQtPrompts::ChoosePrintForm(const TPrintFormChoiceArgs& args)
+{
+    return PrintFormChoiceDialog() ? PrintFormChoiceDialog()(args) : Prompts::ChoosePrintForm(args);
+}
+
 int TQtPrompts::SelectFromList(const QStringList& lines, const QString& prompt, int index)
 {
     return ShowListChoice(lines, prompt, index);

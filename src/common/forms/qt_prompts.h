@@ -34,6 +34,7 @@ public:
     bool ShowProtocolView(const TProtocolShowArgs& args) override;
     int SelectDate(TDetailDate* info) override;
     int InputParamValue(TInputParamArgs& args) override;
+    int ChoosePrintForm(const TPrintFormChoiceArgs& args) override;
     int SelectFromList(const QStringList& lines, const QString& prompt, int index) override;
     int Calculator(double& value) override;
     TWaitView& WaitView() override;

@@ -61,6 +61,7 @@
 #include "screenforms/forms/tf_print_choice.h"
 #include "screenforms/report_dat_files.h"
 #include "fixedassets/oc_report_param_defaults.h"
+#include "screenforms/forms/print_forms_dialogs.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -94,6 +95,9 @@ void InstallProgramServices()
     // the rows of a table form or a query result as a list of chosen columns.
     InstallTfReportForm();
     InstallTfPrintChoice();
+    // Its printed forms are chosen in "Печать документа" and print the current or the marked
+    // documents; a table form's list is put together in "Печатные формы".
+    InstallPrintFormsDialogs();
     // "Экспорт в MS Excel" of table forms and query windows, and reports in a sheet.
     InstallSheetExport();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a

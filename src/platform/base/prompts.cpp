@@ -65,6 +65,15 @@ int Prompts::AskPrintChoice(TAskPrintChoiceArgs& args)
     return Choose(args.caption, args.prompt, args.items, args.defaultIndex);
 }
 
+int Prompts::ChoosePrintForm(const TPrintFormChoiceArgs& args)
+{
+    QStringList items;
+    for (const TPrintFormChoiceArgs::Row& row : args.rows) items << row.alias;
+    const int chosen = Choose(args.caption, args.prompt, items, args.selected);
+    if (chosen < 0 || chosen >= int(args.rows.size()) || args.rows[size_t(chosen)].image == 1) return -1;
+    return chosen;
+}
+
 int Prompts::AskNotFound(const QString& text, bool, bool)
 {
     Message(TMsgKind::Error, RtlMessage(RtlText::ErrorCaption), text, mbOK, mrOk);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Button results, with the Windows and class-library numbers (1 OK, 2 Cancel, 6 Yes, 7 No).
 enum TModalResult : int {
@@ -108,6 +109,23 @@ struct TAskPrintChoiceArgs {
     bool stockItemClick = false; // switch the document button per item (AskPrintItemClick)
 };
 
+// What the choice of a printed form shows: a list of aliases and names, each row with its
+// picture (-1 none, 0 a Word template, 1 a form that is missing and cannot be chosen, 2 a
+// template too new for the installed Word), in a client area of width x height.
+struct TPrintFormChoiceArgs {
+    struct Row {
+        QString alias;
+        QString name;
+        int image = -1;
+    };
+    QString caption;
+    QString prompt;
+    int width = 432;
+    int height = 212;
+    std::vector<Row> rows;
+    int selected = -1;  // the preselected row; -1: none, OK stays off until one is chosen
+};
+
 // What a protocol window is shown with: bit 0x1 the date line with `DateText` appended, else
 // no top panel; 0x10 a fixed-pitch font kept under its own key; 0x100 the OK button in the
 // cancel button's place and no cancel button; 0x1000 no OK button. A width above 0 is the
@@ -162,6 +180,9 @@ public:
     // The choice dialogs: the chosen index, or -1.
     virtual int AskChoice(const TAskChoiceArgs& args);
     virtual int AskPrintChoice(TAskPrintChoiceArgs& args);
+    // The choice of a printed form: the chosen row, or -1. The base asks through Choose over
+    // the aliases; a missing form is never chosen.
+    virtual int ChoosePrintForm(const TPrintFormChoiceArgs& args);
 
     // The not-found question with its message; returns a TNotFoundAnswer.
     virtual int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled);

@@ -97,13 +97,13 @@ TTableFormPrinter SetTableFormPrinter(TTableFormPrinter printer)
     return old;
 }
 
-void PrintFromTableForm(const TTfInfo& info, TXTable& table, int copies, int flags)
+bool PrintFromTableForm(const TTfInfo& info, TDataSet* dataSet, int copies, int mode)
 {
-    if (table.Active() && (table.State() == dsEdit || table.State() == dsInsert)) return;
+    if (Printer()) return Printer()(info, dataSet, copies, mode);
+    if (dataSet && dataSet->Active() && (dataSet->State() == dsEdit || dataSet->State() == dsInsert)) return false;
     if (info.PrtForms.trimmed().isEmpty())
         throw Exception(Msg(FormInterprText::NoPrintedForms1) + info.TfAlias + Msg(FormInterprText::NoPrintedForms2));
-    if (!Printer()) throw Exception(Msg(FormInterprText::NoPrintedFormsPrinter));
-    Printer()(info, table, copies, flags);
+    throw Exception(Msg(FormInterprText::NoPrintedFormsPrinter));
 }
 
 // --- the interpreter ------------------------------------------------------------------------
@@ -484,7 +484,7 @@ void TFormInterpr::DefaultPrint()
         return;
     }
     if (auto* com = dynamic_cast<TTfCom*>(TableOwner(table)); com && com->Info) {
-        PrintFromTableForm(*com->Info, *table, 1, 1);
+        PrintFromTableForm(*com->Info, table, 1, 1);
         return;
     }
     if (Places->FormAlias.trimmed().isEmpty()) {
@@ -493,7 +493,7 @@ void TFormInterpr::DefaultPrint()
     }
     TTfInfo info;
     GetTfMan()->LoadInfo(Places->FormAlias, info);
-    PrintFromTableForm(info, *table, 1, 1);
+    PrintFromTableForm(info, table, 1, 1);
 }
 
 // --- the form -------------------------------------------------------------------------------

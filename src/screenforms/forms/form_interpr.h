@@ -151,12 +151,13 @@ private:
     bool filtering_ = false;
 };
 
-// "Печать документа" of a table-form description for the table's current record: nothing
-// while the table is being edited, an error when the description names no printed form.
-// The printed forms install the printer that does the work.
-using TTableFormPrinter = std::function<void(const TTfInfo& info, TXTable& table, int copies, int flags)>;
+// Printing documents from a table form over its data set (may be null; the current record is
+// printed, or the marked or filtered ones by mode 0 to 3): true when a form was printed. The
+// printed forms install the printer that does the work; until then a description without
+// printed forms is refused and any other says that printing is not available.
+using TTableFormPrinter = std::function<bool(const TTfInfo& info, TDataSet* dataSet, int copies, int mode)>;
 TTableFormPrinter SetTableFormPrinter(TTableFormPrinter printer);
-void PrintFromTableForm(const TTfInfo& info, TXTable& table, int copies, int flags);
+bool PrintFromTableForm(const TTfInfo& info, TDataSet* dataSet, int copies, int mode);
 
 // Installs the screen forms into the table forms' seam (arrays and the form of F9);
 // returns what was installed before.

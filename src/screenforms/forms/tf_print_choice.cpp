@@ -35,28 +35,10 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-quint32 Crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char ch : bytes) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // The parameter of a name, declared on first use.
 TDescript* LastChoiceDescript(const QString& name)
 {
-    TConfigDB* db = GetConfigDB();
-    // Without a loaded parameter database no choice is kept.
-    if (!db || db->ValueDatabase.isEmpty()) return nullptr;
-    if (TDescript* d = db->FindDescript(name, 0)) return d;
-    static std::map<QString, std::unique_ptr<TDescript>> declared;
-    auto& slot = declared[name];
-    if (!slot) slot = std::make_unique<TDescript>(name, T(TfPrintText::ParamCaption), ckString, false, QString());
-    db->RegisterDescripts(slot.get(), 1);
-    return db->FindDescript(name, 0);
+    return DeclaredDescript(name, T(TfPrintText::ParamCaption), ckString, QString());
 }
 
 QString ReadLastChoice(const QString& alias)
@@ -95,18 +77,7 @@ struct TSource {
 
 }  // namespace
 
-QString TfLastChoiceKey(const QString& tfAlias)
-{
-    if (tfAlias.size() <= 11) return T(TfPrintText::ParamPrefix) + tfAlias;
-    quint32 n = Crc32(tfAlias.toUpper().toUtf8()) % 60466176u;  // 36^5
-    QString digits(5, u'0');
-    for (int i = 4; i >= 0; --i) {
-        const int d = int(n % 36);
-        digits[i] = QChar(d < 10 ? u'0' + d : u'A' + d - 10);
-        n /= 36;
-    }
-    return T(TfPrintText::ParamPrefix) + tfAlias.left(5) + u'~' + digits;
-}
+QString TfLastChoiceKey(const QString& tfAlias) { return ConfigParamKey(T(TfPrintText::ParamPrefix), tfAlias); }
 
 TTfPrintChoice BuildTfPrintChoice(const TTfPrintOffer& o)
 {
@@ -248,7 +219,7 @@ int PrintTfStandard(QObject* component, int mode, const QString& callerListIn, b
         case 2:
             WriteLastChoice(s.Alias, QString(), last);
             if (useTypePrinting && type && type->PrintHook) type->PrintHook();
-            else if (s.Info && s.Table) PrintFromTableForm(*s.Info, *s.Table, 1, item.FKind);
+            else if (s.Info && s.Table) PrintFromTableForm(*s.Info, s.Table, 1, item.FKind);
             return 1;
         case 3: {
             WriteLastChoice(s.Alias, item.FText, last);

@@ -58,6 +58,7 @@
 #include "queries/query_runners.h"
 #include "screenforms/page_proc.h"
 #include "screenforms/print_form_interpr.h"
+#include "screenforms/print_forms_list.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "platform/os/export_table.h"
@@ -5663,6 +5664,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The preview of a printed form's pages, which the print-form interpreter opens.
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
+        {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5703,6 +5705,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TWordTemplateSeam.InstalledWordVersion"), "the Word-template interpreter: later work"},
         {QStringLiteral("TWordTemplateSeam.Run"), "the Word-template interpreter: later work"},
+        {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
     };
 
     QStringList headers;

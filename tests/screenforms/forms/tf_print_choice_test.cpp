@@ -41,7 +41,10 @@ protected:
             calls << "список " + caption + " " + alias;
         };
         previousPrinter_ = SetTableFormPrinter(
-            [this](const TTfInfo&, TXTable&, int, int flags) { calls << "формы " + QString::number(flags); });
+            [this](const TTfInfo&, TDataSet*, int, int flags) {
+                calls << "формы " + QString::number(flags);
+                return true;
+            });
         previousOutput_ = ReportOutput();
         SetReportOutput(&output);
         MakeTemplates();
