@@ -86,6 +86,30 @@ void DeleteOldRows(const TTblInfo& svod, const QString& period)
     q.ExecSQL();
 }
 
+// On the server another user's rows stay unseen until he commits, so that a second builder
+// of the period would delete nothing and both summaries would stay. The builder of a period
+// therefore first locks its first source row: a second one waits for the first to end, and
+// is refused with a clear word when the first still holds it.
+void LockPeriod(const TTblInfo& src, const QString& period)
+{
+    if (src.EffectiveServerKind() != skInterBase) return;
+    TQuery lock;
+    lock.DatabaseName = src.Database;
+    const QString key = src.FindField(L("ID")) ? Col(src, "ID") : Col(src, "PERIOD");
+    lock.SQL << QStringLiteral("SELECT FIRST 1 ") + key + QStringLiteral(" FROM ") + Table(src)
+             << QStringLiteral("WHERE ") + Col(src, "PERIOD") + QStringLiteral("=:PERIOD")
+             << QStringLiteral("ORDER BY ") + key + QStringLiteral(" WITH LOCK");
+    lock.ParamByName(L("PERIOD")).SetAsString(period);
+    try {
+        lock.Open();
+        lock.Close();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        throw Exception(T(OCSummaryText::PeriodBusy));
+    }
+}
+
 bool Blank(const Variant& v) { return v.IsNull() || v.AsString().trimmed().isEmpty(); }
 
 bool BuildFrom(const TSummarySource& source, bool deleteOld)
@@ -128,6 +152,7 @@ bool BuildFrom(const TSummarySource& source, bool deleteOld)
         TXTransaction tx(svod.Database);
         tx.Start();
         try {
+            LockPeriod(src, period);
             if (deleteOld) {
                 wait.Push(T(OCSummaryText::DeletingOld));
                 DeleteOldRows(svod, period);
