@@ -11,7 +11,19 @@
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_summary_commands.h"
 #include "fixedassets/oc_svod_data.h"
+#include "platform/db/session.h"
 #include "support/scripted_prompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -258,5 +270,122 @@ TEST_P(SummaryBuild, TheStoredParameterTextIsReadForThePeriod)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SummaryBuild, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+// Two users, each a process with his own connection to the Firebird server, build the same
+// period's summary at once, round after round, each with conditions of his own: whoever
+// comes second waits for the first or is told the period is busy, and afterwards the period
+// holds exactly the rows of one build, never a mix or both.
+class SummaryTwoUsers : public ServerSkipping<SummaryBuild> {};
+
+constexpr int kRounds = 8;
+
+TEST_P(SummaryTwoUsers, TwoUsersBuildingOnePeriodAtOnceLeaveTheRowsOfOneBuild)
+{
+    ScriptedPrompts prompts;
+    const QStringList conditions{QStringLiteral("+---"), QStringLiteral("+--+")};
+    QList<QStringList> alone;
+    for (const QString& c : conditions) {
+        ASSERT_TRUE(Build(c, kClosed, true));
+        alone << Summary(kClosed);
+        ASSERT_FALSE(alone.back().isEmpty());
+    }
+    ASSERT_NE(alone[0], alone[1]);
+    Run(QStringLiteral("DELETE FROM OC_ASVOD"));
+
+    QTemporaryDir sync;
+    std::vector<std::unique_ptr<QProcess>> users;
+    for (int user = 0; user < 2; ++user) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_ASVOD_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_ASVOD_TBLMAN"), GetTblMan()->StoreName());
+        env.insert(QStringLiteral("TRAMIN_ASVOD_COND"), conditions[user]);
+        env.insert(QStringLiteral("TRAMIN_ASVOD_USER"), QString::number(user));
+        env.insert(QStringLiteral("TRAMIN_ASVOD_SYNC"), sync.path());
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=SummaryUser.DISABLED_BuildsThePeriodAsOneOfTwoUsers"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        users.push_back(std::move(child));
+    }
+    int built = 0;
+    for (int user = 0; user < 2; ++user) {
+        QProcess& child = *users[size_t(user)];
+        ASSERT_TRUE(child.waitForFinished(300000));
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        for (const QString& line : out.split(u'\n'))
+            if (line.startsWith(QStringLiteral("BUILT "))) built += line.mid(6).trimmed().toInt();
+    }
+    EXPECT_GE(built, kRounds);
+    const QStringList rows = Summary(kClosed);
+    EXPECT_TRUE(rows == alone[0] || rows == alone[1]) << rows.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SummaryTwoUsers, ::testing::Values(TestDriver::FirebirdServer), ConfigDBDriverName);
+
+// Waits (up to a minute) until every user has left the mark `what` in the folder.
+bool AllUsersAt(const QDir& sync, const QString& what, int users)
+{
+    for (int wait = 0; wait < 6000; ++wait) {
+        if (sync.entryList({what + u'*'}, QDir::Files).size() >= users) return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+// One of the two users of TwoUsersBuildingOnePeriodAtOnceLeaveTheRowsOfOneBuild, in a process
+// of his own: his connection, the parent's dictionary, his conditions. Each round both start
+// building together; he prints how many of his builds went through.
+TEST(SummaryUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
+{
+    const QString location = qEnvironmentVariable("TRAMIN_ASVOD_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by TwoUsersBuildingOnePeriodAtOnceLeaveTheRowsOfOneBuild";
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + location, QStringLiteral("USER NAME=SYSDBA")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    db.AliasName = QStringLiteral("TRAMIN");
+    db.Params = {QStringLiteral("PASSWORD=") + server->Password()};
+    db.Open();
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_ASVOD_TBLMAN"));
+    GetTblMan()->LoadList();
+    // The rows are what is checked: the conditions are not kept in this process's settings.
+    TOCSettings unkept;
+    TOCSettings* previousSettings = SetOCSettings(&unkept);
+    TOCPeriod period;
+    period.RoundAm = 2;
+    TOCPeriod* previous = SetOCPeriod(&period);
+    const TSvodCond kept = OCSvodCond();
+    const QDir sync(qEnvironmentVariable("TRAMIN_ASVOD_SYNC"));
+    const QString user = qEnvironmentVariable("TRAMIN_ASVOD_USER");
+    int built = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString mark = QStringLiteral("round%1_").arg(round);
+        QFile(sync.filePath(mark + user)).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(AllUsersAt(sync, mark, 2));
+        ScriptedPrompts prompts;
+        // The one word a second builder may hear; keeping the conditions in this process's
+        // settings (which have no database here) may fail after the rows are committed.
+        prompts.Answer(mrOk);
+        OCSvodCond().Conditions = qEnvironmentVariable("TRAMIN_ASVOD_COND");
+        OCSvodCond().Period = kClosed;
+        BuildAmortSummary(true);
+        const QString said = prompts.Texts().join(u' ');
+        if (said.contains(QStringLiteral("сейчас строит другой пользователь"))) std::printf("REFUSED\n");
+        else ++built;
+    }
+    std::printf("BUILT %d\n", built);
+    std::fflush(stdout);
+    OCSvodCond() = kept;
+    SetOCPeriod(previous);
+    SetOCSettings(previousSettings);
+    GetTblMan()->CloseLookupTables(true);
+    db.Close();
+}
 
 }  // namespace
