@@ -6,6 +6,7 @@
 #include "common/rounding.h"
 #include "common/wait_window.h"
 #include "commondb/next_keys.h"
+#include "commondb/period_build_lock.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_utils.h"
@@ -86,30 +87,6 @@ void DeleteOldRows(const TTblInfo& svod, const QString& period)
     q.ExecSQL();
 }
 
-// On the server another user's rows stay unseen until he commits, so that a second builder
-// of the period would delete nothing and both summaries would stay. The builder of a period
-// therefore first locks its first source row: a second one waits for the first to end, and
-// is refused with a clear word when the first still holds it.
-void LockPeriod(const TTblInfo& src, const QString& period)
-{
-    if (src.EffectiveServerKind() != skInterBase) return;
-    TQuery lock;
-    lock.DatabaseName = src.Database;
-    const QString key = src.FindField(L("ID")) ? Col(src, "ID") : Col(src, "PERIOD");
-    lock.SQL << QStringLiteral("SELECT FIRST 1 ") + key + QStringLiteral(" FROM ") + Table(src)
-             << QStringLiteral("WHERE ") + Col(src, "PERIOD") + QStringLiteral("=:PERIOD")
-             << QStringLiteral("ORDER BY ") + key + QStringLiteral(" WITH LOCK");
-    lock.ParamByName(L("PERIOD")).SetAsString(period);
-    try {
-        lock.Open();
-        lock.Close();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        throw Exception(T(OCSummaryText::PeriodBusy));
-    }
-}
-
 bool Blank(const Variant& v) { return v.IsNull() || v.AsString().trimmed().isEmpty(); }
 
 bool BuildFrom(const TSummarySource& source, bool deleteOld)
@@ -152,11 +129,13 @@ bool BuildFrom(const TSummarySource& source, bool deleteOld)
         TXTransaction tx(svod.Database);
         tx.Start();
         try {
-            LockPeriod(src, period);
+            // Two users building one period take turns: the second is refused.
+            LockPeriodBuild(svod, period, T(OCSummaryText::PeriodBusy));
             if (deleteOld) {
                 wait.Push(T(OCSummaryText::DeletingOld));
                 DeleteOldRows(svod, period);
             }
+            PausePeriodBuild(svod.Alias);
             wait.Push(T(OCSummaryText::Writing));
             rows.Open();
             qint64 nextId = 0;

@@ -11,6 +11,7 @@
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_summary_commands.h"
 #include "fixedassets/oc_svod_data.h"
+#include "commondb/period_build_lock.h"
 #include "platform/db/session.h"
 #include "support/scripted_prompts.h"
 
@@ -37,7 +38,7 @@ public:
     {
         DefaultContentTest::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* alias : {"OC_ASVOD", "OC_MAT", "KADRY", "OC_SVVED"}) {
+        for (const char* alias : {"OC_ASVOD", "OC_MAT", "KADRY", "OC_SVVED", "OC_LOCK"}) {
             TTblInfo info;
             ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
             info.ServerKind = static_cast<quint8>(Kind());
@@ -272,14 +273,62 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SummaryBuild, ::testing::Values(TestDriver::Sq
                          ConfigDBDriverName);
 
 // Two users, each a process with his own connection to the Firebird server, build the same
-// period's summary at once, round after round, each with conditions of his own: whoever
-// comes second waits for the first or is told the period is busy, and afterwards the period
-// holds exactly the rows of one build, never a mix or both.
-class SummaryTwoUsers : public ServerSkipping<SummaryBuild> {};
+// period at once, round after round: the one who starts first is held inside his transaction
+// once the period's old rows are gone, until the other has begun too. The second waits for
+// the first and is told the period is busy (left to the server, one of them failed on its
+// bare key or update conflict); after every round the period holds the rows of one build.
+// The first round makes the period's lock row, the others find it.
+class SummaryTwoUsers : public ServerSkipping<SummaryBuild> {
+public:
+    // What the two users' rounds came to: the rows the period held after each round, the
+    // builds that went through, the ones refused with the busy word, and every other failure
+    // a user was told of.
+    struct TOutcome {
+        QList<int> counts;
+        int built = 0;
+        int refused = 0;
+        QStringList failures;
+    };
+    // Runs the two users building `what` ("OC_ASVOD" or "OC_MAT"), user i with conditions[i].
+    void RunUsers(const QString& what, const QStringList& conditions, TOutcome& outcome)
+    {
+        QTemporaryDir sync;
+        std::vector<std::unique_ptr<QProcess>> users;
+        for (int user = 0; user < 2; ++user) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TRAMIN_BUILD_DB"), db->Location());
+            env.insert(QStringLiteral("TRAMIN_BUILD_TBLMAN"), GetTblMan()->StoreName());
+            env.insert(QStringLiteral("TRAMIN_BUILD_QUERIES"), QueryMan().Path);
+            env.insert(QStringLiteral("TRAMIN_BUILD_WHAT"), what);
+            env.insert(QStringLiteral("TRAMIN_BUILD_COND"), conditions[user]);
+            env.insert(QStringLiteral("TRAMIN_BUILD_USER"), QString::number(user));
+            env.insert(QStringLiteral("TRAMIN_BUILD_SYNC"), sync.path());
+            child->setProcessEnvironment(env);
+            child->setProcessChannelMode(QProcess::MergedChannels);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=PeriodBuildUser.DISABLED_BuildsThePeriodAsOneOfTwoUsers"),
+                          QStringLiteral("--gtest_also_run_disabled_tests")});
+            users.push_back(std::move(child));
+        }
+        for (int user = 0; user < 2; ++user) {
+            QProcess& child = *users[size_t(user)];
+            ASSERT_TRUE(child.waitForFinished(300000));
+            const QString out = QString::fromUtf8(child.readAll());
+            EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+            for (const QString& line : out.split(u'\n')) {
+                if (line.startsWith(QStringLiteral("BUILT"))) ++outcome.built;
+                if (line.startsWith(QStringLiteral("REFUSED"))) ++outcome.refused;
+                if (line.startsWith(QStringLiteral("FAILED "))) outcome.failures << line.mid(7);
+                if (user == 0 && line.startsWith(QStringLiteral("ROWS "))) outcome.counts << line.mid(5).trimmed().toInt();
+            }
+        }
+    }
+};
 
-constexpr int kRounds = 8;
+constexpr int kRounds = 4;
 
-TEST_P(SummaryTwoUsers, TwoUsersBuildingOnePeriodAtOnceLeaveTheRowsOfOneBuild)
+TEST_P(SummaryTwoUsers, TwoUsersBuildingOneAmortisationSummaryAtOnceLeaveTheRowsOfOneBuild)
 {
     ScriptedPrompts prompts;
     const QStringList conditions{QStringLiteral("+---"), QStringLiteral("+--+")};
@@ -290,58 +339,68 @@ TEST_P(SummaryTwoUsers, TwoUsersBuildingOnePeriodAtOnceLeaveTheRowsOfOneBuild)
         ASSERT_FALSE(alone.back().isEmpty());
     }
     ASSERT_NE(alone[0], alone[1]);
+    // No old rows for the second to wait on, no lock row yet.
     Run(QStringLiteral("DELETE FROM OC_ASVOD"));
+    Run(QStringLiteral("DELETE FROM OC_LOCK"));
 
-    QTemporaryDir sync;
-    std::vector<std::unique_ptr<QProcess>> users;
-    for (int user = 0; user < 2; ++user) {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TRAMIN_ASVOD_DB"), db->Location());
-        env.insert(QStringLiteral("TRAMIN_ASVOD_TBLMAN"), GetTblMan()->StoreName());
-        env.insert(QStringLiteral("TRAMIN_ASVOD_COND"), conditions[user]);
-        env.insert(QStringLiteral("TRAMIN_ASVOD_USER"), QString::number(user));
-        env.insert(QStringLiteral("TRAMIN_ASVOD_SYNC"), sync.path());
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=SummaryUser.DISABLED_BuildsThePeriodAsOneOfTwoUsers"),
-                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        users.push_back(std::move(child));
-    }
-    int built = 0;
-    for (int user = 0; user < 2; ++user) {
-        QProcess& child = *users[size_t(user)];
-        ASSERT_TRUE(child.waitForFinished(300000));
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-        for (const QString& line : out.split(u'\n'))
-            if (line.startsWith(QStringLiteral("BUILT "))) built += line.mid(6).trimmed().toInt();
-    }
-    EXPECT_GE(built, kRounds);
+    TOutcome outcome;
+    RunUsers(QStringLiteral("OC_ASVOD"), conditions, outcome);
+    ASSERT_EQ(outcome.counts.size(), kRounds);
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_TRUE(outcome.counts[round] == alone[0].size() || outcome.counts[round] == alone[1].size())
+            << "round " << round << ": " << outcome.counts[round] << " rows";
+    // Every round the held builder went through and the other was told the period is busy:
+    // never the server's bare conflict.
+    EXPECT_EQ(outcome.built, kRounds);
+    EXPECT_EQ(outcome.refused, kRounds);
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
     const QStringList rows = Summary(kClosed);
     EXPECT_TRUE(rows == alone[0] || rows == alone[1]) << rows.join(u'\n').toStdString();
 }
 
+TEST_P(SummaryTwoUsers, TwoUsersCollectingOneMaterialReportAtOnceLeaveTheRowsOfOneCollection)
+{
+    ScriptedPrompts prompts;
+    const TSqlCondition none = TOCMacroBuilder::None();
+    OCRep1Data().Period = QStringLiteral("202612");
+    ASSERT_TRUE(CollectMatReportData(none, none, none, none, none, none, 0)) << prompts.Texts().join(u'\n').toStdString();
+    const int alone = One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'")).toInt();
+    ASSERT_GT(alone, 0);
+    Run(QStringLiteral("DELETE FROM OC_MAT"));
+    Run(QStringLiteral("DELETE FROM OC_LOCK"));
+
+    TOutcome outcome;
+    RunUsers(QStringLiteral("OC_MAT"), {QString(), QString()}, outcome);
+    ASSERT_EQ(outcome.counts.size(), kRounds);
+    for (int round = 0; round < kRounds; ++round) EXPECT_EQ(outcome.counts[round], alone) << "round " << round;
+    EXPECT_EQ(outcome.built, kRounds);
+    EXPECT_EQ(outcome.refused, kRounds);
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, SummaryTwoUsers, ::testing::Values(TestDriver::FirebirdServer), ConfigDBDriverName);
 
-// Waits (up to a minute) until every user has left the mark `what` in the folder.
-bool AllUsersAt(const QDir& sync, const QString& what, int users)
+// Waits (up to a minute) until `count` marks `what` are in the folder.
+bool MarksAt(const QDir& sync, const QString& what, int count)
 {
     for (int wait = 0; wait < 6000; ++wait) {
-        if (sync.entryList({what + u'*'}, QDir::Files).size() >= users) return true;
-        QThread::msleep(5);
+        if (sync.entryList({what + u'*'}, QDir::Files).size() >= count) return true;
+        QThread::msleep(10);
     }
     return false;
 }
 
-// One of the two users of TwoUsersBuildingOnePeriodAtOnceLeaveTheRowsOfOneBuild, in a process
-// of his own: his connection, the parent's dictionary, his conditions. Each round both start
-// building together; he prints how many of his builds went through.
-TEST(SummaryUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
+void Mark(const QDir& sync, const QString& name) { QFile(sync.filePath(name)).open(QIODevice::WriteOnly); }
+
+// One of the two users of the tests above, in a process of his own: his connection, the
+// parent's dictionary and queries, his conditions. In round r user r % 2 starts and is held
+// after his deletion until the other has begun and had time to run his whole build; after
+// each round user 0 prints the period's rows, and at the end each his builds that went
+// through.
+TEST(PeriodBuildUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
 {
-    const QString location = qEnvironmentVariable("TRAMIN_ASVOD_DB");
-    if (location.isEmpty()) GTEST_SKIP() << "run by TwoUsersBuildingOnePeriodAtOnceLeaveTheRowsOfOneBuild";
+    const QString location = qEnvironmentVariable("TRAMIN_BUILD_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by SummaryTwoUsers";
     TestFirebirdServer* server = TestFirebirdServer::Get();
     ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
     TestInstallation inst;
@@ -352,8 +411,11 @@ TEST(SummaryUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
     db.AliasName = QStringLiteral("TRAMIN");
     db.Params = {QStringLiteral("PASSWORD=") + server->Password()};
     db.Open();
-    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_ASVOD_TBLMAN"));
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_BUILD_TBLMAN"));
     GetTblMan()->LoadList();
+    const QString previousQueries = QueryMan().Path;
+    QueryMan().Path = qEnvironmentVariable("TRAMIN_BUILD_QUERIES");
+    QueryMan().Load();
     // The rows are what is checked: the conditions are not kept in this process's settings.
     TOCSettings unkept;
     TOCSettings* previousSettings = SetOCSettings(&unkept);
@@ -361,27 +423,66 @@ TEST(SummaryUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
     period.RoundAm = 2;
     TOCPeriod* previous = SetOCPeriod(&period);
     const TSvodCond kept = OCSvodCond();
-    const QDir sync(qEnvironmentVariable("TRAMIN_ASVOD_SYNC"));
-    const QString user = qEnvironmentVariable("TRAMIN_ASVOD_USER");
-    int built = 0;
+    const QString keptPeriod = OCRep1Data().Period;
+    const QDir sync(qEnvironmentVariable("TRAMIN_BUILD_SYNC"));
+    const int user = qEnvironmentVariable("TRAMIN_BUILD_USER").toInt();
+    const bool summary = qEnvironmentVariable("TRAMIN_BUILD_WHAT") == u"OC_ASVOD";
+    const QString target = qEnvironmentVariable("TRAMIN_BUILD_WHAT");
     for (int round = 0; round < kRounds; ++round) {
-        const QString mark = QStringLiteral("round%1_").arg(round);
-        QFile(sync.filePath(mark + user)).open(QIODevice::WriteOnly);
-        EXPECT_TRUE(AllUsersAt(sync, mark, 2));
+        const QString r = QString::number(round);
+        const bool first = round % 2 == user;
+        Mark(sync, QStringLiteral("ready%1_%2").arg(r).arg(user));
+        EXPECT_TRUE(MarksAt(sync, QStringLiteral("ready%1_").arg(r), 2));
+        if (first) {
+            PeriodBuildPause() = [&](const QString& alias) {
+                if (alias.compare(target, Qt::CaseInsensitive) != 0) return;
+                Mark(sync, QStringLiteral("inside") + r);
+                EXPECT_TRUE(MarksAt(sync, QStringLiteral("second") + r, 1));
+                // Time enough for the other user's whole build, were he let through.
+                QThread::msleep(1500);
+            };
+        } else {
+            EXPECT_TRUE(MarksAt(sync, QStringLiteral("inside") + r, 1));
+            Mark(sync, QStringLiteral("second") + r);
+        }
+        // A builder may be told two things: the busy word when he comes second, and after a
+        // summary's commit the failure to keep its conditions in this process's settings,
+        // which have no database here. What was not said is struck off the script after.
         ScriptedPrompts prompts;
-        // The one word a second builder may hear; keeping the conditions in this process's
-        // settings (which have no database here) may fail after the rows are committed.
-        prompts.Answer(mrOk);
-        OCSvodCond().Conditions = qEnvironmentVariable("TRAMIN_ASVOD_COND");
-        OCSvodCond().Period = kClosed;
-        BuildAmortSummary(true);
+        prompts.Answer(mrOk).Answer(mrOk);
+        if (summary) {
+            OCSvodCond().Conditions = qEnvironmentVariable("TRAMIN_BUILD_COND");
+            OCSvodCond().Period = kClosed;
+            BuildAmortSummary(true);
+        } else {
+            const TSqlCondition none = TOCMacroBuilder::None();
+            OCRep1Data().Period = QStringLiteral("202612");
+            CollectMatReportData(none, none, none, none, none, none, 0);
+        }
+        PeriodBuildPause() = nullptr;
         const QString said = prompts.Texts().join(u' ');
-        if (said.contains(QStringLiteral("сейчас строит другой пользователь"))) std::printf("REFUSED\n");
-        else ++built;
+        while (!prompts.AllAnswered()) prompts.Message(TMsgKind::Plain, QString(), QString(), mbOK, mrOk);
+        // A summary that went through is followed by the settings' failure only.
+        const bool failed = summary ? said.contains(QStringLiteral("Произошла ошибка")) : !said.isEmpty();
+        if (said.contains(QStringLiteral("другой пользователь"))) std::printf("REFUSED\n");
+        else if (failed) std::printf("FAILED %s\n", QString(said).replace(u'\n', u' ').toUtf8().constData());
+        else std::printf("BUILT\n");
+        Mark(sync, QStringLiteral("done%1_%2").arg(r).arg(user));
+        EXPECT_TRUE(MarksAt(sync, QStringLiteral("done%1_").arg(r), 2));
+        if (user == 0) {
+            TQuery q;
+            q.DatabaseName = QStringLiteral("TRAMIN");
+            q.SQL << (summary ? QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202611'")
+                              : QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'"));
+            q.Open();
+            std::printf("ROWS %d\n", q.Fields()[0].AsInteger());
+            q.Close();
+        }
+        std::fflush(stdout);
     }
-    std::printf("BUILT %d\n", built);
-    std::fflush(stdout);
     OCSvodCond() = kept;
+    OCRep1Data().Period = keptPeriod;
+    QueryMan().Path = previousQueries;
     SetOCPeriod(previous);
     SetOCSettings(previousSettings);
     GetTblMan()->CloseLookupTables(true);
