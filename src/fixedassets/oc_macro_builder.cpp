@@ -6,6 +6,7 @@
 #include "common/sql_literal.h"
 #include "common/text_utils.h"
 #include "fixedassets/oc_report_info.h"
+#include "fixedassets/oc_svod_texts.h"
 #include "platform/base/exception.h"
 
 #include <QRegularExpression>
@@ -69,6 +70,16 @@ TMacroValue TOCMacroBuilder::QuotedDate(const TMDate& date)
 {
     if (date.IsNull()) throw Exception(OCMacroNameRefusedText() + QStringLiteral("''"));
     return TSqlCondition(u'\'' + OracleDateText(date) + u'\'');
+}
+
+TMacroValue TOCMacroBuilder::SelectionMark(bool chosen)
+{
+    return TSqlCondition(QString::fromUtf16(chosen ? OCSvodText::SomeChosen : OCSvodText::AllChosen));
+}
+
+TMacroValue TOCMacroBuilder::EmptyKeyPlaceholder(bool textKey)
+{
+    return TSqlCondition(QString::fromUtf16(textKey ? OCSvodText::TextPlaceholder : OCSvodText::GroupPlaceholder));
 }
 
 TMacroValue TOCMacroBuilder::AndConditionTight(const TSqlCondition& condition)

@@ -44,6 +44,11 @@ public:
     static TMacroValue StartCondition(bool withWorkTable);
     // " 1=1 " followed by " AND " + each condition that is not blank.
     static TMacroValue AllConditions(std::initializer_list<TSqlCondition> conditions);
+    // The consolidated statement's mark of a selection: "'ВЫБ'" when one was made, else "'ВСЕ'".
+    static TMacroValue SelectionMark(bool chosen);
+    // What an empty row key compares as in the consolidated statement's updates: 999999 for a
+    // group key, 'z___' (with its apostrophes) for a department or person key.
+    static TMacroValue EmptyKeyPlaceholder(bool textKey);
     // The working table under the alias AMORT: name + " AMORT "; a name that is not an
     // identifier is refused.
     static TMacroValue WorkTableAmort(const QString& physicalName);

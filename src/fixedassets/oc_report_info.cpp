@@ -1,7 +1,13 @@
 #include "fixedassets/oc_report_info.h"
 
+#include "accounting/o_period.h"
+#include "common/config_params.h"
+#include "platform/base/exception.h"
 #include "queries/query_info.h"
+#include "reports/xreport.h"
 #include "reports/xr_info.h"
+
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -83,3 +89,18 @@ QString ApplyReportGroups(TXRInfo& report, const TReportInfo& info)
     report.Groups = std::move(groups);
     return order.trimmed().isEmpty() ? QString() : QStringLiteral("ORDER BY ") + order;
 }
+
+QString OCCompanyName()
+{
+    return ReadTextParamOrRaise(QString::fromUtf16(AccText::EnterpriseParam)).value_or(QString());
+}
+
+std::unique_ptr<TXReport> NewOCReport(const QString& alias)
+{
+    auto report = std::make_unique<TXReport>(QCoreApplication::instance());
+    report->SetRepAlias(alias);
+    if (!report->Info || report->Info->Alias.compare(alias, Qt::CaseInsensitive) != 0)
+        throw Exception(QStringLiteral("Нет шаблона отчета ") + alias);
+    return report;
+}
+

@@ -13,6 +13,7 @@
 
 class TQueryInfo;
 class TXRInfo;
+class TXReport;
 
 // One grouping of the template as the report window needs it.
 class TGroupInfo {
@@ -75,3 +76,11 @@ public:
 // (letter case ignored; an ID the template lacks adds nothing). Returns the order text:
 // "ORDER BY " and the sort fields of those groupings joined by ",", empty when none has one.
 QString ApplyReportGroups(TXRInfo& report, const TReportInfo& info);
+
+// The enterprise's name, the COMPANY parameter of the module's templates.
+QString OCCompanyName();
+
+// The template of the alias read into a new engine owned by the application; a template the
+// store lacks is refused with "Нет шаблона отчета " and the alias.
+std::unique_ptr<TXReport> NewOCReport(const QString& alias);
+

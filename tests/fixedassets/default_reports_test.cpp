@@ -241,7 +241,9 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
                       QStringLiteral("'ВСЕ'"), all, all, all});
             t.Script(QStringLiteral("OC_U_REP_UPD_1"), {QLatin1String(key), QStringLiteral("'202612'")});
             for (const char* upd : {"OC_U_REP_UPD_2", "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
-                t.Script(QLatin1String(upd), {QLatin1String(key), QStringLiteral("'202612'"), all, all, all});
+                t.Script(QLatin1String(upd), {QLatin1String(key), QStringLiteral("'202612'"), all, all, all,
+                                              QLatin1String(key) == QLatin1String("SUBCOD") ? QStringLiteral("999999")
+                                                                                            : QStringLiteral("'z___'")});
         };
     };
     // The cards on the balance sheet at the end of December: all twenty-one.
@@ -451,8 +453,8 @@ TEST_P(DefaultReports, TheQueriesTakeTheirMacrosAndParametersInOrder)
         EXPECT_TRUE(described.contains(QLatin1String(name))) << name;
 }
 
-// While the update queries run, a row without a key takes the cards without one through the
-// placeholder; afterwards no placeholder is left.
+// A row without a key takes the cards without one: the updates compare both keys through
+// COALESCE with the placeholder they are given, and no table is written with it.
 TEST_P(DefaultReports, RowsWithoutAKeyTakeTheirCardsThroughThePlaceholder)
 {
     Run(QStringLiteral("UPDATE OC_MOVE SET MOL = NULL WHERE COD = 19"));
@@ -463,16 +465,13 @@ TEST_P(DefaultReports, RowsWithoutAKeyTakeTheirCardsThroughThePlaceholder)
            {QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), all, all, all, QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"),
             QStringLiteral("2"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), all, all, all});
     Script(QStringLiteral("OC_U_REP_UPD_1"), {QStringLiteral("MOL"), QStringLiteral("'202612'")});
-    for (const char* t : {"OC_SVVED", "OC_SWED_TEMP"})
-        Run(QStringLiteral(" UPDATE %1 SET MOL='z___' WHERE MOL IS NULL").arg(QLatin1String(t)));
     for (const char* upd : {"OC_U_REP_UPD_2", "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
-        Script(QLatin1String(upd), {QStringLiteral("MOL"), QStringLiteral("'202612'"), all, all, all});
-    for (const char* t : {"OC_SVVED", "OC_SWED_TEMP"})
-        Run(QStringLiteral(" UPDATE %1 SET MOL= NULL  WHERE MOL='z___'").arg(QLatin1String(t)));
+        Script(QLatin1String(upd), {QStringLiteral("MOL"), QStringLiteral("'202612'"), all, all, all, QStringLiteral("'z___'")});
     EXPECT_EQ(Column(QStringLiteral("SELECT E_KOLVO, E_CTOIM FROM OC_SVVED WHERE MOL IS NULL")),
               QStringList{QStringLiteral("1.00 32000.00")});
     EXPECT_EQ(One(QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_SVVED")), One(QStringLiteral("SELECT SUM(CTOIM) FROM OC_NOM")));
-    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_SVVED WHERE MOL = 'z___'")), QStringLiteral("0"));
+    for (const char* t : {"OC_SVVED", "OC_SWED_TEMP"})
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE MOL = 'z___'").arg(QLatin1String(t))), QStringLiteral("0")) << t;
     // The director's row has his cards but not the safe.
     EXPECT_EQ(Amount(QStringLiteral("SELECT E_CTOIM FROM OC_SVVED WHERE MOL = '101'")),
               Amount(QStringLiteral("SELECT SUM(CTOIM) FROM OC_NOM WHERE MOL = '101' AND COD <> 19")));

@@ -12,6 +12,7 @@
 #include "fixedassets/forms/oc_turnover.h"
 #include "fixedassets/oc_inventory.h"
 #include "fixedassets/oc_macro_builder.h"
+#include "fixedassets/oc_report_info.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_report_context.h"
@@ -35,19 +36,6 @@ QString L(const char* text) { return QString::fromUtf8(text); }
 const char* const kWait = "Формируется отчет...";
 const char* const kBindFailed = "Произошла ошибка при построении отчета";
 
-QString CompanyName()
-{
-    return ReadTextParamOrRaise(QString::fromUtf16(AccText::EnterpriseParam)).value_or(QString());
-}
-
-std::unique_ptr<TXReport> NewReport(const QString& alias)
-{
-    auto report = std::make_unique<TXReport>(qApp);
-    report->SetRepAlias(alias);
-    if (!report->Info || report->Info->Alias.compare(alias, Qt::CaseInsensitive) != 0)
-        throw Exception(QStringLiteral("Нет шаблона отчета ") + alias);
-    return report;
-}
 
 bool Blank(const TSqlCondition& c) { return c.Text().trimmed().isEmpty(); }
 
@@ -75,7 +63,7 @@ struct TPageTexts {
 TOCInventoryTexts TextsOf(const TPageTexts& page, const QString& period, bool hasGroup, bool hasOtdel, bool hasMol)
 {
     TOCInventoryTexts t;
-    t.Company = CompanyName();
+    t.Company = OCCompanyName();
     const TOCPeriod& p = GetOCPeriod();
     const TMDate first = p.FirstDay(period), last = p.LastDay(period);
     if (first.IsNull() || last.IsNull()) throw Exception(QStringLiteral("Недопустимый период: ") + period);
@@ -117,7 +105,7 @@ void PrintInventoryRegister(TOCRepWnd& w)
         const TSqlCondition mol =
             !molCode.isEmpty() ? OCMolMacroCondition(molCode, L("NOM"), L("MOL")) : TOCMacroBuilder::None();
 
-        std::unique_ptr<TXReport> report = NewReport(L("OC_INW"));
+        std::unique_ptr<TXReport> report = NewOCReport(L("OC_INW"));
         const TPageTexts page{w.lbOtdel, w.chkOtdel, w.lbGroup, w.chkGroup, w.lbMol};
         ApplyInventoryTexts(*report->Info, TextsOf(page, period, !Blank(group), !Blank(otdel), !Blank(mol)));
         report->ApplyInfo();
@@ -178,7 +166,7 @@ void PrintUnifiedForms(TOCRepWnd& w)
             w.cbProizv->isEnabled() ? TOCMacroBuilder::PurposeCondition(record.ProizvIndex) : none;
         const TSqlCondition expIn = w.ChkExpIn->isVisible() && w.ChkExpIn->isChecked() ? TOCMacroBuilder::InUseCondition() : none;
 
-        report = NewReport(L(form.Template));
+        report = NewOCReport(L(form.Template));
         const TPageTexts page{w.lbOtInw, w.chkOtInw, w.lbGrInw, w.chkGrInw, w.lbMolInw};
         ApplyInventoryTexts(*report->Info, TextsOf(page, record.Period, !Blank(group), !Blank(otdel), !Blank(mol)));
         report->ApplyInfo();

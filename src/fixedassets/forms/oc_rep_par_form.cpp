@@ -13,6 +13,7 @@
 #include "common/wait_window.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/oc_macro_builder.h"
+#include "fixedassets/oc_report_info.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_context.h"
 #include "fixedassets/oc_report_texts.h"
@@ -79,20 +80,6 @@ bool IsDateStem(const QString& stem)
 
 QString FieldText(const TField& f) { return f.IsNull() ? QString() : f.AsString().trimmed(); }
 
-QString CompanyName()
-{
-    return ReadTextParamOrRaise(QString::fromUtf16(AccText::EnterpriseParam)).value_or(QString());
-}
-
-// The template read into a new engine; one the store lacks is refused.
-std::unique_ptr<TXReport> NewReport(const QString& alias)
-{
-    auto report = std::make_unique<TXReport>(qApp);
-    report->SetRepAlias(alias);
-    if (!report->Info || report->Info->Alias.compare(alias, Qt::CaseInsensitive) != 0)
-        throw Exception(QStringLiteral("Нет шаблона отчета ") + alias);
-    return report;
-}
 
 // The table the entry's fields stand in: every field that has an answer must be described
 // there, so that a field the installation lacks is named rather than failing in the query.
@@ -313,8 +300,8 @@ void PrintMovement(TOCRepWnd& w)
     try {
         const int kind = CheckedServerKind(QStringLiteral("OC_MOVE"), index, *dialog);
         std::unique_ptr<TXReport> report =
-            NewReport(MovementTemplate(w.VidMoveRadioGroup->GetItemIndex(), w.CtoimIznosRadioGroup->GetItemIndex()));
-        SetRepParams(0, *report->Info, index, *dialog, CompanyName());
+            NewOCReport(MovementTemplate(w.VidMoveRadioGroup->GetItemIndex(), w.CtoimIznosRadioGroup->GetItemIndex()));
+        SetRepParams(0, *report->Info, index, *dialog, OCCompanyName());
         report->ApplyInfo();
         report->MacroValues->clear();
         report->MacroValues->push_back(TMacroValue(TOCMacroBuilder::AllRows(RepParCondition(index, *dialog, kind))));
@@ -337,8 +324,8 @@ void PrintObjectList(TOCRepWnd& w)
     try {
         const int kind = CheckedServerKind(QStringLiteral("OC_NOM"), index, *dialog);
         const QString alias = ObjectListTemplate(way, view);
-        std::unique_ptr<TXReport> report = NewReport(alias);
-        SetRepParams(1, *report->Info, index, *dialog, CompanyName());
+        std::unique_ptr<TXReport> report = NewOCReport(alias);
+        SetRepParams(1, *report->Info, index, *dialog, OCCompanyName());
         report->ApplyInfo();
         TOCReport record;
         record.Info = way == 6 ? w.FBookInfo : view % 2 == 1 ? w.FMainInfo : w.FTotalsInfo;

@@ -605,17 +605,18 @@ void TOCRepWnd::CallValid(TGetEdit* sender, const TMValue& value)
 
 // --- the grouping lists ---
 
-void TOCRepWnd::GroupReflect(int index, QListWidget* list)
+void FillReportGroupList(QListWidget* list, const TReportInfo* info, int index)
 {
     const QSignalBlocker block(list);
     list->clear();
     // Without a description the list stays empty: its items would tick nothing.
-    if (FCurInfo) {
-        for (const TReportInfo::TEntry& entry : FCurInfo->Groups) {
+    if (info) {
+        const QColor fixed = list->window()->palette().color(QPalette::Disabled, QPalette::Text);
+        for (const TReportInfo::TEntry& entry : info->Groups) {
             auto* item = new QListWidgetItem(entry.Text, list);
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (!entry.Info || !entry.Info->Fixed) flags |= Qt::ItemIsUserCheckable;
-            else item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            else item->setForeground(fixed);
             item->setFlags(flags);
             item->setCheckState(entry.Info && entry.Info->Active ? Qt::Checked : Qt::Unchecked);
         }
@@ -625,8 +626,14 @@ void TOCRepWnd::GroupReflect(int index, QListWidget* list)
     } else {
         list->setEnabled(true);
         list->setCurrentRow(qBound(0, index, list->count() - 1));
-        GroupListClick(list);
     }
+}
+
+void TOCRepWnd::GroupReflect(int index, QListWidget* list)
+{
+    const QSignalBlocker block(list);
+    FillReportGroupList(list, FCurInfo, index);
+    if (list->count() != 0) GroupListClick(list);
     list->viewport()->update();
 }
 

@@ -40,6 +40,11 @@ struct TOCRepPrintSteps {
 };
 TOCRepPrintSteps& OCRepPrintSteps();
 
+// Fills a grouping list from the description's groupings, its signals held: a fixed grouping
+// is shown greyed and cannot be unticked; the list is disabled when empty (also without a
+// description), else the row `index` (held within the list) becomes current.
+void FillReportGroupList(QListWidget* list, const TReportInfo* info, int index);
+
 class TOCRepWnd : public QDialog {
     Q_OBJECT
 public:

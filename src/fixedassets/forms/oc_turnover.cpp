@@ -11,6 +11,7 @@
 #include "accounting/o_period.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/oc_macro_builder.h"
+#include "fixedassets/oc_report_info.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_report_context.h"
@@ -35,26 +36,12 @@ QString L(const char* text) { return QString::fromUtf8(text); }
 const char* const kWait = "Формируется отчет...";
 const char* const kBindFailed = "Произошла ошибка при построении отчета";
 
-QString CompanyName()
-{
-    return ReadTextParamOrRaise(QString::fromUtf16(AccText::EnterpriseParam)).value_or(QString());
-}
-
-// A template read into a new engine; a template the store lacks is refused.
-std::unique_ptr<TXReport> NewReport(const QString& alias)
-{
-    auto report = std::make_unique<TXReport>(qApp);
-    report->SetRepAlias(alias);
-    if (!report->Info || report->Info->Alias.compare(alias, Qt::CaseInsensitive) != 0)
-        throw Exception(QStringLiteral("Нет шаблона отчета ") + alias);
-    return report;
-}
 
 TOCTurnoverTexts TextsOf(TOCRepWnd& w, const QString& period, bool hasGroup, bool hasOtdel, bool hasMol,
                          const QString& alias)
 {
     TOCTurnoverTexts t;
-    t.Company = CompanyName();
+    t.Company = OCCompanyName();
     t.Period = period;
     const TOCPeriod& p = GetOCPeriod();
     t.PeriodText = p.PeriodText(1, period);
@@ -129,7 +116,7 @@ void BuildTurnover(TOCRepWnd& window, const QString& period, const TSqlCondition
                    TWaitBox& wait, const TSqlCondition& mol, const TSqlCondition& otdel)
 {
     const QString alias = L("OC_OBOR");
-    std::unique_ptr<TXReport> report = NewReport(alias);
+    std::unique_ptr<TXReport> report = NewOCReport(alias);
     ApplyTurnoverTexts(*report->Info, TextsOf(window, period, !Blank(group), !Blank(otdel), !Blank(mol), alias));
     report->ApplyInfo();
     TInwOborReport record;
@@ -149,7 +136,7 @@ void BuildBalanceTurnover(TOCRepWnd& window, const QString& period, const TSqlCo
     record.Info = window.FMainInfo;
     const TSqlCondition none = TOCMacroBuilder::None();
     // Bound before the working table opens, so that its filling sees the conditions.
-    std::unique_ptr<TXReport> report = NewReport(alias);
+    std::unique_ptr<TXReport> report = NewOCReport(alias);
     CheckBound(record.Bind(report.get(), group, otdel, mol, none, none, none, none, none));
 
     TXTable table;

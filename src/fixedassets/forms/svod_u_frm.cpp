@@ -7,6 +7,7 @@
 #include "common/mvalue.h"
 #include "common/prompts.h"
 #include "common/valid_info.h"
+#include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/forms/svod_u_frm_texts.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_register_steps.h"
@@ -659,24 +660,7 @@ void TSvodUFrm::FirstLoad()
 void TSvodUFrm::GroupReflect(int index)
 {
     if (!FReportInfo) return;
-    {
-        const QSignalBlocker block(GroupList);
-        GroupList->clear();
-        for (const TReportInfo::TEntry& entry : FReportInfo->Groups) {
-            auto* item = new QListWidgetItem(entry.Text, GroupList);
-            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (!entry.Info || !entry.Info->Fixed) flags |= Qt::ItemIsUserCheckable;
-            else item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-            item->setFlags(flags);
-            item->setCheckState(entry.Info && entry.Info->Active ? Qt::Checked : Qt::Unchecked);
-        }
-        if (GroupList->count() == 0) {
-            GroupList->setEnabled(false);
-        } else {
-            GroupList->setEnabled(true);
-            GroupList->setCurrentRow(qBound(0, index, GroupList->count() - 1));
-        }
-    }
+    FillReportGroupList(GroupList, FReportInfo, index);
     GroupListClick();
     GroupList->viewport()->update();
 }

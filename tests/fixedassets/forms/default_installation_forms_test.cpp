@@ -5699,8 +5699,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TOCSvodSteps.BuildSvodOborVed"), "the amortisation totals card by card: later work"},
-        {QStringLiteral("TOCSvodSteps.BuildSvodOborVedByGroup"), "the consolidated statement's lists: later work"},
-        {QStringLiteral("TOCSvodSteps.PrintSvodOborVed"), "the amortisation totals card by card: later work"},
     };
 
     QStringList headers;

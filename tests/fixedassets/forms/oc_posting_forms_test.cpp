@@ -20,6 +20,7 @@
 #include "admin/tf_access.h"
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
+#include "reports/report_dump.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
@@ -49,6 +50,7 @@
 #include "on_modal.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -1010,8 +1012,8 @@ public:
 
 // The four summary commands from the menu "Отчеты" over the sample enterprise's closed
 // November: the summary built and its window opened with the posting item, "Повторить" opening
-// it again; the material report collected and printed into the preview; the consolidated
-// statement and the totals up to their builds, which tell that they are not available yet.
+// it again; the material report collected and printed into the preview; the
+// totals up to their build, which tells that it is not available yet.
 TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
 {
     LogOn();
@@ -1116,12 +1118,12 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
     EXPECT_GT(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202611'")).toInt(), 0);
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202610'")), QStringLiteral("1"));
 
-    // The consolidated statement and the totals reach their builds, not there yet.
+    // The totals reach their build, not there yet.
     struct TLater {
         const char* entry;
         int page;
     };
-    for (const TLater& c : {TLater{"Сводная оборотная ведомость", 1}, TLater{"Итоговые данные по амортизации", 3}}) {
+    for (const TLater& c : {TLater{"Итоговые данные по амортизации", 3}}) {
         SCOPED_TRACE(c.entry);
         const QString entry = QString::fromUtf8(c.entry);
         period = ConfirmPeriod(c.page == 1 ? closed : GetOCPeriod().CurPeriod);
@@ -1152,4 +1154,121 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
         EXPECT_TRUE(prompts.AllAnswered()) << entry;
         EXPECT_EQ(prompts.shown().back().caption, QString::fromUtf8(entry));
     }
+}
+
+namespace {
+
+// The statement's preview: its template, the cells of its data rows by column, its title.
+class SvodPreview final : public TReportOutput {
+public:
+    quint8 ShowPrintDialog(TXReport& report, QObject*) override
+    {
+        ++shown;
+        alias = report.Info ? report.Info->Alias : QString();
+        columns.clear();
+        for (int i = 0; i < report.Columns->Count(); ++i) columns << report.Columns->Items(i)->Alias;
+        rows.clear();
+        for (const QString& row : DumpReportRows(report)) {
+            if (!row.startsWith(QStringLiteral("D "))) continue;
+            QString text = row.mid(2);
+            const qsizetype flags = text.indexOf(QStringLiteral(" {"));
+            if (flags >= 0) text = text.left(flags);
+            rows.push_back(text.split(u'|'));
+        }
+        if (report.Info)
+            for (int i = 0; i < report.Info->Params->Count(); ++i)
+                params[report.Info->Params->Items(i)->Name.toUpper()] = report.Info->Params->Items(i)->Value;
+        return 0;
+    }
+    void ShowView(TXReport&, QObject*) override {}
+    void BringViewToFront(TXReport&) override {}
+    // The column's cells over the data rows, as numbers, the rows whose key is blank (totals) left out.
+    double Sum(const QString& column) const
+    {
+        const qsizetype at = columns.indexOf(column);
+        double sum = 0;
+        for (const QStringList& r : rows)
+            if (at >= 0 && at < r.size() && !r.value(0).trimmed().isEmpty())
+                sum += QString(r[at]).remove(u' ').remove(QChar(0xA0)).replace(u',', u'.').toDouble();
+        return sum;
+    }
+    int shown = 0;
+    QString alias;
+    QStringList columns;
+    std::vector<QStringList> rows;
+    std::map<QString, QString> params;
+};
+
+}  // namespace
+
+// "Сводная оборотная ведомость" from the menu "Отчеты" over the sample enterprise's November,
+// for each grouping chosen by its radio button: the statement is built by the installation's
+// queries and previewed through the template of the grouping, one row per group, department
+// or person, its closing value adding up to the cards' value by plain SQL; the form comes
+// back until "Отменить".
+TEST_F(PostingOnDefault, TheConsolidatedStatementIsBuiltAndPreviewedForEachGrouping)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const QString closed = QStringLiteral("202611");
+    const QString balance = QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_MOVE m WHERE m.OPER_TYPE = 'ПОСТ' AND m.PERIOD <= '202611'");
+    struct Case {
+        const char* radio;
+        const char* alias;
+        const char* keys;   // the rows by plain SQL
+        const char* extra;  // narrowing of the cards' value to the rows that have a key
+    } cases[] = {
+        {"SortGroup", "OC_SVVED", "SELECT COUNT(*) FROM OC_GROUP WHERE PRIZNAK = 1", ""},
+        {"SortDevision", "OC_SVVED1", "SELECT COUNT(*) FROM OTDEL", " AND m.OTDEL IS NOT NULL"},
+        {"SortMol", "OC_SVVED2", "SELECT COUNT(*) FROM KADRY", " AND m.MOL IN (SELECT TAB_N FROM KADRY)"},
+    };
+    SvodPreview preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        preview = SvodPreview();
+        auto period = ConfirmPeriod(closed);
+        int shown = 0;
+        std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
+            ++shown;
+            if (shown == 1) {
+                EXPECT_EQ(w->Notebook1->currentIndex(), 1);
+                auto* radio = w->findChild<QRadioButton*>(QLatin1String(c.radio));
+                EXPECT_NE(radio, nullptr);
+                if (radio) QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+                if (QLatin1String(c.radio) == QLatin1String("SortDevision"))
+                    w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_svod_dialog.png")));
+                OnModalOf<TSvodUFrm>(onForm);
+                prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
+                QTest::mouseClick(w->CountButton, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+            }
+        };
+        OnModalOf<TSvodUFrm>(onForm);
+        ASSERT_TRUE(RunReportsEntry(form.get(), QStringLiteral("Сводная оборотная ведомость")));
+        EXPECT_TRUE(*period);
+        EXPECT_EQ(shown, 2);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        ASSERT_EQ(preview.shown, 1) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(preview.alias, QLatin1String(c.alias));
+        EXPECT_EQ(preview.params["ZPERIOD"], closed);
+        EXPECT_EQ(preview.params["PERIOD"], QStringLiteral("Ноябрь 2026 г."));
+        EXPECT_EQ(preview.params["ENDDATE"], QStringLiteral("01.12.2026"));
+        EXPECT_EQ(preview.params["OTDEL"], QStringLiteral("по всему предприятию"));
+        // One row per key of the grouping, as the statement table holds them.
+        int keyed = 0;
+        for (const QStringList& r : preview.rows)
+            if (!r.value(0).trimmed().isEmpty()) ++keyed;
+        EXPECT_EQ(QString::number(keyed), One(QLatin1String(c.keys)));
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_SVVED WHERE PERIOD = '202611'")), One(QLatin1String(c.keys)));
+        EXPECT_NEAR(preview.Sum(QStringLiteral("E_CTOIM")), One(balance + QLatin1String(c.extra)).toDouble(), 0.005)
+            << preview.columns.join(u' ').toStdString();
+        EXPECT_NEAR(preview.Sum(QStringLiteral("E_CTOIM")),
+                    One(QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_SVVED WHERE PERIOD = '202611'")).toDouble(), 0.005);
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_SWED_TEMP")), QStringLiteral("0"));
+    }
+    SetReportOutput(previous);
 }
