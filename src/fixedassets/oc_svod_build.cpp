@@ -1,6 +1,17 @@
 #include "fixedassets/oc_svod_build.h"
 
+#include "common/app_exception.h"
+#include "common/prompts.h"
 #include "common/rounding.h"
+#include "common/wait_window.h"
+#include "commondb/period_build_lock.h"
+#include "fixedassets/oc_summary_commands.h"
+#include "fixedassets/oc_svod_lists.h"
+#include "fixedassets/oc_svod_print.h"
+#include "fixedassets/oc_svod_texts.h"
+#include "platform/base/exception.h"
+#include "tables/tbl_man.h"
+#include "tables/xtransaction.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_svod_build_texts.h"
@@ -72,10 +83,10 @@ QString Physical(const TTblInfo& info, const char* alias) { return info.FieldNam
 
 }  // namespace
 
-TSvodConditions SvodConditions(const TTblInfo& move, const TTblInfo& amort)
+TSvodCardConditions SvodCardConditions(const TTblInfo& move, const TTblInfo& amort)
 {
     const TRep1Data& data = OCRep1Data();
-    TSvodConditions c;
+    TSvodCardConditions c;
     const QString otdel = data.OtdelCod.trimmed();
     if (!otdel.isEmpty()) {
         c.MoveOtdel = OCOtdelCondition(otdel, QString(), data.OtdelWithSub, Col(move, "OTDEL"), Col(move, "OTD_OLD"));
@@ -511,4 +522,93 @@ void UpdateSvodOborVedRows(TSvodCardQueries& q, QStringList& lost)
                         .arg(p->Amort, 0, 'f', 2)
                         .arg(p->AmortYear, 0, 'f', 2);
     }
+}
+
+void BuildSvodOborVed(bool& found)
+{
+    TRep1Data& data = OCRep1Data();
+    const QString period = data.Period;
+    QStringList errors, lost;
+    bool complete = false;
+    {
+        TWaitBox wait(T(OCSvodText::Building) + GetOCPeriod().PeriodText(1, period) + T(OCSvodText::BuildingSuffix));
+        TSvodBuildLists lists(data);
+        try {
+            TTblInfo nom, group, move, svved, amort;
+            GetTblMan()->ReadTblInfo(L("OC_NOM"), nom);
+            GetTblMan()->ReadTblInfo(L("OC_GROUP"), group);
+            GetTblMan()->ReadTblInfo(L("OC_MOVE"), move);
+            GetTblMan()->ReadTblInfo(L("OC_SVVED"), svved);
+            GetTblMan()->ReadTblInfo(L("OC_AMORT"), amort);
+            // From the deletion of the period's old rows to the last card's update: one unit.
+            TXTransaction tx(svved.Database);
+            tx.Start();
+            try {
+                LockPeriodBuild(svved, period, T(Txt::PeriodBusy));
+                TQuery cards;
+                bool ok = OpenSvodCardList(cards, nom, group, move, wait);
+                if (ok && (found || HasPeriodRows(L("OC_SVVED"), period))) {
+                    TQuery del;
+                    ok = DeleteSvodPeriod(del, svved, wait);
+                }
+                PausePeriodBuild(svved.Alias);
+                if (ok) {
+                    TQuery list;
+                    switch (data.SortBy) {
+                    case 1: ok = FillSvodOtdelList(list, svved, wait); break;
+                    case 2: ok = FillSvodMolList(list, svved, wait); break;
+                    default: ok = FillSvodGroupList(list, svved, group, wait); break;
+                    }
+                }
+                if (ok) {
+                    const TSvodCardConditions c = SvodCardConditions(move, amort);
+                    TSvodCardQueries q;
+                    PrepareSvodCardQueries(q, move, amort, svved, c.MoveOtdel, c.MoveMol, c.AmortOtdel, c.AmortMol);
+                    const QString inw = nom.FindField(L("INW")) ? nom.FieldNameByAlias(L("INW")) : QString();
+                    int n = 0;
+                    for (cards.First(); !cards.Eof(); cards.Next(), ++n) {
+                        wait.SetText(T(Txt::CardsPassed) + QString::number(n) + T(Txt::CardsPassedSuffix));
+                        try {
+                            ClearOtdelMolParams();
+                            ReadSvodCard(cards, nom, q.Value);
+                            if (CollectOtdelMolMoves(q) && CollectOtdelMolAmort(q)) UpdateSvodOborVedRows(q, lost);
+                        } catch (const EAbort&) {
+                            throw;
+                        } catch (const std::exception& e) {
+                            const QString number = inw.isEmpty() ? QString() : Text(cards.FieldByName(inw));
+                            errors << T(Txt::Card) + number + T(Txt::CardSeparator) + QString::fromUtf8(e.what());
+                        }
+                    }
+                    ClearOtdelMolParams();
+                    complete = errors.isEmpty();
+                }
+                if (complete) tx.Commit();
+                else tx.Rollback();
+            } catch (...) {
+                if (tx.IsStarted()) tx.Rollback();
+                throw;
+            }
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            errors << QString::fromUtf8(e.what());
+        }
+        wait.PopAll();
+    }
+    found = true;
+    if (!errors.isEmpty()) {
+        errors << T(Txt::RolledBack);
+        GetPrompts().ShowProtocol(errors, T(Txt::ProtocolCaption), QString());
+        return;
+    }
+    if (!complete) return;
+    if (!lost.isEmpty()) GetPrompts().ShowProtocol(lost, T(Txt::ProtocolCaption), QString());
+    PrintSvodOborVed(0);
+}
+
+void InstallSvodBuildSteps()
+{
+    OCSvodSteps().BuildSvodOborVed = [](bool found) {
+        BuildSvodOborVed(found);
+        return found;
+    };
 }

@@ -39,10 +39,10 @@ void PrepareSvodCardQueries(TSvodCardQueries& q, const TTblInfo& move, const TTb
 
 // The selection conditions of the build from OCRep1Data() (blank for a blank code): over
 // OC_MOVE the department or person on either side, over OC_AMORT the row's own.
-struct TSvodConditions {
+struct TSvodCardConditions {
     QString MoveOtdel, MoveMol, AmortOtdel, AmortMol;
 };
-TSvodConditions SvodConditions(const TTblInfo& move, const TTblInfo& amort);
+TSvodCardConditions SvodCardConditions(const TTblInfo& move, const TTblInfo& amort);
 
 // Empties SvodParams.
 void ClearOtdelMolParams();
@@ -86,3 +86,15 @@ bool CollectOtdelMolAmort(TSvodCardQueries& q);
 // there (its department or person outside the statement's list) changes nothing; each such is
 // appended to `lost` with its key and amounts.
 void UpdateSvodOborVedRows(TSvodCardQueries& q, QStringList& lost);
+
+// Builds the statement of OCRep1Data().Period card by card: the card list, the period's old
+// rows deleted (when `found` says there are some, or another build left some meanwhile), the
+// rows of the grouping, every card's contributions; one transaction under the period's lock,
+// so another user's build waits or is refused. Any card's error rolls the whole build back,
+// the period's earlier rows staying; the errors go into one protocol, a line per card with its
+// inventory number, and nothing is printed. Contributions without their row go into the
+// protocol too, and the statement is printed (mode 0). `found` is true afterwards.
+void BuildSvodOborVed(bool& found);
+
+// The totals command builds through the one above.
+void InstallSvodBuildSteps();

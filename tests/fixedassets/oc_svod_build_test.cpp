@@ -130,7 +130,7 @@ public:
         d.OtdelWithSub = false;
         d.MolCod = mol;
         *d.SvodOtdelCodes = otdelCodes;
-        const TSvodConditions c = SvodConditions(move, amort);
+        const TSvodCardConditions c = SvodCardConditions(move, amort);
         queries = std::make_unique<TSvodCardQueries>();
         PrepareSvodCardQueries(*queries, move, amort, svved, c.MoveOtdel, c.MoveMol, c.AmortOtdel, c.AmortMol);
     }
