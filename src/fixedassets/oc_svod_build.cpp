@@ -69,13 +69,17 @@ struct TDepMolMask {
 };
 
 // A contribution from the movement the query stands on.
-std::unique_ptr<TOtdelMolParam> ParamFromRow(const TQuery& moves, const TSvodCardQueries::TNames& n)
+// The movement statement's columns, in the order it selects them.
+enum TMoveColumn : int { kId, kOtdel, kOtdOld, kMol, kMolOld, kOperDate, kOperType, kCtoim, kSIznoc, kECtoim, kEIznoc };
+
+std::unique_ptr<TOtdelMolParam> ParamFromRow(const TQuery& moves)
 {
+    const TFields& f = moves.Fields();
     auto p = std::make_unique<TOtdelMolParam>();
-    p->StartValue = Round2(Amount(FieldOf(moves, n.Ctoim)));
-    p->StartWear = Round2(Amount(FieldOf(moves, n.SIznoc)));
-    p->EndValue = Round2(Amount(FieldOf(moves, n.ECtoim)));
-    p->EndWear = Round2(Amount(FieldOf(moves, n.EIznoc)));
+    p->StartValue = Round2(Amount(f[kCtoim]));
+    p->StartWear = Round2(Amount(f[kSIznoc]));
+    p->EndValue = Round2(Amount(f[kECtoim]));
+    p->EndWear = Round2(Amount(f[kEIznoc]));
     return p;
 }
 
@@ -238,24 +242,38 @@ void PrepareSvodCardQueries(TSvodCardQueries& q, const TTblInfo& move, const TTb
     if (data.SortBy == 0) q.Update.ParamByName(L("RowKey")).SetAsInteger(0);
     else q.Update.ParamByName(L("RowKey")).SetAsString(QString());
     q.Update.Prepare();
+    q.UpdateParams.clear();
+    for (int g = 0; g < 4; ++g)
+        for (int c = 0; c < 3; ++c) q.UpdateParams.push_back(&q.Update.ParamByName(QStringLiteral("G%1_%2").arg(g).arg(c)));
+    for (const char* name : {"AMORT", "AMORT_YEAR", "RowKey"}) q.UpdateParams.push_back(&q.Update.ParamByName(L(name)));
+    q.CardColumns.clear();
 }
 
 void ClearOtdelMolParams() { Params().clear(); }
 
-QString CardPresenceMask(const TDataSet& cards, const TTblInfo& nom)
+namespace {
+
+QString Presence(const TField& operPrih, const TField& dprih, const TField& operSpis, const TField& dspis)
 {
     const TOCPeriod& per = GetOCPeriod();
-    const QString period = OCRep1Data().Period;
+    const QString& period = OCRep1Data().Period;
     QString mask = T(PresenceMask::HeldThrough);
-    const TField& operPrih = FieldOf(cards, Physical(nom, "OPER_PRIH"));
-    if (!operPrih.IsNull() && operPrih.AsInteger() > 0 &&
-        per.ComparePeriod(DateOf(FieldOf(cards, Physical(nom, "DPRIH"))), period) == 0)
+    if (!operPrih.IsNull() && operPrih.AsInteger() > 0 && per.ComparePeriod(DateOf(dprih), period) == 0)
         mask = PresenceMask::WithReceipt(mask);
-    const TField& operSpis = FieldOf(cards, Physical(nom, "OPER_SPIS"));
-    if (!operSpis.IsNull() && operSpis.AsInteger() > 0 &&
-        per.ComparePeriod(DateOf(FieldOf(cards, Physical(nom, "DSPIS"))), period) == 0)
+    if (!operSpis.IsNull() && operSpis.AsInteger() > 0 && per.ComparePeriod(DateOf(dspis), period) == 0)
         mask = PresenceMask::WithDisposal(mask);
     return mask;
+}
+
+// The card list's columns ReadSvodCard reads, in this order.
+const char* const kCardColumns[] = {"OPER_PRIH", "DPRIH", "OPER_SPIS", "DSPIS", "OTDEL", "MOL", "SUBCOD", "COD", "IZNOC"};
+
+}  // namespace
+
+QString CardPresenceMask(const TDataSet& cards, const TTblInfo& nom)
+{
+    return Presence(FieldOf(cards, Physical(nom, "OPER_PRIH")), FieldOf(cards, Physical(nom, "DPRIH")),
+                    FieldOf(cards, Physical(nom, "OPER_SPIS")), FieldOf(cards, Physical(nom, "DSPIS")));
 }
 
 double CardValueAtPeriodEnd(TQuery& value)
@@ -268,17 +286,20 @@ double CardValueAtPeriodEnd(TQuery& value)
     return v;
 }
 
-void ReadSvodCard(const TDataSet& cards, const TTblInfo& nom, TQuery& value)
+void ReadSvodCard(const TDataSet& cards, const TTblInfo& nom, TSvodCardQueries& q)
 {
+    std::vector<int>& at = q.CardColumns;
+    if (at.empty())
+        for (const char* alias : kCardColumns) at.push_back(cards.Fields().IndexOf(&FieldOf(cards, Physical(nom, alias))));
+    const TFields& f = cards.Fields();
     TRep1Temp& temp = OCRep1Temp();
-    temp.Presence = CardPresenceMask(cards, nom);
-    temp.Otdel = Text(FieldOf(cards, Physical(nom, "OTDEL")));
-    temp.Mol = Text(FieldOf(cards, Physical(nom, "MOL")));
-    const TField& subcod = FieldOf(cards, Physical(nom, "SUBCOD"));
-    temp.Subcod = subcod.IsNull() ? 0 : subcod.AsInteger();
-    temp.Cod = FieldOf(cards, Physical(nom, "COD")).AsInteger();
-    temp.StartValue = temp.EndValue = Round2(CardValueAtPeriodEnd(value));
-    temp.StartWear = temp.EndWear = Round2(Amount(FieldOf(cards, Physical(nom, "IZNOC"))));
+    temp.Presence = Presence(f[at[0]], f[at[1]], f[at[2]], f[at[3]]);
+    temp.Otdel = Text(f[at[4]]);
+    temp.Mol = Text(f[at[5]]);
+    temp.Subcod = f[at[6]].IsNull() ? 0 : f[at[6]].AsInteger();
+    temp.Cod = f[at[7]].AsInteger();
+    temp.StartValue = temp.EndValue = Round2(CardValueAtPeriodEnd(q.Value));
+    temp.StartWear = temp.EndWear = Round2(Amount(f[at[8]]));
 }
 
 bool IsOtdelSelected(const QString& code)
@@ -343,16 +364,17 @@ bool CollectOtdelMolMoves(TSvodCardQueries& q)
     for (; moves.Active() && !moves.Bof() && !moves.IsEmpty(); moves.Prior(), ++i) {
         oldSide.Reset();
         newSide.Reset();
-        const QString newKey = Text(FieldOf(moves, sortBy == 1 ? n.Otdel : n.Mol));
-        const QString oldKey = Text(FieldOf(moves, sortBy == 1 ? n.OtdOld : n.MolOld));
-        const QString type = Text(FieldOf(moves, n.OperType));
-        const TMDate date = DateOf(FieldOf(moves, n.OperDate));
+        const TFields& f = moves.Fields();
+        const QString newKey = Text(f[sortBy == 1 ? kOtdel : kMol]);
+        const QString oldKey = Text(f[sortBy == 1 ? kOtdOld : kMolOld]);
+        const QString type = Text(f[kOperType]);
+        const TMDate date = DateOf(f[kOperDate]);
         if (date < data.BeginDate) {
             // The card's state at the start of the period.
-            temp.StartValue = temp.EndValue = Round2(Amount(FieldOf(moves, n.ECtoim)));
-            temp.StartWear = temp.EndWear = Round2(Amount(FieldOf(moves, n.EIznoc)));
-            if (sortBy == 1) temp.Otdel = Text(FieldOf(moves, n.Otdel));
-            else if (sortBy == 2) temp.Mol = Text(FieldOf(moves, n.Mol));
+            temp.StartValue = temp.EndValue = Round2(Amount(f[kECtoim]));
+            temp.StartWear = temp.EndWear = Round2(Amount(f[kEIznoc]));
+            if (sortBy == 1) temp.Otdel = Text(f[kOtdel]);
+            else if (sortBy == 2) temp.Mol = Text(f[kMol]);
             break;
         }
         finalCheck = sortBy != 1;
@@ -394,18 +416,18 @@ bool CollectOtdelMolMoves(TSvodCardQueries& q)
         }
         if (skipped) continue;
         if (!oldSide.Key.isEmpty()) {
-            auto p = ParamFromRow(moves, n);
+            auto p = ParamFromRow(moves);
             p->Mask = oldSide.Mask();
             params.emplace_back(oldSide.Key, std::move(p));
         }
         if (!newSide.Key.isEmpty()) {
-            auto p = ParamFromRow(moves, n);
+            auto p = ParamFromRow(moves);
             p->Mask = newSide.Mask();
             if (type == receipt && std::fabs(p->StartValue) < 0.01) p->StartValue = p->EndValue;
             params.emplace_back(newSide.Key, std::move(p));
         }
-        temp.EndValue = Round2(Amount(FieldOf(moves, n.ECtoim)));
-        temp.EndWear = Round2(Amount(FieldOf(moves, n.EIznoc)));
+        temp.EndValue = Round2(Amount(f[kECtoim]));
+        temp.EndWear = Round2(Amount(f[kEIznoc]));
     }
     moves.Close();
 
@@ -498,20 +520,21 @@ void UpdateSvodOborVedRows(TSvodCardQueries& q, QStringList& lost)
     TQuery& u = q.Update;
     for (const auto& [key, p] : Params()) {
         const QString& mask = p->Mask;
+        const std::vector<TParam*>& par = q.UpdateParams;
         for (int g = 0; g < 4; ++g) {
             const bool counts = PresenceMask::Counts(mask, PresenceMask::TPosition(g));
             const bool start = g < 2;
-            u.ParamByName(QStringLiteral("G%1_0").arg(g)).SetAsFloat(counts ? 1 : 0);
-            u.ParamByName(QStringLiteral("G%1_1").arg(g)).SetAsFloat(counts ? (start ? p->StartValue : p->EndValue) : 0);
-            u.ParamByName(QStringLiteral("G%1_2").arg(g)).SetAsFloat(counts ? (start ? p->StartWear : p->EndWear) : 0);
+            par[size_t(g * 3)]->SetAsFloat(counts ? 1 : 0);
+            par[size_t(g * 3 + 1)]->SetAsFloat(counts ? (start ? p->StartValue : p->EndValue) : 0);
+            par[size_t(g * 3 + 2)]->SetAsFloat(counts ? (start ? p->StartWear : p->EndWear) : 0);
         }
-        u.ParamByName(L("AMORT")).SetAsFloat(p->Amort);
-        u.ParamByName(L("AMORT_YEAR")).SetAsFloat(p->AmortYear);
-        const QString rowKey = data.SortBy == 0 ? QString::number(temp.Subcod) : key;
-        if (data.SortBy == 0) u.ParamByName(L("RowKey")).SetAsInteger(temp.Subcod);
-        else u.ParamByName(L("RowKey")).SetAsString(key);
+        par[12]->SetAsFloat(p->Amort);
+        par[13]->SetAsFloat(p->AmortYear);
+        if (data.SortBy == 0) par[14]->SetAsInteger(temp.Subcod);
+        else par[14]->SetAsString(key);
         u.ExecSQL();
         if (u.RowsAffected() > 0) continue;
+        const QString rowKey = data.SortBy == 0 ? QString::number(temp.Subcod) : key;
         lost << T(Txt::Lost) + (rowKey.isEmpty() ? QStringLiteral("''") : rowKey) +
                     T(Txt::LostAmounts)
                         .arg(mask)
@@ -522,6 +545,27 @@ void UpdateSvodOborVedRows(TSvodCardQueries& q, QStringList& lost)
                         .arg(p->Amort, 0, 'f', 2)
                         .arg(p->AmortYear, 0, 'f', 2);
     }
+}
+
+void RunSvodCards(TDataSet& cards, const TTblInfo& nom, TSvodCardQueries& q, QStringList& errors, QStringList& lost,
+                  TWaitBox* wait)
+{
+    const QString inw = nom.FindField(L("INW")) ? nom.FieldNameByAlias(L("INW")) : QString();
+    int n = 0;
+    for (cards.First(); !cards.Eof(); cards.Next(), ++n) {
+        if (wait) wait->SetText(T(Txt::CardsPassed) + QString::number(n) + T(Txt::CardsPassedSuffix));
+        try {
+            ClearOtdelMolParams();
+            ReadSvodCard(cards, nom, q);
+            if (CollectOtdelMolMoves(q) && CollectOtdelMolAmort(q)) UpdateSvodOborVedRows(q, lost);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            const QString number = inw.isEmpty() ? QString() : Text(cards.FieldByName(inw));
+            errors << T(Txt::Card) + number + T(Txt::CardSeparator) + QString::fromUtf8(e.what());
+        }
+    }
+    ClearOtdelMolParams();
 }
 
 void BuildSvodOborVed(bool& found)
@@ -564,22 +608,7 @@ void BuildSvodOborVed(bool& found)
                     const TSvodCardConditions c = SvodCardConditions(move, amort);
                     TSvodCardQueries q;
                     PrepareSvodCardQueries(q, move, amort, svved, c.MoveOtdel, c.MoveMol, c.AmortOtdel, c.AmortMol);
-                    const QString inw = nom.FindField(L("INW")) ? nom.FieldNameByAlias(L("INW")) : QString();
-                    int n = 0;
-                    for (cards.First(); !cards.Eof(); cards.Next(), ++n) {
-                        wait.SetText(T(Txt::CardsPassed) + QString::number(n) + T(Txt::CardsPassedSuffix));
-                        try {
-                            ClearOtdelMolParams();
-                            ReadSvodCard(cards, nom, q.Value);
-                            if (CollectOtdelMolMoves(q) && CollectOtdelMolAmort(q)) UpdateSvodOborVedRows(q, lost);
-                        } catch (const EAbort&) {
-                            throw;
-                        } catch (const std::exception& e) {
-                            const QString number = inw.isEmpty() ? QString() : Text(cards.FieldByName(inw));
-                            errors << T(Txt::Card) + number + T(Txt::CardSeparator) + QString::fromUtf8(e.what());
-                        }
-                    }
-                    ClearOtdelMolParams();
+                    RunSvodCards(cards, nom, q, errors, lost, &wait);
                     complete = errors.isEmpty();
                 }
                 if (complete) tx.Commit();

@@ -12,9 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TDataSet;
 class TOtdelMolParam;
+class TParam;
 class TTblInfo;
+class TWaitBox;
 
 // The statements one build uses for every card.
 struct TSvodCardQueries {
@@ -28,6 +32,11 @@ struct TSvodCardQueries {
         QString Id, Otdel, OtdOld, Mol, MolOld, OperDate, OperType, Ctoim, SIznoc, ECtoim, EIznoc;
     } Move;
     bool AmortHasMol = false;  // an older OC_AMORT without MOL counts every row's person blank
+    // The update's parameters, bound per contribution: the twelve of the column groups (count,
+    // value, wear of each), AMORT, AMORT_YEAR and the row's key.
+    std::vector<TParam*> UpdateParams;
+    // The card list's columns, found on its first card.
+    std::vector<int> CardColumns;
 };
 
 // Prepares the statements on the databases of their tables. The department and person
@@ -60,7 +69,7 @@ double CardValueAtPeriodEnd(TQuery& value);
 
 // TRep1Temp from the card list's current row: its presence mask, department, person, group,
 // identifier, value at the period's end and wear, rounded to the kopeck.
-void ReadSvodCard(const TDataSet& cards, const TTblInfo& nom, TQuery& value);
+void ReadSvodCard(const TDataSet& cards, const TTblInfo& nom, TSvodCardQueries& q);
 
 // A blank code never passes; otherwise any code when no department is chosen, else those of
 // SvodOtdelCodes.
@@ -68,8 +77,8 @@ bool IsOtdelSelected(const QString& code);
 // A blank number fails only when a person is chosen; otherwise the chosen person or anyone.
 bool IsMolSelected(const QString& number);
 // Whether the movement the query stands on is the card's first of the period: no row before
-// it, or the row before it dated outside the period. The query stays on its row; false when
-// it is not open.
+// it (stepping back stays on it, or on a row of its ID, the query's first column), or the row
+// before it dated outside the period. The query stays on its row; false when it is not open.
 bool IsFirstMoveInPeriod(TQuery& moves, const QString& dateField);
 
 // The card's contributions from its movements into SvodParams, TRep1Temp's department or
@@ -86,6 +95,13 @@ bool CollectOtdelMolAmort(TSvodCardQueries& q);
 // there (its department or person outside the statement's list) changes nothing; each such is
 // appended to `lost` with its key and amounts.
 void UpdateSvodOborVedRows(TSvodCardQueries& q, QStringList& lost);
+
+// Every card of the list from its first: read, its movements and amortisation collected, its
+// contributions added to the rows. A card's error goes into `errors` as a line with its
+// inventory number and the walk goes on; contributions without their row go into `lost`. The
+// wait box, when given, counts the cards passed.
+void RunSvodCards(TDataSet& cards, const TTblInfo& nom, TSvodCardQueries& q, QStringList& errors, QStringList& lost,
+                  TWaitBox* wait = nullptr);
 
 // Builds the statement of OCRep1Data().Period card by card: the card list, the period's old
 // rows deleted (when `found` says there are some, or another build left some meanwhile), the

@@ -143,7 +143,7 @@ public:
         cards.Open();
         EXPECT_FALSE(cards.Eof());
         ClearOtdelMolParams();
-        ReadSvodCard(cards, nom, queries->Value);
+        ReadSvodCard(cards, nom, *queries);
         const bool moves = CollectOtdelMolMoves(*queries);
         if (moves && withAmort) EXPECT_TRUE(CollectOtdelMolAmort(*queries));
         return moves;
