@@ -3,6 +3,7 @@
 // rollback after an error, the material report's macro values and its collection per period.
 
 #include "default_content_fixture.h"
+#include "period_build_users.h"
 #include "fixedassets/oc_amort_summary.h"
 #include "fixedassets/oc_macro_builder.h"
 #include "fixedassets/oc_mat_report.h"
@@ -10,6 +11,7 @@
 #include "fixedassets/oc_register_steps.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_summary_commands.h"
+#include "fixedassets/oc_svod_build.h"
 #include "fixedassets/oc_svod_data.h"
 #include "commondb/period_build_lock.h"
 #include "platform/db/session.h"
@@ -278,55 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SummaryBuild, ::testing::Values(TestDriver::Sq
 // the first and is told the period is busy (left to the server, one of them failed on its
 // bare key or update conflict); after every round the period holds the rows of one build.
 // The first round makes the period's lock row, the others find it.
-class SummaryTwoUsers : public ServerSkipping<SummaryBuild> {
-public:
-    // What the two users' rounds came to: the rows the period held after each round, the
-    // builds that went through, the ones refused with the busy word, and every other failure
-    // a user was told of.
-    struct TOutcome {
-        QList<int> counts;
-        int built = 0;
-        int refused = 0;
-        QStringList failures;
-    };
-    // Runs the two users building `what` ("OC_ASVOD" or "OC_MAT"), user i with conditions[i].
-    void RunUsers(const QString& what, const QStringList& conditions, TOutcome& outcome)
-    {
-        QTemporaryDir sync;
-        std::vector<std::unique_ptr<QProcess>> users;
-        for (int user = 0; user < 2; ++user) {
-            auto child = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("TRAMIN_BUILD_DB"), db->Location());
-            env.insert(QStringLiteral("TRAMIN_BUILD_TBLMAN"), GetTblMan()->StoreName());
-            env.insert(QStringLiteral("TRAMIN_BUILD_QUERIES"), QueryMan().Path);
-            env.insert(QStringLiteral("TRAMIN_BUILD_WHAT"), what);
-            env.insert(QStringLiteral("TRAMIN_BUILD_COND"), conditions[user]);
-            env.insert(QStringLiteral("TRAMIN_BUILD_USER"), QString::number(user));
-            env.insert(QStringLiteral("TRAMIN_BUILD_SYNC"), sync.path());
-            child->setProcessEnvironment(env);
-            child->setProcessChannelMode(QProcess::MergedChannels);
-            child->start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--gtest_filter=PeriodBuildUser.DISABLED_BuildsThePeriodAsOneOfTwoUsers"),
-                          QStringLiteral("--gtest_also_run_disabled_tests")});
-            users.push_back(std::move(child));
-        }
-        for (int user = 0; user < 2; ++user) {
-            QProcess& child = *users[size_t(user)];
-            ASSERT_TRUE(child.waitForFinished(300000));
-            const QString out = QString::fromUtf8(child.readAll());
-            EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-            for (const QString& line : out.split(u'\n')) {
-                if (line.startsWith(QStringLiteral("BUILT"))) ++outcome.built;
-                if (line.startsWith(QStringLiteral("REFUSED"))) ++outcome.refused;
-                if (line.startsWith(QStringLiteral("FAILED "))) outcome.failures << line.mid(7);
-                if (user == 0 && line.startsWith(QStringLiteral("ROWS "))) outcome.counts << line.mid(5).trimmed().toInt();
-            }
-        }
-    }
-};
-
-constexpr int kRounds = 4;
+class SummaryTwoUsers : public ServerSkipping<SummaryBuild> {};
 
 TEST_P(SummaryTwoUsers, TwoUsersBuildingOneAmortisationSummaryAtOnceLeaveTheRowsOfOneBuild)
 {
@@ -343,16 +297,16 @@ TEST_P(SummaryTwoUsers, TwoUsersBuildingOneAmortisationSummaryAtOnceLeaveTheRows
     Run(QStringLiteral("DELETE FROM OC_ASVOD"));
     Run(QStringLiteral("DELETE FROM OC_LOCK"));
 
-    TOutcome outcome;
-    RunUsers(QStringLiteral("OC_ASVOD"), conditions, outcome);
-    ASSERT_EQ(outcome.counts.size(), kRounds);
-    for (int round = 0; round < kRounds; ++round)
+    TPeriodBuildOutcome outcome;
+    RunPeriodBuildUsers(db->Location(), QStringLiteral("OC_ASVOD"), conditions, outcome);
+    ASSERT_EQ(outcome.counts.size(), kPeriodBuildRounds);
+    for (int round = 0; round < kPeriodBuildRounds; ++round)
         EXPECT_TRUE(outcome.counts[round] == alone[0].size() || outcome.counts[round] == alone[1].size())
             << "round " << round << ": " << outcome.counts[round] << " rows";
     // Every round the held builder went through and the other was told the period is busy:
     // never the server's bare conflict.
-    EXPECT_EQ(outcome.built, kRounds);
-    EXPECT_EQ(outcome.refused, kRounds);
+    EXPECT_EQ(outcome.built, kPeriodBuildRounds);
+    EXPECT_EQ(outcome.refused, kPeriodBuildRounds);
     EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
     const QStringList rows = Summary(kClosed);
     EXPECT_TRUE(rows == alone[0] || rows == alone[1]) << rows.join(u'\n').toStdString();
@@ -369,12 +323,12 @@ TEST_P(SummaryTwoUsers, TwoUsersCollectingOneMaterialReportAtOnceLeaveTheRowsOfO
     Run(QStringLiteral("DELETE FROM OC_MAT"));
     Run(QStringLiteral("DELETE FROM OC_LOCK"));
 
-    TOutcome outcome;
-    RunUsers(QStringLiteral("OC_MAT"), {QString(), QString()}, outcome);
-    ASSERT_EQ(outcome.counts.size(), kRounds);
-    for (int round = 0; round < kRounds; ++round) EXPECT_EQ(outcome.counts[round], alone) << "round " << round;
-    EXPECT_EQ(outcome.built, kRounds);
-    EXPECT_EQ(outcome.refused, kRounds);
+    TPeriodBuildOutcome outcome;
+    RunPeriodBuildUsers(db->Location(), QStringLiteral("OC_MAT"), {QString(), QString()}, outcome);
+    ASSERT_EQ(outcome.counts.size(), kPeriodBuildRounds);
+    for (int round = 0; round < kPeriodBuildRounds; ++round) EXPECT_EQ(outcome.counts[round], alone) << "round " << round;
+    EXPECT_EQ(outcome.built, kPeriodBuildRounds);
+    EXPECT_EQ(outcome.refused, kPeriodBuildRounds);
     EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
 }
 
@@ -426,9 +380,9 @@ TEST(PeriodBuildUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
     const QString keptPeriod = OCRep1Data().Period;
     const QDir sync(qEnvironmentVariable("TRAMIN_BUILD_SYNC"));
     const int user = qEnvironmentVariable("TRAMIN_BUILD_USER").toInt();
-    const bool summary = qEnvironmentVariable("TRAMIN_BUILD_WHAT") == u"OC_ASVOD";
     const QString target = qEnvironmentVariable("TRAMIN_BUILD_WHAT");
-    for (int round = 0; round < kRounds; ++round) {
+    const bool summary = target == u"OC_ASVOD", totals = target == u"OC_SVVED";
+    for (int round = 0; round < kPeriodBuildRounds; ++round) {
         const QString r = QString::number(round);
         const bool first = round % 2 == user;
         Mark(sync, QStringLiteral("ready%1_%2").arg(r).arg(user));
@@ -454,15 +408,27 @@ TEST(PeriodBuildUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
             OCSvodCond().Conditions = qEnvironmentVariable("TRAMIN_BUILD_COND");
             OCSvodCond().Period = kClosed;
             BuildAmortSummary(true);
+        } else if (totals) {
+            TRep1Data& d = OCRep1Data();
+            d.Clear();
+            d.Period = QStringLiteral("202612");
+            d.SortBy = 1;
+            d.SvodUs = QStringLiteral("#2;two users");
+            bool found = true;
+            BuildSvodOborVed(found);
         } else {
             const TSqlCondition none = TOCMacroBuilder::None();
             OCRep1Data().Period = QStringLiteral("202612");
             CollectMatReportData(none, none, none, none, none, none, 0);
         }
         PeriodBuildPause() = nullptr;
-        const QString said = prompts.Texts().join(u' ');
+        QString said = prompts.Texts().join(u' ');
         while (!prompts.AllAnswered()) prompts.Message(TMsgKind::Plain, QString(), QString(), mbOK, mrOk);
-        // A summary that went through is followed by the settings' failure only.
+        // A summary that went through is followed by the settings' failure only, the totals by
+        // their printing's, which has no templates here: the totals tell in their protocol.
+        QString told;
+        for (const auto& p : prompts.protocols) told += p.lines.join(u' ');
+        if (totals) said = told;
         const bool failed = summary ? said.contains(QStringLiteral("Произошла ошибка")) : !said.isEmpty();
         if (said.contains(QStringLiteral("другой пользователь"))) std::printf("REFUSED\n");
         else if (failed) std::printf("FAILED %s\n", QString(said).replace(u'\n', u' ').toUtf8().constData());
@@ -472,8 +438,9 @@ TEST(PeriodBuildUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
         if (user == 0) {
             TQuery q;
             q.DatabaseName = QStringLiteral("TRAMIN");
-            q.SQL << (summary ? QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202611'")
-                              : QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'"));
+            q.SQL << (summary  ? QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202611'")
+                      : totals ? QStringLiteral("SELECT COUNT(*) FROM OC_SVVED WHERE PERIOD = '202612'")
+                               : QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'"));
             q.Open();
             std::printf("ROWS %d\n", q.Fields()[0].AsInteger());
             q.Close();

@@ -4,6 +4,7 @@
 // keeps its rows; a second build of the period replaces the first.
 
 #include "oc_svod_fixture.h"
+#include "period_build_users.h"
 
 #include "fixedassets/oc_svod_build.h"
 #include "reports/xr_info.h"
@@ -169,5 +170,38 @@ TEST_P(SvodTotals, ASecondBuildOfThePeriodLeavesOnlyItsRows)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SvodTotals, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+// Two users build the period's totals at once on the Firebird server, the first held inside
+// his transaction after the period's old rows are gone until the second has begun: the second
+// waits and is refused in his protocol with the busy word, and after every round the period
+// holds one set of rows with the totals of one build.
+class SvodTotalsTwoUsers : public ServerSkipping<SvodTotals> {};
+
+TEST_P(SvodTotalsTwoUsers, TwoUsersBuildingThePeriodsTotalsAtOnceLeaveOneSetOfRows)
+{
+    Select(0, QString(), QString(), 1);
+    bool found = false;
+    {
+        ScriptedPrompts prompts;
+        BuildSvodOborVed(found);
+        ASSERT_TRUE(prompts.protocols.empty());
+    }
+    const QStringList alone = Rows();
+    ASSERT_FALSE(alone.isEmpty());
+    Run(QStringLiteral("DELETE FROM OC_SVVED"));
+    Run(QStringLiteral("DELETE FROM OC_LOCK"));
+
+    TPeriodBuildOutcome outcome;
+    RunPeriodBuildUsers(db->Location(), QStringLiteral("OC_SVVED"), {QString(), QString()}, outcome);
+    ASSERT_EQ(outcome.counts.size(), kPeriodBuildRounds);
+    for (int round = 0; round < kPeriodBuildRounds; ++round)
+        EXPECT_EQ(outcome.counts[round], alone.size()) << "round " << round;
+    EXPECT_EQ(outcome.built, kPeriodBuildRounds);
+    EXPECT_EQ(outcome.refused, kPeriodBuildRounds);
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
+    EXPECT_EQ(Rows(), alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SvodTotalsTwoUsers, ::testing::Values(TestDriver::FirebirdServer), ConfigDBDriverName);
 
 }  // namespace
