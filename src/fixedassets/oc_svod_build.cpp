@@ -289,8 +289,12 @@ double CardValueAtPeriodEnd(TQuery& value)
 void ReadSvodCard(const TDataSet& cards, const TTblInfo& nom, TSvodCardQueries& q)
 {
     std::vector<int>& at = q.CardColumns;
-    if (at.empty())
-        for (const char* alias : kCardColumns) at.push_back(cards.Fields().IndexOf(&FieldOf(cards, Physical(nom, alias))));
+    if (at.empty()) {
+        // Found whole or not at all: a column the description lacks fails every card alike.
+        std::vector<int> found;
+        for (const char* alias : kCardColumns) found.push_back(cards.Fields().IndexOf(&FieldOf(cards, Physical(nom, alias))));
+        at = std::move(found);
+    }
     const TFields& f = cards.Fields();
     TRep1Temp& temp = OCRep1Temp();
     temp.Presence = Presence(f[at[0]], f[at[1]], f[at[2]], f[at[3]]);

@@ -104,6 +104,7 @@ TEST_P(SvodTotals, EachGroupingIsBuiltCardByCardAndPrinted)
 // A build that fails (here a column of the movements the database lacks) is rolled back whole:
 // the period keeps its earlier rows, the error is in the protocol, nothing is printed, and the
 // flag still says the period has rows. A period without cards says so and keeps its rows too.
+// Cards that fail each have their line, with the inventory number, in the one protocol.
 TEST_P(SvodTotals, AFailedBuildOrAPeriodWithoutCardsKeepsThePeriodsEarlierRows)
 {
     Select(0, QString(), QString(), 1);
@@ -137,6 +138,7 @@ TEST_P(SvodTotals, AFailedBuildOrAPeriodWithoutCardsKeepsThePeriodsEarlierRows)
     move.FindField(QStringLiteral("E_IZNOC"))->FieldName = QStringLiteral("E_IZNOC");
     GetTblMan()->SaveTblInfo(move, false);
 
+
     // No card reaches back to 1990: the period's rows stay.
     Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, OTDEL, KOLVO) VALUES (99001, '199001', '01', 7)"));
     Select(0, QString(), QString(), 1, QStringLiteral("199001"));
@@ -149,6 +151,27 @@ TEST_P(SvodTotals, AFailedBuildOrAPeriodWithoutCardsKeepsThePeriodsEarlierRows)
         EXPECT_TRUE(prompts.protocols.empty());
     }
     EXPECT_EQ(One(QStringLiteral("SELECT KOLVO FROM OC_SVVED WHERE PERIOD = '199001'")).toDouble(), 7);
+    EXPECT_EQ(output.shown, 0);
+
+    // Every card fails (its wear is not described): a line per card with its inventory number.
+    TTblInfo nom;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_NOM"), nom));
+    nom.Fields.Delete(nom.Fields.IndexOfName(QStringLiteral("IZNOC")));
+    GetTblMan()->SaveTblInfo(nom, false);
+    {
+        ScriptedPrompts prompts;
+        Select(0, QString(), QString(), 1);
+        BuildSvodOborVed(found);
+        ASSERT_EQ(prompts.protocols.size(), 1u);
+        const QStringList& lines = prompts.protocols.front().lines;
+        const QStringList inventory = Column(QStringLiteral("SELECT INW FROM OC_NOM WHERE INW IN (SELECT INW FROM OC_MOVE "
+                                                            "WHERE OPER_DATE <= '2026-12-31') ORDER BY INW"));
+        ASSERT_EQ(lines.size(), inventory.size() + 1) << lines.join(u'\n').toStdString();
+        for (const QString& inw : inventory)
+            EXPECT_EQ(lines.filter(QStringLiteral("Карточка инв. № ") + inw + QStringLiteral(": ")).size(), 1) << inw.toStdString();
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("IZNOC"))) << lines.front().toStdString();
+    }
+    EXPECT_EQ(Rows(), before);
     EXPECT_EQ(output.shown, 0);
 }
 
