@@ -302,7 +302,8 @@ TEST_P(SvodCards, ByPersonsTheRowsPersonCountsOrTheMainRowWithoutTheColumn)
     EXPECT_EQ(Contributions(), QStringList{"P1 1001 0/0 0/0 10 0"});
 }
 
-// By groups the year's main sum counts only above half a kopeck; the second kind always.
+// By groups the year's main sum counts only above half a kopeck; the second kind always. A
+// NULL amount counts as 0.
 TEST_P(SvodCards, ByGroupsTheYearSumCountsAboveHalfAKopeck)
 {
     struct TCase {
@@ -322,6 +323,14 @@ TEST_P(SvodCards, ByGroupsTheYearSumCountsAboveHalfAKopeck)
         EXPECT_DOUBLE_EQ(p.AmortYear, c.year) << c.cod;
         EXPECT_DOUBLE_EQ(p.AmortKrYear, 3.5) << c.cod;
     }
+    // A month's row without amounts counts 0.
+    Card(9603, QStringLiteral("A"), QStringLiteral("P1"));
+    Insert(QStringLiteral("OC_AMORT"), {{QStringLiteral("COD"), 9603}, {QStringLiteral("PERIOD"), QStringLiteral("202612")},
+                                        {QStringLiteral("MAINFLAG"), 0}, {QStringLiteral("SAM"), QVariant()},
+                                        {QStringLiteral("SAM_KR"), QVariant()}, {QStringLiteral("C_IZNOC"), QVariant()}});
+    Amort(9603, "202601", 0, "A", "P1", 20, 0, 2);
+    ASSERT_TRUE(Collect(9603, true));
+    EXPECT_EQ(Contributions(), QStringList{"A 1001 0/0 0/0 0 20"});
 }
 
 // Every contribution adds to its row, two under one key both; one whose row is not in the
