@@ -13,6 +13,7 @@
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
 #include "support/scripted_prompts.h"
+#include "support/test_firebird_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -308,5 +309,149 @@ TEST_P(SvodByQueries, ThePrintParametersFollowTheSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SvodByQueries, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
+
+}  // namespace
+
+namespace {
+
+using namespace defaultcontent;
+
+// The statement's rows of a period, "group MIN_S E_KOLVO E_CTOIM E_IZNOC AMORT" by group.
+std::map<QString, QString> PeriodRows(const QString& period)
+{
+    std::map<QString, QString> rows;
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                        QStringLiteral("SELECT SUBCOD, MIN_S, E_KOLVO, E_CTOIM, E_IZNOC, AMORT FROM OC_SVVED WHERE PERIOD = '") +
+                                            period + QStringLiteral("'"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList row;
+        for (int i = 0; i < q->Fields().Count(); ++i) {
+            const TField& f = q->Fields()[i];
+            row << (f.IsNull() ? QStringLiteral("-") : i <= 1 ? f.AsString().trimmed() : QString::number(f.AsFloat(), 'f', 2));
+        }
+        rows[row.front()] = row.join(u' ');
+    }
+    return rows;
+}
+
+// Builds the period's statement by groups; true when built.
+bool BuildByGroups(const QString& period)
+{
+    TRep1Data& data = OCRep1Data();
+    data.Clear();
+    data.Period = period;
+    data.SvodUs = QStringLiteral("#2;two users");
+    data.SortBy = 0;
+    return BuildSvodOborVedByGroup(2);
+}
+
+// Waits (up to a minute) until every user has left the mark `what` in the folder.
+bool AllUsersAt(const QDir& sync, const QString& what, int users)
+{
+    for (int wait = 0; wait < 6000; ++wait) {
+        if (sync.entryList({what + u'*'}, QDir::Files).size() >= users) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// Two users, each a process of his own with his own connection to the Firebird server, build
+// the statement of different periods at once: each gets the rows he gets alone, the other's
+// period keeps its own, and the working table is left empty.
+class SvodTwoUsers : public ServerSkipping<SvodByQueries> {};
+
+TEST_P(SvodTwoUsers, TwoUsersBuildingDifferentPeriodsAtOnceKeepTheirOwnRows)
+{
+    const QStringList periods = {QStringLiteral("202611"), QStringLiteral("202612")};
+    std::map<QString, std::map<QString, QString>> alone;
+    for (const QString& p : periods) {
+        ScriptedPrompts prompts;
+        ASSERT_TRUE(BuildByGroups(p)) << prompts.Texts().join(u'\n').toStdString();
+        alone[p] = PeriodRows(p);
+        ASSERT_FALSE(alone[p].empty());
+    }
+    ASSERT_NE(alone[periods[0]], alone[periods[1]]);
+    // Each user's period starts from rows of another build, which his build replaces.
+    Run(QStringLiteral("UPDATE OC_SVVED SET E_CTOIM = -1, MIN_S = 'old'"));
+
+    QTemporaryDir sync;
+    std::vector<std::unique_ptr<QProcess>> users;
+    for (int user = 0; user < 2; ++user) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_SVOD_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_SVOD_TBLMAN"), GetTblMan()->StoreName());
+        env.insert(QStringLiteral("TRAMIN_SVOD_QUERIES"), QueryMan().Path);
+        env.insert(QStringLiteral("TRAMIN_SVOD_PERIOD"), periods[user]);
+        env.insert(QStringLiteral("TRAMIN_SVOD_USER"), QString::number(user));
+        env.insert(QStringLiteral("TRAMIN_SVOD_SYNC"), sync.path());
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=SvodUser.DISABLED_BuildsThePeriodAsOneOfTwoUsers"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        users.push_back(std::move(child));
+    }
+    for (int user = 0; user < 2; ++user) {
+        SCOPED_TRACE(periods[user].toStdString());
+        QProcess& child = *users[size_t(user)];
+        ASSERT_TRUE(child.waitForFinished(300000));
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        std::map<QString, QString> rows;
+        for (const QString& line : out.split(u'\n'))
+            if (line.startsWith(QStringLiteral("ROW "))) rows[line.section(u' ', 1, 1)] = line.mid(4).trimmed();
+        EXPECT_TRUE(out.contains(QStringLiteral("BUILT"))) << out.toStdString();
+        EXPECT_EQ(rows, alone[periods[user]]) << out.toStdString();
+        EXPECT_EQ(PeriodRows(periods[user]), alone[periods[user]]);
+    }
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_SWED_TEMP")), QStringLiteral("0"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM OC_SVVED")), One(QStringLiteral("SELECT COUNT(*) FROM OC_SVVED")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SvodTwoUsers, ::testing::Values(TestDriver::FirebirdServer), ConfigDBDriverName);
+
+// One of the two users of TwoUsersBuildingDifferentPeriodsAtOnceKeepTheirOwnRows, run in a
+// process of his own: his connection to the server, the dictionary and the queries of the
+// parent's installation, his period. Both start their builds together; once built he prints
+// the rows of his period as his own connection reads them.
+TEST(SvodUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
+{
+    const QString location = qEnvironmentVariable("TRAMIN_SVOD_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by TwoUsersBuildingDifferentPeriodsAtOnceKeepTheirOwnRows";
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + location, QStringLiteral("USER NAME=SYSDBA")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    db.AliasName = QStringLiteral("TRAMIN");
+    db.Params = {QStringLiteral("PASSWORD=") + server->Password()};
+    db.Open();
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_SVOD_TBLMAN"));
+    GetTblMan()->LoadList();
+    QueryMan().Path = qEnvironmentVariable("TRAMIN_SVOD_QUERIES");
+    QueryMan().Load();
+    TOCPeriod period;
+    TOCPeriod* previous = SetOCPeriod(&period);
+    CloseIdService();
+    const QDir sync(qEnvironmentVariable("TRAMIN_SVOD_SYNC"));
+    const QString user = qEnvironmentVariable("TRAMIN_SVOD_USER");
+    const QString mine = qEnvironmentVariable("TRAMIN_SVOD_PERIOD");
+    QFile(sync.filePath(QStringLiteral("ready") + user)).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(AllUsersAt(sync, QStringLiteral("ready"), 2));
+    try {
+        if (BuildByGroups(mine)) std::printf("BUILT\n");
+        for (const auto& [key, row] : PeriodRows(mine)) std::printf("ROW %s\n", qUtf8Printable(row));
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    CloseIdService();
+    SetOCPeriod(previous);
+    GetTblMan()->CloseLookupTables(true);
+    db.Close();
+}
 
 }  // namespace

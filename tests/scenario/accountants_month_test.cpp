@@ -1954,6 +1954,99 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(KOLVO + P_KOLVO - V_KOLVO - E_KOLVO)") + rows), 0);
 }
 
+// The consolidated turnover statement of December from the menu "Отчеты", by departments, for
+// department 02 with its own: one row per department, each holding at the end the cards whose
+// last movement of the month leaves them there, worked out from OC_MOVE; the form comes back
+// until "Отменить".
+MONTH_STEP(TheConsolidatedStatementByDepartments)
+{
+    ASSERT_EQ(MenuGroupOf(s.form.get(), S("Сводная оборотная ведомость")), S("Отчеты"));
+    // The cards at the end of December by the department of their last movement, of those
+    // received and not written off by then.
+    std::map<QString, int> atEnd;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT m.OTDEL FROM OC_MOVE m WHERE m.ID = (SELECT MAX(x.ID) FROM OC_MOVE x WHERE x.COD = m.COD "
+                                "AND x.PERIOD <= '202612') AND EXISTS (SELECT 1 FROM OC_MOVE x WHERE x.COD = m.COD AND "
+                                "x.PERIOD <= '202612' AND x.OPER_TYPE = '%1') AND NOT EXISTS (SELECT 1 FROM OC_MOVE x WHERE "
+                                "x.COD = m.COD AND x.PERIOD <= '202612' AND x.OPER_TYPE = '%2') AND (m.OTDEL = '02' OR m.OTDEL IN "
+                                "(SELECT COD FROM OTDEL WHERE SUBCOD = '02'))")
+                        .arg(S("ПОСТ"), S("ВЫБ"));
+        q.Open();
+        for (; !q.Eof(); q.Next()) ++atEnd[q.Fields()[0].AsString().trimmed()];
+    }
+    int cards = 0;
+    for (const auto& [department, count] : atEnd) cards += count;
+    ASSERT_GT(cards, 0);
+    QStringList departments;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COD FROM OTDEL WHERE COD = '02' OR SUBCOD = '02' ORDER BY COD");
+        q.Open();
+        for (; !q.Eof(); q.Next()) departments << q.Fields()[0].AsString().trimmed();
+    }
+    ASSERT_GE(departments.size(), 2);
+    RowsPreview preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto period = WhenModal<TInpPerFrm>([&](TInpPerFrm* w) {
+        EXPECT_EQ(w->ShownPeriod(), QStringLiteral("202612"));
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+    });
+    int shown = 0;
+    std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
+        ++shown;
+        if (shown > 1) {
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+            return;
+        }
+        EXPECT_EQ(w->Notebook1->currentIndex(), 1);
+        TypeGet(w->edOtdel, QStringLiteral("02"));
+        if (!w->chkOtdel->isChecked()) QTest::mouseClick(w->chkOtdel, Qt::LeftButton, {}, QPoint(8, w->chkOtdel->height() / 2));
+        QTest::mouseClick(w->SortDevision, Qt::LeftButton, {}, QPoint(8, w->SortDevision->height() / 2));
+        EXPECT_TRUE(w->SortDevision->isChecked());
+        s.Picture(QStringLiteral("consolidated_statement_dialog"), w);
+        WhenModal<TSvodUFrm>(onForm);
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(w->CountButton, Qt::LeftButton);
+    };
+    WhenModal<TSvodUFrm>(onForm);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Сводная оборотная ведомость")));
+    SetReportOutput(previous);
+    ASSERT_TRUE(*period);
+    EXPECT_EQ(shown, 2);
+    ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.alias, S("OC_SVVED1"));
+    // The rows of the statement table: its departments, their counts at the end.
+    QStringList keys;
+    for (const QString& row : [] {
+             QStringList out;
+             TQuery q;
+             q.DatabaseName = QStringLiteral("TRAMIN");
+             q.SQL << QStringLiteral("SELECT OTDEL, E_KOLVO, KOLVO + P_KOLVO - V_KOLVO FROM OC_SVVED WHERE PERIOD = '202612' ORDER BY OTDEL");
+             q.Open();
+             for (; !q.Eof(); q.Next())
+                 out << q.Fields()[0].AsString().trimmed() + u' ' + QString::number(q.Fields()[1].AsInteger()) + u' ' +
+                            QString::number(q.Fields()[2].AsInteger());
+             return out;
+         }()) {
+        const QStringList parts = row.split(u' ');
+        keys << parts[0];
+        EXPECT_EQ(parts[1].toInt(), atEnd[parts[0]]) << row.toStdString();
+        EXPECT_EQ(parts[2], parts[1]) << row.toStdString();
+    }
+    EXPECT_EQ(keys, departments);
+    // The preview prints a row for each of them.
+    int printed = 0;
+    for (const QStringList& r : preview.rows)
+        if (!r.isEmpty() && departments.contains(r[0])) ++printed;
+    EXPECT_EQ(printed, departments.size());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_SWED_TEMP")), QStringLiteral("0"));
+}
+
 // A user BUH of a role of his own, made by the administrator from the role manager and the
 // user list; BUH logs on at a change of user, and what his role does not allow is refused.
 MONTH_STEP(TheAccountantsNotebook)

@@ -21,6 +21,7 @@
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
 #include "reports/report_dump.h"
+#include "reports/report_man.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
@@ -99,6 +100,11 @@ public:
         ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
         InstallProgramServices();
         TfAutoRefresh()->IntervalRead = false;
+        // The template list of an earlier test's installation goes.
+        previousReports_ = GetReportMan()->StoreName;
+        reportsSet_ = true;
+        GetReportMan()->StoreName = StartDirectory() + QStringLiteral("REPMAN.DAT");
+        GetReportMan()->Loaded = false;
         form = std::make_unique<TMainForm>();
         SetRegUserDialog([](TRegUserArgs& args) {
             args.Name = QStringLiteral("ADMIN");
@@ -111,6 +117,10 @@ public:
     }
     void TearDown() override
     {
+        if (reportsSet_) {
+            GetReportMan()->StoreName = previousReports_;
+            GetReportMan()->Loaded = false;
+        }
         reg.reset();
         if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
         GetMenuAdmin().Initialized = false;
@@ -149,7 +159,8 @@ private:
     TAdmUser* previousAdm_ = nullptr;
     TConfigDB params_;
     TConfigDB* previousParams_ = nullptr;
-    QString previousStart_, previousVersion_, previousDir_, previousCwd_;
+    QString previousStart_, previousVersion_, previousDir_, previousCwd_, previousReports_;
+    bool reportsSet_ = false;
 };
 
 QStringList Rows(const QString& sql)
