@@ -6,7 +6,11 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
+#include "platform/db/table.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
 
 namespace {
 
@@ -16,7 +20,50 @@ bool Conflict(const EDBEngineError& e)
     return code == DbiErr::Locked || code == DbiErr::RecChanged || code == DbiErr::KeyViol;
 }
 
+const QString kLockAlias = QStringLiteral("OC_LOCK");
+
+// The description the installation ships (TBLMAN.TXT), for a dictionary of an older one.
+void DescribeLockTable(const TTblInfo& target)
+{
+    TTblInfo info;
+    info.Alias = info.PhysicalName = kLockAlias;
+    info.Caption = QStringLiteral("Построения за период");
+    info.Database = target.Database;
+    info.ServerKind = quint8(target.EffectiveServerKind());
+    TTblField* name = info.Fields.Add();
+    name->Alias = name->FieldName = QStringLiteral("NAME");
+    name->Kind = quint8(TblKind::Character);
+    name->Length = 40;
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Name = QStringLiteral("OC_LOCK_PK");
+    pk->Key = QStringLiteral("NAME");
+    pk->Primary = pk->Unique = true;
+    GetTblMan()->SaveTblInfo(info, false);
+}
+
 }  // namespace
+
+void PreparePeriodLock(const TTblInfo& target)
+{
+    if (target.EffectiveServerKind() == skLocal) return;
+    TTblMan* man = GetTblMan();
+    if (!man->FindItem(kLockAlias)) DescribeLockTable(target);
+    TTblInfo lock;
+    man->ReadTblInfo(kLockAlias, lock);
+    TTable table;
+    table.DatabaseName = lock.Database;
+    table.TableName = lock.PhysicalName;
+    if (!table.Exists()) {
+        try {
+            TXTable made;
+            made.SetTblAlias(kLockAlias);
+            made.CreateTable(false, true);
+        } catch (const EDatabaseError&) {
+            // Another user made it at the same moment.
+            if (!table.Exists()) throw;
+        }
+    }
+}
 
 void LockPeriodBuild(const TTblInfo& target, const QString& period, const QString& busyText)
 {

@@ -11,6 +11,11 @@
 
 class TTblInfo;
 
+// Before the builder's transaction: the lock table's description put into the dictionary and
+// the table made on the target's server where an older installation has neither. Nothing on
+// SQLite.
+void PreparePeriodLock(const TTblInfo& target);
+
 // Inside the caller's transaction on the database of `target`: takes the lock row of the
 // target's alias and `period` (made when the period has none yet, so an empty period locks as
 // well). Another builder holding it, or making it at the same moment, raises `busyText`.

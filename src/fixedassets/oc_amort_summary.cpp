@@ -126,6 +126,7 @@ bool BuildFrom(const TSummarySource& source, bool deleteOld)
         const int digits = GetOCPeriod().RoundAm;
 
         // The period's old rows go only with the new ones: an error leaves the summary as it was.
+        PreparePeriodLock(svod);
         TXTransaction tx(svod.Database);
         tx.Start();
         try {

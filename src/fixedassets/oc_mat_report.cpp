@@ -119,6 +119,7 @@ bool CollectMatReportData(const TSqlCondition& groupCond, const TSqlCondition& g
             MatReportMacros(period, groupCond, groupOldCond, otdelCond, otdelOldCond, molCond, molOldCond, objectScope);
         // The period's rows are replaced as a whole: a failing script leaves them as they were,
         // and the rows of other periods stay.
+        PreparePeriodLock(mat);
         TXTransaction tx(mat.Database);
         tx.Start();
         try {

@@ -589,6 +589,7 @@ void BuildSvodOborVed(bool& found)
             GetTblMan()->ReadTblInfo(L("OC_SVVED"), svved);
             GetTblMan()->ReadTblInfo(L("OC_AMORT"), amort);
             // From the deletion of the period's old rows to the last card's update: one unit.
+            PreparePeriodLock(svved);
             TXTransaction tx(svved.Database);
             tx.Start();
             try {

@@ -164,6 +164,21 @@ TEST_P(SummaryBuild, AnErrorWhileWritingLeavesTheOldSummaryAndTheConditions)
     EXPECT_EQ(Summary(kClosed), before);
 }
 
+// An older installation has neither the lock table's description nor the table: the first
+// build on the server puts both in and builds; SQLite needs neither.
+TEST_P(SummaryBuild, AnOlderInstallationGetsThePeriodLockTableAtItsFirstBuild)
+{
+    ScriptedPrompts prompts;
+    if (TTblItem* item = GetTblMan()->FindItem(QStringLiteral("OC_LOCK"))) GetTblMan()->DeleteTblInfo(item);
+    Run(QStringLiteral("DROP TABLE OC_LOCK"));
+    ASSERT_EQ(GetTblMan()->FindItem(QStringLiteral("OC_LOCK")), nullptr);
+    ASSERT_TRUE(Build(QStringLiteral("+---"), kClosed, true)) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(Summary(kClosed).isEmpty());
+    const bool server = Kind() != 0;
+    EXPECT_EQ(GetTblMan()->FindItem(QStringLiteral("OC_LOCK")) != nullptr, server);
+    if (server) EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_LOCK WHERE NAME = 'OC_ASVOD 202611'")), u"1");
+}
+
 // The material report's macro values, as the three scripts take them.
 TEST_P(SummaryBuild, TheMaterialReportsMacrosAreThePeriodTheDatesAndTheConditions)
 {
