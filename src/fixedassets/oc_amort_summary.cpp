@@ -6,6 +6,7 @@
 #include "common/rounding.h"
 #include "common/wait_window.h"
 #include "commondb/next_keys.h"
+#include "commondb/period_build_lock.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_utils.h"
@@ -125,13 +126,17 @@ bool BuildFrom(const TSummarySource& source, bool deleteOld)
         const int digits = GetOCPeriod().RoundAm;
 
         // The period's old rows go only with the new ones: an error leaves the summary as it was.
+        PreparePeriodLock(svod);
         TXTransaction tx(svod.Database);
         tx.Start();
         try {
+            // Two users building one period take turns: the second is refused.
+            LockPeriodBuild(svod, period, T(OCSummaryText::PeriodBusy));
             if (deleteOld) {
                 wait.Push(T(OCSummaryText::DeletingOld));
                 DeleteOldRows(svod, period);
             }
+            PausePeriodBuild(svod.Alias);
             wait.Push(T(OCSummaryText::Writing));
             rows.Open();
             qint64 nextId = 0;

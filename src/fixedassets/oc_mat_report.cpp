@@ -5,6 +5,7 @@
 #include "common/config_params.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
+#include "commondb/period_build_lock.h"
 #include "fixedassets/oc_macro_builder.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_conditions.h"
@@ -118,9 +119,11 @@ bool CollectMatReportData(const TSqlCondition& groupCond, const TSqlCondition& g
             MatReportMacros(period, groupCond, groupOldCond, otdelCond, otdelOldCond, molCond, molOldCond, objectScope);
         // The period's rows are replaced as a whole: a failing script leaves them as they were,
         // and the rows of other periods stay.
+        PreparePeriodLock(mat);
         TXTransaction tx(mat.Database);
         tx.Start();
         try {
+            LockPeriodBuild(mat, period, T(OCSummaryText::MatPeriodBusy));
             TQuery del;
             del.DatabaseName = mat.Database;
             const int kind = mat.EffectiveServerKind();
@@ -129,6 +132,7 @@ bool CollectMatReportData(const TSqlCondition& groupCond, const TSqlCondition& g
                            QStringLiteral("=:PERIOD");
             del.ParamByName(L("PERIOD")).SetAsString(period);
             del.ExecSQL();
+            PausePeriodBuild(mat.Alias);
             ExecScriptByAlias(T(OCSummaryText::MatScript1), macros.Script1, nullptr, {});
             ExecScriptByAlias(T(OCSummaryText::MatScript2), macros.Script2, nullptr, {});
             ExecScriptByAlias(T(OCSummaryText::MatScript3), macros.Script3, nullptr, {});

@@ -9,7 +9,7 @@
 
 struct TOCSvodSteps {
     // The amortisation totals over OCRep1Data(), the period's old rows replaced when `found`;
-    // true when built.
+    // gives the flag for the next build of the period: true, its rows may exist now.
     std::function<bool(bool found)> BuildSvodOborVed;
     // The consolidated statement by 0 departments, 1 persons, 2 groups; true when built.
     std::function<bool(int grouping)> BuildSvodOborVedByGroup;

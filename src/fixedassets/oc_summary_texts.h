@@ -19,7 +19,11 @@ inline constexpr char16_t NoAccountRows[] =
     u"Не обнаружено записей в таблице расчета амортизации\n(по счетам) за данный период";
 inline constexpr char16_t BuildFailed[] = u"Произошла ошибка при построении свода по амортизации:\n";
 inline constexpr char16_t NoField[] = u"Нет поля ";
+inline constexpr char16_t PeriodBusy[] =
+    u"Свод по амортизации за этот период сейчас строит другой пользователь.\nПовторите построение позже.";
 
+inline constexpr char16_t MatPeriodBusy[] =
+    u"Материальный отчет за этот период сейчас собирает другой пользователь.\nПовторите построение позже.";
 inline constexpr char16_t MatCollecting[] = u"Собираем данные для материального отчета...";
 inline constexpr char16_t MatPrinting[] = u"Формируется отчет...";
 inline constexpr char16_t MatFailed[] = u"Произошла ошибка при построении отчета:\n";

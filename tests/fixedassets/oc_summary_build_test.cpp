@@ -3,6 +3,7 @@
 // rollback after an error, the material report's macro values and its collection per period.
 
 #include "default_content_fixture.h"
+#include "period_build_users.h"
 #include "fixedassets/oc_amort_summary.h"
 #include "fixedassets/oc_macro_builder.h"
 #include "fixedassets/oc_mat_report.h"
@@ -10,8 +11,22 @@
 #include "fixedassets/oc_register_steps.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_summary_commands.h"
+#include "fixedassets/oc_svod_build.h"
 #include "fixedassets/oc_svod_data.h"
+#include "commondb/period_build_lock.h"
+#include "platform/db/session.h"
 #include "support/scripted_prompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,7 +40,7 @@ public:
     {
         DefaultContentTest::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* alias : {"OC_ASVOD", "OC_MAT", "KADRY", "OC_SVVED"}) {
+        for (const char* alias : {"OC_ASVOD", "OC_MAT", "KADRY", "OC_SVVED", "OC_LOCK"}) {
             TTblInfo info;
             ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
             info.ServerKind = static_cast<quint8>(Kind());
@@ -149,6 +164,21 @@ TEST_P(SummaryBuild, AnErrorWhileWritingLeavesTheOldSummaryAndTheConditions)
     EXPECT_EQ(Summary(kClosed), before);
 }
 
+// An older installation has neither the lock table's description nor the table: the first
+// build on the server puts both in and builds; SQLite needs neither.
+TEST_P(SummaryBuild, AnOlderInstallationGetsThePeriodLockTableAtItsFirstBuild)
+{
+    ScriptedPrompts prompts;
+    if (TTblItem* item = GetTblMan()->FindItem(QStringLiteral("OC_LOCK"))) GetTblMan()->DeleteTblInfo(item);
+    Run(QStringLiteral("DROP TABLE OC_LOCK"));
+    ASSERT_EQ(GetTblMan()->FindItem(QStringLiteral("OC_LOCK")), nullptr);
+    ASSERT_TRUE(Build(QStringLiteral("+---"), kClosed, true)) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(Summary(kClosed).isEmpty());
+    const bool server = Kind() != 0;
+    EXPECT_EQ(GetTblMan()->FindItem(QStringLiteral("OC_LOCK")) != nullptr, server);
+    if (server) EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_LOCK WHERE NAME = 'OC_ASVOD 202611'")), u"1");
+}
+
 // The material report's macro values, as the three scripts take them.
 TEST_P(SummaryBuild, TheMaterialReportsMacrosAreThePeriodTheDatesAndTheConditions)
 {
@@ -258,5 +288,187 @@ TEST_P(SummaryBuild, TheStoredParameterTextIsReadForThePeriod)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SummaryBuild, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+// Two users, each a process with his own connection to the Firebird server, build the same
+// period at once, round after round: the one who starts first is held inside his transaction
+// once the period's old rows are gone, until the other has begun too. The second waits for
+// the first and is told the period is busy (left to the server, one of them failed on its
+// bare key or update conflict); after every round the period holds the rows of one build.
+// The first round makes the period's lock row, the others find it.
+class SummaryTwoUsers : public ServerSkipping<SummaryBuild> {};
+
+TEST_P(SummaryTwoUsers, TwoUsersBuildingOneAmortisationSummaryAtOnceLeaveTheRowsOfOneBuild)
+{
+    ScriptedPrompts prompts;
+    const QStringList conditions{QStringLiteral("+---"), QStringLiteral("+--+")};
+    QList<QStringList> alone;
+    for (const QString& c : conditions) {
+        ASSERT_TRUE(Build(c, kClosed, true));
+        alone << Summary(kClosed);
+        ASSERT_FALSE(alone.back().isEmpty());
+    }
+    ASSERT_NE(alone[0], alone[1]);
+    // No old rows for the second to wait on, no lock row yet.
+    Run(QStringLiteral("DELETE FROM OC_ASVOD"));
+    Run(QStringLiteral("DELETE FROM OC_LOCK"));
+
+    TPeriodBuildOutcome outcome;
+    RunPeriodBuildUsers(db->Location(), QStringLiteral("OC_ASVOD"), conditions, outcome);
+    ASSERT_EQ(outcome.counts.size(), kPeriodBuildRounds);
+    for (int round = 0; round < kPeriodBuildRounds; ++round)
+        EXPECT_TRUE(outcome.counts[round] == alone[0].size() || outcome.counts[round] == alone[1].size())
+            << "round " << round << ": " << outcome.counts[round] << " rows";
+    // Every round the held builder went through and the other was told the period is busy:
+    // never the server's bare conflict.
+    EXPECT_EQ(outcome.built, kPeriodBuildRounds);
+    EXPECT_EQ(outcome.refused, kPeriodBuildRounds);
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
+    const QStringList rows = Summary(kClosed);
+    EXPECT_TRUE(rows == alone[0] || rows == alone[1]) << rows.join(u'\n').toStdString();
+}
+
+TEST_P(SummaryTwoUsers, TwoUsersCollectingOneMaterialReportAtOnceLeaveTheRowsOfOneCollection)
+{
+    ScriptedPrompts prompts;
+    const TSqlCondition none = TOCMacroBuilder::None();
+    OCRep1Data().Period = QStringLiteral("202612");
+    ASSERT_TRUE(CollectMatReportData(none, none, none, none, none, none, 0)) << prompts.Texts().join(u'\n').toStdString();
+    const int alone = One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'")).toInt();
+    ASSERT_GT(alone, 0);
+    Run(QStringLiteral("DELETE FROM OC_MAT"));
+    Run(QStringLiteral("DELETE FROM OC_LOCK"));
+
+    TPeriodBuildOutcome outcome;
+    RunPeriodBuildUsers(db->Location(), QStringLiteral("OC_MAT"), {QString(), QString()}, outcome);
+    ASSERT_EQ(outcome.counts.size(), kPeriodBuildRounds);
+    for (int round = 0; round < kPeriodBuildRounds; ++round) EXPECT_EQ(outcome.counts[round], alone) << "round " << round;
+    EXPECT_EQ(outcome.built, kPeriodBuildRounds);
+    EXPECT_EQ(outcome.refused, kPeriodBuildRounds);
+    EXPECT_TRUE(outcome.failures.isEmpty()) << outcome.failures.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SummaryTwoUsers, ::testing::Values(TestDriver::FirebirdServer), ConfigDBDriverName);
+
+// Waits (up to a minute) until `count` marks `what` are in the folder.
+bool MarksAt(const QDir& sync, const QString& what, int count)
+{
+    for (int wait = 0; wait < 6000; ++wait) {
+        if (sync.entryList({what + u'*'}, QDir::Files).size() >= count) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+void Mark(const QDir& sync, const QString& name) { QFile(sync.filePath(name)).open(QIODevice::WriteOnly); }
+
+// One of the two users of the tests above, in a process of his own: his connection, the
+// parent's dictionary and queries, his conditions. In round r user r % 2 starts and is held
+// after his deletion until the other has begun and had time to run his whole build; after
+// each round user 0 prints the period's rows, and at the end each his builds that went
+// through.
+TEST(PeriodBuildUser, DISABLED_BuildsThePeriodAsOneOfTwoUsers)
+{
+    const QString location = qEnvironmentVariable("TRAMIN_BUILD_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by SummaryTwoUsers";
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + location, QStringLiteral("USER NAME=SYSDBA")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    db.AliasName = QStringLiteral("TRAMIN");
+    db.Params = {QStringLiteral("PASSWORD=") + server->Password()};
+    db.Open();
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_BUILD_TBLMAN"));
+    GetTblMan()->LoadList();
+    const QString previousQueries = QueryMan().Path;
+    QueryMan().Path = qEnvironmentVariable("TRAMIN_BUILD_QUERIES");
+    QueryMan().Load();
+    // The rows are what is checked: the conditions are not kept in this process's settings.
+    TOCSettings unkept;
+    TOCSettings* previousSettings = SetOCSettings(&unkept);
+    TOCPeriod period;
+    period.RoundAm = 2;
+    TOCPeriod* previous = SetOCPeriod(&period);
+    const TSvodCond kept = OCSvodCond();
+    const QString keptPeriod = OCRep1Data().Period;
+    const QDir sync(qEnvironmentVariable("TRAMIN_BUILD_SYNC"));
+    const int user = qEnvironmentVariable("TRAMIN_BUILD_USER").toInt();
+    const QString target = qEnvironmentVariable("TRAMIN_BUILD_WHAT");
+    const bool summary = target == u"OC_ASVOD", totals = target == u"OC_SVVED";
+    for (int round = 0; round < kPeriodBuildRounds; ++round) {
+        const QString r = QString::number(round);
+        const bool first = round % 2 == user;
+        Mark(sync, QStringLiteral("ready%1_%2").arg(r).arg(user));
+        EXPECT_TRUE(MarksAt(sync, QStringLiteral("ready%1_").arg(r), 2));
+        if (first) {
+            PeriodBuildPause() = [&](const QString& alias) {
+                if (alias.compare(target, Qt::CaseInsensitive) != 0) return;
+                Mark(sync, QStringLiteral("inside") + r);
+                EXPECT_TRUE(MarksAt(sync, QStringLiteral("second") + r, 1));
+                // Time enough for the other user's whole build, were he let through.
+                QThread::msleep(1500);
+            };
+        } else {
+            EXPECT_TRUE(MarksAt(sync, QStringLiteral("inside") + r, 1));
+            Mark(sync, QStringLiteral("second") + r);
+        }
+        // A builder may be told two things: the busy word when he comes second, and after a
+        // summary's commit the failure to keep its conditions in this process's settings,
+        // which have no database here. What was not said is struck off the script after.
+        ScriptedPrompts prompts;
+        prompts.Answer(mrOk).Answer(mrOk);
+        if (summary) {
+            OCSvodCond().Conditions = qEnvironmentVariable("TRAMIN_BUILD_COND");
+            OCSvodCond().Period = kClosed;
+            BuildAmortSummary(true);
+        } else if (totals) {
+            TRep1Data& d = OCRep1Data();
+            d.Clear();
+            d.Period = QStringLiteral("202612");
+            d.SortBy = 1;
+            d.SvodUs = QStringLiteral("#2;two users");
+            bool found = true;
+            BuildSvodOborVed(found);
+        } else {
+            const TSqlCondition none = TOCMacroBuilder::None();
+            OCRep1Data().Period = QStringLiteral("202612");
+            CollectMatReportData(none, none, none, none, none, none, 0);
+        }
+        PeriodBuildPause() = nullptr;
+        QString said = prompts.Texts().join(u' ');
+        while (!prompts.AllAnswered()) prompts.Message(TMsgKind::Plain, QString(), QString(), mbOK, mrOk);
+        // A summary that went through is followed by the settings' failure only, the totals by
+        // their printing's, which has no templates here: the totals tell in their protocol.
+        QString told;
+        for (const auto& p : prompts.protocols) told += p.lines.join(u' ');
+        if (totals) said = told;
+        const bool failed = summary ? said.contains(QStringLiteral("Произошла ошибка")) : !said.isEmpty();
+        if (said.contains(QStringLiteral("другой пользователь"))) std::printf("REFUSED\n");
+        else if (failed) std::printf("FAILED %s\n", QString(said).replace(u'\n', u' ').toUtf8().constData());
+        else std::printf("BUILT\n");
+        Mark(sync, QStringLiteral("done%1_%2").arg(r).arg(user));
+        EXPECT_TRUE(MarksAt(sync, QStringLiteral("done%1_").arg(r), 2));
+        if (user == 0) {
+            TQuery q;
+            q.DatabaseName = QStringLiteral("TRAMIN");
+            q.SQL << (summary  ? QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202611'")
+                      : totals ? QStringLiteral("SELECT COUNT(*) FROM OC_SVVED WHERE PERIOD = '202612'")
+                               : QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202612'"));
+            q.Open();
+            std::printf("ROWS %d\n", q.Fields()[0].AsInteger());
+            q.Close();
+        }
+        std::fflush(stdout);
+    }
+    OCSvodCond() = kept;
+    OCRep1Data().Period = keptPeriod;
+    QueryMan().Path = previousQueries;
+    SetOCPeriod(previous);
+    SetOCSettings(previousSettings);
+    GetTblMan()->CloseLookupTables(true);
+    db.Close();
+}
 
 }  // namespace

@@ -2022,6 +2022,70 @@ MONTH_STEP(TheAmortisationSummaryPosted)
               rows);
 }
 
+// The amortisation totals from the menu "Отчеты": the period form offers the current month,
+// the dialog its page of totals; "Формировать" builds the statement card by card, one row per
+// asset group marked for it (by groups: no totals were kept for the month before), and
+// previews it through the groups' template; its month's amortisation is the cards' main rows'
+// by plain SQL, the cards held at the end those held at the start plus those received less
+// those disposed of. The dialog comes back; "Отменить" ends.
+MONTH_STEP(TheAmortisationTotalsPreviewed)
+{
+    ASSERT_EQ(MenuGroupOf(s.form.get(), S("Итоговые данные по амортизации")), S("Отчеты"));
+    const QString month = GetOCPeriod().CurPeriod;
+    const size_t protocols = s.prompts.protocols.size();
+    class Preview final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            alias = report.Info ? report.Info->Alias : QString();
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        QString alias;
+    } preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto period = WhenModal<TInpPerFrm>([&](TInpPerFrm* w) {
+        EXPECT_EQ(w->ShownPeriod(), month);
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+    });
+    int dialogs = 0;
+    std::function<void(TSvodUFrm*)> onDialog = [&](TSvodUFrm* w) {
+        ++dialogs;
+        EXPECT_EQ(w->Notebook1->currentIndex(), 3);
+        if (dialogs == 1) {
+            s.Picture(QStringLiteral("amortisation_totals_dialog"), w);
+            WhenModal<TSvodUFrm>(onDialog);
+            s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));  // the standard report
+            QTest::mouseClick(w->CountButton, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        }
+    };
+    WhenModal<TSvodUFrm>(onDialog);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Итоговые данные по амортизации")));
+    SetReportOutput(previous);
+    ASSERT_TRUE(*period);
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    // The build's protocol, had it one: a card's error or a contribution without its row.
+    for (size_t i = protocols; i < s.prompts.protocols.size(); ++i)
+        ADD_FAILURE() << s.prompts.protocols[i].lines.join(u'\n').toStdString();
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.alias, S("OC_SVVED"));
+    const QString rows = QStringLiteral(" FROM OC_SVVED WHERE PERIOD = '%1'").arg(month);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + rows),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP WHERE PRIZNAK = 1")));
+    EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SUM(AMORT)") + rows)),
+                     Kopecks(Number(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD = '%1' AND MAINFLAG = 0")
+                                        .arg(month))));
+    EXPECT_GT(Number(QStringLiteral("SELECT SUM(E_KOLVO)") + rows), 0);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(KOLVO + P_KOLVO - V_KOLVO - E_KOLVO)") + rows), 0);
+}
+
 // The consolidated turnover statement of December from the menu "Отчеты", by departments, for
 // department 02 with its own: one row per department, each holding at the end the cards whose
 // last movement of the month leaves them there, worked out from OC_MOVE; the form comes back

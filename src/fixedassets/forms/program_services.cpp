@@ -7,6 +7,7 @@
 #include "accounting/forms/prov_avot_dialog.h"
 #include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_amort_summary.h"
+#include "fixedassets/oc_svod_build.h"
 #include "fixedassets/oc_svod_by_queries.h"
 #include "fixedassets/oc_prov_ree.h"
 #include "accounting/forms/gx_journal_window.h"
@@ -150,6 +151,8 @@ void InstallProgramServices()
     InstallAmortSummarySteps();
     // The consolidated statement is built by the installation's queries and printed.
     InstallSvodByQueriesSteps();
+    // The amortisation totals are built card by card and printed.
+    InstallSvodBuildSteps();
     // The journal windows G_X and G_X_V and the other forms over the journal table.
     InstallGxJournalWindows();
     // A typical-operation formula that fails is shown with its row and position.

@@ -183,14 +183,14 @@ void ShowAmortTotals()
         const QString period = GetOCDialogs().InputPeriod(5);
         if (period.trimmed().isEmpty()) return;
         data.Period = period;
-        const bool found = ReadStoredParameters(17, false);
+        bool found = ReadStoredParameters(17, false);
         for (;;) {
             TSvodUFrm form(Owner());
             form.Tag = 3;
             form.FFound = found;
             const int result = form.ShowModal();
             if (result == 1) {
-                if (auto& build = OCSvodSteps().BuildSvodOborVed) build(found);
+                if (auto& build = OCSvodSteps().BuildSvodOborVed) found = build(found);
                 else NotAvailable(Txt::AmortTotals);
             } else if (result == 4) {
                 if (auto& print = OCSvodSteps().PrintSvodOborVed) print(form.SortDevision->isChecked() ? 1 : 0);

@@ -5700,7 +5700,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
-        {QStringLiteral("TOCSvodSteps.BuildSvodOborVed"), "the amortisation totals card by card: later work"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TWordTemplateSeam.InstalledWordVersion"), "the Word-template interpreter: later work"},

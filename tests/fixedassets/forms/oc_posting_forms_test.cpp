@@ -1129,34 +1129,6 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
     EXPECT_GT(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202611'")).toInt(), 0);
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MAT WHERE PERIOD = '202610'")), QStringLiteral("1"));
 
-    // The totals reach their build, not there yet.
-    struct TLater {
-        const char* entry;
-        int page;
-    };
-    for (const TLater& c : {TLater{"Итоговые данные по амортизации", 3}}) {
-        SCOPED_TRACE(c.entry);
-        const QString entry = QString::fromUtf8(c.entry);
-        period = ConfirmPeriod(c.page == 1 ? closed : GetOCPeriod().CurPeriod);
-        int shown = 0;
-        std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
-            ++shown;
-            EXPECT_EQ(w->Notebook1->currentIndex(), c.page);
-            if (shown == 1) {
-                OnModalOf<TSvodUFrm>(onForm);
-                QTest::mouseClick(w->CountButton, Qt::LeftButton);
-            } else {
-                QTest::mouseClick(w->CancelButton, Qt::LeftButton);
-            }
-        };
-        OnModalOf<TSvodUFrm>(onForm);
-        prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: ") + entry);
-        ASSERT_TRUE(RunReportsEntry(form.get(), entry));
-        EXPECT_TRUE(*period);
-        EXPECT_EQ(shown, 2);
-        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
-    }
-
     // Without a closed period the three commands that need one say so and ask nothing.
     GetOCPeriod().LastClosed.clear();
     for (const char* entry : {"Свод по амортизации", "Итоговые данные по амортизации", "Материальный отчет"}) {
@@ -1282,4 +1254,54 @@ TEST_F(PostingOnDefault, TheConsolidatedStatementIsBuiltAndPreviewedForEachGroup
         EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_SWED_TEMP")), QStringLiteral("0"));
     }
     SetReportOutput(previous);
+}
+
+// "Итоговые данные по амортизации" from the menu "Отчеты" over the current month: the totals
+// are built card by card, by groups for a period without stored rows, and previewed through
+// the groups' template, their month's amortisation the cards' by plain SQL. Built again from
+// the form that comes back, the period holds the rows of one build; "Отменить" ends.
+TEST_F(PostingOnDefault, TheAmortisationTotalsAreBuiltCardByCardAndPreviewed)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const QString current = GetOCPeriod().CurPeriod;
+    SvodPreview preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto period = ConfirmPeriod(current);
+    int shown = 0;
+    QString rowsAfterFirst;
+    std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
+        ++shown;
+        EXPECT_EQ(w->Notebook1->currentIndex(), 3);
+        if (shown <= 2) {
+            if (shown == 2) {
+                EXPECT_EQ(preview.shown, 1);
+                rowsAfterFirst = One(QStringLiteral("SELECT COUNT(*) FROM OC_SVVED WHERE PERIOD = '%1'").arg(current));
+            }
+            OnModalOf<TSvodUFrm>(onForm);
+            prompts.AnswerChoice(0, QStringLiteral("В каком формате печатать отчет?"));  // the standard report
+            QTest::mouseClick(w->CountButton, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        }
+    };
+    OnModalOf<TSvodUFrm>(onForm);
+    ASSERT_TRUE(RunReportsEntry(form.get(), QStringLiteral("Итоговые данные по амортизации")));
+    SetReportOutput(previous);
+    EXPECT_TRUE(*period);
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.protocols.empty());
+    ASSERT_EQ(preview.shown, 2) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.alias, QStringLiteral("OC_SVVED"));
+    EXPECT_EQ(preview.params["ZPERIOD"], current);
+    const QString groups = One(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP WHERE PRIZNAK = 1"));
+    EXPECT_EQ(rowsAfterFirst, groups);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_SVVED WHERE PERIOD = '%1'").arg(current)), groups);
+    EXPECT_NEAR(preview.Sum(QStringLiteral("AMORT")),
+                One(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD = '%1' AND MAINFLAG = 0").arg(current)).toDouble(),
+                0.005)
+        << preview.columns.join(u' ').toStdString();
 }
