@@ -83,21 +83,21 @@ TInpPeriod::TInpPeriod(QWidget* parent) : TKGetForm(parent)
 
     lbValue1 = new QLabel(T(PeriodMsg::BeginLabel), InputBox);
     lbValue1->setObjectName(QStringLiteral("lbValue1"));
-    lbValue1->setGeometry(18, 88, 160, 16);
+    lbValue1->setGeometry(14, 88, 166, 16);
     geValue1 = new TGetEdit(InputBox);
     geValue1->setObjectName(QStringLiteral("geValue1"));
-    geValue1->setGeometry(180, 86, 84, 21);
-    SpinBtn1 = MakeSpin(InputBox, QStringLiteral("SpinBtn1"), 265, 86, [this] { SpinBtnTopClick(geValue1); },
+    geValue1->setGeometry(182, 86, 96, 21);
+    SpinBtn1 = MakeSpin(InputBox, QStringLiteral("SpinBtn1"), 279, 86, [this] { SpinBtnTopClick(geValue1); },
                         [this] { SpinBtnBottomClick(geValue1); });
     lbValue1->setBuddy(geValue1);
 
     lbValue2 = new QLabel(T(PeriodMsg::EndLabel), InputBox);
     lbValue2->setObjectName(QStringLiteral("lbValue2"));
-    lbValue2->setGeometry(18, 118, 160, 16);
+    lbValue2->setGeometry(14, 118, 166, 16);
     geValue2 = new TGetEdit(InputBox);
     geValue2->setObjectName(QStringLiteral("geValue2"));
-    geValue2->setGeometry(180, 116, 84, 21);
-    SpinBtn2 = MakeSpin(InputBox, QStringLiteral("SpinBtn2"), 265, 116, [this] { SpinBtnTopClick(geValue2); },
+    geValue2->setGeometry(182, 116, 96, 21);
+    SpinBtn2 = MakeSpin(InputBox, QStringLiteral("SpinBtn2"), 279, 116, [this] { SpinBtnTopClick(geValue2); },
                         [this] { SpinBtnBottomClick(geValue2); });
     lbValue2->setBuddy(geValue2);
 
