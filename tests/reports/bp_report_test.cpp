@@ -6,6 +6,7 @@
 #include "config/config_base.h"
 #include "reports/bp_report.h"
 #include "reports/report_man.h"
+#include "reports/report_params.h"
 #include "reports/xreport.h"
 #include "report_dump.h"
 #include "scripting/bp_man.h"
@@ -117,6 +118,10 @@ protected:
             rows.HasTitle = 1;
             rows.FooterText = QStringList{QStringLiteral("Подвал шаблона")};
             rows.HasFooter = 0;
+            rows.Write(store, -1);
+            // The same asking a parameter when it starts.
+            rows.Alias = QStringLiteral("ASKING");
+            AddParam(rows, QStringLiteral("P"), 1, QStringLiteral("x"));
             rows.Write(store, -1);
         }
         {
@@ -261,6 +266,22 @@ TEST_P(BPReportTest, TheRefusalsOfTheReportClass)
     options({u"Italic"_qs});
     EXPECT_THROW(options({u"Bold"_qs, u"bold"_qs}), FuncParamError);
     EXPECT_EQ(report.Report->RowFlags, quint16(1u << rfItalic));
+}
+
+TEST_P(BPReportTest, AStartTheUserCancelsEndsTheProcedureSilently)
+{
+    int asked = 0;
+    SetAskRepParamsDialog([&](TAskRepParams&) {
+        ++asked;
+        return false;
+    });
+    const QString error = Run(u"r = Report(\"ASKING\")\nr.Start\nr.NAIM = 1\nr.Next\nr.Stop\nr.Print"_qs);
+    SetAskRepParamsDialog(nullptr);
+    EXPECT_EQ(asked, 1);
+    // The silent abort: no message, nothing after the start ran.
+    EXPECT_EQ(error, u"<abort>");
+    EXPECT_TRUE(output.shown.empty());
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(BPReportTest, TitleAndFooterSwitchOnAndOffForTheObjectOnly)
