@@ -241,9 +241,10 @@ TBPMan& BPMan()
     return manager;
 }
 
-// The registrars of built-ins that come with later parts of the library; empty until then.
 void RegisterBPDataSet() { RegisterBPSqlBuiltins(); }
 
+// The report built-ins belong to the report generator, which stands above this library:
+// they come through the registrar it installs.
 void RegisterBPReport()
 {
     if (ReportRegistrar()) ReportRegistrar()();
