@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/filter_expr.h"
+#include "scripting/bp_mailing.h"
 #include "scripting/bp_man.h"
 #include "scripting/dataset_messages.h"
 #include "scripting/func_error.h"
@@ -266,12 +267,6 @@ private:
     bool value_;
 };
 
-TDataSetMailer& Mailer()
-{
-    static TDataSetMailer mailer;
-    return mailer;
-}
-
 class Get_FilterValue : public TFunction {
 public:
     Get_FilterValue() : TFunction(1, DataSetMessage(DataSetMsg::FilterValue)) {}
@@ -364,8 +359,7 @@ const T_StrRefHashTable<TFunction>& DataSetMethods()
                       LinkOf(o).Open();
                       QStringList texts;
                       for (std::size_t i = 0; i < 4; ++i) texts << ArgText(args, i);
-                      if (!Mailer()) RaiseGeneral(DataSetMsg::NoMailing);
-                      Mailer()(*table, texts, false);
+                      CallEMailing(*table, texts);
                   }));
         add("Edit", DataSetStep(&TDataSet::Edit));
         add("PostIf", MakeExec(-1, nullptr, [](TValueList& args, TClsObject* o) {
@@ -647,6 +641,5 @@ QString FilterLiteral(const xVar& value)
     }
 }
 
-void SetDataSetMailer(TDataSetMailer mailer) { Mailer() = std::move(mailer); }
 
 void RegisterDataSetFunctions() { TClsObject::AddMethod(nullptr, QStringLiteral("FilterValue"), new Get_FilterValue); }

@@ -132,10 +132,6 @@ void AssignFieldValue(TDataSet& dataSet, TField& field, const xVar& value);
 // 'True' or 'False', Nothing as Null. Procedures build filters from data through it.
 QString FilterLiteral(const xVar& value);
 
-// The mailing entry EMail hands a table and its four texts to; none until the mailing is
-// installed, and EMail then says that mail cannot be sent.
-using TDataSetMailer = std::function<void(TXTable& table, const QStringList& texts, bool flag)>;
-void SetDataSetMailer(TDataSetMailer mailer);
 
 // The global functions of this library ("FilterValue"); registered at start-up.
 void RegisterDataSetFunctions();

@@ -75,10 +75,27 @@ int RunShowingErrors(BPPrg& program, const QStringList* lines)
 
 TBPMan::TBPMan() : StoreName(QStringLiteral("bp.dat")) {}
 
+namespace {
+
+void (*&ReportRegistrar())()
+{
+    static void (*registrar)() = nullptr;
+    return registrar;
+}
+
+bool& LibraryRegistered()
+{
+    static bool registered = false;
+    return registered;
+}
+
+}  // namespace
+
 void TBPMan::RegisterBPLibrary()
 {
     if (registered_) return;
     registered_ = true;
+    LibraryRegistered() = true;
     RegisterBPStrings();
     RegisterBPDates();
     RegisterMathFunctions();
@@ -224,7 +241,19 @@ TBPMan& BPMan()
     return manager;
 }
 
-// The registrars of built-ins that come with later parts of the library; empty until then.
 void RegisterBPDataSet() { RegisterBPSqlBuiltins(); }
-void RegisterBPPeriod() {}
-void RegisterBPReport() {}
+
+// The report built-ins belong to the report generator, which stands above this library:
+// they come through the registrar it installs.
+void RegisterBPReport()
+{
+    if (ReportRegistrar()) ReportRegistrar()();
+}
+
+void SetBPReportRegistrar(void (*registrar)())
+{
+    ReportRegistrar() = registrar;
+    // A manager that registered its library before the report generator was installed
+    // takes the report built-ins now.
+    if (registrar && LibraryRegistered()) registrar();
+}

@@ -121,6 +121,9 @@ void RegisterBPStringList();
 void RegisterBPPeriod();
 void RegisterFormBuiltins();
 void RegisterBPReport();
+// The registrar of PrintReport and the class Report, which the report generator (above this
+// library) installs at start-up; a library registered already takes them at once.
+void SetBPReportRegistrar(void (*registrar)());
 void RegisterFieldActionClasses();
 // The manager's own built-ins: Call, Length, FillBPList, FindELMOM.
 void RegisterManagerBuiltins();

@@ -232,6 +232,11 @@ int BPPrg::Run(const QStringList* lines)
         if (lines) Load(*lines);
         Execute();
     } catch (const EStop&) {
+    } catch (const EAbort&) {
+        // A cancel (a report's parameters the user declined) ends the run without a word;
+        // it is no success. A caller that takes the errors gets the abort itself.
+        if (RaiseErrors || Vars.Find(u"@Arg")) held = std::current_exception();
+        errorLine = -1;
     } catch (const Exception& e) {
         if (Vars.Find(u"@Arg")) {
             held = std::current_exception();

@@ -11,6 +11,7 @@
 #include "common/wait_window.h"
 #include "platform/os/shell_open.h"
 #include "platform/os/system_info.h"
+#include "scripting/bp_mailing.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
 #include "scripting/bp_stop_return.h"
@@ -142,6 +143,17 @@ public:
 
 private:
     QString name_;
+};
+
+class Exec_Mail : public TFunction {
+public:
+    using TFunction::TFunction;
+    void Execute(TValueList& args, TClsObject*) override
+    {
+        QStringList texts;
+        for (std::size_t i = 0; i < 4; ++i) texts << TextArg(args, i);
+        CallMailing(texts);
+    }
 };
 
 // Starts the program with its parameters as separate arguments, never through a shell; a
@@ -277,7 +289,7 @@ void RegisterSystemFunctions()
     add(u"Stop", new Exec_Stop);
     add(u"Return", new Exec_Return);
     add(u"ExecCmd", new Exec_ExecCmd(3, QString()));
-    add(u"Mail", new Exec_NotYet(4, Msg(u"Отправляет электронную почту"), QStringLiteral("Mail")));
+    add(u"Mail", new Exec_Mail(4, Msg(u"Отправляет электронную почту")));
     add(u"AskChoice", new Exec_AskChoice(3, Msg(u"Выбор варианта")));
     add(u"OpenDialog", new Exec_OpenDialog(-1, Msg(u"Диалог выбора файла")));
     add(u"GetComputerName", new Exec_GetComputerName(0, Msg(u"Получает имя компьютера")));

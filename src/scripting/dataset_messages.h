@@ -14,8 +14,6 @@ inline constexpr char16_t ChangeError[] = u"Ошибка при изменени
 // Ours: a field whose type takes no value from a procedure (auto-increment, BCD, blobs).
 inline constexpr char16_t TypeNotWritable[] = u"Значение поля этого типа не может быть изменено процедурой";
 inline constexpr char16_t EMailContext[] = u"Метод EMAIL использован в неверном контексте";
-// Ours: the program has no mailing entry.
-inline constexpr char16_t NoMailing[] = u"Отправка электронной почты недоступна";
 // Ours: a place the array no longer holds.
 inline constexpr char16_t PlaceGone[] = u"Общее место не найдено в массиве";
 

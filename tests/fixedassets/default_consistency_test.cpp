@@ -10,6 +10,7 @@
 #include "fixedassets/oc_tables.h"
 #include "platform/db/database.h"
 #include "queries/sql_script.h"
+#include "reports/bp_report.h"
 #include "reports/report_man.h"
 #include "reports/xr_info.h"
 #include "tableforms/mas_ob.h"
@@ -315,8 +316,12 @@ TEST_P(DefaultConsistency, EveryNamedQueryPreparesAndGivesItsColumns)
 TEST_P(DefaultConsistency, EveryProcedureReadsAndNamesWhatExists)
 {
     ASSERT_GE(BPMan().List.size(), 10u);
+    // The report built-ins come with the report generator, which the start-up installs.
+    InstallBPReport();
     const QStringList missingBuiltins = MissingShippedProcedureBuiltins();
     static const QRegularExpression query(QStringLiteral("\\b(?:RunSQL|SQL)\\s*\\(\\s*\"([^\"]+)\""));
+    static const QRegularExpression statement(QStringLiteral("^\\s*(?:SELECT|INSERT|UPDATE|DELETE)\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression call(QStringLiteral("\\bCall\\s+\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression function(QStringLiteral("(?<![.\\w@\"])([A-Za-z_]\\w*)\\s*\\("));
     static const QStringList words{QStringLiteral("If"), QStringLiteral("And"), QStringLiteral("Or"), QStringLiteral("Not"),
@@ -333,6 +338,8 @@ TEST_P(DefaultConsistency, EveryProcedureReadsAndNamesWhatExists)
         }
         for (auto m = query.globalMatch(text); m.hasNext();) {
             const QString alias = m.next().captured(1);
+            // A statement of its own in place of a query's name.
+            if (statement.match(alias).hasMatch()) continue;
             if (!QueryMan().FindQuery(alias)) failed << key + QStringLiteral(": query ") + alias;
         }
         for (auto m = call.globalMatch(text); m.hasNext();) {

@@ -598,7 +598,8 @@ TEST_F(DefaultInstallation, TheTemplateStoreHoldsTheModulesReportsAndKeepsItsOwn
     const QString file = dir.File(QStringLiteral("REPMAN.DAT"));
     const QStringList shipped{"OC_OBOR",  "OC_OBOR2", "OC_INW",   "OC_INW_1", "OC_INW_1a", "OC_DR_INV8A",
                               "OC_MOVE1", "OC_MOVE2", "OC_MOVE3", "OC_MOVE4", "OC_REP1",   "OC_REP2",
-                              "OC_INW_BOOK", "OC_2DM", "OC_MAT", "OC_SVVED", "OC_SVVED1", "OC_SVVED2", "OC_F11_GR"};
+                              "OC_INW_BOOK", "OC_2DM", "OC_MAT", "OC_SVVED", "OC_SVVED1", "OC_SVVED2", "OC_F11_GR",
+                              "OC_POST_PERIOD"};
     auto aliases = [&] {
         TReportMan man;
         man.MultiStore = false;
@@ -766,8 +767,10 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
             EXPECT_EQ(leaf.activator, QLatin1String(kTuneActivatorName)) << leaf.code.toStdString();
             commands << leaf.parameter;
         } else {
-            // The shipped report under "О&тчеты".
-            if (leaf.kind == mikTableForm || (leaf.kind == mikReport && leaf.code == QLatin1String("REP_OC_F11_GR"))) continue;
+            // The shipped report and the shipped procedure under "О&тчеты".
+            if (leaf.kind == mikTableForm || (leaf.kind == mikReport && leaf.code == QLatin1String("REP_OC_F11_GR")) ||
+                (leaf.kind == mikProcedure && leaf.code == QLatin1String("BP_OC_POST_PERIOD")))
+                continue;
             EXPECT_EQ(leaf.kind, 0) << leaf.code.toStdString();
             procedures.insert(leaf.procedure);
         }

@@ -307,6 +307,8 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         // The Form 11 groups, their columns computed by the Form 11 functions for the year of
         // the current period.
         {"OC_F11_GR", [](DefaultReports&) { GetOCPeriod().CurPeriod = kPeriod; }, {}, "SELECT COUNT(*) FROM OC_F11_GROUP", {}},
+        // Its rows come from the procedure OC_POST_PERIOD: formed alone it has none.
+        {"OC_POST_PERIOD", nullptr, {}, "SELECT COUNT(*) FROM OC_NOM WHERE 1 = 0", {}},
     };
     QStringList formed;
     for (const TReportCase& c : cases) {
@@ -344,6 +346,11 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
             EXPECT_EQ(rows[QStringLiteral("4")][5], cars);
             // The notebook received in December is the year's only receipt.
             EXPECT_EQ(rows[QStringLiteral("32")][3], Sum(QStringLiteral("INCOME"), {QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE COD = 21 AND OPER_TYPE = 'ПОСТ'")}));
+            formed << alias;
+            continue;
+        }
+        if (alias == QLatin1String("OC_POST_PERIOD")) {
+            EXPECT_EQ(info.SourceKind, 2);
             formed << alias;
             continue;
         }

@@ -1684,6 +1684,106 @@ MONTH_STEP(TheForm11GroupsReport)
     EXPECT_NEAR(cars[5].toDouble(), end, 0.005);
 }
 
+// "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure
+// OC_POST_PERIOD asks the period in "Ввод периода времени" (both dates typed, "Печать"), fills
+// its report row by row from the register and shows it: one row per card put into service in
+// the period, in the order of the dates, and a bold total row with their count and cost.
+MONTH_STEP(AssetsReceivedInAPeriodFromAProcedure)
+{
+    const QString entry = S("Поступление основных средств за период");
+    ASSERT_EQ(MenuGroupOf(s.form.get(), entry), S("Отчеты"));
+    const QString range = QStringLiteral(" FROM OC_NOM WHERE DATE_IN >= '2022-01-01' AND DATE_IN <= '2024-12-31'");
+    const int count = Scalar(QStringLiteral("SELECT COUNT(*)") + range).toInt();
+    const double cost = Scalar(QStringLiteral("SELECT SUM(BAL_ST)") + range).toDouble();
+    const QString first = Scalar(QStringLiteral("SELECT INW") + range + QStringLiteral(" ORDER BY DATE_IN, INW"));
+    ASSERT_GT(count, 1);
+    class Preview final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            caption = report.Caption;
+            title = report.TitleValue;
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
+                rows.push_back(cells);
+                flags.push_back(report.RowFlags);
+            } while (report.MoveRows(1) == 1);
+            TXRViewForm view;
+            view.SetReport(report);
+            view.resize(980, 520);
+            view.show();
+            QApplication::processEvents();
+            if (picture) picture(&view);
+            view.close();
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        QString caption, title;
+        std::vector<QStringList> rows;
+        std::vector<quint16> flags;
+        std::function<void(QWidget*)> picture;
+    } preview;
+    preview.picture = [&s](QWidget* w) { s.Picture(QStringLiteral("assets_received_report"), w); };
+    bool asked = false;
+    int tries = 0;
+    std::function<void()> fill = [&] {
+        auto* form = QApplication::activeModalWidget();
+        if (!form || form->windowTitle() != S("Поступление основных средств")) {
+            // The form opens once the menu's command runs: looked for again until then.
+            if (++tries < 2000) QTimer::singleShot(5, fill);
+            return;
+        }
+        asked = true;
+        auto* begin = form->findChild<TGetEdit*>(QStringLiteral("geValue1"));
+        auto* end = form->findChild<TGetEdit*>(QStringLiteral("geValue2"));
+        auto* ok = form->findChild<QPushButton*>(QStringLiteral("OkButton"));
+        if (!begin || !end || !ok) return;
+        for (const auto& [edit, text] : {std::pair{begin, QStringLiteral("01.01.2022")}, std::pair{end, QStringLiteral("31.12.2024")}}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        s.Picture(QStringLiteral("assets_received_period"), form);
+        EXPECT_EQ(ok->text(), S("Печать"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, fill);
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    const bool clicked = ClickMenu(s.form.get(), S("Отчеты"), entry);
+    SetReportOutput(previous);
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(asked) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(preview.caption, S("Поступление основных средств за период"));
+    EXPECT_EQ(preview.title, S("Поступление основных средств с 01.01.2022 по 31.12.2024"));
+    ASSERT_EQ(int(preview.rows.size()), count + 1);
+    EXPECT_EQ(preview.rows[0].value(0), QStringLiteral("1"));
+    EXPECT_EQ(preview.rows[0].value(1), first);
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const QDate date = QDate::fromString(preview.rows[size_t(i)].value(3), QStringLiteral("dd.MM.yyyy"));
+        EXPECT_TRUE(date >= QDate(2022, 1, 1) && date <= QDate(2024, 12, 31)) << preview.rows[size_t(i)].join(u'|').toStdString();
+        sum += preview.rows[size_t(i)].value(4).toDouble();
+        EXPECT_EQ(preview.flags[size_t(i)], 0);
+    }
+    EXPECT_NEAR(sum, cost, 0.005);
+    const QStringList& total = preview.rows.back();
+    EXPECT_EQ(total.value(2), S("Итого: ") + QString::number(count));
+    EXPECT_NEAR(total.value(4).toDouble(), cost, 0.005);
+    EXPECT_EQ(preview.flags.back(), quint16((1u << rfThinAbove) | (1u << rfBold)));
+}
+
 // "Печать формы 11 (краткая)" from the menu: the stored printed form OC_F11_S_2006 is loaded
 // over an empty array and its pages open in the preview "Просмотр", closed by Escape.
 MONTH_STEP(ThePrintOfForm11)

@@ -2,11 +2,13 @@
 // searching, filtering, editing and posting through the object's members, NULLs, the errors
 // of assignments, the shared "@Temp" storage and a data set closed or freed under the object.
 
+#include "common/app_exception.h"
 #include "commondb/commondb_seams.h"
 #include "object_calls.h"
 #include "platform/db/db_transaction.h"
 #include "platform/db/field.h"
 #include "platform/db/filter_expr.h"
+#include "platform/os/export_table.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
@@ -387,6 +389,21 @@ TEST_P(BPDataSetTest, AnObjectBoundButNotAttachedHasNoFieldMembers)
     EXPECT_EQ(table->FieldByName(u"ID"_qs).AsInteger(), 2);
 }
 
+// What the test's EMailing entry was handed: the table's alias, the texts (a null pointer as
+// "<null>") and the flag.
+QStringList& EMailed()
+{
+    static QStringList mailed;
+    return mailed;
+}
+
+void TestEMailing(TXTable* table, const char* a, const char* b, const char* c, const char* d, unsigned char flag)
+{
+    EMailed() << table->TblAlias();
+    for (const char* text : {a, b, c, d}) EMailed() << (text ? QString::fromUtf8(text) : u"<null>"_qs);
+    EMailed() << QString::number(flag);
+}
+
 TEST_P(BPDataSetTest, CheckInsAndEMailReachTheTablesForm)
 {
     struct MarkedWindow final : TTfWindowLink {
@@ -412,15 +429,19 @@ TEST_P(BPDataSetTest, CheckInsAndEMailReachTheTablesForm)
     }
 
     const std::initializer_list<xVar> texts = {xVar(u"кому"), xVar(u"тема"), xVar(1), xVar(u"")};
-    EXPECT_EQ(RaisedText([&] { Exec(ds, u"EMail"_qs, texts); }), "Отправка электронной почты недоступна");
-    QStringList sent;
-    SetDataSetMailer([&](TXTable& t, const QStringList& parts, bool flag) {
-        sent = parts;
-        sent << t.TblAlias() << (flag ? u"1"_qs : u"0"_qs);
-    });
+    // Without an EMailing entry the sending is refused with a warning, and nothing raised.
+    const std::size_t before = prompts.shown().size();
+    prompts.Answer(mrOk);
     Exec(ds, u"EMail"_qs, texts);
-    EXPECT_EQ(sent, (QStringList{u"кому"_qs, u"тема"_qs, u"1"_qs, u""_qs, u"CARDS"_qs, u"0"_qs}));
-    SetDataSetMailer(nullptr);
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.shown().back().text, u"Произошла ошибка при отправке электронной почты.\n"
+                                           u"Эта операция не предусмотрена в задаче "_qs + ApplicationTitle());
+    const auto entry = reinterpret_cast<TExportProc>(&TestEMailing);
+    ASSERT_TRUE(RegisterExport(u"EMailing"_qs, entry));
+    EMailed().clear();
+    Exec(ds, u"EMail"_qs, texts);
+    UnregisterExport(u"EMailing"_qs, entry);
+    EXPECT_EQ(EMailed(), (QStringList{u"CARDS"_qs, u"кому"_qs, u"тема"_qs, u"1"_qs, u"<null>"_qs, u"0"_qs}));
 
     MemoryDataSet plain(std::vector<std::vector<QVariant>>{{QVariant(1)}});
     plain.FieldDefs().Add(u"N"_qs, ftAutoInc);

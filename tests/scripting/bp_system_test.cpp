@@ -3,7 +3,9 @@
 
 #include "bp_run_fixture.h"
 
+#include "common/app_exception.h"
 #include "common/rounding.h"
+#include "platform/os/export_table.h"
 #include "common/wait_window.h"
 #include "scripting/bp_man.h"
 #include "support/temp_folder.h"
@@ -243,12 +245,69 @@ TEST_F(BPSystemTest, ExecCmdStartsAProgramWithItsArgumentsApartAndReportsAFailed
     EXPECT_EQ(Run(u"ExecCmd \"a\", \"b\""_qs).error, QString::fromUtf16(kParamError));
 }
 
-TEST_F(BPSystemTest, DebugAndMailSayTheyAreNotAvailableYet)
+TEST_F(BPSystemTest, DebugSaysItIsNotAvailableYet)
 {
-    prompts.Answer(mrOk, u"Команда пока недоступна: Debug"_qs).Answer(mrOk, u"Команда пока недоступна: Mail"_qs);
-    const BPOutcome out = Run(u"Debug\nMail \"a\", \"b\", \"c\", \"d\"\nReturn 1"_qs);
+    prompts.Answer(mrOk, u"Команда пока недоступна: Debug"_qs);
+    const BPOutcome out = Run(u"Debug\nReturn 1"_qs);
     EXPECT_EQ(out.error, QString());
     EXPECT_EQ(out.result, u"1"_qs);
+}
+
+// What the test's mailing entry was handed, a null pointer written as "<null>".
+QStringList& Mailed()
+{
+    static QStringList mailed;
+    return mailed;
+}
+
+QString Received(const char* text) { return text ? QString::fromUtf8(text) : u"<null>"_qs; }
+
+void TestMailing(const char* a, const char* b, const char* c, const char* d, unsigned char flag)
+{
+    Mailed() << Received(a) << Received(b) << Received(c) << Received(d) << QString::number(flag);
+}
+
+void FailingMailing(const char*, const char*, const char*, const char*, unsigned char)
+{
+    throw Exception(u"Сервер почты не отвечает"_qs);
+}
+
+TEST_F(BPSystemTest, MailHandsItsTextsToTheMailingEntryAndWarnsWhenThereIsNone)
+{
+    const QString failed = u"Произошла ошибка при отправке электронной почты.\n"_qs;
+    const QString missing = failed + u"Эта операция не предусмотрена в задаче "_qs + ApplicationTitle();
+    // The entry is looked up at every call: two calls without one warn twice, and the
+    // procedure goes on.
+    prompts.Answer(mrOk).Answer(mrOk);
+    BPOutcome out = Run(u"Mail \"a\", \"b\", \"c\", \"d\"\nMail \"a\", \"\", 1, 2\nReturn 7"_qs);
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"7"_qs);
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    for (const auto& shown : prompts.shown()) {
+        EXPECT_EQ(shown.kind, TMsgKind::Warning);
+        EXPECT_EQ(shown.caption, ApplicationTitle());
+        EXPECT_EQ(shown.text, missing);
+    }
+
+    const auto entry = reinterpret_cast<TExportProc>(&TestMailing);
+    ASSERT_TRUE(RegisterExport(u"Mailing"_qs, entry));
+    Mailed().clear();
+    out = Run(u"x = 5\nMail \"кому@пример\", \"\", x, \"\"\nReturn 1"_qs);
+    UnregisterExport(u"Mailing"_qs, entry);
+    EXPECT_EQ(out.error, QString());
+    // Empty texts are null pointers; the flag is 0.
+    EXPECT_EQ(Mailed(), (QStringList{u"кому@пример"_qs, u"<null>"_qs, u"5"_qs, u"<null>"_qs, u"0"_qs}));
+    EXPECT_EQ(prompts.shown().size(), 2u);
+
+    const auto failing = reinterpret_cast<TExportProc>(&FailingMailing);
+    ASSERT_TRUE(RegisterExport(u"Mailing"_qs, failing));
+    prompts.Answer(mrOk);
+    out = Run(u"Mail \"a\", \"b\", \"c\", \"d\"\nReturn 2"_qs);
+    UnregisterExport(u"Mailing"_qs, failing);
+    EXPECT_EQ(out.result, u"2"_qs);
+    ASSERT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(prompts.shown().back().text, failed + u"Сервер почты не отвечает"_qs);
+    EXPECT_EQ(Run(u"Mail \"a\", \"b\", \"c\""_qs).error, QString::fromUtf16(kParamError));
 }
 
 TEST_F(BPSystemTest, TheLibraryRegistersItsNamesCountsAndDescriptions)

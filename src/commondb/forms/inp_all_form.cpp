@@ -24,7 +24,8 @@ namespace {
 
 constexpr int kBevel = 1;
 
-// "PRINTGLYPH": a small printer.
+}  // namespace
+
 QIcon PrintGlyph()
 {
     QPixmap pm(16, 16);
@@ -39,8 +40,6 @@ QIcon PrintGlyph()
     p.drawRect(4, 10, 8, 5);
     return QIcon(pm);
 }
-
-}  // namespace
 
 TInpAll::TInpAll(QWidget* parent) : TKGetForm(parent)
 {

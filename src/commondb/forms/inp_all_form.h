@@ -6,6 +6,7 @@
 #include "commondb/input_param.h"
 
 class QGroupBox;
+class QIcon;
 class QLabel;
 class QWidget;
 class TGetButton;
@@ -40,6 +41,9 @@ protected:
 private:
     bool laidOut_ = false;
 };
+
+// "PRINTGLYPH": the small printer an OK button captioned "Печать" shows.
+QIcon PrintGlyph();
 
 // The window of the one-value input.
 int ShowInputParamDialog(TInputParamArgs& args);

@@ -28,6 +28,8 @@
 #include "fixedassets/forms/move_form_open.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/forms/oc_field_action_windows.h"
+#include "reports/bp_report.h"
+#include "scripting/forms/inp_period_form.h"
 #include "tables/forms/tbl_expr_builder.h"
 #include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
@@ -124,6 +126,9 @@ void InstallProgramServices()
     RegisterOCReportParamDefaults();
     // Business procedures run by alias from menus, table forms, tables and the engine.
     InstallBPManServices();
+    // Procedures fill and print reports (Report, PrintReport) and ask periods (BP_Period).
+    InstallBPReport();
+    InstallPeriodInputForm();
     // The engine's stored calculations (a card's tax value) run as business procedures.
     SetBPPrgRun(RunStoredCalculation);
     // Procedures of table forms see the common places of the window's record; F9 opens the

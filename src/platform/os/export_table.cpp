@@ -39,3 +39,13 @@ TExportProc FindExport(const QString& name)
     QMutexLocker lock(&t.mutex);
     return t.procs.value(name, nullptr);
 }
+
+bool UnregisterExport(const QString& name, TExportProc proc)
+{
+    Table& t = Exports();
+    QMutexLocker lock(&t.mutex);
+    const auto it = t.procs.constFind(name);
+    if (it == t.procs.constEnd() || it.value() != proc) return false;
+    t.procs.erase(it);
+    return true;
+}

@@ -15,6 +15,9 @@ using TExportProc = void (*)();
 
 // Registers `proc` under `name`; false when the name is taken (the first one stays).
 bool RegisterExport(const QString& name, TExportProc proc);
+// Takes the registration away again when it is that function's (a test's entry); false when
+// the name holds another or none.
+bool UnregisterExport(const QString& name, TExportProc proc);
 // The function registered under exactly this name (letter case counts), or null.
 TExportProc FindExport(const QString& name);
 
