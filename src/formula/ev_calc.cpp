@@ -333,8 +333,10 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
             step.ArgCount = count;
             if (count == 1) step.Plain = PlainNumberFunction(item.Id);
             // The identifier itself calls its function: the same value without the dispatch.
-            if (count == 0 && typeid(*item.Id) == typeid(TEvIdMem))
+            if (count == 0 && typeid(*item.Id) == typeid(TEvIdMem)) {
                 step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
+                if (step.Direct) step.Number = static_cast<const TEvIdMem*>(item.Id)->NumberFunc();
+            }
             // A constant gives the value it holds at the time of the call.
             if (count == 0 && typeid(*item.Id) == typeid(TEvIdConst))
                 step.Const = &static_cast<const TEvIdConst*>(item.Id)->Value();
@@ -403,6 +405,8 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
                 step.Code = nsPlain;
             else if (step.ArgCount == 0 && step.Const)
                 step.Code = nsConstant;
+            else if (step.ArgCount == 0 && step.Number)
+                step.Code = nsNumber;
             else if (step.ArgCount == 0 && step.Direct)
                 step.Code = nsVariable;
             else
@@ -490,6 +494,16 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
             pos[sp - 1] = step.Pos;
             break;
+        case nsNumber: {
+            callName_ = step.Name;
+            double x;
+            if (step.Number(*static_cast<const TEvIdMem*>(step.Id), x)) [[likely]] {
+                take(step, x);
+                break;
+            }
+            // Not a plain number this time: the variable's value, as below.
+            [[fallthrough]];
+        }
         case nsVariable: {
             callName_ = step.Name;
             // Made in place: no move of a value per call.
