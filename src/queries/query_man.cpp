@@ -117,8 +117,10 @@ void TQueryMan::Load()
 
 TQueryInfo* TQueryMan::FindQuery(const QString& alias, int flags) const
 {
+    // Letter case changes no name's length (a character and its other case stand in the same
+    // plane): names of another length are passed without comparing them.
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
-        return item.first.compare(alias, Qt::CaseInsensitive) == 0;
+        return item.first.size() == alias.size() && item.first.compare(alias, Qt::CaseInsensitive) == 0;
     });
     if (it == items_.end()) {
         if (flags & fqReport) Warn(Msg(QueryMsg::NoDescriptionInFile).arg(StorePath(), alias));
