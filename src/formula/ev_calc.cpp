@@ -453,9 +453,10 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
     int pos[MaxNumDepth];
     int sp = 0;
     // A value the operations may refuse: the values go on from here, so that the calls still
-    // to come run before the refusal, as they always have.
-    auto handOver = [&](Calc_Value&& result, quint8 type, int at) {
-        for (int i = 0; i < sp; ++i) {
+    // to come run before the refusal, as they always have. The count of numbers is passed to
+    // it, so that the count itself stays in a register on the common road.
+    auto handOver = [this, &value, &pos](int count, Calc_Value&& result, quint8 type, int at) {
+        for (int i = 0; i < count; ++i) {
             Calc_Value& slot = PushSlot();
             slot = Number_Value(value[i]);
             slot.Pos = pos[i];
@@ -522,7 +523,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 take(step, result.AsDouble());
                 break;
             default:
-                handOver(std::move(result), step.Id->ResultType(), step.Pos);
+                handOver(sp, std::move(result), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             break;
@@ -539,7 +540,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 take(step, held.AsDouble());
                 break;
             default:
-                handOver(Calc_Value(held), step.Id->ResultType(), step.Pos);
+                handOver(sp, Calc_Value(held), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             break;
@@ -585,7 +586,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                     return -1;
                 }
                 if (settle(*held)) break;
-                handOver(Calc_Value(*held), step.Id->ResultType(), step.Pos);
+                handOver(sp, Calc_Value(*held), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             // Made in place: no move of a value per call.
@@ -613,7 +614,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 return -1;
             }
             if (settle(result)) break;
-            handOver(std::move(result), step.Id->ResultType(), step.Pos);
+            handOver(sp, std::move(result), step.Id->ResultType(), step.Pos);
             return step.Item + 1;
         }
         case nsNeg:
@@ -646,10 +647,12 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             }
             const quint8 type = Result.Type;
             const int at = Result.Pos;
-            handOver(Calc_Value(std::move(Result)), type, at);
+            handOver(sp, Calc_Value(std::move(Result)), type, at);
             stack_[sp_ - 1].Width = kNoWidthHint;
             return step.Item + 3;
         }
+        // Every step is given one of the codes above when the steps are made.
+        default: __builtin_unreachable();
         }
     }
     Result.SetNumber(value[0]);
