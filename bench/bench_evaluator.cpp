@@ -33,6 +33,11 @@ Calc_Value VarA(TEvCallArgs&) { return Number_Value(gA); }
 Calc_Value VarB(TEvCallArgs&) { return Number_Value(gB); }
 Calc_Value VarC(TEvCallArgs&) { return Number_Value(gC); }
 Calc_Value VarD(TEvCallArgs&) { return Number_Value(gD); }
+// The same numbers on the road of kept number formulas.
+bool NumA(const TEvIdMem&, double& x) { return x = gA, true; }
+bool NumB(const TEvIdMem&, double& x) { return x = gB, true; }
+bool NumC(const TEvIdMem&, double& x) { return x = gC, true; }
+bool NumD(const TEvIdMem&, double& x) { return x = gD, true; }
 Calc_Value VarS(TEvCallArgs&) { return Number_Value(QStringLiteral("Основные средства")); }
 // The text of t, as muparser is given it too.
 const char kTextT[] = "Счёт основных средств";
@@ -47,12 +52,16 @@ TEvIdsBF& Variables()
             const char16_t* name;
             quint8 type;
             TEvIdMem::TCalcFunc calc;
-        } vars[] = {{u"a", evtNumber, VarA}, {u"b", evtNumber, VarB}, {u"c", evtNumber, VarC},
-                    {u"d", evtNumber, VarD}, {u"s", evtString, VarS},
-                    {u"t", evtString, VarT}};
-        for (const auto& v : vars)
-            set->AddId(std::make_unique<TEvIdMem>(QString::fromUtf16(v.name), QString(), v.type,
-                                                  v.calc, QString(), TEvGroup()));
+            TEvIdMem::TNumberFunc number;
+        } vars[] = {{u"a", evtNumber, VarA, NumA}, {u"b", evtNumber, VarB, NumB}, {u"c", evtNumber, VarC, NumC},
+                    {u"d", evtNumber, VarD, NumD}, {u"s", evtString, VarS, nullptr},
+                    {u"t", evtString, VarT, nullptr}};
+        for (const auto& v : vars) {
+            auto id = std::make_unique<TEvIdMem>(QString::fromUtf16(v.name), QString(), v.type, v.calc, QString(),
+                                                 TEvGroup());
+            id->SetNumberFunc(v.number);
+            set->AddId(std::move(id));
+        }
         return set;
     }();
     return *ids;

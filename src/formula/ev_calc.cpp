@@ -333,8 +333,10 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
             step.ArgCount = count;
             if (count == 1) step.Plain = PlainNumberFunction(item.Id);
             // The identifier itself calls its function: the same value without the dispatch.
-            if (count == 0 && typeid(*item.Id) == typeid(TEvIdMem))
+            if (count == 0 && typeid(*item.Id) == typeid(TEvIdMem)) {
                 step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
+                if (step.Direct) step.Number = static_cast<const TEvIdMem*>(item.Id)->NumberFunc();
+            }
             // A constant gives the value it holds at the time of the call.
             if (count == 0 && typeid(*item.Id) == typeid(TEvIdConst))
                 step.Const = &static_cast<const TEvIdConst*>(item.Id)->Value();
@@ -403,6 +405,8 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
                 step.Code = nsPlain;
             else if (step.ArgCount == 0 && step.Const)
                 step.Code = nsConstant;
+            else if (step.ArgCount == 0 && step.Number)
+                step.Code = nsNumber;
             else if (step.ArgCount == 0 && step.Direct)
                 step.Code = nsVariable;
             else
@@ -449,9 +453,10 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
     int pos[MaxNumDepth];
     int sp = 0;
     // A value the operations may refuse: the values go on from here, so that the calls still
-    // to come run before the refusal, as they always have.
-    auto handOver = [&](Calc_Value&& result, quint8 type, int at) {
-        for (int i = 0; i < sp; ++i) {
+    // to come run before the refusal, as they always have. The count of numbers is passed to
+    // it, so that the count itself stays in a register on the common road.
+    auto handOver = [this, &value, &pos](int count, Calc_Value&& result, quint8 type, int at) {
+        for (int i = 0; i < count; ++i) {
             Calc_Value& slot = PushSlot();
             slot = Number_Value(value[i]);
             slot.Pos = pos[i];
@@ -490,6 +495,16 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
             pos[sp - 1] = step.Pos;
             break;
+        case nsNumber: {
+            callName_ = step.Name;
+            double x;
+            if (step.Number(*static_cast<const TEvIdMem*>(step.Id), x)) [[likely]] {
+                take(step, x);
+                break;
+            }
+            // Not a plain number this time: the variable's value, as below.
+            [[fallthrough]];
+        }
         case nsVariable: {
             callName_ = step.Name;
             // Made in place: no move of a value per call.
@@ -508,7 +523,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 take(step, result.AsDouble());
                 break;
             default:
-                handOver(std::move(result), step.Id->ResultType(), step.Pos);
+                handOver(sp, std::move(result), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             break;
@@ -525,7 +540,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 take(step, held.AsDouble());
                 break;
             default:
-                handOver(Calc_Value(held), step.Id->ResultType(), step.Pos);
+                handOver(sp, Calc_Value(held), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             break;
@@ -571,7 +586,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                     return -1;
                 }
                 if (settle(*held)) break;
-                handOver(Calc_Value(*held), step.Id->ResultType(), step.Pos);
+                handOver(sp, Calc_Value(*held), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             // Made in place: no move of a value per call.
@@ -599,7 +614,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 return -1;
             }
             if (settle(result)) break;
-            handOver(std::move(result), step.Id->ResultType(), step.Pos);
+            handOver(sp, std::move(result), step.Id->ResultType(), step.Pos);
             return step.Item + 1;
         }
         case nsNeg:
@@ -632,10 +647,12 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             }
             const quint8 type = Result.Type;
             const int at = Result.Pos;
-            handOver(Calc_Value(std::move(Result)), type, at);
+            handOver(sp, Calc_Value(std::move(Result)), type, at);
             stack_[sp_ - 1].Width = kNoWidthHint;
             return step.Item + 3;
         }
+        // Every step is given one of the codes above when the steps are made.
+        default: __builtin_unreachable();
         }
     }
     Result.SetNumber(value[0]);

@@ -225,15 +225,26 @@ public:
     TEvIdMem(const QString& latinName, const QString& localName, quint8 resultType,
              TCalcFunc calc, QString caption, TEvGroup group);
 
+    // A number variable's value read as a plain number, without a value made and without
+    // the argument record: true with x the number, when the value the calc function would
+    // give now is a double holding it; false, with nothing done, when that function must
+    // give the value. Errors are thrown as the calc function throws them.
+    using TNumberFunc = bool (*)(const TEvIdMem& id, double& x);
+
     // The depth and the caller are not passed on; without a function the result is 0.
     Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) override;
     bool IsHidden() const override { return hidden_ != 0; }
 
     void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
     TCalcFunc CalcFunc() const { return calc_; }
+    // Kept formulas of plain numbers read the variable through this road where it is given;
+    // it must answer as the calc function does.
+    void SetNumberFunc(TNumberFunc number) { number_ = number; }
+    TNumberFunc NumberFunc() const { return number_; }
 
 private:
     TCalcFunc calc_;
+    TNumberFunc number_ = nullptr;
     quint8 hidden_ = 0;
 };
 

@@ -289,7 +289,7 @@ private:
     struct TNumPlan;
     // What a step does, read once when the steps are made: the common steps go straight to
     // their work.
-    enum : quint8 { nsPush, nsPushThen, nsVariable, nsConstant, nsPlain, nsCall, nsNeg, nsBranch, nsOperation };
+    enum : quint8 { nsPush, nsPushThen, nsNumber, nsVariable, nsConstant, nsPlain, nsCall, nsNeg, nsBranch, nsOperation };
     struct TNumStep {
         quint8 Kind;
         quint8 Then;  // an operation done at once on this operand and the one before, or 0
@@ -302,6 +302,7 @@ private:
         int ArgCount = 0;                   // of a call
         double (*Plain)(double) = nullptr;  // a call's own function of one number
         TEvIdMem::TCalcFunc Direct = nullptr;  // the function a variable's identifier calls
+        TEvIdMem::TNumberFunc Number = nullptr;  // its road for a plain number, when it has one
         const Number_Value* Const = nullptr;  // the value a constant's identifier holds, read in place
         TPolList* Branches[2] = {};         // of a conditional: when true, when false
         const TNumPlan* Plans[2] = {};      // their own steps, or null

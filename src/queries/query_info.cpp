@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <list>
 #include <utility>
 #include <vector>
@@ -114,10 +115,37 @@ QString CaseDuplicates(const TQueryParams& params)
 
 }  // namespace
 
+namespace {
+
+// Two names alike without case, as QString::compare finds them: names of ASCII characters
+// letter by letter, any other through Qt.
+bool SameParamName(const QString& a, const QString& b)
+{
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t u = x[i], v = y[i];
+        if ((u | v) >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (u == v) continue;
+        if (u >= 'A' && u <= 'Z') u = char16_t(u + ('a' - 'A'));
+        if (v >= 'A' && v <= 'Z') v = char16_t(v + ('a' - 'A'));
+        if (u != v) return false;
+    }
+    if (a.size() == b.size()) return true;
+    // A longer name of ASCII characters only differs; a longer one of others is Qt's to judge.
+    const QString& longer = a.size() > b.size() ? a : b;
+    for (qsizetype i = n; i < longer.size(); ++i)
+        if (longer[i].unicode() >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+}  // namespace
+
 TQueryParam* TQueryParams::Find(const QString& name) const
 {
     for (const auto& p : *this)
-        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+        if (SameParamName(p->Name, name)) return p.get();
     return nullptr;
 }
 

@@ -8,7 +8,9 @@
 #include "commondb/id_service.h"
 #include "config/config_base.h"
 #include "config/store_environment.h"
+#include "platform/base/float_text.h"
 #include "platform/base/prompts.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/stored_proc.h"
@@ -23,6 +25,8 @@
 #include "tables/xtable_checks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -115,8 +119,10 @@ void TQueryMan::Load()
 
 TQueryInfo* TQueryMan::FindQuery(const QString& alias, int flags) const
 {
+    // Letter case changes no name's length (a character and its other case stand in the same
+    // plane): names of another length are passed without comparing them.
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
-        return item.first.compare(alias, Qt::CaseInsensitive) == 0;
+        return item.first.size() == alias.size() && item.first.compare(alias, Qt::CaseInsensitive) == 0;
     });
     if (it == items_.end()) {
         if (flags & fqReport) Warn(Msg(QueryMsg::NoDescriptionInFile).arg(StorePath(), alias));
@@ -177,9 +183,73 @@ QString TQueryMan::KeyField(const TQueryInfo& info)
 
 void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info) { PrepareQuery(query, info, QStringList()); }
 
-void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info, const QStringList& values)
+namespace {
+
+// The text and the parameters' types of the description in the query; its parameters are
+// given their values after.
+void PrepareQueryText(TQuery* query, const TQueryInfo& info);
+
+// SetParamTypedValue of the value's text, the number set straight where the text would
+// give it as it stands.
+void SetParamArgValue(TParam& param, qint8 typeCode, const TQueryMan::TArg& value)
+{
+    using TArg = TQueryMan::TArg;
+    if (value.Kind == TArg::kText) {
+        SetParamTypedValue(param, typeCode, value.Text);
+        return;
+    }
+    switch (typeCode) {
+    case qvtNumber:
+    case qvtCurrency: {
+        double x;
+        if (value.Kind == TArg::kWhole)
+            x = value.Whole;
+        else if (!TryFloatTextValue(value.Number, x))
+            break;
+        param.DataType = typeCode == qvtNumber ? ftFloat : ftCurrency;
+        if (typeCode == qvtNumber)
+            param.SetAsFloat(x);
+        else
+            param.SetAsCurrency(x);
+        return;
+    }
+    case qvtInteger: {
+        // A whole number within the integers is written as its digits.
+        const double x = value.Kind == TArg::kWhole ? double(value.Whole) : value.Number;
+        if (x != std::trunc(x) || x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+            break;
+        param.DataType = ftInteger;
+        param.SetAsInteger(value.Kind == TArg::kWhole ? value.Whole : static_cast<int>(x));
+        return;
+    }
+    default: break;
+    }
+    SetParamTypedValue(param, typeCode,
+                       value.Kind == TArg::kWhole ? QString::number(value.Whole) : FloatToStr(value.Number));
+}
+
+}  // namespace
+
+void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info, const std::vector<TArg>& values)
 {
     if (!query) return;
+    PrepareQueryText(query, info);
+    TParams& params = query->Params();
+    for (int i = 0; i < params.Count(); ++i) {
+        const TQueryParam* desc = info.Params.Find(params[i].Name);
+        if (!desc || desc->Deleted) continue;
+        const int at = values.empty() ? -1 : info.Params.IndexOf(desc);
+        if (at >= 0 && at < int(values.size()))
+            SetParamArgValue(params[i], desc->TypeCode, values[std::size_t(at)]);
+        else
+            SetParamTypedValue(params[i], desc->TypeCode, desc->Value);
+    }
+}
+
+namespace {
+
+void PrepareQueryText(TQuery* query, const TQueryInfo& info)
+{
     query->Close();
     query->SQL.clear();
     query->DatabaseName = info.DatabaseName;
@@ -193,6 +263,14 @@ void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info, const QStrin
     } else {
         query->SQL = QStringList{ProcedureCallText(info, query->Database().ServerKind())};
     }
+}
+
+}  // namespace
+
+void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info, const QStringList& values)
+{
+    if (!query) return;
+    PrepareQueryText(query, info);
     TParams& params = query->Params();
     for (int i = 0; i < params.Count(); ++i) {
         const TQueryParam* desc = info.Params.Find(params[i].Name);

@@ -93,6 +93,18 @@ public:
     // The same with the first parameters' values given (in the description's order), as
     // PrepareQuery of a copy of the description given them by SetParamValues.
     static void PrepareQuery(TQuery* query, const TQueryInfo& info, const QStringList& values);
+    // One such value as a caller holds it: a text, or a number standing for the text that
+    // FloatToStr (for a whole number QString::number) writes of it, set without the text.
+    struct TArg {
+        enum : quint8 { kText, kNumber, kWhole };
+        quint8 Kind = kText;
+        QString Text;
+        double Number = 0;
+        qint32 Whole = 0;
+    };
+    // The same with the values as the caller holds them: each parameter gets what the texts
+    // of the values would give it.
+    static void PrepareQuery(TQuery* query, const TQueryInfo& info, const std::vector<TArg>& values);
     // Runs a description that returns no rows: parameters asked, the question, the wait
     // message, every statement in one transaction, the open table forms refreshed. Errors are
     // shown.

@@ -227,10 +227,25 @@ std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args
             args.Delete(0);
         }
     }
-    QStringList texts;
-    for (std::size_t i = 0; i < args.Count(); ++i) texts << TextArg(args, i);
+    // Numbers go as they stand, each giving its parameter what its text would.
+    std::vector<TQueryMan::TArg> values(args.Count());
+    for (std::size_t i = 0; i < args.Count(); ++i) {
+        const xVar value = args.Item(i).GetValue();
+        TQueryMan::TArg& arg = values[i];
+        switch (value.kind()) {
+        case xVar::kInteger:
+            arg.Kind = TQueryMan::TArg::kWhole;
+            arg.Whole = value.IntegerOf();
+            break;
+        case xVar::kDouble:
+            arg.Kind = TQueryMan::TArg::kNumber;
+            arg.Number = value.AsDouble();
+            break;
+        default: arg.Text = value.AsString(); break;
+        }
+    }
     auto query = std::make_unique<TQuery>();
-    TQueryMan::PrepareQuery(query.get(), copy ? *copy : stored, texts);
+    TQueryMan::PrepareQuery(query.get(), copy ? *copy : stored, values);
     if (query->DatabaseName.isEmpty()) query->DatabaseName = MainDatabaseName();
     return query;
 }

@@ -801,10 +801,40 @@ TEvIdsBF& OddVariables()
     return *ids;
 }
 
+// Number roads of the variables: a..d and cnt answer, the odd ones decline (their values
+// are not plain doubles), raise fails as its function does.
+bool NumA(const TEvIdMem&, double& x) { return x = gA, true; }
+bool NumB(const TEvIdMem&, double& x) { return x = gB, true; }
+bool NumC(const TEvIdMem&, double& x) { return x = gC, true; }
+bool NumD(const TEvIdMem&, double& x) { return x = gD, true; }
+bool NumCounted(const TEvIdMem&, double& x) { return x = ++gCounted, true; }
+bool NumDecline(const TEvIdMem&, double&) { return false; }
+bool NumRaise(const TEvIdMem&, double&) { throw Exception(QStringLiteral("Таблица не открыта")); }
+
+// Gives the variables of the two sets their number roads, or takes them away.
+void SetNumberRoads(bool given)
+{
+    const struct {
+        TEvIdsBF* set;
+        const char16_t* name;
+        TEvIdMem::TNumberFunc number;
+    } roads[] = {{&TestIds(), u"a", NumA},         {&TestIds(), u"b", NumB},
+                 {&TestIds(), u"c", NumC},         {&TestIds(), u"d", NumD},
+                 {&TestIds(), u"raise", NumRaise}, {&OddVariables(), u"cnt", NumCounted},
+                 {&OddVariables(), u"twelve", NumDecline}, {&OddVariables(), u"abc", NumDecline},
+                 {&OddVariables(), u"seven", NumDecline}};
+    for (const auto& r : roads) {
+        auto* id = dynamic_cast<TEvIdMem*>(r.set->Find(TEvSId(r.name)));
+        ASSERT_NE(id, nullptr);
+        id->SetNumberFunc(given ? r.number : nullptr);
+    }
+}
+
 }  // namespace
 
 // A kept form of plain arithmetic runs on doubles; it must give what the calculation of
-// values gives, errors, their positions and the calls made included.
+// values gives, errors, their positions and the calls made included, whether its variables
+// are read through their number roads or through their values.
 TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
 {
     struct Case {
@@ -832,10 +862,13 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         {u"need(2) * a", 0},              {u"round(2.345, 2) + a", 0}, {u"abs(3) - a", 0},
         {u"need(7) - need(a) + cnt", 0},  {u"need(1 / 0)", 1009},     {u"any(3) + need(a)", 0},
     };
+    for (const bool roads : {false, true}) {
+    SetNumberRoads(roads);
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.formula);
         Outcome outcome[2];
         int calls[2] = {0, 0};
+        QString lastName[2];
         for (int kept = 0; kept < 2; ++kept) {
             TEvaluate ev;
             ev.AddIds(&TestIds(), true, false);
@@ -844,13 +877,15 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
             gCounted = 0;
             for (int run = 0; run < 2; ++run) outcome[kept] = {ev.Compile(text), ev.Result};
             calls[kept] = gCounted;
+            lastName[kept] = ev.TokenText;
         }
-        const std::string name = text.toStdString();
+        const std::string name = text.toStdString() + (roads ? " (number roads)" : "");
         EXPECT_EQ(outcome[1].error.Code, c.code) << name;
         EXPECT_EQ(outcome[0].error.Code, outcome[1].error.Code) << name;
         EXPECT_EQ(outcome[0].error.Pos, outcome[1].error.Pos) << name;
         EXPECT_EQ(outcome[0].error.Name, outcome[1].error.Name) << name;
         EXPECT_EQ(calls[0], calls[1]) << name;
+        EXPECT_EQ(lastName[0], lastName[1]) << name;
         if (outcome[0].error.Code) continue;
         EXPECT_EQ(outcome[0].result.Type, outcome[1].result.Type) << name;
         EXPECT_EQ(outcome[0].result.Pos, outcome[1].result.Pos) << name;
@@ -859,6 +894,8 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         EXPECT_EQ(outcome[0].result.Emitted, outcome[1].result.Emitted) << name;
         EXPECT_EQ(outcome[0].result.Reserved, outcome[1].result.Reserved) << name;
     }
+    }
+    SetNumberRoads(false);
 }
 
 namespace {

@@ -70,6 +70,26 @@ std::unique_ptr<TQueryInfo> FullQuery()
 
 }  // namespace
 
+// A parameter is found by its name without case, Cyrillic names and letters outside ASCII
+// as Qt compares them; the first of two alike is the one found.
+TEST(QueryParamsFind, NamesAreFoundWithoutCase)
+{
+    TQueryInfo info;
+    for (const char16_t* name : {u"Id", u"ID_2", u"Сумма", u"id", u"ÄB", u"\u212A"})
+        info.Params.Add()->Name = QString::fromUtf16(name);
+    const struct {
+        const char16_t* name;
+        int found;  // the index of the parameter found, -1 for none
+    } cases[] = {{u"ID", 0}, {u"iD", 0}, {u"id_2", 1}, {u"I", -1}, {u"ID_", -1}, {u"ID_23", -1},
+                 {u"СУММА", 2}, {u"сумма", 2}, {u"Сумм", -1}, {u"äb", 4}, {u"AB", -1}, {u"k", 5},
+                 {u"", -1}, {u"ID_2\u00e9", -1}};
+    for (const auto& c : cases) {
+        const TQueryParam* found = info.Params.Find(QString::fromUtf16(c.name));
+        EXPECT_EQ(found, c.found < 0 ? nullptr : info.Params.GetItem(c.found))
+            << QString::fromUtf16(c.name).toStdString();
+    }
+}
+
 TEST_F(QueryStoreTest, EveryStoredMemberAndCollectionRoundTrips)
 {
     const auto q = FullQuery();

@@ -3,6 +3,7 @@
 #include "commondb/commondb_seams.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "queries/query_com.h"
@@ -19,6 +20,12 @@
 #include "tables/xtable_checks.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +167,66 @@ TEST_P(QueryManTest, PreparedQueriesTakeMacroValuesAndParameterTypes)
     TQueryMan::SetParamValues(&target, {QStringLiteral("2"), QStringLiteral("extra")});
     EXPECT_EQ(target.Params.GetItem(0)->Value, QStringLiteral("2"));
     EXPECT_EQ(man.FindQuery(QStringLiteral("SEL"))->Params.GetItem(0)->Value, QStringLiteral("1"));
+}
+
+// Numbers a procedure passes as they stand give a parameter of every type code what their
+// texts give it: the same type, the same value to the bit, the same refusal.
+TEST(QueryManArgs, NumbersGiveTheirParametersWhatTheirTextsWould)
+{
+    using TArg = TQueryMan::TArg;
+    std::vector<TArg> values;
+    auto number = [&](double x) {
+        TArg a;
+        a.Kind = TArg::kNumber;
+        a.Number = x;
+        values.push_back(a);
+    };
+    for (double x : {0.1 + 0.2, 1.0 / 3, -0.0, 0.0, 5.0, -12.0, 2.0000000000000004, 1e15 - 1, 1e15, 1e20,
+                     123456789012345.6, 0.000123456789012345678, 1.5e-7, 3e9, -2147483648.0, 2147483647.0,
+                     2147483648.0, -2147483649.0, 12.5, -0.5, std::numeric_limits<double>::max(),
+                     std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                     std::numeric_limits<double>::infinity(), std::nan("")})
+        number(x);
+    for (qint32 w : {0, -1, 42, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}) {
+        TArg a;
+        a.Kind = TArg::kWhole;
+        a.Whole = w;
+        values.push_back(a);
+    }
+    auto textOf = [](const TArg& a) { return a.Kind == TArg::kWhole ? QString::number(a.Whole) : FloatToStr(a.Number); };
+    for (const int code : {int(qvtNumber), int(qvtString), int(qvtDate), int(qvtBoolean), int(qvtInteger), int(qvtCurrency), 9}) {
+        TQueryInfo info;
+        info.SQL = QStringLiteral("SELECT :P");
+        AddParam(info, QStringLiteral("P"), qint8(code), QStringLiteral("1"));
+        for (const TArg& value : values) {
+            const QString text = textOf(value);
+            const std::string name = "code " + std::to_string(code) + ", " + text.toStdString();
+            TQuery byText, byValue;
+            QString refusal[2];
+            try {
+                TQueryMan::PrepareQuery(&byText, info, QStringList{text});
+            } catch (const Exception& e) {
+                refusal[0] = e.Message();
+            }
+            try {
+                TQueryMan::PrepareQuery(&byValue, info, std::vector<TArg>{value});
+            } catch (const Exception& e) {
+                refusal[1] = e.Message();
+            }
+            EXPECT_EQ(refusal[0], refusal[1]) << name;
+            const TParam& a = byText.ParamByName(QStringLiteral("P"));
+            const TParam& b = byValue.ParamByName(QStringLiteral("P"));
+            EXPECT_EQ(a.DataType, b.DataType) << name;
+            EXPECT_EQ(a.IsNull(), b.IsNull()) << name;
+            EXPECT_EQ(a.Value().typeId(), b.Value().typeId()) << name;
+            if (a.Value().typeId() == QMetaType::Double) {
+                const double x = a.Value().toDouble(), y = b.Value().toDouble();
+                EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << name << ": " << x << " and " << y;
+            } else {
+                EXPECT_EQ(a.Value(), b.Value()) << name;
+            }
+        }
+    }
 }
 
 TEST_P(QueryManTest, RunningAskesTheQuestionAndRunsEveryStatementInOneTransaction)

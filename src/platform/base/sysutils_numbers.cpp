@@ -1,6 +1,7 @@
 #include "platform/base/sysutils.h"
 
 #include "platform/base/exception.h"
+#include "platform/base/float_text.h"
 #include "platform/base/format_settings.h"
 #include "platform/base/rtl_messages.h"
 
@@ -209,6 +210,28 @@ bool TryStrToFloat(const QString& s, double& value)
     const auto [ptr, ec] = std::from_chars(begin, buf + n, v);
     if (ec != std::errc() || ptr != buf + n || !std::isfinite(v)) return false;
     value = v;
+    return true;
+}
+
+bool TryFloatTextValue(double value, double& read)
+{
+    if (!std::isfinite(value)) return false;
+    // Zero of either sign is written "0"; a whole number of up to 15 digits as it stands.
+    if (value == 0) {
+        read = 0;
+        return true;
+    }
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        read = value;
+        return true;
+    }
+    // The same 15 significant digits FloatToStr writes, read back as StrToFloat reads them.
+    char buf[48];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(buf, end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
+    read = v;
     return true;
 }
 
