@@ -26,6 +26,13 @@ constexpr const char* DocumentPart = "word/document.xml";
 constexpr const char* SettingsPart = "word/settings.xml";
 constexpr const char* TypesPart = "[Content_Types].xml";
 constexpr const char* DocumentRels = "word/_rels/document.xml.rels";
+constexpr const char* PackageRels = "_rels/.rels";
+constexpr const char* CustomPart = "docProps/custom.xml";
+constexpr const char* CustomNs = "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties";
+constexpr const char* VariantNs = "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes";
+constexpr const char* CustomRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties";
+constexpr const char* CustomType = "application/vnd.openxmlformats-officedocument.custom-properties+xml";
+constexpr const char* CustomFmtId = "{D5CDD505-2E9C-101B-9397-08002B2CF9AE}";
 constexpr const char* MainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* PackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
@@ -622,7 +629,7 @@ void TDocxDocument::Open(const QString& fileName, const TDocxLimits& limits)
     if (!raw.count(DocumentPart)) Damaged(fileName, OfficeMessage(OfficeText::ReasonNoDocument));
 
     std::map<std::string, std::unique_ptr<TPart>> parts;
-    for (const char* name : {DocumentPart, SettingsPart, TypesPart, DocumentRels}) {
+    for (const char* name : {DocumentPart, SettingsPart, TypesPart, DocumentRels, PackageRels, CustomPart}) {
         const auto it = raw.find(name);
         if (it == raw.end()) continue;
         auto part = std::make_unique<TPart>();
@@ -785,13 +792,57 @@ pugi::xml_node TDocxDocument::DocVars(bool create)
     return Append(settings, "w:docVars");
 }
 
+// The variables are kept twice: as document variables, and as custom document properties of
+// the same names, which survive the office program's conversions where the variables do not.
+// The properties are read only in a document that has no variables.
+namespace {
+pugi::xml_node CustomProperty(const pugi::xml_node& root, const std::string& name)
+{
+    for (pugi::xml_node p = root.child("property"); p; p = p.next_sibling("property"))
+        if (name == p.attribute("name").value()) return p;
+    return pugi::xml_node();
+}
+}  // namespace
+
+pugi::xml_node TDocxDocument::CustomProperties(bool create)
+{
+    if (TPart* part = Part(CustomPart, false)) return part->doc.document_element();
+    if (!create) return pugi::xml_node();
+    TPart* part = Part(CustomPart, true);
+    pugi::xml_node decl = part->doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    decl.append_attribute("standalone") = "yes";
+    pugi::xml_node root = Attr(Attr(part->doc.append_child("Properties"), "xmlns", CustomNs), "xmlns:vt", VariantNs);
+    TPart* rels = Part(PackageRels, true);
+    pugi::xml_node relRoot = rels->doc.document_element();
+    if (!relRoot) relRoot = Attr(rels->doc.append_child("Relationships"), "xmlns", PackageRelNs);
+    std::set<std::string> ids;
+    for (pugi::xml_node r = relRoot.first_child(); r; r = r.next_sibling()) ids.insert(r.attribute("Id").value());
+    int n = 1;
+    while (ids.count("rId" + std::to_string(n))) ++n;
+    pugi::xml_node rel = Append(relRoot, "Relationship");
+    Attr(rel, "Id", ("rId" + std::to_string(n)).c_str());
+    Attr(rel, "Type", CustomRelType);
+    Attr(rel, "Target", CustomPart);
+    if (TPart* types = Part(TypesPart, false)) {
+        pugi::xml_node o = Append(types->doc.document_element(), "Override");
+        Attr(o, "PartName", "/docProps/custom.xml");
+        Attr(o, "ContentType", CustomType);
+    }
+    return root;
+}
+
 QStringList TDocxDocument::VariableNames() const
 {
     QStringList out;
-    const auto it = parts_.find(SettingsPart);
-    if (it == parts_.end()) return out;
-    for (pugi::xml_node v = Child(Child(it->second->doc.document_element(), "w:docVars"), "w:docVar"); v; v = v.next_sibling("w:docVar"))
-        out << Utf8(v.attribute("w:name").value());
+    if (const auto it = parts_.find(SettingsPart); it != parts_.end())
+        for (pugi::xml_node v = Child(Child(it->second->doc.document_element(), "w:docVars"), "w:docVar"); v; v = v.next_sibling("w:docVar"))
+            out << Utf8(v.attribute("w:name").value());
+    if (!out.isEmpty()) return out;
+    if (const auto it = parts_.find(CustomPart); it != parts_.end())
+        for (pugi::xml_node p = it->second->doc.document_element().child("property"); p; p = p.next_sibling("property"))
+            out << Utf8(p.attribute("name").value());
     return out;
 }
 
@@ -799,33 +850,55 @@ bool TDocxDocument::HasVariable(const QString& name) const { return VariableName
 
 QString TDocxDocument::Variable(const QString& name) const
 {
-    const auto it = parts_.find(SettingsPart);
-    if (it == parts_.end()) return QString();
     const std::string n = Std(name);
-    for (pugi::xml_node v = Child(Child(it->second->doc.document_element(), "w:docVars"), "w:docVar"); v; v = v.next_sibling("w:docVar"))
-        if (n == v.attribute("w:name").value()) return Utf8(v.attribute("w:val").value());
+    bool any = false;
+    if (const auto it = parts_.find(SettingsPart); it != parts_.end())
+        for (pugi::xml_node v = Child(Child(it->second->doc.document_element(), "w:docVars"), "w:docVar"); v; v = v.next_sibling("w:docVar")) {
+            any = true;
+            if (n == v.attribute("w:name").value()) return Utf8(v.attribute("w:val").value());
+        }
+    if (any) return QString();
+    if (const auto it = parts_.find(CustomPart); it != parts_.end())
+        if (pugi::xml_node p = CustomProperty(it->second->doc.document_element(), n)) return Utf8(p.first_child().text().get());
     return QString();
 }
 
 void TDocxDocument::SetVariable(const QString& name, const QString& value)
 {
-    pugi::xml_node vars = DocVars(true);
     const std::string n = Std(name);
-    for (pugi::xml_node v = vars.child("w:docVar"); v; v = v.next_sibling("w:docVar"))
-        if (n == v.attribute("w:name").value()) {
-            SetAttr(v, "w:val", value.toUtf8().constData());
-            return;
-        }
-    pugi::xml_node v = Append(vars, "w:docVar");
-    Attr(v, "w:name", n.c_str());
-    Attr(v, "w:val", value.toUtf8().constData());
+    const QByteArray v = value.toUtf8();
+    pugi::xml_node vars = DocVars(true);
+    pugi::xml_node var;
+    for (pugi::xml_node c = vars.child("w:docVar"); c && !var; c = c.next_sibling("w:docVar"))
+        if (n == c.attribute("w:name").value()) var = c;
+    if (!var) Attr(var = Append(vars, "w:docVar"), "w:name", n.c_str());
+    SetAttr(var, "w:val", v.constData());
+
+    pugi::xml_node props = CustomProperties(true);
+    pugi::xml_node prop = CustomProperty(props, n);
+    if (!prop) {
+        int pid = 1;
+        for (pugi::xml_node p = props.child("property"); p; p = p.next_sibling("property")) pid = std::max(pid, p.attribute("pid").as_int());
+        prop = Append(props, "property");
+        Attr(prop, "fmtid", CustomFmtId);
+        Attr(prop, "pid", pid + 1);
+        Attr(prop, "name", n.c_str());
+    }
+    pugi::xml_node text = prop.first_child();
+    if (!Is(text, "vt:lpwstr")) {
+        while (prop.first_child()) prop.remove_child(prop.first_child());
+        text = Append(prop, "vt:lpwstr");
+    }
+    text.text().set(v.constData());
 }
 
 void TDocxDocument::RemoveVariable(const QString& name)
 {
+    const std::string n = Std(name);
+    if (pugi::xml_node props = CustomProperties(false))
+        if (pugi::xml_node p = CustomProperty(props, n)) props.remove_child(p);
     pugi::xml_node vars = DocVars(false);
     if (!vars) return;
-    const std::string n = Std(name);
     for (pugi::xml_node v = vars.child("w:docVar"); v;) {
         const pugi::xml_node next = v.next_sibling("w:docVar");
         if (n == v.attribute("w:name").value()) vars.remove_child(v);

@@ -152,7 +152,8 @@ public:
     // Form fields in document order.
     std::vector<TDocxFormField> FormFields();
 
-    // Document variables.
+    // Document variables (kept also as custom document properties of the same names, which
+    // the office program's conversions keep; a document without variables reads those).
     QStringList VariableNames() const;
     bool HasVariable(const QString& name) const;
     QString Variable(const QString& name) const;
@@ -191,6 +192,7 @@ private:
     TPart* Part(const std::string& name, bool create);
     pugi::xml_node Body() const;
     pugi::xml_node DocVars(bool create);
+    pugi::xml_node CustomProperties(bool create);
     void IndexNames();
     std::string UniqueName(const std::string& name);
     int NextBookmarkId() { return nextBookmarkId_++; }

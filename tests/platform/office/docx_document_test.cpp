@@ -202,6 +202,26 @@ TEST_F(DocxDocument, VariablesAreReadSetRemovedAndListed)
     EXPECT_FALSE(back.HasVariable(QStringLiteral("zsqlFml2Name")));
     EXPECT_TRUE(ReadEntry(p, "[Content_Types].xml").contains("/word/settings.xml"));
     EXPECT_TRUE(ReadEntry(p, "word/_rels/document.xml.rels").contains("settings.xml"));
+    // They are kept as custom properties too; a document that lost its variables reads those.
+    const QByteArray custom = ReadEntry(p, "docProps/custom.xml");
+    EXPECT_TRUE(custom.contains("zsqlFml1Name"));
+    EXPECT_FALSE(custom.contains("zsqlFml2Name"));
+    EXPECT_TRUE(ReadEntry(p, "_rels/.rels").contains("docProps/custom.xml"));
+    EXPECT_TRUE(ReadEntry(p, "[Content_Types].xml").contains("/docProps/custom.xml"));
+    back.RemoveVariable(QStringLiteral("zsqlFml1Name"));
+    back.RemoveVariable(QStringLiteral("zsqlFmlCount"));
+    back.SetVariable(QStringLiteral("kept"), QStringLiteral("только свойство"));
+    back.Save();
+    {
+        Entries e = Package(Para(Text("x")), "<w:defaultTabStop w:val=\"708\"/>");
+        e.push_back({"docProps/custom.xml", ReadEntry(p, "docProps/custom.xml").toStdString()});
+        const QString lost = Path("lost.docx");
+        ASSERT_TRUE(WriteZip(lost, e));
+        TDocxDocument l;
+        l.Open(lost);
+        EXPECT_EQ(l.VariableNames(), QStringList{QStringLiteral("kept")});
+        EXPECT_EQ(l.Variable(QStringLiteral("kept")), QStringLiteral("только свойство"));
+    }
 
     // In existing settings the variables go before the elements that follow them.
     const QString q = Make(Para(Text("x")), "<w:defaultTabStop w:val=\"708\"/><w:rsids><w:rsidRoot w:val=\"00000001\"/></w:rsids>", "s.docx");
