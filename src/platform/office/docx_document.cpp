@@ -331,6 +331,7 @@ struct TStringWriter : pugi::xml_writer {
 
 }  // namespace
 
+
 struct TDocxDocument::TPart {
     pugi::xml_document doc;
 };
@@ -650,6 +651,7 @@ void TDocxDocument::Open(const QString& fileName, const TDocxLimits& limits)
     order_ = std::move(order);
     raw_ = std::move(raw);
     parts_ = std::move(parts);
+    ForgetRows();
     IndexNames();
 }
 
@@ -657,6 +659,7 @@ void TDocxDocument::IndexNames()
 {
     names_.clear();
     nameCounters_.clear();
+    baseOf_.clear();
     int maxBookmark = -1;
     int maxDrawing = 0;
     Walk(parts_.at(DocumentPart)->doc, [&](const pugi::xml_node& n) {
@@ -744,6 +747,14 @@ std::vector<TDocxFormField> TDocxDocument::FormFields()
     bool complete = true;
     std::vector<TDocxFormField> out;
     for (const TFoundField& f : ScanFields(Body(), complete)) out.push_back(TDocxFormField(this, f.begin, f.separate, f.end));
+    return out;
+}
+
+std::vector<TDocxFormField> TDocxDocument::FormFields(const TDocxTable& table, int row)
+{
+    bool complete = true;
+    std::vector<TDocxFormField> out;
+    for (const TFoundField& f : ScanFields(CheckedRow(table, row), complete)) out.push_back(TDocxFormField(this, f.begin, f.separate, f.end));
     return out;
 }
 
@@ -1017,24 +1028,42 @@ TDocxTable TDocxDocument::TableAfter(const TDocxParagraph& paragraph) const
     return TDocxTable();
 }
 
-namespace {
-pugi::xml_node CheckedRow(const TDocxTable& table, int row)
+// Rows are mostly asked in order (a detail row copied and filled, then the next): the last
+// row found is kept and the search goes on from it.
+pugi::xml_node TDocxDocument::CheckedRow(const TDocxTable& table, int row)
 {
     if (table.IsNull()) throw Exception(OfficeMessage(OfficeText::NoTable));
-    const pugi::xml_node tr = Row(table.Node(), row);
+    pugi::xml_node tr;
+    if (rowCacheTable_ == table.Node() && rowCacheRow_ >= 1 && row >= rowCacheRow_) {
+        tr = rowCacheNode_;
+        for (int i = rowCacheRow_; tr && i < row; ++i) {
+            tr = tr.next_sibling();
+            while (tr && !Is(tr, "w:tr")) tr = tr.next_sibling();
+        }
+    } else if (row >= 1) {
+        tr = Row(table.Node(), row);
+    }
     if (!tr) throw Exception(OfficeMessage(OfficeText::RowOutside, QString::number(row), QString::number(table.RowCount())));
+    rowCacheTable_ = table.Node();
+    rowCacheRow_ = row;
+    rowCacheNode_ = tr;
     return tr;
 }
-}  // namespace
+
+void TDocxDocument::ForgetRows() { rowCacheTable_ = rowCacheNode_ = pugi::xml_node(); rowCacheRow_ = 0; }
 
 std::string TDocxDocument::UniqueName(const std::string& name)
 {
-    int& counter = nameCounters_[name];
+    // A copy of a copy is numbered from the first name, so that names do not grow.
+    const auto origin = baseOf_.find(name);
+    const std::string base = origin != baseOf_.end() ? origin->second : name;
+    int& counter = nameCounters_[base];
     std::string candidate;
     do {
-        candidate = name + "_" + std::to_string(++counter);
+        candidate = base + "_" + std::to_string(++counter);
     } while (names_.count(candidate));
     names_.insert(candidate);
+    baseOf_.emplace(candidate, base);
     return candidate;
 }
 
@@ -1083,6 +1112,7 @@ int TDocxDocument::CloneRow(const TDocxTable& table, int row)
 void TDocxDocument::DeleteRow(const TDocxTable& table, int row)
 {
     const pugi::xml_node tr = CheckedRow(table, row);
+    ForgetRows();
     pugi::xml_node tbl = table.Node();
     tbl.remove_child(tr);
     if (Row(tbl, 1)) return;
@@ -1096,6 +1126,7 @@ void TDocxDocument::DeleteRow(const TDocxTable& table, int row)
 TDocxTable TDocxDocument::SplitTable(const TDocxTable& table, int row)
 {
     const pugi::xml_node tr = CheckedRow(table, row);
+    ForgetRows();
     pugi::xml_node tbl = table.Node();
     pugi::xml_node parent = tbl.parent();
     if (row == 1) {
@@ -1116,6 +1147,7 @@ TDocxTable TDocxDocument::SplitTable(const TDocxTable& table, int row)
 
 void TDocxDocument::RemoveParagraph(const TDocxParagraph& paragraph)
 {
+    ForgetRows();
     if (paragraph.IsNull()) throw Exception(OfficeMessage(OfficeText::NoParagraph));
     pugi::xml_node p = paragraph.Node();
     pugi::xml_node parent = p.parent();

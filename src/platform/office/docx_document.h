@@ -149,8 +149,9 @@ public:
     void SaveAs(const QString& fileName);
     QString FileName() const { return fileName_; }
 
-    // Form fields in document order.
+    // Form fields in document order: all, or those of a table's row.
     std::vector<TDocxFormField> FormFields();
+    std::vector<TDocxFormField> FormFields(const TDocxTable& table, int row);
 
     // Document variables (kept also as custom document properties of the same names, which
     // the office program's conversions keep; a document without variables reads those).
@@ -200,6 +201,8 @@ private:
     void InsertPictureAt(TDocxFormField& field, const QByteArray& bytes);
     std::vector<pugi::xml_node> SectPrs() const;
     QByteArray Pack() const;
+    pugi::xml_node CheckedRow(const TDocxTable& table, int row);
+    void ForgetRows();
 
     QString fileName_;
     // Entries in the archive's order: raw bytes, or the tree of a part the document works on.
@@ -208,6 +211,10 @@ private:
     std::map<std::string, std::unique_ptr<TPart>> parts_;
     std::unordered_set<std::string> names_;                 // form field and bookmark names
     std::unordered_map<std::string, int> nameCounters_;     // the last suffix given to a name
+    std::unordered_map<std::string, std::string> baseOf_;   // a name given to a copy: its first name
     int nextBookmarkId_ = 0;
     int nextDrawingId_ = 1;
+    pugi::xml_node rowCacheTable_;
+    pugi::xml_node rowCacheNode_;
+    int rowCacheRow_ = 0;
 };
