@@ -106,7 +106,9 @@ bool FillPlain()
     if (!out) return false;
     for (const auto& [name, bytes] : entries) {
         zip_source_t* s = zip_source_buffer(out, bytes.data(), bytes.size(), 0);
-        if (!s || zip_file_add(out, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = s ? zip_file_add(out, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+        // The same deflate level as the document's own writer.
+        if (index < 0 || zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
             zip_discard(out);
             return false;
         }

@@ -215,6 +215,8 @@ std::vector<TFoundField> ScanFields(const pugi::xml_node& body, bool& complete)
     std::vector<TOpenField> open;
     size_t order = 0;
     Walk(body, [&](const pugi::xml_node& n) {
+        const char* name = n.name();
+        if (name[0] != 'w' || name[1] != ':' || (name[2] != 'f' && name[2] != 'i')) return;
         if (Is(n, "w:fldChar")) {
             const char* type = n.attribute("w:fldCharType").value();
             if (std::strcmp(type, "begin") == 0) {
@@ -286,8 +288,15 @@ public:
         data_.push_back(std::move(bytes));
         const QByteArray& b = data_.back();
         zip_source_t* s = zip_source_buffer(zip_, b.constData(), zip_uint64_t(b.size()), 0);
-        if (!s || zip_file_add(zip_, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = s ? zip_file_add(zip_, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             if (s) zip_source_free(s);
+            error_ = Utf8(zip_strerror(zip_));
+            return false;
+        }
+        // Deflate at zlib's own default level, as word processors write; libzip's default is
+        // its strongest level, several times slower on a large document for a few per cent.
+        if (zip_set_file_compression(zip_, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
             error_ = Utf8(zip_strerror(zip_));
             return false;
         }
@@ -556,7 +565,7 @@ void TDocxFormField::SetDefault(const QString& text)
         def = type ? input.insert_child_after("w:default", type) : input.prepend_child("w:default");
     }
     SetAttr(def, "w:val", text.toUtf8().constData());
-    doc_->names_.insert("zsqlTextField");
+    doc_->names_.try_emplace("zsqlTextField");
     SetResult(text);
     doc_->AddBookmark(QStringLiteral("zsqlTextField"), *this);
 }
@@ -659,17 +668,16 @@ void TDocxDocument::IndexNames()
 {
     names_.clear();
     nameCounters_.clear();
-    baseOf_.clear();
     int maxBookmark = -1;
     int maxDrawing = 0;
     Walk(parts_.at(DocumentPart)->doc, [&](const pugi::xml_node& n) {
         if (Is(n, "w:bookmarkStart")) {
-            names_.insert(n.attribute("w:name").value());
+            names_.try_emplace(n.attribute("w:name").value());
             maxBookmark = std::max(maxBookmark, n.attribute("w:id").as_int());
         } else if (Is(n, "w:bookmarkEnd")) {
             maxBookmark = std::max(maxBookmark, n.attribute("w:id").as_int());
         } else if (Is(n, "w:name") && Is(n.parent(), "w:ffData")) {
-            names_.insert(n.attribute("w:val").value());
+            names_.try_emplace(n.attribute("w:val").value());
         } else if (Is(n, "wp:docPr")) {
             maxDrawing = std::max(maxDrawing, n.attribute("id").as_int());
         }
@@ -980,7 +988,7 @@ void TDocxDocument::AddBookmark(const QString& name, const TDocxFormField& field
     Attr(start, "w:id", id);
     Attr(start, "w:name", n.c_str());
     Attr(parent.insert_child_after("w:bookmarkEnd", f.end_), "w:id", id);
-    names_.insert(n);
+    names_.try_emplace(n);
 }
 
 void TDocxDocument::AddBookmark(const QString& name, const TDocxParagraph& paragraph)
@@ -996,7 +1004,7 @@ void TDocxDocument::AddBookmark(const QString& name, const TDocxParagraph& parag
     Attr(start, "w:id", id);
     Attr(start, "w:name", n.c_str());
     Attr(Append(p, "w:bookmarkEnd"), "w:id", id);
-    names_.insert(n);
+    names_.try_emplace(n);
 }
 
 // --- paragraphs and tables
@@ -1055,16 +1063,15 @@ void TDocxDocument::ForgetRows() { rowCacheTable_ = rowCacheNode_ = pugi::xml_no
 std::string TDocxDocument::UniqueName(const std::string& name)
 {
     // A copy of a copy is numbered from the first name, so that names do not grow.
-    const auto origin = baseOf_.find(name);
-    const std::string base = origin != baseOf_.end() ? origin->second : name;
+    const auto known = names_.find(name);
+    const std::string base = known != names_.end() && !known->second.empty() ? known->second : name;
     int& counter = nameCounters_[base];
-    std::string candidate;
-    do {
-        candidate = base + "_" + std::to_string(++counter);
-    } while (names_.count(candidate));
-    names_.insert(candidate);
-    baseOf_.emplace(candidate, base);
-    return candidate;
+    for (;;) {
+        std::string candidate = base;
+        candidate += '_';
+        candidate += std::to_string(++counter);
+        if (names_.try_emplace(candidate, base).second) return candidate;
+    }
 }
 
 int TDocxDocument::CloneRow(const TDocxTable& table, int row)
@@ -1082,6 +1089,8 @@ int TDocxDocument::CloneRow(const TDocxTable& table, int row)
     std::set<std::string> starts, ends;
     std::vector<pugi::xml_node> marks;
     Walk(copy, [&](const pugi::xml_node& n) {
+        const char* name = n.name();
+        if (name[0] != 'w' || (name[1] != ':' && name[1] != 'p') || (name[2] != 'b' && name[2] != 'n' && name[2] != ':')) return;
         if (Is(n, "w:bookmarkStart")) {
             starts.insert(n.attribute("w:id").value());
             marks.push_back(n);

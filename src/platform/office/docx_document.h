@@ -209,9 +209,10 @@ private:
     std::vector<std::string> order_;
     std::map<std::string, QByteArray> raw_;
     std::map<std::string, std::unique_ptr<TPart>> parts_;
-    std::unordered_set<std::string> names_;                 // form field and bookmark names
-    std::unordered_map<std::string, int> nameCounters_;     // the last suffix given to a name
-    std::unordered_map<std::string, std::string> baseOf_;   // a name given to a copy: its first name
+    // Form field and bookmark names, each with the first name it was made from (empty for a
+    // name not given by a copy), and the last suffix given to a first name.
+    std::unordered_map<std::string, std::string> names_;
+    std::unordered_map<std::string, int> nameCounters_;
     int nextBookmarkId_ = 0;
     int nextDrawingId_ = 1;
     pugi::xml_node rowCacheTable_;
