@@ -48,8 +48,8 @@ function(tramin_add_test_folders root)
         DISCOVERY_TIMEOUT 60)
       gtest_discover_tests(${name} TEST_FILTER "OfficeProgram.*"
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                   LABELS office TIMEOUT 600
+        PROPERTIES LABELS office TIMEOUT 600
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
         DISCOVERY_TIMEOUT 60)
     else()
       gtest_discover_tests(${name}
