@@ -76,12 +76,25 @@ pugi::xml_node Next(pugi::xml_node n, const pugi::xml_node& root, bool descend =
     return pugi::xml_node();
 }
 
-// Calls `f` for every element under `root` in document order.
+// Properties (w:rPr, w:pPr, w:tcPr, ...) and texts hold no fields, bookmarks or tables.
+bool Opaque(const char* name)
+{
+    const size_t n = std::strlen(name);
+    return (n > 2 && name[n - 2] == 'P' && name[n - 1] == 'r') || std::strcmp(name, "w:t") == 0;
+}
+
+// Calls `f` for every element under `root` in document order, not inside properties or texts.
 template <class F>
 void Walk(const pugi::xml_node& root, F&& f)
 {
-    for (pugi::xml_node n = root.first_child(); n; n = Next(n, root))
-        if (n.type() == pugi::node_element) f(n);
+    for (pugi::xml_node n = root.first_child(); n;) {
+        bool descend = false;
+        if (n.type() == pugi::node_element) {
+            f(n);
+            descend = !Opaque(n.name());
+        }
+        n = Next(n, root, descend);
+    }
 }
 
 int Depth(const pugi::xml_node& root, int limit)
