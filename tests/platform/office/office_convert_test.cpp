@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,38 @@ TEST_F(OfficeProgram, TemplateComesBackWithItsFieldsAndVariables)
     EXPECT_EQ(back.Variable(QStringLiteral("zsqlFmlCount")), QStringLiteral("1"));
     EXPECT_EQ(back.Variable(QStringLiteral("zsqlFml1Name")), QStringLiteral("Итого"));
     EXPECT_EQ(back.Variable(QStringLiteral("zsqlFml1Fml")), QStringLiteral("СУММА(1; 2)"));
+}
+
+TEST_F(OfficeProgram, OldDocTemplateBecomesADocxBesideIt)
+{
+    // The old template is made from one of ours by the office program itself.
+    const QString made = dir_.filePath(QStringLiteral("made.docx"));
+    ASSERT_TRUE(WriteDocx(made, TemplateBody));
+    QDir(dir_.path()).mkdir(QStringLiteral("old"));
+    QProcess p;
+    p.start(converter_.Program(), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir_.filePath(QStringLiteral("profile"))).toString(),
+                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("doc:MS Word 97"),
+                                   QStringLiteral("--outdir"), dir_.filePath(QStringLiteral("old")), made});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString doc = dir_.filePath(QStringLiteral("old/made.doc"));
+    ASSERT_TRUE(QFileInfo::exists(doc));
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    const QString converted = converter_.ToDocx(doc);
+    EXPECT_EQ(converted, dir_.filePath(QStringLiteral("old/made.docx")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);  // the old file stays as it was
+    // The office program's own .doc writer keeps the form fields but not their default
+    // texts, so only the fields themselves are asked back here.
+    TDocxDocument back;
+    back.Open(converted);
+    EXPECT_EQ(back.FormFields().size(), 3u);
+    EXPECT_TRUE(back.Paragraphs().at(0).Text().startsWith(QStringLiteral("Акт № ")));
+    // A second conversion does not write over the first.
+    EXPECT_EQ(converter_.ToDocx(doc), dir_.filePath(QStringLiteral("old/made (2).docx")));
 }
 
 TEST_F(OfficeProgram, FilledDocumentGoesToPdfWithItsValues)
