@@ -67,7 +67,8 @@ private:
 };
 
 // A legacy text form field (FORMTEXT with its form field data). The handle stays valid while
-// the field is in the document.
+// the field is in the document; a field removed through one handle (Remove, InsertPicture)
+// leaves other copies of that handle dangling, so handles are taken afresh after a removal.
 class TDocxFormField {
 public:
     TDocxFormField() = default;
