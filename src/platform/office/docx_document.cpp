@@ -76,14 +76,17 @@ pugi::xml_node Next(pugi::xml_node n, const pugi::xml_node& root, bool descend =
     return pugi::xml_node();
 }
 
-// Properties (w:rPr, w:pPr, w:tcPr, ...) and texts hold no fields, bookmarks or tables.
+// Properties (w:rPr, w:pPr, w:tcPr, ...), texts and instructions hold no fields, bookmarks or
+// tables.
 bool Opaque(const char* name)
 {
     const size_t n = std::strlen(name);
-    return (n > 2 && name[n - 2] == 'P' && name[n - 1] == 'r') || std::strcmp(name, "w:t") == 0;
+    return (n > 2 && name[n - 2] == 'P' && name[n - 1] == 'r') || std::strcmp(name, "w:t") == 0 ||
+           std::strcmp(name, "w:instrText") == 0;
 }
 
 // Calls `f` for every element under `root` in document order, not inside properties or texts.
+// Only elements have children worth visiting: text nodes are stepped over.
 template <class F>
 void Walk(const pugi::xml_node& root, F&& f)
 {
@@ -91,7 +94,7 @@ void Walk(const pugi::xml_node& root, F&& f)
         bool descend = false;
         if (n.type() == pugi::node_element) {
             f(n);
-            descend = !Opaque(n.name());
+            descend = n.first_child() && !Opaque(n.name());
         }
         n = Next(n, root, descend);
     }
