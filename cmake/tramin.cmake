@@ -40,6 +40,17 @@ function(tramin_add_test_folders root)
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           TIMEOUT 600)
       endforeach()
+    elseif(rel STREQUAL "platform/office")
+      # The cases that run the office program are labelled "office".
+      gtest_discover_tests(${name} TEST_FILTER "-OfficeProgram.*"
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        DISCOVERY_TIMEOUT 60)
+      gtest_discover_tests(${name} TEST_FILTER "OfficeProgram.*"
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES LABELS office TIMEOUT 600
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        DISCOVERY_TIMEOUT 60)
     else()
       gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
