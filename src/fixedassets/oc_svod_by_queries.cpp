@@ -3,10 +3,12 @@
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
+#include "commondb/period_build_lock.h"
 #include "fixedassets/oc_macro_builder.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_summary_commands.h"
+#include "fixedassets/oc_svod_build_texts.h"
 #include "fixedassets/oc_svod_data.h"
 #include "fixedassets/oc_svod_lists.h"
 #include "fixedassets/oc_svod_print.h"
@@ -140,8 +142,12 @@ bool BuildSvodOborVedByGroup(int kind)
             // From the period's old rows deleted to the last update: one unit, so a failure
             // leaves the period as it was and another user's build of another period never
             // meets these rows.
+            PreparePeriodLock(svved);
             TXTransaction tx(svved.Database);
             tx.Start();
+            // Another user building the same period waits, then is refused: never two builds
+            // of one period's rows.
+            LockPeriodBuild(svved, data.Period, T(OCSvodBuildText::PeriodBusy));
             TQuery q;
             bool ok = DeleteSvodPeriod(q, svved, wait);
             if (ok) {
