@@ -138,6 +138,25 @@ bool AnsiSameText(const QString& a, const QString& b)
     return a == b || AnsiCompareText(a, b) == 0;
 }
 
+bool SameNameNoCase(QStringView a, QStringView b)
+{
+    const qsizetype n = a.size();
+    // Qt folds one UTF-16 unit to one: texts of different lengths never compare equal.
+    if (b.size() != n) return false;
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    if (x == y) return true;
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t u = x[i], v = y[i];
+        if (u == v) continue;
+        if (u >= 0x80 || v >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+        u = AsciiLower(u);
+        v = AsciiLower(v);
+        if (u != v) return false;
+    }
+    return true;
+}
+
 int Pos(const QString& sub, const QString& s)
 {
     if (sub.isEmpty()) return 0;

@@ -1,5 +1,7 @@
 #include "platform/db/db_dataset.h"
 
+#include "platform/base/sysutils.h"
+
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/session.h"
@@ -879,7 +881,7 @@ TDBDataSet::~TDBDataSet()
 TDatabase& TDBDataSet::Database()
 {
     // A data set pointed at another database name finds that one (while it is closed).
-    if (database_ && !Active() && database_->DatabaseName.compare(DatabaseName, Qt::CaseInsensitive) != 0) {
+    if (database_ && !Active() && !SameNameNoCase(database_->DatabaseName, DatabaseName)) {
         database_->UnregisterDataSet(this);
         database_ = nullptr;
     }
