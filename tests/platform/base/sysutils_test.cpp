@@ -81,6 +81,17 @@ TEST(TextFunctions, NamesAlikeWithoutCaseAsQtFindsThem)
     EXPECT_TRUE(SameNameNoCase(same, same));
 }
 
+// AnsiSameText answers as the weights of AnsiCompareText do, for ASCII and other letters alike.
+TEST(TextFunctions, AnsiSameTextAsTheWeights)
+{
+    const std::pair<QString, QString> cases[] = {
+        {U("COD"), U("cod")}, {U("COD"), U("COE")}, {U("A_1"), U("a-1")}, {U("[x]"), U("{X}")}, {U("Код"), U("кОД")},
+        {U("КодA"), U("кодa")}, {U("ёж"), U("ЁЖ")}, {U("еж"), U("ёж")}, {U("Z9"), U("z9")}, {QString(), U("")},
+    };
+    for (const auto& [a, b] : cases)
+        EXPECT_EQ(AnsiSameText(a, b), AnsiCompareText(a, b) == 0) << a.toStdString() << " / " << b.toStdString();
+}
+
 TEST(TextFunctions, OneBasedPositions)
 {
     EXPECT_EQ(Pos(U("c"), U("abcabc")), 3);
