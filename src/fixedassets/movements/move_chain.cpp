@@ -108,8 +108,9 @@ public:
     // The field of a slot of the record's layout, found once per layout and slot.
     const TTblField* Find(const TMoveRecord& r, int slot) const
     {
-        if (r.Layout() != layout_) {
-            layout_ = r.Layout();
+        if (r.Layout() != layout_.get()) {
+            // Held, so that no other layout takes its address while the map knows its slots.
+            layout_ = r.SharedLayout();
             bySlot_.clear();
         }
         if (size_t(slot) >= bySlot_.size()) bySlot_.resize(size_t(slot) + 1, {false, nullptr});
@@ -123,9 +124,25 @@ public:
 
 private:
     std::map<QString, const TTblField*> fields_;
-    mutable const TMoveLayout* layout_ = nullptr;
+    mutable std::shared_ptr<const TMoveLayout> layout_;
     mutable std::vector<std::pair<bool, const TTblField*>> bySlot_;
 };
+
+// The field map of a view's shared description, made once while that copy lives; `own` holds
+// one made for a view without it.
+const TFieldMap& FieldMapOf(const std::shared_ptr<const TTblInfo>& shared, const TTblInfo& info,
+                            std::optional<TFieldMap>& own)
+{
+    if (!shared) return own.emplace(info);
+    static std::pair<std::weak_ptr<const TTblInfo>, std::unique_ptr<TFieldMap>> kept[2];
+    for (auto& [held, map] : kept)
+        if (map && !held.expired() && held.lock() == shared) return *map;
+    // The older of the two goes.
+    std::swap(kept[0], kept[1]);
+    kept[0].first = shared;
+    kept[0].second = std::make_unique<TFieldMap>(*shared);
+    return *kept[0].second;
+}
 
 // The fields of `now` that differ from `before`, among the described ones.
 QStringList ChangedFields(const TFieldMap& info, const TMoveRecord& before, const TMoveRecord& now)
@@ -526,6 +543,26 @@ private:
 
 // --- the card ---
 
+// The described field of one of the rules' fixed aliases, found once per shared description
+// (`which` tells the card's description from the movements').
+const TTblField* FixedField(const std::shared_ptr<const TTblInfo>& shared, const TTblInfo& info, int which,
+                            const char* alias)
+{
+    if (!shared) return info.FindField(MoveName(alias));
+    static struct {
+        std::weak_ptr<const TTblInfo> info;
+        std::unordered_map<const void*, const TTblField*> fields;
+    } kept[2];
+    auto& k = kept[which];
+    if (k.info.expired() || k.info.lock() != shared) {
+        k.fields.clear();
+        k.info = shared;
+    }
+    auto it = k.fields.find(alias);
+    if (it == k.fields.end()) it = k.fields.emplace(alias, shared->FindField(MoveName(alias))).first;
+    return it->second;
+}
+
 // The card as its rows say it should be; false when nothing is to be written.
 bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int cardCode, const QString& operType,
               TMoveRecord& card)
@@ -548,19 +585,27 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
     }
     if (cardCode == 0) cardCode = int(Get(rows.back(), "COD").toDouble());
     const bool dInCurrent = per.ComparePeriod(MDate(d), QString()) == 0;
-    const bool byType = operType.trimmed() == U(u"ВЫБ");
+    static const QString kOut = U(u"ВЫБ"), kMixed = U(u"СМЕС"), kArrival = U(u"ПОСТ");
+    const bool byType = operType.trimmed() == kOut;
     const TMoveRecord* row = &rows.back();
     bool wear = false;
     double wearRub = 0, wearCur = 0;
+    // Whether the row read from is a mixed change, worked out again only when the row changes.
+    const TMoveRecord* mixedOf = nullptr;
+    bool mixed = false;
     for (int i = 0; i < kMoveCardPairCount; ++i) {
         const TMoveCardPair& pair = kMoveCardFieldMap[i];
-        const bool mixed = RecordText(*row, "C_CHANGE") == U(u"СМЕС");
+        if (mixedOf != row) {
+            mixed = RecordText(*row, "C_CHANGE") == kMixed;
+            mixedOf = row;
+        }
         if (i >= 6 && i <= 9 && mixed && dInCurrent) continue;
-        QString src = L(pair.MoveField);
-        if (i == 0 && IsBlankValue(Get(*row, "OTDEL"))) src = L("OTD_OLD");
-        if (i == 3 && IsBlankValue(Get(*row, "MOL"))) src = L("MOL_OLD");
+        const char* srcName = pair.MoveField;
+        if (i == 0 && IsBlankValue(Get(*row, "OTDEL"))) srcName = "OTD_OLD";
+        if (i == 3 && IsBlankValue(Get(*row, "MOL"))) srcName = "MOL_OLD";
         // A group emptied by a statement reads 0: no group either.
-        if (i == 4 && (IsBlankValue(Get(*row, "SUBCOD")) || Get(*row, "SUBCOD").toDouble() == 0)) src = L("SUBCOD_OLD");
+        if (i == 4 && (IsBlankValue(Get(*row, "SUBCOD")) || Get(*row, "SUBCOD").toDouble() == 0)) srcName = "SUBCOD_OLD";
+        const QString& src = MoveName(srcName);
         if (i == 6) {
             if (k >= 0) {
                 row = &rows[size_t(k)];
@@ -569,10 +614,10 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
                                            : GetOCAmCalc().CardWearByPeriods(wearRub, wearCur, per.CurPeriod, cardCode);
             }
         }
-        const QString target = L(pair.CardField);
-        const TTblField* t = ni.FindField(target);
+        const QString& target = MoveName(pair.CardField);
+        const TTblField* t = FixedField(view.SharedNomInfo(), ni, 0, pair.CardField);
         // A pair whose field either side lacks is left alone.
-        if (!t || !mi.FindField(src)) continue;
+        if (!t || !FixedField(view.SharedMoveInfo(), mi, 1, srcName)) continue;
         const QVariant value = Get(*row, src);
         auto number = [&](double v) { card[target] = Money(v, t); };
         if (i >= 5 && k < 0) {
@@ -592,7 +637,7 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
             const int cons = int(value.toDouble());
             if (!(cons == 2 || (mixed && dInCurrent))) card[target] = double(cons);
         } else if (i == 11) {
-            if (RecordText(*row, "OPER_TYPE").trimmed() == U(u"ПОСТ") && value.toDouble() > 0) card[target] = value;
+            if (RecordText(*row, "OPER_TYPE").trimmed() == kArrival && value.toDouble() > 0) card[target] = value;
         } else if (!(i == 3 && byType)) {
             card[target] = value;
         }
@@ -600,14 +645,14 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
     }
     // The residual values follow the cost and wear just planned.
     for (const TCardFollowRule& rule : kCardFollowRules) {
-        const TTblField* t = IsResidualRule(rule) ? ni.FindField(L(rule.Target)) : nullptr;
+        const TTblField* t = IsResidualRule(rule) ? FixedField(view.SharedNomInfo(), ni, 0, rule.Target) : nullptr;
         if (!t || !card.Find(rule.Target)) continue;
         const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
             const QVariant* x = card.Find(alias);
             if (!x) return std::nullopt;
             return x->isNull() ? 0.0 : x->toDouble();
         });
-        if (v) card[L(rule.Target)] = Money(*v, t);
+        if (v) card[MoveName(rule.Target)] = Money(*v, t);
     }
     return true;
 }
@@ -646,7 +691,8 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
     TMoveContext& ctx = GetMoveContext();
     if (!view.Ok || !view.HasCard || ctx.Rule.RuleState == 3) return false;
     if (!PlanCard(view, rows, cardCode, operType, card)) return false;
-    fields = ChangedFields(TFieldMap(view.NomInfo()), view.Card, card);
+    std::optional<TFieldMap> own;
+    fields = ChangedFields(FieldMapOf(view.SharedNomInfo(), view.NomInfo(), own), view.Card, card);
     if (fields.isEmpty()) return false;
     if (ctx.Rule.RuleState == 0 && ask && !ShouldReflectMove(operType)) return false;
     return true;
@@ -689,7 +735,8 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
     if (moves) guard.emplace(*moves);
     const TOCPeriod& per = GetOCPeriod();
     std::vector<TMoveRecord> rows = view->Moves;
-    const TFieldMap mi(view->MoveInfo());
+    std::optional<TFieldMap> ownMap;
+    const TFieldMap& mi = FieldMapOf(view->SharedMoveInfo(), view->MoveInfo(), ownMap);
     const TFieldMap& moveFields = mi;
     Q_UNUSED(moveInfo);
 

@@ -216,6 +216,69 @@ struct TColumns {
     std::vector<TColumn> columns;
     int width = 0;
 };
+// What the rules read of a table's description: its table, server and fields.
+bool AlikeForRules(const TTblInfo& a, const TTblInfo& b)
+{
+    if (a.Fields.Count() != b.Fields.Count() || a.ServerKind != b.ServerKind || a.TemporaryCopy != b.TemporaryCopy ||
+        a.Database != b.Database || a.PhysicalName != b.PhysicalName || a.Alias != b.Alias)
+        return false;
+    for (int i = 0; i < a.Fields.Count(); ++i) {
+        const TTblField* x = a.Fields.GetItem(i);
+        const TTblField* y = b.Fields.GetItem(i);
+        if (!x || !y) {
+            if (x != y) return false;
+            continue;
+        }
+        if (x->Kind != y->Kind || x->SubType != y->SubType || x->Length != y->Length || x->Decimals != y->Decimals ||
+            x->FieldName != y->FieldName || x->Alias != y->Alias)
+            return false;
+    }
+    return true;
+}
+
+// The layout of the records read with a shared description: every described field has its
+// slot, made once while the description's copy lives (a record of the rows read lacks the
+// fields its data set lacks).
+struct TDescribedSlots {
+    std::weak_ptr<const TTblInfo> info;
+    std::shared_ptr<TMoveLayout> layout;
+    struct TSlot {
+        QString fieldName;
+        int slot;
+        int kind;
+    };
+    std::vector<TSlot> described;
+};
+
+TColumns Columns(const TDataSet& q, const std::shared_ptr<const TTblInfo>& shared)
+{
+    static TDescribedSlots kept[2];
+    TDescribedSlots* entry = nullptr;
+    for (TDescribedSlots& k : kept)
+        if (!k.info.expired() && k.info.lock() == shared) entry = &k;
+    if (!entry) {
+        // The older of the two goes.
+        std::swap(kept[0], kept[1]);
+        entry = &kept[0];
+        entry->info = shared;
+        entry->layout = std::make_shared<TMoveLayout>();
+        entry->described.clear();
+        const TTblInfo& info = *shared;
+        for (int i = 0; i < info.Fields.Count(); ++i)
+            if (const TTblField* d = info.Fields.GetItem(i))
+                entry->described.push_back({d->FieldName, entry->layout->Add(d->Alias.toUpper()), d->Kind});
+    }
+    TColumns out;
+    out.layout = entry->layout;
+    out.columns.reserve(entry->described.size());
+    for (const TDescribedSlots::TSlot& s : entry->described)
+        if (const TField* f = q.FindField(s.fieldName)) {
+            out.columns.push_back({s.slot, s.kind, f});
+            out.width = std::max(out.width, s.slot + 1);
+        }
+    return out;
+}
+
 TColumns Columns(const TDataSet& q, const TTblInfo& info)
 {
     TColumns out;
@@ -346,7 +409,16 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
 {
     Ok = false;
     HasCard = false;
-    moveInfo_.Assign(moveInfo);
+    {
+        // The last copy serves while the description given reads alike.
+        static std::shared_ptr<const TTblInfo> last;
+        if (!last || !AlikeForRules(*last, moveInfo)) {
+            auto copy = std::make_shared<TTblInfo>();
+            copy->Assign(moveInfo);
+            last = std::move(copy);
+        }
+        moveInfo_ = last;
+    }
     Cod = cod;
     skipId_ = GetMoveContext().Rule.Deleting ? id : 0;
     const TOCCardFormState* form = OCCardFormState();
@@ -375,9 +447,9 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
         ReloadMoves();
         const TCardOffer* offer = FormMode ? nullptr : GetMoveContext().CardOffer;
         if (FormMode) {
-            ReadRecord(Columns(*CardSet, NomInfo), *CardSet, Card);
+            ReadRecord(Columns(*CardSet, nomInfo_), *CardSet, Card);
         } else if (TDataSet* offered = offer ? offer->Take(NomInfo, cod) : nullptr) {
-            ReadRecord(Columns(*offered, NomInfo), *offered, Card);
+            ReadRecord(Columns(*offered, nomInfo_), *offered, Card);
         } else {
             std::optional<TQuery> own;
             TQuery& q = ViewQuery(NomInfo.Database,
@@ -387,7 +459,7 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
             q.ParamByName(L("COD")).SetAsInteger(cod);
             q.Open();
             if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
-            ReadRecord(Columns(q, NomInfo), q, Card);
+            ReadRecord(Columns(q, nomInfo_), q, Card);
         }
         HasCard = true;
         Ok = true;
@@ -424,13 +496,24 @@ void TNomStruct::ReloadMoves()
         });
         return;
     }
+    // The statement's text is made once for the description's copy (and for each of its two
+    // forms).
+    static struct {
+        std::weak_ptr<const TTblInfo> info;
+        QStringList sql[2];
+    } text;
+    if (text.info.expired() || text.info.lock() != moveInfo_) {
+        text.info.reset();
+        const TTblInfo& mi = *moveInfo_;
+        for (int skip = 0; skip < 2; ++skip)
+            text.sql[skip] = QStringList{L("SELECT * FROM ") + Table(mi),
+                                         L("WHERE ") + Ident(mi, "COD") + L(" = :COD") +
+                                             (skip ? L(" AND ") + Ident(mi, "ID") + L(" <> :ID") : QString()),
+                                         L("ORDER BY ") + Ident(mi, "OPER_DATE") + L(", ") + Ident(mi, "ID")};
+        text.info = moveInfo_;
+    }
     std::optional<TQuery> own;
-    TQuery& q = ViewQuery(moveInfo_.Database,
-                          {L("SELECT * FROM ") + Table(moveInfo_),
-                           L("WHERE ") + Ident(moveInfo_, "COD") + L(" = :COD") +
-                               (skipId_ ? L(" AND ") + Ident(moveInfo_, "ID") + L(" <> :ID") : QString()),
-                           L("ORDER BY ") + Ident(moveInfo_, "OPER_DATE") + L(", ") + Ident(moveInfo_, "ID")},
-                          own);
+    TQuery& q = ViewQuery(moveInfo_->Database, text.sql[skipId_ ? 1 : 0], own);
     TViewQueryClose close{q};
     q.ParamByName(L("COD")).SetAsInteger(Cod);
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);

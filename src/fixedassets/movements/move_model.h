@@ -95,6 +95,7 @@ public:
     // Set while reading: the value of the layout's slot.
     void Put(int slot, QVariant value);
     const TMoveLayout* Layout() const { return layout_.get(); }
+    const std::shared_ptr<TMoveLayout>& SharedLayout() const { return layout_; }
 
 private:
     std::shared_ptr<TMoveLayout> layout_;
@@ -117,10 +118,16 @@ public:
     // The rows read again (after they were rewritten).
     void ReloadMoves();
 
-    // The movement table's description as the view was opened with it, and the card table's
-    // as the dictionary gave it then (shared by the views while the dictionary stays the same).
-    const TTblInfo& MoveInfo() const { return moveInfo_; }
+    // The movement table's description as the view was opened with it (a copy shared by the
+    // views opened with a description alike in what the rules read of it), and the card
+    // table's as the dictionary gave it then (shared by the views while the dictionary stays
+    // the same).
+    const TTblInfo& MoveInfo() const { return moveInfo_ ? *moveInfo_ : kNoInfo; }
     const TTblInfo& NomInfo() const { return nomInfo_ ? *nomInfo_ : kNoInfo; }
+    // The same descriptions as shared copies (null before the view opened), for what is made
+    // once per description and kept while the copy lives.
+    const std::shared_ptr<const TTblInfo>& SharedMoveInfo() const { return moveInfo_; }
+    const std::shared_ptr<const TTblInfo>& SharedNomInfo() const { return nomInfo_; }
     std::vector<TMoveRecord> Moves;
     TMoveRecord Card;
     int Cod = 0;
@@ -134,7 +141,7 @@ public:
 
 private:
     static const TTblInfo kNoInfo;
-    TTblInfo moveInfo_;
+    std::shared_ptr<const TTblInfo> moveInfo_;
     std::shared_ptr<const TTblInfo> nomInfo_;
     int skipId_ = 0;
 };

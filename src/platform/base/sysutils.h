@@ -30,6 +30,9 @@ int AnsiCompareText(const QString& a, const QString& b);
 int AnsiCompareStr(const QString& a, const QString& b);
 bool SameText(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
+// Equal but for case exactly as QString::compare with Qt::CaseInsensitive finds them; ASCII
+// letters are folded in place, and only a pair of other characters goes through Qt's folding.
+bool SameNameNoCase(QStringView a, QStringView b);
 
 // 1-based position of sub in s, 0 when absent (and for an empty sub).
 int Pos(const QString& sub, const QString& s);

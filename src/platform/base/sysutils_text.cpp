@@ -134,8 +134,38 @@ bool SameText(const QString& a, const QString& b) { return a.size() == b.size() 
 // Texts of different lengths never compare equal (the weights are compared place by place).
 bool AnsiSameText(const QString& a, const QString& b)
 {
-    if (a.size() != b.size()) return false;
-    return a == b || AnsiCompareText(a, b) == 0;
+    const qsizetype n = a.size();
+    if (b.size() != n) return false;
+    // ASCII characters weigh alike exactly when they are alike but for case; the first pair
+    // of others decides through the weights.
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = x[i], v = y[i];
+        if (u == v) continue;
+        if (u >= 0x80 || v >= 0x80) return AnsiCompareText(a, b) == 0;
+        if (AsciiUpper(u) != AsciiUpper(v)) return false;
+    }
+    return true;
+}
+
+bool SameNameNoCase(QStringView a, QStringView b)
+{
+    const qsizetype n = a.size();
+    // Qt folds one UTF-16 unit to one: texts of different lengths never compare equal.
+    if (b.size() != n) return false;
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    if (x == y) return true;
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t u = x[i], v = y[i];
+        if (u == v) continue;
+        if (u >= 0x80 || v >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+        u = AsciiLower(u);
+        v = AsciiLower(v);
+        if (u != v) return false;
+    }
+    return true;
 }
 
 int Pos(const QString& sub, const QString& s)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -150,7 +151,58 @@ size_t RowWeight(const QVariant* row, size_t width)
     return bytes;
 }
 
+// The room of the chunks of stores gone, kept for the next stores: a cursor
+// opened for each card of a run would otherwise take its chunk from the system and give it
+// back every time (the allocator trims and grows the heap by it, and the pages are faulted
+// in anew).
+struct TChunkRoom {
+    static constexpr size_t kKept = 4;
+    std::mutex mutex;
+    std::vector<std::vector<QVariant>> rooms;
+    // The smallest room that holds `values` values; empty when none does.
+    std::vector<QVariant> Take(size_t values)
+    {
+        std::lock_guard lock(mutex);
+        size_t best = rooms.size();
+        for (size_t i = 0; i < rooms.size(); ++i)
+            if (rooms[i].capacity() >= values && (best == rooms.size() || rooms[i].capacity() < rooms[best].capacity()))
+                best = i;
+        if (best == rooms.size()) return {};
+        std::vector<QVariant> room = std::move(rooms[best]);
+        rooms.erase(rooms.begin() + qsizetype(best));
+        return room;
+    }
+    // Keeps the room (emptied) in place of the smallest one kept when it is larger.
+    void Give(std::vector<QVariant>&& room)
+    {
+        if (room.capacity() == 0) return;
+        room.clear();
+        std::lock_guard lock(mutex);
+        if (rooms.size() < kKept) {
+            rooms.push_back(std::move(room));
+            return;
+        }
+        auto smallest = std::min_element(rooms.begin(), rooms.end(), [](const auto& x, const auto& y) {
+            return x.capacity() < y.capacity();
+        });
+        if (smallest->capacity() < room.capacity()) *smallest = std::move(room);
+    }
+};
+// Never destroyed: stores may outlive the program's static objects.
+TChunkRoom& ChunkRoom()
+{
+    static auto* room = new TChunkRoom;
+    return *room;
+}
+
 }  // namespace
+
+TRowStore::~TRowStore()
+{
+    TChunkRoom& room = ChunkRoom();
+    for (TChunk& chunk : chunks_) room.Give(std::move(chunk.values));
+    room.Give(std::move(spare_));
+}
 
 QVariant* TRowStore::NewRow()
 {
@@ -163,8 +215,12 @@ QVariant* TRowStore::NewRow()
         chunks_.emplace_back();
         // Room for as many rows as the last chunk took; the first row tells how many fit. A
         // window started anew takes the room the last one had (a search reads a row or two).
-        if (spare_.capacity() >= width * size_t(limit)) chunks_.back().values = std::move(spare_);
-        chunks_.back().values.reserve(width * size_t(limit));
+        const size_t need = width * size_t(limit);
+        if (spare_.capacity() >= need)
+            chunks_.back().values = std::move(spare_);
+        else
+            chunks_.back().values = ChunkRoom().Take(need);
+        chunks_.back().values.reserve(need);
         chunks_.back().used = ++clock_;
         fill_ = qsizetype(chunks_.size()) - 1;
         ++loaded_;
@@ -185,7 +241,17 @@ void TRowStore::AddRow(QVariant* row, qint64 sourcePos)
         chunk.firstSource = sourcePos;
         chunk.rowBytes = RowWeight(row, Width());
         chunk.limit = int(std::clamp<size_t>(kChunkBytes / chunk.rowBytes, 16, size_t(kChunkRows)));
-        chunk.values.reserve(size_t(chunk.limit) * Width());
+        const size_t need = size_t(chunk.limit) * Width();
+        if (chunk.values.capacity() < need) {
+            // The row is the chunk's only one yet: it moves to a kept room that holds them all.
+            std::vector<QVariant> room = ChunkRoom().Take(need);
+            if (room.capacity() >= need) {
+                room.assign(std::make_move_iterator(chunk.values.begin()), std::make_move_iterator(chunk.values.end()));
+                ChunkRoom().Give(std::move(chunk.values));
+                chunk.values = std::move(room);
+            }
+        }
+        chunk.values.reserve(need);
         rowLimit_ = chunk.limit;
     }
     if (sourcePos < 0 || chunk.firstSource < 0 || sourcePos != chunk.firstSource + lastNew_.offset) chunk.kept = true;

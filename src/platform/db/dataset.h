@@ -66,7 +66,7 @@ struct TBookmark {
 // rows brings the window back to where it stood.
 class TRowStore {
 public:
-    virtual ~TRowStore() = default;
+    virtual ~TRowStore();
     int Columns() const { return columns_; }
     // The number after the last row known so far, in the window's numbering.
     qsizetype Fetched() const { return base_ + qsizetype(rows_.size()); }

@@ -1,5 +1,7 @@
 #include "platform/db/db_dataset.h"
 
+#include "platform/base/sysutils.h"
+
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/session.h"
@@ -33,7 +35,8 @@ namespace {
 // its connection (TDatabase::KeepCursor), for the next cursor of the same text.
 struct TKeptCursor {
     std::shared_ptr<QSqlDatabase> lease;
-    QSqlQuery query;
+    // A default QSqlQuery looks up the default connection: "no query" is the shared one.
+    QSqlQuery query = NoQuery();
     QString sql;
     quint64 serial = 0;
     quint64 schemaSerial = 0;
@@ -83,7 +86,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     }
     if (kept) kept->Drop(&db);
     long long schema = -1;
-    QSqlQuery q;
+    QSqlQuery q = NoQuery();
     bool ran = false;
     if (local) {
         lease = db.CursorConnection(sql);
@@ -829,7 +832,7 @@ private:
     qint64 curStart_ = 0;  // where its first row sits
     QVariantList seekKey_;
     std::shared_ptr<QSqlDatabase> readerLease_;
-    QSqlQuery reader_;
+    QSqlQuery reader_ = NoQuery();
     TSqliteRows readerRows_;
     long long readerSchema_ = -1;
     qint64 readerPos_ = 0;
@@ -879,7 +882,7 @@ TDBDataSet::~TDBDataSet()
 TDatabase& TDBDataSet::Database()
 {
     // A data set pointed at another database name finds that one (while it is closed).
-    if (database_ && !Active() && database_->DatabaseName.compare(DatabaseName, Qt::CaseInsensitive) != 0) {
+    if (database_ && !Active() && !SameNameNoCase(database_->DatabaseName, DatabaseName)) {
         database_->UnregisterDataSet(this);
         database_ = nullptr;
     }
@@ -1102,12 +1105,17 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     insertCache_.clear();
     updateCache_.clear();
     statementCache_.Clear();
-    if (ParkedForThisCursor()) std::swap(statementCache_, parkedStatements_);
+    // A cursor of the same table and columns as the one closed before (SQLite parks only its
+    // own) writes with the same quoted names and INSERT text: they are not made again.
+    const bool sameColumns = ParkedForThisCursor() && db.ServerKind() == skLocal;
+    if (sameColumns) std::swap(statementCache_, parkedStatements_);
     parkedStatements_.Clear();
     parked_ = false;
-    quotedColumns_.clear();
-    quotedWriteTable_.clear();
-    insertText_.clear();
+    if (!sameColumns) {
+        quotedColumns_.clear();
+        quotedWriteTable_.clear();
+        insertText_.clear();
+    }
     const int columns = FieldDefs().Count();
     std::shared_ptr<const TOrderedReads> ordered = OrderedReads(sql);
     // A row among equal values found by its own key has no place once another user deleted it
@@ -1432,7 +1440,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         // SQLite runs the text through the connection's kept statement: a data set opened
         // again on its table (a temporary table's local file kept from one entry to the next)
         // parses its UPDATE once.
-        QSqlQuery q;
+        QSqlQuery q = NoQuery();
         if (kind != skLocal) {
             q = returning ? Database().WriteQuery() : QSqlQuery(Database().Handle());
             q.setForwardOnly(true);  // as the inserts' statements

@@ -1,5 +1,7 @@
 #include "platform/db/db_transaction.h"
 
+#include "platform/base/sysutils.h"
+
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 
@@ -58,7 +60,7 @@ TDatabase* FindSessionDatabaseByName(const QString& databaseName)
     const TSession& session = Session();
     for (int i = 0; i < session.DatabaseCount(); ++i) {
         TDatabase* db = session.Databases(i);
-        if (db->DatabaseName.compare(databaseName, Qt::CaseInsensitive) == 0) return db;
+        if (SameNameNoCase(db->DatabaseName, databaseName)) return db;
     }
     return nullptr;
 }

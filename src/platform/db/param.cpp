@@ -1,5 +1,7 @@
 #include "platform/db/param.h"
 
+#include "platform/base/sysutils.h"
+
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 
@@ -66,9 +68,8 @@ TParams& TParams::operator=(const TParams& other)
 
 TParam* TParams::FindParam(const QString& name) const
 {
-    // Names equal but for case have the same length: the length rules most out at once.
     for (const auto& p : items_) {
-        if (p->Name.size() == name.size() && p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+        if (SameNameNoCase(p->Name, name)) return p.get();
     }
     return nullptr;
 }
@@ -107,7 +108,7 @@ void TParams::ParseSQL(const TParsedSql& parsed)
         if (FindParam(name)) continue;
         std::unique_ptr<TParam> kept;
         for (auto& p : old) {
-            if (p && p->Name.compare(name, Qt::CaseInsensitive) == 0) kept = std::move(p);
+            if (p && SameNameNoCase(p->Name, name)) kept = std::move(p);
         }
         items_.push_back(kept ? std::move(kept) : std::make_unique<TParam>(name));
     }

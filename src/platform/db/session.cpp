@@ -1,5 +1,7 @@
 #include "platform/db/session.h"
 
+#include "platform/base/sysutils.h"
+
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
@@ -118,7 +120,7 @@ TDatabase* TSession::FindDatabase(const QString& name) const
     // A connected database of the name comes before a closed one.
     TDatabase* found = nullptr;
     for (TDatabase* db : databases_) {
-        if (db->DatabaseName.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (!SameNameNoCase(db->DatabaseName, name)) continue;
         if (db->Connected()) return db;
         if (!found) found = db;
     }

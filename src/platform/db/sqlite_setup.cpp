@@ -285,6 +285,28 @@ sqlite3* HandleOf(QSqlDatabase& connection)
 
 sqlite3* SqliteHandle(QSqlDatabase& connection) { return HandleOf(connection); }
 
+namespace {
+// SQLite's name of a table (UTF-8) and the program's alike without case; an ASCII name is
+// compared as it stands, any other through its text.
+bool SameTableName(const std::string& name, const QString& table)
+{
+    const qsizetype n = table.size();
+    bool ascii = qsizetype(name.size()) == n;
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[size_t(i)]);
+        char16_t u = c, v = table[i].unicode();
+        if (c >= 0x80 || v >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (u >= u'A' && u <= u'Z') u = char16_t(u + 32);
+        if (v >= u'A' && v <= u'Z') v = char16_t(v + 32);
+        if (u != v) return false;
+    }
+    return ascii || QString::fromUtf8(name).compare(table, Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
 bool SqliteTableWrites(QSqlDatabase& connection, const QString& table, quint64& writes)
 {
     sqlite3* handle = HandleOf(connection);
@@ -295,7 +317,7 @@ bool SqliteTableWrites(QSqlDatabase& connection, const QString& table, quint64& 
     writes = 0;
     // SQLite names a table as it was made; the program's names compare without case.
     for (const auto& [name, count] : it->second->counts)
-        if (QString::fromUtf8(name).compare(table, Qt::CaseInsensitive) == 0) writes += count;
+        if (SameTableName(name, table)) writes += count;
     return true;
 }
 

@@ -61,6 +61,37 @@ TEST(TextFunctions, Comparisons)
     EXPECT_TRUE(AnsiSameText(U("Где"), U("гДЕ")));
 }
 
+// Names alike without case are found as Qt's case-insensitive comparison finds them, the
+// letters outside ASCII (Cyrillic, the Kelvin sign folding to k) included.
+TEST(TextFunctions, NamesAlikeWithoutCaseAsQtFindsThem)
+{
+    const QString kelvin = QString(QChar(0x212A));
+    const std::pair<QString, QString> cases[] = {
+        {U("COD"), U("cod")},     {U("Cod"), U("COD")},      {U("COD"), U("CODE")},       {U("A_1"), U("a_1")},
+        {U("A_1"), U("a-1")},     {U("[X]"), U("{x}")},      {U("@"), U("`")},            {U("Код"), U("кОД")},
+        {U("КодA"), U("кодb")},   {U("ИД"), U("ID")},        {kelvin, U("k")},            {U("k") + kelvin, U("KK")},
+        {QString(), QString()},   {QString(), U("")},        {U("ё"), U("Ё")},            {U("Z"), U("z")},
+    };
+    for (const auto& [a, b] : cases) {
+        const bool qt = a.compare(b, Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(SameNameNoCase(a, b), qt) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(SameNameNoCase(b, a), qt) << b.toStdString() << " / " << a.toStdString();
+    }
+    const QString same = U("OC_NOM");
+    EXPECT_TRUE(SameNameNoCase(same, same));
+}
+
+// AnsiSameText answers as the weights of AnsiCompareText do, for ASCII and other letters alike.
+TEST(TextFunctions, AnsiSameTextAsTheWeights)
+{
+    const std::pair<QString, QString> cases[] = {
+        {U("COD"), U("cod")}, {U("COD"), U("COE")}, {U("A_1"), U("a-1")}, {U("[x]"), U("{X}")}, {U("Код"), U("кОД")},
+        {U("КодA"), U("кодa")}, {U("ёж"), U("ЁЖ")}, {U("еж"), U("ёж")}, {U("Z9"), U("z9")}, {QString(), U("")},
+    };
+    for (const auto& [a, b] : cases)
+        EXPECT_EQ(AnsiSameText(a, b), AnsiCompareText(a, b) == 0) << a.toStdString() << " / " << b.toStdString();
+}
+
 TEST(TextFunctions, OneBasedPositions)
 {
     EXPECT_EQ(Pos(U("c"), U("abcabc")), 3);
