@@ -1582,32 +1582,53 @@ MONTH_STEP(TheForm11GroupsReport)
     EXPECT_NEAR(cars[5].toDouble(), end, 0.005);
 }
 
-// "Печать формы 11 (краткая)" from the menu: the stored printed form OC_F11_S_2006 is loaded
-// over an empty array and its pages open in the preview "Просмотр", closed by Escape.
+// "Печать формы 11 (краткая)" and "(полная)" from the menu: each stored printed form is
+// loaded over an empty array and its page opens in the preview "Просмотр", closed by Escape:
+// the title of the year, the enterprise, a row of every OC_F11 line with its four values.
 MONTH_STEP(ThePrintOfForm11)
 {
-    const QString entry = S("Печать формы 11 (краткая)");
-    const QString group = MenuGroupOf(s.form.get(), entry);
-    ASSERT_FALSE(group.isEmpty());
-    TPWMan::TPWItem item;
-    GetPWMan().LoadItem(item, QStringLiteral("OC_F11_S_2006"));
-    if (item.Controls.Size() == 0) {
-        // The shipped form carries no designed page layout: the program says so and stops.
-        s.prompts.Answer(mrOk, S("Ошибка открытия шаблона!")).Answer(mrOk, S("Не могу открыть печатную форму OC_F11_S_2006"));
+    const qint64 lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_F11")).toLongLong();
+    for (const char* entryText : {"Печать формы 11 (краткая)", "Печать формы 11 (полная)"}) {
+        const QString entry = QString::fromUtf8(entryText);
+        SCOPED_TRACE(entry.toStdString());
+        const QString group = MenuGroupOf(s.form.get(), entry);
+        ASSERT_FALSE(group.isEmpty());
+        int shown = 0;
+        QStringList texts;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+            if (!preview) return;
+            timer.stop();
+            ++shown;
+            texts = preview->PageTexts();
+            s.Picture(entry.contains(S("полная")) ? QStringLiteral("form11_print_full") : QStringLiteral("form11_print"), preview);
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        timer.start();
         ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
-        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
-        GTEST_SKIP() << "the shipped printed form OC_F11_S_2006 has no designed page layout yet";
+        timer.stop();
+        ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+        const QString all = texts.join(u'|');
+        EXPECT_FALSE(all.contains(S("ОШИБКА"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(S("СВЕДЕНИЯ О НАЛИЧИИ И ДВИЖЕНИИ ОСНОВНЫХ ФОНДОВ"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(S("за 2026 год"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(S("Организация: "))) << all.toStdString();
+        const qsizetype total = texts.indexOf(S("Основные фонды - всего"));
+        ASSERT_GE(total, 1) << all.toStdString();
+        EXPECT_EQ(texts[total - 1], QStringLiteral("01"));
+        // The four values of the line, each a number of two decimals.
+        for (int c = 1; c <= 4; ++c) {
+            bool number = false;
+            texts.value(total + c).toDouble(&number);
+            EXPECT_TRUE(number && texts.value(total + c).contains(u'.')) << texts.value(total + c).toStdString();
+        }
+        EXPECT_EQ(texts.count(S("Основные фонды - всего")), 1);
+        EXPECT_TRUE(all.contains(S("Среднегодовая стоимость основных фондов")));
+        EXPECT_EQ(texts.count(S("«:OC_F11.NAME:»")), 0);
+        EXPECT_GE(lines, 11);
     }
-    int shown = 0;
-    QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
-        if (!preview) return;
-        ++shown;
-        s.Picture(QStringLiteral("form11_print"), preview);
-        QTest::keyClick(preview, Qt::Key_Escape);
-    });
-    ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
-    EXPECT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
 }
 
 // December closed from the menu and January opened; December opened again and closed again

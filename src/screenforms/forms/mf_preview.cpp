@@ -248,6 +248,14 @@ void TMFPreview::GoToPage(int n)
     paintBox_->update();
 }
 
+QStringList TMFPreview::PageTexts()
+{
+    int page = current_;
+    const TDisplayList* drawing = nullptr;
+    source_(owner_, *work_, page, &drawing);
+    return drawing ? drawing->Texts() : QStringList();
+}
+
 void TMFPreview::PaintPage(QWidget* box)
 {
     QPainter p(box);

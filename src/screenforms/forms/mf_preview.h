@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -35,6 +36,8 @@ public:
     int CurrentPage() const { return current_; }
     int Zoom() const { return zoom_; }
     TWizPrinter& Settings() { return *work_; }
+    // The texts of the current page as the preview draws it.
+    QStringList PageTexts();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
