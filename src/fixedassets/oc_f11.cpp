@@ -13,7 +13,11 @@
 #include "queries/query_man.h"
 #include "screenforms/choose_forms.h"
 #include "screenforms/print_interpr.h"
+#include "formula/evaluate.h"
+#include "platform/db/dataset.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/tf_com.h"
+#include "tables/xtable.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/tbl_info.h"
@@ -131,4 +135,43 @@ void PrintForm11(const QString& alias)
     } catch (const std::exception& e) {
         WarningBox(ApplicationTitle(), ExceptionText(e));
     }
+}
+
+namespace {
+constexpr char16_t kFormulaCaption[] = u"Формула для Формы 11 ";
+constexpr char16_t kTooLong[] = u"Формула слишком длинная: не поместится в поле";
+}  // namespace
+
+void F11CellsOnInit(TTfCom& sender)
+{
+    if (sender.Table)
+        for (int i = 0; i < sender.Table->TblInfo().Fields.Count(); ++i) sender.Table->TblInfo().Fields.GetItem(i)->HandlerMarks[2] = true;
+    if (!sender.Info) return;
+    for (int i = 0; i < sender.Info->Columns.Count(); ++i) sender.Info->Columns.GetItem(i)->CallLookupHandled = true;
+}
+
+void F11CellOnCallLookup(TField& field)
+{
+    // Check-only: the constructor compiles the text but runs none of it.
+    TEvaluate ev(QString(), 0x01 | 0x10, false);
+    if (!field.IsNull()) ev.SetText(field.AsString());
+    if (!ShowExprBuilder(ev, 1, T(kFormulaCaption))) return;
+    const QString text = ev.GetText();
+    if (field.Size() > 0 && text.size() > field.Size()) {
+        InfoBox(T(kFormulaCaption), T(kTooLong));
+        return;
+    }
+    if (TDataSet* ds = field.DataSet()) ds->Edit();
+    field.SetAsString(text);
+}
+
+void RegisterF11TfCom()
+{
+    static TTfCom* com = nullptr;
+    if (com) return;
+    com = new TTfCom(nullptr);
+    com->SetMultiForm(true);
+    com->TblType = QStringLiteral("OC_F11");
+    com->OnInit = [](TTfCom& sender) { F11CellsOnInit(sender); };
+    com->OnCallLookup = [](TField& field) { F11CellOnCallLookup(field); };
 }

@@ -21,3 +21,14 @@ void PrintForm11(const QString& alias);
 // The one query component "Для документов ОС.F11_ORG_INFO" the printed forms find by alias;
 // made at the first composition and kept for the program's life.
 TQueryCom& F11OrgInfoCom();
+
+class TField;
+class TTfCom;
+// The component of every table form of OC_F11, made once at start-up: each column is edited
+// through F7 in the formula constructor.
+void RegisterF11TfCom();
+// Every column of the opened description is chosen through the component's look-up.
+void F11CellsOnInit(TTfCom& sender);
+// F7 on a cell: the formula constructor "Формула для Формы 11 " over the cell's text; OK
+// stores the text when it fits the field, else "Формула слишком длинная: не поместится в поле".
+void F11CellOnCallLookup(TField& field);

@@ -82,7 +82,7 @@ class TF11CellId final : public TEvIdDescribed {
 public:
     TF11CellId()
         : TEvIdDescribed(QLatin1String(OCF11Text::CellLatin), T(OCF11Text::CellLocal), evtNumber, T(OCF11Text::CellCaption),
-                         TEvGroup(TEvGroup::Other, T(OCF11Text::GroupCaption)))
+                         TEvGroup(TEvGroup::Other, T(OCF11Text::CellGroupCaption)))
     {
         AddArg(TEvCallArg(1, 0));
     }

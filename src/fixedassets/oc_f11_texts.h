@@ -18,5 +18,6 @@ inline constexpr char16_t Disposal[] = u"ВЫБ";
 inline constexpr char16_t CellLocal[] = u"ЯЧЕЙКА_Ф11";
 inline constexpr char CellLatin[] = "F11_CELL";
 inline constexpr char16_t CellCaption[] = u"Значение формулы ячейки формы 11";
+inline constexpr char16_t CellGroupCaption[] = u"Ячейки формы 11";
 inline constexpr char16_t TooDeep[] = u"Слишком глубокая вложенность формул";
 }  // namespace OCF11Text

@@ -174,6 +174,7 @@ void ComposeForm11()
 
 void InstallF11Commands()
 {
+    RegisterF11TfCom();
     SetOCTarget(TOCTarget::F11TemplateList, [](const TOCTargetArgs&) {
         ShowF11TemplateList();
         return true;
