@@ -7,6 +7,8 @@
 
 #include "config/store_environment.h"
 #include "fixedassets/oc_f11.h"
+#include "formula/ev_error.h"
+#include "formula/evaluate.h"
 #include "queries/query_com.h"
 #include "queries/query_man.h"
 #include "support/quiet_prompts.h"
@@ -25,6 +27,13 @@ protected:
     {
         DefaultContentTest::SetUp();
         if (HasFatalFailure()) return;
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_F11"), info));
+        info.ServerKind = static_cast<quint8>(Kind());
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("OC_F11"));
+        t.CreateTable(false, true);
         Run(QStringLiteral("DELETE FROM OC_CLOSE"));
         // Every card of the sample has a movement.
         Run(QStringLiteral("DELETE FROM OC_NOM WHERE NOT EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD = OC_NOM.COD)"));
@@ -104,6 +113,89 @@ TEST_P(F11Compose, TheTemplateListIsAnAdministratorsCommand)
     ShowF11TemplateList();
     SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// F7 on a cell: the constructor opens over the cell's text with its caption and the string
+// result; a text as long as the field is stored, one character more is refused and the cell
+// keeps its text; a cancelled constructor changes nothing.
+TEST_P(F11Compose, F7StoresAFormulaThatFitsTheField)
+{
+    Run(QStringLiteral("INSERT INTO OC_F11 (ID, LINE_COD, NAME, C3) VALUES (1, '01', 'x', NULL)"));
+    TXTable t;
+    t.SetTblAlias(QStringLiteral("OC_F11"));
+    t.Open();
+    TField& cell = t.FieldByName(QStringLiteral("C3"));
+    const int size = cell.Size();
+    ASSERT_GT(size, 10);
+    QString seen, caption;
+    int kind = -1;
+    QString typed;
+    bool ok = true;
+    SetExprBuilder([&](TEvaluate& ev, int resultKind, const QString& title) {
+        seen = ev.GetText();
+        kind = resultKind;
+        caption = title;
+        ev.SetText(typed);
+        return ok;
+    });
+    // A number formula filled out with digits, so no server trims it.
+    const QString full = QStringLiteral("СТОИМ(0, истина, \"\", \"\", истина, \"\")+") + QString(size, u'1');
+    struct Case {
+        const char* name;
+        QString typed;
+        bool ok;
+        QString before;  // the text the constructor opens with
+        QString after;   // the cell's text afterwards
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"an empty cell, an empty formula", QString(), true, QString(), QString(), false},
+        {"as long as the field", full.left(size), true, QString(), full.left(size), false},
+        {"one more", full.left(size + 1), true, full.left(size), full.left(size), true},
+        {"cancelled", QStringLiteral("1"), false, full.left(size), full.left(size), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typed = c.typed;
+        ok = c.ok;
+        ScriptedPrompts prompts;
+        if (c.refused) prompts.Answer(1, QStringLiteral("Формула слишком длинная: не поместится в поле"));
+        F11CellOnCallLookup(cell);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(seen, c.before);
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(caption, QStringLiteral("Формула для Формы 11 "));
+        EXPECT_EQ(cell.IsNull() ? QString() : cell.AsString(), c.after);
+        if (t.State() != dsBrowse) t.Post();
+    }
+    SetExprBuilder(nullptr);
+}
+
+// ЯЧЕЙКА_Ф11 values a cell's text over the caller's sets, a blank text as 0.
+TEST_P(F11Compose, TheCellFunctionValuesTheStoredText)
+{
+    const auto value = [](const QString& formula) {
+        try {
+            TEvaluate ev;
+            ev.CalcText(formula);
+            return QString::number(ev.Result.AsDouble());
+        } catch (const Exception& e) {
+            return e.Message();
+        } catch (const TEvError& e) {
+            return e.GetMessage();
+        }
+    };
+    period.WorkPeriod = QStringLiteral("202512");
+    struct Case {
+        QString formula;
+        QString result;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("ЯЧЕЙКА_Ф11(\"2+3\")"), QStringLiteral("5")},
+        {QStringLiteral("F11_CELL(\" \")"), QStringLiteral("0")},
+        {QStringLiteral("ЯЧЕЙКА_Ф11(\"РАСЧЕТН_ГОД\") + 1"), QStringLiteral("2026")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(value(c.formula), c.result) << c.formula.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, F11Compose, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
