@@ -31,6 +31,7 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr char16_t kTableForm[] = u"OC_F11";
 constexpr char16_t kListCaption[] = u"Список шаблонов для формы 11";
+constexpr char16_t kNotAvailable[] = u"Команда пока недоступна: ";
 constexpr char16_t kCaption[] = u"Формирование Формы 11";
 constexpr char16_t kGroup[] = u"Что будем делать?";
 constexpr char16_t kPeriodsHead[] = u"За ";
@@ -59,6 +60,11 @@ void ShowF11TemplateList()
         RequireAdministratorRight();
         TTfInfo info;
         GetTfMan()->LoadInfo(T(kTableForm), info);
+        // Until the printed forms install their list dialog the command says it is not there.
+        if (!HasListPFormsDialog()) {
+            InfoBox(ApplicationTitle(), T(kNotAvailable) + T(kListCaption));
+            return;
+        }
         QString list = info.PrtForms;
         if (!ChoosePrintForms(list, &info, T(kListCaption))) return;
         info.PrtForms = list;

@@ -22,6 +22,7 @@ TListPForms& PFormsDialog()
 
 void SetListFormsDialog(TListForms dialog) { FormsDialog() = std::move(dialog); }
 void SetListPFormsDialog(TListPForms dialog) { PFormsDialog() = std::move(dialog); }
+bool HasListPFormsDialog() { return bool(PFormsDialog()); }
 
 bool ChooseForms(QString& alias, const TTblInfo* table)
 {

@@ -2514,6 +2514,7 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
         {QStringLiteral("Настройки формы 11"), "Form 11"},
+        {QStringLiteral("Список шаблонов для формы 11"), "the printed-form list dialog"},
         {QStringLiteral("Редактор базовых элементов"), "the editors of the places array"},
         {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
