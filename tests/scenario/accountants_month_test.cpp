@@ -1631,6 +1631,79 @@ MONTH_STEP(ThePrintOfForm11)
     }
 }
 
+// "Составление формы 11" from the menu: the template and year dialog lists both templates;
+// the full one is chosen by a double click for 2026; December is not closed yet, so the
+// question about the periods is asked and answered to go on (and the one about cards without
+// movements, when the sample has such cards); the preview shows line 01's values at the
+// beginning and end of the year as the sums of lines 02 to 07; the working period stays
+// December 2026.
+MONTH_STEP(TheCompositionOfForm11)
+{
+    const QString entry = S("Составление формы 11");
+    const QString group = MenuGroupOf(s.form.get(), entry);
+    ASSERT_FALSE(group.isEmpty());
+    const int withoutMoves =
+        Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM n WHERE NOT EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD = n.COD)")).toInt();
+    s.prompts.AnswerChoice(0, S("За 2026 не закрыты все периоды или первый в следующем году"));
+    if (withoutMoves > 0) s.prompts.AnswerChoice(0, S("Присутствуют карточки ОС у которых отсутствует движение."));
+    QStringList listed, texts;
+    int shown = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (modal->objectName() == QLatin1String("frmShablList") && listed.isEmpty()) {
+            auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("lvShabl"));
+            auto* year = modal->findChild<QSpinBox*>(QStringLiteral("edYear"));
+            if (!list || !year) return;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) listed << list->topLevelItem(i)->text(0);
+            s.Picture(QStringLiteral("form11_templates"), modal);
+            year->setValue(2026);
+            const auto found = list->findItems(QStringLiteral("OC_F11_B_2006"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                modal->close();
+                return;
+            }
+            const QRect r = list->visualItemRect(found.first());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            return;
+        }
+        if (auto* preview = qobject_cast<TMFPreview*>(modal)) {
+            timer.stop();
+            ++shown;
+            texts = preview->PageTexts();
+            s.Picture(QStringLiteral("form11_composed"), preview);
+            QTest::keyClick(preview, Qt::Key_Escape);
+        }
+    });
+    timer.start();
+    ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
+    timer.stop();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("OC_F11_B_2006"), QStringLiteral("OC_F11_S_2006")}));
+    ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(GetOCPeriod().WorkPeriod, QStringLiteral("202612"));
+    const QString all = texts.join(u'|');
+    EXPECT_FALSE(all.contains(S("ОШИБКА"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(S("Форма № 11 (полная)")));
+    // The values of line k (4 numbers after its name).
+    const auto line = [&](const QString& code) {
+        std::vector<double> v;
+        const qsizetype at = texts.indexOf(code);
+        for (int c = 2; c <= 5 && at >= 0; ++c) v.push_back(texts.value(at + c).toDouble());
+        return v;
+    };
+    const std::vector<double> total = line(QStringLiteral("01"));
+    ASSERT_EQ(total.size(), 4u) << all.toStdString();
+    // The values at the beginning and at the end of the year add up over the groups.
+    for (size_t c : {size_t(0), size_t(3)}) {
+        double sum = 0;
+        for (const char* code : {"02", "03", "04", "05", "06", "07"}) sum += line(QLatin1String(code)).at(c);
+        EXPECT_NEAR(total[c], sum, 0.005) << c;
+    }
+}
+
 // December closed from the menu and January opened; December opened again and closed again
 // by the road of the stored queries, its tables as the first close left them; January's run
 // gives the new card its first month, its cost times its monthly norm; December opened from
