@@ -85,6 +85,10 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QPdfWriter>
+#include <QPainter>
+#include "platform/print/display_list.h"
+#include "platform/print/forms/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -1675,6 +1679,15 @@ MONTH_STEP(TheCompositionOfForm11)
             ++shown;
             texts = preview->PageTexts();
             s.Picture(QStringLiteral("form11_composed"), preview);
+            // The page as a PDF beside the pictures, for pdftotext.
+            if (const TDisplayList* page = preview->PageDrawing(); page && !qEnvironmentVariableIsEmpty("TRAMIN_SCENARIO_PICTURES")) {
+                QPdfWriter pdf(QDir(qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES")).filePath(QStringLiteral("form11_composed.pdf")));
+                pdf.setResolution(72);
+                pdf.setPageSize(QPageSize(QPageSize::A4));
+                pdf.setPageMargins(QMarginsF(25, 20, 25, 20), QPageLayout::Millimeter);
+                QPainter painter(&pdf);
+                PaintDisplayList(painter, *page);
+            }
             QTest::keyClick(preview, Qt::Key_Escape);
         }
     });

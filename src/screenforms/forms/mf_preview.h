@@ -12,6 +12,7 @@
 #include <memory>
 
 class QScrollArea;
+class TDisplayList;
 class QToolButton;
 
 // The zoom box: a confirmed choice from its list comes as SelEndOk.
@@ -36,7 +37,9 @@ public:
     int CurrentPage() const { return current_; }
     int Zoom() const { return zoom_; }
     TWizPrinter& Settings() { return *work_; }
-    // The texts of the current page as the preview draws it.
+    // The drawing of the current page as the preview draws it (null when there is none), and
+    // its texts.
+    const TDisplayList* PageDrawing();
     QStringList PageTexts();
 
 protected:
