@@ -31,11 +31,12 @@ protected:
     {
         previousPeriod = SetOCPeriod(&period);
         period.CurPeriod = QStringLiteral("202611");
+        previousStart = StartDirectory();
         SetStartDirectory(QDir(dir.Path()).absolutePath() + u'/');
     }
     void TearDown() override
     {
-        SetStartDirectory(QString());
+        SetStartDirectory(previousStart);
         SetOCPeriod(previousPeriod);
     }
     void Store()
@@ -66,6 +67,7 @@ protected:
     }
     TOCPeriod period;
     TOCPeriod* previousPeriod = nullptr;
+    QString previousStart;
     TempFolder dir;
 };
 
