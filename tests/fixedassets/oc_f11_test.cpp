@@ -8,6 +8,7 @@
 #include "config/store_environment.h"
 #include "fixedassets/oc_f11.h"
 #include "formula/ev_error.h"
+#include "formula/ev_id_const.h"
 #include "formula/evaluate.h"
 #include "queries/query_com.h"
 #include "queries/query_man.h"
@@ -171,7 +172,8 @@ TEST_P(F11Compose, F7StoresAFormulaThatFitsTheField)
     SetExprBuilder(nullptr);
 }
 
-// ЯЧЕЙКА_Ф11 values a cell's text over the caller's sets, a blank text as 0.
+// ЯЧЕЙКА_Ф11 values a cell's text over the caller's sets, a blank text as 0, and refuses a
+// text nested deeper than four levels.
 TEST_P(F11Compose, TheCellFunctionValuesTheStoredText)
 {
     const auto value = [](const QString& formula) {
@@ -196,6 +198,34 @@ TEST_P(F11Compose, TheCellFunctionValuesTheStoredText)
         {QStringLiteral("ЯЧЕЙКА_Ф11(\"РАСЧЕТН_ГОД\") + 1"), QStringLiteral("2026")},
     };
     for (const Case& c : cases) EXPECT_EQ(value(c.formula), c.result) << c.formula.toStdString();
+
+    // A text that calls itself: the caller's own constants reach every level, and the fifth
+    // level is refused.
+    TEvIdsBF own{QString(), QString()};
+    own.AddId(std::make_unique<TEvIdConst>(QStringLiteral("SELF"), QStringLiteral("SELF"),
+                                           Number_Value(QStringLiteral("1 + ЯЧЕЙКА_Ф11(SELF)")), QString(), TEvGroup()));
+    own.AddId(std::make_unique<TEvIdConst>(QStringLiteral("TWO"), QStringLiteral("TWO"),
+                                           Number_Value(QStringLiteral("1 + ЯЧЕЙКА_Ф11(ONE)")), QString(), TEvGroup()));
+    own.AddId(std::make_unique<TEvIdConst>(QStringLiteral("ONE"), QStringLiteral("ONE"), Number_Value(QStringLiteral("40")),
+                                           QString(), TEvGroup()));
+    const auto over = [&](const QString& formula) {
+        TEvaluate ev;
+        ev.AddIds(&own, true, false);
+        QString out;
+        try {
+            ev.CalcText(formula);
+            out = QString::number(ev.Result.AsDouble());
+        } catch (const Exception& e) {
+            out = e.Message();
+        } catch (const TEvError& e) {
+            out = e.GetMessage();
+        }
+        ev.RemoveIds(&own, false);
+        return out;
+    };
+    EXPECT_EQ(over(QStringLiteral("ЯЧЕЙКА_Ф11(TWO)")), QStringLiteral("41"));
+    EXPECT_TRUE(over(QStringLiteral("ЯЧЕЙКА_Ф11(SELF)")).contains(QStringLiteral("Слишком глубокая вложенность формул")))
+        << over(QStringLiteral("ЯЧЕЙКА_Ф11(SELF)")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, F11Compose, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
