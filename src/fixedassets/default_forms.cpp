@@ -2,6 +2,7 @@
 
 #include "config/config_base.h"
 #include "config/config_base_file.h"
+#include "platform/print/rtf_codec.h"
 #include "fixedassets/oc_messages.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/field_actions.h"
@@ -610,4 +611,188 @@ void InstallDefaultForms(const QString& folder, const QString& contentDir)
         QFile::remove(forms);
         throw;
     }
+}
+
+namespace {
+
+constexpr uint16_t kPrintRect = 614;
+constexpr uint16_t kPrintRich = 566;
+constexpr uint16_t kPrintFixedHeight = 580;
+constexpr uint16_t kPrintBorder = 628;
+constexpr uint16_t kGridSource = 419;
+const char* const kGridSections[] = {"Header", "Details", "Itogi"};
+
+qint64 Millimetres(const QString& word, const QString& file, int line)
+{
+    bool ok = false;
+    const double mm = word.toDouble(&ok);
+    if (!ok || mm < 0 || mm > 2000) FailAt(file, line, Msg(OCText::FormTextBadNumber).arg(word));
+    return qRound64(mm * 10000);
+}
+
+TFWMmRect MmRect(const QStringList& w, int at, const QString& file, int line)
+{
+    const TFWMmRect r{Millimetres(w[at], file, line), Millimetres(w[at + 1], file, line), Millimetres(w[at + 2], file, line),
+                      Millimetres(w[at + 3], file, line)};
+    if (r.Right <= r.Left || r.Bottom <= r.Top) FailAt(file, line, Msg(OCText::FormTextBadRect).arg(w[at - 1]));
+    return r;
+}
+
+// The rich text of a field: each line a paragraph, each «…» item a protected run.
+QByteArray PrintRichText(const QString& text, const TRichFormat& format, TRichAlign align, const QString& file, int line)
+{
+    TRichText rich;
+    for (const QString& paragraph : text.split(u'\n')) {
+        TRichParagraph& p = rich.Paragraphs.emplace_back();
+        p.Align = align;
+        p.Mark = format;
+        qsizetype at = 0;
+        while (at < paragraph.size()) {
+            const qsizetype open = paragraph.indexOf(u'«', at);
+            if (open < 0) {
+                p.Runs.push_back({format, paragraph.mid(at)});
+                break;
+            }
+            if (open > at) p.Runs.push_back({format, paragraph.mid(at, open - at)});
+            const qsizetype close = paragraph.indexOf(u'»', open);
+            if (close < 0) FailAt(file, line, Msg(OCText::FormTextUnclosedItem));
+            TRichFormat item = format;
+            item.Protected = true;
+            p.Runs.push_back({item, paragraph.mid(open, close + 1 - open)});
+            at = close + 1;
+        }
+    }
+    return WriteRtf(rich);
+}
+
+// A text field from the words after its rectangle: the options, then the text.
+TFWElement PrintField(const QString& name, const TFWMmRect& rect, const QStringList& w, int from, const QString& file, int line)
+{
+    TFWElement e;
+    e.Header = {QStringLiteral("TWizCtlEditPrt"), name, 0, 0, 0, 0};
+    TRichFormat format;
+    format.Face = QStringLiteral("Arial");
+    format.HalfPoints = 18;
+    TRichAlign align = TRichAlign::Left;
+    bool border = false;
+    bool fixed = true;
+    for (int i = from; i < w.size() - 1; ++i) {
+        const QString& o = w[i];
+        if (o == QLatin1String("bold")) format.Bold = true;
+        else if (o == QLatin1String("italic")) format.Italic = true;
+        else if (o == QLatin1String("center")) align = TRichAlign::Center;
+        else if (o == QLatin1String("right")) align = TRichAlign::Right;
+        else if (o == QLatin1String("border")) border = true;
+        else if (o == QLatin1String("grow")) fixed = false;
+        else if (o.startsWith(QLatin1String("size="))) {
+            const int points = Number(o.mid(5), file, line);
+            if (points < 4 || points > 72) FailAt(file, line, Msg(OCText::FormTextBadValue).arg(QStringLiteral("size"), o.mid(5)));
+            format.HalfPoints = points * 2;
+        } else
+            FailAt(file, line, Msg(OCText::FormTextUnknownProp).arg(o));
+    }
+    e.Props.push_back(TPropValue(kPrintRect, FWMmRectToBytes(rect)));
+    e.Props.push_back(TPropValue(kPrintRich, PrintRichText(w.last(), format, align, file, line)));
+    e.Props.push_back(TPropValue(kPrintFixedHeight, fixed));
+    e.Props.push_back(TPropValue(kPrintBorder, border));
+    return e;
+}
+
+}  // namespace
+
+TPrintFormText ParsePrintFormText(const QString& text, const QString& fileName)
+{
+    TPrintFormText out;
+    out.Form.Form.Header = {QString(), QString(), 0, 0, 794, 1123};
+    std::set<QString> names;
+    std::map<QString, size_t> grids;
+    const QStringList lines = text.split(u'\n');
+    for (int n = 1; n <= lines.size(); ++n) {
+        const QString line = lines[n - 1].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList w = Words(line, fileName, n);
+        const QString& key = w[0];
+        const auto need = [&](int count, bool atLeast) {
+            if (atLeast ? w.size() < count : w.size() != count) FailAt(fileName, n, Msg(OCText::FormTextWordCount).arg(key).arg(count - 1));
+        };
+        const auto newName = [&](const QString& name) {
+            if (!names.insert(name.toUpper()).second) FailAt(fileName, n, Msg(OCText::FormTextDuplicate).arg(name));
+        };
+        if (key == QLatin1String("form")) {
+            need(2, false);
+            if (!out.Alias.isEmpty()) FailAt(fileName, n, Msg(OCText::FormTextRepeated).arg(key));
+            out.Alias = w[1];
+            out.Form.Form.Header.Name = w[1];
+        } else if (key == QLatin1String("text")) {
+            need(7, true);
+            newName(w[1]);
+            out.Form.Form.Children.push_back(PrintField(w[1], MmRect(w, 2, fileName, n), w, 6, fileName, n));
+        } else if (key == QLatin1String("grid")) {
+            need(7, false);
+            newName(w[1]);
+            TFWElement g;
+            g.Header = {QStringLiteral("TWizCtlGridPrt"), w[1], 0, 0, 0, 0};
+            g.Props.push_back(TPropValue(kPrintRect, FWMmRectToBytes(MmRect(w, 2, fileName, n))));
+            g.Props.push_back(TPropValue(kGridSource, w[6]));
+            for (const char* s : kGridSections) g.Parents.Add({QLatin1String(s), QLatin1String(s)});
+            grids[w[1].toUpper()] = out.Form.Form.Children.size();
+            out.Form.Form.Children.push_back(std::move(g));
+        } else if (key == QLatin1String("cell")) {
+            need(9, true);
+            const auto grid = grids.find(w[1].toUpper());
+            if (grid == grids.end()) FailAt(fileName, n, Msg(OCText::FormTextNoContainer).arg(w[1]));
+            TFWElement& g = out.Form.Form.Children[grid->second];
+            const int section = g.Parents.IndexOf(w[2]);
+            if (section < 0) FailAt(fileName, n, Msg(OCText::FormTextBadSection).arg(w[2]));
+            newName(w[3]);
+            const TFWMmRect cell = MmRect(w, 4, fileName, n);
+            const TFWMmRect area = FWMmRectFromBytes(g.Props[0].Value.toByteArray());
+            if (cell.Right > area.Right - area.Left) FailAt(fileName, n, Msg(OCText::FormTextOutside).arg(w[3], w[1]));
+            TFWElement f = PrintField(w[3], cell, w, 8, fileName, n);
+            f.ParentIndex = section;
+            g.Children.push_back(std::move(f));
+        } else {
+            FailAt(fileName, n, Msg(OCText::FormTextUnknownKeyword).arg(key));
+        }
+    }
+    if (out.Alias.isEmpty()) FailAt(fileName, 1, Msg(OCText::FormTextNoName));
+    return out;
+}
+
+std::vector<TFormFile> DefaultPrintFormFiles(const QString& contentDir)
+{
+    const QDir dir(QDir(contentDir.isEmpty() ? kContent : contentDir).filePath(QStringLiteral("prints")));
+    std::vector<TFormFile> out;
+    for (const QString& name : dir.entryList({QStringLiteral("*.PRT")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) throw EDefaultInstallation(Msg(OCText::InstallContentMissing).arg(f.fileName()));
+        out.push_back({name, QString::fromUtf8(f.readAll())});
+    }
+    return out;
+}
+
+void InstallDefaultPrintForms(const QString& folder, const QString& contentDir)
+{
+    std::vector<std::pair<TFormFile, TPrintFormText>> built;
+    for (const TFormFile& f : DefaultPrintFormFiles(contentDir)) built.emplace_back(f, ParsePrintFormText(f.Text, f.FileName));
+    if (built.empty()) return;
+    const QString file = QDir(folder).filePath(QStringLiteral("TMPLS.DAT"));
+    TConfigBaseFile store;
+    if (!store.Open(file, false, QStringLiteral("PR"))) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(file));
+    try {
+        for (const auto& [source, form] : built) {
+            const int part = store.OpenPart(-1, form.Alias, false);
+            if (part < 1) throw EDefaultInstallation(Msg(OCText::PrintFormTextNoForm).arg(source.FileName, form.Alias));
+            store.DeleteCollection(part, QStringLiteral("Controls"));
+            const int coll = store.OpenCollection(part, QStringLiteral("Controls"), true);
+            const QByteArray bytes = WriteFWForm(form.Form);
+            store.WriteBinary(coll, 0, qint32(bytes.size()), bytes.constData());
+            store.CloseCollection(coll);
+            store.ClosePart(part);
+        }
+    } catch (...) {
+        store.Close();
+        throw;
+    }
+    store.Close();
 }

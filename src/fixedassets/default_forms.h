@@ -67,3 +67,24 @@ void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir);
 // table dictionary must hold the installation's descriptions. Every form is read and checked
 // before the first is stored, so a bad text leaves no FORMS.DAT behind.
 void InstallDefaultForms(const QString& folder, const QString& contentDir);
+
+// One printed form of the printed-form store as its text under prints/ describes it: the
+// alias of the form that TMPLS.TXT stores, and its controls with rectangles in millimetres.
+// Lines: "form ALIAS"; "text NAME left top right bottom [options] TEXT" (a text field whose
+// rich text carries «label:formula:options» items); "grid NAME left top right bottom SOURCE";
+// "cell GRID SECTION NAME left top right bottom [options] TEXT" (a field of the grid's
+// section Header, Details or Itogi, its rectangle from the grid's top left corner). Options:
+// bold, italic, center, right, border, grow (the field takes the height of its text),
+// size=POINTS.
+struct TPrintFormText {
+    QString Alias;
+    TFWForm Form;
+};
+// Reads a printed-form text; a bad line raises EDefaultInstallation with the file, the line
+// and the reason.
+TPrintFormText ParsePrintFormText(const QString& text, const QString& fileName);
+// The printed-form texts of the content folder (prints/*.PRT), in file-name order.
+std::vector<TFormFile> DefaultPrintFormFiles(const QString& contentDir);
+// Stores the controls of every printed-form text into its form of TMPLS.DAT in the
+// installation folder; a form that TMPLS.DAT lacks raises EDefaultInstallation.
+void InstallDefaultPrintForms(const QString& folder, const QString& contentDir);

@@ -526,6 +526,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         CompleteMenu(folder);
         CreateTables(folder);
         InstallDefaultForms(folder, content);
+        InstallDefaultPrintForms(folder, content);
         KeepStoresToOwner(folder);
         AddAdministrator();
         if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);

@@ -5,7 +5,9 @@
 
 #include "fixedassets/oc_f11_texts.h"
 #include "fixedassets/oc_f11_values.h"
+#include "formula/ev_id_fml.h"
 #include "formula/ev_ids.h"
+#include "formula/evaluate.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -75,6 +77,35 @@ constexpr TF11Row kRows[] = {
     {u"ИЗНОС_ОПЕР", "IZNOC_OPER", u"Сумма износа ОС по операции за год", "11111", &CalcWearByOperation},
 };
 
+// ЯЧЕЙКА_Ф11: a cell's formula text valued in a nested evaluator that sees the caller's sets.
+class TF11CellId final : public TEvIdDescribed {
+public:
+    TF11CellId()
+        : TEvIdDescribed(QLatin1String(OCF11Text::CellLatin), T(OCF11Text::CellLocal), evtNumber, T(OCF11Text::CellCaption),
+                         TEvGroup(TEvGroup::Other, T(OCF11Text::CellGroupCaption)))
+    {
+        AddArg(TEvCallArg(1, 0));
+    }
+    Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) override
+    {
+        const QString text = args.Arg(0).AsString();
+        if (text.trimmed().isEmpty()) return Result(0);
+        if (nesting_ >= kF11CellMaxDepth) throw Exception(T(OCF11Text::TooDeep));
+        struct TLevel {
+            TLevel() { ++nesting_; }
+            ~TLevel() { --nesting_; }
+        } level;
+        TEvaluate nested(depth);
+        if (evaluator) nested.CopyIdsExcept(*evaluator, QString::fromUtf16(kEvArgumentsCaption));
+        const TEvError error = nested.Compile(text);
+        if (error.Code) throw error;
+        return Result(nested.Result.AsDouble());
+    }
+
+private:
+    static inline thread_local int nesting_ = 0;
+};
+
 // The description of OC_F11_GROUP as SUBGROUPS takes it: table, parent field, code field.
 QStringList GroupTableNames()
 {
@@ -130,6 +161,9 @@ void RegisterForm11Functions()
         ids->AddId(std::move(id));
     }
     EvFuncList().Add(new TEvFuncItem(std::move(ids)));
+    auto cells = std::make_unique<TEvIdsBF>(QString(), QString());
+    cells->AddId(std::make_unique<TF11CellId>());
+    EvFuncList().Add(new TEvFuncItem(std::move(cells)));
 }
 
 namespace {

@@ -9,8 +9,12 @@
 
 #include <vector>
 
-// Adds the set to those every new evaluator receives; once, before the first evaluator.
+// Adds the set to those every new evaluator receives; once, before the first evaluator. A
+// second set of its own holds ЯЧЕЙКА_Ф11 (F11_CELL)(text): the number the formula text gives
+// over the calling evaluator's sets; a blank text gives 0, a text that calls it deeper than
+// kF11CellMaxDepth levels raises "Слишком глубокая вложенность формул".
 void RegisterForm11Functions();
+inline constexpr int kF11CellMaxDepth = 4;
 
 // The groups followed, after a comma, by the subgroups that the query SUBGROUPS gives for them
 // over OC_F11_GROUP; a blank text as it is. A list that is not whole numbers is refused.

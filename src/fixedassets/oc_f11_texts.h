@@ -14,4 +14,10 @@ inline constexpr char16_t FromOwnDate[] = u"ТМЕС";
 inline constexpr char16_t FromNextMonth[] = u"СМЕС";
 inline constexpr char16_t FromOwnDateOrNext[] = u"Т/СМЕС";
 inline constexpr char16_t Disposal[] = u"ВЫБ";
+// The function that values a cell's stored formula text.
+inline constexpr char16_t CellLocal[] = u"ЯЧЕЙКА_Ф11";
+inline constexpr char CellLatin[] = "F11_CELL";
+inline constexpr char16_t CellCaption[] = u"Значение формулы ячейки формы 11";
+inline constexpr char16_t CellGroupCaption[] = u"Ячейки формы 11";
+inline constexpr char16_t TooDeep[] = u"Слишком глубокая вложенность формул";
 }  // namespace OCF11Text

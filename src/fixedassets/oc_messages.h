@@ -66,6 +66,11 @@ inline constexpr char16_t FormTextNoPage[] = u"не указана страни�
 inline constexpr char16_t FormTextOutside[] = u"элемент %1 выходит за пределы %2";
 inline constexpr char16_t FormTextNoSize[] = u"не задан размер формы (size)";
 inline constexpr char16_t FormTextNoName[] = u"не задано имя формы (form)";
+inline constexpr char16_t FormTextBadSection[] = u"неизвестный раздел таблицы \"%1\"";
+inline constexpr char16_t FormTextBadRect[] = u"неверный прямоугольник элемента %1";
+inline constexpr char16_t FormTextUnclosedItem[] = u"не закрыт элемент формулы «";
+// A printed-form text whose form TMPLS.TXT does not store: file, alias.
+inline constexpr char16_t PrintFormTextNoForm[] = u"Файл печатной формы %1: формы %2 нет в TMPLS.TXT. Установка не создана.";
 // A form whose table has no description: form, table.
 inline constexpr char16_t FormTextNoTable[] = u"Форма %1: нет описания таблицы %2. Установка не создана.";
 // A control naming a place the form's array lacks: file, control, place.

@@ -22,6 +22,7 @@ TListPFormsDialog& PFormsDialog()
 
 void SetListFormsDialog(TListForms dialog) { FormsDialog() = std::move(dialog); }
 void SetListPFormsDialog(TListPFormsDialog dialog) { PFormsDialog() = std::move(dialog); }
+bool HasListPFormsDialog() { return bool(PFormsDialog()); }
 
 bool ChooseForms(QString& alias, const TTblInfo* table)
 {

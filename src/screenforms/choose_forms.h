@@ -31,6 +31,8 @@ struct TListPFormsArgs {
 };
 using TListPFormsDialog = std::function<bool(TListPFormsArgs& args)>;
 void SetListPFormsDialog(TListPFormsDialog dialog);
+// Whether the printed forms have installed their list dialog.
+bool HasListPFormsDialog();
 
 // Picks one stored screen form: on OK the alias receives the choice and the result is true;
 // otherwise the alias stays.

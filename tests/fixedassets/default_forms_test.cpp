@@ -22,6 +22,7 @@
 #include "tables/tbl_man.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QDirIterator>
 #include <QFile>
 
@@ -136,6 +137,37 @@ TEST(DefaultFormTexts, BadTextsAreRefusedWithFileLineAndReason)
 
 // Whatever words a text that reads holds, its form is written as a text that reads to the same
 // form.
+// A bad line of a printed-form text is refused with its file, line and reason.
+TEST(DefaultFormTexts, BadPrintFormTextsAreRefused)
+{
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"text T 0 0 10 5 \"x\"", "не задано имя формы (form)"},
+        {"form A\nlabel T 0 0 10 5 \"x\"", "неизвестное слово \"label\""},
+        {"form A\ntext T 0 0 10 \"x\"", "после \"text\" должно стоять значений: 6"},
+        {"form A\ntext T 0 5 10 5 \"x\"", "неверный прямоугольник элемента T"},
+        {"form A\ntext T 0 0 ten 5 \"x\"", "\"ten\" не число"},
+        {"form A\ntext T 0 0 10 5 shiny \"x\"", "неизвестное свойство \"shiny\""},
+        {"form A\ntext T 0 0 10 5 \"«:X:\"", "не закрыт элемент формулы «"},
+        {"form A\ntext T 0 0 10 5 \"x\"\ntext t 0 6 10 9 \"y\"", "имя \"t\" уже есть"},
+        {"form A\ncell G Details C 0 0 10 5 \"x\"", "нет контейнера \"G\""},
+        {"form A\ngrid G 0 0 100 20 \"TableReg¦OC_F11¦\"\ncell G Footer C 0 0 10 5 \"x\"", "неизвестный раздел таблицы \"Footer\""},
+        {"form A\ngrid G 0 0 100 20 \"TableReg¦OC_F11¦\"\ncell G Details C 0 0 120 5 \"x\"", "элемент C выходит за пределы G"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParsePrintFormText(QString::fromUtf8(c.text), QStringLiteral("X.PRT"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EDefaultInstallation& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Файл формы X.PRT, строка "))) << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(DefaultFormTexts, UnusualWordsAreWrittenSoThatTheyReadBack)
 {
     const QString tail = QStringLiteral("size 300 200\n");
@@ -235,6 +267,24 @@ TEST_F(DefaultFormsInstallation, HoldsEveryFormAndPlace)
             EXPECT_NE(places.FindMesto(place), nullptr) << place.toStdString();
             EXPECT_TRUE(named.contains(place)) << "no control of " << place.toStdString();
         }
+    }
+    // Each printed-form text is the stream of its form in TMPLS.DAT, whose header stays.
+    const std::vector<TFormFile> prints = DefaultPrintFormFiles({});
+    EXPECT_EQ(prints.size(), 2u);
+    for (const TFormFile& f : prints) {
+        SCOPED_TRACE(f.FileName.toStdString());
+        const TPrintFormText text = ParsePrintFormText(f.Text, f.FileName);
+        TPWMan::TPWItem item;
+        item.DatFile = dir.File(QStringLiteral("TMPLS.DAT"));
+        ASSERT_NO_THROW(GetPWMan().LoadItem(item, text.Alias));
+        EXPECT_TRUE(item.Caption.startsWith(QStringLiteral("Форма 11"))) << item.Caption.toStdString();
+        EXPECT_EQ(item.TableAlias, QStringLiteral("OC_F11"));
+        EXPECT_EQ(ReadFWForm(item.Controls.Bytes()), text.Form);
+        const auto grid = std::find_if(text.Form.Form.Children.begin(), text.Form.Form.Children.end(),
+                                       [](const TFWElement& e) { return e.Header.Name == QStringLiteral("Rows"); });
+        ASSERT_NE(grid, text.Form.Form.Children.end());
+        EXPECT_EQ(grid->Header.ClassName, QStringLiteral("TWizCtlGridPrt"));
+        EXPECT_EQ(grid->Children.size(), 6u);
     }
     SetMBases(previous);
     DropStandardRegister();

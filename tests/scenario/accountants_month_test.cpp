@@ -88,6 +88,10 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QPdfWriter>
+#include <QPainter>
+#include "platform/print/display_list.h"
+#include "platform/print/forms/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -1784,32 +1788,135 @@ MONTH_STEP(AssetsReceivedInAPeriodFromAProcedure)
     EXPECT_EQ(preview.flags.back(), quint16((1u << rfThinAbove) | (1u << rfBold)));
 }
 
-// "Печать формы 11 (краткая)" from the menu: the stored printed form OC_F11_S_2006 is loaded
-// over an empty array and its pages open in the preview "Просмотр", closed by Escape.
+// "Печать формы 11 (краткая)" and "(полная)" from the menu: each stored printed form is
+// loaded over an empty array and its page opens in the preview "Просмотр", closed by Escape:
+// the title of the year, the enterprise, a row of every OC_F11 line with its four values.
 MONTH_STEP(ThePrintOfForm11)
 {
-    const QString entry = S("Печать формы 11 (краткая)");
+    const qint64 lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_F11")).toLongLong();
+    for (const char* entryText : {"Печать формы 11 (краткая)", "Печать формы 11 (полная)"}) {
+        const QString entry = QString::fromUtf8(entryText);
+        SCOPED_TRACE(entry.toStdString());
+        const QString group = MenuGroupOf(s.form.get(), entry);
+        ASSERT_FALSE(group.isEmpty());
+        int shown = 0;
+        QStringList texts;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+            if (!preview) return;
+            timer.stop();
+            ++shown;
+            texts = preview->PageTexts();
+            s.Picture(entry.contains(S("полная")) ? QStringLiteral("form11_print_full") : QStringLiteral("form11_print"), preview);
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        timer.start();
+        ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
+        timer.stop();
+        ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+        const QString all = texts.join(u'|');
+        EXPECT_FALSE(all.contains(S("ОШИБКА"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(S("СВЕДЕНИЯ О НАЛИЧИИ И ДВИЖЕНИИ ОСНОВНЫХ ФОНДОВ"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(S("за 2026 год"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(S("Организация: "))) << all.toStdString();
+        const qsizetype total = texts.indexOf(S("Основные фонды - всего"));
+        ASSERT_GE(total, 1) << all.toStdString();
+        EXPECT_EQ(texts[total - 1], QStringLiteral("01"));
+        // The four values of the line, each a number of two decimals.
+        for (int c = 1; c <= 4; ++c) {
+            bool number = false;
+            texts.value(total + c).toDouble(&number);
+            EXPECT_TRUE(number && texts.value(total + c).contains(u'.')) << texts.value(total + c).toStdString();
+        }
+        EXPECT_EQ(texts.count(S("Основные фонды - всего")), 1);
+        EXPECT_TRUE(all.contains(S("Среднегодовая стоимость основных фондов")));
+        EXPECT_EQ(texts.count(S("«:OC_F11.NAME:»")), 0);
+        EXPECT_GE(lines, 11);
+    }
+}
+
+// "Составление формы 11" from the menu: the template and year dialog lists both templates;
+// the full one is chosen by a double click for 2026; December is not closed yet, so the
+// question about the periods is asked and answered to go on (and the one about cards without
+// movements, when the sample has such cards); the preview shows line 01's values at the
+// beginning and end of the year as the sums of lines 02 to 07; the working period stays
+// December 2026.
+MONTH_STEP(TheCompositionOfForm11)
+{
+    const QString entry = S("Составление формы 11");
     const QString group = MenuGroupOf(s.form.get(), entry);
     ASSERT_FALSE(group.isEmpty());
-    TPWMan::TPWItem item;
-    GetPWMan().LoadItem(item, QStringLiteral("OC_F11_S_2006"));
-    if (item.Controls.Size() == 0) {
-        // The shipped form carries no designed page layout: the program says so and stops.
-        s.prompts.Answer(mrOk, S("Ошибка открытия шаблона!")).Answer(mrOk, S("Не могу открыть печатную форму OC_F11_S_2006"));
-        ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
-        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
-        GTEST_SKIP() << "the shipped printed form OC_F11_S_2006 has no designed page layout yet";
-    }
+    const int withoutMoves =
+        Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM n WHERE NOT EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD = n.COD)")).toInt();
+    s.prompts.AnswerChoice(0, S("За 2026 не закрыты все периоды или первый в следующем году"));
+    if (withoutMoves > 0) s.prompts.AnswerChoice(0, S("Присутствуют карточки ОС у которых отсутствует движение."));
+    QStringList listed, texts;
     int shown = 0;
-    QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
-        if (!preview) return;
-        ++shown;
-        s.Picture(QStringLiteral("form11_print"), preview);
-        QTest::keyClick(preview, Qt::Key_Escape);
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (modal->objectName() == QLatin1String("frmShablList") && listed.isEmpty()) {
+            auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("lvShabl"));
+            auto* year = modal->findChild<QSpinBox*>(QStringLiteral("edYear"));
+            if (!list || !year) return;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) listed << list->topLevelItem(i)->text(0);
+            s.Picture(QStringLiteral("form11_templates"), modal);
+            year->setValue(2026);
+            const auto found = list->findItems(QStringLiteral("OC_F11_B_2006"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                modal->close();
+                return;
+            }
+            const QRect r = list->visualItemRect(found.first());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            return;
+        }
+        if (auto* preview = qobject_cast<TMFPreview*>(modal)) {
+            timer.stop();
+            ++shown;
+            texts = preview->PageTexts();
+            s.Picture(QStringLiteral("form11_composed"), preview);
+            // The page as a PDF beside the pictures, for pdftotext.
+            if (const TDisplayList* page = preview->PageDrawing(); page && !qEnvironmentVariableIsEmpty("TRAMIN_SCENARIO_PICTURES")) {
+                QPdfWriter pdf(QDir(qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES")).filePath(QStringLiteral("form11_composed.pdf")));
+                pdf.setResolution(72);
+                pdf.setPageSize(QPageSize(QPageSize::A4));
+                pdf.setPageMargins(QMarginsF(25, 20, 25, 20), QPageLayout::Millimeter);
+                QPainter painter(&pdf);
+                PaintDisplayList(painter, *page);
+            }
+            QTest::keyClick(preview, Qt::Key_Escape);
+        }
     });
+    timer.start();
     ASSERT_TRUE(ClickMenu(s.form.get(), group, entry));
-    EXPECT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    timer.stop();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("OC_F11_B_2006"), QStringLiteral("OC_F11_S_2006")}));
+    ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(GetOCPeriod().WorkPeriod, QStringLiteral("202612"));
+    const QString all = texts.join(u'|');
+    EXPECT_FALSE(all.contains(S("ОШИБКА"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(S("Форма № 11 (полная)")));
+    // The values of line k (4 numbers after its name).
+    const auto line = [&](const QString& code) {
+        std::vector<double> v;
+        const qsizetype at = texts.indexOf(code);
+        for (int c = 2; c <= 5 && at >= 0; ++c) v.push_back(texts.value(at + c).toDouble());
+        return v;
+    };
+    const std::vector<double> total = line(QStringLiteral("01"));
+    ASSERT_EQ(total.size(), 4u) << all.toStdString();
+    // The values at the beginning and at the end of the year add up over the groups.
+    for (size_t c : {size_t(0), size_t(3)}) {
+        double sum = 0;
+        for (const char* code : {"02", "03", "04", "05", "06", "07"}) sum += line(QLatin1String(code)).at(c);
+        EXPECT_NEAR(total[c], sum, 0.005) << c;
+    }
 }
 
 // December closed from the menu and January opened; December opened again and closed again

@@ -18,6 +18,7 @@
 #include "fixedassets/forms/oc_per_wnd.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
 #include "fixedassets/forms/summary_commands.h"
+#include "fixedassets/forms/oc_f11_templates.h"
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
@@ -75,6 +76,7 @@ void InstallOCDispatchWindows()
     InstallOCInventorySteps();
     InstallOCRegisterWindows();
     InstallSummaryCommands();
+    InstallF11Commands();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     // The notebook, from the menu and from the main window's button.
     SetOCTarget(TOCTarget::Notes, [](const TOCTargetArgs&) {

@@ -248,6 +248,20 @@ void TMFPreview::GoToPage(int n)
     paintBox_->update();
 }
 
+const TDisplayList* TMFPreview::PageDrawing()
+{
+    int page = current_;
+    const TDisplayList* drawing = nullptr;
+    source_(owner_, *work_, page, &drawing);
+    return drawing;
+}
+
+QStringList TMFPreview::PageTexts()
+{
+    const TDisplayList* drawing = PageDrawing();
+    return drawing ? drawing->Texts() : QStringList();
+}
+
 void TMFPreview::PaintPage(QWidget* box)
 {
     QPainter p(box);

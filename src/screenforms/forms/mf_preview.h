@@ -7,10 +7,12 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
 class QScrollArea;
+class TDisplayList;
 class QToolButton;
 
 // The zoom box: a confirmed choice from its list comes as SelEndOk.
@@ -35,6 +37,10 @@ public:
     int CurrentPage() const { return current_; }
     int Zoom() const { return zoom_; }
     TWizPrinter& Settings() { return *work_; }
+    // The drawing of the current page as the preview draws it (null when there is none), and
+    // its texts.
+    const TDisplayList* PageDrawing();
+    QStringList PageTexts();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
