@@ -131,6 +131,37 @@ inline bool BenchCheck(bool ok, const QString& what)
     return ok;
 }
 
+// Seconds of one run of a side; an exception it raises fails the run.
+inline double BenchTimed(const std::function<void()>& side)
+{
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        side();
+    } catch (const std::exception& e) {
+        BenchFail(QString::fromUtf8(e.what()));
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both sides in turn, three times each, `checked` told after each side's run (its result
+// compared); the best of each printed, and ours above `limit` times the plain side fails the run.
+inline void BenchCompareBest(const char* what, const std::function<void()>& ours, const char* against,
+                             const std::function<void()>& plain, double limit,
+                             const std::function<void(const char* side)>& checked)
+{
+    double best = 1e9, bestPlain = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        best = std::min(best, BenchTimed(ours));
+        checked(what);
+        bestPlain = std::min(bestPlain, BenchTimed(plain));
+        checked(against);
+    }
+    const double ratio = bestPlain > 0 ? best / bestPlain : 0;
+    std::printf("%s %.1f ms, %s %.1f ms, ratio %.2f\n", what, best * 1e3, against, bestPlain * 1e3, ratio);
+    std::fflush(stdout);
+    BenchCheck(ratio <= limit, QStringLiteral("%1 took more than %2 times the %3").arg(QString::fromUtf8(what)).arg(limit).arg(QString::fromUtf8(against)));
+}
+
 // Times `batch` runs of `ours` and of `plain` (its plain equivalent written out in C++) in
 // alternating pairs after one warming batch of each, and prints the median ratio of the pairs
 // with the lowest and highest; returns the median.

@@ -22,7 +22,6 @@
 #include "tables/xtable.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -230,29 +229,17 @@ void Plain()
     h.commit();
 }
 
-double Timed(const std::function<void()>& side)
-{
-    QElapsedTimer t;
-    t.start();
-    try {
-        side();
-    } catch (const std::exception& e) {
-        BenchFail(QString::fromUtf8(e.what()));
-    }
-    return t.nsecsElapsed() / 1e9;
-}
-
 void BM_SvodCardLoop(benchmark::State& state)
 {
     if (!F().ok) return FailBenchmark(state, "no cards");
-    for (auto _ : state) Timed(Ours);
+    for (auto _ : state) BenchTimed(Ours);
 }
 BENCHMARK(BM_SvodCardLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PlainLoop(benchmark::State& state)
 {
     if (!F().ok) return FailBenchmark(state, "no cards");
-    for (auto _ : state) Timed(Plain);
+    for (auto _ : state) BenchTimed(Plain);
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -261,17 +248,7 @@ void CheckAfter()
 {
     Fixture& f = F();
     if (!f.ok) return;
-    double ours = 1e9, plain = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        ours = std::min(ours, Timed(Ours));
-        f.Result("RunSvodCards");
-        plain = std::min(plain, Timed(Plain));
-        f.Result("plain loop");
-    }
-    const double ratio = plain > 0 ? ours / plain : 0;
-    std::printf("RunSvodCards %.1f ms, plain loop %.1f ms, ratio %.2f\n", ours * 1e3, plain * 1e3, ratio);
-    std::fflush(stdout);
-    BenchCheck(ratio <= 2, QStringLiteral("RunSvodCards took more than twice the plain loop"));
+    BenchCompareBest("RunSvodCards", Ours, "plain loop", Plain, 2, [&f](const char* side) { f.Result(side); });
 }
 
 }  // namespace

@@ -27,7 +27,6 @@
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -187,29 +186,17 @@ void Plain()
     h.commit();
 }
 
-double Timed(const std::function<void()>& side)
-{
-    QElapsedTimer t;
-    t.start();
-    try {
-        side();
-    } catch (const std::exception& e) {
-        BenchFail(QString::fromUtf8(e.what()));
-    }
-    return t.nsecsElapsed() / 1e9;
-}
-
 void BM_SvodLists(benchmark::State& state)
 {
     if (!F().ok) return FailBenchmark(state, "no cards");
-    for (auto _ : state) Timed(Lists);
+    for (auto _ : state) BenchTimed(Lists);
 }
 BENCHMARK(BM_SvodLists)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PlainSql(benchmark::State& state)
 {
     if (!F().ok) return FailBenchmark(state, "no cards");
-    for (auto _ : state) Timed(Plain);
+    for (auto _ : state) BenchTimed(Plain);
 }
 BENCHMARK(BM_PlainSql)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -218,17 +205,7 @@ void CheckAfter()
 {
     Fixture& f = F();
     if (!f.ok) return;
-    double lists = 1e9, plain = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        lists = std::min(lists, Timed(Lists));
-        f.Result("lists");
-        plain = std::min(plain, Timed(Plain));
-        f.Result("plain SQL");
-    }
-    const double ratio = plain > 0 ? lists / plain : 0;
-    std::printf("consolidated lists %.1f ms, plain SQL %.1f ms, ratio %.2f\n", lists * 1e3, plain * 1e3, ratio);
-    std::fflush(stdout);
-    BenchCheck(ratio <= 2, QStringLiteral("the consolidated lists took more than twice the plain SQL"));
+    BenchCompareBest("consolidated lists", Lists, "plain SQL", Plain, 2, [&f](const char* side) { f.Result(side); });
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "tables/xtable.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -184,30 +183,17 @@ void Plain()
     h.commit();
 }
 
-// Seconds of one run of a side, its failure counted.
-double Timed(const std::function<void()>& side)
-{
-    QElapsedTimer t;
-    t.start();
-    try {
-        side();
-    } catch (const std::exception& e) {
-        BenchFail(QString::fromUtf8(e.what()));
-    }
-    return t.nsecsElapsed() / 1e9;
-}
-
 void BM_FillTurnoverTable(benchmark::State& state)
 {
     if (!F().ok) return FailBenchmark(state, "no cards");
-    for (auto _ : state) Timed(Fill);
+    for (auto _ : state) BenchTimed(Fill);
 }
 BENCHMARK(BM_FillTurnoverTable)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PlainLoop(benchmark::State& state)
 {
     if (!F().ok) return FailBenchmark(state, "no cards");
-    for (auto _ : state) Timed(Plain);
+    for (auto _ : state) BenchTimed(Plain);
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -216,17 +202,7 @@ void CheckAfter()
 {
     Fixture& f = F();
     if (!f.ok) return;
-    double fill = 1e9, plain = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        fill = std::min(fill, Timed(Fill));
-        f.Result("FillTurnoverTable");
-        plain = std::min(plain, Timed(Plain));
-        f.Result("plain loop");
-    }
-    const double ratio = plain > 0 ? fill / plain : 0;
-    std::printf("FillTurnoverTable %.1f ms, plain loop %.1f ms, ratio %.2f\n", fill * 1e3, plain * 1e3, ratio);
-    std::fflush(stdout);
-    BenchCheck(ratio <= 2, QStringLiteral("FillTurnoverTable took more than twice the plain loop"));
+    BenchCompareBest("FillTurnoverTable", Fill, "plain loop", Plain, 2, [&f](const char* side) { f.Result(side); });
 }
 
 }  // namespace
