@@ -150,6 +150,10 @@ void FillF11TemplateList(TfrmShablList& form, const QString& listText)
         row->setData(1, Qt::UserRole, hidden);
     }
     store.Close();
+    // An alias is seen whole: the column grows past its made width where an alias needs it.
+    const int made = form.lvShabl->columnWidth(0);
+    form.lvShabl->resizeColumnToContents(0);
+    if (form.lvShabl->columnWidth(0) < made) form.lvShabl->setColumnWidth(0, made);
 }
 
 void ComposeForm11()

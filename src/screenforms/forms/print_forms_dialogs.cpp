@@ -299,6 +299,12 @@ void TListPForms::Fill()
     FocusRow(tvForms_, 0);
     lvDefined_->addTopLevelItem(new QTreeWidgetItem(QStringList{QString(), QString()}));
     if (lvDefined_->topLevelItemCount() > 1) FocusRow(lvDefined_, 0);
+    // An alias is seen whole: the column grows past its made width where an alias needs it.
+    for (QTreeWidget* list : {lvDefined_, tvForms_}) {
+        const int made = list->columnWidth(0);
+        list->resizeColumnToContents(0);
+        if (list->columnWidth(0) < made) list->setColumnWidth(0, made);
+    }
     UpdateButtons();
 }
 

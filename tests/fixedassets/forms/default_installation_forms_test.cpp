@@ -146,6 +146,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <QTimer>
 #include <QThread>
@@ -5855,4 +5856,56 @@ TEST_F(DefaultInstallation, TheSummaryDialogsCodesAreChosenFromTheReferenceBooks
         EXPECT_EQ(dialog.ShowModal(), 2);
     }
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// "Список шаблонов для формы 11" from the menu opens the printed-form list dialog under that
+// caption over the OC_F11 table form's two shipped forms; one taken out and OK store the list
+// without it, and the next opening shows that list.
+TEST_F(DefaultInstallation, TheForm11TemplateListEditsTheTableFormsPrintedForms)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Список шаблонов для формы 11"), &group);
+    ASSERT_NE(entry, nullptr);
+    const auto defined = [](QWidget* w) {
+        QStringList aliases;
+        auto* list = w->findChild<QTreeWidget*>(QStringLiteral("lvDefined"));
+        if (!list) return aliases;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (!list->topLevelItem(i)->text(0).trimmed().isEmpty()) aliases << list->topLevelItem(i)->text(0).trimmed();
+        return aliases;
+    };
+    QStringList first, second;
+    QString caption;
+    OnModal([&](QWidget* w) {
+        caption = w->windowTitle();
+        first = defined(w);
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("f11_template_list.png")));
+        auto* list = w->findChild<QTreeWidget*>(QStringLiteral("lvDefined"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0));
+        auto* remove = w->findChild<QAbstractButton*>(QStringLiteral("sbDel"));
+        ASSERT_NE(remove, nullptr);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption, Text("Список шаблонов для формы 11"));
+    EXPECT_EQ(first, (QStringList{QStringLiteral("OC_F11_B_2006"), QStringLiteral("OC_F11_S_2006")}));
+    TTfInfo stored;
+    GetTfMan()->LoadInfo(QStringLiteral("OC_F11"), stored);
+    EXPECT_EQ(stored.PrtForms.split(u';', Qt::SkipEmptyParts), QStringList{QStringLiteral("OC_F11_S_2006")});
+    OnModal([&](QWidget* w) {
+        second = defined(w);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    });
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second, QStringList{QStringLiteral("OC_F11_S_2006")});
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
