@@ -1,5 +1,7 @@
 #include "tables/cond_texts.h"
 
+#include <QCoreApplication>
+
 #include "platform/base/sysutils.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_types.h"
@@ -116,8 +118,10 @@ QString MakeUniqueName(QStringList& list, int radixFlag)
     const std::lock_guard<std::mutex> lock(guard);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch()).count();
-    // The tick count of the system, kept to its 32 bits.
-    qint64 tick = qint64(quint32(ms));
+    // The tick count of the system, kept to its 32 bits, above it this program's process id:
+    // two programs on one server making a copy in the same millisecond get names apart.
+    const qint64 pid = QCoreApplication::applicationPid() & 0x7FFFFFFF;
+    qint64 tick = (pid << 32) | qint64(quint32(ms));
     auto text = [radixFlag](qint64 n) {
         return radixFlag == 7 ? QString::number(n) : QString::number(n, 16).toUpper();
     };

@@ -27,7 +27,7 @@ QString MakeFilterCondition(const TDataSet* dataSet, const QString& filter, int 
 // read as one raises 10032, a key field the description lacks 10034. No key values: empty.
 QString MakeRestrictSQL(const TTblInfo& description, const TRestrictInfo& restriction);
 
-// A name from the system's tick count, decimal when `radixFlag` is 7, hexadecimal
-// otherwise; it is added to the list. No name is given twice within the process: a taken
-// one moves on to the next free number.
+// A name from the system's tick count and the process id, decimal when `radixFlag` is 7,
+// hexadecimal otherwise; it is added to the list. No name is given twice within the process
+// (a taken one moves on to the next free number), nor by two programs at the same moment.
 QString MakeUniqueName(QStringList& list, int radixFlag);
