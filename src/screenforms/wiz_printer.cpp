@@ -255,20 +255,7 @@ void TWizPrinter::SetPaperHeight(int v)
     if (v == PaperHeight()) return;
     // The sheet's length in portrait, or its width when turned.
     const int other = PaperWidth();
-    const int width = turned ? v : other;
-    const int length = turned ? other : v;
-    const bool printer = !NoPrinter();
-    if (printer) {
-        QByteArray& dm = LockDevMode();
-        Put16(dm, kDmPaperLength, length);
-        Put16(dm, kDmPaperWidth, width);
-        UnlockDevMode();
-    }
-    const int found = FindPaper(width, length);
-    paperIndex_ = found >= 0 ? found : int(paperNames_.size()) - 1;
-    if (paperIndex_ < 0) return;
-    if (printer) SetDevField(kDmPaperSize, paperCodes_[paperIndex_]);
-    else paperSizes_[paperIndex_] = qMakePair(width, length);
+    StorePaperSize(turned ? v : other, turned ? other : v);
 }
 
 void TWizPrinter::SetPaperWidth(int v)
@@ -276,8 +263,11 @@ void TWizPrinter::SetPaperWidth(int v)
     const bool turned = Landscape();
     if (v == PaperWidth()) return;
     const int other = PaperHeight();
-    const int width = turned ? other : v;
-    const int length = turned ? v : other;
+    StorePaperSize(turned ? other : v, turned ? v : other);
+}
+
+void TWizPrinter::StorePaperSize(int width, int length)
+{
     const bool printer = !NoPrinter();
     if (printer) {
         QByteArray& dm = LockDevMode();

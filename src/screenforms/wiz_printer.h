@@ -103,6 +103,9 @@ private:
     void SetDevField(int offset, int value);
     QSize PrinterDpi() const;
     void CopyFrom(const TWizPrinter& other);
+    // The sheet's width and length (portrait) into the device mode or the list's own size,
+    // and the paper that has them chosen (the last, the user's own, when none has).
+    void StorePaperSize(int width, int length);
 
     QList<int> paperCodes_;
     QStringList paperNames_;
