@@ -40,21 +40,24 @@ function(tramin_add_test_folders root)
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           TIMEOUT 600)
       endforeach()
+    # Discovered tests get one environment variable only: their property values are written
+    # as a list, so a second variable would become a property name. The tests find the
+    # source folder through the compiled TRAMIN_SOURCE_DIR.
     elseif(rel STREQUAL "platform/office")
       # The cases that run the office program are labelled "office".
       gtest_discover_tests(${name} TEST_FILTER "-OfficeProgram.*"
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
       gtest_discover_tests(${name} TEST_FILTER "OfficeProgram.*"
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
         PROPERTIES LABELS office TIMEOUT 600
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
     else()
       gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
     endif()
   endforeach()
