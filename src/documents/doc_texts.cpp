@@ -165,6 +165,10 @@ bool IsPlainName(const QString& name)
 
 bool HasFolderPart(const QString& name) { return name.contains(u'/') || name.contains(u'\\'); }
 
+// A name that only the program's current folder would give a meaning: a folder part that is
+// no full path, or "." and "..".
+bool IsRelativeWithFolder(const QString& name) { return !IsPlainName(name) && !QFileInfo(name).isAbsolute(); }
+
 // The folder of the parameter, absolute, with a trailing "/"; empty when not set.
 QString FolderOf(const QString& param)
 {
@@ -241,7 +245,9 @@ void SaveDocText(int type, const QString& number, int id, const QStringList& nam
 {
     for (const QString& name : names) {
         CheckName(name);
-        if (!IsPlainName(name) || QFileInfo(name).isAbsolute()) throw Exception(DocTextsMessage(DocTextsText::Outside, name));
+        // A file elsewhere is attached under its full path; such a one is never deleted for the
+        // document.
+        if (IsRelativeWithFolder(name)) throw Exception(DocTextsMessage(DocTextsText::Outside, name));
     }
     const QString title = TitleOf(type, number);
     const TDescriptSql s = OpenDescript();
@@ -422,11 +428,9 @@ void EditDocumentFile(const QString& name, bool fullPath)
     if (fullPath) {
         state = QFileInfo::exists(path) ? 1 : 0;
     } else {
-        if (!IsPlainName(trimmed)) throw Exception(DocTextsMessage(DocTextsText::Outside, trimmed));
+        if (IsRelativeWithFolder(trimmed)) throw Exception(DocTextsMessage(DocTextsText::Outside, trimmed));
         state = ResolveDocPath(trimmed, path);
         if (state < 0) throw Exception(T(DocTextsText::NoFolder));
-        if (state == 1 && !LiesInside(path, FolderOf(kFolderParam)))
-            throw Exception(DocTextsMessage(DocTextsText::Outside, trimmed));
     }
     if (!OpensAsText(path)) {
         const QString suffix = QFileInfo(path).suffix();

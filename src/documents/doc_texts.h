@@ -6,8 +6,8 @@
 // A document is its type, number and identifier; a row whose ID_D is NULL belongs to every
 // document of its type and number. File names compare upper-cased. The table's changes of one
 // call are one transaction, or join the caller's; an error rolls back the call's own
-// transaction and reaches the caller. Files are deleted and created only inside the folder of
-// document texts, under plain names.
+// transaction and reaches the caller. A file is named by its plain name in the folder of
+// document texts, or by a full path of its own; only the former are ever deleted.
 
 #include <QString>
 #include <QStringList>
@@ -51,7 +51,7 @@ int ResolveDocPath(const QString& name, QString& path, const QString& param = {}
 // when the user said no or the file could not be made.
 bool CreateDocFileIfMissing(const QString& path, bool ask);
 // Opens a document text for editing, creating it empty when the user wishes: a name of the
-// folder of document texts, or with `fullPath` a path of its own. Only texts (doc, docx, rtf,
+// folder of document texts or a full path (with `fullPath` any path, taken as it is). Only texts (doc, docx, rtf,
 // odt, txt) open: in the desktop's program for their type, or with cfg_editor 3 in the program
 // that cfg_edit names. Raises with the reason when it cannot.
 void EditDocumentFile(const QString& name, bool fullPath);

@@ -47,6 +47,10 @@ TEST_P(DocTextsTest, AttachingAndDetachingKeepOneRowPerDocumentAndTheSharedMarks
          {{"Акт.doc", 5, "1", 1, ""}},
          [] { SaveDocText(6, QStringLiteral("2"), 2, {QStringLiteral("АКТ.DOC")}); },
          {L("АКТ.DOC 6 2 2 +"), L("Акт.doc 5 1 1 +")}},
+        {"a file elsewhere is attached under its full path",
+         {},
+         [] { SaveDocText(5, QStringLiteral("1"), 1, {QStringLiteral("/srv/docs/a.doc")}); },
+         {L("/srv/docs/a.doc 5 1 1 -")}},
         {"the same file twice is one row",
          {},
          [] { SaveDocText(5, QStringLiteral("1"), 1, {QStringLiteral("a.doc"), QStringLiteral("A.Doc")}); },
@@ -93,7 +97,7 @@ TEST_P(DocTextsTest, AttachingAndDetachingKeepOneRowPerDocumentAndTheSharedMarks
     EXPECT_EQ(Title(QStringLiteral("d.doc")), QStringLiteral("Документ № 7"));
 }
 
-TEST_P(DocTextsTest, NamesThatAreNoPlainFileNamesAreNotAttached)
+TEST_P(DocTextsTest, NamesWithAFolderThatIsNoFullPathAreNotAttached)
 {
     AddRow(QStringLiteral("f.doc"), 5, QStringLiteral("1"), 1);
     const struct {

@@ -107,12 +107,12 @@ TEST_P(DocTextsFormsTest, ADocumentTextOpensInTheDesktopsProgramOrTheConfiguredE
          QStringLiteral("Файлы этого типа открывать нельзя: README"), {}, {}},
         {"a name going up is refused", {}, QStringLiteral("../outside/x.doc"), {},
          QStringLiteral("Файл ../outside/x.doc лежит вне папки текстов документов"), {}, {}},
-        {"a link leading out is refused",
-         [](DocTextsFormsTest& t) { QFile::link(t.outside + QStringLiteral("x.doc"), t.texts + QStringLiteral("link.doc")); },
-         QStringLiteral("link.doc"),
+        {"a full path from the table is taken as it is, with no folder set",
+         [](DocTextsFormsTest& t) { t.SetConfig("cfg_p_rab", QString()); },
+         QStringLiteral("=/outside/x.doc"),
          {},
-         QStringLiteral("Файл link.doc лежит вне папки текстов документов"),
          {},
+         QStringLiteral("/outside/x.doc"),
          {}},
         {"no folder set", [](DocTextsFormsTest& t) { t.SetConfig("cfg_p_rab", QString()); }, QStringLiteral("here.docx"), {},
          QStringLiteral("В конфигурации не задан путь к файлам документов"), {}, {}},
@@ -180,8 +180,10 @@ TEST_P(DocTextsFormsTest, ADocumentTextOpensInTheDesktopsProgramOrTheConfiguredE
          {},
          {}},
     };
-    // Names with a leading "/" stand in the test's folder.
+    // Names with a leading "/" stand in the test's folder; "=" in front passes such a one as a
+    // name of the table, not as a path of its own.
     const auto full = [&](const QString& name) {
+        if (name.startsWith(u'=')) return root.Path() + name.mid(1);
         if (name.startsWith(u'/')) return root.Path() + name;
         return name.isEmpty() ? QString() : texts + name;
     };
@@ -201,7 +203,8 @@ TEST_P(DocTextsFormsTest, ADocumentTextOpensInTheDesktopsProgramOrTheConfiguredE
             prompts.Answer(result, text);
         }
         const bool fullPath = c.name.startsWith(u'/');
-        QString error = ErrorOf([&] { EditDocumentFile(fullPath ? full(c.name) : c.name, fullPath); });
+        const bool asName = !fullPath && !c.name.startsWith(u'=');
+        QString error = ErrorOf([&] { EditDocumentFile(asName ? c.name : full(c.name), fullPath); });
         EXPECT_EQ(error.replace(root.Path(), QString()), c.error);
         EXPECT_TRUE(prompts.AllAnswered());
         const QStringList opened = Recorded("opener", c.opened.isEmpty() ? 300 : 5000);
@@ -218,7 +221,6 @@ TEST_P(DocTextsFormsTest, ADocumentTextOpensInTheDesktopsProgramOrTheConfiguredE
             // The editor works in the document's folder, the path its one argument.
             EXPECT_EQ(edited, (QStringList{QDir::cleanPath(texts), full(c.editor)}));
         }
-        QFile::remove(texts + QStringLiteral("link.doc"));
     }
     EXPECT_TRUE(QFile::exists(texts + QStringLiteral("new.rtf")));
     EXPECT_FALSE(QFile::exists(texts + QStringLiteral("none.odt")));
