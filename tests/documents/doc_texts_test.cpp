@@ -172,6 +172,14 @@ TEST_P(DocTextsTest, DeletingADocumentsTextsAsksAboutAFileOthersUse)
     AddRow(QStringLiteral("gone.doc"), 5, QStringLiteral("1"), 1);
     DeleteDocTexts(5, QStringLiteral("1"), 1, {QStringLiteral("gone.doc")}, false);
     EXPECT_TRUE(Rows().isEmpty());
+
+    // A file that cannot be deleted is said and keeps its row.
+    AddRow(QStringLiteral("stuck.doc"), 5, QStringLiteral("1"), 1);
+    ASSERT_TRUE(QDir().mkpath(texts + QStringLiteral("stuck.doc/inner")));
+    prompts.Answer(mrOk, QStringLiteral("Не удалось удалить файл ") + texts + QStringLiteral("stuck.doc"));
+    DeleteDocTexts(5, QStringLiteral("1"), 1, {QStringLiteral("stuck.doc")}, false);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Rows(), QStringList{L("stuck.doc 5 1 1 -")});
 }
 
 struct TRefusedCase {
