@@ -11,6 +11,8 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -18,9 +20,16 @@
 
 namespace {
 
-const QString kPlacementKey = QStringLiteral("Settings\\SelectTip");
+const QString kPlacementKey = QStringLiteral("\\Tramin\\Settings\\SelectTip");
 // What the name column leaves of the window's width besides the code column.
 constexpr int kNameColumnMargin = 44;
+constexpr int kTipWidth = 35;
+constexpr int kNameWidth = 300;
+constexpr int kIndicatorWidth = 12;
+// The smallest size of the window, and its size at first.
+constexpr QSize kMinimumSize(379, 214);
+// The mark of the current row in the indicator column.
+const QString kCurrentMark = QStringLiteral("\u25B8");
 
 }  // namespace
 
@@ -30,7 +39,7 @@ TSelecTip::TSelecTip(TDataSet& rows, const QString& tipField, const QString& nam
     setObjectName(QStringLiteral("SelecTip"));
     setWindowTitle(QStringLiteral("Выбор типа документа"));
     FModel = new QStandardItemModel(0, 2, this);
-    FModel->setHorizontalHeaderLabels({QStringLiteral("Тип"), QStringLiteral("Наименование")});
+    FModel->setHorizontalHeaderLabels({QStringLiteral("Тип"), QStringLiteral("Наименование документа")});
     const TBookmark current = rows.GetBookmark();
     const QString currentTip = FieldValueText(rows.FieldByName(tipField));
     int currentRow = -1;
@@ -51,15 +60,29 @@ TSelecTip::TSelecTip(TDataSet& rows, const QString& tipField, const QString& nam
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FGrid->verticalHeader()->hide();
-    FGrid->setColumnWidth(0, 60);
-    FGrid->selectRow(currentRow);
-    FGrid->setCurrentIndex(FModel->index(currentRow, 0));
+    FGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The indicator column: empty but for the mark of the current row.
+    for (int r = 0; r < FModel->rowCount(); ++r) FModel->setVerticalHeaderItem(r, new QStandardItem(QString()));
+    FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FGrid->verticalHeader()->setFixedWidth(kIndicatorWidth);
+    FGrid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    FGrid->setColumnWidth(0, kTipWidth);
+    FGrid->setColumnWidth(1, kNameWidth);
+    connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (before.isValid()) FModel->verticalHeaderItem(before.row())->setText(QString());
+                if (now.isValid()) FModel->verticalHeaderItem(now.row())->setText(kCurrentMark);
+            });
+    if (FModel->rowCount() > 0) {
+        FGrid->selectRow(currentRow);
+        FGrid->setCurrentIndex(FModel->index(currentRow, 0));
+    }
     connect(FGrid, &QTableView::doubleClicked, this, [this](const QModelIndex&) { accept(); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkButton"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -68,15 +91,31 @@ TSelecTip::TSelecTip(TDataSet& rows, const QString& tipField, const QString& nam
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FGrid);
     layout->addWidget(buttons);
-    resize(360, 280);
+    setMinimumSize(kMinimumSize);
+    resize(kMinimumSize);
+    bool placed = false;
     TRegistry registry;
     if (registry.OpenKeyReadOnly(kPlacementKey)) {
         try {
             const QRect r(registry.ReadInteger(QStringLiteral("Left")), registry.ReadInteger(QStringLiteral("Top")),
                           registry.ReadInteger(QStringLiteral("Width")), registry.ReadInteger(QStringLiteral("Height")));
-            if (r.width() > 0 && r.height() > 0) setGeometry(r);
+            if (r.width() > 0 && r.height() > 0) {
+                setGeometry(r);
+                placed = true;
+            }
+            if (registry.ValueExists(QStringLiteral("TipWidth"))) {
+                const int tipWidth = registry.ReadInteger(QStringLiteral("TipWidth"));
+                if (tipWidth > 0 && tipWidth < width()) FGrid->setColumnWidth(0, tipWidth);
+            }
         } catch (const Exception&) {
             // A damaged placement is no reason not to choose.
+        }
+    }
+    if (!placed) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
         }
     }
     FitNameColumn();
@@ -108,6 +147,7 @@ void TSelecTip::done(int result)
             registry.WriteInteger(QStringLiteral("Top"), y());
             registry.WriteInteger(QStringLiteral("Width"), width());
             registry.WriteInteger(QStringLiteral("Height"), height());
+            registry.WriteInteger(QStringLiteral("TipWidth"), FGrid->columnWidth(0));
         }
     } catch (const Exception&) {
         // The placement is a convenience; the dialog closes all the same.
