@@ -2544,6 +2544,7 @@ MONTH_STEP(TheSupportOfDocxPrinting)
         auto* button = Child<QPushButton>(dialog->tsEditor, "gbWordSupport");
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), S("Поддержка печати документов .docx..."));
+        s.Picture(QStringLiteral("config_print_page"), dialog);
         support = WhenModal<TSetWordPrt>([&](TSetWordPrt* d) {
             EXPECT_EQ(d->windowTitle(), S("Поддержка печати документов .docx"));
             auto* show = Child<QCheckBox>(d, "cbShowDialog");
