@@ -22,6 +22,7 @@
 #include "admin/forms/role_forms.h"
 #include "admin/forms/text_edit_form.h"
 #include "common/config_params.h"
+#include "common/forms/active_mdi_child.h"
 #include "common/forms/edit_print_forms.h"
 #include "support/pdf_tools.h"
 #include "tableforms/tf_info.h"
@@ -797,6 +798,9 @@ MONTH_STEP(AReferenceBookExportedToAWorkbook)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Виды топлива")));
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
     TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
+    // The menu's export acts on the active window: the book, once its activation has come
+    // (the register of the step before is active until then).
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
     // The rows the book shows, from the database.
     std::map<QString, QString> fuels;
     {
@@ -1053,8 +1057,9 @@ MONTH_STEP(TheMonthsAmortisation)
             Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(c.cod)));
         EXPECT_DOUBLE_EQ(sam, InService(c, kDecember) ? MonthAmount(c) : 0.0);
     }
-    if (s.writtenOffCard)
+    if (s.writtenOffCard) {
         EXPECT_GT(Number(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202612' AND COD = 10 AND MAINFLAG = 0")), 0);
+    }
     if (TTfWndForm* shown = OpenTableFormWindow(QStringLiteral("OC_AMORT"))) {
         s.Picture(QStringLiteral("amortisation_by_queries"));
         shown->Close();
