@@ -494,6 +494,14 @@ TDocxPlace TDocxFormField::Place() const
     return place;
 }
 
+int TDocxFormField::Column() const
+{
+    CheckLive();
+    pugi::xml_node tc = begin_.parent();
+    while (tc && !Is(tc, "w:tc")) tc = tc.parent();
+    return tc ? GridColumn(tc) : 0;
+}
+
 TDocxParagraph TDocxFormField::Paragraph() const
 {
     CheckLive();
@@ -601,6 +609,24 @@ void TDocxFormField::InsertPicture(const QByteArray& bytes)
 {
     CheckLive();
     doc_->InsertPictureAt(*this, bytes);
+}
+
+void TDocxFormField::ReplaceWithText(const QString& text)
+{
+    SetResult(text);
+    const std::string name = Child(FfData(), "w:name").attribute("w:val").value();
+    if (!name.empty()) doc_->RemoveBookmarkNodes(name);
+    // The result's runs stay; the runs from the field's start to its separator, and its end,
+    // go.
+    pugi::xml_node parent = begin_.parent();
+    const pugi::xml_node stop = separate_.next_sibling();
+    for (pugi::xml_node n = begin_; n && n != stop;) {
+        const pugi::xml_node next = n.next_sibling();
+        if (!Is(n, "w:bookmarkStart") && !Is(n, "w:bookmarkEnd")) parent.remove_child(n);
+        n = next;
+    }
+    parent.remove_child(end_);
+    begin_ = separate_ = end_ = pugi::xml_node();
 }
 
 // ---------------------------------------------------------------------------------------------

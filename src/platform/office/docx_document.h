@@ -83,6 +83,9 @@ public:
     QString Result() const;
     TDocxPlace Place() const;
     TDocxParagraph Paragraph() const;
+    // The column of the field's cell over the grid; 0 outside a table. Unlike Place, it does
+    // not look for the table's number, so it costs nothing in a long table.
+    int Column() const;
 
     // The result becomes the text, in the format of the result's first run (line breaks
     // become breaks).
@@ -94,6 +97,9 @@ public:
     void SetDefault(const QString& text);
     // The field gives way to the picture, embedded and inline.
     void InsertPicture(const QByteArray& bytes);
+    // The field gives way to the text, in the format of the result's first run: the text
+    // stays, the field and the bookmark of its name go.
+    void ReplaceWithText(const QString& text);
 
 private:
     friend class TDocxDocument;
