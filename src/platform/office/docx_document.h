@@ -108,6 +108,7 @@ private:
     void CheckLive() const;
     pugi::xml_node FfData() const;
     void JoinSpan();
+    void RemoveOwnBookmark(const std::string& name);
 
     TDocxDocument* doc_ = nullptr;
     // The runs of the begin, separate (may be null) and end field characters.
