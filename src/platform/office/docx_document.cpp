@@ -581,6 +581,23 @@ void TDocxFormField::Remove()
     begin_ = separate_ = end_ = pugi::xml_node();
 }
 
+void TDocxFormField::ReplaceWithText(const QString& text)
+{
+    CheckLive();
+    JoinSpan();
+    doc_->modified_ = true;
+    pugi::xml_node format = Child(begin_, "w:rPr");
+    for (pugi::xml_node n = separate_ ? separate_.next_sibling() : pugi::xml_node(); n && n != end_; n = n.next_sibling())
+        if (Is(n, "w:r") && Child(n, "w:rPr")) {
+            format = Child(n, "w:rPr");
+            break;
+        }
+    pugi::xml_node run = ElementBefore(begin_.parent(), begin_, "w:r");
+    if (format) run.append_copy(format);
+    AppendText(run, text);
+    Remove();
+}
+
 void TDocxFormField::SetDefault(const QString& text)
 {
     CheckLive();

@@ -92,6 +92,8 @@ public:
     void SetResult(const QString& text);
     // The whole field leaves the document, with the bookmark of its name.
     void Remove();
+    // The field gives way to the text, in the format of the result's first run.
+    void ReplaceWithText(const QString& text);
     // The item is rewritten in place: the default and the result become the text, and the
     // field is named "zsqlTextField".
     void SetDefault(const QString& text);
