@@ -657,24 +657,6 @@ void TDocxFormField::RemoveOwnBookmark(const std::string& name)
     doc_->modified_ = true;
 }
 
-void TDocxFormField::ReplaceWithText(const QString& text)
-{
-    SetResult(text);
-    const std::string name = Child(FfData(), "w:name").attribute("w:val").value();
-    RemoveOwnBookmark(name);
-    pugi::xml_node parent = begin_.parent();
-    // The result's runs stay; the runs from the field's start to its separator, and its end,
-    // go.
-    const pugi::xml_node stop = separate_.next_sibling();
-    for (pugi::xml_node n = begin_; n && n != stop;) {
-        const pugi::xml_node next = n.next_sibling();
-        if (!Is(n, "w:bookmarkStart") && !Is(n, "w:bookmarkEnd")) parent.remove_child(n);
-        n = next;
-    }
-    parent.remove_child(end_);
-    begin_ = separate_ = end_ = pugi::xml_node();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The document
 

@@ -99,9 +99,6 @@ public:
     void SetDefault(const QString& text);
     // The field gives way to the picture, embedded and inline.
     void InsertPicture(const QByteArray& bytes);
-    // The field gives way to the text, in the format of the result's first run: the text
-    // stays, the field and the bookmark of its name go.
-    void ReplaceWithText(const QString& text);
 
 private:
     friend class TDocxDocument;
