@@ -338,7 +338,7 @@ QString TWIntrpThread::TemplatePath() const
     // Templates come only from the templates folder: a name is a bare file name there.
     const auto refuse = [&] { throw Exception(W(WordRunText::TemplateOutside) + in_.TemplateFile); };
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name == u"." ||
-        name.contains(QStringLiteral("..")))
+        name == u"..")
         refuse();
     QString folder;
     bool configured = false;

@@ -409,6 +409,15 @@ TEST_P(WordRun, DetailArraysTableFormsAndSourcesThatFail)
         EXPECT_EQ(out.NotPrinted, QStringList{QStringLiteral("t.docx")});
         ASSERT_EQ(prompts.shown().size(), 1u);
     }
+    // A picture of the row comes from the detail array's place: a name is no picture.
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(1, Q(u"Неизвестный формат рисунка"));
+        Template(Para(TableItem("Table", "TOVS", "DDF_LINES", "", 1)) + Table(Row(Cell(Image("_FIELDS@NAIM", true))), 1));
+        EXPECT_FALSE(Run());
+        EXPECT_FALSE(printed);
+        ASSERT_EQ(prompts.shown().size(), 1u);
+    }
     // A function the program lacks fails the document before it is opened.
     type->Info.Function = QStringLiteral("WordRunNetu");
     {
