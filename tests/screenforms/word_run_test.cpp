@@ -503,6 +503,17 @@ TEST_P(WordRun, ASeriesOverMarkedRows)
     EXPECT_EQ(out.PrintedCount, 1);
     EXPECT_TRUE(out.Failed);  // a print mode: the window closes
 
+    // Once every marked row is printed the series ends.
+    printed.clear();
+    marks = QStringList{QStringLiteral("1")};
+    in.OnDocument = [&](TMasOb& a) {
+        a.SetValue(QStringLiteral("DOC@NOMER"), TMValue(data->FieldByName(QStringLiteral("NAIM")).AsString()));
+        a.SetValue(QStringLiteral("DOC@PIC"), TMValue(Blob(Png(2, 2))));
+    };
+    Run();
+    EXPECT_EQ(printed, QStringList{Q(u"Болт/2")});
+    EXPECT_TRUE(marks.isEmpty());
+
     // Without marks every record is a document.
     printed.clear();
     marks.clear();
