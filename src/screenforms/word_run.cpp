@@ -346,7 +346,8 @@ QString TWIntrpThread::TemplatePath() const
         folder = *in_.TemplatesFolder;
         configured = !folder.isEmpty();
     } else if (TConfigDB* cfg = GetConfigDB()) {
-        configured = cfg->GetStr(QStringLiteral("cfg_p_st"), folder, 0);
+        // A parameter left blank counts as none.
+        configured = cfg->GetStr(QStringLiteral("cfg_p_st"), folder, 0) && !folder.trimmed().isEmpty();
     }
     if (configured) {
         const QString full = QFileInfo(folder.trimmed()).absoluteFilePath();
