@@ -494,6 +494,14 @@ TDocxPlace TDocxFormField::Place() const
     return place;
 }
 
+int TDocxFormField::Column() const
+{
+    CheckLive();
+    pugi::xml_node tc = begin_.parent();
+    while (tc && !Is(tc, "w:tc")) tc = tc.parent();
+    return tc ? GridColumn(tc) : 0;
+}
+
 TDocxParagraph TDocxFormField::Paragraph() const
 {
     CheckLive();
@@ -562,8 +570,7 @@ void TDocxFormField::Remove()
     CheckLive();
     doc_->modified_ = true;
     JoinSpan();
-    const std::string name = Child(FfData(), "w:name").attribute("w:val").value();
-    if (!name.empty()) doc_->RemoveBookmarkNodes(name);
+    RemoveOwnBookmark(Child(FfData(), "w:name").attribute("w:val").value());
     pugi::xml_node parent = begin_.parent();
     const pugi::xml_node stop = end_.next_sibling();
     for (pugi::xml_node n = begin_; n && n != stop;) {
@@ -618,6 +625,36 @@ void TDocxFormField::InsertPicture(const QByteArray& bytes)
 {
     CheckLive();
     doc_->InsertPictureAt(*this, bytes);
+}
+
+// The field's own bookmark stands around it in its paragraph: looked for there, so that a
+// long table's fields are replaced or removed without a walk over the whole document each;
+// one that reaches beyond the paragraph is looked for everywhere.
+void TDocxFormField::RemoveOwnBookmark(const std::string& name)
+{
+    if (name.empty()) return;
+    const pugi::xml_node parent = begin_.parent();
+    std::vector<pugi::xml_node> starts, ends;
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+        const char* tag = n.name();
+        if (std::strncmp(tag, "w:bookmark", 10) != 0) continue;
+        if (std::strcmp(tag + 10, "Start") == 0 && name == n.attribute("w:name").value()) starts.push_back(n);
+        else if (std::strcmp(tag + 10, "End") == 0) ends.push_back(n);
+    }
+    if (starts.empty()) return;
+    std::vector<pugi::xml_node> marks;
+    for (const pugi::xml_node& start : starts) {
+        const std::string id = start.attribute("w:id").value();
+        const auto end = std::find_if(ends.begin(), ends.end(), [&](const pugi::xml_node& e) { return id == e.attribute("w:id").value(); });
+        if (end == ends.end()) {
+            doc_->RemoveBookmarkNodes(name);
+            return;
+        }
+        marks.push_back(start);
+        marks.push_back(*end);
+    }
+    for (pugi::xml_node n : marks) n.parent().remove_child(n);
+    doc_->modified_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------

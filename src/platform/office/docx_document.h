@@ -83,6 +83,9 @@ public:
     QString Result() const;
     TDocxPlace Place() const;
     TDocxParagraph Paragraph() const;
+    // The column of the field's cell over the grid; 0 outside a table. Unlike Place, it does
+    // not look for the table's number, so it costs nothing in a long table.
+    int Column() const;
 
     // The result becomes the text, in the format of the result's first run (line breaks
     // become breaks).
@@ -104,6 +107,7 @@ private:
     void CheckLive() const;
     pugi::xml_node FfData() const;
     void JoinSpan();
+    void RemoveOwnBookmark(const std::string& name);
 
     TDocxDocument* doc_ = nullptr;
     // The runs of the begin, separate (may be null) and end field characters.
