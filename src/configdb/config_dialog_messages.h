@@ -99,7 +99,7 @@ inline constexpr char16_t BooksAvans[] =
     u"Дата, начиная с которой производится \r\nрегистрация счетов-фактур на аванс\r\nв книге покупок";
 inline constexpr char16_t PeriodNDS[] = u" Размер периода по НДС ";
 inline constexpr char16_t PeriodNDSItems[] = u"Месяц|Квартал";
-inline constexpr char16_t WordSupport[] = u"Поддержка печати через Microsoft Word...";
+inline constexpr char16_t WordSupport[] = u"Поддержка печати документов .docx...";
 inline constexpr char16_t EditorDialog[] = u"Укажите программу-редактор";
 inline constexpr char16_t EditorFilter[] = u"Приложение (*.exe);;Все файлы (*)";
 inline constexpr char16_t NotesDialog[] = u"Укажите файл записной книжки";

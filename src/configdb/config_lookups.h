@@ -29,7 +29,7 @@ struct TConfigLookups {
     std::function<bool(const QString& alias)> HasSaveEvent;
     // The partner's card for the code, which it may change; false when not confirmed.
     std::function<bool(int& code)> PartnerCard;
-    // The set-up dialog of printing through Microsoft Word.
+    // The set-up dialog of printing documents through .docx templates.
     std::function<void()> WordSupport;
 
     TConfigRefSlot& Ref(TConfigRef ref) { return Refs[size_t(ref)]; }

@@ -9,6 +9,7 @@
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
+#include "screenforms/word_setup.h"
 #include "tableforms/tf_event_procs.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ void TMainFormServices::LoadOCGroupList() { ::LoadOCGroupList(); }
 void TMainFormServices::FreeOCGroupList(bool whole) { ::FreeOCGroupList(whole); }
 
 void TMainFormServices::ReadPeriodSettings() { GetOCPeriod().ReadSettings(true); }
+
+void TMainFormServices::UpdateWordSupportTemplate() { ::UpdateWordSupportTemplate(); }
 
 void TMainFormServices::ShowClosedPeriods()
 {

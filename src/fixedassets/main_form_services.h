@@ -20,7 +20,8 @@ public:
     virtual void FreeOCGroupList(bool whole);
     // The current and last closed period from the parameter database, read afresh.
     virtual void ReadPeriodSettings();
-    virtual void UpdateWordSupportTemplate() {}
+    // The workstation's settings of Word-template printing brought up to date after logon.
+    virtual void UpdateWordSupportTemplate();
     // Lets the message loop run what is pending.
     virtual void ProcessMessages();
     // The card form's two handlers of place-bound grids become the sub-table defaults.

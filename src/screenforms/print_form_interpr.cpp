@@ -12,6 +12,7 @@
 #include "screenforms/mas_ob_ev_ids.h"
 #include "screenforms/page_proc.h"
 #include "screenforms/print_form_interpr_messages.h"
+#include "screenforms/word_messages.h"
 #include "screenforms/print_forms_list.h"
 #include "tableforms/mas_ob.h"
 
@@ -79,7 +80,7 @@ bool TPrintFormInterpr::LoadItem(const QString& alias)
         if (WordTemplateTooNew(InstalledWordVersion(), wordVersion_)) {
             const bool waiting = IsWaitWindowVisible();
             if (waiting) ShowWaitWindow(false);
-            ShowError(Msg(PrintFormText::WordVersion));
+            ShowError(Msg(WordText::TemplateTooNew));
             if (waiting) ShowWaitWindow(true);
             return false;
         }

@@ -8,9 +8,6 @@ inline constexpr char16_t WordOnly[] = u"Здесь допустима печа�
 inline constexpr char16_t OpenError[] = u"Ошибка открытия шаблона!";
 inline constexpr char16_t JobTitle[] = u"Трамин SQL - ";
 inline constexpr char16_t WordNotYet[] = u"Команда пока недоступна: печать шаблонов документов .docx";
-inline constexpr char16_t WordVersion[] =
-    u"Версия WinWord, на которую рассчитан данный шаблон документа,\nне соответствует версии WinWord, "
-    u"установленной на компьютере!\nФормирование и печать документа невозможны.";
 inline constexpr char16_t RowConst[] = u"СТРОКА";
 inline constexpr char16_t RowsConst[] = u"СТРОК";
 inline constexpr char16_t BadParentHead[] = u"Элемент ";

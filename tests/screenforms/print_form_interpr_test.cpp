@@ -193,7 +193,7 @@ TEST_P(PrintFormInterpr, AWordTemplateGoesToTheWordSeam)
         prompts.Answer(1);
         TPrintInterpr printer(&array, false, false);
         EXPECT_FALSE(printer.Load(QStringLiteral("WORD9"), QString()));
-        EXPECT_TRUE(Texts().last().startsWith(Q(u"Версия WinWord, на которую рассчитан данный шаблон документа,\n")));
+        EXPECT_EQ(Texts().last(), Q(u"Шаблон документа рассчитан на более новую версию.\nФормирование и печать документа невозможны."));
     }
     WordTemplateSeam().InstalledWordVersion = [] { return 0; };
 

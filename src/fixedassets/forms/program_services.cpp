@@ -65,6 +65,8 @@
 #include "screenforms/report_dat_files.h"
 #include "fixedassets/oc_report_param_defaults.h"
 #include "screenforms/forms/print_forms_dialogs.h"
+#include "screenforms/forms/word_setup_dialogs.h"
+#include "screenforms/word_setup.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -89,6 +91,11 @@ void InstallProgramServices()
     InstallMFPreview();
     // A Word template's parameters marked to be asked are asked in "Заполнение параметров".
     WordTemplateSeam().AskParams = AskAnyParams;
+    // Word templates are filled by the program's own .docx back end, which stands for the
+    // latest version; "Поддержка печати документов .docx..." of "Конфигурация" tells what
+    // the workstation has for printing and opening them.
+    InstallWordSetup();
+    InstallWordSetupDialogs();
     // The menu's report items find their templates in the template stores.
     InstallReportManager();
     // Built reports open in their view window.

@@ -427,6 +427,14 @@ QString TDocxTable::CellText(int row, int column) const
     return QString();
 }
 
+TDocxParagraph TDocxTable::CellParagraph(int row, int column) const
+{
+    const pugi::xml_node tr = Row(node_, row);
+    for (pugi::xml_node tc = tr.first_child(); tc; tc = tc.next_sibling())
+        if (Is(tc, "w:tc") && GridColumn(tc) == column) return TDocxParagraph(tc.child("w:p"));
+    return TDocxParagraph();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Form fields
 
@@ -486,6 +494,14 @@ TDocxPlace TDocxFormField::Place() const
     return place;
 }
 
+int TDocxFormField::Column() const
+{
+    CheckLive();
+    pugi::xml_node tc = begin_.parent();
+    while (tc && !Is(tc, "w:tc")) tc = tc.parent();
+    return tc ? GridColumn(tc) : 0;
+}
+
 TDocxParagraph TDocxFormField::Paragraph() const
 {
     CheckLive();
@@ -526,6 +542,7 @@ void TDocxFormField::JoinSpan()
 void TDocxFormField::SetResult(const QString& text)
 {
     CheckLive();
+    doc_->modified_ = true;
     JoinSpan();
     pugi::xml_node parent = begin_.parent();
     if (!separate_) {
@@ -551,6 +568,7 @@ void TDocxFormField::SetResult(const QString& text)
 void TDocxFormField::Remove()
 {
     CheckLive();
+    doc_->modified_ = true;
     JoinSpan();
     const std::string name = Child(FfData(), "w:name").attribute("w:val").value();
     if (!name.empty()) doc_->RemoveBookmarkNodes(name);
@@ -567,6 +585,7 @@ void TDocxFormField::Remove()
 void TDocxFormField::SetDefault(const QString& text)
 {
     CheckLive();
+    doc_->modified_ = true;
     pugi::xml_node ff = FfData();
     pugi::xml_node name = Child(ff, "w:name");
     if (!name) name = ff.prepend_child("w:name");
@@ -590,6 +609,24 @@ void TDocxFormField::InsertPicture(const QByteArray& bytes)
 {
     CheckLive();
     doc_->InsertPictureAt(*this, bytes);
+}
+
+void TDocxFormField::ReplaceWithText(const QString& text)
+{
+    SetResult(text);
+    const std::string name = Child(FfData(), "w:name").attribute("w:val").value();
+    if (!name.empty()) doc_->RemoveBookmarkNodes(name);
+    // The result's runs stay; the runs from the field's start to its separator, and its end,
+    // go.
+    pugi::xml_node parent = begin_.parent();
+    const pugi::xml_node stop = separate_.next_sibling();
+    for (pugi::xml_node n = begin_; n && n != stop;) {
+        const pugi::xml_node next = n.next_sibling();
+        if (!Is(n, "w:bookmarkStart") && !Is(n, "w:bookmarkEnd")) parent.remove_child(n);
+        n = next;
+    }
+    parent.remove_child(end_);
+    begin_ = separate_ = end_ = pugi::xml_node();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -678,6 +715,7 @@ void TDocxDocument::Open(const QString& fileName, const TDocxLimits& limits)
     parts_ = std::move(parts);
     ForgetRows();
     IndexNames();
+    modified_ = false;
 }
 
 void TDocxDocument::IndexNames()
@@ -764,6 +802,7 @@ void TDocxDocument::SaveAs(const QString& fileName)
         throw Exception(OfficeMessage(OfficeText::CannotWrite, Native(fileName),
                                       OfficeMessage(OfficeText::ReasonReplace) + QStringLiteral(": ") + f.errorString()));
     fileName_ = fileName;
+    modified_ = false;
 }
 
 std::vector<TDocxFormField> TDocxDocument::FormFields()
@@ -780,6 +819,75 @@ std::vector<TDocxFormField> TDocxDocument::FormFields(const TDocxTable& table, i
     std::vector<TDocxFormField> out;
     for (const TFoundField& f : ScanFields(CheckedRow(table, row), complete)) out.push_back(TDocxFormField(this, f.begin, f.separate, f.end));
     return out;
+}
+
+std::vector<TDocxFormField> TDocxDocument::FormFields(const TDocxParagraph& paragraph)
+{
+    std::vector<TDocxFormField> out;
+    if (paragraph.IsNull()) return out;
+    for (TDocxFormField& f : FormFields())
+        if (f.Paragraph().Node() == paragraph.Node()) out.push_back(f);
+    return out;
+}
+
+std::vector<TDocxFormField> TDocxDocument::FormFieldsAfter(const TDocxParagraph& paragraph)
+{
+    std::vector<TDocxFormField> out;
+    if (paragraph.IsNull()) return out;
+    const pugi::xml_node p = paragraph.Node();
+    // The node that follows the paragraph's subtree in document order.
+    pugi::xml_node after = p;
+    while (after && !after.next_sibling()) after = after.parent();
+    if (!after) return out;
+    after = after.next_sibling();
+    bool passed = false;
+    std::set<size_t> later;
+    Walk(Body(), [&](const pugi::xml_node& n) {
+        if (n == after) passed = true;
+        if (passed && Is(n, "w:fldChar")) later.insert(n.parent().hash_value());
+    });
+    for (TDocxFormField& f : FormFields())
+        if (later.count(f.begin_.hash_value())) out.push_back(f);
+    return out;
+}
+
+TDocxFormField TDocxDocument::InsertFormField(const TDocxParagraph& paragraph, const TDocxFormField* after, const QString& text)
+{
+    if (paragraph.IsNull()) throw Exception(OfficeMessage(OfficeText::NoParagraph));
+    pugi::xml_node p = paragraph.Node();
+    pugi::xml_node anchor;  // the new runs go after it; null: at the paragraph's end
+    pugi::xml_node format;
+    if (after) {
+        after->CheckLive();
+        TDocxFormField f = *after;
+        f.JoinSpan();
+        if (f.begin_.parent() != p) throw Exception(OfficeMessage(OfficeText::NoParagraph));
+        anchor = f.end_;
+        format = Child(f.begin_, "w:rPr");
+    }
+    modified_ = true;
+    const QByteArray def = text.toUtf8();
+    auto run = [&]() {
+        pugi::xml_node r = anchor ? p.insert_child_after("w:r", anchor) : Append(p, "w:r");
+        if (format) r.append_copy(format);
+        anchor = r;
+        return r;
+    };
+    pugi::xml_node begin = run();
+    pugi::xml_node chr = Attr(Append(begin, "w:fldChar"), "w:fldCharType", "begin");
+    pugi::xml_node ff = Append(chr, "w:ffData");
+    Append(ff, "w:enabled");
+    Attr(Append(ff, "w:calcOnExit"), "w:val", "0");
+    Attr(Append(Append(ff, "w:textInput"), "w:default"), "w:val", def.constData());
+    pugi::xml_node instr = Append(run(), "w:instrText");
+    Attr(instr, "xml:space", "preserve");
+    instr.text().set(" FORMTEXT ");
+    pugi::xml_node separate = run();
+    Attr(Append(separate, "w:fldChar"), "w:fldCharType", "separate");
+    AppendText(run(), text);
+    pugi::xml_node end = run();
+    Attr(Append(end, "w:fldChar"), "w:fldCharType", "end");
+    return TDocxFormField(this, begin, separate, end);
 }
 
 // --- variables
@@ -902,6 +1010,7 @@ void TDocxDocument::SetVariable(const QString& name, const QString& value)
 {
     const std::string n = Std(name);
     const QByteArray v = value.toUtf8();
+    modified_ = true;
     pugi::xml_node vars = DocVars(true);
     pugi::xml_node var;
     for (pugi::xml_node c = vars.child("w:docVar"); c && !var; c = c.next_sibling("w:docVar"))
@@ -931,12 +1040,18 @@ void TDocxDocument::RemoveVariable(const QString& name)
 {
     const std::string n = Std(name);
     if (pugi::xml_node props = CustomProperties(false))
-        if (pugi::xml_node p = CustomProperty(props, n)) props.remove_child(p);
+        if (pugi::xml_node p = CustomProperty(props, n)) {
+            props.remove_child(p);
+            modified_ = true;
+        }
     pugi::xml_node vars = DocVars(false);
     if (!vars) return;
     for (pugi::xml_node v = vars.child("w:docVar"); v;) {
         const pugi::xml_node next = v.next_sibling("w:docVar");
-        if (n == v.attribute("w:name").value()) vars.remove_child(v);
+        if (n == v.attribute("w:name").value()) {
+            vars.remove_child(v);
+            modified_ = true;
+        }
         v = next;
     }
     if (!vars.first_child()) vars.parent().remove_child(vars);
@@ -976,6 +1091,7 @@ void TDocxDocument::RemoveBookmarkNodes(const std::string& name)
         if (Is(n, "w:bookmarkEnd") && ids.count(n.attribute("w:id").value())) gone.push_back(n);
     });
     for (pugi::xml_node n : gone) n.parent().remove_child(n);
+    modified_ = true;
 }
 
 void TDocxDocument::RemoveBookmark(const QString& name) { RemoveBookmarkNodes(Std(name)); }
@@ -998,6 +1114,7 @@ void TDocxDocument::AddBookmark(const QString& name, const TDocxFormField& field
     f.JoinSpan();
     const std::string n = Std(name);
     RemoveBookmarkNodes(n);
+    modified_ = true;
     const int id = NextBookmarkId();
     pugi::xml_node parent = f.begin_.parent();
     pugi::xml_node start = parent.insert_child_before("w:bookmarkStart", f.begin_);
@@ -1013,6 +1130,7 @@ void TDocxDocument::AddBookmark(const QString& name, const TDocxParagraph& parag
     if (paragraph.IsNull()) throw Exception(OfficeMessage(OfficeText::NoParagraph));
     const std::string n = Std(name);
     RemoveBookmarkNodes(n);
+    modified_ = true;
     const int id = NextBookmarkId();
     pugi::xml_node p = paragraph.Node();
     const pugi::xml_node ppr = Child(p, "w:pPr");
@@ -1040,6 +1158,36 @@ std::vector<TDocxTable> TDocxDocument::Tables() const
         if (Is(n, "w:tbl")) out.emplace_back(n);
     });
     return out;
+}
+
+TDocxParagraph TDocxDocument::ParagraphBefore(const TDocxTable& table) const
+{
+    if (table.IsNull()) return TDocxParagraph();
+    for (pugi::xml_node n = table.Node().previous_sibling(); n; n = n.previous_sibling()) {
+        if (n.type() != pugi::node_element || Is(n, "w:bookmarkStart") || Is(n, "w:bookmarkEnd") || Is(n, "w:proofErr")) continue;
+        return Is(n, "w:p") ? TDocxParagraph(n) : TDocxParagraph();
+    }
+    return TDocxParagraph();
+}
+
+TDocxPlace TDocxDocument::PlaceOf(const TDocxParagraph& paragraph) const
+{
+    TDocxPlace place;
+    if (paragraph.IsNull()) return place;
+    pugi::xml_node tc = paragraph.Node().parent();
+    while (tc && !Is(tc, "w:tc")) tc = tc.parent();
+    if (!tc) return place;
+    const pugi::xml_node tbl = tc.parent().parent();
+    place.Row = RowIndex(tc.parent());
+    place.Column = GridColumn(tc);
+    int index = 0;
+    Walk(Body(), [&](const pugi::xml_node& n) {
+        if (place.Table == 0 && Is(n, "w:tbl")) {
+            ++index;
+            if (n == tbl) place.Table = index;
+        }
+    });
+    return place;
 }
 
 TDocxTable TDocxDocument::TableAfter(const TDocxParagraph& paragraph) const
@@ -1092,6 +1240,7 @@ std::string TDocxDocument::UniqueName(const std::string& name)
 
 int TDocxDocument::CloneRow(const TDocxTable& table, int row)
 {
+    modified_ = true;
     const pugi::xml_node tr = CheckedRow(table, row);
     pugi::xml_node copy = table.Node().insert_copy_after(tr, tr);
     std::unordered_map<std::string, std::string> renamed;
@@ -1136,6 +1285,7 @@ int TDocxDocument::CloneRow(const TDocxTable& table, int row)
 
 void TDocxDocument::DeleteRow(const TDocxTable& table, int row)
 {
+    modified_ = true;
     const pugi::xml_node tr = CheckedRow(table, row);
     ForgetRows();
     pugi::xml_node tbl = table.Node();
@@ -1150,6 +1300,7 @@ void TDocxDocument::DeleteRow(const TDocxTable& table, int row)
 
 TDocxTable TDocxDocument::SplitTable(const TDocxTable& table, int row)
 {
+    modified_ = true;
     const pugi::xml_node tr = CheckedRow(table, row);
     ForgetRows();
     pugi::xml_node tbl = table.Node();
@@ -1172,6 +1323,7 @@ TDocxTable TDocxDocument::SplitTable(const TDocxTable& table, int row)
 
 void TDocxDocument::RemoveParagraph(const TDocxParagraph& paragraph)
 {
+    modified_ = true;
     ForgetRows();
     if (paragraph.IsNull()) throw Exception(OfficeMessage(OfficeText::NoParagraph));
     pugi::xml_node p = paragraph.Node();
@@ -1235,6 +1387,7 @@ TDocxPageSetup TDocxDocument::PageSetup(int section) const
 
 void TDocxDocument::SetPageSetup(int section, const TDocxPageSetup& s)
 {
+    modified_ = true;
     std::vector<pugi::xml_node> list = SectPrs();
     if (section < 1 || section > SectionCount())
         throw Exception(OfficeMessage(OfficeText::SectionOutside, QString::number(section), QString::number(SectionCount())));
@@ -1277,6 +1430,7 @@ void TDocxDocument::SetPageSetup(int section, const TDocxPageSetup& s)
 
 void TDocxDocument::InsertPictureAt(TDocxFormField& field, const QByteArray& bytes)
 {
+    modified_ = true;
     const TPictureInfo info = ReadPictureInfo(bytes);
     field.JoinSpan();
 

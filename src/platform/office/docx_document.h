@@ -61,6 +61,8 @@ public:
     int RowCount() const;
     // The plain text of a cell (row and column from 1, columns over the grid).
     QString CellText(int row, int column) const;
+    // The first paragraph of a cell; null when the table has no such cell.
+    TDocxParagraph CellParagraph(int row, int column) const;
 
 private:
     pugi::xml_node node_;
@@ -72,11 +74,18 @@ private:
 class TDocxFormField {
 public:
     TDocxFormField() = default;
+    // Null for a handle that names no field, or one whose field was removed through it.
+    bool IsNull() const { return !begin_; }
+    // Both handles name the same field.
+    bool operator==(const TDocxFormField& other) const { return begin_ == other.begin_; }
     QString Name() const;
     QString Default() const;
     QString Result() const;
     TDocxPlace Place() const;
     TDocxParagraph Paragraph() const;
+    // The column of the field's cell over the grid; 0 outside a table. Unlike Place, it does
+    // not look for the table's number, so it costs nothing in a long table.
+    int Column() const;
 
     // The result becomes the text, in the format of the result's first run (line breaks
     // become breaks).
@@ -88,6 +97,9 @@ public:
     void SetDefault(const QString& text);
     // The field gives way to the picture, embedded and inline.
     void InsertPicture(const QByteArray& bytes);
+    // The field gives way to the text, in the format of the result's first run: the text
+    // stays, the field and the bookmark of its name go.
+    void ReplaceWithText(const QString& text);
 
 private:
     friend class TDocxDocument;
@@ -149,10 +161,20 @@ public:
     void Save();
     void SaveAs(const QString& fileName);
     QString FileName() const { return fileName_; }
+    // Whether the document has changed since it was opened or saved; every change through
+    // this class or its fields sets it.
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
 
     // Form fields in document order: all, or those of a table's row.
     std::vector<TDocxFormField> FormFields();
     std::vector<TDocxFormField> FormFields(const TDocxTable& table, int row);
+    std::vector<TDocxFormField> FormFields(const TDocxParagraph& paragraph);
+    // The form fields that begin after the end of the paragraph, in document order.
+    std::vector<TDocxFormField> FormFieldsAfter(const TDocxParagraph& paragraph);
+    // A new unnamed text form field whose default and result are the text: right after the
+    // field `after` when given (it must stand in the paragraph), else at the paragraph's end.
+    TDocxFormField InsertFormField(const TDocxParagraph& paragraph, const TDocxFormField* after, const QString& text);
 
     // Document variables (kept also as custom document properties of the same names, which
     // the office program's conversions keep; a document without variables reads those).
@@ -174,6 +196,11 @@ public:
     std::vector<TDocxParagraph> Paragraphs() const;  // of the body, not of cells
     std::vector<TDocxTable> Tables() const;          // all, in document order
     TDocxTable TableAfter(const TDocxParagraph& paragraph) const;
+    // The paragraph directly above the table; null when the table comes first in its cell or
+    // in the body.
+    TDocxParagraph ParagraphBefore(const TDocxTable& table) const;
+    // Where a paragraph stands: in the body (Table 0) or in a cell.
+    TDocxPlace PlaceOf(const TDocxParagraph& paragraph) const;
     // A deep copy of the row is inserted right after it; field names and bookmarks in the
     // copy are made unique. The copy's index (from 1) is returned.
     int CloneRow(const TDocxTable& table, int row);
@@ -219,4 +246,5 @@ private:
     pugi::xml_node rowCacheTable_;
     pugi::xml_node rowCacheNode_;
     int rowCacheRow_ = 0;
+    bool modified_ = false;
 };

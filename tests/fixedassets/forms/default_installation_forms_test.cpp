@@ -5686,7 +5686,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TStorePathHooks.EditConfigurations"), "the configuration administrator: later work"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
-        {QStringLiteral("TConfigLookups.WordSupport"), "the printing through Word: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TGxJournalServices.CalcSalRemainders"), "the settlements journal: later work"},
         {QStringLiteral("TGxJournalServices.ViewDocFromRow"), "the document registers: later work"},
@@ -5701,7 +5700,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
-        {QStringLiteral("TWordTemplateSeam.InstalledWordVersion"), "the Word-template interpreter: later work"},
         {QStringLiteral("TWordTemplateSeam.Run"), "the Word-template interpreter: later work"},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
     };

@@ -158,6 +158,36 @@ TEST_F(DocxDocument, RemovedFieldLeavesNoRunAndNoBookmark)
     EXPECT_EQ(Message([&] { f.SetResult(QStringLiteral("x")); }), QStringLiteral("Поле формы уже удалено из документа"));
 }
 
+// A field replaced by its text leaves the text in the result's format and nothing of the
+// field: no field characters, no field, no bookmark of its name; the column of a cell's field
+// counts over the grid.
+TEST_F(DocxDocument, FieldReplacedByItsTextLeavesOnlyTheText)
+{
+    const std::string bold = "<w:rPr><w:b/></w:rPr>";
+    const std::string body = Para(Text("Итого: ") + "<w:bookmarkStart w:id=\"0\" w:name=\"Sum\"/>" +
+                                  Field("Sum", "zsql»Fml»»СУММА»", "     ", bold) + "<w:bookmarkEnd w:id=\"0\"/>" + Text(" руб.")) +
+                             Table(Row(Cell(Text("a"), 2) + Cell(Field("C", "c", "z"))));
+    const QString p = Make(body + A4Section());
+    TDocxDocument d;
+    d.Open(p);
+    EXPECT_EQ(d.FormFields().at(0).Column(), 0);
+    EXPECT_EQ(d.FormFields().at(1).Column(), 3);
+    TDocxFormField f = d.FormFields().at(0);
+    f.ReplaceWithText(QStringLiteral("12.50"));
+    EXPECT_EQ(Names(d), std::vector<std::string>{"C"});
+    EXPECT_FALSE(d.HasBookmark(QStringLiteral("Sum")));
+    EXPECT_EQ(d.Paragraphs().at(0).Text(), QStringLiteral("Итого: 12.50 руб."));
+    EXPECT_EQ(Message([&] { f.SetResult(QStringLiteral("x")); }), QStringLiteral("Поле формы уже удалено из документа"));
+    d.Save();
+    pugi::xml_document x;
+    ASSERT_TRUE(Parse(p, x));
+    EXPECT_FALSE(x.select_node("//w:body/w:p[1]//w:fldChar"));
+    EXPECT_FALSE(x.select_node("//w:body/w:p[1]//w:instrText"));
+    const pugi::xpath_node run = x.select_node("//w:r[w:t='12.50']");
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run.node().select_node("w:rPr/w:b"));
+}
+
 TEST_F(DocxDocument, RewrittenItemIsNamedAndShown)
 {
     const QString p = Make(Para(Field("Text1", "zsql»Fml»a»1»", "1")) + Para(Field("Text2", "zsql»Fml»b»2»", "2")));
