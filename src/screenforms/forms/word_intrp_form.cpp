@@ -266,8 +266,12 @@ TFWordIntrp::TFWordIntrp(int copies, TMasOb* array, TEvaluate* evaluator, TEvIds
         for (int i = 0; i < params_->Count(); ++i) {
             const TAnyParam* param = params_->Item(i);
             if (!param) continue;
-            ownIds_->AddId(std::make_unique<TEvIdConst>(param->GetName(), param->GetName(),
-                                                        Number_Value(param->GetValue()), QString(), TEvGroup()));
+            // A set that already names the parameter (a window made again over it) takes the value.
+            if (auto* known = dynamic_cast<TEvIdConst*>(ownIds_->Find(TEvSId(param->GetName()))))
+                known->SetValue(Number_Value(param->GetValue()));
+            else
+                ownIds_->AddId(std::make_unique<TEvIdConst>(param->GetName(), param->GetName(),
+                                                            Number_Value(param->GetValue()), QString(), TEvGroup()));
         }
     }
     FormCreate();
