@@ -5,6 +5,11 @@
 // the converter or a program for .docx is told.
 
 #include "formula/ev_id_const.h"
+#include "screenforms/form_store_fixture.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/print_form_interpr.h"
+#include "screenforms/print_interpr.h"
+#include "platform/office/docx_document.h"
 #include "formula/evaluate.h"
 #include "platform/office/docx_fixture.h"
 #include "screenforms/forms/word_intrp_form.h"
@@ -17,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -78,6 +84,21 @@ int PdfPages(const QString& pdf)
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
         if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+// Whether the first page of the PDF file has anything drawn on it.
+bool HasInk(const QString& pdf)
+{
+    const QString png = pdf + QStringLiteral("-page");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-singlefile"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, png});
+    if (!p.waitForFinished(30000)) return false;
+    const QImage image(png + QStringLiteral(".png"));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) return true;
+    return false;
 }
 
 int fieldNo = 0;
@@ -303,11 +324,14 @@ TEST_F(WordIntrpWindow, PrintingPreviewAndAPrintMode)
     QTest::mouseClick(Button(*w, "bPrint"), Qt::LeftButton);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(PdfPages(target), 4);
+    EXPECT_TRUE(HasInk(target));
 
     int previewPages = -1;
     WhenShown([&](QDialog* preview) {
         auto* view = preview->findChild<QPdfView*>(QStringLiteral("pdfView"));
         previewPages = view && view->document() ? view->document()->pageCount() : -2;
+        // The view draws its pages in the background.
+        Wait([] { return false; }, 1500);
         Picture(preview, "word_intrp_preview");
         preview->reject();
     });
@@ -376,3 +400,85 @@ TEST_F(WordIntrpWindow, AWorkstationWithoutTheOfficePrograms)
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
 }
+
+namespace {
+
+class WordTemplatePrint : public FormStoreTest {
+protected:
+    void SetUp() override
+    {
+        FormStoreTest::SetUp();
+        if (HasFailure()) return;
+        previous = QDir::currentPath();
+        QDir::setCurrent(templates.Path());
+        InstallWordIntrp();
+    }
+    void TearDown() override
+    {
+        WordTemplateSeam() = {};
+        QDir::setCurrent(previous);
+        FormStoreTest::TearDown();
+    }
+    TempFolder templates;
+    QString previous;
+    TMasOb array;
+};
+
+}  // namespace
+
+// A printed form that is a .docx template reaches the window from Print: its parameters are
+// asked first (cancelled: nothing opens and Print answers 2), then the window forms the
+// document, and closing it lets Print answer 1.
+TEST_P(WordTemplatePrint, PrintOpensTheWindow)
+{
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(WriteDocx(templates.File(QStringLiteral("schet.docx")), Para(Fml("KOEF*2")) + A4Section()));
+    TPWMan::TPWItem item;
+    item.Alias = QStringLiteral("SCHET");
+    item.Caption = Q(u"Счет");
+    item.TemplateFile = QStringLiteral("schet.docx");
+    item.WordVersion = -1;
+    item.Params.Add(QStringLiteral("KOEF"))->SetValue(TMValue(5.0));
+    GetPWMan().SaveItem(5, item, item.Alias);
+
+    int asked = 0;
+    bool confirm = false;
+    WordTemplateSeam().AskParams = [&](TAnyParams& params, const QString&) {
+        ++asked;
+        params.Item(0)->SetValue(TMValue(7.0));
+        return confirm;
+    };
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        confirm = answer;
+        QString status;
+        bool shown = false;
+        if (answer) {
+            auto poll = std::make_shared<std::function<void()>>();
+            *poll = [&, poll] {
+                auto* w = dynamic_cast<TFWordIntrp*>(QApplication::activeModalWidget());
+                if (!w || w->Running() || w->findChild<QPushButton*>(QStringLiteral("bStop"))->text() != Q(u"Закрыть")) {
+                    QTimer::singleShot(10, *poll);
+                    return;
+                }
+                shown = true;
+                status = w->findChild<QLabel*>(QStringLiteral("lStatus"))->text();
+                TDocxDocument doc;
+                doc.Open(w->WorkingCopy());
+                EXPECT_EQ(doc.Paragraphs().front().Text(), QStringLiteral("14"));
+                QTest::keyClick(w, Qt::Key_Escape);
+            };
+            QTimer::singleShot(0, *poll);
+        }
+        TPrintInterpr printer(&array, false, true);
+        ASSERT_TRUE(printer.Load(QStringLiteral("SCHET"), QString()));
+        EXPECT_EQ(printer.Print(1), answer ? 1 : 2);
+        EXPECT_EQ(shown, answer);
+        if (answer) EXPECT_EQ(status, Q(u"Документ сформирован"));
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WordTemplatePrint, ::testing::Values(TestDriver::Sqlite),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
