@@ -296,7 +296,7 @@ qintptr TWIntrpThread::StepDetail(int code, TMasOb* array, void* extra)
 
 QString TWIntrpThread::DocumentName(int index) const
 {
-    if (in_.MarkedRows && index >= 0 && index < in_.MarkedRows->size()) return in_.MarkedRows->at(index);
+    if (byMarks_ && index >= 0 && index < in_.MarkedRows->size()) return in_.MarkedRows->at(index);
     if (!in_.PrintAll) return in_.TemplateFile;
     TDataSet* data = in_.Array ? in_.Array->GetDataSet() : nullptr;
     return W(WordRunText::RecordNumber) + QString::number(data ? data->RecNo() : index + 1);
@@ -306,7 +306,7 @@ bool TWIntrpThread::ChooseDocument(int& index, bool& first)
 {
     TDataSet* data = in_.Array ? in_.Array->GetDataSet() : nullptr;
     if (!data) return false;
-    if (in_.MarkedRows && !in_.MarkedRows->isEmpty()) {
+    if (byMarks_) {
         for (;;) {
             if (index >= in_.MarkedRows->size()) return false;
             if (data->Locate(in_.MarkedKeyField, Variant(in_.MarkedRows->at(index)))) break;
@@ -338,7 +338,7 @@ QString TWIntrpThread::TemplatePath() const
     // Templates come only from the templates folder: a name is a bare file name there.
     const auto refuse = [&] { throw Exception(W(WordRunText::TemplateOutside) + in_.TemplateFile); };
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name == u"." ||
-        name.contains(QStringLiteral("..")))
+        name == u"..")
         refuse();
     QString folder;
     bool configured = false;
@@ -346,7 +346,8 @@ QString TWIntrpThread::TemplatePath() const
         folder = *in_.TemplatesFolder;
         configured = !folder.isEmpty();
     } else if (TConfigDB* cfg = GetConfigDB()) {
-        configured = cfg->GetStr(QStringLiteral("cfg_p_st"), folder, 0);
+        // A parameter left blank counts as none.
+        configured = cfg->GetStr(QStringLiteral("cfg_p_st"), folder, 0) && !folder.trimmed().isEmpty();
     }
     if (configured) {
         const QString full = QFileInfo(folder.trimmed()).absoluteFilePath();
@@ -756,6 +757,8 @@ void TWIntrpThread::Run()
     // A caller without the places' set gets one made from the array.
     if (!in_.PlaceIds && in_.Array && !in_.PrintAll) RenewPlaceIds();
     const bool printing = in_.PrintAll || in_.PrintNow;
+    // The series is the marked rows when there are any at the start, even once all are printed.
+    byMarks_ = in_.PrintAll && in_.MarkedRows && !in_.MarkedRows->isEmpty();
     int index = 0;
     bool first = true;
     for (;;) {
@@ -777,7 +780,7 @@ void TWIntrpThread::Run()
         const bool printed = !documentFailed_ && !stop_ && PrintDocument();
         if (!printed) out_.NotPrinted << DocumentName(index);
         if (!in_.PrintAll) return;
-        if (in_.MarkedRows && !in_.MarkedRows->isEmpty()) {
+        if (byMarks_) {
             if (printed) in_.MarkedRows->removeAt(index);
             else ++index;
         }

@@ -151,6 +151,7 @@ private:
     bool functionDeclined_ = false;
     std::unique_ptr<TTable> table_;
     bool notFirst_ = false;
+    bool byMarks_ = false;
     bool documentFailed_ = false;
 };
 

@@ -23,13 +23,18 @@ void TWordServer::GotoStart()
     where_ = TWhere::Start;
     field_ = TDocxFormField();
     paragraph_ = TDocxParagraph();
+    gone_ = false;
 }
 
 bool TWordServer::GotoField(int index)
 {
     const std::vector<TDocxFormField> fields = document_->FormFields();
     if (index < 0 || index >= int(fields.size())) return false;
-    GotoField(fields[size_t(index)]);
+    where_ = TWhere::InField;
+    field_ = fields[size_t(index)];
+    paragraph_ = TDocxParagraph();
+    index_ = index;
+    gone_ = false;
     return true;
 }
 
@@ -38,28 +43,47 @@ void TWordServer::GotoField(const TDocxFormField& field)
     where_ = TWhere::InField;
     field_ = field;
     paragraph_ = TDocxParagraph();
+    gone_ = false;
+    index_ = IndexOf(field);
 }
 
 bool TWordServer::NextField()
 {
-    std::vector<TDocxFormField> fields;
-    switch (where_) {
-    case TWhere::Start: fields = document_->FormFields(); break;
-    case TWhere::ParagraphEnd: fields = document_->FormFieldsAfter(paragraph_); break;
-    case TWhere::InField:
-    case TWhere::AfterField: {
-        const std::vector<TDocxFormField> all = document_->FormFields();
-        for (size_t i = 0; i < all.size(); ++i)
-            if (all[i] == field_) {
-                fields.assign(all.begin() + qsizetype(i) + 1, all.end());
-                break;
-            }
-        break;
+    const std::vector<TDocxFormField> all = document_->FormFields();
+    int next = -1;
+    if (where_ == TWhere::Start) {
+        next = 0;
+    } else if ((where_ == TWhere::InField || where_ == TWhere::AfterField) && !field_.IsNull()) {
+        for (size_t i = 0; i < all.size() && next < 0; ++i)
+            if (all[i] == field_) next = int(i) + 1;
+    } else if (gone_) {
+        // The field at the cursor has gone: the one that followed it stands at its index now.
+        next = index_;
+    } else if (where_ == TWhere::ParagraphEnd) {
+        const std::vector<TDocxFormField> after = document_->FormFieldsAfter(paragraph_);
+        if (after.empty()) return false;
+        GotoField(after.front());
+        return true;
     }
-    }
-    if (fields.empty()) return false;
-    GotoField(fields.front());
-    return true;
+    if (next < 0 || next >= int(all.size())) return false;
+    return GotoField(next);
+}
+
+int TWordServer::IndexOf(const TDocxFormField& field) const
+{
+    const std::vector<TDocxFormField> all = document_->FormFields();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == field) return int(i);
+    return -1;
+}
+
+void TWordServer::FieldGone(const TDocxParagraph& paragraph, int index)
+{
+    index_ = index;
+    where_ = TWhere::ParagraphEnd;
+    field_ = TDocxFormField();
+    paragraph_ = paragraph;
+    gone_ = true;
 }
 
 void TWordServer::GotoAfterField()
@@ -72,6 +96,7 @@ void TWordServer::GotoParagraphEnd(const TDocxParagraph& paragraph)
     where_ = TWhere::ParagraphEnd;
     field_ = TDocxFormField();
     paragraph_ = paragraph;
+    gone_ = false;
 }
 
 bool TWordServer::GotoCell(int table, int row, int column)
@@ -113,6 +138,27 @@ void TWordServer::InsertFormField(const QString& text)
     field_ = inserted;
     paragraph_ = TDocxParagraph();
     where_ = TWhere::AfterField;
+    gone_ = false;
+}
+
+void TWordServer::Insert(const QString& text)
+{
+    if (!IsInFormField()) throw Exception(Text(WordText::NotInField));
+    const TDocxParagraph paragraph = field_.Paragraph();
+    const int index = IndexOf(field_);
+    TDocxFormField field = field_;
+    field.ReplaceWithText(text);
+    FieldGone(paragraph, index);
+}
+
+void TWordServer::ClearField()
+{
+    if (!IsInFormField()) throw Exception(Text(WordText::NotInField));
+    const TDocxParagraph paragraph = field_.Paragraph();
+    const int index = IndexOf(field_);
+    TDocxFormField field = field_;
+    field.Remove();
+    FieldGone(paragraph, index);
 }
 
 void TWordServer::InsertPicture(const QString& path)
@@ -123,12 +169,18 @@ void TWordServer::InsertPicture(const QString& path)
     ReadPictureInfo(bytes);  // an unknown format is refused before the document changes
     if (!IsInFormField()) {
         InsertFormField(QString());
-        where_ = TWhere::InField;
+        GotoField(field_);
+        const TDocxParagraph paragraph = field_.Paragraph();
+        TDocxFormField field = field_;
+        field.InsertPicture(bytes);
+        GotoParagraphEnd(paragraph);
+        return;
     }
     const TDocxParagraph paragraph = field_.Paragraph();
+    const int index = IndexOf(field_);
     TDocxFormField field = field_;
     field.InsertPicture(bytes);
-    GotoParagraphEnd(paragraph);
+    FieldGone(paragraph, index);
 }
 
 void TWordServer::SetDocVar(const QString& name, const QString& value) { document_->SetVariable(name, value); }

@@ -34,6 +34,9 @@ public:
     bool GotoField(int index);
     void GotoField(const TDocxFormField& field);
     // Into the next form field after the cursor; false, the cursor unmoved, at the last one.
+    // After the field at the cursor has left the document through the server (Insert,
+    // ClearField, a picture) the next is the one that followed it. A field removed through
+    // another handle leaves the cursor's copy dangling: the cursor is set anew after that.
     bool NextField();
     // Just after the field the cursor is in.
     void GotoAfterField();
@@ -51,6 +54,10 @@ public:
     int GetVersion() const { return 9; }
     // A text form field with the default text at the cursor; the cursor goes just after it.
     void InsertFormField(const QString& text);
+    // The text takes the place of the field the cursor is in (a filled formula).
+    void Insert(const QString& text);
+    // The field the cursor is in leaves the document (an empty result).
+    void ClearField();
     // The picture file embedded at the cursor: a field the cursor is in gives way to it.
     void InsertPicture(const QString& path);
     void SetDocVar(const QString& name, const QString& value);
@@ -93,12 +100,19 @@ public:
 private:
     enum class TWhere { Start, InField, AfterField, ParagraphEnd };
     void Write(const QString& text);
+    // The cursor after the field at it has gone: in its paragraph, NextField going on with the
+    // field that followed.
+    void FieldGone(const TDocxParagraph& paragraph, int index);
+    int IndexOf(const TDocxFormField& field) const;
 
     TDocxDocument* document_;
     bool dirtyCache_ = false;
     TWhere where_ = TWhere::Start;
     TDocxFormField field_;
     TDocxParagraph paragraph_;
+    // The field's index in document order when the cursor went into it.
+    int index_ = -1;
+    bool gone_ = false;
 };
 
 }  // namespace WordCtl

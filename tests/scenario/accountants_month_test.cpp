@@ -44,6 +44,9 @@
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_man.h"
 #include "screenforms/forms/mas_grid.h"
+#include "screenforms/forms/word_setup_dialogs.h"
+#include "screenforms/word_setup.h"
+#include "configdb/forms/config_form.h"
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xr_view_form.h"
@@ -2518,6 +2521,47 @@ MONTH_STEP(TheNotebookInRichText)
     QApplication::processEvents();
     ASSERT_TRUE(WriteParamText({QStringLiteral("NOTES"), S("Имя файла записной книжки"), 2, true, QStringLiteral("Notes.txt")},
                                QStringLiteral("Notes.txt")));
+}
+
+// The printing of .docx documents on this workstation: "Конфигурация2", its page "Печать
+// документов" and the button "Поддержка печати документов .docx..." tell what the workstation has
+// for printing and opening filled documents; the accountant clears "Показывать этот диалог при
+// каждом запуске", which is kept at once, also when "Конфигурация" is cancelled.
+MONTH_STEP(TheSupportOfDocxPrinting)
+{
+    // The logon brought the settings of document printing up to date, silently.
+    EXPECT_EQ(GetWordEngineVersion(), 2);
+    ASSERT_TRUE(GetWordShowDialog());
+    const size_t from = s.prompts.shown().size();
+    auto support = std::make_shared<bool>(false);
+    auto config = WhenModal<TFKConfig>([&](TFKConfig* dialog) {
+        const int index = dialog->pcPages->indexOf(dialog->tsEditor);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(dialog->pcPages->tabText(index).remove(u'&'), S("Печать документов"));
+        QTabBar* bar = dialog->pcPages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(dialog->pcPages->currentWidget(), dialog->tsEditor);
+        auto* button = Child<QPushButton>(dialog->tsEditor, "gbWordSupport");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), S("Поддержка печати документов .docx..."));
+        support = WhenModal<TSetWordPrt>([&](TSetWordPrt* d) {
+            EXPECT_EQ(d->windowTitle(), S("Поддержка печати документов .docx"));
+            auto* show = Child<QCheckBox>(d, "cbShowDialog");
+            ASSERT_NE(show, nullptr);
+            EXPECT_TRUE(show->isChecked());
+            s.Picture(QStringLiteral("docx_support"), d);
+            QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(8, show->height() / 2));
+            EXPECT_FALSE(GetWordShowDialog());
+            QTest::mouseClick(Child<QPushButton>(d, "bClose"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Конфигурация2")), S("Конфигурация2")));
+    EXPECT_TRUE(*config);
+    EXPECT_TRUE(*support);
+    EXPECT_FALSE(GetWordShowDialog());
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 MONTH_STEP(AUserOfHisOwnRole)

@@ -392,6 +392,7 @@ TEST_P(WordRun, DetailArraysTableFormsAndSourcesThatFail)
         {"a named query that is missing", TableItem("TableSQL", "", "NETU_Q"), QString()},
         {"a query file that is no query store", TableItem("TableSQL(../x.dat)", "", "GOODS_Q"), Q(u"Недопустимый файл запросов в шаблоне: ../x.dat")},
         {"a table the dictionary lacks", TableItem("TableReg", "", "NETU"), QString()},
+        {"a picture whose place is missing", Image("DOC@NETU"), QString()},
     };
     bool printed = false;
     in.PrintNow = true;
@@ -400,16 +401,60 @@ TEST_P(WordRun, DetailArraysTableFormsAndSourcesThatFail)
         SCOPED_TRACE(c.name);
         ScriptedPrompts prompts;
         prompts.Answer(1, c.message);
-        Template(Para(TableItem("Table", "TOVS", "DDF_LINES", "", 1)) + Table(rows, 1) + Para(c.item) + Table(rows, 1));
+        const bool picture = QByteArray(c.name).contains("picture");
+        Template(Para(TableItem("Table", "TOVS", "DDF_LINES", "", 1)) + Table(rows, 1) + Para(c.item) + (picture ? "" : Table(rows, 1)));
         EXPECT_FALSE(Run());
         EXPECT_TRUE(out.Failed);
         EXPECT_FALSE(printed);
         EXPECT_EQ(out.NotPrinted, QStringList{QStringLiteral("t.docx")});
         ASSERT_EQ(prompts.shown().size(), 1u);
     }
+    // A picture of the row comes from the detail array's place: a name is no picture.
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(1, Q(u"Неизвестный формат рисунка"));
+        Template(Para(TableItem("Table", "TOVS", "DDF_LINES", "", 1)) + Table(Row(Cell(Image("_FIELDS@NAIM", true))), 1));
+        EXPECT_FALSE(Run());
+        EXPECT_FALSE(printed);
+        ASSERT_EQ(prompts.shown().size(), 1u);
+    }
+    // A function the program lacks fails the document before it is opened.
+    type->Info.Function = QStringLiteral("WordRunNetu");
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(1, Q(u"Не найдена функция\nWordRunNetu"));
+        Template(Para(Fml("DOC.NOMER")));
+        statuses.clear();
+        EXPECT_FALSE(Run());
+        EXPECT_FALSE(printed);
+        EXPECT_EQ(statuses.filter(Q(u"Открытие")).size(), 0);
+    }
     array.SetDataSet(nullptr);
     GetTTypeMan()->GetItems().Clear();
     GetTTypeMan()->Loaded = false;
+}
+
+// In document-file mode the document is only opened and printed: nothing of it is filled,
+// and it stays where it was.
+TEST_P(WordRun, ADocumentFileIsOnlyOpenedAndPrinted)
+{
+    ScriptedPrompts prompts;
+    TempFolder texts;
+    const QString file = texts.File(QStringLiteral("letter.docx"));
+    ASSERT_TRUE(WriteDocx(file, Para(Fml("DOC.NOMER")) + A4Section()));
+    const QByteArray before = ReadEntry(file, "word/document.xml");
+    in.DocumentFile = true;
+    in.TemplateFile = file;
+    in.PrintNow = true;
+    in.Copies = 3;
+    QStringList printed;
+    in.PrintSink = [&](const QString& f, int copies) { printed << f + u'/' + QString::number(copies); };
+    Run();
+    EXPECT_EQ(printed, QStringList{file + QStringLiteral("/3")});
+    EXPECT_TRUE(statuses.contains(Q(u"Открытие документа")));
+    EXPECT_FALSE(statuses.contains(Q(u"Копирование шаблона...")));
+    EXPECT_EQ(ReadEntry(file, "word/document.xml"), before);
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 // A series over marked rows: a row deleted from the table is skipped and stays marked, a
@@ -457,6 +502,17 @@ TEST_P(WordRun, ASeriesOverMarkedRows)
     EXPECT_EQ(out.NotPrintedText(), Q(u"Не напечатаны документы:\n3"));
     EXPECT_EQ(out.PrintedCount, 1);
     EXPECT_TRUE(out.Failed);  // a print mode: the window closes
+
+    // Once every marked row is printed the series ends.
+    printed.clear();
+    marks = QStringList{QStringLiteral("1")};
+    in.OnDocument = [&](TMasOb& a) {
+        a.SetValue(QStringLiteral("DOC@NOMER"), TMValue(data->FieldByName(QStringLiteral("NAIM")).AsString()));
+        a.SetValue(QStringLiteral("DOC@PIC"), TMValue(Blob(Png(2, 2))));
+    };
+    Run();
+    EXPECT_EQ(printed, QStringList{Q(u"Болт/2")});
+    EXPECT_TRUE(marks.isEmpty());
 
     // Without marks every record is a document.
     printed.clear();

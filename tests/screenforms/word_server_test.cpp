@@ -197,3 +197,51 @@ TEST_F(WordServer, DocumentVariablesAndPictures)
 }
 
 }  // namespace
+
+namespace {
+
+// The walk of a run: from the start through every field, each filled or cleared in place, the
+// walk going on with the field that followed.
+TEST_F(WordServer, AWalkFillsEveryFieldInItsPlace)
+{
+    const QString path2 = folder.File(QStringLiteral("walk.docx"));
+    const std::string body =
+        Para(Text("A=") + Field("F1", U8(ItemText(TWordFmlItem("1", "A", "", ""))), "") + Text(" B=") +
+             Field("F2", U8(ItemText(TWordFmlItem("2", "B", "", ""))), "") + Field("F3", "plain", "kept")) +
+        Para(Field("F4", U8(ItemText(TWordFmlItem("3", "C", "", ""))), "") + Text(".")) +
+        Para(Field("F5", U8(ItemText(TWordImageItem("PHOTO", 0))), "")) + A4Section();
+    ASSERT_TRUE(WriteDocx(path2, body));
+    const QString picture = folder.File(QStringLiteral("p.png"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Png(8, 8));
+    }
+    TDocxDocument walked;
+    walked.Open(path2);
+    TWordServer server(walked);
+    QStringList seen;
+    while (server.NextField()) {
+        TWordFmlItem fml;
+        TWordImageItem image;
+        if (server.ReadFml(fml)) {
+            seen << fml.Label;
+            if (fml.Label == u"B") server.ClearField();  // an empty result
+            else server.Insert(QStringLiteral("<") + fml.Formula + u'>');
+        } else if (server.ReadImage(image)) {
+            seen << image.SourceName;
+            server.InsertPicture(picture);
+        } else {
+            seen << server.GetFieldText();
+        }
+    }
+    EXPECT_EQ(seen, QStringList({"A", "B", "plain", "C", "PHOTO"}));
+    ASSERT_EQ(walked.FormFields().size(), 1u);  // the plain field stays
+    EXPECT_EQ(walked.Paragraphs()[0].Text(), "A=<1> B=kept");
+    EXPECT_EQ(walked.Paragraphs()[1].Text(), "<3>.");
+    EXPECT_EQ(MessageOf([&] { server.Insert("x"); }), "Точка вставки стоит не в поле формы");
+    walked.Save();
+    EXPECT_EQ(ReadEntry(path2, "word/media/image1.png"), Png(8, 8));
+}
+
+}  // namespace

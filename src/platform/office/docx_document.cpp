@@ -570,8 +570,7 @@ void TDocxFormField::Remove()
     CheckLive();
     doc_->modified_ = true;
     JoinSpan();
-    const std::string name = Child(FfData(), "w:name").attribute("w:val").value();
-    if (!name.empty()) doc_->RemoveBookmarkNodes(name);
+    RemoveOwnBookmark(Child(FfData(), "w:name").attribute("w:val").value());
     pugi::xml_node parent = begin_.parent();
     const pugi::xml_node stop = end_.next_sibling();
     for (pugi::xml_node n = begin_; n && n != stop;) {
@@ -580,6 +579,23 @@ void TDocxFormField::Remove()
         n = next;
     }
     begin_ = separate_ = end_ = pugi::xml_node();
+}
+
+void TDocxFormField::ReplaceWithText(const QString& text)
+{
+    CheckLive();
+    JoinSpan();
+    doc_->modified_ = true;
+    pugi::xml_node format = Child(begin_, "w:rPr");
+    for (pugi::xml_node n = separate_ ? separate_.next_sibling() : pugi::xml_node(); n && n != end_; n = n.next_sibling())
+        if (Is(n, "w:r") && Child(n, "w:rPr")) {
+            format = Child(n, "w:rPr");
+            break;
+        }
+    pugi::xml_node run = ElementBefore(begin_.parent(), begin_, "w:r");
+    if (format) run.append_copy(format);
+    AppendText(run, text);
+    Remove();
 }
 
 void TDocxFormField::SetDefault(const QString& text)
@@ -611,22 +627,34 @@ void TDocxFormField::InsertPicture(const QByteArray& bytes)
     doc_->InsertPictureAt(*this, bytes);
 }
 
-void TDocxFormField::ReplaceWithText(const QString& text)
+// The field's own bookmark stands around it in its paragraph: looked for there, so that a
+// long table's fields are replaced or removed without a walk over the whole document each;
+// one that reaches beyond the paragraph is looked for everywhere.
+void TDocxFormField::RemoveOwnBookmark(const std::string& name)
 {
-    SetResult(text);
-    const std::string name = Child(FfData(), "w:name").attribute("w:val").value();
-    if (!name.empty()) doc_->RemoveBookmarkNodes(name);
-    // The result's runs stay; the runs from the field's start to its separator, and its end,
-    // go.
-    pugi::xml_node parent = begin_.parent();
-    const pugi::xml_node stop = separate_.next_sibling();
-    for (pugi::xml_node n = begin_; n && n != stop;) {
-        const pugi::xml_node next = n.next_sibling();
-        if (!Is(n, "w:bookmarkStart") && !Is(n, "w:bookmarkEnd")) parent.remove_child(n);
-        n = next;
+    if (name.empty()) return;
+    const pugi::xml_node parent = begin_.parent();
+    std::vector<pugi::xml_node> starts, ends;
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+        const char* tag = n.name();
+        if (std::strncmp(tag, "w:bookmark", 10) != 0) continue;
+        if (std::strcmp(tag + 10, "Start") == 0 && name == n.attribute("w:name").value()) starts.push_back(n);
+        else if (std::strcmp(tag + 10, "End") == 0) ends.push_back(n);
     }
-    parent.remove_child(end_);
-    begin_ = separate_ = end_ = pugi::xml_node();
+    if (starts.empty()) return;
+    std::vector<pugi::xml_node> marks;
+    for (const pugi::xml_node& start : starts) {
+        const std::string id = start.attribute("w:id").value();
+        const auto end = std::find_if(ends.begin(), ends.end(), [&](const pugi::xml_node& e) { return id == e.attribute("w:id").value(); });
+        if (end == ends.end()) {
+            doc_->RemoveBookmarkNodes(name);
+            return;
+        }
+        marks.push_back(start);
+        marks.push_back(*end);
+    }
+    for (pugi::xml_node n : marks) n.parent().remove_child(n);
+    doc_->modified_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -92,14 +92,13 @@ public:
     void SetResult(const QString& text);
     // The whole field leaves the document, with the bookmark of its name.
     void Remove();
+    // The field gives way to the text, in the format of the result's first run.
+    void ReplaceWithText(const QString& text);
     // The item is rewritten in place: the default and the result become the text, and the
     // field is named "zsqlTextField".
     void SetDefault(const QString& text);
     // The field gives way to the picture, embedded and inline.
     void InsertPicture(const QByteArray& bytes);
-    // The field gives way to the text, in the format of the result's first run: the text
-    // stays, the field and the bookmark of its name go.
-    void ReplaceWithText(const QString& text);
 
 private:
     friend class TDocxDocument;
@@ -108,6 +107,7 @@ private:
     void CheckLive() const;
     pugi::xml_node FfData() const;
     void JoinSpan();
+    void RemoveOwnBookmark(const std::string& name);
 
     TDocxDocument* doc_ = nullptr;
     // The runs of the begin, separate (may be null) and end field characters.

@@ -55,14 +55,19 @@ void TSetWordPrt::Build(const QString& converter, const QString& viewer)
     setWindowTitle(T(WordText::SetupCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
+    // The wrapped texts take a fixed width, so that each gets the height of its own lines.
+    constexpr int kTextWidth = 440;
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* explanation = Named(new QLabel(T(WordText::SetupExplanation), this), "lExplanation");
     explanation->setWordWrap(true);
+    explanation->setFixedWidth(kTextWidth);
     layout->addWidget(explanation);
 
     const auto status = [&](const char* name, const QString& program, const char16_t* found, const char16_t* missing) {
         auto* label = Named(new QLabel(this), name);
         label->setWordWrap(true);
+        label->setFixedWidth(kTextWidth);
         if (program.isEmpty()) {
             label->setText(T(missing));
             label->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -89,8 +94,6 @@ void TSetWordPrt::Build(const QString& converter, const QString& viewer)
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    setMinimumWidth(460);
-    resize(480, sizeHint().height());
     close->setFocus();
 }
 

@@ -587,3 +587,75 @@ TEST_F(DocxDocument, FailedSaveLeavesTheOldDocumentWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// Every change marks the document modified; reading never does; opening and saving clear it.
+TEST_F(DocxDocument, EveryChangeMarksTheDocumentModified)
+{
+    const std::string row = Row(Cell(Text("a")) + Cell(Field("C", "c", "c")));
+    const QString p = Make(Para(Field("A", "a", "1") + Field("B", "b", "2")) + Table(row + row, 2) + Para(Text("end")) +
+                           A4Section());
+    const std::pair<const char*, std::function<void(TDocxDocument&)>> changes[] = {
+        {"result", [](TDocxDocument& d) { d.FormFields()[0].SetResult("x"); }},
+        {"default", [](TDocxDocument& d) { d.FormFields()[0].SetDefault("x"); }},
+        {"remove", [](TDocxDocument& d) { d.FormFields()[0].Remove(); }},
+        {"picture", [](TDocxDocument& d) { d.FormFields()[0].InsertPicture(Png(10, 10)); }},
+        {"variable", [](TDocxDocument& d) { d.SetVariable("V", "1"); }},
+        {"bookmark", [](TDocxDocument& d) { d.AddBookmark("M", d.FormFields()[1]); }},
+        {"row", [](TDocxDocument& d) { d.CloneRow(d.Tables()[0], 1); }},
+        {"delete row", [](TDocxDocument& d) { d.DeleteRow(d.Tables()[0], 1); }},
+        {"split", [](TDocxDocument& d) { d.SplitTable(d.Tables()[0], 2); }},
+        {"paragraph", [](TDocxDocument& d) { d.RemoveParagraph(d.Paragraphs().back()); }},
+        {"page", [](TDocxDocument& d) { d.SetPageSetup(1, TDocxPageSetup{2100, 2970, false, 200, 200, 200, 200, 100, 100, 0}); }},
+        {"new field", [](TDocxDocument& d) { d.InsertFormField(d.Paragraphs().back(), nullptr, "n"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        TDocxDocument d;
+        d.Open(p);
+        // Reading everything changes nothing.
+        for (TDocxFormField& f : d.FormFields()) (void)(f.Default() + f.Result() + f.Name());
+        (void)d.Variable("V");
+        (void)d.FormFieldsAfter(d.Paragraphs().front());
+        (void)d.PlaceOf(d.Tables()[0].CellParagraph(2, 2));
+        EXPECT_FALSE(d.Modified());
+        change(d);
+        EXPECT_TRUE(d.Modified());
+        d.SaveAs(Path("out.docx"));
+        EXPECT_FALSE(d.Modified());
+    }
+}
+
+// A field inserted by the program is a text form field like any other: after a save it is
+// found again, in its place, with its default and its result.
+TEST_F(DocxDocument, AnInsertedFieldIsFoundAgainInItsPlace)
+{
+    const std::string row = Row(Cell(Text("a")) + Cell(Text("b")));
+    const QString p = Make(Para(Field("A", "a", "1") + Text(" tail")) + Table(row + row, 2) + A4Section());
+    TDocxDocument d;
+    d.Open(p);
+    TDocxFormField first = d.FormFields()[0];
+    d.InsertFormField(first.Paragraph(), &first, "after A");
+    d.InsertFormField(d.Tables()[0].CellParagraph(2, 2), nullptr, "in a cell");
+    EXPECT_EQ(d.PlaceOf(d.Tables()[0].CellParagraph(2, 2)), (TDocxPlace{1, 2, 2}));
+    EXPECT_EQ(d.PlaceOf(d.Paragraphs()[0]), TDocxPlace());
+    EXPECT_EQ(d.ParagraphBefore(d.Tables()[0]).Node(), d.Paragraphs()[0].Node());
+    d.Save();
+
+    TDocxDocument again;
+    again.Open(p);
+    const std::vector<TDocxFormField> fields = again.FormFields();
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[1].Default(), "after A");
+    EXPECT_EQ(fields[1].Result(), "after A");
+    EXPECT_EQ(fields[2].Default(), "in a cell");
+    EXPECT_EQ(fields[2].Place(), (TDocxPlace{1, 2, 2}));
+    EXPECT_EQ(again.Paragraphs()[0].Text(), "1after A tail");
+    EXPECT_EQ(again.FormFields(again.Paragraphs()[0]).size(), 2u);
+    const std::vector<TDocxFormField> after = again.FormFieldsAfter(again.Paragraphs()[0]);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].Default(), "in a cell");
+}
+
+}  // namespace
