@@ -5,6 +5,7 @@
 #include "formula/ev_id_const.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
+#include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
 #include "platform/office/office_messages.h"
 #include "reports/xr_printout_messages.h"
@@ -437,10 +438,18 @@ void TFWordIntrp::FormClose()
     outcome_.Folder.reset();
 }
 
+void TFWordIntrp::CheckDocument() const
+{
+    const QString& copy = outcome_.WorkingCopy;
+    if (copy.isEmpty() || !QFileInfo::exists(copy)) throw Exception(WordRunMsg(WordRunText::NoDocument) + copy);
+    // A copy damaged since the run is told as the .docx back end reads it.
+    TDocxDocument().Open(copy);
+}
+
 QString TFWordIntrp::MakePdf()
 {
+    CheckDocument();
     const QString copy = outcome_.WorkingCopy;
-    if (copy.isEmpty() || !QFileInfo::exists(copy)) throw Exception(WordRunMsg(WordRunText::NoDocument) + copy);
     QString folder = outcome_.Folder && outcome_.Folder->isValid() ? outcome_.Folder->path() : QString();
     if (folder.isEmpty()) {
         outcome_.Folder = std::make_unique<QTemporaryDir>();
@@ -473,8 +482,8 @@ void TFWordIntrp::bPreviewClick()
 void TFWordIntrp::bEditClick()
 {
     try {
+        CheckDocument();
         const QString copy = outcome_.WorkingCopy;
-        if (copy.isEmpty() || !QFileInfo::exists(copy)) throw Exception(WordRunMsg(WordRunText::NoDocument) + copy);
         const TDesktop& desktop = Desktop();
         if (!desktop.HasDocxProgram || !desktop.HasDocxProgram() || !desktop.OpenDocument ||
             !desktop.OpenDocument(copy))

@@ -76,6 +76,8 @@ private:
     void bPreviewClick();
     void bEditClick();
     void bPrintClick();
+    // The filled document is there and readable; raises the back end's message.
+    void CheckDocument() const;
     // The filled document as it is now, converted to PDF in the run's folder.
     QString MakePdf();
     void PrintSaved(const QString& file, int copies);

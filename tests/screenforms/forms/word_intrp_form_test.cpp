@@ -369,7 +369,6 @@ TEST_F(WordIntrpWindow, AWorkstationWithoutTheOfficePrograms)
     ASSERT_TRUE(Formed(*w));
     const QString noProgram = Q(u"Не найдена программа для документов .docx");
     for (int i = 0; i < 3; ++i) prompts.Answer(1, noProgram);
-    prompts.Answer(1, Q(u"Файл документа не найден:"));
     {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", outputs.Path().toLocal8Bit());
@@ -391,10 +390,19 @@ TEST_F(WordIntrpWindow, AWorkstationWithoutTheOfficePrograms)
     QTest::mouseClick(Button(*w, "bEdit"), Qt::LeftButton);
     EXPECT_EQ(opened, w->WorkingCopy());
 
+    // A working copy damaged, then deleted, after the run.
+    {
+        QFile file(w->WorkingCopy());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a document");
+    }
+    prompts.Answer(1, Q(u"Документ .docx поврежден")).Answer(1, Q(u"Файл документа не найден:"));
+    QTest::mouseClick(Button(*w, "bPreview"), Qt::LeftButton);
     QFile::remove(w->WorkingCopy());
     QTest::mouseClick(Button(*w, "bEdit"), Qt::LeftButton);
-    ASSERT_EQ(prompts.Texts().size(), 4);
-    EXPECT_TRUE(prompts.Texts()[3].startsWith(Q(u"Файл документа не найден:\n")));
+    ASSERT_EQ(prompts.Texts().size(), 5);
+    EXPECT_TRUE(prompts.Texts()[3].startsWith(Q(u"Документ .docx поврежден: "))) << prompts.Texts()[3].toStdString();
+    EXPECT_TRUE(prompts.Texts()[4].startsWith(Q(u"Файл документа не найден:\n")));
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(Button(*w, "bPreview")->isEnabled());
     QTest::keyClick(w.get(), Qt::Key_Escape);
