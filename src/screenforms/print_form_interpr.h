@@ -2,7 +2,7 @@
 // TPrintFormInterpr: the print-form interpreter itself. It loads a stored printed form by
 // alias over a document's common places, binds the document data function, and either lays
 // the designed form out into pages for the preview or the printer, or hands a Word template
-// to the Word-template interpreter (a seam that the Word work fills).
+// to the window of the Word-template interpreter (through a seam the widgets library fills).
 
 #include "screenforms/doc_data_function.h"
 #include "screenforms/print_controls.h"
@@ -48,12 +48,12 @@ struct TWordTemplateRun {
     bool attachFirst = false;
 };
 
-// Where a Word template leaves the interpreter. Until the Word work fills them the version
-// check passes and a Word template is refused as not available yet.
+// Where a Word template leaves the interpreter; installed at start-up (without them the version
+// check passes and a Word template is refused as not available).
 struct TWordTemplateSeam {
     // The installed Word's major version; 0 or less when no Word is registered.
     std::function<int()> InstalledWordVersion;
-    // Runs the Word-template interpreter's window; true when the document reached Word.
+    // Runs the window "Формирование документа"; false when the window cannot start.
     std::function<bool(const TWordTemplateRun& run)> Run;
     // The dialog "Заполнение параметров" over the parameters marked to be asked; false when
     // cancelled. Installed at start-up by the widgets library.

@@ -66,6 +66,7 @@
 #include "fixedassets/oc_report_param_defaults.h"
 #include "screenforms/forms/print_forms_dialogs.h"
 #include "screenforms/forms/word_setup_dialogs.h"
+#include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/word_setup.h"
 #include "tables/xtable.h"
 
@@ -96,6 +97,8 @@ void InstallProgramServices()
     // the workstation has for printing and opening them.
     InstallWordSetup();
     InstallWordSetupDialogs();
+    // A Word template is filled, previewed, edited and printed in "Формирование документа".
+    InstallWordIntrp();
     // The menu's report items find their templates in the template stores.
     InstallReportManager();
     // Built reports open in their view window.
