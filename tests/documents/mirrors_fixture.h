@@ -280,6 +280,7 @@ protected:
         array->AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("NOTE"), TMValue(QStringLiteral("-")),
                                   QStringLiteral("NOTE"), QStringLiteral("NOTE")));
         array->SetDataSet(table.get());
+        if (extendArray) extendArray(*array);
     }
     // Saving a document as the screen form does: the lord started before the record is
     // written, finished after, cancelled when anything failed; the error text, empty on success.
@@ -316,6 +317,8 @@ protected:
     std::unique_ptr<TDatabase> db;
     std::unique_ptr<TXTable> table;
     std::unique_ptr<TMasOb> array;
+    // Further places of every array MakeArray makes.
+    std::function<void(TMasOb&)> extendArray;
     ScriptedPrompts prompts;
 
 private:
