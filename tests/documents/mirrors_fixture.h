@@ -121,6 +121,7 @@ protected:
                           false);
             }
             SaveQuery(store, QStringLiteral("LOG_BAD"), QStringLiteral("INSERT INTO NO_SUCH_TABLE (A) VALUES (1)"), false);
+            SaveQuery(store, QStringLiteral("ADD_LINE"), QStringLiteral("INSERT INTO LINES (KOD, QTY) VALUES ('C', 3)"), false);
             SaveQuery(store, QStringLiteral("ALL_LINES"), QStringLiteral("SELECT KOD, QTY FROM LINES ORDER BY KOD"), true);
             store.Close();
         }

@@ -375,6 +375,28 @@ TEST_P(MirrorsLord, ATableMethodThatCannotWriteNamesWhatIsMissing)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// After a method that asks for it, the data sets show what the method wrote.
+TEST_P(MirrorsLord, AMethodWithRefreshLetsTheLaterMethodsSeeWhatItWrote)
+{
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh);
+        for (const char* t : {"LST_MIRRORS", "LST_METHODS", "LST_MDATASETS", "LINES"}) Exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        Scheme(QStringLiteral("R"), QStringLiteral("Обновление"));
+        DataSet(QStringLiteral("D"), QStringLiteral("R"), QStringLiteral("SRC"), QStringLiteral("ALL_LINES"));
+        Method(QStringLiteral("M1"), QStringLiteral("R"), 1, QStringLiteral("InTran1"), 3, QStringLiteral("ADD_LINE"), false, {}, refresh);
+        Method(QStringLiteral("M2"), QStringLiteral("R"), 2, QStringLiteral("InTran1"), 2, QStringLiteral("TMirrorTestInspect"));
+        int rows = -1;
+        Inspect() = [&](TMirrorMethod&, TCurvyMirrorsKingdom& kingdom) {
+            TDataSet* ds = kingdom.DataSets.FindByID(QStringLiteral("D"))->DataSet;
+            ds->SetFiltered(false);
+            rows = 0;
+            for (ds->First(); !ds->Eof(); ds->Next()) ++rows;
+        };
+        EXPECT_EQ(SaveDocument(refresh ? 2 : 1, 5), QString());
+        EXPECT_EQ(rows, refresh ? 1 : 0);
+    }
+}
+
 // A method with ON_EXCEPT warns once and the scheme goes on.
 TEST_P(MirrorsLord, AMethodThatMayFailWarnsAndTheSchemeGoesOn)
 {
