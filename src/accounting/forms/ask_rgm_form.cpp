@@ -5,7 +5,11 @@
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/month_texts.h"
+#include "common/valid_info.h"
 #include "platform/base/exception.h"
+#include "platform/os/export_table.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/mesto.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -233,3 +237,15 @@ bool AskYear(QString& first, QString& last, QWidget* anchor)
     last = y + QStringLiteral("12");
     return true;
 }
+
+void TGm_rasSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMasOb*)
+{
+    if (!info || !place) return;
+    QString text = place->Value.AsString();
+    info->Apply = AskRgm(text, dynamic_cast<QWidget*>(place->Control));
+    if (info->Apply) info->Value = TMValue(text);
+}
+
+namespace {
+const TExportRegistration regGmRasSpr("TGm_rasSpraction", &TGm_rasSpraction);
+}  // namespace

@@ -52,3 +52,10 @@ bool AskRgm(QString& text, QWidget* anchor = nullptr);
 bool AskPeriod(QString& first, QString& last, QWidget* anchor = nullptr);
 // The year of `first` (or of the current reporting period when empty): January and December.
 bool AskYear(QString& first, QString& last, QWidget* anchor = nullptr);
+
+struct TFieldActionEnv;
+struct TF7Info;
+class TMasOb;
+class TMesto;
+// F7 on a document's settlement month: the month chosen below the place's control.
+void TGm_rasSpraction(const TFieldActionEnv& env, TF7Info* info, TMesto* place, TMasOb* array);
