@@ -4,6 +4,7 @@
 // there, the texts by index with and without the code, and a place's value into a field.
 
 #include "accounting/currency_details.h"
+#include "commondb/table_state.h"
 #include "formula/currency_names.h"
 #include "platform/db/query.h"
 #include "support/memory_data_set.h"
@@ -145,6 +146,34 @@ TEST_P(CurrencyDetails, ACodeNotStoredIsToldOrIsTheRouble)
     EXPECT_EQ(GetValName(QStringLiteral("840"), 12).trimmed(), QStringLiteral("центов"));
     EXPECT_EQ(GetValName(QStringLiteral("999"), 6).trimmed(), QStringLiteral("рублей"));
     SetCurrencyNameSource(before);
+}
+
+// The saved state of a table put back in natural order; an empty table is only put back.
+TEST_P(CurrencyDetails, ClearIndexLeavesTheTableInItsNaturalOrder)
+{
+    MakeBook(true, {Dollar(QStringLiteral("978"), true), Dollar(QStringLiteral("840"), true)});
+    TXTable table;
+    table.SetTblAlias(QStringLiteral("SPR_COD"));
+    table.Open();
+    table.SetIndexFieldNames(QStringLiteral("KOD"));
+    {
+        TSaveArea area(table);
+        table.SetIndexFieldNames(QStringLiteral("VALUTA"));
+        EXPECT_TRUE(TSaveArea::ClearIndex(area, table));
+        EXPECT_TRUE(table.IndexName().isEmpty());
+        EXPECT_TRUE(table.IndexFieldNames().isEmpty());
+        EXPECT_EQ(area.Table, nullptr);
+    }
+    TQuery wipe;
+    wipe.DatabaseName = QStringLiteral("XTEST");
+    wipe.SQL << QStringLiteral("DELETE FROM SPR_COD");
+    wipe.ExecSQL();
+    table.Close();
+    table.Open();
+    table.SetIndexFieldNames(QStringLiteral("KOD"));
+    TSaveArea area(table);
+    EXPECT_FALSE(TSaveArea::ClearIndex(area, table));
+    EXPECT_EQ(table.IndexFieldNames(), QStringLiteral("KOD"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CurrencyDetails, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), XTableDriverName);

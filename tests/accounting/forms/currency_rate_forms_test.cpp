@@ -4,6 +4,8 @@
 
 #include "accounting/currency_details.h"
 #include "platform/base/date_time.h"
+#include "screenforms/forms/place_controls.h"
+#include "tableforms/mas_ob.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
@@ -162,6 +164,29 @@ TEST_P(CurrencyRate, ABlankCodeIsChosenInTheCurrencyBook)
     EXPECT_EQ(info.ValName.trimmed(), code.trimmed() == u"840" ? QStringLiteral("Доллар США") : QStringLiteral("Евро"));
     EXPECT_EQ(info.RouVal, 2);
     EXPECT_TRUE(prompts.shown().empty());
+}
+
+// A value handed to a place's input edit becomes its pending value, its choices emptied, an
+// empty value marking it cleared; a place without an edit refuses.
+TEST(PutValue, TheInputEditTakesTheValueHandedToIt)
+{
+    TMasOb array;
+    auto* place = new TMesto(TMName(QString(), QStringLiteral("KOD"), QString(), QString(), QStringLiteral("VAL"), QString(), QString()), 0, 0);
+    place->Value = TMValue(QString());
+    array.AddMesto(place);
+    auto* bare = new TMesto(TMName(QString(), QStringLiteral("NAME"), QString(), QString(), QStringLiteral("VAL"), QString(), QString()), 0, 0);
+    array.AddMesto(bare);
+    {
+        TMasEdit edit(nullptr, place, &array);
+        edit.MassValues.push_back(TMValue(QStringLiteral("old")));
+        EXPECT_TRUE(place->PutValue(TMValue(QStringLiteral("840"))));
+        EXPECT_TRUE(edit.MassValues.empty());
+        EXPECT_EQ(edit.MassValue.AsString(), QStringLiteral("840"));
+        EXPECT_EQ(edit.MassChanged, 0);
+        EXPECT_TRUE(place->PutValue(TMValue(QString())));
+        EXPECT_EQ(edit.MassChanged, 1);
+    }
+    EXPECT_FALSE(bare->PutValue(TMValue(QStringLiteral("x"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CurrencyRate, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), XTableDriverName);
