@@ -1,5 +1,7 @@
 #include "accounting/buh_period.h"
 
+#include "accounting/settle_month.h"
+
 #include "configdb/ev_ids_cfg.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
@@ -123,12 +125,10 @@ TMDate CfgDateNadt() { return CfgDate(Str(BuhText::NadtParam)); }
 
 void RgmToDate(const QString& text, bool lastDay, TMDate& date)
 {
-    const QString t = text.trimmed();
-    bool digits = t.size() == 6;
-    for (QChar c : t) digits = digits && c >= u'0' && c <= u'9';
-    const int year = digits ? t.left(4).toInt() : 0;
-    const int month = digits ? t.mid(4, 2).toInt() : 0;
-    if (!digits || year < 1 || month < 1 || month > 12) throw Exception(Str(BuhText::BadMonth));
+    if (!CheckRgmText(text, true, true)) throw Exception(Str(BuhText::BadMonth));
+    const int year = text.left(4).toInt();
+    const int month = text.mid(4, 2).toInt();
+    if (year < 1) throw Exception(Str(BuhText::BadMonth));
     date = DateOf(year, month, 1);
     if (lastDay) date = LastDayFrom(date, false);
 }

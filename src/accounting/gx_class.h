@@ -6,6 +6,7 @@
 // the number, the old lines' removal, every line, the analytics, the operation's G_X_NOMS row,
 // the parameters and the caller's marks are written together or not at all.
 
+#include "accounting/currency_details.h"
 #include "accounting/anal_kind_info.h"
 #include "accounting/doc_types.h"
 #include "common/mdate.h"
@@ -31,18 +32,6 @@ class TTblInfo;
 class TWaitBox;
 class TXTable;
 
-// The details of a currency of SPR_COD: its code, designation, name and number of decimals.
-struct TValKodInfo {
-    QString Kod;
-    QString Valuta;
-    QString ValName;
-    int RouVal = 2;
-};
-
-// The currency of the code in SPR_COD, by the code as typed, then padded on the left with "0"
-// and with blanks to the field's width; the code takes the stored form. Without flag bit 1 a
-// code not found is reported ("Неверный код валюты: " + code).
-bool GetValKodInfo(QString& code, int flags, TValKodInfo& info);
 
 // The holder of one row of the chart of accounts PLAN_CH: one parameter per field of its
 // description, filled by GetAccountInfo.

@@ -52,51 +52,6 @@ double Number(TXTable& t, const char* alias) { return t.FieldByAlias(QLatin1Stri
 
 }  // namespace
 
-bool GetValKodInfo(QString& code, int flags, TValKodInfo& info)
-{
-    TTblInfo desc;
-    GetTblMan()->ReadTblInfo(QStringLiteral("SPR_COD"), desc);
-    const TTblField* kod = desc.FindField(QStringLiteral("KOD"));
-    if (!kod) RaiseNoFieldAlias(desc.Alias, QStringLiteral("KOD"));
-    const int kind = desc.EffectiveServerKind();
-    QStringList columns{SqlIdentifier(kod->FieldName, kind)};
-    const char* optional[] = {"VALUTA", "VAL_NAME", "ROU_VAL"};
-    std::vector<int> at;
-    for (const char* alias : optional) {
-        const TTblField* f = desc.FindField(QLatin1String(alias));
-        at.push_back(f ? int(columns.size()) : -1);
-        if (f) columns << SqlIdentifier(f->FieldName, kind);
-    }
-    TQuery q;
-    q.DatabaseName = desc.Database;
-    q.SQL = QStringList{QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
-                        SqlIdentifier(desc.PhysicalName, kind, true) + QStringLiteral(" WHERE ") +
-                        SqlIdentifier(kod->FieldName, kind) + QStringLiteral("=:kod")};
-    const QString typed = code.trimmed();
-    QStringList tries{typed};
-    if (kod->Length > typed.size()) tries << typed.rightJustified(kod->Length, u'0') << typed.rightJustified(kod->Length, u' ');
-    for (const QString& candidate : tries) {
-        if (candidate.isEmpty()) continue;
-        q.ParamByName(QStringLiteral("kod")).SetAsString(candidate);
-        q.Open();
-        const bool found = !q.IsEmpty();
-        if (found) {
-            info.Kod = q.Fields()[0].AsString();
-            info.Valuta = at[0] >= 0 ? q.Fields()[at[0]].AsString() : QString();
-            info.ValName = at[1] >= 0 ? q.Fields()[at[1]].AsString() : QString();
-            info.RouVal = at[2] >= 0 && !q.Fields()[at[2]].IsNull() ? q.Fields()[at[2]].AsInteger() : 2;
-        }
-        q.Close();
-        if (found) {
-            code = info.Kod;
-            return true;
-        }
-    }
-    if (!(flags & 1))
-        GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), QString::fromUtf16(GxText::BadCurrency) + code, mbOK, mrOk);
-    return false;
-}
-
 void TGX_Class::KodValidate(TField& field)
 {
     auto* table = dynamic_cast<TXTable*>(field.DataSet());

@@ -101,6 +101,17 @@ void TSaveArea::Restore()
     Table = nullptr;
 }
 
+bool TSaveArea::ClearIndex(TSaveArea& area, TXTable& table)
+{
+    const bool empty = !table.Active() || table.IsEmpty();
+    if (empty) area.Flags |= saKeepPosition;
+    area.Restore();
+    if (empty) return false;
+    table.SetIndexName(QString());
+    table.SetIndexFieldNames(QString());
+    return true;
+}
+
 void TSaveArea::ClearFilter()
 {
     if (!Table) return;

@@ -33,6 +33,9 @@ public:
     // Cancels the table's key restriction (its range and key values) and filter, leaving the
     // saved state as it is.
     void ClearFilter();
+    // The saved state put back, then the table in its natural order (no index name, no index
+    // fields): true. An empty table is put back without returning to a position: false.
+    static bool ClearIndex(TSaveArea& area, TXTable& table);
 
     QString IndexName;
     TBookmark Bookmark;  // not valid when the table had no current record

@@ -153,7 +153,12 @@ void F11CellsOnInit(TTfCom& sender)
     if (sender.Table)
         for (int i = 0; i < sender.Table->TblInfo().Fields.Count(); ++i) sender.Table->TblInfo().Fields.GetItem(i)->HandlerMarks[2] = true;
     if (!sender.Info) return;
-    for (int i = 0; i < sender.Info->Columns.Count(); ++i) sender.Info->Columns.GetItem(i)->CallLookupHandled = true;
+    // A cell is not typed into: its formula is edited through F7 only.
+    for (int i = 0; i < sender.Info->Columns.Count(); ++i) {
+        TTfColumn& column = *sender.Info->Columns.GetItem(i);
+        column.CallLookupHandled = true;
+        column.ReadOnly = true;
+    }
 }
 
 void F11CellOnCallLookup(TField& field)

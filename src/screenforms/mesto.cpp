@@ -139,6 +139,8 @@ TWizCtlItem* TMesto::GetState(int index) const
     return base && base->States ? base->States->Item(index) : nullptr;
 }
 
+bool TMesto::PutValue(const TMValue& value) { return Control && Control->PutPendingValue(value); }
+
 void TMesto::SetValue(const TMValue& value)
 {
     if (MValuesEqual(value, Value)) return;

@@ -102,6 +102,9 @@ public:
     // An edit: takes its F7 look-up away.
     virtual void RemoveLookup() {}
 
+    // An input edit of places takes a value handed to it (TMesto::PutValue); false for any
+    // other control.
+    virtual bool PutPendingValue(const TMValue&) { return false; }
     // A place edit: the text it shows, and what its last look-up left.
     virtual bool IsPlaceEdit() const { return false; }
     virtual QString EditText() const { return {}; }

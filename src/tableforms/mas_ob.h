@@ -100,6 +100,10 @@ public:
     void LoadFromDataSet(TDataSet* dataSet);
     void LoadFromField(const TTblInfo* info, TDataSet* dataSet);
     void StoreToField(TDataSet* dataSet, TMasOb* array);
+    // The value handed to the place's input edit as its pending value, the edit's list of
+    // choices emptied and, for an empty value, the edit marked as cleared: true. False when
+    // the place's control is no input edit.
+    bool PutValue(const TMValue& value);
 
     // The data set of the table-form control the place is bound to; null when the place
     // has no such control.

@@ -6,6 +6,7 @@
 #include "default_content_fixture.h"
 
 #include "config/store_environment.h"
+#include "configdb/config_db.h"
 #include "fixedassets/oc_f11.h"
 #include "formula/ev_error.h"
 #include "formula/ev_id_const.h"
@@ -88,11 +89,20 @@ TEST_P(F11Compose, TheChecksAskWhatIsMissingAndTheAnswersDecide)
 }
 
 // The enterprise's details are one component found by its alias; its one macro parameter is
-// set at each printing (1 while KFG_SELF is not set), and a form that does not load says so.
+// set at each printing (1 while KFG_SELF is not set, then the code KFG_SELF is changed to),
+// and a form that does not load says so.
 TEST_P(F11Compose, TheEnterprisesDetailsAreOneComponent)
 {
     TQueryCom& first = F11OrgInfoCom();
-    for (int i = 0; i < 2; ++i) {
+    for (const int self : {0, 5}) {
+        SCOPED_TRACE(self);
+        if (self) {
+            ASSERT_NE(GetConfigDB(), nullptr);
+            TDescript* d = DeclaredDescript(QStringLiteral("kfg_self"), QStringLiteral("Код Вашего предприятия в справочнике партнеров"),
+                                            ckInteger, QStringLiteral("1"));
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(GetConfigDB()->WriteInt(*d, self));
+        }
         QuietPrompts prompts;
         PrintForm11(QStringLiteral("NO_SUCH_FORM"));
         ASSERT_FALSE(prompts.texts.isEmpty());
@@ -101,7 +111,7 @@ TEST_P(F11Compose, TheEnterprisesDetailsAreOneComponent)
         EXPECT_EQ(FindQueryComOnForm(QStringLiteral("Для документов ОС.F11_ORG_INFO")), &first);
         ASSERT_NE(first.QueryInfo(), nullptr);
         ASSERT_EQ(first.QueryInfo()->MacroParams.Count(), 1);
-        EXPECT_EQ(first.QueryInfo()->MacroParams.GetItem(0)->Value, QStringLiteral("1"));
+        EXPECT_EQ(first.QueryInfo()->MacroParams.GetItem(0)->Value, QString::number(self ? self : 1));
     }
 }
 

@@ -41,6 +41,8 @@
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mf_preview.h"
+#include "formula/forms/expr_builder.h"
+#include <QPlainTextEdit>
 #include "screenforms/print_interpr.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_man.h"
@@ -1925,6 +1927,53 @@ MONTH_STEP(TheCompositionOfForm11)
         for (const char* code : {"02", "03", "04", "05", "06", "07"}) sum += line(QLatin1String(code)).at(c);
         EXPECT_NEAR(total[c], sum, 0.005) << c;
     }
+}
+
+// "Формулы формы 11" from "Отчеты": the cells of OC_F11 take no typing; F7 on the empty cell
+// "Наличие на начало года" of line 08 opens the formula constructor "Формула для Формы 11 " on
+// an empty formula, and the formula typed there and taken by OK is the line's, stored when the
+// window moves to the next line.
+MONTH_STEP(AForm11FormulaEditedByF7)
+{
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Формулы формы 11")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_F11")) != nullptr; }));
+    TTfWndForm* window = OpenTableFormWindow(QStringLiteral("OC_F11"));
+    TXTable& rows = *window->Table();
+    TXDBGrid& grid = window->Grid();
+    ASSERT_TRUE(Scalar(QStringLiteral("SELECT C3 FROM OC_F11 WHERE LINE_COD = '08'")).trimmed().isEmpty());
+    int column = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName == QLatin1String("C3")) column = i;
+    ASSERT_GE(column, 0);
+    ASSERT_TRUE(rows.Locate(QStringLiteral("LINE_COD"), Variant(QStringLiteral("08"))));
+    // The window the user works in is the active one, its grid holding the focus.
+    QApplication::setActiveWindow(s.form.get());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    grid.setFocus();
+    grid.SetSelectedIndex(column);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &grid);
+    QTest::keyClicks(&grid, QStringLiteral("5"));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    QString caption, opened;
+    auto built = WhenModal<TExprBuilder>([&](TExprBuilder* b) {
+        caption = b->windowTitle();
+        opened = b->eFormula->toPlainText();
+        b->eFormula->setFocus();
+        QTest::keyClicks(b->eFormula, QStringLiteral("RACH_YEAR"));
+        s.Picture(QStringLiteral("form11_formula"), b);
+        QTest::mouseClick(b->gbOk, Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F7);
+    ASSERT_TRUE(WaitFor([&] { return *built; })) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(caption, S("Формула для Формы 11 "));
+    EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    s.Picture(QStringLiteral("form11_formulas"), window);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT C3 FROM OC_F11 WHERE LINE_COD = '08'")).trimmed(),
+              QStringLiteral("RACH_YEAR"));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
 }
 
 // December closed from the menu and January opened; December opened again and closed again

@@ -1,5 +1,6 @@
 #include "fixedassets/forms/program_services.h"
 
+#include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
 #include "accounting/forms/gx_form_link.h"
@@ -172,6 +173,8 @@ void InstallProgramServices()
     InstallGxJournalWindows();
     // A typical-operation formula that fails is shown with its row and position.
     InstallFormulaErrorDialog();
+    // Amounts in words name their currency from the currency reference book SPR_COD.
+    InstallCurrencyDetails();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

@@ -333,6 +333,14 @@ intptr_t TMasEdit::PlaceChanged(uint8_t flag, const QString* name)
     return 0;
 }
 
+bool TMasEdit::PutPendingValue(const TMValue& value)
+{
+    MassValues.clear();
+    MassValue = value;
+    if (value.IsEmpty()) MassChanged = 1;
+    return true;
+}
+
 intptr_t TMasEdit::ShowPlaceValue()
 {
     if (!place_) {

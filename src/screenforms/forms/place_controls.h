@@ -108,6 +108,7 @@ public:
     TMValue* LookupValue() override { return lookupValue_ ? &*lookupValue_ : nullptr; }
     bool ExplicitChoice() const override { return explicitChoice_; }
     void ClearExplicitChoice() override { explicitChoice_ = false; }
+    bool PutPendingValue(const TMValue& value) override;
 
     TMesto* Place() const { return place_; }
     TMasOb* Array() const { return array_; }

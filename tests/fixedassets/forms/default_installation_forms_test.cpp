@@ -87,6 +87,11 @@
 #include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_revaluation.h"
+#include "formula/forms/expr_builder.h"
+#include "platform/print/display_list.h"
+#include "platform/print/forms/qt_print.h"
+#include "screenforms/forms/mf_preview.h"
+#include "support/pdf_tools.h"
 #include "on_modal.h"
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
@@ -158,6 +163,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -5909,4 +5917,249 @@ TEST_F(DefaultInstallation, TheForm11TemplateListEditsTheTableFormsPrintedForms)
     QCoreApplication::processEvents();
     EXPECT_EQ(second, QStringList{QStringLiteral("OC_F11_S_2006")});
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+namespace {
+// The row of OC_F11 whose line code is that, and the text of one of its formula fields.
+QString F11Cell(const char* line, const char* field)
+{
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT %1 FROM OC_F11 WHERE LINE_COD = '%2'").arg(QLatin1String(field), QLatin1String(line));
+    q.Open();
+    return q.Eof() || q.Fields()[0].IsNull() ? QString() : q.Fields()[0].AsString().trimmed();
+}
+}  // namespace
+
+// "Формулы формы 11" from "Отчеты": no cell of the table is typed into; F7 on a cell opens the
+// formula constructor "Формула для Формы 11 " over the cell's text, and its OK puts the typed
+// text into the cell, which the window stores as any edit. A text as long as the field is
+// stored; one character more is refused with its message and the cell keeps its text.
+TEST_F(DefaultInstallation, F7InTheForm11FormulasEditsACellInTheFormulaConstructor)
+{
+    LogOn();
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Формулы формы 11"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(group.remove(u'&'), QStringLiteral("Отчеты"));
+    entry->trigger();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_F11"));
+    ASSERT_NE(item, nullptr);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr);
+    TXTable& rows = *window->Table();
+    TXDBGrid& grid = window->Grid();
+    const int size = rows.FieldByName(QStringLiteral("C3")).Size();
+    ASSERT_GT(size, 20);
+    int column = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName == QLatin1String("C3")) column = i;
+    ASSERT_GE(column, 0);
+    const QString total = F11Cell("01", "C3");
+    ASSERT_FALSE(total.isEmpty());
+    ASSERT_TRUE(F11Cell("08", "C3").isEmpty());
+
+    struct Case {
+        const char* name;
+        const char* line;
+        QString typed;  // typed over the constructor's text; empty: nothing typed
+        bool ok;        // OK, else "Отмена" (Escape)
+        QString opened; // the text the constructor opens with
+        QString stored; // the cell's text afterwards, in the database
+        bool refused;
+    };
+    const QString fits = QStringLiteral("RACH_YEAR+") + QString(size - 10, u'1');
+    const std::vector<Case> cases = {
+        {"a full cell, a new formula", "01", QStringLiteral("RACH_YEAR*2"), true, total, QStringLiteral("RACH_YEAR*2"), false},
+        {"the same cell, cancelled", "01", QStringLiteral("1"), false, QStringLiteral("RACH_YEAR*2"), QStringLiteral("RACH_YEAR*2"),
+         false},
+        {"an empty cell, as long as the field", "08", fits, true, QString(), fits, false},
+        {"one more is refused", "08", fits + u'1', true, fits, fits, true},
+    };
+    bool picture = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rows.Locate(QStringLiteral("LINE_COD"), Variant(QLatin1String(c.line))));
+        QApplication::setActiveWindow(form.get());
+        grid.setFocus();
+        grid.SetSelectedIndex(column);
+        // The cell takes no typing.
+        QTest::keyClicks(&grid, QStringLiteral("9"));
+        QApplication::processEvents();
+        EXPECT_EQ(rows.State(), dsBrowse);
+        QString opened, caption;
+        bool reached = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            poll.stop();
+            auto* builder = qobject_cast<TExprBuilder*>(modal);
+            if (!builder) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+                return;
+            }
+            reached = true;
+            caption = builder->windowTitle();
+            opened = builder->eFormula->toPlainText();
+            builder->eFormula->setFocus();
+            builder->eFormula->selectAll();
+            QTest::keyClick(builder->eFormula, Qt::Key_Delete);
+            QTest::keyClicks(builder->eFormula, c.typed);
+            if (!picture) {
+                picture = true;
+                builder->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("f11_cell_builder.png")));
+            }
+            if (c.ok) QTest::mouseClick(builder->gbOk, Qt::LeftButton);
+            else QTest::keyClick(builder, Qt::Key_Escape);
+        });
+        poll.start();
+        if (c.refused) prompts.Answer(mrOk, QStringLiteral("Формула слишком длинная: не поместится в поле"));
+        QTest::keyClick(&grid, Qt::Key_F7);
+        QApplication::processEvents();
+        poll.stop();
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(caption, QStringLiteral("Формула для Формы 11 "));
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // The window stores the edited row as it stores any edit: the next row is taken.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        EXPECT_EQ(rows.State(), dsBrowse);
+        EXPECT_EQ(F11Cell(c.line, "C3"), c.stored);
+    }
+    window->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("f11_cells.png")));
+    window->Close();
+}
+
+namespace {
+// The value of the sample's assets at a day: each card received by then and not disposed of
+// before, at the cost of its latest movement in effect at that day.
+double AssetsValueAt(const QDate& day)
+{
+    const QString d = day.toString(Qt::ISODate);
+    const QString monthStart = QDate(day.year(), day.month(), 1).toString(Qt::ISODate);
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QString::fromUtf8(
+                 "SELECT SUM(m.E_CTOIM) FROM OC_MOVE m WHERE m.COD IN (SELECT COD FROM OC_NOM WHERE OPER_POST > 0 AND "
+                 "DPOST <= '%1' AND (OPER_SPIS IS NULL OR OPER_SPIS = 0 OR DSPIS > '%1')) AND m.ID = (SELECT MAX(x.ID) FROM "
+                 "OC_MOVE x WHERE x.COD = m.COD AND x.E_CTOIM IS NOT NULL AND ((x.OPER_DATE <= '%1' AND x.C_CHANGE IN "
+                 "('ТМЕС', 'Т/СМЕС')) OR (x.OPER_DATE < '%2' AND x.C_CHANGE = 'СМЕС')))")
+                 .arg(d, monthStart);
+    q.Open();
+    return q.Eof() ? 0 : q.Fields()[0].AsFloat();
+}
+
+int SampleCount(const QString& sql)
+{
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << sql;
+    q.Open();
+    return q.Eof() ? 0 : q.Fields()[0].AsInteger();
+}
+}  // namespace
+
+// "Составление формы 11" from "Отчеты", twice: the full template chosen by a double click for
+// the sample year, the questions answered to go on; the page written to PDF reads, through
+// pdftotext, the year, the enterprise of KFG_SELF and line 01's values at the beginning and
+// the end of the year as the assets' value worked out from the movements. Between the two
+// compositions KFG_SELF changes, and the second page shows the new code: the one component of
+// the enterprise's details takes the code at each composition.
+TEST_F(DefaultInstallation, Form11IsComposedFromTheMenuIntoAPdfOfTheEnterprise)
+{
+    LogOn();
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Составление формы 11"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(group.remove(u'&'), QStringLiteral("Отчеты"));
+    const QString enterprise = [] {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_pred'");
+        q.Open();
+        return q.Eof() ? QString() : q.Fields()[0].AsString().trimmed();
+    }();
+    ASSERT_FALSE(enterprise.isEmpty());
+    for (const int self : {0, 7}) {
+        SCOPED_TRACE(self);
+        if (self) ASSERT_TRUE(GetConfigDB()->SetInt(QStringLiteral("KFG_SELF"), self));
+        int year = 0;
+        QStringList listed;
+        const QString pdf = dir.File(QStringLiteral("form11_%1.pdf").arg(self));
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            if (modal->objectName() == QLatin1String("frmShablList") && listed.isEmpty()) {
+                auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("lvShabl"));
+                auto* spin = modal->findChild<QSpinBox*>(QStringLiteral("edYear"));
+                if (!list || !spin) return;
+                for (int i = 0; i < list->topLevelItemCount(); ++i) listed << list->topLevelItem(i)->text(0);
+                year = spin->value();
+                // The questions of that year, when the sample leaves them to ask.
+                const int closed = SampleCount(QStringLiteral("SELECT COUNT(*) FROM OC_CLOSE WHERE PERIOD BETWEEN '%101' AND '%201' "
+                                                              "AND CLOSE_FLAG = 1")
+                                                   .arg(year)
+                                                   .arg(year + 1));
+                if (closed < 13) prompts.AnswerChoice(0, QStringLiteral("не закрыты все периоды"));
+                if (SampleCount(QStringLiteral("SELECT COUNT(*) FROM OC_NOM n WHERE NOT EXISTS (SELECT 1 FROM OC_MOVE m "
+                                               "WHERE m.COD = n.COD)")) > 0)
+                    prompts.AnswerChoice(0, QStringLiteral("отсутствует движение"));
+                const auto found = list->findItems(QStringLiteral("OC_F11_B_2006"), Qt::MatchExactly);
+                if (found.isEmpty()) {
+                    modal->close();
+                    return;
+                }
+                const QRect r = list->visualItemRect(found.first());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                return;
+            }
+            if (auto* preview = qobject_cast<TMFPreview*>(modal)) {
+                poll.stop();
+                if (const TDisplayList* page = preview->PageDrawing()) {
+                    QPdfWriter writer(pdf);
+                    writer.setResolution(72);
+                    writer.setPageSize(QPageSize(QPageSize::A4));
+                    writer.setPageMargins(QMarginsF(25, 20, 25, 20), QPageLayout::Millimeter);
+                    QPainter painter(&writer);
+                    PaintDisplayList(painter, *page);
+                }
+                preview->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("f11_composed.png")));
+                QTest::keyClick(preview, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        entry->trigger();
+        poll.stop();
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("OC_F11_B_2006"), QStringLiteral("OC_F11_S_2006")}));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        ASSERT_GT(year, 0);
+        EXPECT_EQ(GetOCPeriod().WorkPeriod, QString::number(year) + QStringLiteral("12"));
+        ASSERT_EQ(PdfPages(pdf), 1);
+        const QString text = PdfText(pdf);
+        EXPECT_FALSE(text.contains(QStringLiteral("ОШИБКА"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("за %1 год").arg(year))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Организация: ") + enterprise)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Код предприятия: %1").arg(self ? self : 1))) << text.toStdString();
+        // Line 01: its code, its name and four amounts.
+        QStringList amounts;
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(QStringLiteral("Основные фонды - всего"))) {
+                static const QRegularExpression number(QStringLiteral("-?\\d+\\.\\d\\d"));
+                for (auto it = number.globalMatch(line); it.hasNext();) amounts << it.next().captured();
+                EXPECT_TRUE(line.trimmed().startsWith(QStringLiteral("01"))) << line.toStdString();
+            }
+        ASSERT_EQ(amounts.size(), 4) << text.toStdString();
+        const double begin = AssetsValueAt(QDate(year - 1, 12, 31));
+        const double end = AssetsValueAt(QDate(year, 12, 31));
+        EXPECT_GT(end, 0);
+        EXPECT_NEAR(amounts[0].toDouble(), begin, 0.005);
+        EXPECT_NEAR(amounts[3].toDouble(), end, 0.005);
+    }
 }
