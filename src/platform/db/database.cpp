@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <list>
 #include <map>
 
@@ -455,12 +456,33 @@ void TDatabase::EndTransaction(bool commit)
     if (reads_) reads_->SetWriteTransaction(0);
     inTransaction_ = false;
     ++transactionSerial_;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(afterCommit_);
     if (!ok) RaiseError(error, statement);
     if (commit) {
         if (AfterCommit) AfterCommit(*this);
+        std::exception_ptr first;
+        for (auto& step : waiting) {
+            try {
+                step();
+            } catch (...) {
+                if (!first) first = std::current_exception();
+            }
+        }
+        if (first) std::rethrow_exception(first);
     } else if (AfterRollback) {
         AfterRollback(*this);
     }
+}
+
+void TDatabase::RunAfterCommit(std::function<void()> step)
+{
+    if (!step) return;
+    if (!inTransaction_) {
+        step();
+        return;
+    }
+    afterCommit_.push_back(std::move(step));
 }
 
 void TDatabase::Commit() { EndTransaction(true); }

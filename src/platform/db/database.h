@@ -45,6 +45,12 @@ public:
     // Run once a transaction has ended, however it was ended (a data set, a table layer's
     // transaction object, a disconnect): the one place where open views refresh.
     std::function<void(TDatabase&)> AfterCommit, AfterRollback;
+    // Steps that wait for the commit of the transaction open now: run once, in the order they
+    // were given, right after it commits (after AfterCommit); a rollback or a disconnect drops
+    // them unrun. Outside a transaction a step runs at once. A step that raises does not keep
+    // the later ones from running; the first error goes on to the committer.
+    void RunAfterCommit(std::function<void()> step);
+    int PendingAfterCommit() const { return int(afterCommit_.size()); }
 
     TSession& Session() const { return *session_; }
 
@@ -192,6 +198,7 @@ private:
     bool connected_ = false;
     bool inTransaction_ = false;
     std::vector<TDataSet*> dataSets_;
+    std::vector<std::function<void()>> afterCommit_;
     std::vector<QString> idleReaders_;
     std::vector<QString> allReaders_;
     struct TKeptCursors;

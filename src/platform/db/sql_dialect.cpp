@@ -47,6 +47,14 @@ QString SqlBooleanLiteral(bool value, int serverKind)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString SqlNullValue(const QString& expression, const QString& fallback, int serverKind)
+{
+    const QString function = serverKind == skOracle                                  ? QStringLiteral("NVL(")
+                             : serverKind == skMSSQL || serverKind == skSybase ? QStringLiteral("ISNULL(")
+                                                                               : QStringLiteral("COALESCE(");
+    return function + expression + QStringLiteral(", ") + fallback + u')';
+}
+
 QString SqlTextLiteral(const QString& text)
 {
     QString r = text;

@@ -21,6 +21,9 @@ QString LeadingKeyword(const QString& sql);
 // RECREATE TABLE, CREATE INDEX ... ON, ALTER TABLE but a renaming. Empty for any other
 // statement, which may change what the catalogue says of several tables.
 QString TableChangedAlone(const QString& sql);
+// The expression, or the fallback where it is NULL: NVL on Oracle, ISNULL on MS SQL and
+// Sybase, COALESCE on every other kind.
+QString SqlNullValue(const QString& expression, const QString& fallback, int serverKind);
 // A text as an SQL string literal: quotes doubled.
 QString SqlTextLiteral(const QString& text);
 // What a select list writes in place of a BLOB column whose value is read later: NULL where
