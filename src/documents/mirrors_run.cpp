@@ -391,8 +391,8 @@ bool TMirrorMethod::RunProcedure(TMirrorDataSets& dataSets)
     program.Name = PROC_NAME;
     for (const auto& item : dataSets) {
         if (!item->DataSet || item->DSNAME.isEmpty()) continue;
-        auto object = std::make_shared<BP_DataSet>();
-        object->SetDataSet(item->DataSet);
+        // Over the data set, not owning it; its fields are members of the object.
+        auto object = std::make_shared<BP_UsedDataSet>(item->DataSet);
         TClsObject::SetVar(&program, item->DSNAME, xVar(T_HRef<TClsObject>(object)));
     }
     if (auto* table = array ? dynamic_cast<TXTable*>(array->GetDataSet()) : nullptr) {
@@ -400,6 +400,8 @@ bool TMirrorMethod::RunProcedure(TMirrorDataSets& dataSets)
         TClsObject::SetVar(&program, QStringLiteral("TableAlias"), xVar(table->TblInfo().Alias));
     }
     if (program.Evaluate) Kingdom().Evaluator().CopyIdsTo(*program.Evaluate);
+    // A procedure that ends without Return answers nothing, which stops the scheme.
+    program.Result = QString();
     const int line = program.Run();
     if (line > 0)
         throw Exception(MText(ProcLine1) + QString::number(line) + MText(ProcLine2) + PROC_NAME + u'\'');

@@ -6,6 +6,7 @@
 #include "config/config_base.h"
 #include "documents/mirrors_kingdom.h"
 #include "documents/mirrors_lord.h"
+#include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -54,6 +55,7 @@ inline void TMirrorTestRefuse(const TFieldActionEnv&, TValidInfo* info, TMirrorM
 {
     info->Apply = false;
 }
+inline void TMirrorTestAbort(const TFieldActionEnv&, TValidInfo*, TMirrorMethod*, TCurvyMirrorsKingdom*) { throw EAbort(); }
 inline void TMirrorTestInspect(const TFieldActionEnv&, TValidInfo*, TMirrorMethod* method, TCurvyMirrorsKingdom* kingdom)
 {
     if (Inspect()) Inspect()(*method, *kingdom);
@@ -119,7 +121,7 @@ protected:
                           false);
             }
             SaveQuery(store, QStringLiteral("LOG_BAD"), QStringLiteral("INSERT INTO NO_SUCH_TABLE (A) VALUES (1)"), false);
-            SaveQuery(store, QStringLiteral("ALL_LINES"), QStringLiteral("SELECT KOD, QTY FROM LINES"), true);
+            SaveQuery(store, QStringLiteral("ALL_LINES"), QStringLiteral("SELECT KOD, QTY FROM LINES ORDER BY KOD"), true);
             store.Close();
         }
         previousQueries_ = QueryMan().Path;
@@ -152,7 +154,8 @@ protected:
     {
         return {{QStringLiteral("TMirrorTestRecord"), reinterpret_cast<TExportProc>(&TMirrorTestRecord)},
                 {QStringLiteral("TMirrorTestRefuse"), reinterpret_cast<TExportProc>(&TMirrorTestRefuse)},
-                {QStringLiteral("TMirrorTestInspect"), reinterpret_cast<TExportProc>(&TMirrorTestInspect)}};
+                {QStringLiteral("TMirrorTestInspect"), reinterpret_cast<TExportProc>(&TMirrorTestInspect)},
+                {QStringLiteral("TMirrorTestAbort"), reinterpret_cast<TExportProc>(&TMirrorTestAbort)}};
     }
 
     int Kind() const { return IsFirebird(GetParam()) ? 4 : 0; }

@@ -5,6 +5,7 @@
 #include "mirrors_fixture.h"
 
 #include "documents/mirrors_texts.h"
+#include "support/bp_store.h"
 #include "support/error_text.h"
 #include "platform/db/db_error.h"
 
@@ -71,6 +72,8 @@ TEST_P(MirrorsLord, AFailureAtEachMomentIsHeadedOnceAndLeavesNothingOfTheTransac
         // After the record: the record and everything derived go back.
         {"InTran2", 3, "LOG_BAD", "Не удалось выполнить 'Сбой'.\nМетод 1: Ошибка выполнения запроса 'LOG_BAD'.\n", {"BT"}, {}},
         {"InTran2", 2, "TMirrorTestRefuse", "Не удалось выполнить 'Сбой'.\n(Метод 1)", {"BT"}, {}},
+        // A silent abort there is no silent end: the record is gone back, and the user is told.
+        {"InTran2", 2, "TMirrorTestAbort", "Operation aborted", {"BT"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.moment) + " " + c.proc);
@@ -430,6 +433,34 @@ TEST_P(MirrorsLord, AMassDeletionKeepsOnlyTheDocumentThatFailed)
     EXPECT_EQ(protocol[2], QStringLiteral("3"));
     EXPECT_EQ(Docs(), QStringList{"2"});
     EXPECT_EQ(Log(), (QStringList{"I1", "I1"}));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// A business procedure sees the document's table and the scheme's data sets by name; a result
+// that is not a non-negative integer stops its scheme.
+TEST_P(MirrorsLord, ABusinessProcedureSeesTheTableAndItsResultDecidesWhetherTheSchemeGoesOn)
+{
+    Exec(QStringLiteral("INSERT INTO LINES (KOD, QTY) VALUES ('A', 1)"));
+    Exec(QStringLiteral("INSERT INTO LINES (KOD, QTY) VALUES ('B', 2)"));
+    TestProcedureStore procedures(dir.File(QStringLiteral("bp.dat")),
+                                  {{QString(), QStringLiteral("MIR_TABLE"),
+                                    QStringLiteral("If TableAlias = \"DOCS\" And TableName = \"DOCS\" And SRC.QTY = 1 Then\n  Return 0\nEnd\nReturn -1")},
+                                   {QString(), QStringLiteral("MIR_NEG"), QStringLiteral("Return -1")},
+                                   {QString(), QStringLiteral("MIR_EMPTY"), QStringLiteral("x = 1")}});
+    Scheme(QStringLiteral("A"), QStringLiteral("Таблица"), QStringLiteral("BE"), 1);
+    DataSet(QStringLiteral("D1"), QStringLiteral("A"), QStringLiteral("SRC"), QStringLiteral("ALL_LINES"));
+    Method(QStringLiteral("A1"), QStringLiteral("A"), 1, QStringLiteral("InTran1"), 1, QStringLiteral("MIR_TABLE"));
+    Method(QStringLiteral("A2"), QStringLiteral("A"), 2, QStringLiteral("InTran1"), 3, QStringLiteral("LOG_I1"));
+    EXPECT_EQ(SaveDocument(1, 5), QString());
+    EXPECT_EQ(Log(), QStringList{"I1"});
+    for (const char* proc : {"MIR_NEG", "MIR_EMPTY"}) {
+        SCOPED_TRACE(proc);
+        Exec(QStringLiteral("DELETE FROM MLOG"));
+        Exec(QStringLiteral("UPDATE LST_METHODS SET PROC_NAME = :P WHERE ID = 'A1'"), {QString::fromLatin1(proc)});
+        EXPECT_EQ(SaveDocument(2, 5), kSaveHeading + QStringLiteral("Не удалось выполнить 'Таблица'.\n(Метод 1)"));
+        EXPECT_EQ(Log(), QStringList());
+        EXPECT_EQ(Docs(), QStringList{"1"});
+    }
     EXPECT_TRUE(prompts.AllAnswered());
 }
 

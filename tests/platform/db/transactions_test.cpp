@@ -92,6 +92,42 @@ TEST_P(TransactionTest, EveryEndOfATransactionIsAnEvent)
     db.AfterRollback = nullptr;
 }
 
+// Steps that wait for the commit run after it in their order, a failing one not stopping the
+// rest; a rollback or a disconnect drops them; outside a transaction a step runs at once.
+TEST_P(TransactionTest, StepsAfterACommitRunOnceAndARollbackDropsThem)
+{
+    TDatabase& db = Db();
+    QStringList ran;
+    db.StartTransaction();
+    db.RunAfterCommit([&] { ran << QStringLiteral("a"); });
+    db.RunAfterCommit([&] {
+        ran << QStringLiteral("b");
+        throw Exception(QStringLiteral("сбой"));
+    });
+    db.RunAfterCommit([&] { ran << QStringLiteral("c"); });
+    EXPECT_EQ(db.PendingAfterCommit(), 3);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_THROW(db.Commit(), Exception);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(ran, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(db.PendingAfterCommit(), 0);
+
+    ran.clear();
+    db.StartTransaction();
+    db.RunAfterCommit([&] { ran << QStringLiteral("rolled back"); });
+    db.Rollback();
+    db.StartTransaction();
+    db.RunAfterCommit([&] { ran << QStringLiteral("disconnected"); });
+    db.Close();
+    db.Open();
+    db.StartTransaction();
+    db.Commit();
+    EXPECT_TRUE(ran.isEmpty());
+
+    db.RunAfterCommit([&] { ran << QStringLiteral("at once"); });
+    EXPECT_EQ(ran, QStringList{"at once"});
+}
+
 TEST_P(TransactionTest, IsolationLevelsTheDriverLacksAreRefused)
 {
     TDatabase& db = Db();
