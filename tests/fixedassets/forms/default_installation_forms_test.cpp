@@ -5704,8 +5704,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TWordTemplateSeam.Run"), "the Word-template interpreter: later work"},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
-        {QStringLiteral("TMirrorTableTargets.OpenAliasTarget"),
-         "the target of a posting-scheme table method by table alias: later work; until then refused with a message"},
     };
 
     QStringList headers;
