@@ -165,7 +165,109 @@ QString TMirrorTarget::KeyOfCurrent() const
     return key;
 }
 
-void TMirrorTarget::NoteWritten() { written_.insert(KeyOfCurrent()); }
+namespace {
+
+// One value as the index compares it: a number by its value whatever its type, a text without
+// the blanks a fixed-length column pads it with, a null apart from every text.
+void AppendIndexPart(QString& key, const QVariant& value)
+{
+    if (value.isNull()) {
+        key += QStringLiteral("\x1e");
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            key += QString::number(value.toDouble(), 'g', 17);
+            break;
+        default: {
+            QString text = value.toString();
+            qsizetype n = text.size();
+            while (n > 0 && text.at(n - 1) == u' ') --n;
+            text.truncate(n);
+            key += text;
+        }
+        }
+    }
+    key += QChar(0x1f);
+}
+
+}  // namespace
+
+void TMirrorTarget::NoteWritten()
+{
+    written_.insert(KeyOfCurrent());
+    if (indexBuilt_) index_.insert(IndexKeyOfCurrent(), GetBookmark().Index);
+}
+
+QString TMirrorTarget::IndexKeyOfCurrent()
+{
+    QString key;
+    for (TField* f : indexed_) AppendIndexPart(key, FromVariant(f->AsVariant()));
+    return key;
+}
+
+void TMirrorTarget::BuildIndex(const QStringList& fields)
+{
+    index_.clear();
+    indexed_.clear();
+    indexFields_ = fields;
+    for (const QString& name : fields) indexed_.push_back(&FieldByName(name));
+    index_.reserve(RecordCount());
+    DisableControls();
+    try {
+        for (First(); !Eof(); Next()) index_.insert(IndexKeyOfCurrent(), GetBookmark().Index);
+    } catch (...) {
+        EnableControls();
+        index_.clear();
+        throw;
+    }
+    EnableControls();
+    indexBuilt_ = true;
+}
+
+void TMirrorTarget::ForgetIndex()
+{
+    indexBuilt_ = false;
+    index_.clear();
+    indexed_.clear();
+}
+
+void TMirrorTarget::CloseCursor()
+{
+    ForgetIndex();
+    TQuery::CloseCursor();
+}
+
+bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<Variant>& values)
+{
+    CheckBrowseMode();
+    QString wanted;
+    for (const Variant& v : values) AppendIndexPart(wanted, FromVariant(v));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!indexBuilt_ || indexFields_ != fields) {
+            const TBookmark here = GetBookmark();
+            BuildIndex(fields);
+            if (here.IsValid() && BookmarkValid(here)) GotoBookmark(here);
+        }
+        const auto it = index_.constFind(wanted);
+        if (it == index_.constEnd()) return false;
+        TBookmark mark;
+        mark.Index = *it;
+        if (BookmarkValid(mark)) {
+            GotoBookmark(mark);
+            // A row whose fields an edit changed is found again by a fresh index.
+            if (IndexKeyOfCurrent() == wanted) return true;
+        }
+        ForgetIndex();
+    }
+    return false;
+}
 
 bool TMirrorTarget::Written() const { return written_.contains(KeyOfCurrent()); }
 
@@ -312,6 +414,7 @@ void DeleteUnmatchedTargetRows(TMirrorMethod& method)
 {
     auto* target = dynamic_cast<TMirrorTarget*>(method.Target);
     if (!target) return;
+    target->ForgetIndex();
     int counter = 0;
     target->First();
     while (!target->Eof()) {
@@ -327,4 +430,5 @@ void DeleteUnmatchedTargetRows(TMirrorMethod& method)
         target->Delete();
     }
     method.Flush();
+    target->ForgetIndex();
 }

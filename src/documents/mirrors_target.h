@@ -8,11 +8,13 @@
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TCurvyMirrorsKingdom;
 class TEvaluate;
@@ -50,6 +52,12 @@ public:
     void NoteWritten();
     bool Written() const;
     void ForgetWritten() { written_.clear(); }
+    // Stands on the first row whose fields equal the values, found through an index of the
+    // rows by those fields made at the first search and kept up as rows are written; false,
+    // the position unchanged, when there is none.
+    bool LocateIndexed(const QStringList& fields, const std::vector<Variant>& values);
+    // The index goes (rows were deleted, or read again).
+    void ForgetIndex();
     // The identifier set offering the query under TABNAME, removed from `evaluator` with it.
     void SetIds(TEvaluate* evaluator, TEvIds* ids)
     {
@@ -57,8 +65,13 @@ public:
         ids_ = ids;
     }
 
+protected:
+    void CloseCursor() override;
+
 private:
     QString KeyOfCurrent() const;
+    QString IndexKeyOfCurrent();
+    void BuildIndex(const QStringList& fields);
     void UpdateRecord(TDataSet& ds, TUpdateKind kind, TUpdateAction& action);
     void AfterPostApply(TDataSet& ds);
     void InsertFetchingKey();
@@ -67,6 +80,10 @@ private:
     QString tabName_;
     TUpdateSQL update_;
     QSet<QString> written_;
+    QStringList indexFields_;
+    std::vector<TField*> indexed_;
+    QHash<QString, qsizetype> index_;
+    bool indexBuilt_ = false;
     bool apply_ = true;
     qint64 newKey_ = 0;
     TEvaluate* evaluator_ = nullptr;
