@@ -73,6 +73,8 @@ bool LinkDataSets(const TMirrorLink& link, TDataSet& from, TDataSet& to, const Q
             toFields << toField->FieldName();
         }
         if (toFields.isEmpty()) return true;
+        // A table method's own query over a table finds its rows through an index.
+        if (auto* target = dynamic_cast<TMirrorTarget*>(&to)) return target->LocateIndexed(toFields, values);
         return to.Locate(toFields.join(u';'), values);
     } catch (const EAbort&) {
         throw;
