@@ -17,6 +17,7 @@
 #include "tables/tbl_man.h"
 
 #include <QSqlError>
+#include <cmath>
 #include <QSqlQuery>
 
 namespace {
@@ -38,28 +39,6 @@ QString Name(const QString& name)
 }
 
 bool Stored(const TTblField& f) { return f.Physical && f.ColumnKind == 0 && !f.FieldName.isEmpty(); }
-
-// Binds the statement's :NAME and :OLD_NAME markers from the record being applied.
-QSqlQuery BoundStatement(TDBDataSet& ds, const QString& text)
-{
-    const TParsedSql parsed = ParseSqlParams(text);
-    TDatabase& db = ds.Database();
-    QSqlQuery q(db.Handle());
-    if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
-    for (size_t i = 0; i < parsed.Names.size(); ++i) {
-        QString name = parsed.Names[i];
-        bool old = false;
-        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !ds.FindField(name)) {
-            name = name.mid(4);
-            old = true;
-        }
-        TField* f = ds.FindField(name);
-        if (!f) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
-        const QVariant value = old ? ds.GetOldFieldData(*f) : ds.GetFieldData(*f);
-        q.bindValue(int(i), ToStoredValue(value, f->DataType(), db.ServerKind()));
-    }
-    return q;
-}
 
 }  // namespace
 
@@ -144,10 +123,8 @@ TMirrorTarget::TMirrorTarget(const TMirrorTargetSql& sql, const QString& tabName
         }
         action = uaFail;
     };
-    if (!sql_.AutoIncColumn.isEmpty()) {
-        OnUpdateRecord = [this](TDataSet& ds, TUpdateKind kind, TUpdateAction& action) { UpdateRecord(ds, kind, action); };
-        AfterPost = [this](TDataSet& ds) { AfterPostApply(ds); };
-    }
+    OnUpdateRecord = [this](TDataSet& ds, TUpdateKind kind, TUpdateAction& action) { UpdateRecord(ds, kind, action); };
+    if (!sql_.AutoIncColumn.isEmpty()) AfterPost = [this](TDataSet& ds) { AfterPostApply(ds); };
 }
 
 TMirrorTarget::~TMirrorTarget()
@@ -181,10 +158,18 @@ void AppendIndexPart(QString& key, const QVariant& value)
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            key += QString::number(value.toDouble(), 'g', 17);
+            key += QString::number(value.toLongLong());
             break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            // A whole number reads as the integer it is, so 1 and 1.0 are one key.
+            if (d == std::floor(d) && std::fabs(d) < 9e15)
+                key += QString::number(qint64(d));
+            else
+                key += QString::number(d, 'g', 17);
+            break;
+        }
         default: {
             QString text = value.toString();
             qsizetype n = text.size();
@@ -271,44 +256,78 @@ bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<V
 
 bool TMirrorTarget::Written() const { return written_.contains(KeyOfCurrent()); }
 
+const TParsedSql& TMirrorTarget::Parsed(int kind, const QString& text)
+{
+    TParsedStatement& p = parsed_[kind];
+    if (p.Text != text || !p.Ready) {
+        p.Text = text;
+        p.Parsed = ParseSqlParams(text);
+        p.Ready = true;
+    }
+    return p.Parsed;
+}
+
+QSqlQuery& TMirrorTarget::RunStatement(int kind, const QString& text, bool reads)
+{
+    // The statement is prepared once and kept while the target is open; the markers take the
+    // record being applied: :NAME its new value, :OLD_NAME the value it was read with.
+    const TParsedSql& parsed = Parsed(kind, text);
+    const int serverKind = Database().ServerKind();
+    binds_.resize(parsed.Names.size());
+    for (size_t i = 0; i < parsed.Names.size(); ++i) {
+        QString name = parsed.Names[i];
+        bool old = false;
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !FindField(name)) {
+            name = name.mid(4);
+            old = true;
+        }
+        TField* f = FindField(name);
+        if (!f) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+        binds_[i] = ToStoredValue(old ? GetOldFieldData(*f) : GetFieldData(*f), f->DataType(), serverKind);
+    }
+    return RunPrepared(parsed.Sql, binds_, reads);
+}
+
 void TMirrorTarget::InsertFetchingKey()
 {
     TDatabase& db = Database();
-    const int kind = db.ServerKind();
     const QString text = update_.InsertSQL.join(u'\n');
     newKey_ = 0;
     if (!sql_.KeyFetch.isEmpty()) {
-        QSqlQuery q = BoundStatement(*this, text);
-        if (!q.exec()) db.RaiseError(q.lastError(), text);
+        RunStatement(ukInsert, text, false);
         QSqlQuery seq(db.Handle());
         if (!seq.exec(sql_.KeyFetch)) db.RaiseError(seq.lastError(), sql_.KeyFetch);
         if (seq.next()) newKey_ = seq.value(0).toLongLong();
         return;
     }
     if (text.contains(QLatin1String("@@ROWCOUNT"))) {
-        QSqlQuery q = BoundStatement(*this, text);
-        if (!q.exec()) db.RaiseError(q.lastError(), text);
+        QSqlQuery& q = RunStatement(ukInsert, text, true);
         if (q.next() && q.value(1).toLongLong() != 0) newKey_ = q.value(0).toLongLong();
+        q.finish();
         return;
     }
     // Firebird gives the key the trigger drew through RETURNING; SQLite its last row id.
-    const QString sql = kind == skInterBase ? text + QStringLiteral(" RETURNING ") + sql_.AutoIncColumn : text;
-    QSqlQuery q = BoundStatement(*this, sql);
-    if (!q.exec()) db.RaiseError(q.lastError(), sql);
-    if (kind == skInterBase) {
+    if (db.ServerKind() == skInterBase) {
+        QSqlQuery& q = RunStatement(ukInsert, text + QStringLiteral(" RETURNING ") + sql_.AutoIncColumn, true);
         if (q.next()) newKey_ = q.value(0).toLongLong();
+        q.finish();
     } else {
-        newKey_ = q.lastInsertId().toLongLong();
+        newKey_ = RunStatement(ukInsert, text, false).lastInsertId().toLongLong();
     }
 }
 
 void TMirrorTarget::UpdateRecord(TDataSet&, TUpdateKind kind, TUpdateAction& action)
 {
     if (apply_) {
-        if (kind == ukInsert && FindField(sql_.AutoIncAlias))
+        if (kind == ukInsert && !sql_.AutoIncColumn.isEmpty() && FindField(sql_.AutoIncAlias)) {
             InsertFetchingKey();
-        else
-            update_.Apply(*this, kind);
+        } else {
+            const QString text = update_.SQL(kind).join(u'\n');
+            QSqlQuery& q = RunStatement(kind, text, false);
+            // A statement that found no row: another user changed or deleted it.
+            if (kind != ukInsert && q.numRowsAffected() == 0)
+                RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), text);
+        }
     }
     action = uaApplied;
 }

@@ -5,6 +5,7 @@
 // made from the table's description and the method's field map. One query serves every table
 // method of the loaded schemes with the same TABNAME.
 
+#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
 
@@ -75,10 +76,19 @@ private:
     void UpdateRecord(TDataSet& ds, TUpdateKind kind, TUpdateAction& action);
     void AfterPostApply(TDataSet& ds);
     void InsertFetchingKey();
+    const TParsedSql& Parsed(int kind, const QString& text);
+    QSqlQuery& RunStatement(int kind, const QString& text, bool reads);
 
     TMirrorTargetSql sql_;
     QString tabName_;
     TUpdateSQL update_;
+    struct TParsedStatement {
+        QString Text;
+        TParsedSql Parsed;
+        bool Ready = false;
+    };
+    TParsedStatement parsed_[3];
+    std::vector<QVariant> binds_;
     QSet<QString> written_;
     QStringList indexFields_;
     std::vector<TField*> indexed_;
