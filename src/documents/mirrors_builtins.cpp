@@ -155,8 +155,8 @@ private:
         GetTblMan()->ReadTblInfo(tableAlias, info);
         const TTblField* desc = info.FindField(fieldAlias);
         if (!desc) throw Exception(MText(kNoAlias1) + fieldAlias + MText(kNoAlias2) + tableAlias + MText(kNoAlias3));
-        CheckSqlIdentifier(info.PhysicalName, true);
-        CheckSqlIdentifier(desc->FieldName);
+        if (!IsSqlIdentifier(info.PhysicalName, true)) throw Exception(MText(kBadName) + info.PhysicalName);
+        if (!IsSqlIdentifier(desc->FieldName)) throw Exception(MText(kBadName) + desc->FieldName);
         const QString index = table ? table->IndexName() : QString();
         if (table) table->SetIndexName(QString());
         int numbered = 0;

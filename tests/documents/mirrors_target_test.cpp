@@ -145,15 +145,27 @@ TEST_P(MirrorsTarget, ARowGoneUnderTheTargetIsRefusedAndNothingIsCountedApplied)
 {
     TableMethod(QStringLiteral("M1"), 1, QString(), false, false);
     MakeArray(5);
-    TCurvyMirrorsKingdom kingdom;
-    kingdom.Load(array.get(), QStringLiteral("BE"), QStringLiteral("InTran1"));
-    // Another user takes row A away after the target read it.
-    Exec(QStringLiteral("DELETE FROM TGT WHERE KOD = 'A'"));
-    const QString error = ErrorOf([&] { kingdom.RunMoment(QStringLiteral("InTran1")); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось выполнить 'В таблицу'.\nМетод 1: "
-                                                "Невозможно сохранить данные в таблице 'TGT'.\n")))
-        << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("KOD = A"))) << error.toStdString();
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER");
+    other.DriverName = db->DriverName;
+    other.AliasName = db->AliasName;
+    other.Params = db->Params;
+    other.Open();
+    for (const char* change : {"UPDATE TGT SET KOD = 'A2' WHERE KOD = 'A'", "DELETE FROM TGT WHERE KOD = 'A'"}) {
+        SCOPED_TRACE(change);
+        TCurvyMirrorsKingdom kingdom;
+        kingdom.Load(array.get(), QStringLiteral("BE"), QStringLiteral("InTran1"));
+        // Another user changes the key of row A, or takes the row away, after the target read it.
+        other.Execute(QLatin1String(change));
+        const QString error = ErrorOf([&] { kingdom.RunMoment(QStringLiteral("InTran1")); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось выполнить 'В таблицу'.\nМетод 1: "
+                                                    "Невозможно сохранить данные в таблице 'TGT'.\n")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("(KOD = A)"))) << error.toStdString();
+        other.Execute(QStringLiteral("UPDATE TGT SET KOD = 'A' WHERE KOD = 'A2'"));
+    }
+    other.Close();
+    EXPECT_EQ(Target(), (QStringList{"X=100", "Y=100", "Z=100"}));
 }
 
 TEST_P(MirrorsTarget, BadTargetsAndSelectionsAreReportedInsideTheOpeningError)
@@ -169,6 +181,7 @@ TEST_P(MirrorsTarget, BadTargetsAndSelectionsAreReportedInsideTheOpeningError)
         {"TGT", QStringLiteral("\"GRP=1; DELETE FROM TGT\""), open + "TGT'.\nНедопустимое условие отбора: GRP=1; DELETE FROM TGT"},
         {"TGT", QStringLiteral("\"GRP=1 -- x\""), open + "TGT'.\nНедопустимое условие отбора: GRP=1 -- x"},
         {"MLOG", QString(), open + "MLOG'.\nТаблица 'MLOG' не имеет первичного ключа."},
+        {"NO_SUCH", QString(), open + "NO_SUCH'.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -179,6 +192,24 @@ TEST_P(MirrorsTarget, BadTargetsAndSelectionsAreReportedInsideTheOpeningError)
         EXPECT_TRUE(error.contains(c.text)) << error.toStdString();
     }
     EXPECT_EQ(Target().size(), 4);
+}
+
+// Inside the document's transaction: what the method wrote goes back with the document when a
+// later method fails.
+TEST_P(MirrorsTarget, AFailureAfterTheTableMethodTakesItsRowsBackWithTheDocument)
+{
+    TableMethod(QStringLiteral("M1"), 1, QString(), true, true);
+    EXPECT_EQ(SaveDocument(1, 5), QString());
+    EXPECT_EQ(Target(), (QStringList{"A=10", "B=20", "C=30"}));
+    EXPECT_EQ(Docs(), QStringList{"1"});
+    Exec(QStringLiteral("DELETE FROM LINES WHERE KOD = 'C'"));
+    Method(QStringLiteral("M2"), S, 2, QStringLiteral("InTran2"), 3, QStringLiteral("LOG_BAD"));
+    const QString error = SaveDocument(2, 5);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Отражение перед сохранением документа:\nНе удалось выполнить 'В таблицу'.\n")))
+        << error.toStdString();
+    EXPECT_EQ(Target(), (QStringList{"A=10", "B=20", "C=30"}));
+    EXPECT_EQ(Docs(), QStringList{"1"});
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 TEST_P(MirrorsTarget, AnInsertedRowShowsTheKeyTheServerDrew)
