@@ -182,18 +182,65 @@ void AppendIndexPart(QString& key, const QVariant& value)
     key += QChar(0x1f);
 }
 
+// A value as a whole number, when it is one.
+bool WholeNumber(const QVariant& value, qint64& n)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        n = value.toLongLong();
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (d != std::floor(d) || std::fabs(d) >= 9e15) return false;
+        n = qint64(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool IntegerField(const TField& f)
+{
+    switch (f.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 void TMirrorTarget::NoteWritten()
 {
     written_.insert(KeyOfCurrent());
-    if (indexBuilt_) index_.insert(IndexKeyOfCurrent(), GetBookmark().Index);
+    if (!indexBuilt_) return;
+    const qsizetype row = GetBookmark().Index;
+    if (intKeyed_) {
+        qint64 key = 0;
+        if (IntKeyOfCurrent(key)) intIndex_.insert(key, row);
+    } else {
+        index_.insert(IndexKeyOfCurrent(), row);
+    }
 }
+
+bool TMirrorTarget::IntKeyOfCurrent(qint64& key) { return WholeNumber(GetFieldData(*indexed_.front()), key); }
 
 QString TMirrorTarget::IndexKeyOfCurrent()
 {
     QString key;
-    for (TField* f : indexed_) AppendIndexPart(key, FromVariant(f->AsVariant()));
+    for (TField* f : indexed_) AppendIndexPart(key, GetFieldData(*f));
     return key;
 }
 
@@ -203,13 +250,26 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
     indexed_.clear();
     indexFields_ = fields;
     for (const QString& name : fields) indexed_.push_back(&FieldByName(name));
-    index_.reserve(RecordCount());
+    intIndex_.clear();
+    intKeyed_ = indexed_.size() == 1 && IntegerField(*indexed_.front());
+    if (intKeyed_)
+        intIndex_.reserve(RecordCount());
+    else
+        index_.reserve(RecordCount());
     DisableControls();
     try {
-        for (First(); !Eof(); Next()) index_.insert(IndexKeyOfCurrent(), GetBookmark().Index);
+        for (First(); !Eof(); Next()) {
+            if (intKeyed_) {
+                qint64 key = 0;
+                if (IntKeyOfCurrent(key)) intIndex_.insert(key, GetBookmark().Index);
+            } else {
+                index_.insert(IndexKeyOfCurrent(), GetBookmark().Index);
+            }
+        }
     } catch (...) {
         EnableControls();
         index_.clear();
+        intIndex_.clear();
         throw;
     }
     EnableControls();
@@ -220,6 +280,7 @@ void TMirrorTarget::ForgetIndex()
 {
     indexBuilt_ = false;
     index_.clear();
+    intIndex_.clear();
     indexed_.clear();
 }
 
@@ -233,21 +294,35 @@ bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<V
 {
     CheckBrowseMode();
     QString wanted;
-    for (const Variant& v : values) AppendIndexPart(wanted, FromVariant(v));
+    qint64 wantedInt = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!indexBuilt_ || indexFields_ != fields) {
             const TBookmark here = GetBookmark();
             BuildIndex(fields);
             if (here.IsValid() && BookmarkValid(here)) GotoBookmark(here);
         }
-        const auto it = index_.constFind(wanted);
-        if (it == index_.constEnd()) return false;
+        qsizetype row = -1;
+        if (intKeyed_) {
+            const QVariant value = values.size() == 1 ? FromVariant(values.front()) : QVariant();
+            // A value that is no whole number is compared as the data set compares it.
+            if (!WholeNumber(value, wantedInt)) return Locate(fields.join(u';'), values);
+            const auto it = intIndex_.constFind(wantedInt);
+            if (it == intIndex_.constEnd()) return false;
+            row = *it;
+        } else {
+            if (wanted.isEmpty())
+                for (const Variant& v : values) AppendIndexPart(wanted, FromVariant(v));
+            const auto it = index_.constFind(wanted);
+            if (it == index_.constEnd()) return false;
+            row = *it;
+        }
         TBookmark mark;
-        mark.Index = *it;
+        mark.Index = row;
         if (BookmarkValid(mark)) {
             GotoBookmark(mark);
             // A row whose fields an edit changed is found again by a fresh index.
-            if (IndexKeyOfCurrent() == wanted) return true;
+            qint64 key = 0;
+            if (intKeyed_ ? IntKeyOfCurrent(key) && key == wantedInt : IndexKeyOfCurrent() == wanted) return true;
         }
         ForgetIndex();
     }

@@ -72,6 +72,7 @@ protected:
 private:
     QString KeyOfCurrent() const;
     QString IndexKeyOfCurrent();
+    bool IntKeyOfCurrent(qint64& key);
     void BuildIndex(const QStringList& fields);
     void UpdateRecord(TDataSet& ds, TUpdateKind kind, TUpdateAction& action);
     void AfterPostApply(TDataSet& ds);
@@ -93,6 +94,9 @@ private:
     QStringList indexFields_;
     std::vector<TField*> indexed_;
     QHash<QString, qsizetype> index_;
+    // One integer field: the rows by its value, without texts made.
+    QHash<qint64, qsizetype> intIndex_;
+    bool intKeyed_ = false;
     bool indexBuilt_ = false;
     bool apply_ = true;
     qint64 newKey_ = 0;
