@@ -266,6 +266,8 @@ TCurvyMirrorsKingdom::TCurvyMirrorsKingdom()
 TCurvyMirrorsKingdom::~TCurvyMirrorsKingdom()
 {
     ReleaseDataSets();
+    // Every scheme lets its targets go while all the schemes still stand.
+    for (const auto& scheme : Schemes) scheme->ReleaseMethods();
     Schemes.clear();
 }
 

@@ -121,6 +121,7 @@ protected:
                           false);
             }
             SaveQuery(store, QStringLiteral("LOG_BAD"), QStringLiteral("INSERT INTO NO_SUCH_TABLE (A) VALUES (1)"), false);
+            SaveQuery(store, QStringLiteral("ADD_LINE"), QStringLiteral("INSERT INTO LINES (KOD, QTY) VALUES ('C', 3)"), false);
             SaveQuery(store, QStringLiteral("ALL_LINES"), QStringLiteral("SELECT KOD, QTY FROM LINES ORDER BY KOD"), true);
             store.Close();
         }
@@ -280,6 +281,7 @@ protected:
         array->AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("NOTE"), TMValue(QStringLiteral("-")),
                                   QStringLiteral("NOTE"), QStringLiteral("NOTE")));
         array->SetDataSet(table.get());
+        if (extendArray) extendArray(*array);
     }
     // Saving a document as the screen form does: the lord started before the record is
     // written, finished after, cancelled when anything failed; the error text, empty on success.
@@ -316,6 +318,8 @@ protected:
     std::unique_ptr<TDatabase> db;
     std::unique_ptr<TXTable> table;
     std::unique_ptr<TMasOb> array;
+    // Further places of every array MakeArray makes.
+    std::function<void(TMasOb&)> extendArray;
     ScriptedPrompts prompts;
 
 private:

@@ -317,6 +317,86 @@ TEST_P(MirrorsLord, ATableMethodWritesTheDocumentAndAGridFromItsSource)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// A table method that cannot write: the text of its failure after the method's number, and
+// nothing of the document left.
+TEST_P(MirrorsLord, ATableMethodThatCannotWriteNamesWhatIsMissing)
+{
+    TXTable lines;
+    lines.SetTblAlias(QStringLiteral("LINES"));
+    lines.Open();
+    RecordingControl grid;
+    grid.grid = true;
+    grid.gridDataSet = &lines;
+    struct Case {
+        const char* tabName;
+        const char* fieldName;
+        const char* formula;
+        const char* keys;  // a primary link over ALL_LINES, when given
+        const char* text;
+    };
+    extendArray = [&](TMasOb& a) {
+        TMesto* place = MakePlace(QStringLiteral("GRIDS"), QStringLiteral("LINES"), TMValue().ChangeType(vtSpecial1));
+        place->Control = &grid;
+        a.AddMesto(place);
+    };
+    const Case cases[] = {
+        {"@THIS", "DOC@NONE", "1", nullptr, "В массиве общих мест отсутствует элемент 'DOC@NONE'"},
+        {"@THIS", "NOFIELD", "1", nullptr, "Отсутствует поле '@THIS.NOFIELD'"},
+        {"@THIS", "DOC@NOTE", "1 +", nullptr, "Невозможно вычислить значение поля 'DOC@NOTE' таблицы '@THIS'.\n"},
+        {"GRIDS@LINES", "QTY", "1", nullptr, "Для таблицы 'GRIDS@LINES' не указан первичный набор исходных данных."},
+        {"GRIDS@LINES", "QTY", "1", "NOPE = KOD",
+         "Не удалось установить связь между наборами данных:\nОтсутствует поле 'SRC.NOPE'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const char* t : {"LST_MIRRORS", "LST_METHODS", "LST_MDATASETS", "LST_MFIELDS", "LST_MLINKS", "MLOG"})
+            Exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        LoggingScheme(QStringLiteral("L"));
+        Scheme(QStringLiteral("S"), QStringLiteral("Поля"), QStringLiteral("BE"), 2);
+        Method(QStringLiteral("M"), QStringLiteral("S"), 1, QStringLiteral("InTran2"), 0, {}, false, QLatin1String(c.tabName));
+        Field(QStringLiteral("S"), QStringLiteral("M"), 1, QLatin1String(c.fieldName), QLatin1String(c.formula));
+        if (c.keys) {
+            DataSet(QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("SRC"), QStringLiteral("ALL_LINES"));
+            Link(QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("D"), QLatin1String(c.keys), true, true);
+            Exec(QStringLiteral("INSERT INTO LINES (KOD, QTY) VALUES ('A', 1)"));
+        }
+        const QString error = SaveDocument(1, 5);
+        EXPECT_TRUE(error.startsWith(kSaveHeading + QStringLiteral("Не удалось выполнить 'Поля'.\nМетод 1: ") +
+                                     QString::fromUtf8(c.text)))
+            << error.toStdString();
+        EXPECT_EQ(Log(), QStringList{"BT"});
+        EXPECT_EQ(Docs(), QStringList());
+        Exec(QStringLiteral("DELETE FROM LINES"));
+        lines.Close();
+        lines.Open();
+    }
+    array.reset();
+    extendArray = nullptr;
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// After a method that asks for it, the data sets show what the method wrote.
+TEST_P(MirrorsLord, AMethodWithRefreshLetsTheLaterMethodsSeeWhatItWrote)
+{
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh);
+        for (const char* t : {"LST_MIRRORS", "LST_METHODS", "LST_MDATASETS", "LINES"}) Exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        Scheme(QStringLiteral("R"), QStringLiteral("Обновление"));
+        DataSet(QStringLiteral("D"), QStringLiteral("R"), QStringLiteral("SRC"), QStringLiteral("ALL_LINES"));
+        Method(QStringLiteral("M1"), QStringLiteral("R"), 1, QStringLiteral("InTran1"), 3, QStringLiteral("ADD_LINE"), false, {}, refresh);
+        Method(QStringLiteral("M2"), QStringLiteral("R"), 2, QStringLiteral("InTran1"), 2, QStringLiteral("TMirrorTestInspect"));
+        int rows = -1;
+        Inspect() = [&](TMirrorMethod&, TCurvyMirrorsKingdom& kingdom) {
+            TDataSet* ds = kingdom.DataSets.FindByID(QStringLiteral("D"))->DataSet;
+            ds->SetFiltered(false);
+            rows = 0;
+            for (ds->First(); !ds->Eof(); ds->Next()) ++rows;
+        };
+        EXPECT_EQ(SaveDocument(refresh ? 2 : 1, 5), QString());
+        EXPECT_EQ(rows, refresh ? 1 : 0);
+    }
+}
+
 // A method with ON_EXCEPT warns once and the scheme goes on.
 TEST_P(MirrorsLord, AMethodThatMayFailWarnsAndTheSchemeGoesOn)
 {
