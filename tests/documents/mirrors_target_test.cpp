@@ -72,7 +72,8 @@ TEST_P(MirrorsTarget, TwoMethodsOfOneTableShareOneQueryWithTheirConditionsEachOn
         QString where;  // the WHERE line of the shared query; empty: the whole table
     };
     const Case cases[] = {
-        {{"\"GRP=1\"", "\"GRP=1\"", "\"GRP=10\""}, "WHERE ((GRP=1) OR (GRP=10))"},
+        // "GRP=1" stands inside "(GRP=10)" and is still a condition of its own.
+        {{"\"GRP=10\"", "\"GRP=1\"", "\"GRP=1\""}, "WHERE ((GRP=10) OR (GRP=1))"},
         {{"\"GRP=1\"", ""}, ""},
     };
     for (const Case& c : cases) {
