@@ -5,6 +5,7 @@
 
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
+#include "documents/mirrors_target.h"
 #include "documents/mirrors_texts.h"
 #include "formula/ev_error.h"
 #include "platform/base/exception.h"
@@ -72,6 +73,8 @@ bool LinkDataSets(const TMirrorLink& link, TDataSet& from, TDataSet& to, const Q
             toFields << toField->FieldName();
         }
         if (toFields.isEmpty()) return true;
+        // A table method's own query over a table finds its rows through an index.
+        if (auto* target = dynamic_cast<TMirrorTarget*>(&to)) return target->LocateIndexed(toFields, values);
         return to.Locate(toFields.join(u';'), values);
     } catch (const EAbort&) {
         throw;
@@ -333,6 +336,7 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
         for (size_t i = 0; i < Fields.size(); ++i)
             if (!taken[i]) StoreEntry(Fields[i]);
         if (!targetThis && Editing(*Target)) Target->Post();
+        if (auto* written = targetThis ? nullptr : dynamic_cast<TMirrorTarget*>(Target)) written->NoteWritten();
         if (++counter > 20) {
             counter = 0;
             Flush();
@@ -340,6 +344,9 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
         if (!sourceThis) source->Next();
     }
     if (!targetThis) Flush();
+    // The rows the run matched or appended are applied already: the pass keeps them by their
+    // key and deletes only the selected rows that no source row matched.
+    if (!targetThis && primaryLink && primaryLink->ADELETE) DeleteUnmatchedTargetRows(*this);
     return true;
 }
 
@@ -347,6 +354,8 @@ void TMirrorMethod::Flush()
 {
     LastUpdateError.clear();
     if (!Target) return;
+    auto* target = dynamic_cast<TMirrorTarget*>(Target);
+    if (target) target->LastUpdateError.clear();
     try {
         if (Editing(*Target)) Target->Post();
         if (auto* db = dynamic_cast<TDBDataSet*>(Target); db && db->CachedUpdates() && db->UpdatesPending()) {
@@ -356,6 +365,7 @@ void TMirrorMethod::Flush()
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
+        if (target && !target->LastUpdateError.isEmpty()) LastUpdateError = target->LastUpdateError;
         throw Exception(MText(CannotSave) + TABNAME + MText(SchemeTail) +
                         (LastUpdateError.isEmpty() ? e.Message() : LastUpdateError));
     }

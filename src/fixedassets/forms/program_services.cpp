@@ -6,6 +6,8 @@
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
+#include "documents/mirrors_builtins.h"
+#include "documents/mirrors_target.h"
 #include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_amort_summary.h"
 #include "fixedassets/oc_svod_build.h"
@@ -142,6 +144,10 @@ void InstallProgramServices()
     InstallPeriodInputForm();
     // The engine's stored calculations (a card's tax value) run as business procedures.
     SetBPPrgRun(RunStoredCalculation);
+    // Posting schemes write into tables named by alias; their formulas run procedures and draw
+    // keys ("Cистемные процедуры"), their procedures number data sets (EnumerateID).
+    InstallMirrorTableTargets();
+    RegisterMirrorFunctions();
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallScreenForms();

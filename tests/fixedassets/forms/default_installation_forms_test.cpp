@@ -5711,8 +5711,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
-        {QStringLiteral("TMirrorTableTargets.OpenAliasTarget"),
-         "the target of a posting-scheme table method by table alias: later work; until then refused with a message"},
     };
 
     QStringList headers;

@@ -1,0 +1,528 @@
+#include "documents/mirrors_target.h"
+
+#include "documents/mirrors_kingdom.h"
+#include "documents/mirrors_texts.h"
+#include "formula/ev_error.h"
+#include "formula/evaluate.h"
+#include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/db_value.h"
+#include "platform/db/field.h"
+#include "platform/db/param.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/ev_ids_db.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
+
+#include <QSqlError>
+#include <cmath>
+#include <QSqlQuery>
+
+namespace {
+
+using namespace MirrorsText;
+
+constexpr char16_t kNoKey1[] = u"Таблица '";
+constexpr char16_t kNoKey2[] = u"' не имеет первичного ключа.";
+constexpr char16_t kNotText[] = u"Результат вычисления не является строкой.";
+constexpr char16_t kBadCondition[] = u"Недопустимое условие отбора: ";
+constexpr char16_t kCondFailed[] = u"Невозможно вычислить условие отбора записей'\n";
+constexpr char16_t kBadName[] = u"Недопустимое имя: ";
+constexpr int kBatch = 20;
+
+QString Name(const QString& name)
+{
+    if (!IsSqlIdentifier(name, true)) throw Exception(MText(kBadName) + name);
+    return name;
+}
+
+bool Stored(const TTblField& f) { return f.Physical && f.ColumnKind == 0 && !f.FieldName.isEmpty(); }
+
+}  // namespace
+
+TMirrorTargetSql BuildMirrorTargetSql(const TTblInfo& info, const TMirrorFields& fields, int serverKind)
+{
+    TMirrorTargetSql sql;
+    QStringList select, set, columns, values;
+    for (const auto& f : info.Fields) {
+        if (!Stored(*f)) continue;
+        const QString name = Name(f->FieldName);
+        const QString alias = Name(f->Alias.isEmpty() ? f->FieldName : f->Alias);
+        select << u'(' + name + QStringLiteral(") as ") + alias;
+        if (f->SubType == TblSubtype::AutoInc) {
+            sql.AutoIncColumn = name;
+            sql.AutoIncAlias = alias;
+            continue;
+        }
+        const TMirrorField* entry = fields.FindByName(alias);
+        if (!entry) continue;
+        if (!entry->UPDATESTR.isEmpty())
+            set << name + QStringLiteral("= ") + entry->UPDATESTR;
+        else if (entry->IS_SUM)
+            set << name + QStringLiteral("= ") + name + QStringLiteral("+(:") + alias + u')';
+        else
+            set << name + QStringLiteral("= :") + alias;
+        columns << name;
+        values << (entry->INSERTSTR.isEmpty() ? u':' + alias : entry->INSERTSTR);
+    }
+    const TTblIndex* key = nullptr;
+    for (const auto& index : info.Indexes)
+        if (index->Primary && index->Unique) {
+            key = index.get();
+            break;
+        }
+    if (!key) throw Exception(MText(kNoKey1) + info.Alias + MText(kNoKey2));
+    QStringList updateWhere, deleteWhere;
+    for (const QString& part : key->Key.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = Name(part.trimmed());
+        const TTblField* f = info.FindFieldByName(name);
+        const QString alias = f && !f->Alias.isEmpty() ? f->Alias : name;
+        sql.KeyAliases << alias;
+        updateWhere << name + (name == sql.AutoIncColumn ? QStringLiteral(" = :") : QStringLiteral(" = :OLD_")) + alias;
+        deleteWhere << name + QStringLiteral(" = :OLD_") + alias;
+    }
+    const QString table = Name(info.PhysicalName);
+    sql.Select = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + table;
+    sql.Update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set.join(u',') + QStringLiteral(" WHERE ") +
+                 updateWhere.join(QStringLiteral(" AND "));
+    sql.Delete = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + deleteWhere.join(QStringLiteral(" AND "));
+    sql.Insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',') +
+                 QStringLiteral(") VALUES (") + values.join(u',') + u')';
+    if (!sql.AutoIncColumn.isEmpty()) {
+        if (serverKind == skOracle)
+            sql.KeyFetch = QStringLiteral("SELECT ") + table + QStringLiteral("_SEQ.CURRVAL FROM SYS.DUAL");
+        else if (serverKind == skMSSQL)
+            sql.Insert += QStringLiteral("\nSELECT SCOPE_IDENTITY(),@@ROWCOUNT");
+    }
+    return sql;
+}
+
+// --- the target query ---
+
+TMirrorTarget::TMirrorTarget(const TMirrorTargetSql& sql, const QString& tabName, const QString& databaseName)
+    : sql_(sql), tabName_(tabName)
+{
+    SQL << sql.Select;
+    DatabaseName = databaseName;
+    SetCachedUpdates(true);
+    update_.ModifySQL << sql.Update;
+    update_.InsertSQL << sql.Insert.split(u'\n');
+    update_.DeleteSQL << sql.Delete;
+    UpdateObject = &update_;
+    // A statement that changed no row is a conflict with another user, never a success: the
+    // message (the record changed, and which) stays for "Невозможно сохранить данные".
+    OnUpdateError = [this](TDataSet&, EDatabaseError& e, TUpdateKind, TUpdateAction& action) {
+        LastUpdateError = e.Message();
+        if (!sql_.KeyAliases.isEmpty()) {
+            QStringList key;
+            for (const QString& alias : sql_.KeyAliases)
+                if (TField* f = FindField(alias)) key << alias + QStringLiteral(" = ") + f->AsString();
+            if (!key.isEmpty()) LastUpdateError += QStringLiteral("\n(") + key.join(QStringLiteral(", ")) + u')';
+        }
+        action = uaFail;
+    };
+    OnUpdateRecord = [this](TDataSet& ds, TUpdateKind kind, TUpdateAction& action) { UpdateRecord(ds, kind, action); };
+    if (!sql_.AutoIncColumn.isEmpty()) AfterPost = [this](TDataSet& ds) { AfterPostApply(ds); };
+}
+
+TMirrorTarget::~TMirrorTarget()
+{
+    if (evaluator_ && ids_) evaluator_->RemoveIds(ids_, true);
+}
+
+QString TMirrorTarget::KeyOfCurrent() const
+{
+    QString key;
+    for (const QString& alias : sql_.KeyAliases) {
+        const TField* f = const_cast<TMirrorTarget*>(this)->FindField(alias);
+        key += (f ? f->AsString() : QString()) + QChar(0x1f);
+    }
+    return key;
+}
+
+namespace {
+
+// One value as the index compares it: a number by its value whatever its type, a text without
+// the blanks a fixed-length column pads it with, a null apart from every text.
+void AppendIndexPart(QString& key, const QVariant& value)
+{
+    if (value.isNull()) {
+        key += QStringLiteral("\x1e");
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            key += QString::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            // A whole number reads as the integer it is, so 1 and 1.0 are one key.
+            if (d == std::floor(d) && std::fabs(d) < 9e15)
+                key += QString::number(qint64(d));
+            else
+                key += QString::number(d, 'g', 17);
+            break;
+        }
+        default: {
+            QString text = value.toString();
+            qsizetype n = text.size();
+            while (n > 0 && text.at(n - 1) == u' ') --n;
+            text.truncate(n);
+            key += text;
+        }
+        }
+    }
+    key += QChar(0x1f);
+}
+
+// A value as a whole number, when it is one.
+bool WholeNumber(const QVariant& value, qint64& n)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        n = value.toLongLong();
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (d != std::floor(d) || std::fabs(d) >= 9e15) return false;
+        n = qint64(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool IntegerField(const TField& f)
+{
+    switch (f.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void TMirrorTarget::NoteWritten()
+{
+    written_.insert(KeyOfCurrent());
+    if (!indexBuilt_) return;
+    const qsizetype row = GetBookmark().Index;
+    if (intKeyed_) {
+        qint64 key = 0;
+        if (IntKeyOfCurrent(key)) intIndex_.insert(key, row);
+    } else {
+        index_.insert(IndexKeyOfCurrent(), row);
+    }
+}
+
+bool TMirrorTarget::IntKeyOfCurrent(qint64& key) { return WholeNumber(GetFieldData(*indexed_.front()), key); }
+
+QString TMirrorTarget::IndexKeyOfCurrent()
+{
+    QString key;
+    for (TField* f : indexed_) AppendIndexPart(key, GetFieldData(*f));
+    return key;
+}
+
+void TMirrorTarget::BuildIndex(const QStringList& fields)
+{
+    index_.clear();
+    indexed_.clear();
+    indexFields_ = fields;
+    for (const QString& name : fields) indexed_.push_back(&FieldByName(name));
+    intIndex_.clear();
+    intKeyed_ = indexed_.size() == 1 && IntegerField(*indexed_.front());
+    if (intKeyed_)
+        intIndex_.reserve(RecordCount());
+    else
+        index_.reserve(RecordCount());
+    DisableControls();
+    try {
+        for (First(); !Eof(); Next()) {
+            if (intKeyed_) {
+                qint64 key = 0;
+                if (IntKeyOfCurrent(key)) intIndex_.insert(key, GetBookmark().Index);
+            } else {
+                index_.insert(IndexKeyOfCurrent(), GetBookmark().Index);
+            }
+        }
+    } catch (...) {
+        EnableControls();
+        index_.clear();
+        intIndex_.clear();
+        throw;
+    }
+    EnableControls();
+    indexBuilt_ = true;
+}
+
+void TMirrorTarget::ForgetIndex()
+{
+    indexBuilt_ = false;
+    index_.clear();
+    intIndex_.clear();
+    indexed_.clear();
+}
+
+void TMirrorTarget::CloseCursor()
+{
+    ForgetIndex();
+    TQuery::CloseCursor();
+}
+
+bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<Variant>& values)
+{
+    CheckBrowseMode();
+    QString wanted;
+    qint64 wantedInt = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!indexBuilt_ || indexFields_ != fields) {
+            const TBookmark here = GetBookmark();
+            BuildIndex(fields);
+            if (here.IsValid() && BookmarkValid(here)) GotoBookmark(here);
+        }
+        qsizetype row = -1;
+        if (intKeyed_) {
+            const QVariant value = values.size() == 1 ? FromVariant(values.front()) : QVariant();
+            // A value that is no whole number is compared as the data set compares it.
+            if (!WholeNumber(value, wantedInt)) return Locate(fields.join(u';'), values);
+            const auto it = intIndex_.constFind(wantedInt);
+            if (it == intIndex_.constEnd()) return false;
+            row = *it;
+        } else {
+            if (wanted.isEmpty())
+                for (const Variant& v : values) AppendIndexPart(wanted, FromVariant(v));
+            const auto it = index_.constFind(wanted);
+            if (it == index_.constEnd()) return false;
+            row = *it;
+        }
+        TBookmark mark;
+        mark.Index = row;
+        if (BookmarkValid(mark)) {
+            GotoBookmark(mark);
+            // A row whose fields an edit changed is found again by a fresh index.
+            qint64 key = 0;
+            if (intKeyed_ ? IntKeyOfCurrent(key) && key == wantedInt : IndexKeyOfCurrent() == wanted) return true;
+        }
+        ForgetIndex();
+    }
+    return false;
+}
+
+bool TMirrorTarget::Written() const { return written_.contains(KeyOfCurrent()); }
+
+const TParsedSql& TMirrorTarget::Parsed(int kind, const QString& text)
+{
+    TParsedStatement& p = parsed_[kind];
+    if (p.Text != text || !p.Ready) {
+        p.Text = text;
+        p.Parsed = ParseSqlParams(text);
+        p.Ready = true;
+    }
+    return p.Parsed;
+}
+
+QSqlQuery& TMirrorTarget::RunStatement(int kind, const QString& text, bool reads)
+{
+    // The statement is prepared once and kept while the target is open; the markers take the
+    // record being applied: :NAME its new value, :OLD_NAME the value it was read with.
+    const TParsedSql& parsed = Parsed(kind, text);
+    const int serverKind = Database().ServerKind();
+    binds_.resize(parsed.Names.size());
+    for (size_t i = 0; i < parsed.Names.size(); ++i) {
+        QString name = parsed.Names[i];
+        bool old = false;
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !FindField(name)) {
+            name = name.mid(4);
+            old = true;
+        }
+        TField* f = FindField(name);
+        if (!f) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+        binds_[i] = ToStoredValue(old ? GetOldFieldData(*f) : GetFieldData(*f), f->DataType(), serverKind);
+    }
+    return RunPrepared(parsed.Sql, binds_, reads);
+}
+
+void TMirrorTarget::InsertFetchingKey()
+{
+    TDatabase& db = Database();
+    const QString text = update_.InsertSQL.join(u'\n');
+    newKey_ = 0;
+    if (!sql_.KeyFetch.isEmpty()) {
+        RunStatement(ukInsert, text, false);
+        QSqlQuery seq(db.Handle());
+        if (!seq.exec(sql_.KeyFetch)) db.RaiseError(seq.lastError(), sql_.KeyFetch);
+        if (seq.next()) newKey_ = seq.value(0).toLongLong();
+        return;
+    }
+    if (text.contains(QLatin1String("@@ROWCOUNT"))) {
+        QSqlQuery& q = RunStatement(ukInsert, text, true);
+        if (q.next() && q.value(1).toLongLong() != 0) newKey_ = q.value(0).toLongLong();
+        q.finish();
+        return;
+    }
+    // Firebird gives the key the trigger drew through RETURNING; SQLite its last row id.
+    if (db.ServerKind() == skInterBase) {
+        QSqlQuery& q = RunStatement(ukInsert, text + QStringLiteral(" RETURNING ") + sql_.AutoIncColumn, true);
+        if (q.next()) newKey_ = q.value(0).toLongLong();
+        q.finish();
+    } else {
+        newKey_ = RunStatement(ukInsert, text, false).lastInsertId().toLongLong();
+    }
+}
+
+void TMirrorTarget::UpdateRecord(TDataSet&, TUpdateKind kind, TUpdateAction& action)
+{
+    if (apply_) {
+        if (kind == ukInsert && !sql_.AutoIncColumn.isEmpty() && FindField(sql_.AutoIncAlias)) {
+            InsertFetchingKey();
+        } else {
+            const QString text = update_.SQL(kind).join(u'\n');
+            QSqlQuery& q = RunStatement(kind, text, false);
+            // A statement that found no row: another user changed or deleted it.
+            if (kind != ukInsert && q.numRowsAffected() == 0)
+                RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), text);
+        }
+    }
+    action = uaApplied;
+}
+
+void TMirrorTarget::AfterPostApply(TDataSet&)
+{
+    ApplyUpdates();
+    CommitUpdates();
+    TField* field = FindField(sql_.AutoIncAlias);
+    if (!field || newKey_ <= 0) return;
+    const qint64 key = newKey_;
+    newKey_ = 0;
+    auto handler = std::move(AfterPost);
+    AfterPost = nullptr;
+    try {
+        Edit();
+        field->SetAsInteger(int(key));
+        Post();
+    } catch (...) {
+        AfterPost = std::move(handler);
+        throw;
+    }
+    AfterPost = std::move(handler);
+    // The row holds its key now; applying again only marks it written.
+    apply_ = false;
+    try {
+        ApplyUpdates();
+        CommitUpdates();
+    } catch (...) {
+        apply_ = true;
+        throw;
+    }
+    apply_ = true;
+}
+
+// --- building and opening ---
+
+std::unique_ptr<TMirrorTarget> BuildTargetQuery(TMirrorMethod& method, const TTblInfo& info)
+{
+    const int kind = info.ServerKind;
+    auto query = std::make_unique<TMirrorTarget>(BuildMirrorTargetSql(info, method.Fields, kind), method.TABNAME,
+                                                 info.Database);
+    // The rows the methods of this table and moment select, each condition once.
+    TCurvyMirrorsKingdom& kingdom = method.Kingdom();
+    TEvaluate& ev = kingdom.Evaluator();
+    QStringList conditions;
+    bool whole = false;
+    for (const TMirrorMethodRow& row : kingdom.MethodRows) {
+        if (row.TABNAME != method.TABNAME || row.MOMENT != method.MOMENT || row.TYP_M != 0) continue;
+        if (row.TABWHERE.trimmed().isEmpty()) {
+            whole = true;
+            break;
+        }
+        TEvError error;
+        try {
+            error = ev.Compile(row.TABWHERE);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            throw Exception(MText(kCondFailed) + MText(ByFormula) + row.TABWHERE + QStringLiteral("'\n") + e.Message() +
+                            u'.');
+        }
+        if (error.Code != 0)
+            throw Exception(MText(kCondFailed) + MText(ByFormula) + row.TABWHERE + QStringLiteral("'\n") +
+                            MText(ErrorPosition) + QString::number(error.Pos + 1) + QStringLiteral(".\n") +
+                            error.GetMessage() + u'.');
+        const Number_Value& result = ev.Result;
+        if (result.Type == evtNumber || result.Type == evtDate || result.Type == evtLogical)
+            throw Exception(MText(kNotText));
+        if (result.Type != evtString) continue;
+        const QString condition = result.AsString().trimmed();
+        // The condition goes into the statement: a second statement or a comment never does.
+        if (condition.contains(u';') || condition.contains(QLatin1String("--")) || condition.contains(QLatin1String("/*")))
+            throw Exception(MText(kBadCondition) + condition);
+        const QString term = u'(' + condition + u')';
+        if (!conditions.contains(term)) conditions << term;
+    }
+    if (!whole) query->SQL << QStringLiteral("WHERE (") + conditions.join(QStringLiteral(" OR ")) + u')';
+    return query;
+}
+
+TDataSet* OpenMirrorAliasTarget(TMirrorMethod& method, TCurvyMirrorsKingdom& kingdom)
+{
+    if (TDataSet* shared = kingdom.FindTarget(method.TABNAME)) {
+        if (!shared->Active()) shared->Open();
+        return shared;
+    }
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(method.TABNAME, info);
+    std::unique_ptr<TMirrorTarget> query = BuildTargetQuery(method, info);
+    auto* ids = new TEvIdsDB(query.get(), TEvSId(method.TABNAME), QStringLiteral("MTT_") + method.ID);
+    kingdom.Evaluator().AddIds(ids, true, true);
+    query->SetIds(&kingdom.Evaluator(), ids);
+    query->Open();
+    TMirrorTarget* target = query.get();
+    method.OwnTarget = std::move(query);
+    return target;
+}
+
+void InstallMirrorTableTargets() { MirrorTableTargets().OpenAliasTarget = &OpenMirrorAliasTarget; }
+
+void DeleteUnmatchedTargetRows(TMirrorMethod& method)
+{
+    auto* target = dynamic_cast<TMirrorTarget*>(method.Target);
+    if (!target) return;
+    target->ForgetIndex();
+    int counter = 0;
+    target->First();
+    while (!target->Eof()) {
+        if (target->Written()) {
+            target->Next();
+            continue;
+        }
+        if (counter > kBatch) {
+            counter = 0;
+            method.Flush();
+        }
+        ++counter;
+        target->Delete();
+    }
+    method.Flush();
+    target->ForgetIndex();
+}
