@@ -73,7 +73,7 @@ TEST_P(MirrorsLord, AFailureAtEachMomentIsHeadedOnceAndLeavesNothingOfTheTransac
         {"InTran2", 3, "LOG_BAD", "Не удалось выполнить 'Сбой'.\nМетод 1: Ошибка выполнения запроса 'LOG_BAD'.\n", {"BT"}, {}},
         {"InTran2", 2, "TMirrorTestRefuse", "Не удалось выполнить 'Сбой'.\n(Метод 1)", {"BT"}, {}},
         // A silent abort there is no silent end: the record is gone back, and the user is told.
-        {"InTran2", 2, "TMirrorTestAbort", "Operation aborted", {"BT"}, {}},
+        {"InTran2", 2, "TMirrorTestAbort", "Операция прервана", {"BT"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.moment) + " " + c.proc);

@@ -24,10 +24,12 @@ inline QString ExceptionText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// Stops an operation without a message: the application's handler stays silent on it.
+// Stops an operation without a message: the application's handler stays silent on it. Where
+// the stop is reported after all (a posting scheme's abort inside its transaction), its text
+// is the user's.
 class EAbort : public Exception {
 public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+    EAbort() : Exception(QStringLiteral("Операция прервана")) {}
 };
 
 // A text or value that cannot be converted (numbers, dates); the message names the text.
