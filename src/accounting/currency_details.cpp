@@ -74,23 +74,13 @@ bool ReadByCode(const TTblInfo& desc, const QString& candidate, int form, TValKo
 // The source of the currency names that amounts in words read.
 class TSprCodNames final : public CurrencyNameSource {
 public:
-    QString ValName(const QString& code, int kind) override
+    QString ValName(const QString& code, int index, int& digits) override
     {
-        int digits = 0;
-        // The blank-filling and "???" are the caller's.
-        return Text(code, kind, &digits);
-    }
-    static QString Text(const QString& code, int index, int* digits)
-    {
-        if (digits) *digits = 0;
+        digits = 0;
         QString asked = code;
-        if (IsBlankText(asked)) {
-            if (index < 0) return QString();
-            if (index == 0) asked = QStringLiteral("РУБ");
-        }
         TValKodInfo info;
         if (!GetValKodInfo(asked, vkQuiet | vkRoubleFallback, info, index)) return QString();
-        if (digits) *digits = info.RouVal;
+        digits = info.RouVal;
         if (index < 0) return info.ValName;
         if (index == 0) return info.Valuta;
         if (index == 99) return info.Gender;
@@ -154,17 +144,6 @@ bool GetValKodInfo(QString& code, int flags, TValKodInfo& info, int form)
         ShowAppException(e);
         return false;
     }
-}
-
-QString CurrencyText(const QString& code, int index, bool useCode, int* digits)
-{
-    if (IsBlankText(code) && index < 0) {
-        if (digits) *digits = 0;
-        return QString();
-    }
-    const QString text = TSprCodNames::Text(code, index, digits);
-    if (!IsBlankText(text)) return text;
-    return (useCode ? code : QStringLiteral("???")).leftJustified(4, u' ', true);
 }
 
 bool GetKurs(const QString& code, double& rate, TMDate& date)

@@ -41,10 +41,8 @@ enum TValKodFlags : int { vkQuiet = 1, vkRoubleFallback = 2 };
 // vkRoubleFallback a code not found gives the rouble. The code takes the stored form; `form`
 // 1 to 12 also reads that word form.
 bool GetValKodInfo(QString& code, int flags, TValKodInfo& info, int form = 0);
-// One text of the currency: index < 0 its name, 0 its designation, 99 its gender, any other
-// its word form; a blank result becomes the code (useCode) or "???", blank-filled and cut to
-// four characters. `digits`, when given, takes the rounding digits (0 when not found).
-QString CurrencyText(const QString& code, int index, bool useCode, int* digits = nullptr);
+// The texts of a currency (its name, designation, gender and word forms) are `GetValName`'s
+// (formula/currency_names.h), read from SPR_COD once `InstallCurrencyDetails` has run.
 
 // A rate of the currency chosen in the rate book SPR_CURS, restricted to the currency: its
 // KURS and DATA. False when the code is blank ("Сначала задайте код валюты"), the currency is

@@ -130,18 +130,19 @@ TEST_P(CurrencyDetails, ACodeNotStoredIsToldOrIsTheRouble)
         {"", -1, false, "", 0},              {"ZZ", 50, true, "ZZ  ", 2},   {"ZZ", 50, false, "??? ", 2},
         {"12345", 50, true, "1234", 2},
     };
+    // The texts as every form reads them: through the names of SPR_COD installed at start-up.
+    CurrencyNameSource* before = SetCurrencyNameSource(nullptr);
+    InstallCurrencyDetails();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + ' ' + std::to_string(c.index));
         int digits = -1;
-        const QString text = CurrencyText(QString::fromUtf8(c.code), c.index, c.useCode, &digits);
+        const QString text = GetValName(QString::fromUtf8(c.code), c.index, c.useCode, &digits);
         EXPECT_EQ(c.index == 50 ? text : text.trimmed(), QString::fromUtf8(c.text));
         EXPECT_EQ(digits, c.digits);
     }
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 
-    // Amounts in words read the book once the details are installed: the Russian forms.
-    CurrencyNameSource* before = SetCurrencyNameSource(nullptr);
-    InstallCurrencyDetails();
+    // Amounts in words take the Russian forms.
     EXPECT_EQ(GetValName(QStringLiteral("840"), 4).trimmed(), QStringLiteral("доллара"));
     EXPECT_EQ(GetValName(QStringLiteral("840"), 12).trimmed(), QStringLiteral("центов"));
     EXPECT_EQ(GetValName(QStringLiteral("999"), 6).trimmed(), QStringLiteral("рублей"));

@@ -21,7 +21,7 @@ TMDate Jan5() { return TMDate(EncodeDate(2024, 1, 5), false); }
 // A currency reference: every kind's text names its kind, so a test sees which one was asked.
 class FakeCurrencies : public CurrencyNameSource {
 public:
-    QString ValName(const QString& code, int kind) override
+    QString ValName(const QString& code, int kind, int&) override
     {
         if (kind == 99) return genders.count(code) ? genders[code] : QString();
         if (code == u"XXX") return QString();
@@ -170,8 +170,11 @@ TEST_F(PropisTest, CurrencyChoiceAndGender)
     EXPECT_EQ(Propis(C(1001), QString(), false, 0, {}, QStringLiteral("с")), Q(u"одна тысяча одно "));
     // A currency the reference lacks.
     EXPECT_EQ(Propis(C(3), t, false, 0, QStringLiteral("XXX"), {}), Q(u"три ???  00 ??? "));
-    EXPECT_EQ(GetValName(QString(), 0), Q(u"РУБ"));
+    // A blank code with kind 0 asks the reference for the rouble; below 0 it asks nothing.
+    EXPECT_EQ(GetValName(QString(), 0), Q(u"РУБ#0"));
+    EXPECT_EQ(GetValName(QString(), -1), QString());
     EXPECT_EQ(GetValName(QStringLiteral("XXX"), 2, true), Q(u"XXX "));
+    EXPECT_EQ(GetValName(QStringLiteral("XXXXX"), 2, true), Q(u"XXXX"));
 }
 
 TEST_F(PropisTest, TextTailDropsTheFraction)
