@@ -422,7 +422,7 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
                 step.Code = nsConstant;
             else if (step.ArgCount == 0 && step.Number) {
                 const int code = withOperation(step.Then, nsNumberAdd);
-                step.Code = code >= 0 ? quint8(code) : nsNumber;
+                step.Code = code >= 0 ? quint8(code) : quint8(nsNumber);
             } else if (step.ArgCount == 0 && step.Direct)
                 step.Code = nsVariable;
             else
@@ -432,7 +432,7 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
         case pkBranch: step.Code = nsBranch; break;
         default: {
             const int code = withOperation(step.Kind, nsOperationAdd);
-            step.Code = code >= 0 ? quint8(code) : nsOperation;
+            step.Code = code >= 0 ? quint8(code) : quint8(nsOperation);
             break;
         }
         }
