@@ -59,6 +59,8 @@ public:
     const Variant& Value() const { return FValue; }
     // The text of a filled string value, to change in place; null for every other value.
     QString* MutableString() { return FType == vtString && FFilled ? FValue.MutableString() : nullptr; }
+    // The number of a value made as TMValue(double) is, to overwrite in place; null otherwise.
+    double* MutableDouble() { return FType == vtNumber && FFilled ? FValue.MutableDouble() : nullptr; }
     bool Filled() const { return FFilled; }
 
     // The empty string for an empty or null Variant.

@@ -397,24 +397,44 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
         }
         steps.push_back(step);
     }
+    // The code of a step whose operation, one of the four, is carried in the code.
+    const auto withOperation = [](quint8 op, quint8 first) -> int {
+        switch (op) {
+        case evoAdd: return first;
+        case evoSub: return first + 1;
+        case evoMul: return first + 2;
+        case evoDiv: return first + 3;
+        default: return -1;
+        }
+    };
     for (TNumStep& step : steps) {
         switch (step.Kind) {
-        case pkOperand: step.Code = step.Then ? nsPushThen : nsPush; break;
+        case pkOperand:
+            if (const int code = withOperation(step.Then, nsPushAdd); code >= 0)
+                step.Code = quint8(code);
+            else
+                step.Code = step.Then ? nsPushThen : nsPush;
+            break;
         case pkCall:
             if (step.Plain)
                 step.Code = nsPlain;
             else if (step.ArgCount == 0 && step.Const)
                 step.Code = nsConstant;
-            else if (step.ArgCount == 0 && step.Number)
-                step.Code = nsNumber;
-            else if (step.ArgCount == 0 && step.Direct)
+            else if (step.ArgCount == 0 && step.Number) {
+                const int code = withOperation(step.Then, nsNumberAdd);
+                step.Code = code >= 0 ? quint8(code) : quint8(nsNumber);
+            } else if (step.ArgCount == 0 && step.Direct)
                 step.Code = nsVariable;
             else
                 step.Code = nsCall;
             break;
         case evoNeg: step.Code = nsNeg; break;
         case pkBranch: step.Code = nsBranch; break;
-        default: step.Code = nsOperation; break;
+        default: {
+            const int code = withOperation(step.Kind, nsOperationAdd);
+            step.Code = code >= 0 ? quint8(code) : quint8(nsOperation);
+            break;
+        }
         }
     }
     // The result is always a new number, never a value a call gave as it was; a branch or a
@@ -455,14 +475,16 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
     // A value the operations may refuse: the values go on from here, so that the calls still
     // to come run before the refusal, as they always have. The count of numbers is passed to
     // it, so that the count itself stays in a register on the common road.
-    auto handOver = [this, &value, &pos](int count, Calc_Value&& result, quint8 type, int at) {
+    // It captures nothing, so that a run that never hands over sets nothing up for it.
+    const auto handOver = [](TEvaluate& self, const double* value, const int* pos, int count,
+                                 Calc_Value&& result, quint8 type, int at) {
         for (int i = 0; i < count; ++i) {
-            Calc_Value& slot = PushSlot();
+            Calc_Value& slot = self.PushSlot();
             slot = Number_Value(value[i]);
             slot.Pos = pos[i];
             slot.Width = kNoWidthHint;
         }
-        Calc_Value& slot = PushSlot();
+        Calc_Value& slot = self.PushSlot();
         slot = std::move(result);
         slot.Type = type;
         slot.Pos = at;
@@ -477,24 +499,56 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         value[sp] = x;
         pos[sp++] = step.Pos;
     };
-    const TNumStep* const steps = plan.Steps.data();
-    const int n = static_cast<int>(plan.Steps.size());
-    for (int j = 0; j < n; ++j) {
-        const TNumStep& step = steps[j];
+    const TNumStep* const first = plan.Steps.data();
+    const TNumStep* const end = first + plan.Steps.size();
+    const TNumStep* const lastStep = end - 1;
+// An operand written in the formula with one of the four operations at once.
+#define TRAMIN_PUSH_THEN(code, op)                                   \
+    case code:                                                       \
+        NumOperation(op, value[sp - 1], step.Value, step.Pos);      \
+        pos[sp - 1] = step.ThenPos;                                  \
+        break;
+// An operation on the two numbers on top.
+#define TRAMIN_OPERATION(code, op)                                   \
+    case code:                                                       \
+        --sp;                                                        \
+        NumOperation(op, value[sp - 1], value[sp], pos[sp]);        \
+        pos[sp - 1] = step.Pos;                                      \
+        break;
+// A variable's plain number with one of the four operations at once; a variable that gives
+// no plain number this time goes the variable's way.
+#define TRAMIN_NUMBER_THEN(code, op)                                         \
+    case code: {                                                             \
+        callName_ = step.Name;                                               \
+        double x;                                                            \
+        if (step.Number(*static_cast<const TEvIdMem*>(step.Id), x)) [[likely]] { \
+            NumOperation(op, value[sp - 1], x, step.Pos);                   \
+            pos[sp - 1] = step.ThenPos;                                      \
+            break;                                                           \
+        }                                                                    \
+        goto variable;                                                       \
+    }
+    for (const TNumStep* at = first; at != end; ++at) {
+        const TNumStep& step = *at;
         switch (step.Code) {
         case nsPush:
             value[sp] = step.Value;
             pos[sp++] = step.Pos;
             break;
-        case nsPushThen:
-            NumOperation(step.Then, value[sp - 1], step.Value, step.Pos);
-            pos[sp - 1] = step.ThenPos;
-            break;
-        case nsOperation:
-            --sp;
-            NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
-            pos[sp - 1] = step.Pos;
-            break;
+        TRAMIN_PUSH_THEN(nsPushAdd, evoAdd)
+        TRAMIN_PUSH_THEN(nsPushSub, evoSub)
+        TRAMIN_PUSH_THEN(nsPushMul, evoMul)
+        TRAMIN_PUSH_THEN(nsPushDiv, evoDiv)
+        TRAMIN_PUSH_THEN(nsPushThen, step.Then)
+        TRAMIN_OPERATION(nsOperationAdd, evoAdd)
+        TRAMIN_OPERATION(nsOperationSub, evoSub)
+        TRAMIN_OPERATION(nsOperationMul, evoMul)
+        TRAMIN_OPERATION(nsOperationDiv, evoDiv)
+        TRAMIN_OPERATION(nsOperation, step.Kind)
+        TRAMIN_NUMBER_THEN(nsNumberAdd, evoAdd)
+        TRAMIN_NUMBER_THEN(nsNumberSub, evoSub)
+        TRAMIN_NUMBER_THEN(nsNumberMul, evoMul)
+        TRAMIN_NUMBER_THEN(nsNumberDiv, evoDiv)
         case nsNumber: {
             callName_ = step.Name;
             double x;
@@ -503,9 +557,10 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 break;
             }
             // Not a plain number this time: the variable's value, as below.
-            [[fallthrough]];
+            goto variable;
         }
-        case nsVariable: {
+        case nsVariable:
+        variable: {
             callName_ = step.Name;
             // Made in place: no move of a value per call.
             Calc_Value result = [&]() -> Calc_Value {
@@ -523,7 +578,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 take(step, result.AsDouble());
                 break;
             default:
-                handOver(sp, std::move(result), step.Id->ResultType(), step.Pos);
+                handOver(*this, value, pos, sp, std::move(result), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             break;
@@ -540,7 +595,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 take(step, held.AsDouble());
                 break;
             default:
-                handOver(sp, Calc_Value(held), step.Id->ResultType(), step.Pos);
+                handOver(*this, value, pos, sp, Calc_Value(held), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             break;
@@ -579,14 +634,14 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             if (!held && step.ArgCount)
                 held = step.Id->CalcNumbers(value + sp, pos + sp, step.ArgCount, Depth + 1, this);
             if (held) {
-                if (step.ArgCount && j == n - 1) {
+                if (step.ArgCount && at == lastStep) {
                     static_cast<Number_Value&>(Result) = *held;
                     Result.Type = step.Id->ResultType();
                     Result.Pos = step.Pos;
                     return -1;
                 }
                 if (settle(*held)) break;
-                handOver(sp, Calc_Value(*held), step.Id->ResultType(), step.Pos);
+                handOver(*this, value, pos, sp, Calc_Value(*held), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             // Made in place: no move of a value per call.
@@ -606,7 +661,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 }
                 return step.Id->Calc(args, Depth + 1, this);
             }();
-            if (step.ArgCount && j == n - 1) {
+            if (step.ArgCount && at == lastStep) {
                 // The call's own value is the result, as the values would leave it.
                 static_cast<Number_Value&>(Result) = std::move(static_cast<Number_Value&>(result));
                 Result.Type = step.Id->ResultType();
@@ -614,7 +669,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 return -1;
             }
             if (settle(result)) break;
-            handOver(sp, std::move(result), step.Id->ResultType(), step.Pos);
+            handOver(*this, value, pos, sp, std::move(result), step.Id->ResultType(), step.Pos);
             return step.Item + 1;
         }
         case nsNeg:
@@ -639,7 +694,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 const TEvError error = CalcPolWith(*step.Branches[which], nullptr);
                 if (error.Code) throw error;
             }
-            if (j == n - 1) return -1;  // the branch's value is the result as it stands
+            if (at == lastStep) return -1;  // the branch's value is the result as it stands
             if (Result.Type == evtNumber && Result.Value().Value().VType() == varDouble) {
                 value[sp] = Result.AsDouble();
                 pos[sp++] = Result.Pos;
@@ -647,7 +702,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             }
             const quint8 type = Result.Type;
             const int at = Result.Pos;
-            handOver(sp, Calc_Value(std::move(Result)), type, at);
+            handOver(*this, value, pos, sp, Calc_Value(std::move(Result)), type, at);
             stack_[sp_ - 1].Width = kNoWidthHint;
             return step.Item + 3;
         }
@@ -655,6 +710,9 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         default: __builtin_unreachable();
         }
     }
+#undef TRAMIN_PUSH_THEN
+#undef TRAMIN_OPERATION
+#undef TRAMIN_NUMBER_THEN
     Result.SetNumber(value[0]);
     Result.Pos = pos[0];
     return -1;

@@ -299,16 +299,9 @@ TEvError TEvaluate::CompileFailed()
     }
 }
 
-bool TEvaluate::RecalcKeptNumbers(const QString& text, TEvError& error)
-{
-    if ((Flags & (efKeepPol | efSyntaxOnly)) != efKeepPol || numState_ != 1 || CompileCount == 0 ||
-        Depth >= MaxDepth || text.constData() != LastText.constData() || text.size() != LastText.size())
-        return false;
-    RunKeptNumbers(error);
-    return true;
-}
 
-void TEvaluate::RunKeptNumbers(TEvError& error)
+// Inlined into both entries: one call fewer per calculation.
+[[gnu::always_inline]] inline void TEvaluate::RunKeptNumbers(TEvError& error)
 {
     Flags |= efDottedNames;
     ++CompileCount;
@@ -329,6 +322,22 @@ void TEvaluate::RunKeptNumbers(TEvError& error)
     } catch (...) {
         error = CompileFailed();
     }
+}
+
+TEvError TEvaluate::RecalcKept()
+{
+    TEvError error;
+    RunKeptNumbers(error);
+    return error;
+}
+
+bool TEvaluate::RecalcKeptNumbers(const QString& text, TEvError& error)
+{
+    if ((Flags & (efKeepPol | efSyntaxOnly)) != efKeepPol || numState_ != 1 || CompileCount == 0 ||
+        Depth >= MaxDepth || text.constData() != LastText.constData() || text.size() != LastText.size())
+        return false;
+    RunKeptNumbers(error);
+    return true;
 }
 
 TEvId* TEvaluate::SoleId() const

@@ -158,13 +158,12 @@ public:
         // The kept form of a text formula calculated again with the same shared text goes
         // straight to its steps.
         // So does the kept form of plain arithmetic, on its steps of plain numbers.
+        // The texts are compared by their buffers as they stand (two null texts are the same
+        // text, as their characters are).
         if ((Flags & (efKeepPol | efSyntaxOnly)) == efKeepPol && CompileCount != 0 && Depth < MaxDepth &&
-            text.constData() == LastText.constData() && text.size() == LastText.size()) {
-            if (numState_ == 1) {
-                TEvError error;
-                RunKeptNumbers(error);
-                return error;
-            }
+            text.data_ptr().data() == LastText.data_ptr().data() && text.size() == LastText.size()) {
+            // Made where the caller's error lands: no error object moved or dropped on the way.
+            if (numState_ == 1) return RecalcKept();
             if (numState_ == 2 && !valPlan_->Running) return RunKeptText();
         }
         return CompileText(text);
@@ -265,7 +264,7 @@ private:
     {
         if (!callName_) return;
         // A kept form names the same calls run after run: the text is already shared then.
-        if (TokenText.constData() != callName_->constData() || TokenText.size() != callName_->size())
+        if (TokenText.data_ptr().data() != callName_->data_ptr().data() || TokenText.size() != callName_->size())
             TokenText = *callName_;
         callName_ = nullptr;
     }
@@ -289,7 +288,13 @@ private:
     struct TNumPlan;
     // What a step does, read once when the steps are made: the common steps go straight to
     // their work.
-    enum : quint8 { nsPush, nsPushThen, nsNumber, nsVariable, nsConstant, nsPlain, nsCall, nsNeg, nsBranch, nsOperation };
+    enum : quint8 {
+        nsPush, nsPushThen, nsNumber, nsVariable, nsConstant, nsPlain, nsCall, nsNeg, nsBranch, nsOperation,
+        // The four common operations carried in the code itself: one dispatch per step.
+        nsPushAdd, nsPushSub, nsPushMul, nsPushDiv,
+        nsNumberAdd, nsNumberSub, nsNumberMul, nsNumberDiv,
+        nsOperationAdd, nsOperationSub, nsOperationMul, nsOperationDiv,
+    };
     struct TNumStep {
         quint8 Kind;
         quint8 Then;  // an operation done at once on this operand and the one before, or 0
@@ -400,6 +405,8 @@ private:
     TEvError RunKeptText();
     // The same for a kept form on steps of plain numbers; an error lands in error.
     void RunKeptNumbers(TEvError& error);
+    // The same, the error returned.
+    TEvError RecalcKept();
     TEvError CompileText(const QString& text);
     // Called in a handler of a compilation: the kept form goes, and the failure under way
     // becomes the error; an abort goes on.

@@ -77,7 +77,11 @@ public:
     // leaves it, without a second value.
     void SetNumber(double number) noexcept
     {
-        value_ = TMValue(number);
+        // A number held already is overwritten where it stands.
+        if (double* held = value_.MutableDouble())
+            *held = number;
+        else
+            value_ = TMValue(number);
         Reserved = 0;
         Emitted = 0;
         Type = evtNumber;

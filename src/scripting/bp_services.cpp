@@ -3,9 +3,13 @@
 #include "scripting/bp_field_actions.h"
 
 #include "common/command_services.h"
+#include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/prompts.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
+#include "scripting/func_error.h"
+#include "scripting/lexer.h"
 #include "tableforms/tf_event_procs.h"
 
 #include <QRegularExpression>
@@ -67,15 +71,87 @@ QString CalledAlias(const QString& text)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The token is the built-in function of the name (any case).
+bool IsBuiltIn(const LexElem& token, QStringView name)
+{
+    return token.Code == lcFunction && token.Function && token.Value.AsString().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The one line the engine writes for a stored calculation, "return Call "alias", 1, -2.5, ...",
+// read as its program reads it: Call and the arguments it gets (the alias, then each number as
+// the program's scanner makes it, a minus before one applied as the program applies it).
+// Null for any other text, which runs as a program.
+TFunction* ReadPlainCall(const QString& text, TValueList& args)
+{
+    const QStringView view(text);
+    qsizetype pos = 0;
+    try {
+        const auto next = [&] { return ScanLexElem(view, pos, 1); };
+        if (!IsBuiltIn(*next(), u"return")) return nullptr;
+        const T_HRef<LexElem> call = next();
+        if (!IsBuiltIn(*call, u"call")) return nullptr;
+        const T_HRef<LexElem> alias = next();
+        if (alias->Code != lcString) return nullptr;
+        args.AddConst(alias->Value);
+        for (T_HRef<LexElem> token = next(); token->Code != lcEndOfText; token = next()) {
+            if (token->Code != lcComma) return nullptr;
+            token = next();
+            const bool minus = token->Code == lcMinus;
+            if (minus) token = next();
+            if (token->Code != lcNumber) return nullptr;
+            args.AddConst(minus ? token->Value.Neg() : token->Value);
+        }
+        return call->Function.get();
+    } catch (const Exception&) {
+        // A text that does not scan: the program says so.
+        return nullptr;
+    }
+}
+
+// The plain line run without a program of its own, as its program would run it: the window
+// messages let through before its statement, the procedure's stop the end of the run, its
+// error reported at line 1 and raised, the wait window treated alike.
+void RunPlainCall(TFunction& call, TValueList& args)
+{
+    const bool waitWasVisible = IsWaitWindowVisible();
+    std::exception_ptr held;
+    QString heldText;
+    try {
+        GetPrompts().ProcessMessages();
+        xVar result;
+        call.CallGetValue(args, nullptr, result);
+    } catch (const EStop&) {
+    } catch (const EAbort&) {
+        held = std::current_exception();
+    } catch (const Exception& e) {
+        if (waitWasVisible)
+            HideWaitWindow();
+        else
+            SetWaitMessage(QString(), true, false);
+        heldText = ScriptErrorReport(1, QString(), e.Message());
+        if (waitWasVisible) ShowWaitWindow(true);
+    }
+    if (!waitWasVisible && IsWaitWindowVisible()) SetWaitMessage(QString(), true, false);
+    if (held) std::rethrow_exception(held);
+    if (!heldText.isEmpty()) throw Exception(heldText);
+}
+
 }  // namespace
 
 // A stored calculation of the fixed-asset engine: its error goes to the caller, whose
 // transaction of the card it undoes. A store without the procedure leaves the card to the
-// engine alone; the miss is not looked up in the store again for every card.
+// engine alone; the miss is not looked up in the store again for every card. The engine's
+// plain line of a call goes straight to the call: a program for it alone, made and dropped
+// per card, would cost as much as the procedure's own statements.
 void RunStoredCalculation(const QString& text)
 {
     const QString alias = CalledAlias(text);
     if (!alias.isEmpty() && !BPMan().FindBP(alias)) return;
+    TValueList args;
+    if (TFunction* call = ReadPlainCall(text, args)) {
+        RunPlainCall(*call, args);
+        return;
+    }
     BPMan().RunTextRaising(text, QString(), nullptr, nullptr);
 }
 

@@ -848,6 +848,9 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         {u"a + 1", 0},       {u"-a", 0},        {u"seven", 0},       {u"2", 0},
         {u"abc", 0},         {u"1 / 0 + cnt", 1009},               {u"cnt * 2 % 0", 1009},
         {u"cnt + raise", -1},
+        // Each of the operations done at once on a variable that declines its number road.
+        {u"a - twelve", 0},  {u"a * seven", 0},  {u"b / twelve", 0}, {u"d % seven", 0},
+        {u"c / abc", -1},    {u"a + seven * b", 0}, {u"8 / a - b / c", 0}, {u"a - b * c + d / a % 3", 0},
         // Conditionals and calls with arguments on the same doubles.
         {u"если(a > b, a - b, b - a)", 0}, {u"если(a <= b, a - b, b - a) * 2", 0},
         {u"если(a = 1, если(b <> 2, 1 + 1, c * 2), d - 1)", 0},

@@ -10,6 +10,10 @@
 #include "support/error_text.h"
 #include "support/temp_folder.h"
 #include "support/user_kind_scope.h"
+#include "common/wait_window.h"
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -340,6 +344,92 @@ TEST_F(BPManTest, ACallStartsFromTheTokensAsScannedWhateverTheLastCallBound)
         SCOPED_TRACE(pass);
         CheckCases(cases);
     }
+}
+
+// What T_Kind was given: the kind of each value and its text.
+QStringList& KindsSeen()
+{
+    static QStringList seen;
+    return seen;
+}
+
+class T_Kind : public TFunction {
+public:
+    T_Kind() : TFunction(1) {}
+    void Execute(TValueList& args, TClsObject*) override
+    {
+        const xVar value = args.Item(0).GetValue();
+        KindsSeen() << QString::number(int(value.kind())) + u':' + value.AsString();
+    }
+};
+
+// The engine's one line of a stored calculation goes straight to the call, without a program
+// of its own: the procedure gets the same values, and its stop, its errors and the wait
+// window come out as when the line runs as a program; any other line runs as a program.
+TEST_F(BPManTest, TheEnginesLineOfAStoredCalculationRunsAsItsProgramWould)
+{
+    TClsObject::AddMethod(nullptr, u"T_Kind"_qs, new T_Kind);
+    Store({{u"", u"Расчет", u"i = 1\nDo While i <= @ArgCount\n  T_Kind @Arg[i]\n  i = i + 1\nLoop\nReturn i"},
+           {u"", u"Сбой", u"T_Kind @Arg[1]\nx = 1 / 0"},
+           {u"", u"Стоп", u"T_Kind @Arg[1]\nStop\nT_Kind 2"},
+           {u"", u"Ожидание", u"T_Wait \"идёт расчёт\"\nT_Kind @Arg[1]"},
+           {u"", u"ВнутриСбой", u"Call \"Нет такой\""}});
+    const char16_t* texts[] = {
+        u" return Call \"Расчет\", 1234.5,1, 10000, 12, 20, 200401, 7, 3, 1 ",
+        u" return Call \"Расчет\", -3, -0.25, 1e3, 2147483648, 0, -2147483648, .5 ",
+        u"return call \"Расчет\"",
+        u" return Call \"Сбой\", 5 ",
+        u" return Call \"Стоп\", 5 ",
+        u" return Call \"Ожидание\", 5 ",
+        u" return Call \"ВнутриСбой\", 5 ",
+        // Not the engine's line: each runs as a program.
+        u" return Call \"Расчет\", 1 + 2 ",
+        u" return Call \"Расчет\", x ",
+        u" return Call(\"Расчет\", 4) ",
+        u" return Call \"Расчет\", 1.2.3 ",
+        u" return Call \"Расчет\", --4 ",
+        u" return Call \"Расчет\", 4, ",
+        u" Call \"Расчет\", 4 ",
+        u" return Call \"Расчет\", 4 \n x = 1 / 0",
+    };
+    // What one road gives: the values the procedure saw, the error raised, the messages shown
+    // and whether the wait window is up after it.
+    const auto outcome = [&](const std::function<void(const QString&)>& run, const QString& text) {
+        KindsSeen().clear();
+        HideWaitWindow();
+        // The stop's own message box.
+        if (text.contains(u"Стоп")) prompts.Answer(mrOk);
+        const qsizetype shownBefore = prompts.shown().size();
+        QString error;
+        try {
+            run(text);
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        QStringList shown = prompts.Texts().mid(shownBefore);
+        const bool waitUp = IsWaitWindowVisible();
+        HideWaitWindow();
+        return std::make_tuple(KindsSeen(), error, shown, waitUp);
+    };
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        SCOPED_TRACE(text.toStdString());
+        const auto straight = outcome(RunStoredCalculation, text);
+        const auto program = outcome(
+            [](const QString& line) { BPMan().RunTextRaising(line, QString(), nullptr, nullptr); }, text);
+        EXPECT_EQ(std::get<0>(straight), std::get<0>(program));
+        EXPECT_EQ(std::get<1>(straight), std::get<1>(program));
+        EXPECT_EQ(std::get<2>(straight), std::get<2>(program));
+        EXPECT_EQ(std::get<3>(straight), std::get<3>(program));
+    }
+    // The values as the procedure sees them: whole numbers as integers, others as doubles.
+    outcome(RunStoredCalculation, QString::fromUtf16(texts[1]));
+    EXPECT_EQ(KindsSeen(), QStringList({u"1:-3"_qs, u"2:-0.25"_qs, u"2:1000"_qs, u"2:2147483648"_qs, u"1:0"_qs,
+                                        u"2:-2147483648"_qs, u"2:0.5"_qs}))
+        << KindsSeen().join(u' ').toStdString();
+    // An error of the procedure is reported at the line's first line.
+    EXPECT_EQ(std::get<1>(outcome(RunStoredCalculation, QString::fromUtf16(texts[3]))),
+              u"Ошибка в строке 1:\nОшибка в процедуре Сбой:\nПопытка деления на ноль"_qs);
 }
 
 TEST_F(BPManTest, LengthDatesAndTheListOfProcedures)

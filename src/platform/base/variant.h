@@ -99,6 +99,9 @@ public:
     // The string of the string kind itself, to change in place (a text grown or its buffer
     // reused); null for every other kind.
     QString* MutableString() { return type_ == varString ? &str_ : nullptr; }
+    // The number of a double made as Variant(double) is, to overwrite in place; null for
+    // every other value.
+    double* MutableDouble() { return type_ == varDouble && str_.isNull() ? &u_.d : nullptr; }
 
     // The value converted to another kind (the class library's VarAsType).
     Variant AsType(TVarType type) const;
