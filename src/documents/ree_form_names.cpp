@@ -31,7 +31,8 @@ int ResolveDocFormNames(TTfInfo& info, const QString& namePair, const QString& r
                         (IsBlank(screen) || IsBlank(prints) || IsBlank(reports));
     if (TTfItem* item = lookUp ? GetTfMan()->FindItem(registerAlias) : nullptr) {
         TTfInfo registerInfo;
-        GetTfMan()->LoadItemInfo(*item, registerInfo);
+        // The names are the description's own: its table is not needed.
+        GetTfMan()->LoadItemInfo(*item, registerInfo, false, false);
         if (IsBlank(screen)) screen = registerInfo.ScrForm;
         if (IsBlank(prints)) prints = registerInfo.PrtForms;
         if (IsBlank(reports)) reports = registerInfo.RepTemplates;

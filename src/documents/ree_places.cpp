@@ -60,12 +60,6 @@ TField* FindFieldByPlace(TXTable& table, const QString& elementName, int mode)
     throw Exception(message);
 }
 
-void RaiseNoFieldAlias(const QString& tableAlias, const QString& fieldAlias)
-{
-    throw Exception(FormatTblString(TblMsg::TableLine, {tableAlias}) +
-                    FormatTblString(TblMsg::NoFieldAlias, {fieldAlias}));
-}
-
 QString PlaceFieldName(const TTblInfo& info, const QString& placeName)
 {
     if (const TTblField* field = info.FindFieldByArrayElement(placeName)) return field->FieldName;

@@ -21,8 +21,8 @@ TMesto* FindMestoChecked(TMasOb& array, const QString& placeName, int mode);
 // The open dataset field whose description names the element exactly (letter case
 // included); null when there is none or the table is closed (mode 1 warns, mode 2 raises).
 TField* FindFieldByPlace(TXTable& table, const QString& elementName, int mode);
-// Raises "Таблица:  <alias>" and "Нет поля с псевдонимом '<field alias>'" on the next line.
-[[noreturn]] void RaiseNoFieldAlias(const QString& tableAlias, const QString& fieldAlias);
+// RaiseNoFieldAlias, that a table has no field of an alias, is the common services' own
+// (common/extended_tables.h).
 // The field name the place maps to (letter case ignored); raises text 10045, with the
 // table's line when the description has an alias.
 QString PlaceFieldName(const TTblInfo& info, const QString& placeName);
