@@ -4,7 +4,13 @@
 
 #include "tableforms/forms/tf_wnd_fixture.h"
 
+#include "documents/forms/ree_forms.h"
 #include "documents/ree_handlers.h"
+#include "documents/ree_key_places.h"
+#include "screenforms/forms/mas_grid.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/table_owner.h"
+#include "tables/xtable.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/tf_buttons.h"
 #include "tables/tbl_man.h"
@@ -140,6 +146,27 @@ TEST_P(ReeWindow, TwoRegistersKeepTheirOwnStateAndEachClosesByKeysFreeingItsOwn)
     EXPECT_TRUE(alive.empty());
     EXPECT_TRUE(main.area.subWindowList().isEmpty());
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A document table shown in a place-bound grid of a screen form: the form's array is the
+// owner the key places are refreshed from.
+TEST(ReeKeyPlaceForms, TheOwnerOfATableInAPlaceBoundGridIsTheArrayOfItsForm)
+{
+    const TReeKeyPlaceSteps saved = ReeKeyPlaceSteps();
+    InstallReeForms();
+    ASSERT_TRUE(ReeKeyPlaceSteps().OwnerGridArray);
+    TMasOb formArray;
+    TMasGrid grid(nullptr, &formArray);
+    TXTable shown, alone;
+    SetTableOwner(shown, &grid);
+    EXPECT_EQ(ReeKeyPlaceSteps().OwnerGridArray(shown), &formArray);
+    EXPECT_EQ(ReeKeyPlaceSteps().OwnerGridArray(alone), nullptr);
+    SetTableOwner(shown, nullptr);
+    ReeKeyPlaceSteps() = saved;
 }
 
 }  // namespace
