@@ -40,9 +40,11 @@ public:
     QString Caption() const override { return {}; }
     void SetCaption(const QString&) override {}
     void Close() override {}
-    void PrintStandard() override {}
+    void PrintStandard() override { ++printed; }
     void RefreshStatus() override {}
     bool IsLookup() const override { return lookup_; }
+
+    int printed = 0;
 
 private:
     bool lookup_;
@@ -119,10 +121,20 @@ TEST_F(ReeHandlerSet, StartUpRegistersOneMultiFormComponentOfTypeReeWithItsEight
     ReeHandlerSteps().PlusRecord = [&](TTfREE& ree, TTfCom&) { seen = &ree; };
     com->OnPlusRecord(*com);
     EXPECT_EQ(seen, GetTfREE());
-    // Without a step an event does nothing.
+    // Without a step an event does nothing, but the print button gives the standard report.
     TMRMode mode = mrmAsk;
     com->OnMinusRecord(*com, mode);
     EXPECT_EQ(mode, mrmAsk);
+    FakeWindow window(false);
+    com->Form = &window;
+    com->OnPrintClick(*com);
+    EXPECT_EQ(window.printed, 1);
+    int printSteps = 0;
+    ReeHandlerSteps().PrintClick = [&](TTfREE&, TTfCom&) { ++printSteps; };
+    com->OnPrintClick(*com);
+    EXPECT_EQ(window.printed, 1);
+    EXPECT_EQ(printSteps, 1);
+    com->Form = nullptr;
 
     DoneReeHandlers();
     EXPECT_FALSE(GetTfREE());
@@ -634,6 +646,32 @@ TEST_P(ReeDocTest, TheFieldOfAPlaceIsMatchedExactlyAndTheTableFieldIgnoringCase)
         EXPECT_EQ(e.Message(), QStringLiteral("Таблица:  MOVIES\nНет поля с псевдонимом 'DOK_ID'"));
     }
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// Until documents are added through their screen forms, the new-record button of a register
+// appends a row as in any table form.
+TEST_P(ReeDocTest, TheNewRecordButtonOfARegisterAppendsARowUntilItsStepIsSet)
+{
+    const TReeHandlerSteps saved = ReeHandlerSteps();
+    InitReeHandlers();
+    RegisterReeTfCom();
+    TXTable table;
+    table.LoadTblAlias(QStringLiteral("MOVIES"));
+    table.Open();
+    std::unique_ptr<TTfCom> window = TTfCom::CreateClone(*ReeTfCom());
+    window->Table = &table;
+    window->OnPlusRecord(*window);
+    EXPECT_EQ(table.State(), dsInsert);
+    table.Cancel();
+    int steps = 0;
+    ReeHandlerSteps().PlusRecord = [&](TTfREE&, TTfCom&) { ++steps; };
+    window->OnPlusRecord(*window);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(table.State(), dsBrowse);
+    window->Table = nullptr;
+    window.reset();
+    DoneReeHandlers();
+    ReeHandlerSteps() = saved;
 }
 
 TEST_P(ReeDocTest, TheLinkPlaceNamesAreThreeFamiliesOfFive)
