@@ -50,12 +50,14 @@ protected:
         ASSERT_TRUE(types.Create(dir.File(QStringLiteral("TBLTYPES.DAT"))));
         types.SetSign(2, QStringLiteral("TT"));
         types.Close();
-        // The cards stand for a document table: their type is that of the registers.
-        TTblItem* cards = GetTblMan()->FindItem(QStringLiteral("CARDS"));
-        ASSERT_TRUE(cards);
-        cards->Info.TableType = QStringLiteral("REE");
-        cards->Info.OwnerItem = cards;
-        GetTblMan()->SaveTblInfo(cards->Info, false);
+        // A document table: its type is that of the registers.
+        TTblInfo docs;
+        DescribeCards(docs);
+        docs.Alias = docs.PhysicalName = QStringLiteral("DOCS");
+        docs.TableType = QStringLiteral("REE");
+        docs.Indexes.GetItem(0)->Name = QStringLiteral("DOCS_PK");
+        MakeTable(docs, {{1, "Накладная 1", 100.5, QDate(2024, 3, 1), true, "A"},
+                         {2, "Накладная 2", 20.0, QDate(2024, 3, 5), false, "B"}});
         saved_ = ReeHandlerSteps();
         InitReeHandlers();
         // The set-up of a register makes its state, one per window.
@@ -97,15 +99,18 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ReeWindow, ::testing::Values(TestDriver::Sqlit
 
 TEST_P(ReeWindow, TwoRegistersKeepTheirOwnStateAndEachClosesByKeysFreeingItsOwn)
 {
-    Save("DOCS_A", "Накладные");
+    const auto onDocs = [](TTfInfo& info) { info.TblAlias = QStringLiteral("DOCS"); };
+    Save("DOCS_A", "Накладные", onDocs);
     TTfWndForm* first = Open("DOCS_A");
     ASSERT_TRUE(first);
     // Another register window over the same documents: the manager's second opening of one
     // alias brings the first to the front, so the second register has an alias of its own.
-    Save("DOCS_B", "Накладные (второй реестр)");
+    Save("DOCS_B", "Накладные (второй реестр)", onDocs);
     TTfWndForm* second = Open("DOCS_B");
     ASSERT_TRUE(second);
     ASSERT_EQ(main.area.subWindowList().size(), 2);
+    EXPECT_EQ(first->Grid().Columns().Count(), 3);
+    EXPECT_EQ(second->Grid().Columns().Count(), 3);
     ASSERT_EQ(made, 2);
     ASSERT_EQ(coms.size(), 2u);
     // Each window has a copy of the one component, with a state of its own.
