@@ -5,6 +5,7 @@
 #include "configdb/logon.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/db_error.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -13,6 +14,8 @@
 #include "tables/xtable.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QFileInfo>
 
 #include <memory>
@@ -58,9 +61,60 @@ std::unique_ptr<TDatabase> MakeConnection(const QString& name)
     return std::unique_ptr<TDatabase>(db);
 }
 
+// The columns LOCKS.TSV gives, per table, in its order.
+const QStringList* DefaultColumns(const QString& table)
+{
+    static const QHash<QString, QStringList> columns = {
+        {QStringLiteral("LOCKOPER"), {QStringLiteral("OPERCODE"), QStringLiteral("OPERNAME")}},
+        {QStringLiteral("LOCKSOBJ"), {QStringLiteral("OBJCODE"), QStringLiteral("OBJNAME")}},
+        {QStringLiteral("LOCKSPRM"),
+         {QStringLiteral("COBJ"), QStringLiteral("NAME"), QStringLiteral("DESCR"), QStringLiteral("CMPPROC"), QStringLiteral("CMPMOD"),
+          QStringLiteral("KEYMARK")}},
+        {QStringLiteral("LOCKLIST"),
+         {QStringLiteral("OPER"), QStringLiteral("OBJCODE"), QStringLiteral("IREG"), QStringLiteral("IBRK"), QStringLiteral("FORMULA")}},
+    };
+    const auto it = columns.find(table);
+    return it == columns.end() ? nullptr : &it.value();
+}
+
+// A lock table made just now starts with the shipped configuration's rows.
+void FillDefaultRows(const QStringList& made)
+{
+    QFile file(QStringLiteral(":/default/LOCKS.TSV"));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    TTblMan* man = GetTblMan();
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+        QStringList cells = line.split(u'\t');
+        const QString table = cells.takeFirst().trimmed();
+        const QStringList* columns = DefaultColumns(table);
+        if (!columns || !made.contains(table)) continue;
+        TTblInfo info;
+        if (!man->GetTblInfo(table, info)) continue;
+        TQuery insert;
+        insert.DatabaseName = info.Database;
+        QStringList names, marks;
+        for (int i = 0; i < columns->size(); ++i) {
+            names << info.FieldNameByAlias(columns->at(i));
+            marks << QStringLiteral(":C%1").arg(i);
+        }
+        insert.SQL = QStringList{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(info.PhysicalName, names.join(u','), marks.join(u','))};
+        for (int i = 0; i < columns->size(); ++i) {
+            const QString value = i < cells.size() ? cells[i].trimmed() : QString();
+            TParam& p = insert.ParamByName(QStringLiteral("C%1").arg(i));
+            if (columns->at(i) == u"IREG" || columns->at(i) == u"IBRK")
+                p.SetAsInteger(value.toInt());
+            else
+                p.SetAsString(value);
+        }
+        insert.ExecSQL();
+    }
+}
+
 void MakeMissingTables()
 {
     TTblMan* man = GetTblMan();
+    QStringList made;
     for (const char* alias : kLockTables) {
         TTblInfo info;
         if (!man->GetTblInfo(QLatin1String(alias), info)) continue;
@@ -69,14 +123,16 @@ void MakeMissingTables()
         table.TableName = info.PhysicalName;
         if (table.Exists()) continue;
         try {
-            TXTable made;
-            made.SetTblAlias(QLatin1String(alias));
-            made.CreateTable(false, true);
+            TXTable maker;
+            maker.SetTblAlias(QLatin1String(alias));
+            maker.CreateTable(false, true);
+            made << QLatin1String(alias);
         } catch (const EDatabaseError&) {
             // Another program made it at the same moment.
             if (!table.Exists()) throw;
         }
     }
+    if (!made.isEmpty()) FillDefaultRows(made);
 }
 
 }  // namespace

@@ -122,10 +122,18 @@ TEST_P(LockConflicts, TheProtocolNamesTheHolderAndWithoutTheRightRefuses)
 
 TEST_P(LockConflicts, WithTheRightOkBreaksTheLockAndTheFirstIsToldWhoBrokeIt)
 {
-    Configure(QStringLiteral("EDIT_DOK"), QStringLiteral("DOC"), {"DOC@NOM+"}, 0, 0);
-    TLockOper first(QStringLiteral("EDIT_DOK"), QStringLiteral("Редактирование документа"));
+    Configure(QStringLiteral("VIEW_DOK"), QStringLiteral("DOC"), {"DOC@NOM+"}, 0, 0);
+    Configure(QStringLiteral("EDIT_DOK"), QStringLiteral("DOC"), {"DOC@NOM+"}, 1, 0);
+    TLockOper first(QStringLiteral("VIEW_DOK"), QStringLiteral("Просмотр документа"));
     first.Params = {"DOC@NOM=12"};
     ASSERT_TRUE(first.Lock());
+    // Two readers go together.
+    {
+        TLockOper reader(QStringLiteral("VIEW_DOK"), QStringLiteral("Просмотр документа"));
+        reader.Params = {"DOC@NOM=12"};
+        EXPECT_TRUE(reader.Lock());
+        EXPECT_TRUE(prompts.protocols.empty());
+    }
 
     user = QStringLiteral("PETROV");
     mayBreak = true;
@@ -139,13 +147,13 @@ TEST_P(LockConflicts, WithTheRightOkBreaksTheLockAndTheFirstIsToldWhoBrokeIt)
         EXPECT_TRUE(ProtocolText(prompts, 0).endsWith(QStringLiteral("\nПри нажатии на кнопку OK блокировка будет нарушена")));
         EXPECT_TRUE(ProtocolText(prompts, 0).contains(QStringLiteral("режим: только чтение")));
         EXPECT_EQ(prompts.protocolViews[0].Flags, 0);
-        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM LOCKSLOG")), QStringList{"1"});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM LOCKSLOG WHERE STAT IS NULL")), QStringList{"1"});
     }
     prompts.protocolViewOk = true;
     TLockOper second(QStringLiteral("EDIT_DOK"), QStringLiteral("Редактирование документа"));
     second.Params = {"DOC@NOM=12"};
     EXPECT_TRUE(second.Lock());
-    EXPECT_EQ(Rows(QStringLiteral("SELECT USERNAME, BRKUSER FROM LOCKSLOG ORDER BY ID")),
+    EXPECT_EQ(Rows(QStringLiteral("SELECT USERNAME, BRKUSER FROM LOCKSLOG WHERE STAT IS NULL ORDER BY ID")),
               (QStringList{"IVANOV|PETROV", "PETROV|-"}));
     ASSERT_EQ(audit.size(), 1);
     EXPECT_TRUE(audit[0].startsWith(QStringLiteral("Нарушение блокировок|Нарушены блокировки операции EDIT_DOK"))) << audit[0].toStdString();
@@ -153,6 +161,7 @@ TEST_P(LockConflicts, WithTheRightOkBreaksTheLockAndTheFirstIsToldWhoBrokeIt)
     prompts.protocols.clear();
     prompts.protocolViews.clear();
     first.Unlock(1, QStringLiteral("Данные в документе могли измениться"));
+    EXPECT_EQ(prompts.protocols.size(), 1u) << ProtocolText(prompts, 1).toStdString();
     ASSERT_EQ(prompts.protocols.size(), 1u);
     EXPECT_EQ(prompts.protocols[0].lines,
               (QStringList{"Были нарушены блокировки следующих объектов:", "", "Объект DOC", "Оператор, первым нарушивший блокировку: PETROV",

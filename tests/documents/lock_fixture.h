@@ -46,6 +46,9 @@ protected:
         LockAdminHooks().UserLogin = [this] { return user; };
         LockAdminHooks().MayBreakLocks = [this] { return mayBreak; };
         LockAdminHooks().Audit = [this](const QString& caption, const QString& message) { audit << caption + u'|' + message; };
+        // Each test configures its own operations.
+        shipped = Rows(QStringLiteral("SELECT OPER, OBJCODE, IREG FROM LOCKLIST ORDER BY OPER"));
+        for (const char* table : {"LOCKLIST", "LOCKSPRM", "LOCKSOBJ", "LOCKOPER"}) Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     }
     void TearDown() override
     {
@@ -126,6 +129,7 @@ protected:
     QString user = QStringLiteral("IVANOV");
     bool mayBreak = false;
     QStringList audit;
+    QStringList shipped;  // the shipped configuration's links of operations and objects
 
 private:
     TLockService* previousService_ = nullptr;
