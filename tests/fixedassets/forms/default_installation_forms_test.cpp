@@ -553,7 +553,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         ASSERT_NE(window->Table(), nullptr);
         EXPECT_TRUE(window->Table()->Active());
         EXPECT_EQ(window->Info()->TfAlias, alias);
-        if (!alias.startsWith(QStringLiteral("CFGDB_"))) {
+        // The lock log of a new installation holds no holding yet.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG") {
             EXPECT_FALSE(window->Table()->IsEmpty());
         }
         // The amortisation forms show the period they are restricted to (the current one, as
