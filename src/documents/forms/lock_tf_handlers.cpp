@@ -26,6 +26,7 @@
 #include "tables/xtable.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <memory>
 
@@ -103,17 +104,33 @@ void OpenParamList(TTfCom& com)
     GetTfMan()->ShowFormOfInfo(com.Owner(), info);
 }
 
-// Before a row of LOCKOPER or LOCKSOBJ goes, its parameters go on the lock connection.
-void DeleteParams(TDataSet& dataSet)
+// The parameters of a row of LOCKOPER or LOCKSOBJ go once the row itself has gone: a deletion
+// that fails leaves the row with its parameters. The row's code is noted before it goes (a
+// deletion that failed leaves a note the next one replaces).
+QHash<const TDataSet*, QString>& PendingCodes()
+{
+    static QHash<const TDataSet*, QString> codes;
+    return codes;
+}
+
+bool IsOperTable(TDataSet& dataSet)
 {
     auto* table = dynamic_cast<TXTable*>(&dataSet);
-    if (!table) return;
-    const bool oper = table->TblAlias().compare(QStringLiteral("LOCKOPER"), Qt::CaseInsensitive) == 0;
+    return table && table->TblAlias().compare(QStringLiteral("LOCKOPER"), Qt::CaseInsensitive) == 0;
+}
+
+void NoteDeletedCode(TDataSet& dataSet)
+{
+    PendingCodes().insert(&dataSet, TextOf(dataSet, IsOperTable(dataSet) ? QStringLiteral("OPERCODE") : QStringLiteral("OBJCODE")));
+}
+
+void DeleteParams(TDataSet& dataSet)
+{
+    const QString code = PendingCodes().take(&dataSet);
+    if (code.isEmpty()) return;
+    const bool oper = IsOperTable(dataSet);
     std::unique_ptr<TQuery> q = oper ? LockQuery("LOCKOPRM_DEL", u"LOCKOPRM") : LockQuery("LOCKSPRM_DEL", u"LOCKSPRM");
-    if (oper)
-        q->ParamByName(QStringLiteral("OPER")).SetAsString(TextOf(dataSet, QStringLiteral("OPERCODE")));
-    else
-        q->ParamByName(QStringLiteral("COBJ")).SetAsString(TextOf(dataSet, QStringLiteral("OBJCODE")));
+    q->ParamByName(oper ? QStringLiteral("OPER") : QStringLiteral("COBJ")).SetAsString(code);
     RunLockQuery(*q, oper ? QStringLiteral("LOCKOPRM") : QStringLiteral("LOCKSPRM"));
 }
 
@@ -285,7 +302,8 @@ void RegisterLockComponents()
         com->TfAlias = QLatin1String(alias);
         com->SetMultiForm(true);
         com->SetOnCallScrForm(OpenParamList);
-        com->BeforeDelete = DeleteParams;
+        com->BeforeDelete = NoteDeletedCode;
+        com->AfterDelete = DeleteParams;
         com->OnInit = EnsureConnection;
     }
     for (const char* alias : {"LOCKLIST", "LOCKSLOG"}) {
