@@ -1447,3 +1447,19 @@ TEST_F(DefaultInstallation, Form11TemplatesTheirFormulasAndQueries)
     // The store's own queries of that group stay beside it.
     EXPECT_NE(queries.FindQuery(QStringLiteral("Для документов ОС.UPDATE_AKT")), nullptr);
 }
+
+// An installation made before the locks gets their statements' store at its next start.
+TEST_F(DefaultInstallation, AnOlderInstallationGetsTheLockStatements)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    ASSERT_TRUE(QFile::remove(dir.File(QStringLiteral("QUEROPL.DAT"))));
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(dir.File(QStringLiteral("QUEROPL.DAT")), false, QStringLiteral("QR")));
+    QStringList keys;
+    ForEachQueryKey(store, [&](const QString& key) { keys << key; });
+    store.Close();
+    EXPECT_EQ(keys.filter(QStringLiteral("LOCKSLOG_OPER")).size(), 1) << keys.join(u' ').toStdString();
+    EXPECT_EQ(keys.size(), 13);
+}
