@@ -6,6 +6,7 @@
 #include "documents/lock_compare.h"
 #include "documents/lock_fixture.h"
 #include "platform/db/database.h"
+#include "tables/xtable.h"
 
 #include <QUuid>
 
@@ -275,4 +276,31 @@ TEST(LockParamText, EscapesAndSplitsBack)
     EXPECT_EQ(LockParamText(QStringLiteral("a;b=c")), QStringLiteral("a\\;b\\=c"));
     EXPECT_EQ(LockParamText(QStringLiteral(" 7")), QStringLiteral("' 7'"));
     EXPECT_EQ(SplitLockParamText(QStringLiteral("A=a\\;b\\=c;B=' 7'")), (QStringList{"A=a;b=c", "B=' 7'"}));
+}
+
+// Departments overlap when one lies inside the other, through the upper department's code.
+TEST_P(LockConflicts, DepartmentsOverlapWhenOneLiesInsideTheOther)
+{
+    TTblInfo info;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OTDEL"), info));
+    info.ServerKind = static_cast<quint8>(IsFirebird(GetParam()) ? 4 : 0);
+    GetTblMan()->SaveTblInfo(info, false);
+    TXTable made;
+    made.SetTblAlias(QStringLiteral("OTDEL"));
+    made.CreateTable(false, true);
+    const QString cod = info.FieldNameByAlias(QStringLiteral("COD")), up = info.FieldNameByAlias(QStringLiteral("SUBCOD"));
+    for (const auto& [code, upper] : {std::pair{"01", ""}, std::pair{"0105", "01"}, std::pair{"010501", "0105"}, std::pair{"02", ""}}) {
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL = QStringList{QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:C, :U)").arg(info.PhysicalName, cod, up)};
+        q.ParamByName(QStringLiteral("C")).SetAsString(QLatin1String(code));
+        q.ParamByName(QStringLiteral("U")).SetAsString(QLatin1String(upper));
+        q.ExecSQL();
+    }
+    EXPECT_EQ(TOtdelCompare("01", "0105"), 1);
+    EXPECT_EQ(TOtdelCompare("010501", "01"), 1);
+    EXPECT_EQ(TOtdelCompare("01", "02"), 0);
+    EXPECT_EQ(TOtdelCompare("0105", "02"), 0);
+    EXPECT_EQ(TOtdelCompare("01", "99"), 1);  // a department OTDEL does not hold
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
