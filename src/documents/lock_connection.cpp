@@ -1,5 +1,7 @@
 #include "documents/lock_connection.h"
 
+#include "documents/lock_messages.h"
+
 #include "commondb/commondb_seams.h"
 #include "commondb/live_mark.h"
 #include "configdb/logon.h"
@@ -41,7 +43,7 @@ constexpr int kLockBusyMs = 5000;
 std::unique_ptr<TDatabase> MakeConnection(const QString& name)
 {
     TDatabase* main = MainDatabase();
-    if (!main || !main->Connected()) throw Exception(QStringLiteral("Нет соединения с основной базой данных"));
+    if (!main || !main->Connected()) throw Exception(QString::fromUtf16(LockText::NoMainDatabase));
     if (main->ServerKind() == skLocal) {
         auto db = std::make_unique<TDatabase>(&main->Session());
         db->DatabaseName = name;
@@ -55,7 +57,7 @@ std::unique_ptr<TDatabase> MakeConnection(const QString& name)
     }
     bool created = false;
     TDatabase* db = ::CreateTempConnection(name, main->DatabaseName, false, &created);
-    if (!db) throw Exception(QStringLiteral("Нет соединения с основной базой данных"));
+    if (!db) throw Exception(QString::fromUtf16(LockText::NoMainDatabase));
     if (!created) return nullptr;  // somebody else's of that name: left alone
     db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kLockBusyMs);
     return std::unique_ptr<TDatabase>(db);
@@ -145,14 +147,14 @@ TDatabase& LockConnection()
         s.mark.reset();
         s.database.reset();
         auto db = MakeConnection(kName);
-        if (!db) throw Exception(QStringLiteral("Соединение %1 уже занято").arg(kName));
+        if (!db) throw Exception(QString::fromUtf16(LockText::ConnectionTaken).arg(kName));
         s.database = std::move(db);
     }
     MakeMissingTables();
     std::unique_ptr<TDatabase> holder;
     if (s.database->ServerKind() != skLocal) {
         holder = MakeConnection(QStringLiteral("TMP_LOCKLIVE"));
-        if (!holder) throw Exception(QStringLiteral("Соединение TMP_LOCKLIVE уже занято"));
+        if (!holder) throw Exception(QString::fromUtf16(LockText::ConnectionTaken).arg(QStringLiteral("TMP_LOCKLIVE")));
     }
     const QString folder = QFileInfo(s.database->Location()).absolutePath() + QStringLiteral("/traminlocks.live");
     s.mark = std::make_unique<TLiveMark>(s.database.get(), std::move(holder), folder);

@@ -16,6 +16,9 @@ inline constexpr char16_t BreakRight[] = u"Нарушение блокирово
 inline constexpr char16_t BreakAudit[] = u"Нарушены блокировки операции %1 (%2): строки журнала %3";
 inline constexpr char16_t ClearAudit[] = u"Журнал блокировок: %1 до %2, строк %3";
 
+inline constexpr char16_t NoMainDatabase[] = u"Нет соединения с основной базой данных";
+inline constexpr char16_t ConnectionTaken[] = u"Соединение %1 уже занято";
+
 // The table descriptions of the error messages.
 inline constexpr char16_t TblListPrm[] = u"LOCKLIST и LOCKSPRM";
 inline constexpr char16_t TblListLog[] = u"LOCKLIST и LOCKSLOG";
