@@ -199,6 +199,18 @@ TAddedDescriptions AddMissingDefaultDescriptions(const QString& folder, const QS
     const TDescriptionStore templates{"REPMAN.DAT", "RE", "REPMAN.TXT", CopyTemplate, TemplateKeys, HoldsTemplate};
     TAddedDescriptions added;
     added.queries = AddMissing(folder, queries, content, scratch);
+    // The lock statements came with a store of their own: an installation made before has
+    // none, and gets it whole.
+    const TDescriptionStore locks{"QUEROPL.DAT", "QR", "QUEROPL.TXT", CopyQuery};
+    const QString lockStore = QDir(folder).filePath(QLatin1String(locks.file));
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(queries.file))) && !QFileInfo::exists(lockStore)) {
+        TConfigBase made;
+        ImportDefaults(made, locks, content, scratch);
+        made.Close();
+        if (!QFile::copy(scratch.filePath(QLatin1String(locks.file)), lockStore))
+            Fail(lockStore, OCMessage(OCText::InstallWriteFailed).arg(lockStore));
+    }
+    added.queries += AddMissing(folder, locks, content, scratch);
     added.procedures = AddMissing(folder, procedures, content, scratch);
     added.templates = AddMissing(folder, templates, content, scratch);
     added.tables = AddMissingTableParts(folder, content, scratch);
