@@ -9,8 +9,8 @@
 // reader kept open across the cards' commits would keep it from being reset, and it would
 // grow with every card.
 //
-//   bench_oc_run [--firebird]            10,000 and 100,000 cards (Firebird: 10,000), with the ratios
-//   bench_oc_run --cards N [--firebird] [--shipped]
+//   bench_oc_run [--firebird | --server] 10,000 and 100,000 cards (Firebird: 10,000), with the ratios
+//   bench_oc_run --cards N [--firebird | --server] [--shipped]
 //                                        one size: "cards run_s plain_s bare_s peak_kb peak_wal_kb
 //                                        run_cpu_s plain_cpu_s"
 //
@@ -20,9 +20,11 @@
 // the procedure uses says so and measures the counted run alone.
 //
 // With --firebird the database is an embedded Firebird one instead (it keeps no -wal file), and
-// the ratios are taken by the process's CPU time. The first failed statement of either side
-// fails its size, a failed size ends the bench, and the whole bench ends within 20 minutes
-// (Firebird: 10).
+// the ratios are taken by the process's CPU time. With --server it is a database on a Firebird
+// server of the bench's own (the tests' server, on 127.0.0.1), shared by the size's children;
+// the work is then in the server's process, and the ratios are taken by the clock. The first
+// failed statement of either side fails its size, a failed size ends the bench, and the whole
+// bench ends within 20 minutes (Firebird: 10).
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
@@ -44,6 +46,7 @@
 #include "scripting/bp_services.h"
 #include "support/temp_folder.h"
 #include "support/test_databases.h"
+#include "support/test_firebird_server.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
 
@@ -323,7 +326,7 @@ QStringList MissingBuiltins()
     return missing;
 }
 
-int OneSize(int cards, bool firebird, bool shipped)
+int OneSize(int cards, bool firebird, bool server, bool shipped)
 {
     if (shipped && !MissingBuiltins().isEmpty()) {
         std::printf("missing %s\n", MissingBuiltins().join(QStringLiteral(", ")).toUtf8().constData());
@@ -345,7 +348,8 @@ int OneSize(int cards, bool firebird, bool shipped)
     TBenchPrompts prompts;
     SetPrompts(&prompts);
     std::unique_ptr<TDatabase> db =
-        MakeTestDatabase(firebird ? TestDriver::Firebird : TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
+        MakeTestDatabase(server ? TestDriver::FirebirdServer : firebird ? TestDriver::Firebird : TestDriver::Sqlite,
+                         inst.Path(), QStringLiteral("TRAMIN"));
     db->Open();
     GetTblMan()->SetStoreName(dir.File(QStringLiteral("TBLMAN.DAT")));
     TConfigDB cfg;
@@ -435,9 +439,16 @@ int main(int argc, char** argv)
     UseBenchPrompts();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const bool firebird = args.contains(QStringLiteral("--firebird"));
+    const bool server = args.contains(QStringLiteral("--server"));
+    const bool firebird = server || args.contains(QStringLiteral("--firebird"));
     const bool shipped = args.contains(QStringLiteral("--shipped"));
-    if (args.size() >= 3 && args[1] == QStringLiteral("--cards")) return OneSize(args[2].toInt(), firebird, shipped);
+    if (args.size() >= 3 && args[1] == QStringLiteral("--cards"))
+        return OneSize(args[2].toInt(), firebird, server, shipped);
+    // The children find the server the parent started.
+    if (server && !TestFirebirdServer::Get()) {
+        BenchFail(QStringLiteral("the Firebird server did not start: ") + TestFirebirdServer::Reason());
+        return BenchExit();
+    }
 
     struct TResult {
         int cards = 0;
@@ -458,7 +469,8 @@ int main(int argc, char** argv)
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList childArgs{QStringLiteral("--cards"), QString::number(cards)};
-        if (firebird) childArgs << QStringLiteral("--firebird");
+        if (server) childArgs << QStringLiteral("--server");
+        else if (firebird) childArgs << QStringLiteral("--firebird");
         if (withProcedure) childArgs << QStringLiteral("--shipped");
         p.start(app.applicationFilePath(), childArgs);
         if (!p.waitForStarted()) {
@@ -496,9 +508,15 @@ int main(int argc, char** argv)
         if (!measure(cards, true, computed, missing)) return BenchExit();
         if (missing.isEmpty()) withProcedure.push_back(computed);
     }
-    // SQLite is measured by the clock; the embedded Firebird engine by the process's CPU.
+    // SQLite and the server are measured by the clock; the embedded Firebird engine by the
+    // process's CPU.
     for (const TResult& r : results) {
-        if (firebird)
+        if (server)
+            std::printf("%7d cards on the Firebird server: run %.2f s (client CPU %.2f s), plain INSERTs %.2f s (client "
+                        "CPU %.2f s), %.2f times plain by the clock; into a table without indexes %.2f s; peak memory "
+                        "%ld kB\n",
+                        r.cards, r.run, r.runCpu, r.plain, r.plainCpu, r.run / r.plain, r.bare, r.peak);
+        else if (firebird)
             std::printf("%7d cards: run %.2f s (CPU %.2f s), plain INSERTs %.2f s (CPU %.2f s), %.2f times plain by CPU "
                         "(at most 1.5), %.2f by the clock; into a table without indexes %.2f s; peak memory %ld kB\n",
                         r.cards, r.run, r.runCpu, r.plain, r.plainCpu, r.runCpu / r.plainCpu, r.run / r.plain, r.bare,
@@ -516,11 +534,12 @@ int main(int argc, char** argv)
         std::printf("the shipped OC_CALC_NAL is not measured: the procedure language lacks %s\n", missing.toUtf8().constData());
     for (size_t i = 0; i < withProcedure.size(); ++i) {
         const TResult& r = withProcedure[i];
-        const double ratio = firebird ? r.runCpu / results[i].runCpu : r.run / results[i].run;
+        const bool byCpu = firebird && !server;
+        const double ratio = byCpu ? r.runCpu / results[i].runCpu : r.run / results[i].run;
         std::printf("%7d cards with the shipped OC_CALC_NAL: run %.2f s, %.2f times plain, %.2f times the counted "
                     "tax call%s (at most 1.5; %s %.2f)\n",
-                    r.cards, r.run, firebird ? r.runCpu / r.plainCpu : r.run / r.plain, ratio, firebird ? " by CPU" : "",
-                    firebird ? "by the clock" : "by CPU", firebird ? r.run / results[i].run : r.runCpu / results[i].runCpu);
+                    r.cards, r.run, byCpu ? r.runCpu / r.plainCpu : r.run / r.plain, ratio, byCpu ? " by CPU" : "",
+                    byCpu ? "by the clock" : "by CPU", byCpu ? r.run / results[i].run : r.runCpu / results[i].runCpu);
     }
     return BenchExit();
 }

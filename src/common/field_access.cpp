@@ -44,6 +44,8 @@ QString FieldValueText(TField& field, bool pad)
 
 double FieldAsDouble(TField& field)
 {
+    // A number field holding a number is that number (the road below gives the same).
+    if (double d = 0; field.StoredNumber(d)) return d;
     const Variant v = FieldVariantValue(field);
     return IsBlankVariant(v) ? 0 : v.AsDouble();
 }

@@ -33,6 +33,23 @@ QString PeriodOf(int year, int month)
 
 TMDate DateOf(int year, int month, int day) { return TMDate(EncodeDate(year, month, day), false); }
 
+// The year and month of a period text (six digits, a year from 1 and a month 1 to 12); false
+// for any other text. Read in place: no copies of the text.
+bool PeriodYearMonth(const QString& text, int& year, int& month)
+{
+    if (text.size() != 6) return false;
+    int digits[6];
+    for (int i = 0; i < 6; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        digits[i] = c - u'0';
+    }
+    year = ((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3];
+    month = digits[4] * 10 + digits[5];
+    return year >= 1 && month >= 1 && month <= 12;
+}
+
+
 // The setting's text when it is a period (blanks around it dropped); otherwise a warning that
 // names the value, and blank. An empty text is taken only where it means "none".
 QString AcceptedPeriod(const TDescript* d, bool emptyAllowed)
@@ -61,9 +78,9 @@ void ShowListIncomplete()
 
 bool IsPeriodText(const QString& text)
 {
-    if (text.size() != 6 || !IsAsciiDigits(text)) return false;
-    const int month = text.mid(4, 2).toInt();
-    return text.left(4).toInt() >= 1 && month >= 1 && month <= 12;
+    int year = 0;
+    int month = 0;
+    return PeriodYearMonth(text, year, month);
 }
 
 QString TOCPeriod::OrCurrent(const QString& period) const { return IsBlankText(period) ? CurPeriod : period; }
@@ -130,10 +147,13 @@ bool TOCPeriod::Follows(const QString& period, const QString& earlier) const
 
 int TOCPeriod::ComparePeriod(const TMDate& date, const QString& period) const
 {
-    const TMDate first = FirstDay(period);
-    if (first.IsNull()) return 0;
-    if (date < first) return -1;
-    if (date > LastDay(period)) return 1;
+    // The period's first and last days straight from its digits (the card plan asks twice per
+    // card).
+    int year = 0;
+    int month = 0;
+    if (!PeriodYearMonth(IsBlankText(period) ? CurPeriod : period, year, month)) return 0;
+    if (date < DateOf(year, month, 1)) return -1;
+    if (date > DateOf(year, month, DaysInMonth(year, month))) return 1;
     return 0;
 }
 
@@ -288,8 +308,7 @@ bool CheckPeriodChoice(const QString& period)
 TMDate MonthLastDay(const TMDate& date)
 {
     if (date.IsNull()) return date;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int month = date.Month();
     const int year = date.Year();
-    return DateOf(year, month, kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0));
+    return DateOf(year, month, DaysInMonth(year, month));
 }

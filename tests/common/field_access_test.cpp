@@ -2,6 +2,7 @@
 #include "common/extended_tables.h"
 #include "common/field_access.h"
 #include "common/mvalue.h"
+#include "common/var_text.h"
 #include "platform/base/date_time.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -11,6 +12,8 @@
 #include "support/memory_data_set.h"
 
 #include <QDate>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,34 @@ TEST_F(FieldAccess, ReadsByNameWithTheBlankRules)
     ds_.First();
     EXPECT_THROW(FieldDate(ds_, "NAME"), EConvertError);  // "abc" is no date
     EXPECT_THROW(FieldFloat(ds_, "NAME"), EConvertError);
+}
+
+// Every number field type against every kind of value a cursor may hold in it: the number
+// read is the one the value conversion gives (a whole-number field holding a fraction or a
+// text, a float field holding a whole number, a blank text, a null).
+TEST(FieldAsDoubleOfStoredValues, GivesWhatTheValueConversionGives)
+{
+    const TFieldType types[] = {ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint, ftFloat, ftCurrency, ftBCD};
+    const QVariant values[] = {QVariant(7),           QVariant(-3),           QVariant(qlonglong(5000000000LL)),
+                               QVariant(qlonglong(-2)), QVariant(2.75),        QVariant(-0.0),
+                               QVariant(1e300),       QVariant(QString("12.5")), QVariant(QString("  ")),
+                               QVariant(QString("8")), QVariant(true),         Null()};
+    for (const TFieldType type : types) {
+        std::vector<std::vector<QVariant>> rows;
+        for (const QVariant& v : values) rows.push_back({v});
+        MemoryDataSet ds(rows);
+        ds.FieldDefs().Add("N", type);
+        ds.Open();
+        TField& f = ds.FieldByName("N");
+        for (const QVariant& v : values) {
+            const Variant general = f.IsNull() ? Variant::Null() : VariantFromDb(f.Value());
+            const double expected = IsBlankVariant(general) ? 0 : general.AsDouble();
+            const double read = FieldAsDouble(f);
+            EXPECT_EQ(std::signbit(read), std::signbit(expected)) << type << " " << v.toString().toStdString();
+            EXPECT_EQ(read, expected) << type << " " << v.toString().toStdString();
+            ds.Next();
+        }
+    }
 }
 
 TEST(FieldTypes, ValueTypeOfEachFieldType)

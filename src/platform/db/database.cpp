@@ -277,6 +277,8 @@ void TDatabase::Close()
         } catch (const EDatabaseError&) {
             inTransaction_ = false;  // the connection goes all the same
         }
+        // The rollback's statement is kept too: it goes with the connection.
+        executed_.Clear();
     }
     for (const QString& name : allReaders_) {
         QSqlDatabase::database(name, false).close();
@@ -414,9 +416,11 @@ void TDatabase::StartTransaction()
     CheckIsolation();
     if (reads_) reads_->WriteStarts();
     if (serverKind_ == skLocal) {
-        // Qt's transaction() is a deferred BEGIN; the layer keeps the state itself.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) RaiseError(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+        // Qt's transaction() is a deferred BEGIN; the layer keeps the state itself. The
+        // statement is kept on the connection, as COMMIT and ROLLBACK are: made anew for each
+        // transaction it cost more than a short write (a run commits once per card).
+        const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+        if (const std::optional<QSqlError> error = executed_.TryRunWithoutRows(*this, begin)) RaiseError(*error, begin);
     } else {
         const TFirebirdStarts before = serverKind_ == skInterBase ? FirebirdTransactionsStarted(db) : TFirebirdStarts{};
         if (!db.transaction()) RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
@@ -440,9 +444,9 @@ void TDatabase::EndTransaction(bool commit)
     bool ok = false;
     QSqlError error;
     if (serverKind_ == skLocal) {
-        QSqlQuery q(db);
-        ok = q.exec(statement);
-        error = q.lastError();
+        const std::optional<QSqlError> refused = executed_.TryRunWithoutRows(*this, statement);
+        ok = !refused;
+        if (refused) error = *refused;
         // SQLite has already rolled back by itself after some failures (a full disk, an
         // I/O error): the transaction is over all the same.
         if (!ok && !commit && error.text().contains(QLatin1String("no transaction is active"))) ok = true;

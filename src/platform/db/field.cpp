@@ -382,6 +382,32 @@ qint64 TField::AsLargeInt() const
     return r;
 }
 
+bool TField::StoredNumber(double& value) const
+{
+    const QVariant& raw = dataSet_->GetFieldData(*this);
+    const int type = raw.data_ptr().typeId();
+    switch (dataType_) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        if (type != QMetaType::Double) return false;
+        value = raw.data_ptr().get<double>();
+        return true;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        if (type != QMetaType::Int) return false;
+        value = raw.data_ptr().get<int>();
+        return true;
+    case ftLargeint:
+        if (type != QMetaType::LongLong) return false;
+        value = double(raw.data_ptr().get<qlonglong>());
+        return true;
+    default: return false;
+    }
+}
+
 double TField::AsFloat() const
 {
     const QVariant& raw = dataSet_->GetFieldData(*this);

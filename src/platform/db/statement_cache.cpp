@@ -39,6 +39,18 @@ int TStatementCache::RunWithoutRows(TDatabase& db, const QString& sql, const std
     return rows;
 }
 
+std::optional<QSqlError> TStatementCache::TryRunWithoutRows(TDatabase& db, const QString& sql)
+{
+    auto it = Prepared(db, sql, sql);
+    int rows = 0;
+    std::optional<QSqlError> error = RunNoRows(it->second, {}, rows);
+    if (error)
+        statements_.erase(it);
+    else if (it->second.isActive())
+        it->second.finish();
+    return error;
+}
+
 QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown)
 {
     auto it = Prepared(db, sql, shown);

@@ -2,11 +2,13 @@
 // Statements kept by their text for reuse on one database: a run of writes of the same shape
 // prepares each statement once.
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class TDatabase;
@@ -33,6 +35,9 @@ public:
     // driver's book-keeping of placeholders (which cost more than a short statement's run);
     // nothing of the statement stays open or bound.
     int RunWithoutRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown = {});
+    // The same for a statement without values that answers the engine's refusal instead of
+    // raising it (the statement is forgotten then too): a transaction's start and end.
+    std::optional<QSqlError> TryRunWithoutRows(TDatabase& db, const QString& sql);
     void Clear() { statements_.clear(); }
 
 private:

@@ -69,6 +69,45 @@ TEST(SqliteTransactions, ARollbackAfterSqliteEndedTheTransactionItselfSucceeds)
     db->Commit();
 }
 
+// The start and end statements are kept on the connection: a refused one is reported with the
+// engine's words and made anew, and a connection opened again (after a disconnect that rolled
+// back) gets statements of its own.
+TEST(SqliteTransactions, KeptStartAndEndStatementsAfterARefusalAndANewConnection)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("KEPTTX"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY)"));
+    for (int round = 0; round < 2; ++round) {
+        db->StartTransaction();
+        db->Execute(QStringLiteral("ROLLBACK"));
+        QString refused;
+        try {
+            db->Commit();
+        } catch (const Exception& e) {
+            refused = e.Message();
+        }
+        EXPECT_TRUE(refused.contains(QStringLiteral("no transaction is active"))) << refused.toStdString();
+        EXPECT_TRUE(db->InTransaction());
+        db->Rollback();
+        EXPECT_FALSE(db->InTransaction());
+        db->StartTransaction();
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (%1)").arg(round));
+        db->Commit();
+        // A disconnect in the middle of a transaction rolls it back with a statement of the
+        // connection that goes.
+        db->StartTransaction();
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (%1)").arg(round + 10));
+        db->Close();
+        db->Open();
+    }
+    EXPECT_EQ(ScalarInt(*db, QStringLiteral("SELECT COUNT(*) FROM T")), 2);
+    db->StartTransaction();
+    db->Execute(QStringLiteral("INSERT INTO T VALUES (5)"));
+    db->Rollback();
+    EXPECT_EQ(ScalarInt(*db, QStringLiteral("SELECT COUNT(*) FROM T")), 2);
+}
+
 class TransactionTest : public DriverTest {};
 
 TEST_P(TransactionTest, EveryEndOfATransactionIsAnEvent)
