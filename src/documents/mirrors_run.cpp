@@ -207,8 +207,37 @@ TMirrorDataSet* TMirrorMethod::FindPrimary(TMirrorDataSets& dataSets, const TMir
     return nullptr;
 }
 
-void TMirrorMethod::StoreEntry(const TMirrorField& entry)
+TEvaluate& TMirrorMethod::EntryEvaluator(size_t index)
 {
+    TEvaluate& shared = Kingdom().Evaluator();
+    // The kept forms hold the identifiers they were compiled over: a change of the shared
+    // sets compiles them again.
+    if (entryIdsStamp_ != shared.IdsStamp() || entryEvaluators_.size() != Fields.size()) {
+        for (auto& ev : entryEvaluators_)
+            if (ev) retiredEvaluators_.push_back(std::move(ev));
+        entryEvaluators_.clear();
+        entryEvaluators_.resize(Fields.size());
+        entryIdsStamp_ = shared.IdsStamp();
+    }
+    std::unique_ptr<TEvaluate>& ev = entryEvaluators_[index];
+    if (!ev) {
+        ev = std::make_unique<TEvaluate>(shared.Depth);
+        ev->Ids.Clear();
+        ev->CopySettingsFrom(shared);
+        ev->Flags |= TEvaluate::efKeepPol;
+    }
+    return *ev;
+}
+
+void TMirrorMethod::DropEntryEvaluators()
+{
+    entryEvaluators_.clear();
+    retiredEvaluators_.clear();
+}
+
+void TMirrorMethod::StoreEntry(size_t index)
+{
+    const TMirrorField& entry = Fields[index];
     TMasOb* array = Kingdom().Array();
     TField* field = nullptr;
     TMesto* place = nullptr;
@@ -227,19 +256,21 @@ void TMirrorMethod::StoreEntry(const TMirrorField& entry)
         if (!field) throw Exception(MText(NoPlace) + entry.FNAME + u'\'');
     }
 
-    TEvaluate& ev = Kingdom().Evaluator();
-    const QString head = MText(CannotCalc1) + entry.FNAME + MText(CannotCalc2) + TABNAME + QStringLiteral("'.\n");
+    TEvaluate& ev = EntryEvaluator(index);
+    const auto head = [&] {
+        return MText(CannotCalc1) + entry.FNAME + MText(CannotCalc2) + TABNAME + QStringLiteral("'.\n");
+    };
     TEvError error;
     try {
         error = ev.Compile(entry.FFORMULA);
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
-        throw Exception(head + MText(ByFormula) + entry.FFORMULA + QStringLiteral("'\n") + e.Message() + u'.');
+        throw Exception(head() + MText(ByFormula) + entry.FFORMULA + QStringLiteral("'\n") + e.Message() + u'.');
     }
     if (error.Code == 1009) return;  // a division by zero leaves the field as it was
     if (error.Code != 0) {
-        QString text = head + error.GetMessage() + QStringLiteral(".\n\n") + MText(Function) +
+        QString text = head() + error.GetMessage() + QStringLiteral(".\n\n") + MText(Function) +
                        QString::number(entry.NPP) + QStringLiteral(". ") + entry.FFORMULA + MText(ErrorPosition) +
                        QString::number(error.Pos + 1);
         if (!error.Name.isEmpty()) text += MText(Line) + error.Name;
@@ -310,6 +341,13 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
     if (!targetThis && !Target) throw Exception(MText(TargetOpenFailed) + TABNAME + MText(SchemeTail));
     const QString primaryName = primary ? primary->DSNAME : QString();
 
+    // The field formulas are compiled once for the run; their kept forms go at its end, however
+    // it ends, while the data sets' identifier sets they refer to stand.
+    DropEntryEvaluators();
+    struct TDrop {
+        TMirrorMethod& method;
+        ~TDrop() { method.DropEntryEvaluators(); }
+    } drop{*this};
     int counter = 0;
     if (!sourceThis) source->First();
     bool once = true;
@@ -329,12 +367,12 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
         if (primary)
             for (size_t i = 0; i < Fields.size(); ++i)
                 if (!UsesOtherDataSet(Fields[i], dataSets, primaryName)) {
-                    StoreEntry(Fields[i]);
+                    StoreEntry(i);
                     taken[i] = true;
                 }
         LinkSecondary(dataSets);
         for (size_t i = 0; i < Fields.size(); ++i)
-            if (!taken[i]) StoreEntry(Fields[i]);
+            if (!taken[i]) StoreEntry(i);
         if (!targetThis && Editing(*Target)) Target->Post();
         if (auto* written = targetThis ? nullptr : dynamic_cast<TMirrorTarget*>(Target)) written->NoteWritten();
         if (++counter > 20) {
