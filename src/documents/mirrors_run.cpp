@@ -45,6 +45,52 @@ TField* NamedField(TDataSet& ds, const QString& name)
     return ds.FindField(name);
 }
 
+// The field pairs of a link's KEYFIELDS between two named data sets: the name in `from`, the
+// name in `to`.
+using TLinkPairs = std::vector<std::pair<QString, QString>>;
+
+TLinkPairs ParseLinkPairs(const QString& keyFields, const QString& fromName, const QString& toName)
+{
+    TLinkPairs pairs;
+    static const QRegularExpression separators(QStringLiteral("[;,&]"));
+    for (const QString& pair : keyFields.split(separators, Qt::SkipEmptyParts)) {
+        if (pair.trimmed().isEmpty()) continue;
+        const qsizetype eq = pair.indexOf(u'=');
+        QString left = (eq < 0 ? pair : pair.left(eq)).trimmed();
+        QString right = (eq < 0 ? QString() : pair.mid(eq + 1)).trimmed();
+        const bool leftDotted = left.contains(u'.'), rightDotted = right.contains(u'.');
+        const bool leftTo = left.contains(toName + u'.');
+        const bool rightFrom = right.contains(fromName + u'.');
+        if ((leftTo && (rightFrom || !rightDotted)) || (!leftDotted && rightFrom)) std::swap(left, right);
+        if (const qsizetype dot = left.indexOf(u'.'); dot >= 0) left = left.mid(dot + 1);
+        if (const qsizetype dot = right.indexOf(u'.'); dot >= 0) right = right.mid(dot + 1);
+        pairs.emplace_back(left, right);
+    }
+    return pairs;
+}
+
+// The pairs of the link text last read between those names: a method's run links every
+// source row by the same text.
+const TLinkPairs& LinkPairs(const QString& keyFields, const QString& fromName, const QString& toName)
+{
+    struct TKept {
+        QString KeyFields, FromName, ToName;
+        TLinkPairs Pairs;
+    };
+    static TKept kept[4];
+    static int next = 0;
+    for (const TKept& k : kept)
+        if (k.KeyFields == keyFields && k.FromName == fromName && k.ToName == toName && !k.KeyFields.isNull())
+            return k.Pairs;
+    TKept& k = kept[next];
+    next = (next + 1) % 4;
+    k.Pairs = ParseLinkPairs(keyFields, fromName, toName);
+    k.KeyFields = keyFields.isNull() ? QStringLiteral("") : keyFields;
+    k.FromName = fromName;
+    k.ToName = toName;
+    return k.Pairs;
+}
+
 // Positions `to` on the record whose fields match the current record of `from` by the
 // link's key pairs; true when found (or when the link names no pair).
 bool LinkDataSets(const TMirrorLink& link, TDataSet& from, TDataSet& to, const QString& fromName,
@@ -53,18 +99,9 @@ bool LinkDataSets(const TMirrorLink& link, TDataSet& from, TDataSet& to, const Q
     try {
         QStringList toFields;
         std::vector<Variant> values;
-        static const QRegularExpression separators(QStringLiteral("[;,&]"));
-        for (const QString& pair : link.KEYFIELDS.split(separators, Qt::SkipEmptyParts)) {
-            if (pair.trimmed().isEmpty()) continue;
-            const qsizetype eq = pair.indexOf(u'=');
-            QString left = (eq < 0 ? pair : pair.left(eq)).trimmed();
-            QString right = (eq < 0 ? QString() : pair.mid(eq + 1)).trimmed();
-            const bool leftDotted = left.contains(u'.'), rightDotted = right.contains(u'.');
-            const bool leftTo = left.contains(toName + u'.');
-            const bool rightFrom = right.contains(fromName + u'.');
-            if ((leftTo && (rightFrom || !rightDotted)) || (!leftDotted && rightFrom)) std::swap(left, right);
-            if (const qsizetype dot = left.indexOf(u'.'); dot >= 0) left = left.mid(dot + 1);
-            if (const qsizetype dot = right.indexOf(u'.'); dot >= 0) right = right.mid(dot + 1);
+        const TLinkPairs& pairs = LinkPairs(link.KEYFIELDS, fromName, toName);
+        values.reserve(pairs.size());
+        for (const auto& [left, right] : pairs) {
             TField* fromField = NamedField(from, left);
             if (!fromField) throw Exception(MText(NoField) + fromName + u'.' + left + u'\'');
             TField* toField = NamedField(to, right);
