@@ -256,6 +256,37 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
         intIndex_.reserve(RecordCount());
     else
         index_.reserve(RecordCount());
+    // Unfiltered, over stored columns, the rows are read straight from the rows the query holds,
+    // in the order a walk from the first row would read them, without moving to each.
+    bool straight = !Filtered() && Store();
+    std::vector<int> columns;
+    for (TField* f : indexed_) {
+        straight = straight && f->FieldKind() == fkData && f->FieldNo() > 0 && !IsMarkedColumn(f->FieldNo() - 1);
+        columns.push_back(f->FieldNo() - 1);
+    }
+    if (straight) {
+        try {
+            TRowStore& store = *Store();
+            QString key;
+            for (qsizetype row = store.Top(); store.FetchTo(row + 1); ++row) {
+                const QVariant* values = store.Row(row);
+                if (intKeyed_) {
+                    qint64 n = 0;
+                    if (WholeNumber(values[columns.front()], n)) intIndex_.insert(n, row);
+                } else {
+                    key.clear();
+                    for (int c : columns) AppendIndexPart(key, values[c]);
+                    index_.insert(key, row);
+                }
+            }
+        } catch (...) {
+            index_.clear();
+            intIndex_.clear();
+            throw;
+        }
+        indexBuilt_ = true;
+        return;
+    }
     DisableControls();
     try {
         for (First(); !Eof(); Next()) {
