@@ -133,6 +133,11 @@ private:
     // Those made over sets that changed during the run, dropped with the others at its end.
     std::vector<std::unique_ptr<TEvaluate>> retiredEvaluators_;
     quint64 entryIdsStamp_ = 0;
+    // For the run: the field of each entry in the method's own target by alias (whose fields
+    // stand while it is open), found at the first row; whether the target is the document.
+    std::vector<TField*> entryFields_;
+    bool keepEntryFields_ = false;
+    bool runTargetThis_ = false;
     // The identifier set that offers a grid target under its place's name (evaluator-owned).
     TEvIds* targetIds_ = nullptr;
 };

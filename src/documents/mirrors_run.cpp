@@ -270,6 +270,8 @@ void TMirrorMethod::DropEntryEvaluators()
 {
     entryEvaluators_.clear();
     retiredEvaluators_.clear();
+    entryFields_.clear();
+    keepEntryFields_ = false;
 }
 
 void TMirrorMethod::StoreEntry(size_t index)
@@ -279,9 +281,16 @@ void TMirrorMethod::StoreEntry(size_t index)
     TField* field = nullptr;
     TMesto* place = nullptr;
     if (!entry.FNAME.contains(u'@')) {
-        field = Target ? NamedField(*Target, entry.FNAME) : nullptr;
-        if (!field) throw Exception(MText(NoField) + TABNAME + u'.' + entry.FNAME + u'\'');
-    } else if (TargetIsThis()) {
+        if (keepEntryFields_ && index < entryFields_.size()) field = entryFields_[index];
+        if (!field) {
+            field = Target ? NamedField(*Target, entry.FNAME) : nullptr;
+            if (!field) throw Exception(MText(NoField) + TABNAME + u'.' + entry.FNAME + u'\'');
+            if (keepEntryFields_) {
+                entryFields_.resize(Fields.size(), nullptr);
+                entryFields_[index] = field;
+            }
+        }
+    } else if (runTargetThis_) {
         place = array ? array->FindMesto(entry.FNAME) : nullptr;
         const TValueType type = place ? place->Value.Type() : TValueType(vtOther);
         if (!place || type == vtSpecial1 || type == vtSpecial2 || type == vtBlob)
@@ -320,7 +329,7 @@ void TMirrorMethod::StoreEntry(size_t index)
     }
     // The document's own record takes the value in an edit of its own, written at once.
     TDataSet& ds = *field->DataSet();
-    const bool ownEdit = TargetIsThis() && ds.State() == dsBrowse;
+    const bool ownEdit = runTargetThis_ && ds.State() == dsBrowse;
     if (ownEdit) ds.Edit();
     switch (result.Type) {
     case evtNumber:
@@ -381,6 +390,8 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
     // The field formulas are compiled once for the run; their kept forms go at its end, however
     // it ends, while the data sets' identifier sets they refer to stand.
     DropEntryEvaluators();
+    runTargetThis_ = targetThis;
+    keepEntryFields_ = !targetThis && dynamic_cast<TMirrorTarget*>(Target) != nullptr;
     struct TDrop {
         TMirrorMethod& method;
         ~TDrop() { method.DropEntryEvaluators(); }
