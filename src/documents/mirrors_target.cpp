@@ -318,6 +318,7 @@ void TMirrorTarget::ForgetIndex()
 void TMirrorTarget::CloseCursor()
 {
     ForgetIndex();
+    for (TParsedStatement& p : parsed_) p.FieldsReady = false;
     TQuery::CloseCursor();
 }
 
@@ -362,33 +363,44 @@ bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<V
 
 bool TMirrorTarget::Written() const { return written_.contains(KeyOfCurrent()); }
 
-const TParsedSql& TMirrorTarget::Parsed(int kind, const QString& text)
+TMirrorTarget::TParsedStatement& TMirrorTarget::Parsed(int kind, const QString& text)
 {
     TParsedStatement& p = parsed_[kind];
     if (p.Text != text || !p.Ready) {
         p.Text = text;
         p.Parsed = ParseSqlParams(text);
         p.Ready = true;
+        p.FieldsReady = false;
     }
-    return p.Parsed;
+    return p;
 }
 
 QSqlQuery& TMirrorTarget::RunStatement(int kind, const QString& text, bool reads)
 {
     // The statement is prepared once and kept while the target is open; the markers take the
     // record being applied: :NAME its new value, :OLD_NAME the value it was read with.
-    const TParsedSql& parsed = Parsed(kind, text);
+    TParsedStatement& statement = Parsed(kind, text);
+    const TParsedSql& parsed = statement.Parsed;
     const int serverKind = Database().ServerKind();
-    binds_.resize(parsed.Names.size());
-    for (size_t i = 0; i < parsed.Names.size(); ++i) {
-        QString name = parsed.Names[i];
-        bool old = false;
-        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !FindField(name)) {
-            name = name.mid(4);
-            old = true;
+    // The markers' fields are found once while the query is open (its fields stand till it closes).
+    if (!statement.FieldsReady) {
+        statement.Fields.clear();
+        for (size_t i = 0; i < parsed.Names.size(); ++i) {
+            QString name = parsed.Names[i];
+            bool old = false;
+            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !FindField(name)) {
+                name = name.mid(4);
+                old = true;
+            }
+            TField* f = FindField(name);
+            if (!f) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+            statement.Fields.emplace_back(f, old);
         }
-        TField* f = FindField(name);
-        if (!f) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+        statement.FieldsReady = true;
+    }
+    binds_.resize(parsed.Names.size());
+    for (size_t i = 0; i < statement.Fields.size(); ++i) {
+        const auto [f, old] = statement.Fields[i];
         binds_[i] = ToStoredValue(old ? GetOldFieldData(*f) : GetFieldData(*f), f->DataType(), serverKind);
     }
     return RunPrepared(parsed.Sql, binds_, reads);

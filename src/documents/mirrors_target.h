@@ -70,6 +70,15 @@ protected:
     void CloseCursor() override;
 
 private:
+    struct TParsedStatement {
+        QString Text;
+        TParsedSql Parsed;
+        bool Ready = false;
+        // The field of each marker and whether it takes the old value, while the query is open.
+        std::vector<std::pair<TField*, bool>> Fields;
+        bool FieldsReady = false;
+    };
+
     QString KeyOfCurrent() const;
     QString IndexKeyOfCurrent();
     bool IntKeyOfCurrent(qint64& key);
@@ -77,17 +86,12 @@ private:
     void UpdateRecord(TDataSet& ds, TUpdateKind kind, TUpdateAction& action);
     void AfterPostApply(TDataSet& ds);
     void InsertFetchingKey();
-    const TParsedSql& Parsed(int kind, const QString& text);
+    TParsedStatement& Parsed(int kind, const QString& text);
     QSqlQuery& RunStatement(int kind, const QString& text, bool reads);
 
     TMirrorTargetSql sql_;
     QString tabName_;
     TUpdateSQL update_;
-    struct TParsedStatement {
-        QString Text;
-        TParsedSql Parsed;
-        bool Ready = false;
-    };
     TParsedStatement parsed_[3];
     std::vector<QVariant> binds_;
     QSet<QString> written_;
