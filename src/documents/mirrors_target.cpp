@@ -222,9 +222,25 @@ bool IntegerField(const TField& f)
 
 }  // namespace
 
+// A key of one integer field is kept as its number: the text the field gives of its value
+// (what KeyOfCurrent keeps of other keys) stands for that number alone.
+bool TMirrorTarget::IntWrittenKey(qint64& key) const
+{
+    if (sql_.KeyAliases.size() != 1) return false;
+    if (!keyField_) keyField_ = const_cast<TMirrorTarget*>(this)->FindField(sql_.KeyAliases.front());
+    if (!keyField_ || !IntegerField(*keyField_)) return false;
+    const QVariant value = FromStoredValue(GetFieldData(*keyField_), keyField_->DataType());
+    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong) return false;
+    key = value.toLongLong();
+    return true;
+}
+
 void TMirrorTarget::NoteWritten()
 {
-    written_.insert(KeyOfCurrent());
+    if (qint64 key = 0; IntWrittenKey(key))
+        writtenInt_.insert(key);
+    else
+        written_.insert(KeyOfCurrent());
     if (!indexBuilt_) return;
     const qsizetype row = GetBookmark().Index;
     if (intKeyed_) {
@@ -319,6 +335,7 @@ void TMirrorTarget::CloseCursor()
 {
     ForgetIndex();
     for (TParsedStatement& p : parsed_) p.FieldsReady = false;
+    keyField_ = nullptr;
     TQuery::CloseCursor();
 }
 
@@ -361,7 +378,11 @@ bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<V
     return false;
 }
 
-bool TMirrorTarget::Written() const { return written_.contains(KeyOfCurrent()); }
+bool TMirrorTarget::Written() const
+{
+    if (qint64 key = 0; IntWrittenKey(key)) return writtenInt_.contains(key);
+    return written_.contains(KeyOfCurrent());
+}
 
 TMirrorTarget::TParsedStatement& TMirrorTarget::Parsed(int kind, const QString& text)
 {
