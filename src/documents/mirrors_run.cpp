@@ -91,23 +91,49 @@ const TLinkPairs& LinkPairs(const QString& keyFields, const QString& fromName, c
     return k.Pairs;
 }
 
+// The fields a link pairs between two data sets that stand through a method's run, found at
+// its first row.
+struct TKeptLink {
+    const TMirrorLink* Link = nullptr;
+    const TDataSet* From = nullptr;
+    const TDataSet* To = nullptr;
+    std::vector<TField*> FromFields;
+    QStringList ToFields;
+};
+
 // Positions `to` on the record whose fields match the current record of `from` by the
-// link's key pairs; true when found (or when the link names no pair).
+// link's key pairs; true when found (or when the link names no pair). With `kept`, the fields
+// found for the same link and data sets serve again.
 bool LinkDataSets(const TMirrorLink& link, TDataSet& from, TDataSet& to, const QString& fromName,
-                  const QString& toName)
+                  const QString& toName, TKeptLink* kept = nullptr)
 {
     try {
         QStringList toFields;
         std::vector<Variant> values;
-        const TLinkPairs& pairs = LinkPairs(link.KEYFIELDS, fromName, toName);
-        values.reserve(pairs.size());
-        for (const auto& [left, right] : pairs) {
-            TField* fromField = NamedField(from, left);
-            if (!fromField) throw Exception(MText(NoField) + fromName + u'.' + left + u'\'');
-            TField* toField = NamedField(to, right);
-            if (!toField) throw Exception(MText(NoField) + toName + u'.' + right + u'\'');
-            values.push_back(fromField->AsVariant());
-            toFields << toField->FieldName();
+        if (kept && kept->Link == &link && kept->From == &from && kept->To == &to) {
+            values.reserve(kept->FromFields.size());
+            for (TField* f : kept->FromFields) values.push_back(f->AsVariant());
+            toFields = kept->ToFields;
+        } else {
+            const TLinkPairs& pairs = LinkPairs(link.KEYFIELDS, fromName, toName);
+            values.reserve(pairs.size());
+            std::vector<TField*> fromFields;
+            for (const auto& [left, right] : pairs) {
+                TField* fromField = NamedField(from, left);
+                if (!fromField) throw Exception(MText(NoField) + fromName + u'.' + left + u'\'');
+                TField* toField = NamedField(to, right);
+                if (!toField) throw Exception(MText(NoField) + toName + u'.' + right + u'\'');
+                values.push_back(fromField->AsVariant());
+                toFields << toField->FieldName();
+                fromFields.push_back(fromField);
+            }
+            if (kept) {
+                kept->Link = &link;
+                kept->From = &from;
+                kept->To = &to;
+                kept->FromFields = std::move(fromFields);
+                kept->ToFields = toFields;
+            }
         }
         if (toFields.isEmpty()) return true;
         // A table method's own query over a table finds its rows through an index.
@@ -396,13 +422,15 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
         TMirrorMethod& method;
         ~TDrop() { method.DropEntryEvaluators(); }
     } drop{*this};
+    // The source and the target stand through the run: the primary link finds its fields once.
+    TKeptLink keptLink;
     int counter = 0;
     if (!sourceThis) source->First();
     bool once = true;
     while (sourceThis ? once : !source->Eof()) {
         once = false;
         if (!targetThis) {
-            if (LinkDataSets(*primaryLink, *source, *Target, primaryName, TABNAME)) {
+            if (LinkDataSets(*primaryLink, *source, *Target, primaryName, TABNAME, &keptLink)) {
                 Target->Edit();
             } else if (primaryLink->AINSERT) {
                 Target->Append();
