@@ -121,9 +121,23 @@ public:
     QString MOMENT;
 
 private:
-    void StoreEntry(const TMirrorField& entry);
+    void StoreEntry(size_t index);
+    // The evaluator that keeps the compiled form of field entry `index` for the run of the
+    // method, made over the identifier sets of the set's evaluator as they stand.
+    TEvaluate& EntryEvaluator(size_t index);
+    // The kept forms go while the identifier sets they hold still stand.
+    void DropEntryEvaluators();
 
     TCurvyMirror& scheme_;
+    std::vector<std::unique_ptr<TEvaluate>> entryEvaluators_;
+    // Those made over sets that changed during the run, dropped with the others at its end.
+    std::vector<std::unique_ptr<TEvaluate>> retiredEvaluators_;
+    quint64 entryIdsStamp_ = 0;
+    // For the run: the field of each entry in the method's own target by alias (whose fields
+    // stand while it is open), found at the first row; whether the target is the document.
+    std::vector<TField*> entryFields_;
+    bool keepEntryFields_ = false;
+    bool runTargetThis_ = false;
     // The identifier set that offers a grid target under its place's name (evaluator-owned).
     TEvIds* targetIds_ = nullptr;
 };

@@ -45,32 +45,95 @@ TField* NamedField(TDataSet& ds, const QString& name)
     return ds.FindField(name);
 }
 
+// The field pairs of a link's KEYFIELDS between two named data sets: the name in `from`, the
+// name in `to`.
+using TLinkPairs = std::vector<std::pair<QString, QString>>;
+
+TLinkPairs ParseLinkPairs(const QString& keyFields, const QString& fromName, const QString& toName)
+{
+    TLinkPairs pairs;
+    static const QRegularExpression separators(QStringLiteral("[;,&]"));
+    for (const QString& pair : keyFields.split(separators, Qt::SkipEmptyParts)) {
+        if (pair.trimmed().isEmpty()) continue;
+        const qsizetype eq = pair.indexOf(u'=');
+        QString left = (eq < 0 ? pair : pair.left(eq)).trimmed();
+        QString right = (eq < 0 ? QString() : pair.mid(eq + 1)).trimmed();
+        const bool leftDotted = left.contains(u'.'), rightDotted = right.contains(u'.');
+        const bool leftTo = left.contains(toName + u'.');
+        const bool rightFrom = right.contains(fromName + u'.');
+        if ((leftTo && (rightFrom || !rightDotted)) || (!leftDotted && rightFrom)) std::swap(left, right);
+        if (const qsizetype dot = left.indexOf(u'.'); dot >= 0) left = left.mid(dot + 1);
+        if (const qsizetype dot = right.indexOf(u'.'); dot >= 0) right = right.mid(dot + 1);
+        pairs.emplace_back(left, right);
+    }
+    return pairs;
+}
+
+// The pairs of the link text last read between those names: a method's run links every
+// source row by the same text.
+const TLinkPairs& LinkPairs(const QString& keyFields, const QString& fromName, const QString& toName)
+{
+    struct TKept {
+        QString KeyFields, FromName, ToName;
+        TLinkPairs Pairs;
+    };
+    static TKept kept[4];
+    static int next = 0;
+    for (const TKept& k : kept)
+        if (k.KeyFields == keyFields && k.FromName == fromName && k.ToName == toName && !k.KeyFields.isNull())
+            return k.Pairs;
+    TKept& k = kept[next];
+    next = (next + 1) % 4;
+    k.Pairs = ParseLinkPairs(keyFields, fromName, toName);
+    k.KeyFields = keyFields.isNull() ? QStringLiteral("") : keyFields;
+    k.FromName = fromName;
+    k.ToName = toName;
+    return k.Pairs;
+}
+
+// The fields a link pairs between two data sets that stand through a method's run, found at
+// its first row.
+struct TKeptLink {
+    const TMirrorLink* Link = nullptr;
+    const TDataSet* From = nullptr;
+    const TDataSet* To = nullptr;
+    std::vector<TField*> FromFields;
+    QStringList ToFields;
+};
+
 // Positions `to` on the record whose fields match the current record of `from` by the
-// link's key pairs; true when found (or when the link names no pair).
+// link's key pairs; true when found (or when the link names no pair). With `kept`, the fields
+// found for the same link and data sets serve again.
 bool LinkDataSets(const TMirrorLink& link, TDataSet& from, TDataSet& to, const QString& fromName,
-                  const QString& toName)
+                  const QString& toName, TKeptLink* kept = nullptr)
 {
     try {
         QStringList toFields;
         std::vector<Variant> values;
-        static const QRegularExpression separators(QStringLiteral("[;,&]"));
-        for (const QString& pair : link.KEYFIELDS.split(separators, Qt::SkipEmptyParts)) {
-            if (pair.trimmed().isEmpty()) continue;
-            const qsizetype eq = pair.indexOf(u'=');
-            QString left = (eq < 0 ? pair : pair.left(eq)).trimmed();
-            QString right = (eq < 0 ? QString() : pair.mid(eq + 1)).trimmed();
-            const bool leftDotted = left.contains(u'.'), rightDotted = right.contains(u'.');
-            const bool leftTo = left.contains(toName + u'.');
-            const bool rightFrom = right.contains(fromName + u'.');
-            if ((leftTo && (rightFrom || !rightDotted)) || (!leftDotted && rightFrom)) std::swap(left, right);
-            if (const qsizetype dot = left.indexOf(u'.'); dot >= 0) left = left.mid(dot + 1);
-            if (const qsizetype dot = right.indexOf(u'.'); dot >= 0) right = right.mid(dot + 1);
-            TField* fromField = NamedField(from, left);
-            if (!fromField) throw Exception(MText(NoField) + fromName + u'.' + left + u'\'');
-            TField* toField = NamedField(to, right);
-            if (!toField) throw Exception(MText(NoField) + toName + u'.' + right + u'\'');
-            values.push_back(fromField->AsVariant());
-            toFields << toField->FieldName();
+        if (kept && kept->Link == &link && kept->From == &from && kept->To == &to) {
+            values.reserve(kept->FromFields.size());
+            for (TField* f : kept->FromFields) values.push_back(f->AsVariant());
+            toFields = kept->ToFields;
+        } else {
+            const TLinkPairs& pairs = LinkPairs(link.KEYFIELDS, fromName, toName);
+            values.reserve(pairs.size());
+            std::vector<TField*> fromFields;
+            for (const auto& [left, right] : pairs) {
+                TField* fromField = NamedField(from, left);
+                if (!fromField) throw Exception(MText(NoField) + fromName + u'.' + left + u'\'');
+                TField* toField = NamedField(to, right);
+                if (!toField) throw Exception(MText(NoField) + toName + u'.' + right + u'\'');
+                values.push_back(fromField->AsVariant());
+                toFields << toField->FieldName();
+                fromFields.push_back(fromField);
+            }
+            if (kept) {
+                kept->Link = &link;
+                kept->From = &from;
+                kept->To = &to;
+                kept->FromFields = std::move(fromFields);
+                kept->ToFields = toFields;
+            }
         }
         if (toFields.isEmpty()) return true;
         // A table method's own query over a table finds its rows through an index.
@@ -207,15 +270,53 @@ TMirrorDataSet* TMirrorMethod::FindPrimary(TMirrorDataSets& dataSets, const TMir
     return nullptr;
 }
 
-void TMirrorMethod::StoreEntry(const TMirrorField& entry)
+TEvaluate& TMirrorMethod::EntryEvaluator(size_t index)
 {
+    TEvaluate& shared = Kingdom().Evaluator();
+    // The kept forms hold the identifiers they were compiled over: a change of the shared
+    // sets compiles them again.
+    if (entryIdsStamp_ != shared.IdsStamp() || entryEvaluators_.size() != Fields.size()) {
+        for (auto& ev : entryEvaluators_)
+            if (ev) retiredEvaluators_.push_back(std::move(ev));
+        entryEvaluators_.clear();
+        entryEvaluators_.resize(Fields.size());
+        entryIdsStamp_ = shared.IdsStamp();
+    }
+    std::unique_ptr<TEvaluate>& ev = entryEvaluators_[index];
+    if (!ev) {
+        ev = std::make_unique<TEvaluate>(shared.Depth);
+        ev->Ids.Clear();
+        ev->CopySettingsFrom(shared);
+        ev->Flags |= TEvaluate::efKeepPol;
+    }
+    return *ev;
+}
+
+void TMirrorMethod::DropEntryEvaluators()
+{
+    entryEvaluators_.clear();
+    retiredEvaluators_.clear();
+    entryFields_.clear();
+    keepEntryFields_ = false;
+}
+
+void TMirrorMethod::StoreEntry(size_t index)
+{
+    const TMirrorField& entry = Fields[index];
     TMasOb* array = Kingdom().Array();
     TField* field = nullptr;
     TMesto* place = nullptr;
     if (!entry.FNAME.contains(u'@')) {
-        field = Target ? NamedField(*Target, entry.FNAME) : nullptr;
-        if (!field) throw Exception(MText(NoField) + TABNAME + u'.' + entry.FNAME + u'\'');
-    } else if (TargetIsThis()) {
+        if (keepEntryFields_ && index < entryFields_.size()) field = entryFields_[index];
+        if (!field) {
+            field = Target ? NamedField(*Target, entry.FNAME) : nullptr;
+            if (!field) throw Exception(MText(NoField) + TABNAME + u'.' + entry.FNAME + u'\'');
+            if (keepEntryFields_) {
+                entryFields_.resize(Fields.size(), nullptr);
+                entryFields_[index] = field;
+            }
+        }
+    } else if (runTargetThis_) {
         place = array ? array->FindMesto(entry.FNAME) : nullptr;
         const TValueType type = place ? place->Value.Type() : TValueType(vtOther);
         if (!place || type == vtSpecial1 || type == vtSpecial2 || type == vtBlob)
@@ -227,19 +328,21 @@ void TMirrorMethod::StoreEntry(const TMirrorField& entry)
         if (!field) throw Exception(MText(NoPlace) + entry.FNAME + u'\'');
     }
 
-    TEvaluate& ev = Kingdom().Evaluator();
-    const QString head = MText(CannotCalc1) + entry.FNAME + MText(CannotCalc2) + TABNAME + QStringLiteral("'.\n");
+    TEvaluate& ev = EntryEvaluator(index);
+    const auto head = [&] {
+        return MText(CannotCalc1) + entry.FNAME + MText(CannotCalc2) + TABNAME + QStringLiteral("'.\n");
+    };
     TEvError error;
     try {
         error = ev.Compile(entry.FFORMULA);
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
-        throw Exception(head + MText(ByFormula) + entry.FFORMULA + QStringLiteral("'\n") + e.Message() + u'.');
+        throw Exception(head() + MText(ByFormula) + entry.FFORMULA + QStringLiteral("'\n") + e.Message() + u'.');
     }
     if (error.Code == 1009) return;  // a division by zero leaves the field as it was
     if (error.Code != 0) {
-        QString text = head + error.GetMessage() + QStringLiteral(".\n\n") + MText(Function) +
+        QString text = head() + error.GetMessage() + QStringLiteral(".\n\n") + MText(Function) +
                        QString::number(entry.NPP) + QStringLiteral(". ") + entry.FFORMULA + MText(ErrorPosition) +
                        QString::number(error.Pos + 1);
         if (!error.Name.isEmpty()) text += MText(Line) + error.Name;
@@ -252,7 +355,7 @@ void TMirrorMethod::StoreEntry(const TMirrorField& entry)
     }
     // The document's own record takes the value in an edit of its own, written at once.
     TDataSet& ds = *field->DataSet();
-    const bool ownEdit = TargetIsThis() && ds.State() == dsBrowse;
+    const bool ownEdit = runTargetThis_ && ds.State() == dsBrowse;
     if (ownEdit) ds.Edit();
     switch (result.Type) {
     case evtNumber:
@@ -310,13 +413,24 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
     if (!targetThis && !Target) throw Exception(MText(TargetOpenFailed) + TABNAME + MText(SchemeTail));
     const QString primaryName = primary ? primary->DSNAME : QString();
 
+    // The field formulas are compiled once for the run; their kept forms go at its end, however
+    // it ends, while the data sets' identifier sets they refer to stand.
+    DropEntryEvaluators();
+    runTargetThis_ = targetThis;
+    keepEntryFields_ = !targetThis && dynamic_cast<TMirrorTarget*>(Target) != nullptr;
+    struct TDrop {
+        TMirrorMethod& method;
+        ~TDrop() { method.DropEntryEvaluators(); }
+    } drop{*this};
+    // The source and the target stand through the run: the primary link finds its fields once.
+    TKeptLink keptLink;
     int counter = 0;
     if (!sourceThis) source->First();
     bool once = true;
     while (sourceThis ? once : !source->Eof()) {
         once = false;
         if (!targetThis) {
-            if (LinkDataSets(*primaryLink, *source, *Target, primaryName, TABNAME)) {
+            if (LinkDataSets(*primaryLink, *source, *Target, primaryName, TABNAME, &keptLink)) {
                 Target->Edit();
             } else if (primaryLink->AINSERT) {
                 Target->Append();
@@ -329,12 +443,12 @@ bool TMirrorMethod::RunTable(TMirrorDataSets& dataSets)
         if (primary)
             for (size_t i = 0; i < Fields.size(); ++i)
                 if (!UsesOtherDataSet(Fields[i], dataSets, primaryName)) {
-                    StoreEntry(Fields[i]);
+                    StoreEntry(i);
                     taken[i] = true;
                 }
         LinkSecondary(dataSets);
         for (size_t i = 0; i < Fields.size(); ++i)
-            if (!taken[i]) StoreEntry(Fields[i]);
+            if (!taken[i]) StoreEntry(i);
         if (!targetThis && Editing(*Target)) Target->Post();
         if (auto* written = targetThis ? nullptr : dynamic_cast<TMirrorTarget*>(Target)) written->NoteWritten();
         if (++counter > 20) {

@@ -222,9 +222,25 @@ bool IntegerField(const TField& f)
 
 }  // namespace
 
+// A key of one integer field is kept as its number: the text the field gives of its value
+// (what KeyOfCurrent keeps of other keys) stands for that number alone.
+bool TMirrorTarget::IntWrittenKey(qint64& key) const
+{
+    if (sql_.KeyAliases.size() != 1) return false;
+    if (!keyField_) keyField_ = const_cast<TMirrorTarget*>(this)->FindField(sql_.KeyAliases.front());
+    if (!keyField_ || !IntegerField(*keyField_)) return false;
+    const QVariant value = FromStoredValue(GetFieldData(*keyField_), keyField_->DataType());
+    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong) return false;
+    key = value.toLongLong();
+    return true;
+}
+
 void TMirrorTarget::NoteWritten()
 {
-    written_.insert(KeyOfCurrent());
+    if (qint64 key = 0; IntWrittenKey(key))
+        writtenInt_.insert(key);
+    else
+        written_.insert(KeyOfCurrent());
     if (!indexBuilt_) return;
     const qsizetype row = GetBookmark().Index;
     if (intKeyed_) {
@@ -256,6 +272,37 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
         intIndex_.reserve(RecordCount());
     else
         index_.reserve(RecordCount());
+    // Unfiltered, over stored columns, the rows are read straight from the rows the query holds,
+    // in the order a walk from the first row would read them, without moving to each.
+    bool straight = !Filtered() && Store();
+    std::vector<int> columns;
+    for (TField* f : indexed_) {
+        straight = straight && f->FieldKind() == fkData && f->FieldNo() > 0 && !IsMarkedColumn(f->FieldNo() - 1);
+        columns.push_back(f->FieldNo() - 1);
+    }
+    if (straight) {
+        try {
+            TRowStore& store = *Store();
+            QString key;
+            for (qsizetype row = store.Top(); store.FetchTo(row + 1); ++row) {
+                const QVariant* values = store.Row(row);
+                if (intKeyed_) {
+                    qint64 n = 0;
+                    if (WholeNumber(values[columns.front()], n)) intIndex_.insert(n, row);
+                } else {
+                    key.clear();
+                    for (int c : columns) AppendIndexPart(key, values[c]);
+                    index_.insert(key, row);
+                }
+            }
+        } catch (...) {
+            index_.clear();
+            intIndex_.clear();
+            throw;
+        }
+        indexBuilt_ = true;
+        return;
+    }
     DisableControls();
     try {
         for (First(); !Eof(); Next()) {
@@ -287,6 +334,8 @@ void TMirrorTarget::ForgetIndex()
 void TMirrorTarget::CloseCursor()
 {
     ForgetIndex();
+    for (TParsedStatement& p : parsed_) p.FieldsReady = false;
+    keyField_ = nullptr;
     TQuery::CloseCursor();
 }
 
@@ -329,35 +378,50 @@ bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<V
     return false;
 }
 
-bool TMirrorTarget::Written() const { return written_.contains(KeyOfCurrent()); }
+bool TMirrorTarget::Written() const
+{
+    if (qint64 key = 0; IntWrittenKey(key)) return writtenInt_.contains(key);
+    return written_.contains(KeyOfCurrent());
+}
 
-const TParsedSql& TMirrorTarget::Parsed(int kind, const QString& text)
+TMirrorTarget::TParsedStatement& TMirrorTarget::Parsed(int kind, const QString& text)
 {
     TParsedStatement& p = parsed_[kind];
     if (p.Text != text || !p.Ready) {
         p.Text = text;
         p.Parsed = ParseSqlParams(text);
         p.Ready = true;
+        p.FieldsReady = false;
     }
-    return p.Parsed;
+    return p;
 }
 
 QSqlQuery& TMirrorTarget::RunStatement(int kind, const QString& text, bool reads)
 {
     // The statement is prepared once and kept while the target is open; the markers take the
     // record being applied: :NAME its new value, :OLD_NAME the value it was read with.
-    const TParsedSql& parsed = Parsed(kind, text);
+    TParsedStatement& statement = Parsed(kind, text);
+    const TParsedSql& parsed = statement.Parsed;
     const int serverKind = Database().ServerKind();
-    binds_.resize(parsed.Names.size());
-    for (size_t i = 0; i < parsed.Names.size(); ++i) {
-        QString name = parsed.Names[i];
-        bool old = false;
-        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !FindField(name)) {
-            name = name.mid(4);
-            old = true;
+    // The markers' fields are found once while the query is open (its fields stand till it closes).
+    if (!statement.FieldsReady) {
+        statement.Fields.clear();
+        for (size_t i = 0; i < parsed.Names.size(); ++i) {
+            QString name = parsed.Names[i];
+            bool old = false;
+            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && !FindField(name)) {
+                name = name.mid(4);
+                old = true;
+            }
+            TField* f = FindField(name);
+            if (!f) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+            statement.Fields.emplace_back(f, old);
         }
-        TField* f = FindField(name);
-        if (!f) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+        statement.FieldsReady = true;
+    }
+    binds_.resize(parsed.Names.size());
+    for (size_t i = 0; i < statement.Fields.size(); ++i) {
+        const auto [f, old] = statement.Fields[i];
         binds_[i] = ToStoredValue(old ? GetOldFieldData(*f) : GetFieldData(*f), f->DataType(), serverKind);
     }
     return RunPrepared(parsed.Sql, binds_, reads);

@@ -52,7 +52,11 @@ public:
     // The rows this run matched or appended, by their key: the deletion pass keeps them.
     void NoteWritten();
     bool Written() const;
-    void ForgetWritten() { written_.clear(); }
+    void ForgetWritten()
+    {
+        written_.clear();
+        writtenInt_.clear();
+    }
     // Stands on the first row whose fields equal the values, found through an index of the
     // rows by those fields made at the first search and kept up as rows are written; false,
     // the position unchanged, when there is none.
@@ -70,27 +74,35 @@ protected:
     void CloseCursor() override;
 
 private:
+    struct TParsedStatement {
+        QString Text;
+        TParsedSql Parsed;
+        bool Ready = false;
+        // The field of each marker and whether it takes the old value, while the query is open.
+        std::vector<std::pair<TField*, bool>> Fields;
+        bool FieldsReady = false;
+    };
+
     QString KeyOfCurrent() const;
+    bool IntWrittenKey(qint64& key) const;
     QString IndexKeyOfCurrent();
     bool IntKeyOfCurrent(qint64& key);
     void BuildIndex(const QStringList& fields);
     void UpdateRecord(TDataSet& ds, TUpdateKind kind, TUpdateAction& action);
     void AfterPostApply(TDataSet& ds);
     void InsertFetchingKey();
-    const TParsedSql& Parsed(int kind, const QString& text);
+    TParsedStatement& Parsed(int kind, const QString& text);
     QSqlQuery& RunStatement(int kind, const QString& text, bool reads);
 
     TMirrorTargetSql sql_;
     QString tabName_;
     TUpdateSQL update_;
-    struct TParsedStatement {
-        QString Text;
-        TParsedSql Parsed;
-        bool Ready = false;
-    };
     TParsedStatement parsed_[3];
     std::vector<QVariant> binds_;
     QSet<QString> written_;
+    // The rows of a key of one integer field, by the number itself.
+    QSet<qint64> writtenInt_;
+    mutable TField* keyField_ = nullptr;
     QStringList indexFields_;
     std::vector<TField*> indexed_;
     QHash<QString, qsizetype> index_;
