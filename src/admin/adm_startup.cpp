@@ -38,6 +38,8 @@
 #include "tableforms/tf_man_messages.h"
 #include "tables/tbl_man.h"
 
+#include "documents/lock_engine.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -713,6 +715,29 @@ void InstallStartUpServices()
         }
     });
     InstallLogonCallbacks();
+    InstallLockAdminHooks();
+    InstallLockEngine();
+}
+
+void InstallLockAdminHooks()
+{
+    TLockAdminHooks& h = LockAdminHooks();
+    h.UserLogin = [] { return GetAdmUser().CurrentUser.Login; };
+    // The right is a system entry of the menu rights: administrators have it, others when
+    // the administrator names them in it.
+    h.MayBreakLocks = [] {
+        if (IsAdminMode()) return true;
+        TAcsUser access;
+        GetAdmUser().GetItemAccess(QLatin1String(kLockBreakRightCode), 0, access);
+        return access.Level == kAccessFull;
+    };
+    h.Audit = [](const QString& caption, const QString& message) {
+        try {
+            WriteEvent(TEvent(caption, message));
+        } catch (const Exception& e) {
+            ShowAppException(e);
+        }
+    };
 }
 
 void InstallLogonCallbacks()

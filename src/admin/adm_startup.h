@@ -122,6 +122,10 @@ TUserReg* UserReg();
 void InstallStartUpServices();
 // The logon's callbacks into the user administration alone.
 void InstallLogonCallbacks();
+// The lock engine's login, right to break another user's lock and audit.
+void InstallLockAdminHooks();
+// The code of the menu rights' system entry "Нарушение блокировок".
+inline constexpr char kLockBreakRightCode[] = "LOCK_BREAK";
 
 // "Список пользователей": installed by the user list dialog; nothing until then. Anyone but
 // an administrator is refused with "Команда доступна только администратору".

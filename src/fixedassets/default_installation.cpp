@@ -1,10 +1,13 @@
 #include "fixedassets/default_installation.h"
 
+#include "documents/lock_connection.h"
+
 #include "fixedassets/default_descriptions.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/default_sample_data.h"
 
 #include "admin/account_sql.h"
+#include "admin/adm_startup.h"
 #include "admin/adm_user.h"
 #include "admin/menu_rights.h"
 #include "config/config_base.h"
@@ -65,6 +68,8 @@ const TStoreFile kStores[] = {
     {"QUERTRAN.DAT", "QR", "QUERTRAN.TXT"},
     // The common query store: the queries the typical operations sum over.
     {"QuerComm.dat", "QR", "QUERCOMM.TXT"},
+    // The query store of the logical locks: the statements of the group "Блокировки".
+    {"QUEROPL.DAT", "QR", "QUEROPL.TXT"},
     // The business-procedure store: the module's stored procedures.
     {"bp.dat", "BP", "BP.TXT"},
     // The report template store: the templates of the module's reports.
@@ -232,6 +237,10 @@ void AddModuleCommands(TConfigBase& store, int menu)
 
 // Whether a menu item is for administrators alone: one of the administration's procedures or
 // one of the module's commands that refuse anyone else.
+constexpr quint16 kMenuKindTableForm = 1;
+constexpr int kMenuTableForm = 40;
+const char* const kLockForms[] = {"LOCKOPER", "LOCKSOBJ", "LOCKLIST", "LOCKSLOG"};
+
 bool IsAdministratorsItem(TConfigBase& store, int coll)
 {
     quint16 kind = 0;
@@ -241,6 +250,14 @@ bool IsAdministratorsItem(TConfigBase& store, int coll)
     store.ReadInteger(coll, kMenuSysProc, procedure);
     store.ReadString(coll, kMenuActivatorParam, parameter);
     if (kind == 0) return IsAdministratorsProcedure(procedure);
+    // The lock configuration and the lock log are the administrators' forms.
+    if (kind == kMenuKindTableForm) {
+        QString alias;
+        store.ReadString(coll, kMenuTableForm, alias);
+        for (const char* form : kLockForms)
+            if (alias.compare(QLatin1String(form), Qt::CaseInsensitive) == 0) return true;
+        return false;
+    }
     return kind == kMenuKindActivator && IsAdministratorsCommand(parameter);
 }
 
@@ -305,6 +322,11 @@ void CompleteMenu(const QString& folder)
         TAccessMenuList rights;
         CollectRights(store, menu, rights);
         store.ClosePart(menu);
+        // "Нарушение блокировок": a system entry, administrators have it.
+        auto breakRight = std::make_unique<TAccessMenuIt>();
+        breakRight->ItemCode = QLatin1String(kLockBreakRightCode);
+        breakRight->ItemType = kItemSystem;
+        rights.push_back(std::move(breakRight));
         WriteMenuRights(store, rights);
     } catch (...) {
         store.Close();
@@ -367,6 +389,9 @@ void CreateTables(const QString& folder)
     QStringList aliases;
     for (const auto& item : man.GetItems()) aliases << item->Alias();
     for (const QString& alias : aliases) {
+        // The lock tables live on the lock connection, which makes them at its first use.
+        TTblInfo info;
+        if (man.GetTblInfo(alias, info) && info.Database == QLatin1String(kLockConnection)) continue;
         try {
             TXTable table;
             table.SetTblAlias(alias);

@@ -2,6 +2,7 @@
 
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
+#include "documents/forms/lock_tf_handlers.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
@@ -119,6 +120,9 @@ void InstallProgramServices()
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
     RegisterKodAncdCom();
+    // The lock configuration's and the lock log's forms: parameter lists, caption formulas and
+    // the administrators' cleaning of the log.
+    RegisterLockComponents();
     // The journal's analytic kinds beyond the built-in ones and document types come from the
     // analytic dictionary.
     SetAccountAnalDescSource([](const QString& code, TAncdInfo& info) { return FillAccountAnalDesc(code, info, false); });
