@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/tt_man.h"
 #include "tables/tbl_man.h"
 
 #include <QFile>
@@ -85,6 +86,11 @@ protected:
         LockAdminHooks().UserLogin = [] { return QStringLiteral("IVANOV"); };
         previousMaker_ = SetTfLookupWindowMaker(
             [this](QObject*, const TTfInfo&, std::unique_ptr<TXTable>) { return std::make_unique<NumberChoosingLookup>(seen); });
+        const QString types = dir.File(QStringLiteral("TBLTYPES.DAT"));
+        Import(types, "TT", ":/default/TBLTYPES.TXT");
+        typesFile_ = GetTTypeMan()->FileName;
+        GetTTypeMan()->FileName = types;
+        GetTTypeMan()->Loaded = false;
         MakeSprDokWithNumbering();
         MakeRegister();
     }
@@ -92,6 +98,10 @@ protected:
     {
         places.reset();
         register_.reset();
+        if (!typesFile_.isEmpty()) {
+            GetTTypeMan()->FileName = typesFile_;
+            GetTTypeMan()->Loaded = false;
+        }
         CloseLockConnection();
         SetTfLookupWindowMaker(std::move(previousMaker_));
         LockAdminHooks() = hooks_;
@@ -148,6 +158,7 @@ protected:
     // The register table REE_T and its form.
     void MakeRegister(bool withPartners = true)
     {
+        if (TTblItem* old = GetTblMan()->FindItem(QStringLiteral("REE_T"))) GetTblMan()->DeleteTblInfo(old);
         TTblInfo info;
         info.Alias = QStringLiteral("REE_T");
         info.PhysicalName = QStringLiteral("REE_T");
@@ -166,6 +177,9 @@ protected:
         pk->Name = QStringLiteral("REE_T_PK");
         pk->Key = QStringLiteral("ID");
         pk->Primary = pk->Unique = true;
+        TTblIndex* byType = info.Indexes.Add();
+        byType->Name = QStringLiteral("REE_T_TIP");
+        byType->Key = QStringLiteral("TIP_D;NOM_D");
         MakeTable(info, {});
 
         TConfigBase store;
@@ -247,4 +261,5 @@ protected:
 private:
     TTfLookupWindowMaker previousMaker_;
     TLockAdminHooks hooks_;
+    QString typesFile_;
 };
