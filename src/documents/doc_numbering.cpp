@@ -20,6 +20,7 @@
 #include "tables/xtable.h"
 
 #include <QDateTime>
+#include <QThread>
 
 #include <algorithm>
 
@@ -101,7 +102,10 @@ public:
     // this program for the document whose number it is (`own`).
     bool Take(const QString& seq, const QString& period, const QString& number, bool own)
     {
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        // A key another program is writing at this moment may fail the insert before its row
+        // can be read: the insert is tried again a few times.
+        int freed = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
             QString failure;
             try {
                 Run(QStringLiteral("/*** DocNumRes ***/ INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (:s, :p, :n, :u, :l, :d)")
@@ -114,11 +118,16 @@ public:
             // The insert failed: another reservation holds the key, or the table cannot be
             // written.
             const QString holder = Holder(seq, period, number);
-            if (holder.isNull()) throw Exception(failure);
+            if (holder.isNull()) {
+                if (attempt == 19) throw Exception(failure);
+                QThread::msleep(5 + attempt * 5);
+                continue;
+            }
             TLiveMark& mark = LockLiveMark();
             if (holder == mark.Id()) return own;
             if (mark.IsAlive(holder)) return false;
             // Its program has ended: the reservation is gone.
+            if (++freed > 2) return false;
             Remove(seq, period, number, holder);
         }
         return false;
@@ -491,16 +500,26 @@ QString GenDocNumber(TMasOb& array, int flags, TMesto* place, const TValidInfo* 
     const QString periodKey = PeriodKey(info, docDate);
     for (;; ++next) {
         const QString candidate = ComposeDocNumber(info, form, pad, QString::number(next));
-        if (testRegister && numberPlace) {
-            QString periodText;
-            if (!IsDocNumberFree(info, numberPlace, datePlace, typePlace, array, periodText, candidate)) continue;
-        }
+        const QString key = RTrim(candidate);
+        // The reservation comes first and the register is asked after it: a program that saves
+        // a number writes the document before it ends its reservation, so one of the two is
+        // always seen.
+        bool taken = false;
         try {
-            if (reservations->Take(seq, periodKey, RTrim(candidate), RTrim(candidate) == current)) return candidate;
+            taken = reservations->Take(seq, periodKey, key, key == current);
         } catch (const std::exception& e) {
             Warn(flags, QStringLiteral("Не удалось зарезервировать номер документа: ") + QString::fromUtf8(e.what()));
             return {};
         }
+        if (!taken) continue;
+        if (testRegister && numberPlace) {
+            QString periodText;
+            if (!IsDocNumberFree(info, numberPlace, datePlace, typePlace, array, periodText, candidate)) {
+                if (key != current) reservations->Remove(seq, periodKey, key, LockLiveMark().Id());
+                continue;
+            }
+        }
+        return candidate;
         if (next == 0x7FFFFFFE) return {};
     }
 }
