@@ -4,6 +4,7 @@
 #include "accounting/gx_class.h"
 #include "common/app_exception.h"
 #include "common/text_utils.h"
+#include "common/valid_info.h"
 #include "common/wait_window.h"
 #include "documents/doc_numbering.h"
 #include "platform/base/exception.h"
@@ -595,11 +596,11 @@ public:
     void SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field) override { next_->SetLineAnalCode(op, lines, field); }
     int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code) override { return next_->CalcTypicalOper(op, lines, code); }
     void AskFillFromDoc(TGX_Class& op, TXTable& lines) override { next_->AskFillFromDoc(op, lines); }
-    bool FindDocInRee(qint32 type, const QString& number, TMasOb& places) override
+    bool FindDocInRee(qint32 type, const QString& number, TMasOb& places, int flags) override
     {
         qint32 t = type;
         QString n = number, alias;
-        return ::FindDocInRee(t, n, fdNoRegister | fdNoSums, &places, nullptr, alias, 0, nullptr);
+        return ::FindDocInRee(t, n, flags, &places, nullptr, alias, 0, nullptr);
     }
 
 private:
@@ -608,8 +609,31 @@ private:
 
 }  // namespace
 
+class TNumberingDateServices final : public TDocDateServices {
+public:
+    explicit TNumberingDateServices(TDocDateServices* next) : next_(next) {}
+    QString GenDocNumber(TMasOb& array, TMesto& datePlace, TDataSet*, const TMValue& oldDate) override
+    {
+        const TValidInfo valid(oldDate);
+        return ::GenDocNumber(array, riQuiet, &datePlace, &valid);
+    }
+    bool GetCurrencyRate(const QString& currency, const TMDate& date, double& rate) override
+    {
+        return next_->GetCurrencyRate(currency, date, rate);
+    }
+
+private:
+    TDocDateServices* next_;
+};
+
 void InstallDocNumbering()
 {
+    static std::unique_ptr<TNumberingDateServices> dates;
+    if (&GetDocDateServices() != dates.get()) {
+        TDocDateServices* next = &GetDocDateServices();
+        dates = std::make_unique<TNumberingDateServices>(next);
+        SetDocDateServices(dates.get());
+    }
     static TDocServices* docNext = nullptr;
     static TGxLineServices* lineNext = nullptr;
     static std::unique_ptr<TNumberingDocServices> docs;
