@@ -507,9 +507,10 @@ bool ChooseDocInRee(qint32 type, QString& number, const QString& reeOrRole, qint
             restriction.NumKeyFields = restriction.NumKeyVals = 1;
         }
         bool chosen = false;
-        if (partnerCond.isEmpty() && collected.isEmpty()) {
+        if (partnerCond.isEmpty()) {
             // Without a partner the register itself is shown, restricted to the type on the
-            // server: nothing is copied.
+            // server: nothing is copied. (The types collected for a register alias are all the
+            // types the register holds, so its rows are theirs.)
             chosen = GetTfMan()->LookupEx(nullptr, *table, nullptr, type != 0 ? &restriction : nullptr, reeAlias);
         } else {
             GetPrompts().SetScreenCursor(crHourGlass);
