@@ -206,8 +206,15 @@ QString AliasIniPath() { return QDir(Session().InstallationDir()).filePath(QLati
 
 void SaveAliasesToIni() { AliasMan().SaveToIni(AliasIniPath()); }
 
+std::vector<std::function<void()>>& LogonConnectionClosers()
+{
+    static std::vector<std::function<void()>> closers;
+    return closers;
+}
+
 void CloseLogonConnections()
 {
+    for (const auto& close : LogonConnectionClosers()) close();
     TAliasMan& man = AliasMan();
     for (auto& db : OwnedDatabases()) {
         for (int i = 0; man.Loaded() && i < man.Count(); ++i)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TAliasInfo;
 class TDatabase;
@@ -88,8 +89,10 @@ void SaveAliasesToIni();
 QString AliasIniPath();
 
 // Closes and frees the databases the logon made for its aliases (the end of the run); the
-// aliases and the main connection forget them.
+// aliases and the main connection forget them. The closers run first: the second connections
+// that subsystems above made beside the main one (the locks') go before it.
 void CloseLogonConnections();
+std::vector<std::function<void()>>& LogonConnectionClosers();
 
 // Makes the common services' second connections (the new-identifier service) come from
 // CreateTempConnection on the SQL servers.

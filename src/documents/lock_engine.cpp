@@ -398,7 +398,13 @@ TLockService& LockEngine()
     return engine;
 }
 
-void InstallLockEngine() { SetLockService(&LockEngine()); }
+void InstallLockEngine()
+{
+    SetLockService(&LockEngine());
+    static bool closerAdded = false;
+    if (!closerAdded) LogonConnectionClosers().push_back(CloseLockConnection);
+    closerAdded = true;
+}
 
 QString LockQueryAlias(const char* name) { return QStringLiteral("Блокировки.") + QLatin1String(name); }
 

@@ -326,6 +326,11 @@ void CompleteMenu(const QString& folder)
         auto breakRight = std::make_unique<TAccessMenuIt>();
         breakRight->ItemCode = QLatin1String(kLockBreakRightCode);
         breakRight->ItemType = kItemSystem;
+        TAcsUser administrators;
+        administrators.UserNumber = -1;
+        administrators.Level = kAccessFull;
+        administrators.Role = QLatin1String(kAdministratorsRole);
+        breakRight->Users.push_back(administrators);
         rights.push_back(std::move(breakRight));
         WriteMenuRights(store, rights);
     } catch (...) {

@@ -16,6 +16,7 @@
 #include "support/scripted_prompts.h"
 #include "tables/tbl_man.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ protected:
         for (int i = 0; i < values.size(); ++i) {
             TParam& p = q.ParamByName(QStringLiteral("p%1").arg(i));
             if (values[i].typeId() == QMetaType::Int) p.SetAsInteger(values[i].toInt());
+            else if (values[i].typeId() == QMetaType::QDate) p.SetAsDate(values[i].toDate());
             else p.SetAsString(values[i].toString());
         }
         q.ExecSQL();

@@ -16,6 +16,9 @@
 #include "configdb/config_db.h"
 #include "config/config_text.h"
 #include "fixedassets/default_installation.h"
+
+#include "admin/adm_startup.h"
+#include "documents/lock_connection.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/default_sample_data.h"
 #include "fixedassets/oc_tables.h"
@@ -113,6 +116,16 @@ protected:
         SetProgramVersionText(previousVersion_);
     }
     // The built installation as the program sees it after a start in its folder.
+    // The lock tables are reached on the lock connection beside the main database.
+    class LockScope {
+    public:
+        LockScope()
+        {
+            Session().OpenDatabase(QStringLiteral("TRAMIN"));
+            LockConnection();
+        }
+        ~LockScope() { CloseLockConnection(); }
+    };
     class Opened {
     public:
         explicit Opened(const QString& folder) : dir_(Session().InstallationDir()), store_(GetTblMan()->StoreName())
@@ -146,6 +159,7 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
     Opened opened(dir.Path());
+    LockScope locks;
     StrictOpening strict;
     QStringList aliases;
     for (const auto& item : GetTblMan()->GetItems()) aliases << item->Alias();
@@ -194,6 +208,7 @@ TEST_F(DefaultInstallation, EveryDescribedFieldIsAColumnOfItsTable)
         store.Close();
     }
     Opened opened(dir.Path());
+    LockScope locks;
     for (const auto& item : GetTblMan()->GetItems()) {
         SCOPED_TRACE(item->Alias().toStdString());
         TTblInfo info;
@@ -679,7 +694,7 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
 
     // A description whose table cannot be made: its alias is named, nothing stays.
     TempFolder broken;
-    for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "QUERCOMM.TXT", "BP.TXT",
+    for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "QUERCOMM.TXT", "QUEROPL.TXT", "BP.TXT",
                              "REPMAN.TXT", "TMPLS.TXT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/") + QLatin1String(name), broken.File(QLatin1String(name))));
     {
@@ -786,6 +801,8 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
     TAccessMenuList rights;
     ReadMenuRights(store, false, rights);
     store.Close();
+    // Beside the items, the system entry of the right to break another user's lock.
+    codes << QLatin1String(kLockBreakRightCode);
     QStringList withRights;
     for (const auto& entry : rights) {
         withRights << entry->ItemCode;
@@ -804,6 +821,9 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
     EXPECT_EQ(typeOf(QStringLiteral("MNU_USERS")), kItemSystem);
     EXPECT_EQ(typeOf(QStringLiteral("MNU_EXIT")), kItemBlackList);
     EXPECT_EQ(typeOf(QStringLiteral("OC_CMD14")), kItemBlackList);
+    // The lock configuration and log are the administrators', and so is breaking a lock.
+    for (const char* code : {"TF_LOCKOPER", "TF_LOCKSOBJ", "TF_LOCKLIST", "TF_LOCKSLOG", kLockBreakRightCode})
+        EXPECT_EQ(typeOf(QLatin1String(code)), kItemSystem) << code;
     // The module's commands for administrators alone are system items as the procedures are.
     QStringList system;
     for (const TMenuLeaf& leaf : leaves)
@@ -954,6 +974,7 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
     Opened opened(dir.Path());
+    LockScope locks;
     FormStore forms(dir.File(QStringLiteral("TFMAN.DAT")));
 
     const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
@@ -1013,8 +1034,9 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
         if (form.TblAlias != QStringLiteral("CFGDB_VAL")) {
             EXPECT_EQ(defaults, 1);
         }
-        // The parameter tables are filled by the program's settings, not by the samples.
-        if (!alias.startsWith(QStringLiteral("CFGDB_"))) {
+        // The parameter tables are filled by the program's settings, not by the samples; the
+        // lock log by the holdings of the running programs.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG") {
             EXPECT_GT(RowCount(form.TblAlias), 0);
         }
     }

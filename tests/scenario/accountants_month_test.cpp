@@ -24,6 +24,8 @@
 #include "common/config_params.h"
 #include "common/forms/active_mdi_child.h"
 #include "common/forms/edit_print_forms.h"
+#include "common/month_texts.h"
+#include "documents/lock_connection.h"
 #include "support/pdf_tools.h"
 #include "tableforms/tf_info.h"
 #include "fixedassets/forms/main_form.h"
@@ -2470,6 +2472,48 @@ MONTH_STEP(TheAccountantsNotebook)
     area->activeSubWindow()->close();
     QApplication::processEvents();
     EXPECT_TRUE(noEditor());
+}
+
+// The administrator cleans the lock log from "Администрирование": the journal's and the
+// documents' holdings of the month are there, finished; "Чистка журнала блокировок" up to today
+// deletes every finished one and says how many, "Закрытие незавершенных операций" refuses today.
+MONTH_STEP(TheLockLogCleanedByTheAdministrator)
+{
+    const auto count = [](const QString& where) {
+        TQuery q;
+        q.DatabaseName = QLatin1String(kLockConnection);
+        q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM LOCKSLOG WHERE ") + where};
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Журнал блокировок")), S("Журнал блокировок")));
+    QApplication::processEvents();
+    TTfWndForm* log = OpenTableFormWindow(QStringLiteral("LOCKSLOG"));
+    ASSERT_NE(log, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(count(QStringLiteral("STAT IS NULL")), 0);
+    const int finished = count(QStringLiteral("STAT IS NOT NULL"));
+    s.Picture(QStringLiteral("lock_log"));
+    QToolButton* clear = nullptr;
+    QToolButton* close = nullptr;
+    for (QToolButton* b : log->ToolPanel()->findChildren<QToolButton*>()) {
+        if (b->toolTip().contains(S("Чистка журнала блокировок"))) clear = b;
+        if (b->toolTip().contains(S("Закрытие незавершенных операций"))) close = b;
+    }
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(close, nullptr);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const size_t before = s.prompts.shown().size();
+    s.prompts.AnswerText(today).Answer(mrOk, S("Дата должна быть раньше сегодняшней"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    s.prompts.AnswerText(today).Answer(mrOk);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    const QString told = TextsSince(s.prompts, before);
+    EXPECT_TRUE(told.contains(S("Дата должна быть раньше сегодняшней"))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(finished > 0 ? PluralFormText(S("Удалена @ запись;Удалено @ записи;Удалено @ записей"), finished)
+                                           : S("Записей для удаления не найдено")))
+        << told.toStdString();
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
+    log->Close();
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the

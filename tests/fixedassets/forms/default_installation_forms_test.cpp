@@ -9,6 +9,7 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
+#include "documents/lock_engine.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_commands.h"
@@ -553,7 +554,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         ASSERT_NE(window->Table(), nullptr);
         EXPECT_TRUE(window->Table()->Active());
         EXPECT_EQ(window->Info()->TfAlias, alias);
-        if (!alias.startsWith(QStringLiteral("CFGDB_"))) {
+        // The lock log of a new installation holds no holding yet.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG") {
             EXPECT_FALSE(window->Table()->IsEmpty());
         }
         // The amortisation forms show the period they are restricted to (the current one, as
@@ -5664,6 +5666,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
+        // The lock engine's login, right to break a lock and audit, from the user administration.
+        {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
