@@ -574,8 +574,10 @@ public:
     }
     bool FindDocInRee(int docType, int docId) override
     {
+        if (docId == 0) return false;
         qint32 type = docType, id = docId;
-        QString number = QStringLiteral(" "), alias;
+        // Any number that is not blank: the identifier is searched first.
+        QString number = QStringLiteral("?"), alias;
         return ::FindDocInRee(type, number, fdSilent | fdNoPlaces, nullptr, nullptr, alias, 0, &id);
     }
     bool GetReeInfo(int docType) override { return next_->GetReeInfo(docType); }

@@ -4,7 +4,9 @@
 
 #include "doc_numbering_fixture.h"
 
+#include "accounting/gx_class.h"
 #include "documents/doc_find.h"
+#include "screenforms/doc_services.h"
 #include "fixedassets/default_forms.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/standard_register.h"
@@ -229,5 +231,26 @@ TEST_P(DocFind, ARegisterLackingAPartnerPlaceIsReportedForItsRole)
 
 INSTANTIATE_TEST_SUITE_P(Servers, DocFind, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
+
+namespace {
+
+// The document services of the start-up find a document by type and identifier, silently.
+TEST_P(DocFind, TheInstalledServicesFindADocumentByItsIdentifier)
+{
+    TDocServices* before = &GetDocServices();
+    TGxLineServices* lines = &GxLineServices();
+    InstallDocNumbering();
+    EXPECT_TRUE(GetDocServices().FindDocInRee(5, 3));
+    EXPECT_FALSE(GetDocServices().FindDocInRee(5, 77));
+    EXPECT_FALSE(GetDocServices().FindDocInRee(5, 0));
+    TMasOb places;
+    EXPECT_TRUE(GxLineServices().FindDocInRee(5, QStringLiteral("7"), places, 8));
+    EXPECT_EQ(places.GetValue(QStringLiteral("DOC@NOM_D")).AsString(), QStringLiteral("АБ-0007/99"));
+    SetDocServices(before);
+    SetGxLineServices(lines);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
 
 }  // namespace
