@@ -228,8 +228,9 @@ public:
     virtual int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code);
     // Offers to take the requisites of the document a new NOM_D names.
     virtual void AskFillFromDoc(TGX_Class& op, TXTable& lines);
-    // Finds the document of the type and number in its register, its places filled.
-    virtual bool FindDocInRee(qint32 type, const QString& number, TMasOb& places);
+    // Finds the document of the type and number in its register, its places filled; the
+    // flags of the documents' search (4 no messages, 32 a type without register accepted).
+    virtual bool FindDocInRee(qint32 type, const QString& number, TMasOb& places, int flags);
 };
 TGxLineServices& GxLineServices();
 TGxLineServices* SetGxLineServices(TGxLineServices* services);

@@ -56,7 +56,7 @@ int TGxLineServices::CalcTypicalOper(TGX_Class& op, TXTable& lines, const QStrin
 {
     return ::CalcTypicalOper(op, lines, code, nullptr, nullptr, true, nullptr);
 }
-bool TGxLineServices::FindDocInRee(qint32, const QString&, TMasOb&) { return false; }
+bool TGxLineServices::FindDocInRee(qint32, const QString&, TMasOb&, int) { return false; }
 
 TGxLineServices& GxLineServices() { return *g_services; }
 
@@ -193,7 +193,7 @@ void TGX_Class::FillNameFromDocument(TXTable& table)
     const qint32 type = typeField->AsInteger();
     if (number.trimmed().isEmpty() || type == 0) return;
     TMasOb places;
-    if (!GxLineServices().FindDocInRee(type, number, places)) return;
+    if (!GxLineServices().FindDocInRee(type, number, places, 0)) return;
     const QString comment = places.GetValue(QStringLiteral("COMM@COMM1")).AsString();
     if (comment.trimmed().isEmpty()) return;
     text.replace(at, kDocMark.size(), comment);

@@ -347,7 +347,7 @@ int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox
         if (!documents) {
             ownDocPlaces = std::make_unique<TMasOb>();
             ownDocPlaces->AddStandardPlaces(QStringLiteral("REE"));
-            if (docType != 0 && !docNumber.trimmed().isEmpty()) GxLineServices().FindDocInRee(docType, docNumber, *ownDocPlaces);
+            if (docType != 0 && !docNumber.trimmed().isEmpty()) GxLineServices().FindDocInRee(docType, docNumber, *ownDocPlaces, 4 | 32);
             documents = ownDocPlaces.get();
         }
         TEvaluate ev;

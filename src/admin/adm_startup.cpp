@@ -38,6 +38,7 @@
 #include "tableforms/tf_man_messages.h"
 #include "tables/tbl_man.h"
 
+#include "documents/doc_find.h"
 #include "documents/lock_engine.h"
 
 #include <QCoreApplication>
@@ -717,6 +718,7 @@ void InstallStartUpServices()
     InstallLogonCallbacks();
     InstallLockAdminHooks();
     InstallLockEngine();
+    InstallDocNumbering();
 }
 
 void InstallLockAdminHooks()

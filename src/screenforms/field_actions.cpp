@@ -81,7 +81,7 @@ bool AskYes(const QString& text)
 }
 
 // A register document follows its new date: a new number and the rate of its currency.
-void FollowDocumentDate(const TMValue& date, TMesto& datePlace, TMasOb& array)
+void FollowDocumentDate(const TMValue& date, const TMValue& oldDate, TMesto& datePlace, TMasOb& array)
 {
     const int position = array.GetPos();
     struct Restore {
@@ -91,7 +91,7 @@ void FollowDocumentDate(const TMValue& date, TMesto& datePlace, TMasOb& array)
     } restore{array, position};
 
     if (TMesto* number = array.FindMesto(QStringLiteral("DOC@NOM_D"))) {
-        const QString made = GetDocDateServices().GenDocNumber(array, datePlace, array.DataSet);
+        const QString made = GetDocDateServices().GenDocNumber(array, datePlace, array.DataSet, oldDate);
         if (!made.isEmpty() && made != number->ShownText() && AskYes(PlaceMessage(PlaceText::NewNumberQuestion)))
             number->SetValue(TMValue(made));
     }
@@ -239,7 +239,7 @@ void TMValid::Validate(TValidInfo& info, TMesto& place, TMasOb& array)
         auto* table = dynamic_cast<TXTable*>(array.DataSet);
         if (info.Apply && place.FullName() == QStringLiteral("DOC@DATA_D") && table &&
             table->TblInfo().TableType == QStringLiteral("REE") && !info.Value.IsBlank())
-            FollowDocumentDate(info.Value, place, array);
+            FollowDocumentDate(info.Value, info.OldValue, place, array);
     }
     if (!info.Apply && info.FromLookup && IsPlaceEdit(place)) place.Control->ApplyLookupResult();
     if (IsPlaceEdit(place)) place.Control->ClearFilledFields();
@@ -264,7 +264,7 @@ QString RunBPTextOnArray(const QString& text, TDataSet* dataSet, TMasOb* array)
     return GetTfProcedures().RunBPText(text, QString(), dataSet, nullptr, array);
 }
 
-QString TDocDateServices::GenDocNumber(TMasOb&, TMesto&, TDataSet*) { return {}; }
+QString TDocDateServices::GenDocNumber(TMasOb&, TMesto&, TDataSet*, const TMValue&) { return {}; }
 
 bool TDocDateServices::GetCurrencyRate(const QString& currency, const TMDate& date, double& rate)
 {

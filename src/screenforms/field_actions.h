@@ -85,8 +85,9 @@ QString RunBPTextOnArray(const QString& text, TDataSet* dataSet, TMasOb* array);
 class TDocDateServices {
 public:
     virtual ~TDocDateServices() = default;
-    // A number of the document for its new date; empty when none is made.
-    virtual QString GenDocNumber(TMasOb& array, TMesto& datePlace, TDataSet* record);
+    // A number of the document for its new date (in the date place; the date before the
+    // change in `oldDate`); empty when none is made.
+    virtual QString GenDocNumber(TMasOb& array, TMesto& datePlace, TDataSet* record, const TMValue& oldDate);
     // The rate of the currency on the date; false when none is known.
     virtual bool GetCurrencyRate(const QString& currency, const TMDate& date, double& rate);
 };

@@ -84,6 +84,11 @@ TTfLookupWindowMaker SetTfLookupWindowMaker(TTfLookupWindowMaker maker)
     return old;
 }
 
+std::unique_ptr<TTfLookupWindow> MakeTfLookupWindow(QObject* owner, const TTfInfo& info)
+{
+    return Maker() ? Maker()(owner, info, nullptr) : nullptr;
+}
+
 QString TTfMan::SubstituteAt(const QString& templ, const QString& text)
 {
     QString out;

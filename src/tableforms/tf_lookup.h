@@ -26,6 +26,9 @@ public:
     virtual void CloseUnshown() {}
     // Shows the window modally; true when it closed with OK.
     virtual bool ShowModal() = 0;
+    // The short form of a choice among a few rows: no edit button, the help button in its
+    // place, half the height, the saved placement neither taken nor stored.
+    virtual void SetShortForm() {}
 };
 
 // Makes the window for a description: a tree description gets the tree look-up, which takes
@@ -33,3 +36,6 @@ public:
 using TTfLookupWindowMaker = std::function<std::unique_ptr<TTfLookupWindow>(
     QObject* owner, const TTfInfo& info, std::unique_ptr<TXTable> groupTable)>;
 TTfLookupWindowMaker SetTfLookupWindowMaker(TTfLookupWindowMaker maker);
+// A window of the installed maker for a choice that the caller drives itself; null when
+// none is installed.
+std::unique_ptr<TTfLookupWindow> MakeTfLookupWindow(QObject* owner, const TTfInfo& info);

@@ -186,7 +186,7 @@ public:
         return typicalResult;
     }
     void SetLineAnalCode(TGX_Class&, TXTable&, TField& field) override { analFields << field.FieldName(); }
-    bool FindDocInRee(qint32 type, const QString& number, TMasOb& places) override
+    bool FindDocInRee(qint32 type, const QString& number, TMasOb& places, int) override
     {
         found << QStringLiteral("%1/%2").arg(type).arg(number);
         if (comment.isNull()) return false;

@@ -258,7 +258,7 @@ TEST_P(TypicalOper, FormulaErrorsAndUnknownCodes)
 // nothing of a half-applied typical operation is left to be written.
 class FailingDocuments : public TGxLineServices {
 public:
-    bool FindDocInRee(qint32, const QString&, TMasOb&) override { throw Exception(QStringLiteral("Реестр недоступен")); }
+    bool FindDocInRee(qint32, const QString&, TMasOb&, int) override { throw Exception(QStringLiteral("Реестр недоступен")); }
 };
 
 TEST_P(TypicalOper, AFailureRemovesTheLinesFormed)

@@ -70,7 +70,7 @@ class TestDocDates final : public TDocDateServices {
 public:
     TestDocDates() { previous_ = SetDocDateServices(this); }
     ~TestDocDates() override { SetDocDateServices(previous_); }
-    QString GenDocNumber(TMasOb&, TMesto& datePlace, TDataSet*) override
+    QString GenDocNumber(TMasOb&, TMesto& datePlace, TDataSet*, const TMValue&) override
     {
         asked << TMDate(datePlace.Value).AsText();
         return number;

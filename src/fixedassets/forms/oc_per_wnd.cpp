@@ -481,7 +481,7 @@ bool TOCPerWnd::FillDocument(const QString& number)
         return false;
     }
     TMasOb places;
-    if (!GxLineServices().FindDocInRee(type, number, places)) return false;
+    if (!GxLineServices().FindDocInRee(type, number, places, 0)) return false;
     if (TMesto* p = places.FindMesto(QStringLiteral("DOC@NOM_D"))) edDocNom->SetValue(TMValue(p->ShownText()));
     if (TMesto* p = places.FindMesto(QStringLiteral("DOC@DATA_D"))) edDocDate->SetValue(TMValue(TMDate(p->AsDate(), false)));
     if (TMesto* p = places.FindMesto(QStringLiteral("DOC@ID"))) idDoc_ = p->AsInteger();

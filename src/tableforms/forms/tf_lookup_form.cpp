@@ -94,6 +94,19 @@ public:
         if (form_) form_->SetCaption(caption);
     }
     void Init(TXTable& table, TTfInfo& info, TTfCom* com) override { form_->Init(table, info, com); }
+    void SetShortForm() override
+    {
+        if (!form_) return;
+        form_->KeepPlacement = true;
+        auto* edit = form_->findChild<QPushButton*>(QStringLiteral("EditBtn"));
+        auto* help = form_->findChild<QPushButton*>(QStringLiteral("HelpBtn"));
+        if (edit && help) {
+            const QRect place = edit->geometry();
+            edit->hide();
+            help->setGeometry(place);
+        }
+        form_->resize(form_->width(), std::max(form_->minimumHeight(), form_->height() / 2));
+    }
     void CloseUnshown() override
     {
         if (form_) form_->FormClose(false);
