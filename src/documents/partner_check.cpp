@@ -3,6 +3,7 @@
 #include "accounting/set_mesto_field.h"
 #include "common/app_exception.h"
 #include "configdb/config_db.h"
+#include "formula/descript.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -40,13 +41,21 @@ QString FieldText(TXTable& table, const char* alias)
     return desc && desc->Field ? desc->Field->AsString() : QString();
 }
 
+// cfg_AutoGP_GO, read through the parameter database's own record when it has one.
 int AutoSecondGroup()
 {
+    static TDescript own(Str(PartnerCheckText::AutoSecondGroup), Str(PartnerCheckText::AutoSecondCaption), ckInteger,
+                         true, QStringLiteral("0"));
     TConfigDB* cfg = GetConfigDB();
     if (!cfg) return 0;
     int value = 0;
     try {
-        if (!cfg->GetInt(Str(PartnerCheckText::AutoSecondGroup), value, 0)) return 0;
+        TDescript* d = cfg->FindDescript(own.Name, 1);
+        if (!d) {
+            cfg->RegisterDescripts(&own, 1);
+            d = &own;
+        }
+        if (!cfg->ReadInt(*d, value)) return 0;
     } catch (const std::exception&) {
         // A parameter database that cannot be read fills no second group.
         return 0;

@@ -33,6 +33,7 @@ inline constexpr char16_t AskClearBank[] = u"Очистить остальные
 inline constexpr char16_t Partners[] = u"PL_TR";
 inline constexpr char16_t Accounts[] = u"DOP_ACC";
 inline constexpr char16_t AutoSecondGroup[] = u"cfg_AutoGP_GO";
+inline constexpr char16_t AutoSecondCaption[] = u"Авто заполнение грузополучателя и грузоотправителя";
 }  // namespace PartnerCheckText
 
 // Checks (lookup false) or lets the user choose (lookup true) a partner code, then copies the
