@@ -362,6 +362,80 @@ TEST_P(GxPostingForm, F7InTheLinesGridChoosesAnAccountAndARateOfTheLinesCurrency
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
 }
 
+// The rate window itself, as the user sees it over the line's currency: its title names the
+// currency, its rows are that currency's rates, Escape chooses nothing.
+TEST_P(GxPostingForm, TheRateWindowShowsTheRatesOfTheLinesCurrency)
+{
+    TTblInfo cod;
+    cod.Alias = cod.PhysicalName = QStringLiteral("SPR_COD");
+    cod.Database = QStringLiteral("TRAMIN");
+    cod.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(cod, "KOD", 1, 3);
+    AddField(cod, "VALUTA", 1, 10);
+    AddField(cod, "ROU_VAL", 0, 0, 0, {}, 11);
+    MakeTable(cod, {{QStringLiteral("840"), QStringLiteral("USD"), 2}, {QStringLiteral("978"), QStringLiteral("EUR"), 2}});
+    TTblInfo curs;
+    curs.Alias = curs.PhysicalName = QStringLiteral("SPR_CURS");
+    curs.Database = QStringLiteral("TRAMIN");
+    curs.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(curs, "KOD", 1, 3);
+    AddField(curs, "DATA", 2);
+    AddField(curs, "KURS", 0, 15, 4);
+    TTblIndex* byCode = curs.Indexes.Add();
+    byCode->Name = QStringLiteral("SPR_CURS_PK");
+    byCode->Key = QStringLiteral("KOD;DATA");
+    byCode->Primary = byCode->Unique = true;
+    MakeTable(curs, {{QStringLiteral("840"), QDate(2024, 3, 1), 90.5},
+                     {QStringLiteral("978"), QDate(2024, 3, 1), 98.0},
+                     {QStringLiteral("840"), QDate(2024, 3, 10), 91.25}});
+    TTfInfo rates;
+    rates.Item = GetTfMan()->GetList().Add();
+    rates.TfAlias = rates.TblAlias = QStringLiteral("SPR_CURS");
+    rates.Title = QStringLiteral("Курсы валют");
+    rates.CanLookup = true;
+    for (const char* f : {"KOD", "DATA", "KURS"}) {
+        TTfColumn& c = *rates.Columns.Add();
+        c.FieldAlias = QString::fromLatin1(f);
+        c.ColTitle = QString::fromLatin1(f);
+    }
+    GetTfMan()->SaveInfo(rates, true);
+    MakeForm(QStringLiteral("ID\n_FIELDS@NOM_PROV\nSIDE\n'D'"));
+    MakeOperation();
+    ScriptedPrompts prompts;
+    QString title;
+    int rows = -1;
+    Post([&](TInterpForm& form) {
+        auto* lines = form.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(lines, nullptr);
+        TXTable& table = lines->Table();
+        TXDBGrid& grid = lines->Grid();
+        table.Edit();
+        SetFieldValue(table.FieldByAlias(QStringLiteral("KOD")), TMValue(QStringLiteral("840")), true);
+        grid.setFocus();
+        QApplication::processEvents();
+        grid.SetSelectedIndex(5);
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            ASSERT_NE(window, &form);
+            QApplication::processEvents();
+            title = window->windowTitle();
+            if (auto* shown = window->findChild<TXDBGrid*>(); shown && shown->DataLink().DataSet())
+                rows = shown->DataLink().DataSet()->RecordCount();
+            if (const QString shot = qEnvironmentVariable("TRAMIN_SHOTS"); !shot.isEmpty())
+                window->grab().save(shot + QStringLiteral("/gx_rate_lookup.png"));
+            QTest::keyClick(KeyTarget(window), Qt::Key_Escape);
+            QApplication::processEvents();
+            if (window->isVisible()) window->close();
+        });
+        GridKey(&grid, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(table.FieldByAlias(QStringLiteral("KURS")).AsFloat(), 0.0);
+    });
+    EXPECT_TRUE(title.contains(QStringLiteral("Выбор курса для валюты: "))) << title.toStdString();
+    EXPECT_EQ(rows, 2);
+}
+
 TEST_P(GxPostingForm, CancellingWritesNothingAndAWrongKeyIsRefused)
 {
     // The debit element keyed to the credit side: its message, the grid stays hidden.
