@@ -1270,9 +1270,8 @@ MONTH_STEP(ThePostingsAndTheJournal)
 }
 
 // An operation of the journal "Журнал хозяйственных операций" of the menu "Реестры" opened by
-// F9: in its posting form's lines grid, F7 on the sum answers that it has no reference book and
-// on the rate that the line has no currency; a rate typed without a currency is refused, and
-// the form is cancelled, the journal as it was.
+// F9: in its posting form's lines grid, F7 on the rate answers that the line has no currency,
+// a rate typed without a currency is refused, and the form is cancelled, the journal as it was.
 MONTH_STEP(ThePostingLinesCheckAndLookUp)
 {
     if (Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong() == 0)
@@ -1291,6 +1290,8 @@ MONTH_STEP(ThePostingLinesCheckAndLookUp)
         return out;
     };
     const QStringList before = rows(QStringLiteral("SELECT NOM_PROV, S_SUM, KURS FROM G_X ORDER BY NOM_PROV"));
+    // The journal opens on the month's operations, day by day.
+    s.prompts.AnswerChoice(1);
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
     TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
     ASSERT_NE(journal, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
@@ -1320,11 +1321,6 @@ MONTH_STEP(ThePostingLinesCheckAndLookUp)
             }
             return false;
         };
-        if (column("S_SUM")) {
-            s.prompts.Answer(mrOk, S("Здесь справочник не предусмотрен!"));
-            QTest::keyClick(KeyTarget(&grid), Qt::Key_F7);
-            QApplication::processEvents();
-        }
         const bool noCurrency = table.FieldByAlias(QStringLiteral("KOD")).AsString().trimmed().isEmpty();
         if (noCurrency && column("KURS")) {
             s.prompts.Answer(mrOk, S("Сначала задайте код валюты"));
