@@ -1270,8 +1270,9 @@ MONTH_STEP(ThePostingsAndTheJournal)
 }
 
 // An operation of the journal "Журнал хозяйственных операций" of the menu "Реестры" opened by
-// F9: in its posting form's lines grid, F7 on the rate answers that the line has no currency,
-// a rate typed without a currency is refused, and the form is cancelled, the journal as it was.
+// F9: in its posting form's lines grid, F7 on the document number of a line without a document
+// type says so, a document type that does not exist typed into the grid is refused, and the
+// form is cancelled, the journal as it was.
 MONTH_STEP(ThePostingLinesCheckAndLookUp)
 {
     if (Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong() == 0)
@@ -1321,23 +1322,27 @@ MONTH_STEP(ThePostingLinesCheckAndLookUp)
             }
             return false;
         };
-        const bool noCurrency = table.FieldByAlias(QStringLiteral("KOD")).AsString().trimmed().isEmpty();
-        if (noCurrency && column("KURS")) {
-            s.prompts.Answer(mrOk, S("Сначала задайте код валюты"));
+        // F7 on the document number of a line without a document type.
+        ASSERT_TRUE(column("NOM_D"));
+        if (table.FieldByAlias(QStringLiteral("TIP_D")).AsInteger() == 0) {
+            s.prompts.Answer(mrOk, S("Не задан тип документа!"));
             QTest::keyClick(KeyTarget(&grid), Qt::Key_F7);
             QApplication::processEvents();
-            const double rate = table.FieldByAlias(QStringLiteral("KURS")).AsFloat();
-            s.prompts.Answer(mrOk, S("Сначала укажите код валюты"));
-            QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
-            QTest::keyClick(KeyTarget(&grid), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(KeyTarget(&grid), Qt::Key_Delete);
-            QTest::keyClicks(KeyTarget(&grid), QStringLiteral("77"));
-            QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
-            QApplication::processEvents();
-            EXPECT_DOUBLE_EQ(table.FieldByAlias(QStringLiteral("KURS")).AsFloat(), rate);
-            QTest::keyClick(KeyTarget(&grid), Qt::Key_Escape);
-            QApplication::processEvents();
         }
+        // A document type that SPR_DOK lacks is refused with the type's own message.
+        ASSERT_TRUE(column("TIP_D"));
+        const int type = table.FieldByAlias(QStringLiteral("TIP_D")).AsInteger();
+        s.prompts.Answer(mrOk);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Delete);
+        QTest::keyClicks(KeyTarget(&grid), QStringLiteral("9876"));
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("TIP_D")).AsInteger(), type);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Escape);
+        QApplication::processEvents();
         checked = true;
         s.Picture(QStringLiteral("posting_lines"), w);
         qobject_cast<TInterpForm*>(w)->done(2);
