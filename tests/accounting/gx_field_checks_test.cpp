@@ -8,6 +8,7 @@
 #include "accounting/journal_params.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "tableforms/mas_ob.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,24 @@ TEST_P(GxFieldChecks, ColumnsWithoutAReferenceBookSaySo)
     prompts.Answer(mrOk);
     op->FieldLookup(F("NOM_O"));
     EXPECT_EQ(LastText(), QStringLiteral("Не задан тип документа!"));
+}
+
+// Until the contract journal answers, a contract number is taken unchecked and its choice
+// tells that it is not available yet.
+TEST_P(GxFieldChecks, ContractsWaitForTheContractJournal)
+{
+    QString number = QStringLiteral("Д-1");
+    QString contract = number;
+    qint32 id = 0, stage = 2;
+    TMasOb places;
+    Mark();
+    EXPECT_TRUE(GxLineServices().LookupContract(number, false, false, places));
+    EXPECT_TRUE(GxLineServices().ChooseContractStage(contract, id, stage, false, false));
+    EXPECT_FALSE(Shown());
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(GxLineServices().LookupContract(number, true, false, places));
+    EXPECT_EQ(LastText(), QStringLiteral("Команда пока недоступна: выбор договора"));
+    EXPECT_EQ(number, QStringLiteral("Д-1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxFieldChecks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
