@@ -261,6 +261,10 @@ public:
     // identifier into `contract` and `contractId`. Until the contracts answer, a stage is
     // accepted unchecked and the choice is not available.
     virtual bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency);
+    // The partner code of the partner reference book, checked with its message (choose false) or
+    // chosen. The documents install the check at start-up; until then a code is accepted and
+    // nothing is chosen.
+    virtual bool CheckCod1(qint32& code, bool choose);
 };
 TGxLineServices& GxLineServices();
 TGxLineServices* SetGxLineServices(TGxLineServices* services);

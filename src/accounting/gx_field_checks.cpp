@@ -18,7 +18,6 @@
 #include "common/field_access.h"
 #include "common/message_boxes.h"
 #include "commondb/sql_conditions.h"
-#include "documents/partner_check.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -216,6 +215,8 @@ bool TGxLineServices::LookupContract(QString&, bool choose, bool, TMasOb&)
     return false;
 }
 
+bool TGxLineServices::CheckCod1(qint32&, bool choose) { return !choose; }
+
 bool TGxLineServices::ChooseContractStage(QString&, qint32&, qint32&, bool choose, bool)
 {
     if (!choose) return true;
@@ -259,7 +260,7 @@ void TGX_Class::FieldValidate(TField& field)
         valid = CheckProvAccounts(account, LineText(*table, "V_DBT"), account);
     } else if (name == u"COD1") {
         qint32 code = field.AsInteger();
-        valid = code == 0 || CheckCod1(code, false, nullptr, QString(), 1, nullptr);
+        valid = code == 0 || GxLineServices().CheckCod1(code, false);
     } else if (name == u"TAB_N") {
         QString number = field.AsString();
         if (!number.trimmed().isEmpty()) {
@@ -402,7 +403,7 @@ void TGX_Class::FieldLookup(TField& field)
         SetIfPresent(*this, *table, "C_KRT", TMValue(chosen.ParamByName(QStringLiteral("C_KRT")).AsString()));
     } else if (name == u"COD1") {
         qint32 code = 0;
-        if (CheckCod1(code, true, nullptr, QString(), 1, nullptr)) SetLineField(field, TMValue(int(code)));
+        if (GxLineServices().CheckCod1(code, true)) SetLineField(field, TMValue(int(code)));
     } else if (name == u"TAB_N") {
         QString number;
         if (SelectKadryPerson(number, true, nullptr, QString(), 1, nullptr)) SetLineField(field, TMValue(number));

@@ -1,5 +1,7 @@
 #include "documents/partner_check.h"
 
+#include "accounting/gx_class.h"
+#include "accounting/kadry_info.h"
 #include "accounting/set_mesto_field.h"
 #include "common/app_exception.h"
 #include "configdb/config_db.h"
@@ -8,6 +10,8 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
+#include "screenforms/doc_services.h"
+#include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -307,4 +311,57 @@ bool CheckCod1Account(qint32 code, QString& account, bool lookup, TMasOb* places
         result = false;
     }
     return result;
+}
+
+namespace {
+
+class TPartnerDocServices final : public TDocServices {
+public:
+    int CheckCod1(int mode, int& code, TMasOb& array, const QString& group, int kind) override
+    {
+        qint32 value = code;
+        const bool ok = ::CheckCod1(value, mode == 1, &array, group, qint16(kind), nullptr);
+        if (ok) code = value;
+        return ok ? 1 : 0;
+    }
+    int SelectKadryPerson(int mode, TMasOb& array, const QString& group, int kind) override
+    {
+        QString number;
+        if (mode != 1)
+            if (const TMesto* place = array.FindMesto((group.trimmed().isEmpty() ? QStringLiteral("POL") : group) +
+                                                      QStringLiteral("@TAB_N")))
+                number = place->Value.AsString();
+        return ::SelectKadryPerson(number, mode == 1, &array, group, qint16(kind), nullptr) ? 1 : 0;
+    }
+};
+
+class TPartnerDocSumServices final : public TDocSumServices {
+public:
+    void CheckCod1(int code, int mode, TMasOb& array, const QString& group) override
+    {
+        qint32 value = code;
+        ::CheckCod1(value, false, &array, group, qint16(mode), nullptr);
+    }
+    void SelectKadryPerson(const QString& tabNumber, int mode, TMasOb& array, const QString& group) override
+    {
+        QString number = tabNumber;
+        ::SelectKadryPerson(number, false, &array, group, qint16(mode), nullptr);
+    }
+};
+
+class TPartnerLineServices final : public TGxLineServices {
+public:
+    bool CheckCod1(qint32& code, bool choose) override { return ::CheckCod1(code, choose, nullptr, QString(), 1, nullptr); }
+};
+
+}  // namespace
+
+void InstallPartnerChecks()
+{
+    static TPartnerDocServices docs;
+    static TPartnerDocSumServices sums;
+    static TPartnerLineServices lines;
+    SetDocServices(&docs);
+    SetDocSumServices(&sums);
+    SetGxLineServices(&lines);
 }

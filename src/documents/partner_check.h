@@ -48,3 +48,7 @@ bool CheckCod1(qint32& code, bool lookup, TMasOb* places, QString group, qint16 
 // The partner's bank account against DOP_ACC, checked or chosen; the other bank places of the
 // group take the account's row (a blank account in mode 0 asks whether to clear them).
 bool CheckCod1Account(qint32 code, QString& account, bool lookup, TMasOb* places, QString group, qint16 mode);
+
+// Installs the partner check where the document field actions, the completion of document sums
+// and the posting lines reach it.
+void InstallPartnerChecks();

@@ -1,10 +1,6 @@
 #include "screenforms/doc_services.h"
 
-#include "accounting/kadry_info.h"
-#include "documents/partner_check.h"
-
 #include "common/seam.h"
-#include "tableforms/mas_ob.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -24,13 +20,7 @@ bool TDocServices::MasEditValidImpl(TValidInfo&, TMesto&, TMasOb&) { return fals
 bool TDocServices::MasEditSprImpl(TF7Info&, TMesto&, TMasOb&) { return false; }
 bool TDocServices::CheckDocNumber(TMasOb&, const QString&, int, const QString&, int) { return true; }
 QString TDocServices::GenDocNumber(TMasOb&) { return {}; }
-int TDocServices::CheckCod1(int mode, int& code, TMasOb& array, const QString& group, int kind)
-{
-    qint32 value = code;
-    const bool ok = ::CheckCod1(value, mode == 1, &array, group, qint16(kind), nullptr);
-    if (ok) code = value;
-    return ok ? 1 : 0;
-}
+int TDocServices::CheckCod1(int mode, int&, TMasOb&, const QString&, int) { return mode == 0 ? 1 : 0; }
 bool TDocServices::FindDocInRee(int, int) { return false; }
 bool TDocServices::GetReeInfo(int) { return false; }
 
@@ -53,16 +43,7 @@ bool TDocServices::CheckDepartmentCode(const QString& code, int, int)
     return found;
 }
 
-int TDocServices::SelectKadryPerson(int mode, TMasOb& array, const QString& group, int kind)
-{
-    QString number;
-    if (mode != 1) {
-        const TMesto* place = array.FindMesto((group.trimmed().isEmpty() ? QStringLiteral("POL") : group) +
-                                              QStringLiteral("@TAB_N"));
-        if (place) number = place->Value.AsString();
-    }
-    return ::SelectKadryPerson(number, mode == 1, &array, group, qint16(kind), nullptr) ? 1 : 0;
-}
+int TDocServices::SelectKadryPerson(int, TMasOb&, const QString&, int) { return 0; }
 
 TDocServices& GetDocServices() { return Seam().Get(); }
 TDocServices* SetDocServices(TDocServices* services) { return Seam().Set(services); }

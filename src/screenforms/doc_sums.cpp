@@ -1,8 +1,6 @@
 #include "screenforms/doc_sums.h"
 
-#include "accounting/kadry_info.h"
 #include "common/mvalue.h"
-#include "documents/partner_check.h"
 #include "common/seam.h"
 #include "platform/base/currency.h"
 #include "screenforms/mesto.h"
@@ -36,16 +34,8 @@ void Assign(TMesto& place, const TMValue& value)
 
 }  // namespace
 
-void TDocSumServices::CheckCod1(int code, int mode, TMasOb& array, const QString& group)
-{
-    qint32 value = code;
-    ::CheckCod1(value, false, &array, group, qint16(mode), nullptr);
-}
-void TDocSumServices::SelectKadryPerson(const QString& tabNumber, int mode, TMasOb& array, const QString& group)
-{
-    QString number = tabNumber;
-    ::SelectKadryPerson(number, false, &array, group, qint16(mode), nullptr);
-}
+void TDocSumServices::CheckCod1(int, int, TMasOb&, const QString&) {}
+void TDocSumServices::SelectKadryPerson(const QString&, int, TMasOb&, const QString&) {}
 TDocSumServices& GetDocSumServices() { return DocSumSeam().Get(); }
 TDocSumServices* SetDocSumServices(TDocSumServices* services) { return DocSumSeam().Set(services); }
 

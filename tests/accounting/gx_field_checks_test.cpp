@@ -6,8 +6,11 @@
 #include "gx_fixture.h"
 
 #include "accounting/journal_params.h"
+#include "documents/partner_check.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "screenforms/doc_services.h"
+#include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@ protected:
     void SetUp() override
     {
         GxTest::SetUp();
+        InstallPartnerChecks();
         MakeUsualTypes();
         MakeKorCh();
         TTblInfo partners;
@@ -59,6 +63,9 @@ protected:
     void TearDown() override
     {
         op.reset();
+        SetGxLineServices(nullptr);
+        SetDocServices(nullptr);
+        SetDocSumServices(nullptr);
         GxTest::TearDown();
     }
     TField& F(const char* alias) { return op->Lines->FieldByAlias(QLatin1String(alias)); }

@@ -5,6 +5,7 @@
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
+#include "documents/partner_check.h"
 #include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_amort_summary.h"
 #include "fixedassets/oc_svod_build.h"
@@ -77,6 +78,7 @@ void InstallProgramServices()
     CryptoInit();
     InstallStartUpServices();
     InstallStartUpForms();
+    InstallPartnerChecks();
     RegisterConfigParams();
     // Formulas and documents read currency rates from SPR_CURS.
     SetCurrencyRateReader(&GetCurrencyRate);
