@@ -145,9 +145,10 @@ int TGX_Class::Start(bool newOperation)
                         dateName = Text(GxText::TodayName);
                     }
                 }
-                if (!DatesWarn.startsWith(u'1') && Date < PeriodBeg)
+                const TDatesWarnLevels given = DatesWarnLevels(DatesWarn);
+                if (given.past != TDateWarn::Choice && Date < PeriodBeg)
                     Date = PeriodBeg;
-                else if (DatesWarn.size() > 1 && DatesWarn[1] == u'2' && Date > PeriodEnd)
+                else if (given.future == TDateWarn::Forbid && Date > PeriodEnd)
                     Date = PeriodEnd;
             } else {
                 caption = Text(GxText::DocCaption);
@@ -174,7 +175,7 @@ int TGX_Class::Start(bool newOperation)
                 if (waitVisible) ShowWaitWindow(true);
                 if (chosen < 0) return 3;
                 if (chosen == 0) Date = inside;
-            } else if (level == TDateWarn::Confirm) {
+            } else if (level == TDateWarn::Confirm || level == TDateWarn::Forbid) {
                 if (waitVisible) HideWaitWindow();
                 const int answer = GetPrompts().Message(TMsgKind::Warning, caption, prompt + QStringLiteral(".\n") + first +
                                                                                         QStringLiteral("?"),

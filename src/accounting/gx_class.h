@@ -101,8 +101,16 @@ public:
     void FindLastLineNo(TXTable& table);
     // The before-delete handler of the lines grid: the line's analytics rows go first.
     void DeleteLineAnalytics();
-    // The validation handler of KOD: a code of SPR_COD, whose decimals set the sum format.
+    // The validation handler of KOD: a code of SPR_COD, whose decimals set the sum format and
+    // whose designation goes into VALUTA.
     void KodValidate(TField& field);
+    // The validation handler of the lines' and analytics' fields (gx_field_checks.cpp): a value
+    // refused raises the silent abort after its check has told why; a normalised code is left
+    // as the pending correction.
+    void FieldValidate(TField& field);
+    // The F7 handler of the lines' and analytics' columns: the column's reference book, the
+    // chosen value and what belongs with it written into the line.
+    void FieldLookup(TField& field);
     void LineFieldChanged(TField& field);
     void RateFieldChanged(TField& field);
     void SpreadSumsToAnalit(double currencySum, double localSum);
@@ -231,6 +239,22 @@ public:
     // Finds the document of the type and number in its register, its places filled; the
     // flags of the documents' search (4 no messages, 32 a type without register accepted).
     virtual bool FindDocInRee(qint32 type, const QString& number, TMasOb& places, int flags);
+    // The same with the finding's flags: 16 lets the user choose a document (an empty number),
+    // 32 lets the user accept a number not found; the number is returned as found. Until the
+    // registers answer, a number the user may accept is accepted.
+    virtual bool FindLineDocument(qint32 type, QString& number, int flags, TMasOb& places);
+    // A contract of the contract journal: checked (choose false) or chosen, its places (DOC@ID)
+    // filled. Until the contracts answer, a number is accepted unchecked and the choice is
+    // not available.
+    virtual bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places);
+    // A stage of the contract: checked (choose false) or chosen; the stage's contract number and
+    // identifier into `contract` and `contractId`. Until the contracts answer, a stage is
+    // accepted unchecked and the choice is not available.
+    virtual bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency);
+    // The partner code of the partner reference book, checked with its message (choose false) or
+    // chosen. The documents install the check at start-up; until then a code is accepted and
+    // nothing is chosen.
+    virtual bool CheckCod1(qint32& code, bool choose);
 };
 TGxLineServices& GxLineServices();
 TGxLineServices* SetGxLineServices(TGxLineServices* services);

@@ -105,10 +105,8 @@ void TGX_Class::AttachToTable(TXTable& table, TMasOb* places)
         if (desc->ColumnKind != 0) continue;
         desc->HandlerMarks[0] = true;
         const QString name = desc->Alias.toUpper();
-        if (name == u"KOD") {
-            KodField = f;
-            if (!f->OnValidate) f->OnValidate = [this](TField& typed) { KodValidate(typed); };
-        }
+        if (name == u"KOD") KodField = f;
+        if (!f->OnValidate) f->OnValidate = [this](TField& typed) { FieldValidate(typed); };
         // The reference-book flag of a description is its look-up handler's mark.
         bool hasReference = f->ReadOnly || table.FViewOnly || desc->HandlerMarks[2];
         if (viewOnly) {

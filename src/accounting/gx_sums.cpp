@@ -56,14 +56,14 @@ void TGX_Class::KodValidate(TField& field)
 {
     auto* table = dynamic_cast<TXTable*>(field.DataSet());
     QString code = field.AsString();
-    if (code.trimmed().isEmpty()) {
-        SetValFormat(table, TValKodInfo{});
-        return;
-    }
     TValKodInfo info;
     // A refused code keeps the line as it was: its value is not taken and nothing follows.
-    if (!GetValKodInfo(code, 0, info)) throw EAbort();
+    if (!code.trimmed().isEmpty() && !GetValKodInfo(code, 0, info)) throw EAbort();
     SetValFormat(table, info);
+    if (table)
+        if (const TTblField* valuta = table->TblInfo().FindField(QStringLiteral("VALUTA")); valuta && valuta->Field)
+            SetLineField(*valuta->Field, TMValue(info.Valuta));
+    if (!code.trimmed().isEmpty()) DeferCorrection(field, code);
 }
 
 QString TGX_Class::SetValFormat(TXTable* table, const TValKodInfo& details)

@@ -103,9 +103,10 @@ TDescript& JournalTabnPlaceParam()
 TDatesWarnLevels DatesWarnLevels(const QString& value)
 {
     TDatesWarnLevels levels;
-    levels.past = value.startsWith(u'1') ? TDateWarn::Choice : TDateWarn::Confirm;
+    const QChar past = value.isEmpty() ? QChar() : value[0];
+    levels.past = past == u'1' ? TDateWarn::Choice : past == u'2' ? TDateWarn::Forbid : TDateWarn::Confirm;
     const QChar future = value.size() > 1 ? value[1] : QChar();
-    levels.future = future == u'1' ? TDateWarn::Choice : future == u'2' ? TDateWarn::Confirm : TDateWarn::None;
+    levels.future = future == u'1' ? TDateWarn::Choice : future == u'2' ? TDateWarn::Forbid : TDateWarn::None;
     return levels;
 }
 

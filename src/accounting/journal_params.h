@@ -45,15 +45,18 @@ enum class TDateWarn : int {
     None,     // nothing
     Choice,   // the choice dialog
     Confirm,  // the OK/Cancel box
+    Forbid,   // "2": a date typed into a posting line is refused; a whole operation's date
+              // is brought into the period by the OK/Cancel box
 };
 struct TDatesWarnLevels {
     TDateWarn past = TDateWarn::Choice;
     TDateWarn future = TDateWarn::Choice;
     bool operator==(const TDatesWarnLevels&) const = default;
 };
-// First character (past dates): "1" the choice dialog, anything else the OK/Cancel box, so a
-// date in a period that may be closed is never taken silently. Second character (future
-// dates): "1" the choice dialog, "2" the OK/Cancel box, anything else nothing.
+// First character (past dates): "1" the choice dialog, "2" forbidden, anything else the
+// OK/Cancel box, so a date in a period that may be closed is never taken silently. Second
+// character (future dates): "1" the choice dialog, "2" forbidden, anything else nothing.
+// Where a date is brought into the period rather than refused, a forbidden one gets the box.
 TDatesWarnLevels DatesWarnLevels(const QString& value);
 // The same of cfg_dates_warn as the parameter database gives it; "11" when it cannot be read.
 TDatesWarnLevels DatesWarnLevels();

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -605,6 +606,20 @@ public:
         QString n = number, alias;
         return ::FindDocInRee(t, n, flags, &places, nullptr, alias, 0, nullptr);
     }
+    bool FindLineDocument(qint32 type, QString& number, int flags, TMasOb& places) override
+    {
+        QString alias;
+        return ::FindDocInRee(type, number, flags, &places, nullptr, alias, 0, nullptr);
+    }
+    bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places) override
+    {
+        return next_->LookupContract(number, choose, currency, places);
+    }
+    bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency) override
+    {
+        return next_->ChooseContractStage(contract, contractId, stage, choose, currency);
+    }
+    bool CheckCod1(qint32& code, bool choose) override { return next_->CheckCod1(code, choose); }
 
 private:
     TGxLineServices* next_;
@@ -641,13 +656,19 @@ void InstallDocNumbering()
     static TGxLineServices* lineNext = nullptr;
     static std::unique_ptr<TNumberingDocServices> docs;
     static std::unique_ptr<TNumberingLineServices> lines;
+    // Services installed after these may wrap them, so a wrapper replaced by a later start
+    // stays alive for the program's run.
+    static std::vector<std::unique_ptr<TDocServices>> oldDocs;
+    static std::vector<std::unique_ptr<TGxLineServices>> oldLines;
     if (&GetDocServices() != docs.get()) {
         docNext = &GetDocServices();
+        if (docs) oldDocs.push_back(std::move(docs));
         docs = std::make_unique<TNumberingDocServices>(docNext);
         SetDocServices(docs.get());
     }
     if (&GxLineServices() != lines.get()) {
         lineNext = &GxLineServices();
+        if (lines) oldLines.push_back(std::move(lines));
         lines = std::make_unique<TNumberingLineServices>(lineNext);
         SetGxLineServices(lines.get());
     }

@@ -338,7 +338,7 @@ void TOCProvRee::Post(TXTable& table, const QString& alias)
             TField& f = F(table, "OPER_DATE");
             EntryDate = f.IsNull() ? TMDate(::Date(), false) : TMDate(TMValue(&f));
             QString text;
-            TDateWarn rule = TDateWarn::None;
+            TDateWarn rule = TDateWarn::None;  // a forbidden date gets the box, as Confirm
             TMDate inside;
             if (EntryDate < first) {
                 text = T(Txt::PastDate);

@@ -101,6 +101,22 @@ public:
                          {QStringLiteral("001"), none, none, none, none, none, QStringLiteral("+")}});
     }
 
+    // The allowed correspondences: 20/51 with the typical operation 12, 60/51, and 20/60 none.
+    void MakeKorCh()
+    {
+        TTblInfo info;
+        info.Alias = QStringLiteral("KOR_CH");
+        info.PhysicalName = QStringLiteral("T_KOR");
+        info.Database = QStringLiteral("TRAMIN");
+        info.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(info, "V_DBT", 1, 8);
+        AddField(info, "C_KRT", 1, 8);
+        AddField(info, "COMMENT", 1, 40);
+        AddField(info, "OPERS", 1, 4);
+        MakeTable(info, {{QStringLiteral("20"), QStringLiteral("51"), QStringLiteral("Затраты"), QStringLiteral("  12")},
+                         {QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("Оплата"), QVariant()}});
+    }
+
     // A new operation dated `date`, started, with its two temporary tables open.
     std::unique_ptr<TGX_Class> NewOperation(const TMDate& date)
     {

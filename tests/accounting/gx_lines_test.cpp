@@ -207,6 +207,7 @@ private:
 
 TEST_P(GxLines, AnOperCodeAppliesATypicalOperationOnALoneLine)
 {
+    MakeKorCh();
     op->AttachToTable(*op->Lines, nullptr);
     FakeLineServices services;
     struct Case {

@@ -21,10 +21,11 @@ TEST(JournalUnit, DatesWarnLevelsReadBothCharacters)
         TDatesWarnLevels levels;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("11"), {W::Choice, W::Choice}},  {QStringLiteral("21"), {W::Confirm, W::Choice}},
+        {QStringLiteral("11"), {W::Choice, W::Choice}},  {QStringLiteral("21"), {W::Forbid, W::Choice}},
         {QStringLiteral("01"), {W::Confirm, W::Choice}}, {QStringLiteral("10"), {W::Choice, W::None}},
-        {QStringLiteral("12"), {W::Choice, W::Confirm}}, {QStringLiteral("00"), {W::Confirm, W::None}},
+        {QStringLiteral("12"), {W::Choice, W::Forbid}}, {QStringLiteral("00"), {W::Confirm, W::None}},
         {QString(), {W::Confirm, W::None}},              {QStringLiteral("1"), {W::Choice, W::None}},
+        {QStringLiteral("22"), {W::Forbid, W::Forbid}},  {QStringLiteral("02"), {W::Confirm, W::Forbid}},
     };
     for (const Case& c : cases) EXPECT_EQ(DatesWarnLevels(c.value), c.levels) << c.value.toStdString();
 }
@@ -83,7 +84,7 @@ TEST_P(JournalParams, TheTenAreReadTogetherAndTheRegisteredRecordWins)
     EXPECT_EQ(JournalText(TJournalParam::DatesWarn), QStringLiteral("21"));
     EXPECT_EQ(JournalParam(TJournalParam::DatesWarn).Caption,
               QStringLiteral("Уровень контроля за датой проводки: ранее,позже"));
-    EXPECT_EQ(DatesWarnLevels(), (TDatesWarnLevels{W::Confirm, W::Choice}));
+    EXPECT_EQ(DatesWarnLevels(), (TDatesWarnLevels{W::Forbid, W::Choice}));
     EXPECT_EQ(cfg->FindDescript(QStringLiteral("cfg_dates_warn"), 0), &JournalParam(TJournalParam::DatesWarn));
     cfg->Def = nullptr;
 }

@@ -1273,6 +1273,92 @@ MONTH_STEP(ThePostingsAndTheJournal)
     byDay->Close();
 }
 
+// An operation of the journal "Журнал хозяйственных операций" of the menu "Реестры" opened by
+// F9: in its posting form's lines grid, F7 on the document number of a line without a document
+// type says so, a document type that does not exist typed into the grid is refused, and the
+// form is cancelled, the journal as it was.
+MONTH_STEP(ThePostingLinesCheckAndLookUp)
+{
+    if (Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong() == 0)
+        GTEST_SKIP() << "the journal holds no operation to open";
+    const auto rows = [](const QString& sql) {
+        QStringList out;
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << sql;
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            QStringList cells;
+            for (int i = 0; i < q.Fields().Count(); ++i) cells << q.Fields()[i].AsString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const QStringList before = rows(QStringLiteral("SELECT NOM_PROV, S_SUM, KURS FROM G_X ORDER BY NOM_PROV"));
+    // The journal opens on the month's operations, day by day.
+    s.prompts.AnswerChoice(1);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
+    ASSERT_NE(journal, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    QApplication::setActiveWindow(journal->window());
+    journal->Grid().setFocus();
+    QTest::keyClick(&journal->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    bool checked = false;
+    auto form = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TMasGrid* lines = nullptr;
+        for (TMasGrid* g : w->findChildren<TMasGrid*>())
+            if (g->Active() && g->Table().TblInfo().FindField(QStringLiteral("S_SUM")) &&
+                g->Table().TblAlias().compare(QStringLiteral("G_X_ANCD"), Qt::CaseInsensitive) != 0)
+                lines = g;
+        ASSERT_NE(lines, nullptr);
+        TXDBGrid& grid = lines->Grid();
+        TXTable& table = lines->Table();
+        grid.setFocus();
+        QApplication::processEvents();
+        const auto KeyTarget = [](QWidget* fallback) {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+        };
+        const auto column = [&](const char* alias) {
+            const QString name = table.TblInfo().FieldNameByAlias(QLatin1String(alias));
+            for (int i = 0; i < grid.Columns().Count(); ++i) {
+                grid.SetSelectedIndex(i);
+                if (grid.SelectedField() && grid.SelectedField()->FieldName().compare(name, Qt::CaseInsensitive) == 0) return true;
+            }
+            return false;
+        };
+        // F7 on the document number of a line without a document type.
+        ASSERT_TRUE(column("NOM_D"));
+        if (table.FieldByAlias(QStringLiteral("TIP_D")).AsInteger() == 0) {
+            s.prompts.Answer(mrOk, S("Не задан тип документа!"));
+            QTest::keyClick(KeyTarget(&grid), Qt::Key_F7);
+            QApplication::processEvents();
+        }
+        // A document type that SPR_DOK lacks is refused with the type's own message.
+        ASSERT_TRUE(column("TIP_D"));
+        const int type = table.FieldByAlias(QStringLiteral("TIP_D")).AsInteger();
+        s.prompts.Answer(mrOk);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Delete);
+        QTest::keyClicks(KeyTarget(&grid), QStringLiteral("9876"));
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("TIP_D")).AsInteger(), type);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Escape);
+        QApplication::processEvents();
+        checked = true;
+        s.Picture(QStringLiteral("posting_lines"), w);
+        qobject_cast<TInterpForm*>(w)->done(2);
+    });
+    QTest::keyClick(&journal->Grid(), Qt::Key_F9);
+    QApplication::processEvents();
+    journal->Close();
+    ASSERT_TRUE(*form) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NOM_PROV, S_SUM, KURS FROM G_X ORDER BY NOM_PROV")), before);
+}
+
 // The turnover statement from the menu "Отчеты": December 2026, the groupings of the shipped
 // template OC_OBOR ticked in its order, a department typed shows its name; "Печатать" forms
 // the statement of that department into the report preview, its rows the department's cards

@@ -263,6 +263,8 @@ void AttachLines(TMesto& place, TMasOb& array)
             LinesGridChanged(array, static_cast<TXTable&>(data));
         };
         grid.OnMinusRecord = [&array](TTfCtl& sender, TMRMode& answer) { LinesGridMinusRecord(array, sender, answer); };
+        grid.OnFieldValidate = [op](TField& f) { op->FieldValidate(f); };
+        grid.OnCallLookup = [op](TField& f) { op->FieldLookup(f); };
     }
     grid.SetActive(true);
     if (!grid.Active()) throw Exception(T(Txt::OpenError).arg(grid.TfInfo().TblAlias));
@@ -434,6 +436,8 @@ void AttachAnalit(TMesto& place, TMasOb& array)
             if (TInterpForm* form = FormOf(array)) form->SetModified(true);
             if (TGX_Class* o = FormOperation(array)) o->AnalitChanged = true;
         };
+        grid.OnFieldValidate = [op](TField& f) { op->FieldValidate(f); };
+        grid.OnCallLookup = [op](TField& f) { op->FieldLookup(f); };
     }
     try {
         grid.SetActive(true);

@@ -9,6 +9,7 @@
 #include "accounting/forms/prov_avot_dialog.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_target.h"
+#include "documents/partner_check.h"
 #include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_amort_summary.h"
 #include "fixedassets/oc_svod_build.h"
@@ -83,6 +84,7 @@ void InstallProgramServices()
     CryptoInit();
     InstallStartUpServices();
     InstallStartUpForms();
+    InstallPartnerChecks();
     RegisterConfigParams();
     // Formulas and documents read currency rates from SPR_CURS.
     SetCurrencyRateReader(&GetCurrencyRate);

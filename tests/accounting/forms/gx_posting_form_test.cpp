@@ -58,7 +58,8 @@ protected:
         InstallGxPostingForm();
         UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
         // The operation's number and date are columns of the description, hidden in the form.
-        MakeTf(QStringLiteral("G_X_TEMP"), QStringLiteral("G_X"), {"NOM", "DATA_D", "V_DBT", "C_KRT", "S_SUM", "NAME"});
+        MakeTf(QStringLiteral("G_X_TEMP"), QStringLiteral("G_X"),
+               {"NOM", "DATA_D", "V_DBT", "C_KRT", "S_SUM", "NAME", "KOD", "KURS"});
         MakeTf(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"),
                {"ANAL_CODE", "ANAL_CODE2", "ANAL_CODE3", "ANAL_CODE4", "ANAL_CODE5", "S_SUM"});
         for (const char* name : {"FORMS.DAT", "ADMIN.DAT"}) {
@@ -232,6 +233,207 @@ TEST_P(GxPostingForm, ALineEditedInTheFormIsWrittenWithItsAnalytics)
     // The partner's analytics of the debit carry the line's sum.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE SIDE='D'")), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_ANCD")), 250);
+}
+
+// A look-up window that stands its table on the row whose field holds the value, and tells
+// what it was shown: its caption and the values of that field over its rows.
+class RowLookup final : public TTfLookupWindow {
+public:
+    RowLookup(QString field, QVariant value, QString& caption, QStringList& rows)
+        : field_(std::move(field)), value_(std::move(value)), caption_(caption), rows_(rows)
+    {
+    }
+    QObject* Form() override { return &form_; }
+    QString Caption() const override { return caption_; }
+    void SetCaption(const QString& c) override { caption_ = c; }
+    void Init(TXTable& t, TTfInfo& info, TTfCom*) override
+    {
+        table_ = &t;
+        if (caption_.isEmpty()) caption_ = info.Title;
+    }
+    bool ShowModal() override
+    {
+        rows_.clear();
+        TField& f = table_->FieldByAlias(field_);
+        if (table_->TblInfo().FindField(QStringLiteral("KOD")))
+            for (table_->First(); !table_->Eof(); table_->Next())
+                rows_ << table_->FieldByAlias(QStringLiteral("KOD")).AsString().trimmed();
+        for (table_->First(); !table_->Eof(); table_->Next())
+            if (f.AsString().trimmed() == value_.toString()) return true;
+        return false;
+    }
+
+private:
+    QString field_;
+    QVariant value_;
+    QString& caption_;
+    QStringList& rows_;
+    QObject form_;
+    TXTable* table_ = nullptr;
+};
+
+TEST_P(GxPostingForm, F7InTheLinesGridChoosesAnAccountAndARateOfTheLinesCurrency)
+{
+    MakeKorCh();
+    MakeTf(QStringLiteral("PLAN_CH"), QStringLiteral("PLAN_CH"), {"CH"});
+    TTblInfo cod;
+    cod.Alias = cod.PhysicalName = QStringLiteral("SPR_COD");
+    cod.Database = QStringLiteral("TRAMIN");
+    cod.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(cod, "KOD", 1, 3);
+    AddField(cod, "VALUTA", 1, 10);
+    AddField(cod, "ROU_VAL", 0, 0, 0, {}, 11);
+    MakeTable(cod, {{QStringLiteral("840"), QStringLiteral("USD"), 2}, {QStringLiteral("978"), QStringLiteral("EUR"), 2}});
+    TTblInfo curs;
+    curs.Alias = curs.PhysicalName = QStringLiteral("SPR_CURS");
+    curs.Database = QStringLiteral("TRAMIN");
+    curs.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(curs, "KOD", 1, 3);
+    AddField(curs, "DATA", 2);
+    AddField(curs, "KURS", 0, 15, 4);
+    TTblIndex* byCode = curs.Indexes.Add();
+    byCode->Name = QStringLiteral("SPR_CURS_PK");
+    byCode->Key = QStringLiteral("KOD;DATA");
+    byCode->Primary = byCode->Unique = true;
+    MakeTable(curs, {{QStringLiteral("840"), QDate(2024, 3, 1), 90.5},
+                     {QStringLiteral("978"), QDate(2024, 3, 1), 98.0},
+                     {QStringLiteral("840"), QDate(2024, 3, 10), 91.25}});
+    MakeTf(QStringLiteral("SPR_CURS"), QStringLiteral("SPR_CURS"), {"KOD", "DATA", "KURS"});
+    MakeForm(QStringLiteral("ID\n_FIELDS@NOM_PROV\nSIDE\n'D'"));
+    MakeOperation();
+    QString caption;
+    QStringList rows;
+    QString field = QStringLiteral("CH");
+    QVariant value = QStringLiteral("60");
+    auto previous = SetTfLookupWindowMaker([&](QObject*, const TTfInfo&, std::unique_ptr<TXTable>) {
+        caption.clear();
+        return std::make_unique<RowLookup>(field, value, caption, rows);
+    });
+    ScriptedPrompts prompts;
+    // 60 on the credit of 60 is no allowed correspondence: asked, the user says No.
+    prompts.Answer(mrNo, QStringLiteral("Такая корреспонденция не найдена"));
+    prompts.Answer(mrOk, QStringLiteral("Сначала укажите код валюты"));
+    Post([&](TInterpForm& form) {
+        auto* lines = form.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(lines, nullptr);
+        TXTable& table = lines->Table();
+        TXDBGrid& grid = lines->Grid();
+        grid.setFocus();
+        QApplication::processEvents();
+        grid.SetSelectedIndex(1);
+        GridKey(&grid, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("C_KRT")).AsString().trimmed(), QStringLiteral("51"));
+        // The debit 20 with the credit 51 is allowed and taken.
+        value = QStringLiteral("20");
+        grid.SetSelectedIndex(0);
+        GridKey(&grid, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed(), QStringLiteral("20"));
+        // The rate of the line's currency, from the rates of that currency only.
+        if (table.State() == dsBrowse) table.Edit();
+        SetFieldValue(table.FieldByAlias(QStringLiteral("KOD")), TMValue(QStringLiteral("840")), true);
+        field = QStringLiteral("KURS");
+        value = QStringLiteral("91.25");
+        grid.SetSelectedIndex(5);
+        GridKey(&grid, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("840"), QStringLiteral("840")}));
+        EXPECT_TRUE(caption.startsWith(QStringLiteral("Выбор курса для валюты: "))) << caption.toStdString();
+        EXPECT_DOUBLE_EQ(table.FieldByAlias(QStringLiteral("KURS")).AsFloat(), 91.25);
+        // Typing into the grid goes through the line's checks: a rate without a currency.
+        SetFieldValue(table.FieldByAlias(QStringLiteral("KOD")), TMValue(QString()), true);
+        table.Post();
+        QApplication::processEvents();
+        grid.SetSelectedIndex(5);
+        GridKey(&grid, Qt::Key_Return);
+        GridKey(&grid, Qt::Key_A, Qt::ControlModifier);
+        GridKey(&grid, Qt::Key_Delete);
+        GridType(&grid, QStringLiteral("77"));
+        GridKey(&grid, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(table.FieldByAlias(QStringLiteral("KURS")).AsFloat(), 91.25);
+        if (const QString shot = qEnvironmentVariable("TRAMIN_SHOTS"); !shot.isEmpty())
+            form.grab().save(shot + QStringLiteral("/gx_lines_f7.png"));
+        GridKey(&grid, Qt::Key_Escape);
+        QApplication::processEvents();
+    });
+    SetTfLookupWindowMaker(std::move(previous));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+}
+
+// The rate window itself, as the user sees it over the line's currency: its title names the
+// currency, its rows are that currency's rates, Escape chooses nothing.
+TEST_P(GxPostingForm, TheRateWindowShowsTheRatesOfTheLinesCurrency)
+{
+    TTblInfo cod;
+    cod.Alias = cod.PhysicalName = QStringLiteral("SPR_COD");
+    cod.Database = QStringLiteral("TRAMIN");
+    cod.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(cod, "KOD", 1, 3);
+    AddField(cod, "VALUTA", 1, 10);
+    AddField(cod, "ROU_VAL", 0, 0, 0, {}, 11);
+    MakeTable(cod, {{QStringLiteral("840"), QStringLiteral("USD"), 2}, {QStringLiteral("978"), QStringLiteral("EUR"), 2}});
+    TTblInfo curs;
+    curs.Alias = curs.PhysicalName = QStringLiteral("SPR_CURS");
+    curs.Database = QStringLiteral("TRAMIN");
+    curs.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(curs, "KOD", 1, 3);
+    AddField(curs, "DATA", 2);
+    AddField(curs, "KURS", 0, 15, 4);
+    TTblIndex* byCode = curs.Indexes.Add();
+    byCode->Name = QStringLiteral("SPR_CURS_PK");
+    byCode->Key = QStringLiteral("KOD;DATA");
+    byCode->Primary = byCode->Unique = true;
+    MakeTable(curs, {{QStringLiteral("840"), QDate(2024, 3, 1), 90.5},
+                     {QStringLiteral("978"), QDate(2024, 3, 1), 98.0},
+                     {QStringLiteral("840"), QDate(2024, 3, 10), 91.25}});
+    TTfInfo rates;
+    rates.Item = GetTfMan()->GetList().Add();
+    rates.TfAlias = rates.TblAlias = QStringLiteral("SPR_CURS");
+    rates.Title = QStringLiteral("Курсы валют");
+    rates.CanLookup = true;
+    for (const char* f : {"KOD", "DATA", "KURS"}) {
+        TTfColumn& c = *rates.Columns.Add();
+        c.FieldAlias = QString::fromLatin1(f);
+        c.ColTitle = QString::fromLatin1(f);
+    }
+    GetTfMan()->SaveInfo(rates, true);
+    MakeForm(QStringLiteral("ID\n_FIELDS@NOM_PROV\nSIDE\n'D'"));
+    MakeOperation();
+    ScriptedPrompts prompts;
+    QString title;
+    int rows = -1;
+    Post([&](TInterpForm& form) {
+        auto* lines = form.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(lines, nullptr);
+        TXTable& table = lines->Table();
+        TXDBGrid& grid = lines->Grid();
+        table.Edit();
+        SetFieldValue(table.FieldByAlias(QStringLiteral("KOD")), TMValue(QStringLiteral("840")), true);
+        grid.setFocus();
+        QApplication::processEvents();
+        grid.SetSelectedIndex(5);
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            ASSERT_NE(window, &form);
+            QApplication::processEvents();
+            title = window->windowTitle();
+            if (auto* shown = window->findChild<TXDBGrid*>(); shown && shown->DataLink().DataSet())
+                rows = shown->DataLink().DataSet()->RecordCount();
+            if (const QString shot = qEnvironmentVariable("TRAMIN_SHOTS"); !shot.isEmpty())
+                window->grab().save(shot + QStringLiteral("/gx_rate_lookup.png"));
+            QTest::keyClick(KeyTarget(window), Qt::Key_Escape);
+            QApplication::processEvents();
+            if (window->isVisible()) window->close();
+        });
+        GridKey(&grid, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(table.FieldByAlias(QStringLiteral("KURS")).AsFloat(), 0.0);
+    });
+    EXPECT_TRUE(title.contains(QStringLiteral("Выбор курса для валюты: "))) << title.toStdString();
+    EXPECT_EQ(rows, 2);
 }
 
 TEST_P(GxPostingForm, CancellingWritesNothingAndAWrongKeyIsRefused)
