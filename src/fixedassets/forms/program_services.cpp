@@ -36,6 +36,8 @@
 #include "tables/forms/tbl_expr_builder.h"
 #include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
+#include "documents/ree_handlers.h"
+#include "documents/forms/ree_forms.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
@@ -122,6 +124,10 @@ void InstallProgramServices()
     // The register's components serve every form over a fixed-asset table from now on.
     RegisterOCComponents();
     InstallMoveScreenForm();
+    // Every table form of table type "REE" is a document register served by one handler set.
+    InitReeHandlers();
+    InstallReeForms();
+    RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
     RegisterKodAncdCom();
