@@ -55,13 +55,11 @@ void ViewOnly(TTfCom& com, quint16 flags)
 
 bool IsViewOnly(const TTfCom& com) { return com.Table && com.Table->FViewOnly; }
 
-TField* FieldOfAlias(TXTable& table, const QString& alias)
+// The table is not open yet: its fields are known by the description.
+const TTblField* FieldOfAlias(TXTable& table, const QString& alias) { return table.TblInfo().FindField(alias); }
+const TTblField* FieldOfPlace(TXTable& table, const QString& place)
 {
-    try {
-        return &table.FieldByAlias(alias);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return table.TblInfo().FindFieldByArrayElement(place);
 }
 
 QString MonthText(int year, int month)
@@ -75,10 +73,10 @@ QString ParamText(const QString& name)
 {
     TConfigDB* db = GetConfigDB();
     if (!db) return {};
-    TDescript d(name, name, ckString, false, QString());
     QString value;
     try {
-        if (!db->ReadStr(d, value)) return {};
+        // A name the parameter database does not know reads as blank.
+        if (!db->GetStr(name, value, 2)) return {};
     } catch (const std::exception&) {
         return {};
     }
@@ -219,10 +217,10 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         return;
     }
 
-    TField* typeField = FieldOfAlias(table, QStringLiteral("TYP_D"));
+    const TTblField* typeField = FieldOfAlias(table, QStringLiteral("TYP_D"));
     TRestrictInfo& r = com.RestrictInfo();
     const bool firstKeyIsType =
-        typeField && r.NumKeyFields > 0 && r.KeyField[0].compare(typeField->FieldName(), Qt::CaseInsensitive) == 0;
+        typeField && r.NumKeyFields > 0 && r.KeyField[0].compare(typeField->FieldName, Qt::CaseInsensitive) == 0;
     const bool firstValue = r.NumKeyVals > 0 && !r.KeyVal[0].trimmed().isEmpty();
     if (lookup && typeField && ((r.NumKeyVals >= 1 && !firstKeyIsType) || (r.NumKeyVals >= 2 && firstValue))) {
         if (!r.Caption.trimmed().isEmpty()) info.Title = r.Caption;
@@ -253,7 +251,7 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
                 if (table.TblInfo().Alias.compare(QStringLiteral("G_DOG"), Qt::CaseInsensitive) == 0 && typeField) {
                     QStringList parts;
                     for (q.First(); !q.Eof(); q.Next())
-                        parts << typeField->FieldName() + QLatin1Char('=') + QString::number(q.FieldByName(tipField).AsInteger());
+                        parts << typeField->FieldName + QLatin1Char('=') + QString::number(q.FieldByName(tipField).AsInteger());
                     table.SetFilter(parts.join(QStringLiteral(" OR ")));
                     table.SetFiltered(true);
                     return;
@@ -295,10 +293,10 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
             Box(TMsgKind::Warning, T(ReeSetupText::NoTypeField1) + table.TblInfo().Alias + T(ReeSetupText::NoTypeField2));
             throw EAbort();
         }
-        table.SetFilter(typeField->FieldName() + QLatin1Char('=') + QString::number(type));
+        table.SetFilter(typeField->FieldName + QLatin1Char('=') + QString::number(type));
         table.SetFiltered(true);
     } else if (typeField && !firstKeyIsType) {
-        table.SetFilter(typeField->FieldName() + QLatin1Char('=') + QString::number(type));
+        table.SetFilter(typeField->FieldName + QLatin1Char('=') + QString::number(type));
         table.SetFiltered(true);
     } else {
         r.KeyVal[0] = QString::number(type);
@@ -382,9 +380,8 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         com.OnFormCreate = formCreate;
         com.BeforePost = beforePost;
         com.BeforeDelete = beforeDelete;
-        TField* rgm = nullptr;
-        if (TField* f = table.FieldByArrayElement(QStringLiteral("OTHER@GM_RAS"), TXTable::erSilent)) rgm = f;
-        else rgm = FieldOfAlias(table, QStringLiteral("GM_RAS"));
+        const TTblField* rgm = FieldOfPlace(table, QStringLiteral("OTHER@GM_RAS"));
+        if (!rgm) rgm = FieldOfAlias(table, QStringLiteral("GM_RAS"));
         if (periodKind) {
             const TReeFirstPeriod p = ReeFirstPeriod(ri.EDITREG, ri.REEPERIOD, rgm != nullptr);
             cargo->PeriodBeg = p.Beg;
@@ -393,9 +390,9 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
             RgmToDate(p.End, true, cargo->DateEnd);
         }
         if (!cargo->PeriodBeg.isEmpty()) {
-            if (rgm) cargo->RgmField = rgm->FieldName();
-            else if (TField* d = table.FieldByArrayElement(QStringLiteral("DOC@DATA_D"), TXTable::erSilent))
-                cargo->DateField = d->FieldName();
+            if (rgm) cargo->RgmField = rgm->FieldName;
+            else if (const TTblField* d = FieldOfPlace(table, QStringLiteral("DOC@DATA_D")))
+                cargo->DateField = d->FieldName;
         }
     }
 
