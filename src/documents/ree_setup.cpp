@@ -8,6 +8,7 @@
 #include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "configdb/config_dialog_params.h"
+#include "documents/doc_print.h"
 #include "documents/ree_form_names.h"
 #include "documents/ree_handlers.h"
 #include "formula/descript.h"
@@ -20,6 +21,7 @@
 #include "tableforms/tf_cache_config.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tableforms/tt_man.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -193,6 +195,14 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
     TXTable& table = *com.Table;
     const QString alias = info.TfAlias;
     const bool lookup = com.InLookup;
+
+    // The documents of registers print through the document print.
+    try {
+        if (TTTypeMan* types = GetTTypeMan())
+            if (TTTypeItem* item = types->FindType(QLatin1String(kReeTableType)))
+                item->Info.PrintHook = [](TTfInfo& i, TDataSet* d, int mode) { return d && PrintDocument(i, *d, mode); };
+    } catch (const EAbort&) {
+    }
 
     // All-registers views: plain lists over every document of their table.
     const QStringList all = ParamText(QStringLiteral("kfg_Ree_All")).split(QLatin1Char(';'));
