@@ -59,10 +59,8 @@ bool OpenStoredText(const QString& name, int copies, const QString& title, TMasO
     return seam.Run(run);
 }
 
-bool Print(TTfInfo& info, TDataSet& dataSet, int mode)
+bool Print(TTfInfo& info, TDataSet& dataSet, TMasOb& array, int mode)
 {
-    TMasOb array;
-    if (auto* table = dynamic_cast<TXTable*>(&dataSet)) array.BuildAndLoad(table->TblInfo(), table);
     int copies = 1;
     qint32 type = 0;
     TReeInfo ri;
@@ -153,7 +151,22 @@ bool PrintDocument(TTfInfo& info, TDataSet& dataSet, int mode)
 {
     TSavedNames saved(info);
     try {
-        return Print(info, dataSet, mode);
+        TMasOb array;
+        if (auto* table = dynamic_cast<TXTable*>(&dataSet)) array.BuildAndLoad(table->TblInfo(), table);
+        return Print(info, dataSet, array, mode);
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+}
+
+bool PrintDocumentOf(TTfInfo& info, TDataSet& dataSet, TMasOb& array, int mode)
+{
+    TSavedNames saved(info);
+    try {
+        return Print(info, dataSet, array, mode);
     } catch (const EAbort&) {
         return false;
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TDataSet;
+class TMasOb;
 class TTfInfo;
 
 namespace DocPrintText {
@@ -34,6 +35,8 @@ inline constexpr char16_t AutoPrintMark[] = u"а";
 // printed forms printed; errors are shown and give false. The description's screen-form,
 // printed-form and report names are as before afterwards.
 bool PrintDocument(TTfInfo& info, TDataSet& dataSet, int mode);
+// The same with the array of common places already built over the current row.
+bool PrintDocumentOf(TTfInfo& info, TDataSet& dataSet, TMasOb& array, int mode);
 
 // The printed forms of a table form; the window layer installs its print machinery.
 struct TDocPrintSteps {
