@@ -198,7 +198,8 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
 
     // The documents of registers print through the document print.
     try {
-        if (TTTypeMan* types = GetTTypeMan())
+        // A list of types not read yet is not opened here: its file may be asked for.
+        if (TTTypeMan* types = GetTTypeMan(); types && types->Loaded)
             if (TTTypeItem* item = types->FindType(QLatin1String(kReeTableType)))
                 item->Info.PrintHook = [](TTfInfo& i, TDataSet* d, int mode) { return d && PrintDocument(i, *d, mode); };
     } catch (const EAbort&) {
