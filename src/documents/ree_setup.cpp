@@ -17,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "tableforms/table_owner.h"
 #include "tableforms/tf_buttons.h"
 #include "tableforms/tf_cache_config.h"
 #include "tableforms/tf_info.h"
@@ -383,7 +384,7 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
     // The temporary copy and the first period.
     const bool periodKind = ri.EDITREG == u"1" || ri.EDITREG == u"3" || ri.EDITREG == u"9";
     if (periodAllowed && !ri.EDITREG.trimmed().isEmpty() && !table.Active() &&
-        (!lookup || ri.VIEWREG == u"+") && !com.InRecordEdit) {
+        (!lookup || ri.VIEWREG == u"+")) {
         auto formCreate = com.OnFormCreate;
         auto beforePost = com.BeforePost;
         auto beforeDelete = com.BeforeDelete;
@@ -391,6 +392,16 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         com.OnFormCreate = formCreate;
         com.BeforePost = beforePost;
         com.BeforeDelete = beforeDelete;
+        if (com.InRecordEdit) {
+            // One record edited from a look-up window: the copy holds that record only.
+            cargo->PeriodKind = QStringLiteral("*");
+            auto* owner = dynamic_cast<TTfCom*>(TableOwner(&table));
+            if (owner && owner != &com && owner->Form && owner->Form->IsLookup() && owner->Table &&
+                owner->Table->TblInfo().Alias.compare(info.TblAlias, Qt::CaseInsensitive) == 0)
+                RestrictCopyToRecord(*cargo, table.TblInfo(), *owner->Table);
+            ree.Buttons().Execute(com, lookup ? QStringLiteral("OnLookup") : QStringLiteral("OnInit"));
+            return;
+        }
         const TTblField* rgm = FieldOfPlace(table, QStringLiteral("OTHER@GM_RAS"));
         if (!rgm) rgm = FieldOfAlias(table, QStringLiteral("GM_RAS"));
         if (periodKind) {
@@ -408,6 +419,24 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
     }
 
     ree.Buttons().Execute(com, lookup ? QStringLiteral("OnLookup") : QStringLiteral("OnInit"));
+}
+
+bool RestrictCopyToRecord(TTempCargo& copy, const TTblInfo& info, TDataSet& lookupTable)
+{
+    const TTblField* first = info.Fields.GetItem(0);
+    if (!first) return false;
+    TField* field = lookupTable.FindField(first->FieldName);
+    if (!field) return false;
+    const QString name = SqlIdentifier(first->FieldName, info.EffectiveServerKind());
+    copy.ExtraValues.clear();
+    if (field->IsNull()) {
+        copy.ExtraWhere = name + QStringLiteral(" IS NULL");
+    } else {
+        // The value is bound, never written into the condition.
+        copy.ExtraWhere = name + QStringLiteral(" = :REC_KEY");
+        copy.ExtraValues.emplace_back(QStringLiteral("REC_KEY"), field->Value());
+    }
+    return true;
 }
 
 void InstallRegisterSetUp() { ReeHandlerSteps().Init = [](TTfREE& ree, TTfCom& com) { SetUpRegister(ree, com); }; }

@@ -7,6 +7,9 @@
 #include <QString>
 
 class TTfREE;
+class TDataSet;
+class TTblInfo;
+class TTempCargo;
 class TTfCom;
 
 // The texts of the set-up.
@@ -27,6 +30,11 @@ inline constexpr char16_t LastTypeCaption[] = u"Последний тип док
 // The OnInit step of the registers; cancels the opening with the silent abort after its
 // message, or raises the refusals of a type kept in another register.
 void SetUpRegister(TTfREE& ree, TTfCom& com);
+// Restricts the temporary copy to the current record of a look-up window's table: the first
+// field of the description as a condition of its own with the value bound (IS NULL for a
+// null). False when the description has no fields or the table lacks the first one.
+bool RestrictCopyToRecord(TTempCargo& copy, const TTblInfo& info, TDataSet& lookupTable);
+
 // Makes SetUpRegister the registers' OnInit step.
 void InstallRegisterSetUp();
 

@@ -5,6 +5,8 @@
 
 #include "accounting/doc_types.h"
 #include "platform/base/exception.h"
+#include "platform/db/field.h"
+#include "tableforms/temp_cargo.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,26 @@ TEST_P(ReeSetupTest, TheFirstPeriodComesFromTheTypesSourceAndItsKind)
         EXPECT_TRUE(cargo->HasTempCopy());
         EXPECT_EQ(cargo->DateBeg.Month(), cargo->PeriodBeg.mid(4).toInt());
     }
+}
+
+TEST_P(ReeSetupTest, ACopyForOneRecordOfALookUpIsRestrictedByABoundValue)
+{
+    TXTable lookupTable;
+    lookupTable.LoadTblAlias(QStringLiteral("MOVIES"));
+    lookupTable.Open();
+    lookupTable.Append();
+    // A key that would end a quoted literal stays a value.
+    lookupTable.FieldByName(QStringLiteral("ID")).SetAsInteger(7);
+    TTempCargo copy;
+    ASSERT_TRUE(RestrictCopyToRecord(copy, lookupTable.TblInfo(), lookupTable));
+    EXPECT_TRUE(copy.ExtraWhere.endsWith(QStringLiteral(" = :REC_KEY"))) << copy.ExtraWhere.toStdString();
+    EXPECT_EQ(copy.LoadParam(QStringLiteral("REC_KEY")).toInt(), 7);
+    lookupTable.FieldByName(QStringLiteral("ID")).Clear();
+    ASSERT_TRUE(RestrictCopyToRecord(copy, lookupTable.TblInfo(), lookupTable));
+    EXPECT_TRUE(copy.ExtraWhere.endsWith(QStringLiteral(" IS NULL")));
+    EXPECT_FALSE(copy.LoadParam(QStringLiteral("REC_KEY")).isValid());
+    lookupTable.Cancel();
+    lookupTable.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReeSetupTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
