@@ -8,6 +8,7 @@
 #include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "configdb/config_dialog_params.h"
+#include "configdb/config_lookups.h"
 #include "documents/doc_print.h"
 #include "documents/ree_form_names.h"
 #include "documents/ree_handlers.h"
@@ -338,7 +339,8 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
     const bool gDog = table.TblInfo().Alias.compare(QStringLiteral("G_DOG"), Qt::CaseInsensitive) == 0;
     if (!lookup) {
         // 11.1 the rights of the register.
-        const bool aktWithoutSave = ri.FORMAT == u"AKT_VZM";
+        const auto& hasSave = ConfigLookups().HasSaveEvent;
+        const bool aktWithoutSave = ri.FORMAT == u"AKT_VZM" && !(hasSave && hasSave(QStringLiteral("AKT_VZM")));
         if (ri.SKL_OTN > 0 || aktWithoutSave) {
             ViewOnly(com, Vo::Full);
         } else if (ri.WHERE_OPL > 0 && !IsViewOnly(com) && GetOplatEditMode(ri.WHERE_OPL) > 11) {
