@@ -151,7 +151,12 @@ void TTfREE::DoBeforeEditCell(TTfCom& com)
 }
 void TTfREE::DoPrintClick(TTfCom& com)
 {
-    if (auto& step = ReeHandlerSteps().PrintClick) step(*this, com);
+    if (auto& step = ReeHandlerSteps().PrintClick) {
+        step(*this, com);
+        return;
+    }
+    // Until the register prints its own way, its print button gives the standard report.
+    if (com.Form) com.Form->PrintStandard();
 }
 void TTfREE::DoCustButtonClick(TTfCom& com, const QString& buttonId)
 {
@@ -159,7 +164,13 @@ void TTfREE::DoCustButtonClick(TTfCom& com, const QString& buttonId)
 }
 void TTfREE::DoPlusRecord(TTfCom& com)
 {
-    if (auto& step = ReeHandlerSteps().PlusRecord) step(*this, com);
+    if (auto& step = ReeHandlerSteps().PlusRecord) {
+        step(*this, com);
+        return;
+    }
+    // Until documents are added through their screen forms, the button adds a row as in any
+    // table form.
+    if (com.Table) com.Table->Append();
 }
 void TTfREE::DoMinusRecord(TTfCom& com, TMRMode& result)
 {

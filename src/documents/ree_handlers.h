@@ -85,7 +85,8 @@ public:
     quint8 ScrFormOpen = 0;
 };
 
-// The register's steps that the register's later parts fill; a step not set does nothing.
+// The register's steps that the register's later parts fill; a step not set does nothing,
+// but for the print button (the standard report) and the new-record button (a row appended).
 // Installers set them before RegisterReeTfCom runs (the pop-up menu and the script class
 // are taken there).
 struct TReeHandlerSteps {

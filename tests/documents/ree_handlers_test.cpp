@@ -40,9 +40,11 @@ public:
     QString Caption() const override { return {}; }
     void SetCaption(const QString&) override {}
     void Close() override {}
-    void PrintStandard() override {}
+    void PrintStandard() override { ++printed; }
     void RefreshStatus() override {}
     bool IsLookup() const override { return lookup_; }
+
+    int printed = 0;
 
 private:
     bool lookup_;
@@ -119,10 +121,20 @@ TEST_F(ReeHandlerSet, StartUpRegistersOneMultiFormComponentOfTypeReeWithItsEight
     ReeHandlerSteps().PlusRecord = [&](TTfREE& ree, TTfCom&) { seen = &ree; };
     com->OnPlusRecord(*com);
     EXPECT_EQ(seen, GetTfREE());
-    // Without a step an event does nothing.
+    // Without a step an event does nothing, but the print button gives the standard report.
     TMRMode mode = mrmAsk;
     com->OnMinusRecord(*com, mode);
     EXPECT_EQ(mode, mrmAsk);
+    FakeWindow window(false);
+    com->Form = &window;
+    com->OnPrintClick(*com);
+    EXPECT_EQ(window.printed, 1);
+    int printSteps = 0;
+    ReeHandlerSteps().PrintClick = [&](TTfREE&, TTfCom&) { ++printSteps; };
+    com->OnPrintClick(*com);
+    EXPECT_EQ(window.printed, 1);
+    EXPECT_EQ(printSteps, 1);
+    com->Form = nullptr;
 
     DoneReeHandlers();
     EXPECT_FALSE(GetTfREE());
@@ -454,6 +466,7 @@ TEST_P(ReeDocTest, TheFormNamesOfADocumentTypeTakePrecedenceAndTheRegisterFillsW
         const char *pair, *report, *registerAlias;
         const char *wantScr, *wantPrt, *wantRep;
         int result;
+        bool noAlias = false;
     };
     const Case cases[] = {
         {"both parts replace both names", "SF", "PF", "RT", "SF2;PF2", "", "", "SF2", "PF2", "RT", 0},
@@ -472,6 +485,7 @@ TEST_P(ReeDocTest, TheFormNamesOfADocumentTypeTakePrecedenceAndTheRegisterFillsW
         {"the description's own alias in other case", "", "", "", "", "", "doc_tf", "", "", "", 0},
         {"an unknown register is no error", "", "", "", "", "", "NO_SUCH_TF", "", "", "", 0},
         {"a blank register alias", "", "", "", "", "", "   ", "", "", "", 0},
+        {"a description without alias", "", "", "", "", "", "REG_A", "SF_REG", "PF_REG", "RT_REG", 1, true},
         {"every name set: the register is not loaded", "SF", "PF", "", "", "RT2", "REG_A", "SF", "PF", "RT2", 0},
         {"a register the store does not hold gives blanks", "SF", "", "", "", "", "GHOST", "SF", "", "", 1},
     };
@@ -482,7 +496,7 @@ TEST_P(ReeDocTest, TheFormNamesOfADocumentTypeTakePrecedenceAndTheRegisterFillsW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TTfInfo info;
-        info.TfAlias = QStringLiteral("DOC_TF");
+        info.TfAlias = c.noAlias ? QString() : QStringLiteral("DOC_TF");
         info.ScrForm = QLatin1String(c.scr);
         info.PrtForms = QLatin1String(c.prt);
         info.RepTemplates = QLatin1String(c.rep);
@@ -634,6 +648,32 @@ TEST_P(ReeDocTest, TheFieldOfAPlaceIsMatchedExactlyAndTheTableFieldIgnoringCase)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// Until documents are added through their screen forms, the new-record button of a register
+// appends a row as in any table form.
+TEST_P(ReeDocTest, TheNewRecordButtonOfARegisterAppendsARowUntilItsStepIsSet)
+{
+    const TReeHandlerSteps saved = ReeHandlerSteps();
+    InitReeHandlers();
+    RegisterReeTfCom();
+    TXTable table;
+    table.LoadTblAlias(QStringLiteral("MOVIES"));
+    table.Open();
+    std::unique_ptr<TTfCom> window = TTfCom::CreateClone(*ReeTfCom());
+    window->Table = &table;
+    window->OnPlusRecord(*window);
+    EXPECT_EQ(table.State(), dsInsert);
+    table.Cancel();
+    int steps = 0;
+    ReeHandlerSteps().PlusRecord = [&](TTfREE&, TTfCom&) { ++steps; };
+    window->OnPlusRecord(*window);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(table.State(), dsBrowse);
+    window->Table = nullptr;
+    window.reset();
+    DoneReeHandlers();
+    ReeHandlerSteps() = saved;
+}
+
 TEST_P(ReeDocTest, TheLinkPlaceNamesAreThreeFamiliesOfFive)
 {
     const std::map<TLinkFamily, QStringList> names = {
@@ -656,10 +696,12 @@ TEST_P(ReeDocTest, TheKeyPlacesOfARestrictedTableAreRefreshedFromTheOwnerAndLock
         QStringList refreshed;    // places written, as GROUP@NAME=value
         QStringList disabled;     // the controls disabled, in order of the array
         QStringList calls;        // the partner and personnel checks
+        bool noValues = false;    // the key fields are named, no value is given
     };
     const QString date = QStringLiteral("15.04.2024");
     const Case cases[] = {
         {"no restriction", {}, 5, {}, {}, {}},
+        {"key fields without values", {"COD1", "N_OSN"}, 9, {}, {}, {}, true},
         {"only the type", {"TYP_D"}, 5, {}, {"DOC@TYP_D"}, {}},
         {"a partner code", {"COD1"}, 0, {}, {"POL@COD1"}, {"COD1 0 42 POL 2"}},
         {"a personnel number", {"TAB_N"}, 0, {"KAD@TAB_N=T-7"}, {"KAD@TAB_N"}, {"TAB_N 0 T-7 KAD 2"}},
@@ -695,7 +737,8 @@ TEST_P(ReeDocTest, TheKeyPlacesOfARestrictedTableAreRefreshedFromTheOwnerAndLock
             table.RestrictInfo.KeyField[k] = c.keys[k];
             table.RestrictInfo.KeyVal[k] = QStringLiteral("1");
         }
-        table.RestrictInfo.NumKeyFields = table.RestrictInfo.NumKeyVals = qint32(c.keys.size());
+        table.RestrictInfo.NumKeyFields = qint32(c.keys.size());
+        table.RestrictInfo.NumKeyVals = c.noValues ? 0 : qint32(c.keys.size());
 
         TMasOb array;
         array.SetDataSet(&table);

@@ -50,6 +50,8 @@
 #include "configdb/store_paths.h"
 #include "documents/doc_print.h"
 #include "documents/mirrors_kingdom.h"
+#include "documents/ree_handlers.h"
+#include "documents/ree_key_places.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/oc_sub_table.h"
@@ -5633,6 +5635,22 @@ TEST_F(DefaultInstallation, TheGroupFormsButtonsOpenItsSubordinateTablesAndCompo
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// The start-up registers the one component of the document registers: every table form of
+// table type "REE" is served by it, with the registers' parameters and place prefixes.
+TEST_F(DefaultInstallation, TheDocumentRegistersAreServedByOneHandlerSetFromTheStartUp)
+{
+    LogOn();
+    ASSERT_TRUE(GetTfREE());
+    ASSERT_TRUE(ReeTfCom());
+    EXPECT_EQ(GetTfMan()->FindTfCom(QStringLiteral("ANY_REGISTER"), QStringLiteral("REE"), false), ReeTfCom());
+    EXPECT_TRUE(ReeTfCom()->MultiForm());
+    EXPECT_EQ(ReePlacePrefixes().size(), 7);
+    // The package's own record of a key it defines is the one read.
+    EXPECT_EQ(ReeParam(TReeParam::EditExecut).DefaultText, QStringLiteral("0"));
+    EXPECT_EQ(ReeParam(TReeParam::ProvColor).DefaultText, QStringLiteral("1"));
+    EXPECT_EQ(ReeParam(TReeParam::NomColor).Caption, QStringLiteral("Цвет для выделения непроведенных документов"));
+}
+
 // After the program's start-up and the logon every step of every seams struct is installed,
 // but for the few that later work fills, each named with that work. A seams struct that the
 // list below does not know, a step added to one, or an installer removed fails the test.
@@ -5676,6 +5694,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
+        {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
+        {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5713,6 +5733,26 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
+        {QStringLiteral("TMirrorTableTargets.OpenAliasTarget"),
+         "the target of a posting-scheme table method by table alias: later work; until then refused with a message"},
+        // The document registers' handlers: until their work lands each event does nothing.
+        {QStringLiteral("TReeHandlerSteps.FormCreate"), "the register window (menu, period, colours): later work"},
+        {QStringLiteral("TReeHandlerSteps.BeforeEdit"), "the edit guards of a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.BeforePost"), "the edit guards of a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.FieldValidate"), "the edit guards of a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.BeforeEditCell"), "the edit guards of a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.BeforeDelete"), "the deletion of documents from a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.MinusRecord"), "the deletion of documents from a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.NewRecord"), "the new documents of a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
+        {QStringLiteral("TReeHandlerSteps.CallLookup"), "the look-ups and field changes of register columns: later work"},
+        {QStringLiteral("TReeHandlerSteps.CallScrForm"), "the opening of documents from a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.PlusRecord"), "the opening of documents from a register: later work"},
+        {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
+        {QStringLiteral("TReeHandlerSteps.CustButtonClick"), "the register buttons and print: later work"},
+        {QStringLiteral("TReeHandlerSteps.ShiftPeriod"), "the period navigation of the register window: later work"},
+        {QStringLiteral("TReeHandlerSteps.BuildSettlementMenu"), "the settlements menu of the register window: later work"},
+        {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
     };
 
     QStringList headers;
