@@ -5733,8 +5733,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
-        {QStringLiteral("TMirrorTableTargets.OpenAliasTarget"),
-         "the target of a posting-scheme table method by table alias: later work; until then refused with a message"},
         // The document registers' handlers: until their work lands each event does nothing.
         {QStringLiteral("TReeHandlerSteps.FormCreate"), "the register window (menu, period, colours): later work"},
         {QStringLiteral("TReeHandlerSteps.BeforeEdit"), "the edit guards of a register: later work"},
