@@ -326,6 +326,8 @@ QVariant TTempCargo::LoadParam(const QString& name) const
     if (ok && k >= 0 && size_t(k) < SplitValues.size()) return SplitValues[size_t(k)];
     for (const auto& [own, value] : FilterValues)
         if (own.compare(name, Qt::CaseInsensitive) == 0) return value;
+    for (const auto& [own, value] : ExtraValues)
+        if (own.compare(name, Qt::CaseInsensitive) == 0) return value;
     return {};
 }
 
@@ -438,6 +440,7 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                 load.DatabaseName = info.Database;
                 load.SQL = lines;
                 for (const auto& [name, value] : FilterValues) load.ParamByName(name).SetValue(value);
+                for (const auto& [name, value] : ExtraValues) load.ParamByName(name).SetValue(value);
                 load.Open();
                 rows = !load.IsEmpty();
                 if (rows) table.BatchMoveFrom(load, batAppend, 0);

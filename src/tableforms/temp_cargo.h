@@ -42,6 +42,8 @@ public:
     bool DeferCreationLoad = false;
     bool CachesTree = false;
     QString ExtraWhere;          // the application's own condition, joined with " AND "
+    // The values of ExtraWhere's parameters, bound by name into every reload.
+    std::vector<std::pair<QString, QVariant>> ExtraValues;
     TXTable* Table = nullptr;    // not owned
     // A null value written to the server: the handler may give a value or one of the server's
     // functions in its place (never SQL text).

@@ -25,7 +25,9 @@ class QObject;
 class TConfigBase;
 class TStringList;
 class TTTypeItem;
+class TDataSet;
 class TTfCom;
+class TTfInfo;
 
 class TTTypeInfo {
 public:
@@ -49,8 +51,9 @@ public:
     QString Module;
     QString Function;
     TTfToolBar ToolBar;
-    // Installed at run time by the code that serves the type; never stored.
-    std::function<void()> PrintHook;
+    // Installed at run time by the code that serves the type; never stored. The print
+    // procedure prints the current document of the form's table in the print mode.
+    std::function<bool(TTfInfo& info, TDataSet* dataSet, int mode)> PrintHook;
     std::function<void()> ReportHook;
     QString PrintCaption;
     TTfButList ButtonHandlers;

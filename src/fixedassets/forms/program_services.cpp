@@ -9,7 +9,9 @@
 #include "accounting/forms/prov_avot_dialog.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_target.h"
+#include "documents/doc_print.h"
 #include "documents/partner_check.h"
+#include "documents/ree_setup.h"
 #include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_amort_summary.h"
 #include "fixedassets/oc_svod_build.h"
@@ -129,6 +131,8 @@ void InstallProgramServices()
     InstallMoveScreenForm();
     // Every table form of table type "REE" is a document register served by one handler set.
     InitReeHandlers();
+    InstallRegisterSetUp();
+    DocPrintSteps().PrintForms = &PrintFromTableForm;
     InstallReeForms();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the

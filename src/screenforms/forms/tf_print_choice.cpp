@@ -218,7 +218,7 @@ int PrintTfStandard(QObject* component, int mode, const QString& callerListIn, b
         case 1:
         case 2:
             WriteLastChoice(s.Alias, QString(), last);
-            if (useTypePrinting && type && type->PrintHook) type->PrintHook();
+            if (useTypePrinting && type && type->PrintHook && s.Info) type->PrintHook(*s.Info, s.Table, item.FKind);
             else if (s.Info && s.Table) PrintFromTableForm(*s.Info, s.Table, 1, item.FKind);
             return 1;
         case 3: {

@@ -49,6 +49,7 @@
 #include "fixedassets/forms/svod_u_frm.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
+#include "documents/doc_print.h"
 #include "documents/mirrors_kingdom.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
@@ -5694,6 +5695,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
+        {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
@@ -5736,7 +5738,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // The document registers' handlers: until their work lands each event does nothing.
-        {QStringLiteral("TReeHandlerSteps.Init"), "the set-up of a register by document type: later work"},
         {QStringLiteral("TReeHandlerSteps.FormCreate"), "the register window (menu, period, colours): later work"},
         {QStringLiteral("TReeHandlerSteps.BeforeEdit"), "the edit guards of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.BeforePost"), "the edit guards of a register: later work"},
