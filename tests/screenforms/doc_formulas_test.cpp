@@ -21,7 +21,7 @@ QString Q(const char16_t* t) { return QString::fromUtf16(t); }
 
 class Currencies : public CurrencyNameSource {
 public:
-    QString ValName(const QString& code, int kind) override { return code + u'#' + QString::number(kind); }
+    QString ValName(const QString& code, int kind, int&) override { return code + u'#' + QString::number(kind); }
 };
 
 // An evaluator with the label set among its sets, as the interpreters hold them.
