@@ -239,8 +239,8 @@ public:
     // Finds the document of the type and number in its register, its places filled; the
     // flags of the documents' search (4 no messages, 32 a type without register accepted).
     virtual bool FindDocInRee(qint32 type, const QString& number, TMasOb& places, int flags);
-    // The same with the finding's flags: 16 lets the user choose a document (an empty number),
-    // 32 lets the user accept a number not found; the number is returned as found. Until the
+    // The document a posting line names: 16 lets the user choose one (an empty number), 32
+    // lets the user accept a number not found; the number is returned as found. Until the
     // registers answer, a number the user may accept is accepted.
     virtual bool FindLineDocument(qint32 type, QString& number, int flags, TMasOb& places);
     // A contract of the contract journal: checked (choose false) or chosen, its places (DOC@ID)

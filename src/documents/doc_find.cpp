@@ -1,4 +1,5 @@
 #include "documents/doc_find.h"
+#include "documents/service_chains.h"
 
 #include "accounting/doc_types.h"
 #include "accounting/gx_class.h"
@@ -559,20 +560,10 @@ bool ChooseDocInRee(qint32 type, QString& number, const QString& reeOrRole, qint
 
 namespace {
 
-class TNumberingDocServices final : public TDocServices {
+class TNumberingDocServices final : public TDocServicesChain {
 public:
-    explicit TNumberingDocServices(TDocServices* next) : next_(next) {}
-    bool MasEditValidImpl(TValidInfo& info, TMesto& place, TMasOb& array) override { return next_->MasEditValidImpl(info, place, array); }
-    bool MasEditSprImpl(TF7Info& info, TMesto& place, TMasOb& array) override { return next_->MasEditSprImpl(info, place, array); }
-    bool CheckDocNumber(TMasOb& array, const QString& number, int mode, const QString& text, int flag) override
-    {
-        return next_->CheckDocNumber(array, number, mode, text, flag);
-    }
+    using TDocServicesChain::TDocServicesChain;
     QString GenDocNumber(TMasOb& array) override { return ::GenDocNumber(array, 0); }
-    int CheckCod1(int mode, int& code, TMasOb& array, const QString& group, int kind) override
-    {
-        return next_->CheckCod1(mode, code, array, group, kind);
-    }
     bool FindDocInRee(int docType, int docId) override
     {
         if (docId == 0) return false;
@@ -581,25 +572,11 @@ public:
         QString number = QStringLiteral("?"), alias;
         return ::FindDocInRee(type, number, fdSilent | fdNoPlaces, nullptr, nullptr, alias, 0, &id);
     }
-    bool GetReeInfo(int docType) override { return next_->GetReeInfo(docType); }
-    bool CheckDepartmentCode(const QString& code, int mode, int flags) override { return next_->CheckDepartmentCode(code, mode, flags); }
-    int SelectKadryPerson(int mode, TMasOb& array, const QString& group, int kind) override
-    {
-        return next_->SelectKadryPerson(mode, array, group, kind);
-    }
-
-private:
-    TDocServices* next_;
 };
 
-class TNumberingLineServices final : public TGxLineServices {
+class TNumberingLineServices final : public TGxLineServicesChain {
 public:
-    explicit TNumberingLineServices(TGxLineServices* next) : next_(next) {}
-    void SetupAnalit(TGX_Class& op, TXTable& lines, bool debit) override { next_->SetupAnalit(op, lines, debit); }
-    void RefreshAnalit(TGX_Class& op, bool regenerate) override { next_->RefreshAnalit(op, regenerate); }
-    void SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field) override { next_->SetLineAnalCode(op, lines, field); }
-    int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code) override { return next_->CalcTypicalOper(op, lines, code); }
-    void AskFillFromDoc(TGX_Class& op, TXTable& lines) override { next_->AskFillFromDoc(op, lines); }
+    using TGxLineServicesChain::TGxLineServicesChain;
     bool FindDocInRee(qint32 type, const QString& number, TMasOb& places, int flags) override
     {
         qint32 t = type;
@@ -611,18 +588,6 @@ public:
         QString alias;
         return ::FindDocInRee(type, number, flags, &places, nullptr, alias, 0, nullptr);
     }
-    bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places) override
-    {
-        return next_->LookupContract(number, choose, currency, places);
-    }
-    bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency) override
-    {
-        return next_->ChooseContractStage(contract, contractId, stage, choose, currency);
-    }
-    bool CheckCod1(qint32& code, bool choose) override { return next_->CheckCod1(code, choose); }
-
-private:
-    TGxLineServices* next_;
 };
 
 }  // namespace

@@ -17,9 +17,10 @@ inline constexpr char kLockFile[] = "traminlocks.db";
 // The query store whose group "Блокировки" holds the lock statements.
 inline constexpr char kLockQueryStore[] = "QUEROPL.DAT";
 
-// The lock tables, made on the lock connection where they are missing.
+// The tables of the lock connection, made on it where they are missing: the locks' and the
+// reservations of document numbers.
 inline constexpr const char* kLockTables[] = {"LOCKOPER", "LOCKOPRM", "LOCKSOBJ", "LOCKSPRM",
-                                               "LOCKLIST", "LOCKSLOG", "LOCKLIVE"};
+                                               "LOCKLIST", "LOCKSLOG", "LOCKLIVE", "DOCNUM_RES"};
 
 // The connection, made on first use (tried again while it cannot be made); raises when the
 // main database is not open or the connection fails.

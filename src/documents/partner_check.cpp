@@ -1,5 +1,7 @@
 #include "documents/partner_check.h"
 
+#include "documents/service_chains.h"
+
 #include "accounting/gx_class.h"
 #include "accounting/kadry_info.h"
 #include "accounting/set_mesto_field.h"
@@ -316,19 +318,9 @@ bool CheckCod1Account(qint32 code, QString& account, bool lookup, TMasOb* places
 namespace {
 
 // The partner checks wrap the services installed before them: what they do not check passes on.
-class TPartnerDocServices final : public TDocServices {
+class TPartnerDocServices final : public TDocServicesChain {
 public:
-    explicit TPartnerDocServices(TDocServices* next) : next_(next) {}
-    bool MasEditValidImpl(TValidInfo& info, TMesto& place, TMasOb& array) override { return next_->MasEditValidImpl(info, place, array); }
-    bool MasEditSprImpl(TF7Info& info, TMesto& place, TMasOb& array) override { return next_->MasEditSprImpl(info, place, array); }
-    bool CheckDocNumber(TMasOb& array, const QString& number, int mode, const QString& text, int flag) override
-    {
-        return next_->CheckDocNumber(array, number, mode, text, flag);
-    }
-    QString GenDocNumber(TMasOb& array) override { return next_->GenDocNumber(array); }
-    bool FindDocInRee(int docType, int docId) override { return next_->FindDocInRee(docType, docId); }
-    bool GetReeInfo(int docType) override { return next_->GetReeInfo(docType); }
-    bool CheckDepartmentCode(const QString& code, int mode, int flags) override { return next_->CheckDepartmentCode(code, mode, flags); }
+    using TDocServicesChain::TDocServicesChain;
     int CheckCod1(int mode, int& code, TMasOb& array, const QString& group, int kind) override
     {
         qint32 value = code;
@@ -345,9 +337,6 @@ public:
                 number = place->Value.AsString();
         return ::SelectKadryPerson(number, mode == 1, &array, group, qint16(kind), nullptr) ? 1 : 0;
     }
-
-private:
-    TDocServices* next_;
 };
 
 class TPartnerDocSumServices final : public TDocSumServices {
@@ -364,34 +353,10 @@ public:
     }
 };
 
-class TPartnerLineServices final : public TGxLineServices {
+class TPartnerLineServices final : public TGxLineServicesChain {
 public:
-    explicit TPartnerLineServices(TGxLineServices* next) : next_(next) {}
-    void SetupAnalit(TGX_Class& op, TXTable& lines, bool debit) override { next_->SetupAnalit(op, lines, debit); }
-    void RefreshAnalit(TGX_Class& op, bool regenerate) override { next_->RefreshAnalit(op, regenerate); }
-    void SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field) override { next_->SetLineAnalCode(op, lines, field); }
-    int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code) override { return next_->CalcTypicalOper(op, lines, code); }
-    void AskFillFromDoc(TGX_Class& op, TXTable& lines) override { next_->AskFillFromDoc(op, lines); }
-    bool FindDocInRee(qint32 type, const QString& number, TMasOb& places, int flags) override
-    {
-        return next_->FindDocInRee(type, number, places, flags);
-    }
-    bool FindLineDocument(qint32 type, QString& number, int flags, TMasOb& places) override
-    {
-        return next_->FindLineDocument(type, number, flags, places);
-    }
-    bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places) override
-    {
-        return next_->LookupContract(number, choose, currency, places);
-    }
-    bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency) override
-    {
-        return next_->ChooseContractStage(contract, contractId, stage, choose, currency);
-    }
+    using TGxLineServicesChain::TGxLineServicesChain;
     bool CheckCod1(qint32& code, bool choose) override { return ::CheckCod1(code, choose, nullptr, QString(), 1, nullptr); }
-
-private:
-    TGxLineServices* next_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "commondb/lookup_tables.h"
 #include "commondb/template_texts.h"
 #include "formula/ev_id_const.h"
+#include "formula/added_ids.h"
 #include "formula/evaluate.h"
 #include "platform/db/filter_expr.h"
 #include "platform/db/param.h"
@@ -84,25 +85,6 @@ struct TDetail {
     QString firstFormula;  // the formula of its first item, whose sums СУМ_КОЛОН gives
     bool hasItem = false;
     size_t items = 0;
-};
-
-// Removes the set from the evaluator when the scope ends.
-class TAddedIds {
-public:
-    TAddedIds(TEvaluate& evaluator, TEvIdsBF* ids) : evaluator_(evaluator), ids_(ids)
-    {
-        if (ids_) evaluator_.AddIds(ids_, true, false);
-    }
-    ~TAddedIds()
-    {
-        if (ids_) evaluator_.RemoveIds(ids_, false);
-    }
-    TAddedIds(const TAddedIds&) = delete;
-    TAddedIds& operator=(const TAddedIds&) = delete;
-
-private:
-    TEvaluate& evaluator_;
-    TEvIdsBF* ids_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "commondb/template_texts.h"
 #include "configdb/config_db.h"
 #include "formula/ev_id_const.h"
+#include "formula/added_ids.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
 #include "platform/db/filter_expr.h"
@@ -71,25 +72,6 @@ std::vector<TEvIdConst*> Constants(TEvIdsBF* set)
         if (auto* c = dynamic_cast<TEvIdConst*>(id)) found.push_back(c);
     return found;
 }
-
-// A set in the evaluator while the scope lives.
-class TAddedIds {
-public:
-    TAddedIds(TEvaluate& evaluator, TEvIds* ids) : evaluator_(evaluator), ids_(ids)
-    {
-        if (ids_) evaluator_.AddIds(ids_, true, false);
-    }
-    ~TAddedIds()
-    {
-        if (ids_) evaluator_.RemoveIds(ids_, false);
-    }
-    TAddedIds(const TAddedIds&) = delete;
-    TAddedIds& operator=(const TAddedIds&) = delete;
-
-private:
-    TEvaluate& evaluator_;
-    TEvIds* ids_;
-};
 
 bool IsInside(const QString& path, const QString& folder)
 {

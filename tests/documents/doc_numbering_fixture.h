@@ -74,7 +74,6 @@ protected:
         GetTblMan()->LoadList();
         QStringList tables;
         for (const char* alias : kLockTables) tables << QLatin1String(alias);
-        tables << QLatin1String(kDocNumResTable);
         for (const QString& alias : tables) {
             TTblInfo info;
             ASSERT_TRUE(GetTblMan()->GetTblInfo(alias, info)) << alias.toStdString();

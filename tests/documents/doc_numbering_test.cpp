@@ -259,12 +259,8 @@ TEST_P(DocNumbers, BadTypesAndFormsAreRefusedWithTheirMessages)
         EXPECT_EQ(local.Texts().size(), 1);
     }
     EXPECT_EQ(CompleteDocNumberForType(77, QStringLiteral("7")), QString());
-    // Nothing is reserved: not even the reservation table is made.
-    LockConnection();
-    TTable table;
-    table.DatabaseName = QLatin1String(kLockConnection);
-    table.TableName = QLatin1String(kDocNumResTable);
-    EXPECT_FALSE(table.Exists());
+    // Nothing is reserved.
+    EXPECT_TRUE(Reservations().isEmpty());
 }
 
 // A reservation of a program that has ended is taken over; one of a running program is not.

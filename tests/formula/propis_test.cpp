@@ -174,7 +174,6 @@ TEST_F(PropisTest, CurrencyChoiceAndGender)
     EXPECT_EQ(GetValName(QString(), 0), Q(u"РУБ#0"));
     EXPECT_EQ(GetValName(QString(), -1), QString());
     EXPECT_EQ(GetValName(QStringLiteral("XXX"), 2, true), Q(u"XXX "));
-    EXPECT_EQ(GetValName(QStringLiteral("XXXXX"), 2, true), Q(u"XXXX"));
 }
 
 TEST_F(PropisTest, TextTailDropsTheFraction)

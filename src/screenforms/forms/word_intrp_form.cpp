@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
+#include "common/wait_window.h"
 #include "formula/ev_id_const.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
@@ -463,15 +464,11 @@ QString TFWordIntrp::MakePdf()
 void TFWordIntrp::bPreviewClick()
 {
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         QString pdf;
-        try {
+        {
+            TWaitCursor wait;
             pdf = MakePdf();
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
         }
-        QApplication::restoreOverrideCursor();
         TWordPdfPreview preview(pdf, caption_.isEmpty() ? QFileInfo(templateFile_).fileName() : caption_, this);
         preview.exec();
     } catch (const std::exception& e) {
@@ -497,15 +494,11 @@ void TFWordIntrp::bPrintClick()
 {
     try {
         // The document is converted first: without the converter no dialog is shown.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         QString pdf;
-        try {
+        {
+            TWaitCursor wait;
             pdf = MakePdf();
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
         }
-        QApplication::restoreOverrideCursor();
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(caption_.isEmpty() ? QFileInfo(templateFile_).fileName() : caption_);
         printer.setCopyCount(std::max(copies_, 1));
