@@ -6,6 +6,7 @@
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
+#include "bench_scheme_tables.h"
 #include "config/config_base.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_kingdom.h"
@@ -105,17 +106,9 @@ int main(int argc, char** argv)
     auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
     db->Open();
     UseBenchDictionary(inst.Path());
-    const QString shipped = inst.File(QStringLiteral("DEFAULT_TBLMAN.DAT"));
-    if (!ImportDefaultStore(shipped, "TB", ":/default/TBLMAN.TXT")) {
+    if (!MakeSchemeTables(inst.Path())) {
         BenchFail(QStringLiteral("the default descriptions"));
         return BenchExit();
-    }
-    GetTblMan()->SetStoreName(shipped);
-    GetTblMan()->LoadList();
-    for (const char* alias : {"LST_MIRRORS", "LST_METHODS", "LST_MDATASETS", "LST_MFIELDS", "LST_MLINKS"}) {
-        TXTable t;
-        t.SetTblAlias(QLatin1String(alias));
-        t.CreateTable(false, true);
     }
     DescribeBenchTable(QStringLiteral("TGT"), {{"KOD", 0, 0, 11}, {"QTY", 0, 12, 0, 2}}, {}, QStringLiteral("TRAMIN"));
     DescribeBenchTable(QStringLiteral("LINES"), {{"KOD", 0, 0, 11}, {"QTY", 0, 12, 0, 2}}, {}, QStringLiteral("TRAMIN"));
