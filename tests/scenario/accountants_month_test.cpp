@@ -799,11 +799,19 @@ MONTH_STEP(AMovementPrintedByItsPrintedForm)
 // already written, shows in the program's spreadsheet window; the file is read back.
 MONTH_STEP(AReferenceBookExportedToAWorkbook)
 {
+    // The main window is the active one again after the dialogs of the step before.
+    QApplication::setActiveWindow(s.form.get());
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Виды топлива")));
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
     TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
     // The menu's export acts on the active window: the book, once its activation has come
-    // (the register of the step before is active until then).
+    // (the register of the step before is active until then). Where the window manager has
+    // not activated it, the user clicks its caption.
+    if (!WaitFor([&] { return ActiveMdiChild() == book; }, 3000)) {
+        QWidget* sub = book->parentWidget();
+        ASSERT_NE(sub, nullptr);
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+    }
     ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
     // The rows the book shows, from the database.
     std::map<QString, QString> fuels;
