@@ -263,6 +263,7 @@ int TPrintFormInterpr::PrintWordTemplate(bool printAll, const QStringList& docum
                 run.aliasNames = aliasNames_;
                 run.printAll = printAll;
                 run.documents = documents;
+                run.markedRows = markedRows;
                 run.placeIds = placeIds_;
                 run.onDocument = onDocument;
                 run.printNow = printNow;

@@ -40,6 +40,8 @@ struct TWordTemplateRun {
     bool aliasNames = false;
     bool printAll = false;
     QStringList documents;
+    // The window's own marked rows the documents came from, when given: printed rows leave them.
+    QStringList* markedRows = nullptr;
     TEvIdsBF* placeIds = nullptr;
     TPrintDocumentEvent onDocument;
     bool printNow = false;

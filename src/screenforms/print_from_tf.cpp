@@ -118,7 +118,7 @@ bool PrintDocumentsFromTableForm(const TTfInfo& info, TDataSet* dataSet, int cop
 
         bool mass = mode == 2;
         const bool now = mode == 3;
-        const QStringList* marks = nullptr;
+        QStringList* marks = nullptr;
         if (dataSet && mode != 1 && mode != 3) {
             if (MarkedRows()) marks = MarkedRows()(dataSet);
             if (marks && marks->isEmpty()) marks = nullptr;
@@ -191,7 +191,15 @@ bool PrintDocumentsFromTableForm(const TTfInfo& info, TDataSet* dataSet, int cop
         if (word && copies < 0) {
             if (!AskCopies(alias, mass, printer.copies)) return false;
         }
-        return printer.Print(1, mass, mass && marks ? *marks : QStringList(), now) == 1;
+        printer.markedRows = mass ? marks : nullptr;
+        const qsizetype markedBefore = marks ? marks->size() : 0;
+        const int printed = printer.Print(1, mass, mass && marks ? *marks : QStringList(), now);
+        // The rows printed were unmarked: the window paints its marks again.
+        if (marks && marks->size() != markedBefore && dataSet) {
+            dataSet->DisableControls();
+            dataSet->EnableControls();
+        }
+        return printed == 1;
     } catch (const EAbort&) {
         return false;
     } catch (const std::exception& e) {

@@ -14,7 +14,8 @@ class TTfInfo;
 
 // The marked rows of the table-form window that shows the data set, as the key texts of the
 // rows; null when no window shows it. The table-form windows install it at start-up.
-using TMarkedRowsLookup = std::function<const QStringList*(TDataSet* dataSet)>;
+// A Word series printed from them unmarks each printed row.
+using TMarkedRowsLookup = std::function<QStringList*(TDataSet* dataSet)>;
 TMarkedRowsLookup SetMarkedRowsLookup(TMarkedRowsLookup lookup);
 
 // Prints from the description's printed forms; true only when the interpreter printed. copies:

@@ -39,5 +39,6 @@ int TPrintInterpr::Print(int mode, bool printAll, const QStringList& documents, 
     engine_->copies = copies;
     engine_->onDocument = onDocument;
     engine_->onDone = onDone;
+    engine_->markedRows = markedRows;
     return engine_->Print(mode, printAll, documents, printNow);
 }

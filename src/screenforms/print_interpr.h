@@ -29,6 +29,9 @@ public:
     int copies = 1;
     TPrintDocumentEvent onDocument;
     TPrintDoneEvent onDone;
+    // The marked rows of the window the series came from (not owned): a printed document's row
+    // leaves them. Null: the series is a copy of the documents given.
+    QStringList* markedRows = nullptr;
 };
 using TPrintInterprFactory =
     std::function<std::unique_ptr<TPrintInterprEngine>(TMasOb* array, bool reserved, bool wordOnly)>;
@@ -54,6 +57,7 @@ public:
     int copies = 1;
     TPrintDocumentEvent onDocument;
     TPrintDoneEvent onDone;
+    QStringList* markedRows = nullptr;
 
 private:
     std::unique_ptr<TPrintInterprEngine> engine_;

@@ -60,6 +60,8 @@ public:
                                .arg(printNow ? 1 : 0)
                                .arg(copies)
                                .arg(documents.isEmpty() ? S("-") : documents.join(u','));
+        // The first document of a series over the window's marks is printed: its row leaves them.
+        if (printAll && markedRows && !markedRows->isEmpty()) markedRows->removeFirst();
         if (printAll && record_.walk && array_ && array_->DataSet) {
             TDataSet* data = array_->DataSet;
             for (data->First(); !data->Eof(); data->Next()) {
@@ -436,6 +438,10 @@ TEST_P(PrintFormsList, ModesMarksAndConditionsDecideWhatIsPrinted)
             EXPECT_TRUE(prompts.choices.empty());
         }
         EXPECT_EQ(record.printed.join(u';'), S(c.printed));
+        // A series over the marks runs over the window's own list: the printed row is unmarked.
+        const bool series = S(c.printed).endsWith(u"1,3");
+        const QStringList left = series ? QStringList{S("3")} : c.marked ? QStringList{S("1"), S("3")} : QStringList();
+        EXPECT_EQ(marks, left);
         if (*c.printed) EXPECT_EQ(record.values.value(0), S("Второй|7"));
         EXPECT_EQ(CurrentId(), 2);
     }

@@ -199,7 +199,7 @@ const QString& PlacementKey()
     return key;
 }
 
-const QStringList* MarkedRowsOf(TDataSet* dataSet)
+QStringList* MarkedRowsOf(TDataSet* dataSet)
 {
     if (!dataSet) return nullptr;
     auto* table = dynamic_cast<TXTable*>(dataSet);

@@ -530,10 +530,13 @@ void TFWordIntrp::PrintSaved(const QString& file, int copies)
 void InstallWordIntrp()
 {
     WordTemplateSeam().Run = [](const TWordTemplateRun& run) {
+        // The series runs over the window's own marks when they are given, so printed rows are
+        // unmarked there; otherwise over a copy of the documents.
         QStringList marked = run.documents;
+        QStringList* series = run.markedRows && !run.markedRows->isEmpty() ? run.markedRows : &marked;
         TFWordIntrp window(run.copies, run.array, run.evaluator, run.ownIds, run.formName, run.templateFile,
                            run.outputFile, run.documentFile, run.aliasNames, run.printAll,
-                           marked.isEmpty() ? nullptr : &marked, run.placeIds, run.onDocument, run.printNow,
+                           series->isEmpty() ? nullptr : series, run.placeIds, run.onDocument, run.printNow,
                            run.params, run.onDone, run.attachFirst, QApplication::activeWindow());
         // A window that cannot start has told why; nothing was formed.
         if (window.CannotStart()) return false;
