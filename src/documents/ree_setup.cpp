@@ -19,6 +19,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/table_owner.h"
+#include "tableforms/tf_auth_fields.h"
 #include "tableforms/tf_buttons.h"
 #include "tableforms/tf_cache_config.h"
 #include "tableforms/tf_info.h"
@@ -133,6 +134,47 @@ bool OpenTypesOfForm(TQuery& q, TTblInfo& info, const QString& tfAlias)
     return true;
 }
 
+// The stored shortcut Ctrl+Del (virtual key 0x2E with the Ctrl bit).
+constexpr quint16 kCtrlDelete = 0x4000 | 0x2E;
+
+// The table of the look-up window whose record is edited, when it shows a table of the alias:
+// the window the component serves, else the one owning the table; null otherwise.
+TXTable* LookupTable(TTfCom& com, TXTable& table, const QString& tblAlias)
+{
+    TXTable* theirs = nullptr;
+    if (com.Form && com.Form->IsLookup()) theirs = dynamic_cast<TXTable*>(com.Form->FormDataSet());
+    if (!theirs || theirs == &table) {
+        auto* owner = dynamic_cast<TTfCom*>(TableOwner(&table));
+        theirs = owner && owner != &com && owner->Form && owner->Form->IsLookup() ? owner->Table : nullptr;
+    }
+    if (!theirs || theirs == &table || theirs->TblInfo().Alias.compare(tblAlias, Qt::CaseInsensitive) != 0) return nullptr;
+    return theirs;
+}
+
+// The copy is loaded every time the table opens, after what the table did on opening before.
+void ReloadOnOpen(TXTable& table, TTempCargo& copy)
+{
+    TDataSetNotify before = table.AfterOpen;
+    table.AfterOpen = [before, &copy](TDataSet& d) {
+        if (before) before(d);
+        if (copy.Table && copy.Table->FUseTempCargo) copy.TempReload(nullptr);
+    };
+}
+
+// The period of the register of the look-up window the table belongs to, when that register
+// has one over its temporary copy.
+void TakeOverLookupPeriod(TTfCom& com, TXTable& table, TReeCargo& cargo)
+{
+    auto* owner = dynamic_cast<TTfCom*>(TableOwner(&table));
+    if (!owner || owner == &com || !owner->Form || !owner->Form->IsLookup()) return;
+    auto* theirs = dynamic_cast<TReeCargo*>(owner->TempCargo);
+    if (!theirs || theirs == &cargo || !theirs->Table || theirs->PeriodBeg.isEmpty()) return;
+    cargo.PeriodBeg = theirs->PeriodBeg;
+    cargo.PeriodEnd = theirs->PeriodEnd;
+    cargo.DateBeg = theirs->DateBeg;
+    cargo.DateEnd = theirs->DateEnd;
+}
+
 }  // namespace
 
 TReeFirstPeriod ReeFirstPeriod(const QString& periodKind, const QString& reePeriod, bool hasRgmField)
@@ -206,6 +248,8 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
                 item->Info.PrintHook = [](TTfInfo& i, TDataSet* d, int mode) { return d && PrintDocument(i, *d, mode); };
     } catch (const EAbort&) {
     }
+    // Who changed a document last, and when, is not shown in a register.
+    HideAuthorizationColumns(info, table.TblInfo(), -afBoth);
 
     // All-registers views: plain lists over every document of their table.
     const QStringList all = ParamText(QStringLiteral("kfg_Ree_All")).split(QLatin1Char(';'));
@@ -224,7 +268,14 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
             com.TempCargo = copy;
             com.OnDestroy = [](TTfCom& c) { FreeTempCargo(c); };
             copy->Attach(com);
-            copy->SortMode = QStringLiteral("3");
+            if (com.InRecordEdit) {
+                // One record edited from a look-up window: the copy holds that record, loaded
+                // whenever the table opens (no window is made that would load it).
+                TXTable* theirs = LookupTable(com, table, info.TblAlias);
+                if (theirs && RestrictCopyToRecord(*copy, table.TblInfo(), *theirs)) ReloadOnOpen(table, *copy);
+            } else {
+                copy->SortMode = QStringLiteral("3");
+            }
         }
         ree.Buttons().Execute(com, QStringLiteral("OnInitAll"));
         return;
@@ -349,6 +400,8 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         }
         // 11.2 to 11.5 the buttons the type does not use.
         if (ri.AUTO_G_X.trimmed().isEmpty() || aktWithoutSave) Hide(com, {"TO_GX", "DEL_GX"});
+        else if (TTfToolItem* del = info.ToolBar.FindItem(QStringLiteral("DEL_GX")); del && !del->NoShow)
+            del->HotKey = kCtrlDelete;
         if (ri.WHERE_BOOK == 0) Hide(com, {"ID_BOOK"});
         if (ri.WHERE_OPL == 0) {
             if (gDog) cargo->OplataKind = -1;
@@ -396,11 +449,11 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         com.BeforeDelete = beforeDelete;
         if (com.InRecordEdit) {
             // One record edited from a look-up window: the copy holds that record only.
+            // No window is made that would load the copy: it loads whenever the table opens.
             cargo->PeriodKind = QStringLiteral("*");
-            auto* owner = dynamic_cast<TTfCom*>(TableOwner(&table));
-            if (owner && owner != &com && owner->Form && owner->Form->IsLookup() && owner->Table &&
-                owner->Table->TblInfo().Alias.compare(info.TblAlias, Qt::CaseInsensitive) == 0)
-                RestrictCopyToRecord(*cargo, table.TblInfo(), *owner->Table);
+            ReloadOnOpen(table, *cargo);
+            if (TXTable* theirs = LookupTable(com, table, info.TblAlias))
+                RestrictCopyToRecord(*cargo, table.TblInfo(), *theirs);
             ree.Buttons().Execute(com, lookup ? QStringLiteral("OnLookup") : QStringLiteral("OnInit"));
             return;
         }
@@ -417,6 +470,8 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
             if (rgm) cargo->RgmField = rgm->FieldName;
             else if (const TTblField* d = FieldOfPlace(table, QStringLiteral("DOC@DATA_D")))
                 cargo->DateField = d->FieldName;
+            // A register opened from a look-up window of a register shows that one's period.
+            if (!lookup) TakeOverLookupPeriod(com, table, *cargo);
         }
     }
 

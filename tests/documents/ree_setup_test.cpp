@@ -7,6 +7,10 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "tableforms/temp_cargo.h"
+#include "accounting/buh_period.h"
+#include "platform/db/query.h"
+#include "tableforms/table_owner.h"
+#include "tables/tbl_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +261,116 @@ TEST_P(ReeSetupTest, ACopyForOneRecordOfALookUpIsRestrictedByABoundValue)
     EXPECT_TRUE(copy.ExtraWhere.endsWith(QStringLiteral(" IS NULL")));
     EXPECT_FALSE(copy.LoadParam(QStringLiteral("REC_KEY")).isValid());
     lookupTable.Cancel();
+    lookupTable.Close();
+}
+
+namespace {
+
+// A look-up window over a table: the window a record is edited from.
+class LookupLink final : public TTfWindowLink {
+public:
+    explicit LookupLink(TDataSet& table) : table_(table) {}
+    QString Caption() const override { return {}; }
+    void SetCaption(const QString&) override {}
+    void Close() override {}
+    void PrintStandard() override {}
+    void RefreshStatus() override {}
+    bool IsLookup() const override { return true; }
+    TDataSet* FormDataSet() const override { return &table_; }
+
+private:
+    TDataSet& table_;
+};
+
+void AddMovie(int id, int type, const char* number)
+{
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("INSERT INTO MOVIES (ID, TYP_D, NOM_D) VALUES (:ID, :TYP, :NOM)");
+    q.ParamByName(QStringLiteral("ID")).SetValue(QVariant(id));
+    q.ParamByName(QStringLiteral("TYP")).SetValue(QVariant(type));
+    q.ParamByName(QStringLiteral("NOM")).SetValue(QVariant(QLatin1String(number)));
+    q.ExecSQL();
+}
+
+}  // namespace
+
+TEST_P(ReeSetupTest, ARegistersOwnColumnsKeysAndPeriodsFromItsLookUp)
+{
+    {
+        SCOPED_TRACE("the authorship columns are hidden from a plain user, the posting's removal is Ctrl+Del");
+        SetCurrentUserKindProvider([] { return ukOrdinary; });
+        Opening o(QStringLiteral("ONE_TF"));
+        TTblField* changedBy = o.table.TblInfo().Fields.Add();
+        changedBy->FieldName = changedBy->Alias = QStringLiteral("CHANGED_BY");
+        changedBy->HasDefault = true;
+        changedBy->DefaultOnChange = true;
+        changedBy->DefaultValue = TblString(TblMsg::DefaultUser);
+        for (const char* name : {"NOM_D", "CHANGED_BY"}) o.info.Columns.Add()->FieldAlias = QLatin1String(name);
+        EXPECT_EQ(Run(o), QString());
+        EXPECT_FALSE(o.info.FindColumn(QStringLiteral("NOM_D"))->Hidden);
+        EXPECT_TRUE(o.info.FindColumn(QStringLiteral("CHANGED_BY"))->Hidden);
+        EXPECT_EQ(o.info.ToolBar.FindItem(QStringLiteral("DEL_GX"))->HotKey, 0x4000 | 0x2E);
+        SetCurrentUserKindProvider([] { return ukAdministrator; });
+    }
+    {
+        SCOPED_TRACE("a type that posts nothing has no such key");
+        Opening o(QStringLiteral("THREE_TF"));
+        choose = 12;
+        EXPECT_EQ(Run(o), QString());
+        EXPECT_TRUE(o.info.ToolBar.FindItem(QStringLiteral("DEL_GX"))->NoShow);
+        EXPECT_EQ(o.info.ToolBar.FindItem(QStringLiteral("DEL_GX"))->HotKey, 0);
+    }
+    AddMovie(7, 11, "A-7");
+    AddMovie(8, 11, "A-8");
+    TXTable lookupTable;
+    lookupTable.LoadTblAlias(QStringLiteral("MOVIES"));
+    lookupTable.Open();
+    ASSERT_TRUE(lookupTable.Locate(QStringLiteral("ID"), Variant(8)));
+    LookupLink link(lookupTable);
+    {
+        SCOPED_TRACE("one record edited from a look-up: its copy loads that record as the table opens");
+        Opening o(QStringLiteral("THREE_TF"));
+        o.com.InRecordEdit = true;
+        o.com.Form = &link;
+        choose = 11;
+        EXPECT_EQ(Run(o), QString());
+        TReeCargo* cargo = TTfREE::Cargo(o.com);
+        ASSERT_TRUE(cargo);
+        EXPECT_EQ(cargo->PeriodKind, QStringLiteral("*"));
+        o.table.Open();
+        int rows = 0;
+        for (o.table.First(); !o.table.Eof(); o.table.Next()) ++rows;
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(o.table.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), QStringLiteral("A-8"));
+        o.table.Close();
+        o.com.Form = nullptr;
+    }
+    {
+        SCOPED_TRACE("a register over a look-up register's table shows that one's period");
+        TTfCom lookupCom;
+        lookupCom.Form = &link;
+        TReeInfo info;
+        auto* theirs = new TReeCargo(info);
+        theirs->Table = &lookupTable;
+        theirs->PeriodBeg = QStringLiteral("202301");
+        theirs->PeriodEnd = QStringLiteral("202303");
+        RgmToDate(theirs->PeriodBeg, false, theirs->DateBeg);
+        RgmToDate(theirs->PeriodEnd, true, theirs->DateEnd);
+        lookupCom.TempCargo = theirs;
+        Opening o(QStringLiteral("THREE_TF"));
+        SetTableOwner(o.table, &lookupCom);
+        choose = 11;
+        EXPECT_EQ(Run(o), QString());
+        TReeCargo* cargo = TTfREE::Cargo(o.com);
+        ASSERT_TRUE(cargo);
+        EXPECT_EQ(cargo->PeriodBeg, QStringLiteral("202301"));
+        EXPECT_EQ(cargo->PeriodEnd, QStringLiteral("202303"));
+        EXPECT_EQ(cargo->DateEnd.Month(), 3);
+        SetTableOwner(o.table, nullptr);
+        theirs->Table = nullptr;
+        TTfREE::FreeCargo(lookupCom);
+    }
     lookupTable.Close();
 }
 

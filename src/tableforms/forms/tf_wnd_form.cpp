@@ -576,6 +576,11 @@ void TTfWndForm::SetFilterCaption()
 
 void TTfWndForm::BindToolBar()
 {
+    // The keys of the buttons bound before go with them.
+    for (QToolButton* button : toolBtns_)
+        if (button)
+            for (QAction* key : button->findChildren<QAction*>(QStringLiteral("buttonKey"), Qt::FindDirectChildrenOnly))
+                delete key;
     int used = 0;
     for (int i = 0; i < info_->ToolBar.Count(); ++i) {
         TTfToolItem& item = *info_->ToolBar.GetItem(i);
@@ -589,6 +594,23 @@ void TTfWndForm::BindToolBar()
         if (!item.Picture.isEmpty() && glyph.loadFromData(item.Picture)) button->setIcon(QIcon(glyph));
         else button->setText(item.Hint.isEmpty() ? item.ButtonID : item.Hint);
         button->setToolTip(item.Hint);
+        // A button's own key, where no menu item carries it: the window hears it and presses
+        // the button; a key of the window's own goes to the button (two holders of one key
+        // would make Qt run neither).
+        if (const QKeySequence key = StoredShortCut(item.HotKey); !item.InMenu && !key.isEmpty()) {
+            auto* action = new QAction(button);
+            action->setObjectName(QStringLiteral("buttonKey"));
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            for (QAction* other : actions())
+                if (other->shortcut() == key) other->setShortcutContext(Qt::WidgetShortcut);
+            addAction(action);
+            // The key works while the button is placed, the tool bar shown or not.
+            connect(action, &QAction::triggered, button, [button] {
+                auto* placed = static_cast<QAction*>(button->property("placed").value<QObject*>());
+                if (placed && placed->isVisible() && button->isEnabled()) button->click();
+            });
+        }
         static_cast<QAction*>(button->property("placed").value<QObject*>())->setVisible(true);
         item.Button = button;
         button->setProperty("item", QVariant::fromValue<void*>(&item));

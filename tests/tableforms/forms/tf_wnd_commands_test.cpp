@@ -229,6 +229,10 @@ TEST_P(TfWindowCommands, DescriptionItemsTakeThePopupByTheirKeys)
         add("MY_CALC", "Пересчет", 0x4000 | 0x4B);        // Ctrl+K, a key of its own
         add("MY_CALC2", "Второй пересчет", 0x4000 | 0x4B); // the same key again takes that item
         add("MY_EXPORT", "Выгрузка", 0x4000 | 0x58);      // Ctrl+X, the export's key
+        // A shown button outside the menu answers its own key.
+        add("MY_UNPOST", "Снять проводку", 0x4000 | 0x2E);  // Ctrl+Del
+        i.ToolBar.FindItem("MY_UNPOST")->InMenu = false;
+        i.ToolBar.FindItem("MY_UNPOST")->NoShow = false;
     });
     TfWndServices().ExportGridToSheet = [&](TXDBGrid&, const QString&) { pressed << "excel"; };
     TTfWndForm* form = Open("OC_KEYS");
@@ -253,7 +257,8 @@ TEST_P(TfWindowCommands, DescriptionItemsTakeThePopupByTheirKeys)
     QTest::keyClick(&form->Grid(), Qt::Key_F5);
     QTest::keyClick(&form->Grid(), Qt::Key_K, Qt::ControlModifier);
     QTest::keyClick(&form->Grid(), Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(pressed, (QStringList{"MY_FIND", "MY_CALC2", "MY_EXPORT"}));
+    QTest::keyClick(&form->Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(pressed, (QStringList{"MY_FIND", "MY_CALC2", "MY_EXPORT", "MY_UNPOST"}));
     CloseAll();
 }
 
