@@ -8,6 +8,7 @@
 #include "documents/osn_params.h"
 #include "platform/base/currency.h"
 #include "platform/db/field.h"
+#include "screenforms/m_bases.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
 
@@ -35,10 +36,19 @@ double Minus(double a, double b) { return (Currency::FromDouble(a) - Currency::F
 double Adjusted(const TMesto& place, double amount, const TOsnCoeff& coeff)
 {
     const QString name = place.FullName();
-    if (name == kCurSumDN) return Minus(amount, coeff.SettledCurSum);
-    if (name == kSumDN) return Minus(amount, coeff.SettledSum);
+    // A total the basis left empty stays empty: the settled amount is no debt of the new one.
+    if (name == kCurSumDN) return OsnAmountCounts(amount) ? Minus(amount, coeff.SettledCurSum) : amount;
+    if (name == kSumDN) return OsnAmountCounts(amount) ? Minus(amount, coeff.SettledSum) : amount;
     if (place.Group == kCurrencyGroup) return RoundTo(amount * coeff.CurCoeff, 2);
     return RoundTo(amount * coeff.SumCoeff, 2);
+}
+
+// The type of the place's values: a field read gives every number as a number, so an integer
+// place is told by its base place.
+TValueType PlaceType(const TMesto& place)
+{
+    if (const TMBase* base = GetMBases().FindBase(place.BaseName); base && base->ValueType == vtInteger) return vtInteger;
+    return place.Value.Type();
 }
 
 bool IsTransferred(const TMesto& place) { return place.HasFlag(mfSummed) && !place.FieldName.trimmed().isEmpty(); }
@@ -116,7 +126,7 @@ void TransferOsnCurrency(TOsnParams&, TMasOb& array, TOsnCoeff& coeff, TDataSet*
     }
     if (dataSet) return;
     for (TMesto* place : PlacesOf(array)) {
-        if (!place->HasFlag(mfSummed) || place->Value.Type() != vtNumber) continue;
+        if (!place->HasFlag(mfSummed) || PlaceType(*place) != vtNumber) continue;
         place->SetValue(TMValue(Adjusted(*place, place->Value.AsDouble(), coeff)));
     }
 }
@@ -172,7 +182,7 @@ void TransferOsnSums(TOsnParams& params, TMasOb& array)
             TField* field = table.FindField(from->FieldName);
             if (!field) continue;
             const TMValue value(field);
-            switch (to->Value.Type()) {
+            switch (PlaceType(*to)) {
             case vtDate: {
                 const TMDate mine(to->Value);
                 const TMDate theirs(value);
