@@ -8,6 +8,7 @@
 #include "configdb/config_db.h"
 #include "configdb/config_dialog_params.h"
 #include "documents/ree_handlers.h"
+#include "formula/descript.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "screenforms/save_table.h"
@@ -44,6 +45,18 @@ int ReadIntParam(TDescript* d, int defaultValue)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : defaultValue;
+}
+
+// The treatment of a posted document: the package's record when it defines the key, else ours.
+TDescript* EditProvParam()
+{
+    static TDescript own(QStringLiteral("cfg_edit_prov"), QStringLiteral("Режим корректировки проведенного документа"),
+                         ckInteger, true, QStringLiteral("1"));
+    TConfigDB* db = GetConfigDB();
+    if (!db) return nullptr;
+    if (TDescript* known = db->FindDescript(own.Name, 1)) return known;
+    db->RegisterDescripts(&own, 1);
+    return &own;
 }
 
 bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -126,8 +139,7 @@ int CheckPosted(TDocEditPermission& s)
     TMesto* place = s.Array->FindMesto(QStringLiteral("DOC@NOM"));
     if (!place || place->Value.AsInteger() == 0) return kDocEditGoOn;
     const QString head = T(DocEditText::Posted);
-    TConfigDB* db = GetConfigDB();
-    switch (ReadIntParam(db ? db->FindDescript(QStringLiteral("cfg_edit_prov"), 3) : nullptr, 1)) {
+    switch (ReadIntParam(EditProvParam(), 1)) {
     case 1: {
         const int answer = Ask(s, head + T(DocEditText::PostedAsk), mbYes | mbNo | mbCancel, mrYes);
         if (answer == mrCancel) return 2;
