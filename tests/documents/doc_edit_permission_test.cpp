@@ -74,13 +74,13 @@ struct PermissionCase {
     bool narad = false;
     int whereOpl = 0;
     bool held = false;
-    QVariant banDate;
+    QVariant banDate = {};
     const char* editProv = nullptr;
     const char* editExecut = nullptr;
-    std::vector<int> answers;
+    std::vector<int> answers = {};
     const char* outcome = "go";  // "go", "2", "0", "abort" or "error"
     bool readOnly = false;
-    QStringList texts;  // the questions, in order
+    QStringList texts = {};  // the questions, in order
 };
 
 TEST_P(DocEditPermission, TheSixChecksDecideEditViewOrRefusalAskingEachQuestionAtMostOnce)
@@ -244,7 +244,9 @@ TEST_P(DocEditPermission, TheSixChecksDecideEditViewOrRefusalAskingEachQuestionA
         }
         EXPECT_EQ(denied, QLatin1String(c.outcome) == QLatin1String("abort") ? QStringList{QStringLiteral("Документы")}
                                                                             : QStringList());
-        if (outcome == QLatin1String("go")) EXPECT_TRUE(prompts.wait.visible);
+        if (outcome == QLatin1String("go")) {
+            EXPECT_TRUE(prompts.wait.visible);
+        }
         if (c.fromWindow) SetTableOwner(table, nullptr);
         if (c.isNew) table.Cancel();
         table.Close();
@@ -253,7 +255,10 @@ TEST_P(DocEditPermission, TheSixChecksDecideEditViewOrRefusalAskingEachQuestionA
 
 TEST_P(DocEditPermission, WithoutTheLaterStepsNoDocumentIsHeldAndNoTypeIsOfWorkOrders)
 {
-    MakeDocTable(QStringLiteral("DOKS"), {DocRow{.id = 1, .date = QDate(2024, 3, 1)}});
+    DocRow row;
+    row.id = 1;
+    row.date = QDate(2024, 3, 1);
+    MakeDocTable(QStringLiteral("DOKS"), {row});
     Exec(QStringLiteral("DELETE FROM X_VALUE"));
     Store("cfg_OplatEdit", "12");
     Store("cfg_OplatDoks", "1");
