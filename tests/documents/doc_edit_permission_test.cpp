@@ -5,6 +5,9 @@
 
 #include "osn_fixture.h"
 
+#include "admin/adm_user.h"
+#include "admin/tf_access.h"
+#include "common/app_exception.h"
 #include "common/command_services.h"
 #include "common/wait_window.h"
 #include "configdb/config_dialog_params.h"
@@ -280,6 +283,49 @@ TEST_P(DocEditPermission, WithoutTheLaterStepsNoDocumentIsHeldAndNoTypeIsOfWorkO
     EXPECT_EQ(CheckDocEditPermission(state), kDocEditGoOn);
     EXPECT_FALSE(state.ReadOnly);
     EXPECT_TRUE(state.CaptionSuffix.isEmpty());
+}
+
+// With the program's own rights: a form that no menu item opens is refused to a user who is no
+// administrator unless the installation opens such forms.
+TEST_P(DocEditPermission, AFormNoMenuItemOpensFollowsTheInstallationsSettingWhichRefusesByDefault)
+{
+    DocRow row;
+    row.id = 1;
+    row.date = QDate(2024, 3, 1);
+    MakeDocTable(QStringLiteral("DOKS"), {row});
+    InstallTfMenuAccess();
+    TAdmUser& adm = GetAdmUser();
+    const int kind = adm.CurrentUser.Kind;
+    const bool open = adm.UnlistedItemsOpen;
+    adm.CurrentUser.Kind = kUserOrdinary;
+    TTfInfo info;
+    info.TfAlias = QStringLiteral("NO_MENU_TF");
+    info.Title = QStringLiteral("Документы");
+    TXTable table;
+    table.LoadTblAlias(QStringLiteral("DOKS"));
+    table.Open();
+    TMasOb array;
+    array.LoadSmart(&table, 0);
+    TReeInfo type;
+    for (bool unlistedOpen : {false, true}) {
+        SCOPED_TRACE(unlistedOpen ? "open by the setting" : "the default");
+        adm.UnlistedItemsOpen = unlistedOpen;
+        ScriptedPrompts prompts;
+        if (!unlistedOpen) prompts.Answer(mrOk);
+        TDocEditPermission state{&info, &table, &array, &type, false, nullptr, false, {}};
+        QString outcome;
+        try {
+            outcome = QString::number(CheckDocEditPermission(state));
+        } catch (const EAbort&) {
+            outcome = QStringLiteral("abort");
+        }
+        EXPECT_EQ(outcome, unlistedOpen ? QString::number(kDocEditGoOn) : QStringLiteral("abort"));
+        EXPECT_EQ(prompts.Texts(), unlistedOpen ? QStringList()
+                                                : QStringList{QStringLiteral("Вам не разрешено работать с табличной формой\n"
+                                                                             "\"Документы\"")});
+    }
+    adm.CurrentUser.Kind = kind;
+    adm.UnlistedItemsOpen = open;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocEditPermission, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
