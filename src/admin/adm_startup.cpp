@@ -7,6 +7,7 @@
 #include "admin/cfg_base_open.h"
 #include "admin/plug_ins.h"
 #include "admin/role_man.h"
+#include "admin/tf_access.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/dll_functions.h"
@@ -38,6 +39,7 @@
 #include "tableforms/tf_man_messages.h"
 #include "tables/tbl_man.h"
 
+#include "documents/doc_edit_permission.h"
 #include "documents/doc_find.h"
 #include "documents/lock_engine.h"
 
@@ -717,6 +719,8 @@ void InstallStartUpServices()
     });
     InstallLogonCallbacks();
     InstallLockAdminHooks();
+    // A document opened under the authorisation rule must be the user's own.
+    DocEditPermissionSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
     InstallLockEngine();
     InstallDocNumbering();
 }

@@ -49,8 +49,10 @@
 #include "fixedassets/forms/svod_u_frm.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
+#include "documents/doc_edit_permission.h"
 #include "documents/doc_print.h"
 #include "documents/mirrors_kingdom.h"
+#include "documents/osn_params.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
 #include "fixedassets/default_forms.h"
@@ -5698,6 +5700,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
+        {"src/documents/osn_params.h", "TOsnParamsSteps", [] { return seams::StepsSet<3>(OsnParamsSteps()); }},
+        {"src/documents/doc_edit_permission.h", "TDocEditPermissionSteps",
+         [] { return seams::StepsSet<3>(DocEditPermissionSteps()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5755,6 +5760,15 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.ShiftPeriod"), "the period navigation of the register window: later work"},
         {QStringLiteral("TReeHandlerSteps.BuildSettlementMenu"), "the settlements menu of the register window: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
+        // A new document's bases and the edit permission of an opened one.
+        {QStringLiteral("TOsnParamsSteps.LinkTypeMode"), "the document links: later work; meanwhile no link type, nothing asked"},
+        {QStringLiteral("TOsnParamsSteps.LoadDocLink"), "the document links: later work; meanwhile no link type, nothing asked"},
+        {QStringLiteral("TOsnParamsSteps.RequisitesDialog"),
+         "the requisites dialog of new documents: later work; meanwhile \"Команда пока недоступна\" and 2"},
+        {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
+         "the settlements control: later work; meanwhile no document is under control"},
+        {QStringLiteral("TDocEditPermissionSteps.IsNaradRegister"),
+         "the personnel documents: later work; meanwhile no register of work orders"},
     };
 
     QStringList headers;
