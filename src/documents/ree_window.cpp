@@ -46,7 +46,8 @@ TReePeriod QuarterOf(int year, int month)
     return {MonthText(year, first), MonthText(year, first + 2)};
 }
 
-bool IsSqlServer(const TXTable& table) { return table.TblInfo().EffectiveServerKind() > TblServer::FoxPro; }
+// The server the table lives on, a local copy of it or not.
+bool IsSqlServer(const TXTable& table) { return table.TblInfo().ServerKind > TblServer::FoxPro; }
 
 const TTblField* NomDescr(const TXTable& table) { return table.TblInfo().FindFieldByArrayElement(QStringLiteral("DOC@NOM")); }
 const TTblField* ExecutedDescr(const TXTable& table) { return table.TblInfo().FindField(QStringLiteral("EXECUTED")); }
@@ -167,7 +168,8 @@ TBoundSQL TReeCargo::PeriodCondition(const QString& prefix) const
     TBoundSQL out;
     QString p = prefix.trimmed();
     if (!p.isEmpty() && !p.contains(u'.')) p += u'.';
-    const int kind = Table ? Table->TblInfo().EffectiveServerKind() : TblServer::Paradox;
+    // The condition goes to the server, not to the local copy.
+    const int kind = Table ? int(Table->TblInfo().ServerKind) : TblServer::Paradox;
     auto name = [&](const QString& field) { return p + SqlIdentifier(field, kind); };
     if (RgmField.trimmed().isEmpty()) {
         if (DateField.trimmed().isEmpty() || DateBeg.IsNull() || DateEnd.IsNull()) return out;
