@@ -99,12 +99,18 @@ protected:
                 t.Post();
             }
             t.Close();
+            // The registers' table type brings the register component.
+            TTblInfo movies;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("MOVIES"), movies));
+            movies.TableType = QLatin1String(kReeTableType);
+            GetTblMan()->SaveTblInfo(movies, false);
         }
         TTblInfo info;
         info.Alias = QStringLiteral("RDOCS");
         info.PhysicalName = QStringLiteral("RDOCS");
         info.Database = QStringLiteral("TRAMIN");
         info.ServerKind = static_cast<quint8>(ServerKind());
+        info.TableType = QLatin1String(kReeTableType);
         AddField(info, "ID", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@ID");
         AddField(info, "TYP_D", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@TYP_D");
         AddField(info, "NOM_D", 1, 20)->ElementName = QStringLiteral("DOC@NOM_D");
@@ -120,7 +126,7 @@ protected:
             const char* rgm;
             int nom;
             int executed;
-        } docs[] = {{1, "202403", 0, 0}, {2, "202404", 0, 0}, {3, "202404", 17, 1},
+        } docs[] = {{1, "202403", 0, 0}, {2, "202404", 0, 0}, {3, "202404", 17, 0},
                     {4, "202404", 0, 2}, {5, "202405", 0, 0}, {6, "202312", 0, 0}};
         for (const auto& d : docs)
             rows.push_back({d.id, 31, QString::number(d.id), QDate(2024, 4, 10), QLatin1String(d.rgm), d.nom, d.executed});

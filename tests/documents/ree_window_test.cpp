@@ -163,11 +163,12 @@ TEST_P(ReeWindowTest, ThePeriodSelectsTheCopyWithBoundValuesAndMovesByMonthQuart
                 EXPECT_EQ(kind, QStringLiteral("3"));
                 return false;
             };
-            r.o.table.First();
-            r.o.table.Delete();  // gone from the copy only until the next load
+            // A document added meanwhile on the server is not read.
+            db->Execute(QStringLiteral("INSERT INTO MOVIES (ID, TYP_D, DATA_D) VALUES (20, 32, '2023-11-11')"));
             EXPECT_FALSE(ShiftReePeriod(*cargo, TReeShiftBy::MenuItem, QStringLiteral("Ctrl+M")));
             EXPECT_EQ(asked, 1);
             EXPECT_EQ(cargo->PeriodBeg + u'-' + cargo->PeriodEnd, QStringLiteral("202310-202312"));
+            EXPECT_EQ(Ids(r.o.table), (QList<int>{7}));
         }
         {
             SCOPED_TRACE("a quarter chosen");

@@ -97,16 +97,17 @@ void BindColors(TTfREE& ree, TTfCom& com, TReeCargo& cargo)
     if (!grid) return;
     TTfCom* c = &com;
     if (cargo.NomField || cargo.ExecutedField) {
-        grid->Colors.RowHook = [c](TCellColors& canvas, TDataSet* dataSet) {
-            const bool conds = ApplyCondDrawColors(canvas, dataSet);
+        // The grid paints the rows other than the current one from its buffer and shows the
+        // field hooks each row's own field on its reading cursor: the colour goes there. The
+        // marks' hook runs after it, so a marked row shows the marks' colour.
+        auto marks = grid->Colors.FontHook;
+        grid->Colors.FontHook = [c, marks](TField& field, QColor& font) {
             TReeCargo* cg = TTfREE::Cargo(*c);
-            if (!cg || !dataSet) return conds;
-            TReeRowState row = ReeRowStateOf(*cg, *dataSet);
-            // The marks are painted by the mark list's own hook, over these colours.
-            quint32 color = 0;
-            if (!ReeRowColor(*cg, row, color)) return conds;
-            canvas.Font = ColorFromStored(color);
-            return true;
+            if (cg && field.DataSet()) {
+                quint32 color = 0;
+                if (ReeRowColor(*cg, ReeRowStateOf(*cg, *field.DataSet()), color)) font = ColorFromStored(color);
+            }
+            if (marks) marks(field, font);
         };
         grid->viewport()->update();
     }
