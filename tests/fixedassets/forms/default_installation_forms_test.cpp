@@ -53,6 +53,7 @@
 #include "documents/mirrors_kingdom.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
+#include "documents/ree_window.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/oc_sub_table.h"
@@ -5698,6 +5699,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
+        {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<9>(ReeWindowSteps()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5738,7 +5740,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // The document registers' handlers: until their work lands each event does nothing.
-        {QStringLiteral("TReeHandlerSteps.FormCreate"), "the register window (menu, period, colours): later work"},
         {QStringLiteral("TReeHandlerSteps.BeforeEdit"), "the edit guards of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.BeforePost"), "the edit guards of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.FieldValidate"), "the edit guards of a register: later work"},
@@ -5752,9 +5753,11 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.PlusRecord"), "the opening of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
         {QStringLiteral("TReeHandlerSteps.CustButtonClick"), "the register buttons and print: later work"},
-        {QStringLiteral("TReeHandlerSteps.ShiftPeriod"), "the period navigation of the register window: later work"},
-        {QStringLiteral("TReeHandlerSteps.BuildSettlementMenu"), "the settlements menu of the register window: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
+        {QStringLiteral("TReeWindowSteps.IncludeDocsInOplata"),
+         "the settlements control of a register: later work; its three items hidden meanwhile"},
+        {QStringLiteral("TReeWindowSteps.ReReadDocument"), "the re-read of a register row: later work; the row as it is meanwhile"},
+        {QStringLiteral("TReeWindowSteps.IdServiceUsable"), "optional: without it the common services' check of GET_AND_INC"},
     };
 
     QStringList headers;
