@@ -958,6 +958,52 @@ void SkipWhereProceduresAreMissing(const DefaultInstallation& t)
                      << "; the period was calculated, closed and opened without them";
 }
 
+// The registers of the documents open from the menu "Документы", each with the documents of its
+// own type: the register's set-up finds the type by the form, and the rows of the other type
+// stay out.
+TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfTheirType)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    struct Case {
+        const char* entry;
+        const char* alias;
+        int type;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"Акты о приеме-передаче основных средств", "REE_AKTPP", 1, {Text("ОС1-0001"), Text("ОС1-0002")}},
+        {"Акты о списании основных средств", "REE_AKTSP", 2, {Text("ОС4-0001")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        QString group;
+        QAction* entry = MenuEntry(form.get(), Text(c.entry), &group);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(group, Text("&Документы"));
+        entry->trigger();
+        TTfItem* item = GetTfMan()->FindItem(QLatin1String(c.alias));
+        ASSERT_NE(item, nullptr);
+        auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+        ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(window->parentWidget()->windowTitle(), Text(c.entry));
+        window->parentWidget()->grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(c.alias).toLower() + QStringLiteral("_register.png")));
+        TXTable& t = *window->Table();
+        QStringList numbers;
+        for (t.First(); !t.Eof(); t.Next()) {
+            EXPECT_EQ(t.FieldByName(QStringLiteral("TYP_D")).AsInteger(), c.type);
+            numbers << t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        }
+        numbers.sort();
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+        window->Close();
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 // A tax register from the menu: its stored procedure fills the register for the tax period
 // with the module's settings and its window opens on the rows.
 TEST_F(DefaultInstallation, ATaxRegisterRunsFromTheMenuAndShowsItsRows)
