@@ -51,6 +51,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/word_setup.h"
+#include "configdb/config_db.h"
 #include "configdb/forms/config_form.h"
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
@@ -68,6 +69,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
+#include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tables/xtable.h"
 #include "platform/base/date_time.h"
@@ -86,6 +88,8 @@
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QColorDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -2663,6 +2667,51 @@ MONTH_STEP(TheRegistersOfTheActs)
         s.Picture(QString::fromLatin1(r.alias).toLower(), ree->parentWidget());
         ree->Close();
     }
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The write-off acts in their register: the register keeps no period, so its caption is the
+// menu's; no settlements items are offered while no settlements control is installed; Ins
+// marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
+// for every operator.
+MONTH_STEP(TheActsMarkedInTheirRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString entry = S("Акты о списании основных средств");
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry);
+    for (QAction* a : ree->PopupMenu()->actions())
+        for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5", "Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
+            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_FALSE(a->isVisible()) << key;
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    ASSERT_NE(ree->InsList(), nullptr);
+    EXPECT_EQ(*ree->InsList(), QStringList{first});
+    // Ctrl+F9: the marks are the register's only colour, so the colour dialog opens at once.
+    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) {
+        QLineEdit* html = nullptr;
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (e->text().startsWith(u'#')) html = e;
+        ASSERT_NE(html, nullptr);
+        html->setFocus();
+        TypeInto(html, QStringLiteral("#008000"));
+        s.Picture(QStringLiteral("ree_aktsp_colour"), d);
+        QTest::keyClick(html, Qt::Key_Return);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return *dialog; }));
+    EXPECT_EQ(ree->InsList()->Color, QColor(0, 128, 0));
+    EXPECT_EQ(GetConfigDB()->GetText(QStringLiteral("cfg_inscolor"), 0).trimmed(), QStringLiteral("32768"));
+    s.Picture(QStringLiteral("ree_aktsp_marked"), ree->parentWidget());
+    ree->Close();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
