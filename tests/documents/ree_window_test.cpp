@@ -133,7 +133,11 @@ TEST_P(ReeWindowTest, ThePeriodSelectsTheCopyWithBoundValuesAndMovesByMonthQuart
         EXPECT_EQ(cargo->ExtraWhere, QStringLiteral("\"DATA_D\" >= :REE_DATE_BEG AND \"DATA_D\" <= :REE_DATE_END"));
         EXPECT_EQ(cargo->LoadParam(QStringLiteral("REE_DATE_BEG")).toDate(), QDate(2024, 4, 1));
         EXPECT_EQ(cargo->LoadParam(QStringLiteral("REE_DATE_END")).toDate(), QDate(2024, 6, 30));
+        // The type filter reaches the server as a condition of its own with its value bound;
+        // the other type's document of the quarter stays out.
         EXPECT_TRUE(cargo->UseFormFilter);
+        ASSERT_EQ(cargo->FilterValues.size(), 1u);
+        EXPECT_EQ(cargo->FilterValues[0].second.toInt(), 32);
         EXPECT_EQ(Ids(r.o.table), (QList<int>{3, 4}));
         // The local table opened on its last row.
         EXPECT_EQ(cargo->SortMode, ServerKind() == 0 ? QStringLiteral("2") : QString());
@@ -184,6 +188,8 @@ TEST_P(ReeWindowTest, ThePeriodSelectsTheCopyWithBoundValuesAndMovesByMonthQuart
     }
     {
         SCOPED_TRACE("month by the settlement month, one value bound");
+        // A stored colour that is no number keeps the colour in use.
+        WriteParam(QStringLiteral("cfg_nomcolor"), QStringLiteral("синий"));
         Opened r(QStringLiteral("MONTH_TF"));
         ASSERT_EQ(Run(r.o).toStdString(), "");
         TReeCargo* cargo = r.Cargo();
@@ -203,6 +209,15 @@ TEST_P(ReeWindowTest, ThePeriodSelectsTheCopyWithBoundValuesAndMovesByMonthQuart
         ASSERT_TRUE(cargo->NomField);
         ASSERT_TRUE(cargo->ExecutedField);
         EXPECT_EQ(cargo->PostedColor, 8388608);
+        EXPECT_EQ(ReeColors().Posted, 8388608u);
+        WriteParam(QStringLiteral("cfg_nomcolor"), QStringLiteral(" 255 "));
+        WriteParam(QStringLiteral("cfg_subcolor"), QStringLiteral("65280"));
+        Opened again(QStringLiteral("MONTH_TF"));
+        ASSERT_EQ(Run(again.o).toStdString(), "");
+        again.o.table.Open();
+        ReeFormCreate(*GetTfREE(), again.o.com);
+        EXPECT_EQ(again.Cargo()->PostedColor, 255);
+        EXPECT_EQ(again.Cargo()->PartColor, 65280);
     }
     {
         SCOPED_TRACE("year");

@@ -119,6 +119,8 @@ TEST_P(ReeWindowForms, AMonthRegisterMovesByKeysAndByTheMonthQuestion)
     TTfWndForm* form = Open(QStringLiteral("MONTH_TF"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->Caption(), QStringLiteral("Реестр месяца за апрель 2024 года"));
+    // A register on a local database opens on its last row.
+    EXPECT_EQ(form->Table()->FieldByName(QStringLiteral("ID")).AsInteger(), 4);
     EXPECT_EQ(Ids(*form->Table()), (QList<int>{2, 3, 4}));
     EXPECT_EQ(Shown(*form, kReeNextKey), QStringLiteral("Следующий месяц"));
     EXPECT_EQ(Shown(*form, kReePrevKey), QStringLiteral("Предыдущий месяц"));
