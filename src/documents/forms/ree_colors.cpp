@@ -111,12 +111,13 @@ void BindColors(TTfREE& ree, TTfCom& com, TReeCargo& cargo)
         };
         grid->viewport()->update();
     }
+    QWidget* window = WidgetOf(com);
     if (QMenu* menu = PopupOf(com))
-        if (QAction* item = FindMenuItemByShortCut(*menu, QLatin1String(kReeColorKey), false); item && form) {
+        if (QAction* item = FindMenuItemByShortCut(*menu, QLatin1String(kReeColorKey), false); item && window) {
             item->setVisible(true);
             item->setEnabled(true);
             QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(item, &QAction::triggered, form, [c] {
+            QObject::connect(item, &QAction::triggered, window, [c] {
                 try {
                     if (TTfREE* r = GetTfREE()) SetupReeColors(*r, *c);
                 } catch (const EAbort&) {
