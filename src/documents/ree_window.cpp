@@ -19,6 +19,7 @@
 #include "tables/xtable.h"
 
 #include <QObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -145,7 +146,11 @@ QString ReePeriodCaption(const QString& caption, const TReePeriod& period)
     if (period.Beg.trimmed().isEmpty()) return caption;
     const QString za = T(ReeWindowText::For);
     QString out = caption;
-    if (const qsizetype at = out.lastIndexOf(za); at >= 0) out.truncate(at);
+    // Only a period this register wrote is cut: a caption of its own with " за " in it
+    // ("Расчеты за услуги") keeps its words.
+    static const QRegularExpression written(QStringLiteral("^(\\S+ \\d{4} года|\\d{4} год|\\d-й квартал \\d{4} года)$"));
+    if (const qsizetype at = out.lastIndexOf(za); at >= 0 && written.match(out.mid(at + za.size())).hasMatch())
+        out.truncate(at);
     if (period.Beg == period.End) {
         QString words;
         try {
@@ -223,9 +228,13 @@ bool ShiftReePeriod(TReeCargo& cargo, TReeShiftBy by, const QString& shortCut)
     // The period goes to the server with its values bound. The table's filter goes there
     // only where it reads as a condition of its own fields, with its values bound too; any
     // other text stays a filter over the rows loaded.
-    const TBoundSQL period = cargo.PeriodCondition(QString());
-    cargo.ExtraWhere = period.Text;
-    cargo.ExtraValues = period.Params;
+    // A register without a period keeps the condition it has: a copy of the one record edited
+    // from a look-up window keeps that record's.
+    if (!cargo.PeriodBeg.trimmed().isEmpty()) {
+        const TBoundSQL period = cargo.PeriodCondition(QString());
+        cargo.ExtraWhere = period.Text;
+        cargo.ExtraValues = period.Params;
+    }
     if (TXTable* table = cargo.Table; table && table->Filtered() && !table->Filter().trimmed().isEmpty()) {
         bool structured = true;
         try {

@@ -63,6 +63,9 @@ TEST(ReeWindowPeriod, TheCaptionIsCutAtTheLastZaAndGivenTheMonthTheYearOrTheQuar
         {"Реестр", {"202404", "202406"}, "Реестр за 2-й квартал 2024 года"},
         {"Реестр за 2-й квартал 2024 года", {"202410", "202412"}, "Реестр за 4-й квартал 2024 года"},
         {"Реестр", {"", ""}, "Реестр"},
+        // A caption's own " за " is no period: it stays (before the mend "Расчеты за май...").
+        {"Расчеты за услуги", {"202405", "202405"}, "Расчеты за услуги за май 2024 года"},
+        {"Расчеты за услуги за май 2024 года", {"202406", "202406"}, "Расчеты за услуги за июнь 2024 года"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -269,6 +272,15 @@ TEST_P(ReeWindowTest, ThePeriodConditionTakesATablePrefixOrIsEmptyWithoutAField)
         const TBoundSQL sql = cargo.PeriodCondition(QLatin1String(c.prefix));
         EXPECT_EQ(sql.Text.toStdString(), c.text);
         EXPECT_EQ(sql.Params.size(), sql.Text.isEmpty() ? 0u : 2u);
+    }
+    {
+        SCOPED_TRACE("a copy of one record edited from a look-up window keeps its condition");
+        TReeCargo one(1, 0, 0, {}, {}, {}, {}, QStringLiteral("*"));
+        one.ExtraWhere = QStringLiteral("\"ID\" = :REC_KEY");
+        one.ExtraValues.emplace_back(QStringLiteral("REC_KEY"), QVariant(7));
+        EXPECT_TRUE(ShiftReePeriod(one, TReeShiftBy::Nothing));
+        EXPECT_EQ(one.ExtraWhere, QStringLiteral("\"ID\" = :REC_KEY"));
+        EXPECT_EQ(one.LoadParam(QStringLiteral("REC_KEY")).toInt(), 7);
     }
     cargo.RgmField = QStringLiteral("GM_RAS");
     cargo.PeriodEnd = cargo.PeriodBeg;
