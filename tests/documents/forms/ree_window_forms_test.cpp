@@ -282,6 +282,23 @@ TEST_P(ReeWindowForms, TheSettlementsItemsFollowTheTypeOnceTheControlIsInstalled
         form->Close();
     }
     {
+        SCOPED_TRACE("with the settlements journal's form: its view, in the main window's area");
+        TTfInfo journal;
+        journal.Item = GetTfMan()->GetList().Add();
+        journal.TfAlias = journal.TblAlias = QStringLiteral("OPLATA");
+        journal.Title = QStringLiteral("Журнал взаиморасчетов");
+        GetTfMan()->SaveInfo(journal, true);
+        TTfWndForm* form = Open(QStringLiteral("MONTH_TF"));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(Shown(*form, "Shift+F5"), QStringLiteral("Просмотр журнала..."));
+        modes.clear();
+        Press(*form, Qt::Key_F5, Qt::ShiftModifier);
+        EXPECT_EQ(modes, (std::vector<int>{7}));
+        form->PopupMenu()->adjustSize();
+        Picture(form->PopupMenu(), QStringLiteral("ree_month_popup.png"));
+        form->Close();
+    }
+    {
         TTfWndForm* form = Open(QStringLiteral("QUARTER_TF"));
         ASSERT_NE(form, nullptr);
         for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"}) EXPECT_EQ(Shown(*form, key), QString()) << key;
