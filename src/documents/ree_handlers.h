@@ -20,6 +20,7 @@ class TStringList;
 class TTfButList;
 class TTfREE;
 class TXTable;
+struct TBoundSQL;
 struct TReeInfo;
 
 // The table type of document registers.
@@ -56,6 +57,10 @@ public:
     bool HasPeriod() const { return !PeriodBeg.isEmpty() && !PeriodEnd.isEmpty(); }
     // The copy is attached to a table.
     bool HasTempCopy() const { return Table != nullptr; }
+    // The selection of the period with its values bound: the settlement-month field, else
+    // the date field, each name after the table prefix (a point added when it has none);
+    // empty when the register selects on neither.
+    TBoundSQL PeriodCondition(const QString& prefix) const;
 
     qint32 DocType = 0;
     qint32 SklOtn = 0;

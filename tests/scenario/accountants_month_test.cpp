@@ -51,6 +51,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/word_setup.h"
+#include "configdb/config_db.h"
 #include "configdb/forms/config_form.h"
 #include "screenforms/forms/place_controls.h"
 #include "reports/forms/tf_report_form.h"
@@ -68,6 +69,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
+#include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tables/xtable.h"
 #include "platform/base/date_time.h"
@@ -86,6 +88,8 @@
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QColorDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -2620,6 +2624,97 @@ MONTH_STEP(TheAccountantsNotebook)
 // The administrator cleans the lock log from "Администрирование": the journal's and the
 // documents' holdings of the month are there, finished; "Чистка журнала блокировок" up to today
 // deletes every finished one and says how many, "Закрытие незавершенных операций" refuses today.
+// The acts of the month in their registers: each register opens from the menu "Документы"
+// with the acts of its own type that the database holds, walked row by row with the keys.
+MONTH_STEP(TheRegistersOfTheActs)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const struct {
+        const char* entry;
+        const char* alias;
+        int type;
+    } registers[] = {{"Акты о приеме-передаче основных средств", "REE_AKTPP", 1},
+                     {"Акты о списании основных средств", "REE_AKTSP", 2}};
+    const size_t from = s.prompts.shown().size();
+    for (const auto& r : registers) {
+        SCOPED_TRACE(r.alias);
+        EXPECT_EQ(MenuGroupOf(s.form.get(), S(r.entry)), S("Документы"));
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S(r.entry)));
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(r.alias)) != nullptr; }, 10000));
+        TTfWndForm* ree = OpenTableFormWindow(QLatin1String(r.alias));
+        EXPECT_EQ(ree->parentWidget()->windowTitle(), S(r.entry));
+        QStringList stored;
+        {
+            std::unique_ptr<TQuery> q = OpenSQL(
+                QStringLiteral("TRAMIN"), QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE TYP_D = %1 ORDER BY NOM_D").arg(r.type));
+            for (; !q->Eof(); q->Next()) stored << q->Fields()[0].AsString().trimmed();
+        }
+        ASSERT_FALSE(stored.isEmpty());
+        // The register's rows, from the first by the keys.
+        QStringList shown;
+        TXTable& rows = *ree->Table();
+        QApplication::setActiveWindow(ree->window());
+        ree->Grid().setFocus();
+        QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i <= stored.size() && !rows.Eof(); ++i) {
+            if (!shown.contains(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed()))
+                shown << rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+            EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), r.type);
+            QTest::keyClick(&ree->Grid(), Qt::Key_Down);
+        }
+        shown.sort();
+        EXPECT_EQ(shown, stored);
+        s.Picture(QString::fromLatin1(r.alias).toLower(), ree->parentWidget());
+        ree->Close();
+    }
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The write-off acts in their register: the register keeps no period, so its caption is the
+// menu's; no settlements items are offered while no settlements control is installed; Ins
+// marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
+// for every operator.
+MONTH_STEP(TheActsMarkedInTheirRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString entry = S("Акты о списании основных средств");
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry);
+    for (QAction* a : ree->PopupMenu()->actions())
+        for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5", "Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
+            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_FALSE(a->isVisible()) << key;
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    ASSERT_NE(ree->InsList(), nullptr);
+    EXPECT_EQ(*ree->InsList(), QStringList{first});
+    // Ctrl+F9: the marks are the register's only colour, so the colour dialog opens at once.
+    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) {
+        QLineEdit* html = nullptr;
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (e->text().startsWith(u'#')) html = e;
+        ASSERT_NE(html, nullptr);
+        html->setFocus();
+        TypeInto(html, QStringLiteral("#008000"));
+        s.Picture(QStringLiteral("ree_aktsp_colour"), d);
+        QTest::keyClick(html, Qt::Key_Return);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return *dialog; }));
+    EXPECT_EQ(ree->InsList()->Color, QColor(0, 128, 0));
+    EXPECT_EQ(GetConfigDB()->GetText(QStringLiteral("cfg_inscolor"), 0).trimmed(), QStringLiteral("32768"));
+    s.Picture(QStringLiteral("ree_aktsp_marked"), ree->parentWidget());
+    ree->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 {
     const auto count = [](const QString& where) {

@@ -42,6 +42,8 @@
 #include "fixedassets/oc_register.h"
 #include "documents/ree_handlers.h"
 #include "documents/forms/ree_forms.h"
+#include "documents/forms/ree_colors.h"
+#include "documents/ree_window.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
@@ -134,6 +136,9 @@ void InstallProgramServices()
     InstallRegisterSetUp();
     DocPrintSteps().PrintForms = &PrintFromTableForm;
     InstallReeForms();
+    // The register window: its period, settlements items and colours.
+    InstallReeWindow();
+    InstallReeWindowForms();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
