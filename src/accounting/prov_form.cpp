@@ -49,17 +49,19 @@ TProvAvotRunner& AvotRunner()
     return runner;
 }
 
+}  // namespace
+
 // The mode setting of a type: cfg_avot followed by the type number, per operator.
-TDescript& AvotParam(qint32 type)
+TDescript& AvotModeParam(qint32 type)
 {
     static TDescript record(QStringLiteral("cfg_avot"), T(Txt::ModeCaption), ckInteger, true, QStringLiteral("16"));
     record.Name = QStringLiteral("cfg_avot") + QString::number(type);
     return record;
 }
 
-int ReadAvotSetting(qint32 type)
+int ReadAvotModeSetting(qint32 type)
 {
-    TDescript& d = AvotParam(type);
+    TDescript& d = AvotModeParam(type);
     // One record serves every type: its value is read afresh each time.
     d.Stamp = 0;
     int value = 16;
@@ -72,6 +74,8 @@ int ReadAvotSetting(qint32 type)
     }
     return value;
 }
+
+namespace {
 
 bool IsBlankValue(const TMValue& v)
 {
@@ -367,7 +371,7 @@ int FillProvFromDoc(TMasOb& doc, TGX_Class& op, const QString& formName, int fla
             currencyCode = op.DefCurrency;
             rateDate = op.Date;
         }
-        const int setting = ReadAvotSetting(type);
+        const int setting = ReadAvotModeSetting(type);
         TValKodInfo currencyInfo;
         bool foreign = false;
         const QString local = JournalText(TJournalParam::Rubli).trimmed();
@@ -410,7 +414,7 @@ int FillProvFromDoc(TMasOb& doc, TGX_Class& op, const QString& formName, int fla
             byCipher = choice.ByCipher;
             byCostItem = choice.ByCostItem;
             multiLine = choice.MultiLine;
-            if (TConfigDB* db = GetConfigDB()) db->WriteInt(AvotParam(type), choice.Setting());
+            if (TConfigDB* db = GetConfigDB()) db->WriteInt(AvotModeParam(type), choice.Setting());
         } else {
             byCipher = flags & amByCipher;
             byCostItem = flags & amByCostItem;

@@ -42,6 +42,12 @@ enum TAvotMode : int {
     amNewOperation = 32,  // flags only: the operation already holds another document's posting
 };
 
+// The advance-report mode setting of a document type (cfg_avot + type, per operator, default
+// 16), and its value read afresh.
+class TDescript;
+TDescript& AvotModeParam(qint32 type);
+int ReadAvotModeSetting(qint32 type);
+
 // A negative `flags` asks the user (the setting and the dialog).
 int FillProvFromDoc(TMasOb& doc, TGX_Class& op, const QString& formName, int flags, QString& code,
                     bool& writeDirectly, TWaitBox* wait, TMasOb& oper);
