@@ -307,6 +307,8 @@ public:
 
     bool HasKey() const { return !id_.isEmpty() && !nom_.isEmpty(); }
     const QString& IdField() const { return id_; }
+    // The operation number the register's record shows.
+    qint32 RecordNom() { return docs_.FieldByName(nom_).AsInteger(); }
     qint32 Id() { return places_.GetValue(QStringLiteral("DOC@ID"), TMValue(0)).AsInteger(); }
 
     // The operation number the register table holds for the document now (-1: the row is gone).
@@ -497,7 +499,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
             // 9.3 The document, its date.
             docPlaces.LoadFromDataSet(docTable);
             const auto next = [&] { ++markIndex; };
-            if (docPlaces.GetValue(QStringLiteral("DOC@NOM"), TMValue(0)).AsInteger() != 0) {
+            if (marker.RecordNom() != 0) {
                 next();
                 continue;
             }

@@ -1,0 +1,503 @@
+// Posting documents of a register on each server: one document by its typical operation into
+// the plain or the currency journal with its marks written in the operation's transaction, and
+// the batch over the filtered or the marked documents, each under its lock, each exactly once:
+// the date rules, a document posted meanwhile, a refused lock, Stop, a mark the table refuses
+// (neither operation nor mark stays), the remembered answers and their validity.
+
+#include "prov_form_fixture.h"
+
+#include "accounting/gx_journal.h"
+#include "accounting/lock_oper.h"
+#include "accounting/post_doc.h"
+#include "accounting/prov_form.h"
+#include "config/config_base.h"
+#include "fixedassets/default_forms.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/standard_register.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+// Refuses the lock of the document with the identifier, grants the others.
+class RefusingLocks final : public TLockService {
+public:
+    explicit RefusingLocks(qint32 id) : id_(id) {}
+    bool Lock(TLockOper& oper) override
+    {
+        TMasOb* places = oper.LockPlaces();
+        const bool refused = places && places->GetValue(QStringLiteral("DOC@ID"), TMValue(0)).AsInteger() == id_;
+        if (!refused) taken << oper.Code;
+        return !refused;
+    }
+    void Unlock(TLockOper&, int state, const QString&) override { states << state; }
+    QStringList taken;
+    QList<int> states;
+
+private:
+    qint32 id_;
+};
+
+class PostDoc : public ProvFormTest {
+protected:
+    void SetUp() override
+    {
+        ProvFormTest::SetUp();
+        TTblInfo types;
+        types.Alias = types.PhysicalName = QStringLiteral("SPR_DOK");
+        types.Database = QStringLiteral("TRAMIN");
+        types.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(types, "TIP", 0, 0, 0, {}, 11);
+        for (const char* name : {"NAME_D", "NAME_R", "FORMAT", "AUTO_G_X", "N_XOZ", "AUTO_OPL"}) AddField(types, name, 1, 20);
+        AddField(types, "WHERE_OPL", 0, 0, 0, {}, 11);
+        const QVariant none;
+        MakeTable(types, {{9, "Счет", "DOCS_TF", none, none, none, none, 0}, {10, "Акт", "DOCS_TF", none, none, "  12", none, 0}});
+
+        // The journal's fields name the places of a posting line.
+        TTblInfo gx;
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+        for (const auto& [alias, place] : std::vector<std::pair<const char*, const char*>>{
+                 {"V_DBT", "DOC@V_DBT"}, {"C_KRT", "DOC@C_KRT"}, {"S_SUM", "SUM@SUM_DN"}, {"NAME", "COMM@COMM1"}})
+            gx.FindField(QLatin1String(alias))->ElementName = QLatin1String(place);
+        GetTblMan()->SaveTblInfo(gx, false);
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gxInfo);
+
+        // The register's table.
+        TTblInfo docs;
+        docs.Alias = QStringLiteral("DOCS");
+        docs.PhysicalName = QStringLiteral("T_DOC");
+        docs.Database = QStringLiteral("TRAMIN");
+        docs.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(docs, "ID", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@ID");
+        AddField(docs, "TYP_D", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@TYP_D");
+        AddField(docs, "NOM_D", 1, 10)->ElementName = QStringLiteral("DOC@NOM_D");
+        AddField(docs, "DATA_D", 2)->ElementName = QStringLiteral("DOC@DATA_D");
+        AddField(docs, "NOM", 0, 0, 0, {}, 11);
+        AddField(docs, "NOM_PROV", 0, 0, 0, {}, 11);
+        AddField(docs, "V_DBT", 1, 8)->ElementName = QStringLiteral("DOC@V_DBT");
+        AddField(docs, "C_KRT", 1, 8)->ElementName = QStringLiteral("DOC@C_KRT");
+        AddField(docs, "SUM_DN", 0, 15, 2)->ElementName = QStringLiteral("SUM@SUM_DN");
+        AddField(docs, "VALCOD", 1, 3);
+        TTblIndex* pk = docs.Indexes.Add();
+        pk->Name = QStringLiteral("DOC_PK");
+        pk->Key = QStringLiteral("ID");
+        pk->Primary = pk->Unique = true;
+        // ID, TYP_D, NOM_D, DATA_D, NOM, NOM_PROV, V_DBT, C_KRT, SUM_DN, VALCOD
+        MakeTable(docs, {{1, 9, "D1", QDate(2024, 3, 5), 0, 0, "20", "51", 100.0, none},
+                         {2, 9, "D2", QDate(2024, 3, 6), 0, 0, "20", "51", 200.0, none},
+                         {3, 9, "D3", QDate(2024, 3, 7), 0, 0, "20", "51", 300.0, none},
+                         {4, 9, "D4", QDate(2024, 3, 8), 5, 0, "20", "51", 400.0, none}});
+
+        // The installation's common places.
+        WriteDefaultPlaces(QStringLiteral("MASOB.DAT"), {});
+        bases_ = std::make_unique<TMBases>(QStringLiteral("MASOB.DAT"));
+        previousBases_ = SetMBases(bases_.get());
+        DropStandardRegister();
+        // The journal's table forms with their screen forms.
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(QStringLiteral("TFMAN.DAT")));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        GetTfMan()->ListLoaded = false;
+        SaveForm("G_X", "GX_FORM");
+        SaveForm("G_X_V", "GXV_FORM");
+
+        previousShow = GxJournalServices().ShowPostingForm;
+        GxJournalServices().ShowPostingForm = [this](TGX_Class& op, const QString& form, bool, bool) {
+            shownForms << form;
+            if (!writeInForm) return;
+            // The user fills a blank debit in the form.
+            TXTable& lines = *op.LinesTable;
+            if (lines.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed().isEmpty()) {
+                lines.Edit();
+                SetFieldValue(lines.FieldByAlias(QStringLiteral("V_DBT")), TMValue(QStringLiteral("26")), true);
+                lines.Post();
+            }
+            TXTable& anal = op.GetTable(true);
+            if (!anal.Active()) anal.Open();
+            op.Lines = op.LinesTable.get();
+            op.DbtAnalit = op.KrtAnalit = &anal;
+            op.ValidateAndWrite(nullptr, true);
+        };
+        previousRunner = SetProvDoksRunner([this](TProvDoksChoice& c) {
+            given = c;
+            if (answer) answer(c);
+            return !cancelDialog;
+        });
+        previousChoose = SetChooseOperRunner({});
+    }
+    void TearDown() override
+    {
+        SetChooseOperRunner(std::move(previousChoose));
+        SetProvDoksRunner(std::move(previousRunner));
+        GxJournalServices().ShowPostingForm = previousShow;
+        register_.reset();
+        SetMBases(previousBases_);
+        DropStandardRegister();
+        bases_.reset();
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        ProvFormTest::TearDown();
+    }
+    void SaveForm(const char* alias, const char* form)
+    {
+        TTfInfo info;
+        if (GetTfMan()->FindItem(QLatin1String(alias))) {
+            GetTfMan()->LoadInfo(QLatin1String(alias), info, false);
+            info.ScrForm = QLatin1String(form);
+            GetTfMan()->SaveInfo(info, false);
+            return;
+        }
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = QLatin1String(alias);
+        info.TblAlias = QStringLiteral("G_X");
+        info.ScrForm = QLatin1String(form);
+        GetTfMan()->SaveInfo(info, true);
+    }
+    TXTable& Register()
+    {
+        register_ = std::make_unique<TXTable>();
+        register_->LoadTblAlias(QStringLiteral("DOCS"));
+        register_->Open();
+        return *register_;
+    }
+    // Each document: its number, operation number and whether the journal holds exactly one
+    // operation of that number for it.
+    QStringList Documents()
+    {
+        QStringList rows;
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{QStringLiteral("SELECT NOM_D, NOM, NOM_PROV FROM T_DOC ORDER BY ID")};
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const qint64 nom = q.Fields()[1].AsInteger();
+            const qint64 prov = q.Fields()[2].AsInteger();
+            QString row = q.Fields()[0].AsString().trimmed() + u':' + QString::number(nom);
+            if (nom > 0 && prov > 0)
+                row += QStringLiteral("/lines=") +
+                       QString::number(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1 AND F_PROV=%2").arg(nom).arg(prov)));
+            rows << row;
+        }
+        q.Close();
+        return rows;
+    }
+    qint64 Operations() { return Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")); }
+    // The row of a remembered answer: its value and validity.
+    QString Remembered(const QString& code)
+    {
+        TQuery q;
+        q.DatabaseName = cfgDatabase();
+        q.SQL = QStringList{QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END FROM X_VALUE WHERE XAR_OBOZ=:c")};
+        q.ParamByName(QStringLiteral("c")).SetAsString(code);
+        q.Open();
+        QString row;
+        if (!q.IsEmpty())
+            row = q.Fields()[0].AsString().trimmed() + u'|' + ToQDate(q.Fields()[1].AsDateTime()).toString(Qt::ISODate) + u'|' +
+                  ToQDate(q.Fields()[2].AsDateTime()).toString(Qt::ISODate);
+        q.Close();
+        return row;
+    }
+    QString cfgDatabase() const { return cfg->ValueDatabase; }
+    void Quiet()
+    {
+        answer = [](TProvDoksChoice& c) { c.ShowForm = false; };
+    }
+
+    std::unique_ptr<TXTable> register_;
+    std::unique_ptr<TMBases> bases_;
+    TMBases* previousBases_ = nullptr;
+    QStringList shownForms;
+    bool writeInForm = true;
+    bool cancelDialog = false;
+    TProvDoksChoice given;
+    std::function<void(TProvDoksChoice&)> answer;
+    std::function<void(TGX_Class&, const QString&, bool, bool)> previousShow;
+    TProvDoksRunner previousRunner;
+    TChooseOperRunner previousChoose;
+};
+
+TEST_P(PostDoc, TheFilteredDocumentsArePostedOnceEachWithTheirMarks)
+{
+    ScriptedPrompts prompts;
+    Quiet();
+    TXTable& docs = Register();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_TRUE(shownForms.isEmpty());
+    // The one posted before keeps its number; each other has one operation and its line.
+    const QStringList rows = Documents();
+    ASSERT_EQ(rows.size(), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(rows[i].endsWith(QStringLiteral("/lines=1"))) << rows[i].toStdString();
+    EXPECT_EQ(rows[3], QStringLiteral("D4:5"));
+    EXPECT_EQ(Operations(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE S_SUM=200 AND V_DBT='20' AND C_KRT='51'")), 1);
+    // The register's records show the marks without being read again by the caller.
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(2)));
+    EXPECT_NE(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
+    // The answers are remembered per type for all dates; the dialog was given the defaults.
+    EXPECT_TRUE(given.Code.isEmpty());
+    EXPECT_FALSE(given.AdvanceReport);
+    EXPECT_EQ(Remembered(QStringLiteral("cfg_form9")), QStringLiteral("0|1900-01-01|2095-12-07"));
+    EXPECT_EQ(Remembered(QStringLiteral("cfg_vals9")), QStringLiteral("0|1900-01-01|2095-12-07"));
+    // A document that is no advance report never reaches the advance-report path.
+    for (const QString& t : prompts.Texts()) EXPECT_FALSE(t.contains(QStringLiteral("авансовый"))) << t.toStdString();
+
+    // A second batch finds nothing left to post.
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_EQ(Operations(), 3);
+    EXPECT_EQ(Documents(), rows);
+}
+
+TEST_P(PostDoc, MarkedModePostsTheMarksAndPassesOverKeysGone)
+{
+    ScriptedPrompts prompts;
+    Quiet();
+    TXTable& docs = Register();
+    QStringList marks{QStringLiteral("99"), QStringLiteral("2"), QStringLiteral("4")};
+    PostDocsBatch(gxInfo, docs, &marks, QStringLiteral("ID"));
+    // The posted mark goes; the key that is gone and the one posted before stay.
+    EXPECT_EQ(marks, (QStringList{QStringLiteral("99"), QStringLiteral("4")}));
+    const QStringList rows = Documents();
+    EXPECT_EQ(rows[0], QStringLiteral("D1:0"));
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral("/lines=1")));
+    EXPECT_EQ(rows[2], QStringLiteral("D3:0"));
+    EXPECT_EQ(Operations(), 1);
+}
+
+TEST_P(PostDoc, ADocumentPostedMeanwhileOrLockedElsewhereIsLeftAsItIs)
+{
+    ScriptedPrompts prompts;
+    Quiet();
+    TXTable& docs = Register();
+    // Another operator posts D1 after the register was read; D3's lock is held elsewhere.
+    db->Execute(QStringLiteral("UPDATE T_DOC SET NOM=77 WHERE ID=1"));
+    RefusingLocks locks(3);
+    TLockService* previous = SetLockService(&locks);
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    SetLockService(previous);
+    const QStringList rows = Documents();
+    EXPECT_EQ(rows[0], QStringLiteral("D1:77"));
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral("/lines=1")));
+    EXPECT_EQ(rows[2], QStringLiteral("D3:0"));
+    EXPECT_EQ(Operations(), 1);
+    // A refused lock is no failure: nobody is asked whether to go on.
+    for (const QString& t : prompts.Texts()) EXPECT_FALSE(t.contains(T(PostDocText::GoOn)));
+    EXPECT_EQ(locks.taken, (QStringList{QStringLiteral("PROV_DOK"), QStringLiteral("PROV_DOK")}));
+}
+
+TEST_P(PostDoc, AMarkTheTableRefusesLeavesNeitherOperationNorMarkAndEndsTheBatch)
+{
+    // The table refuses any change of D2.
+    if (IsFirebird(GetParam())) {
+        db->Execute(QStringLiteral("CREATE EXCEPTION E_DOC_REFUSED 'D2 refused'"));
+        db->Execute(QStringLiteral("CREATE TRIGGER T_DOC_BU FOR T_DOC BEFORE UPDATE AS BEGIN "
+                                   "IF (NEW.NOM_D = 'D2') THEN EXCEPTION E_DOC_REFUSED; END"));
+    } else {
+        db->Execute(QStringLiteral("CREATE TRIGGER T_DOC_BU BEFORE UPDATE ON T_DOC WHEN NEW.NOM_D = 'D2' "
+                                   "BEGIN SELECT RAISE(ABORT, 'D2 refused'); END"));
+    }
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, T(PostDocText::MarkFailed));
+    Quiet();
+    TXTable& docs = Register();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    const QStringList rows = Documents();
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("/lines=1")));
+    // D2: no operation, no mark; the batch stopped before D3.
+    EXPECT_EQ(rows[1], QStringLiteral("D2:0"));
+    EXPECT_EQ(rows[2], QStringLiteral("D3:0"));
+    EXPECT_EQ(Operations(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS")), 1);
+}
+
+TEST_P(PostDoc, TheDateRulesAndStop)
+{
+    db->Execute(QStringLiteral("UPDATE T_DOC SET DATA_D='2024-02-20' WHERE ID=1"));
+    db->Execute(QStringLiteral("UPDATE T_DOC SET DATA_D='2024-04-02' WHERE ID=2"));
+    ScriptedPrompts prompts;
+    answer = [](TProvDoksChoice& c) {
+        c.ShowForm = false;
+        c.BeforeRule = 0;  // skipped
+        c.AfterRule = 1;   // the period's last day
+    };
+    TXTable& docs = Register();
+    // Stop pressed while D3 is being posted and confirmed: nothing after it.
+    prompts.Answer(mrYes, T(PostDocText::StopAsk));
+    prompts.onProcessMessages = [&prompts] {
+        if ((prompts.wait.caption + prompts.wait.detail).contains(QStringLiteral("D3")) && prompts.wait.stop) {
+            auto stop = prompts.wait.stop;
+            prompts.wait.stop = {};
+            stop();
+        }
+    };
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    prompts.onProcessMessages = {};
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.wait.captions.join(u'|').toStdString();
+    const QStringList rows = Documents();
+    EXPECT_EQ(rows[0], QStringLiteral("D1:0"));
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral("/lines=1")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE S_SUM=200 AND DATA_D='2024-03-31'")), 1);
+    // The document keeps its own date.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_DOC WHERE ID=2 AND DATA_D='2024-04-02'")), 1);
+    // Stopped before D3's operation was written.
+    EXPECT_EQ(rows[2], QStringLiteral("D3:0"));
+    EXPECT_EQ(Operations(), 1);
+}
+
+TEST_P(PostDoc, ACancelledFormAsksWhetherToGoOn)
+{
+    ScriptedPrompts prompts;
+    writeInForm = false;
+    prompts.Answer(mrNo, T(PostDocText::GoOn));
+    TXTable& docs = Register();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(shownForms, QStringList{QStringLiteral("GX_FORM")});
+    EXPECT_EQ(Operations(), 0);
+    EXPECT_EQ(Remembered(QStringLiteral("cfg_form9")), QStringLiteral("1|1900-01-01|2095-12-07"));
+}
+
+TEST_P(PostDoc, NothingIsPostedForBadInput)
+{
+    ScriptedPrompts prompts;
+    Quiet();
+    TXTable& docs = Register();
+    // Type 0.
+    db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=0"));
+    docs.Close();
+    docs.Open();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_EQ(given.DocType, 0);
+    db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=9"));
+    docs.Close();
+    docs.Open();
+    // The journal on another database than the register.
+    TTblInfo elsewhere;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), elsewhere);
+    elsewhere.Database = QStringLiteral("ELSEWHERE");
+    prompts.Answer(mrOk, T(PostDocText::OtherDatabase));
+    PostDocsBatch(elsewhere, docs, nullptr, QString());
+    // The journal's table form without a screen form.
+    SaveForm("G_X", "");
+    prompts.Answer(mrOk, QStringLiteral("Не задана экранная форма в описании табличной формы G_X"));
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    // The dialog cancelled.
+    SaveForm("G_X", "GX_FORM");
+    cancelDialog = true;
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Operations(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_DOC WHERE NOM<>0")), 1);
+}
+
+TEST_P(PostDoc, ATypeWithItsOwnOperationShowsItAndKeepsTheSettingUnwritten)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=10"));
+    cancelDialog = true;
+    TXTable& docs = Register();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_EQ(given.Code.trimmed(), QStringLiteral("12"));
+    EXPECT_TRUE(given.CodeFixed);
+    EXPECT_TRUE(Remembered(QStringLiteral("cfg_oper10")).isEmpty());
+}
+
+TEST_P(PostDoc, OneDocumentGoesToThePlainOrTheCurrencyJournalWithItsMarks)
+{
+    ScriptedPrompts prompts;
+    struct Case {
+        const char* currency;
+        quint8 flags;
+        const char* form;
+    };
+    for (const Case& c : {Case{"", 0, "GX_FORM"}, Case{"643", 0, "GX_FORM"}, Case{"", pdCurrency, "GXV_FORM"},
+                          Case{"840", 0, "GXV_FORM"}}) {
+        shownForms.clear();
+        TXTable& docs = Register();
+        ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
+        TMasOb doc;
+        doc.BuildAndLoad(docs.TblInfo(), &docs);
+        doc.AddMesto(MakePlace(QStringLiteral("VAL"), QStringLiteral("VALCOD"), TMValue(QString::fromLatin1(c.currency))));
+        // The debit blank: the posting's is taken.
+        doc.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(QString()));
+        doc.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(QStringLiteral("51")));
+        qint32 marked = -1;
+        QString code;
+        writeInForm = false;
+        const qint32 nom = PostDocByOper(gxInfo, nullptr, &code, c.flags, &doc, QStringLiteral("Проводка"),
+                                         [&marked](TGX_Class&, qint32 n, qint32) { marked = n; });
+        EXPECT_EQ(shownForms, QStringList{QString::fromLatin1(c.form)}) << c.currency;
+        // Cancelled in the form: nothing written, nothing marked.
+        EXPECT_EQ(nom, 0);
+        EXPECT_EQ(marked, -1);
+    }
+    // Written in the form: the mark runs with the number written, the blank debit place takes
+    // the posting's and the document's NOM_PROV place the posting's line.
+    writeInForm = true;
+    TXTable& docs = Register();
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
+    TMasOb doc;
+    doc.BuildAndLoad(docs.TblInfo(), &docs);
+    doc.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(QString()));
+    qint32 marked = -1;
+    QString code;
+    const qint32 nom = PostDocByOper(gxInfo, nullptr, &code, 0, &doc, QStringLiteral("Проводка"),
+                                     [&marked](TGX_Class&, qint32 n, qint32) { marked = n; });
+    EXPECT_NE(nom, 0);
+    EXPECT_EQ(marked, nom);
+    bool lineTaken = false;
+    doc.First(QString());
+    while (TMesto* m = doc.Next(QString()))
+        if (m->FieldName == u"NOM_PROV") lineTaken = m->Value.AsInteger() != 0;
+    EXPECT_TRUE(lineTaken);
+    EXPECT_EQ(doc.GetValue(QStringLiteral("DOC@V_DBT"), TMValue(QString())).AsString().trimmed(), QStringLiteral("26"));
+    EXPECT_EQ(doc.GetValue(QStringLiteral("DOC@C_KRT"), TMValue(QString())).AsString().trimmed(), QStringLiteral("51"));
+    // A mark that raises rolls the operation back.
+    const qint64 before = Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX"));
+    EXPECT_EQ(PostDocByOper(gxInfo, nullptr, &code, 0, &doc, QStringLiteral("Проводка"),
+                            [](TGX_Class&, qint32, qint32) { throw Exception(QStringLiteral("refused")); }),
+              0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), before);
+}
+
+TEST_P(PostDoc, TheCurrencyJournalWithoutAScreenFormPostsNothing)
+{
+    ScriptedPrompts prompts;
+    SaveForm("G_X_V", "");
+    prompts.Answer(mrOk, QStringLiteral("Не задана экранная форма в описании табличной формы G_X_V"));
+    QString code;
+    EXPECT_EQ(PostDocByOper(gxInfo, nullptr, &code, pdCurrency, nullptr, QStringLiteral("Проводка")), 0);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(shownForms.isEmpty());
+}
+
+TEST(ChooseOperForDoc, NothingToChooseCancelledOrChosen)
+{
+    EXPECT_EQ(ChooseOperForDoc(QStringLiteral("Проводка"), nullptr, nullptr), 7);
+    QString code = QStringLiteral("1");
+    TChooseOperRunner previous = SetChooseOperRunner([](const QString& description, QString& c) {
+        EXPECT_TRUE(description.startsWith(QStringLiteral("Проводка может быть осуществлена\n")));
+        EXPECT_TRUE(description.endsWith(QStringLiteral("справочнике \"Операции и проводки\"")));
+        if (c == u"1") return false;
+        c = QStringLiteral("  12");
+        return true;
+    });
+    EXPECT_EQ(ChooseOperForDoc(QStringLiteral("Проводка"), &code, nullptr), 2);
+    EXPECT_EQ(code, QStringLiteral("1"));
+    code = QStringLiteral("2");
+    EXPECT_EQ(ChooseOperForDoc(QStringLiteral("Проводка"), &code, nullptr), 1);
+    EXPECT_EQ(code, QStringLiteral("  12"));
+    SetChooseOperRunner(std::move(previous));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PostDoc, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
