@@ -397,6 +397,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
         TReeInfo info;
         qint32 typeCode = type;
         if (!GetReeInfo(typeCode, 0, info)) return;
+        op.ReeInfo = info;
         if (docTable->TblInfo().Database.compare(journal.Database, Qt::CaseInsensitive) != 0) {
             ErrorBox(T(PostDocText::Caption), T(PostDocText::OtherDatabase));
             return;
@@ -570,7 +571,16 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
             }
             op.OnWritten = {};
             first = false;
-            if (!markError.isEmpty() && written == 0) {
+            if (!markError.isEmpty() && written == 0 && marker.StoredNom() != 0) {
+                // Another operator posted it while this operation was written: the write went
+                // back, and the document stays as the other left it.
+                lock.Unlock(1, QString());
+                try {
+                    if (!docTable->FUseTempCargo) docTable->RefreshRecord();
+                } catch (const std::exception&) {
+                }
+                next();
+            } else if (!markError.isEmpty() && written == 0) {
                 wait.PopAll();
                 WarningBox(T(PostDocText::Caption), T(PostDocText::MarkFailed) + markError);
                 lock.Unlock(0, QString());

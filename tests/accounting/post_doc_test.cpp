@@ -56,7 +56,9 @@ protected:
         for (const char* name : {"NAME_D", "NAME_R", "FORMAT", "AUTO_G_X", "N_XOZ", "AUTO_OPL"}) AddField(types, name, 1, 20);
         AddField(types, "WHERE_OPL", 0, 0, 0, {}, 11);
         const QVariant none;
-        MakeTable(types, {{9, "Счет", "DOCS_TF", none, none, none, none, 0}, {10, "Акт", "DOCS_TF", none, none, "  12", none, 0}});
+        MakeTable(types, {{9, "Счет", "DOCS_TF", none, none, none, none, 0},
+                          {10, "Акт", "DOCS_TF", none, none, "  12", none, 0},
+                          {11, "Авансовый отчет", "DOCS_TF", "AVOT_M", none, none, none, 0}});
 
         // The journal's fields name the places of a posting line.
         TTblInfo gx;
@@ -252,6 +254,47 @@ TEST_P(PostDoc, TheFilteredDocumentsArePostedOnceEachWithTheirMarks)
     PostDocsBatch(gxInfo, docs, nullptr, QString());
     EXPECT_EQ(Operations(), 3);
     EXPECT_EQ(Documents(), rows);
+}
+
+TEST_P(PostDoc, AnAdvanceReportPostedByLinesGoesThroughItsReportLines)
+{
+    TTblInfo avot;
+    avot.Alias = avot.PhysicalName = QStringLiteral("AVOT_M");
+    avot.Database = QStringLiteral("TRAMIN");
+    avot.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(avot, "NAME_D", 1, 10);
+    AddField(avot, "V_DBT", 1, 8);
+    AddField(avot, "SUM_D", 0, 15, 2);
+    AddField(avot, "DATA_D", 2);
+    AddField(avot, "TYP_D", 0, 0, 0, {}, 11);
+    AddField(avot, "N_DOK", 1, 10);
+    AddField(avot, "NAME", 1, 40);
+    AddField(avot, "COD1", 0, 0, 0, {}, 11);
+    AddField(avot, "N_DOG_M", 1, 10);
+    AddField(avot, "ID_D", 0, 0, 0, {}, 11);
+    AddField(avot, "TIP_D", 0, 0, 0, {}, 11);
+    AddField(avot, "N_PP", 0, 0, 0, {}, 11);
+    AddField(avot, "SHZ", 1, 8);
+    AddField(avot, "S_S", 1, 8);
+    const QVariant none;
+    MakeTable(avot, {{"D1", "20", 100.0, none, none, none, "Бумага", 0, none, 1, 11, 1, none, none},
+                     {"D1", "26", 30.0, none, none, none, "Такси", 0, none, 1, 11, 2, none, none}});
+    db->Execute(QStringLiteral("INSERT INTO T_PLAN (CH) VALUES ('26')"));
+    db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=11"));
+    ScriptedPrompts prompts;
+    answer = [](TProvDoksChoice& c) {
+        c.ShowForm = false;
+        EXPECT_TRUE(c.AdvanceReport);
+        EXPECT_EQ(c.AvotMode, 16);  // by lines, one multi-line operation
+    };
+    TXTable& docs = Register();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    // D1 by its report lines, the others (no report lines) the ordinary way.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=(SELECT NOM FROM T_DOC WHERE ID=1)")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE V_DBT='26' AND S_SUM=30")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE S_SUM=200")), 1);
+    EXPECT_EQ(Operations(), 3);
+    EXPECT_EQ(Remembered(QStringLiteral("cfg_avot11")), QStringLiteral("16|1900-01-01|2095-12-07"));
 }
 
 TEST_P(PostDoc, MarkedModePostsTheMarksAndPassesOverKeysGone)
