@@ -549,6 +549,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
                     marker.Write(nom, nomProv, oper);
                 } catch (const std::exception& e) {
                     markError = ExceptionText(e);
+                    RefuseFormAfterDirectWrite(op);
                     // Not a database error: the write gives up at once, without retrying.
                     throw Exception(markError);
                 }

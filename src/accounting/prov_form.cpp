@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+#include <set>
+
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -147,10 +149,22 @@ QString PostingFormName(bool currency)
     return name;
 }
 
+namespace {
+std::set<const TGX_Class*>& RefusedDirectWrites()
+{
+    static std::set<const TGX_Class*> refused;
+    return refused;
+}
+}  // namespace
+
+void RefuseFormAfterDirectWrite(const TGX_Class& op) { RefusedDirectWrites().insert(&op); }
+
 qint32 OpenProvForm(TGX_Class& op, TWaitBox* wait, const QString& code, int extra, bool attachHandlers,
                     bool writeDirectly, const QString& formName, TMasOb& places, const QString& errorCaption)
 {
     Q_UNUSED(extra);
+    // A refusal of an earlier write of the object is no longer news.
+    RefusedDirectWrites().erase(&op);
     auto* lines = dynamic_cast<TXTable*>(places.DataSet);
     if (!lines) return 0;
     if (!code.trimmed().isEmpty()) {
@@ -182,6 +196,8 @@ qint32 OpenProvForm(TGX_Class& op, TWaitBox* wait, const QString& code, int extr
             op.DbtAnalit = op.KrtAnalit = &analytics;
             if (op.AnalitPending) op.SetupAnalitFromLine(*lines);
             if (op.ValidateAndWrite(wait, true) == 1) return op.Nom;
+            // The caller's marks refused the write: the caller tells why, no form follows.
+            if (RefusedDirectWrites().erase(&op) > 0) return 0;
         }
     }
     if (wait) wait->SetText(T(Txt::OpeningForm));

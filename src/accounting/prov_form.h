@@ -22,6 +22,10 @@ struct TValKodInfo;
 qint32 OpenProvForm(TGX_Class& op, TWaitBox* wait, const QString& code, int extra, bool attachHandlers,
                     bool writeDirectly, const QString& formName, TMasOb& places, const QString& errorCaption);
 
+// Called by a caller's mark step (TGX_Class::OnWritten) that refuses the write: after such a
+// direct write OpenProvForm returns 0 instead of offering the form.
+void RefuseFormAfterDirectWrite(const TGX_Class& op);
+
 // Results of FillProvFromDoc.
 enum TAvotResult : int {
     avNotHandled = 0,  // the caller posts the document the ordinary way

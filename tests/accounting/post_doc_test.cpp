@@ -353,6 +353,8 @@ TEST_P(PostDoc, AMarkTheTableRefusesLeavesNeitherOperationNorMarkAndEndsTheBatch
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
     const QStringList rows = Documents();
     EXPECT_TRUE(rows[0].endsWith(QStringLiteral("/lines=1")));
+    // No posting form is offered after the quiet write the mark refused.
+    EXPECT_TRUE(shownForms.isEmpty());
     // D2: no operation, no mark; the batch stopped before D3.
     EXPECT_EQ(rows[1], QStringLiteral("D2:0"));
     EXPECT_EQ(rows[2], QStringLiteral("D3:0"));
