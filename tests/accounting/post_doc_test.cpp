@@ -18,6 +18,16 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 
+#include "commondb/free_values.h"
+#include "config/dat_path.h"
+#include "platform/os/ini_file.h"
+#include "support/temp_folder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,16 +106,16 @@ protected:
                          {4, 9, "D4", QDate(2024, 3, 8), 5, 0, "20", "51", 400.0, none}});
 
         // The installation's common places.
-        WriteDefaultPlaces(QStringLiteral("MASOB.DAT"), {});
-        bases_ = std::make_unique<TMBases>(QStringLiteral("MASOB.DAT"));
+        WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
+        bases_ = std::make_unique<TMBases>(dir.File(QStringLiteral("MASOB.DAT")));
         previousBases_ = SetMBases(bases_.get());
         DropStandardRegister();
         // The journal's table forms with their screen forms.
         TConfigBase store;
-        ASSERT_TRUE(store.Create(QStringLiteral("TFMAN.DAT")));
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
         store.SetSign(2, QStringLiteral("TF"));
         store.Close();
-        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
         GetTfMan()->ListLoaded = false;
         SaveForm("G_X", "GX_FORM");
         SaveForm("G_X_V", "GXV_FORM");
@@ -144,6 +154,7 @@ protected:
         DropStandardRegister();
         bases_.reset();
         GetTfMan()->GetList().Clear();
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
         GetTfMan()->ListLoaded = false;
         ProvFormTest::TearDown();
     }
@@ -543,6 +554,124 @@ TEST(ChooseOperForDoc, NothingToChooseCancelledOrChosen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PostDoc, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
+
+// Run only as a child of the test below: one operator's batch over every document.
+TEST(PostDocChild, DISABLED_PostTheBatch)
+{
+    const QString file = qEnvironmentVariable("TRAMIN_PD_DB");
+    const QString driver = qEnvironmentVariable("TRAMIN_PD_DRIVER");
+    ASSERT_FALSE(file.isEmpty());
+    TempFolder dir;
+    SetStartDirectory(dir.Path());
+    ClearDatPathList();
+    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
+        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_PD_WS"));
+    GetComputerNumber(true);
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    if (driver.startsWith(QStringLiteral("Firebird"))) {
+        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
+        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
+        ASSERT_TRUE(!onServer || server);
+        db.DriverName = QStringLiteral("INTRBASE");
+        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
+                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
+    } else {
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
+                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
+    }
+    db.Open();
+    FakeTblServices services;
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_PD_TBLMAN"));
+    TestUser user;
+    ScriptedPrompts prompts;  // a message shown to either operator fails it
+    TConfigDB cfg;
+    TConfigDB* previous = SetConfigDB(&cfg);
+    ASSERT_TRUE(cfg.Load(false)) << cfg.LoadErrorText().toStdString();
+    GetTfMan()->StoreName = qEnvironmentVariable("TRAMIN_PD_TFMAN");
+    GetTfMan()->ListLoaded = false;
+    TMBases bases(qEnvironmentVariable("TRAMIN_PD_MASOB"));
+    TMBases* previousBases = SetMBases(&bases);
+    DropStandardRegister();
+    TProvDoksRunner previousRunner = SetProvDoksRunner([](TProvDoksChoice& c) {
+        c.ShowForm = false;
+        return true;
+    });
+    {
+        TFakedPeriod period(0, QStringLiteral("202403"));
+        TTblInfo gx;
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+        TXTable docs;
+        docs.LoadTblAlias(QStringLiteral("DOCS"));
+        docs.Open();
+        PostDocsBatch(gx, docs, nullptr, QString());
+        docs.Close();
+    }
+    SetProvDoksRunner(std::move(previousRunner));
+    SetMBases(previousBases);
+    DropStandardRegister();
+    GetTfMan()->GetList().Clear();
+    GetTfMan()->ListLoaded = false;
+    SetConfigDB(previous);
+    GetTblMan()->CloseLookupTables(true);
+}
+
+namespace {
+
+class PostDocTwoOperators : public ServerSkipping<PostDoc> {};
+
+// Two operators post the same 50 documents at once: every document has exactly one operation
+// and its mark, and neither operator is shown anything.
+TEST_P(PostDocTwoOperators, EveryDocumentIsPostedExactlyOnce)
+{
+    constexpr int kDocuments = 50;
+    db->Execute(QStringLiteral("DELETE FROM T_DOC"));
+    const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-03-12'") : QStringLiteral("'2024-03-12'");
+    for (int i = 1; i <= kDocuments; ++i)
+        db->Execute(QStringLiteral("INSERT INTO T_DOC (ID, TYP_D, NOM_D, DATA_D, NOM, NOM_PROV, V_DBT, C_KRT, SUM_DN) "
+                                   "VALUES (%1, 9, 'N%1', %2, 0, 0, '20', '51', %3)")
+                        .arg(i)
+                        .arg(day)
+                        .arg(10 * i));
+    EnsureGxNoms(gxInfo);
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int ws = 1; ws <= 2; ++ws) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_PD_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_PD_DRIVER"), TestDriverName(GetParam()));
+        env.insert(QStringLiteral("TRAMIN_PD_WS"), QString::number(ws));
+        env.insert(QStringLiteral("TRAMIN_PD_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
+        env.insert(QStringLiteral("TRAMIN_PD_TFMAN"), dir.File(QStringLiteral("TFMAN.DAT")));
+        env.insert(QStringLiteral("TRAMIN_PD_MASOB"), dir.File(QStringLiteral("MASOB.DAT")));
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=PostDocChild.DISABLED_PostTheBatch"), QStringLiteral("--gtest_also_run_disabled_tests")});
+        children.push_back(std::move(child));
+    }
+    for (auto& child : children) {
+        EXPECT_TRUE(child->waitForFinished(500000));
+        const QString out = QString::fromLocal8Bit(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_DOC WHERE NOM=0 OR NOM IS NULL")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), kDocuments);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")), kDocuments);
+    printf("posted by the first operator %lld, by the second %lld\n",
+           Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV>10000000 AND F_PROV<20000000")),
+           Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV>20000000 AND F_PROV<30000000")));
+    // Each document's mark names its own operation's line.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_DOC d WHERE NOT EXISTS (SELECT 1 FROM T_GX g WHERE "
+                                    "g.F_PROV=d.NOM_PROV AND g.NOM=d.NOM AND g.NOM_D=d.NOM_D AND g.S_SUM=d.SUM_DN)")),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PostDocTwoOperators, ::testing::Values(TestDriver::Sqlite, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace
