@@ -182,12 +182,12 @@ int ChooseOperForDoc(const QString& title, QString* code, TWaitBox* wait)
         const bool visible = IsWaitWindowVisible();
         if (visible) HideWaitWindow();
         QString chosen = *code;
-        const bool ok = !ChooseRunner() || ChooseRunner()(ChooseOperDescription(title), chosen);
+        const bool ok = !ChooseRunner() || ChooseRunner()(title, ChooseOperDescription(title), chosen);
         if (!ok) {
             if (visible) ShowWaitWindow(true);
             return 2;
         }
-        if (wait || visible) ShowWaitWindow(true);
+        if (wait) ShowWaitWindow(true);
         else GetPrompts().ProcessMessages();
         *code = chosen;
         return 1;

@@ -38,9 +38,9 @@ qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, qui
 // 7 when there is no code to choose (null), 1 confirmed (the code set to the choice), 2
 // cancelled or failed.
 int ChooseOperForDoc(const QString& title, QString* code, TWaitBox* wait);
-// The dialog of ChooseOperForDoc: the description, the code in and out; true on OK. Without a
-// window installed the code stands as given.
-using TChooseOperRunner = std::function<bool(const QString& description, QString& code)>;
+// The dialog of ChooseOperForDoc: its caption, the description, the code in and out; true on
+// OK. Without a window installed the code stands as given.
+using TChooseOperRunner = std::function<bool(const QString& caption, const QString& description, QString& code)>;
 TChooseOperRunner SetChooseOperRunner(TChooseOperRunner runner);
 // The dialog's explanation for the title.
 QString ChooseOperDescription(const QString& title);

@@ -538,7 +538,8 @@ TEST(ChooseOperForDoc, NothingToChooseCancelledOrChosen)
 {
     EXPECT_EQ(ChooseOperForDoc(QStringLiteral("Проводка"), nullptr, nullptr), 7);
     QString code = QStringLiteral("1");
-    TChooseOperRunner previous = SetChooseOperRunner([](const QString& description, QString& c) {
+    TChooseOperRunner previous = SetChooseOperRunner([](const QString& caption, const QString& description, QString& c) {
+        EXPECT_EQ(caption, QStringLiteral("Проводка"));
         EXPECT_TRUE(description.startsWith(QStringLiteral("Проводка может быть осуществлена\n")));
         EXPECT_TRUE(description.endsWith(QStringLiteral("справочнике \"Операции и проводки\"")));
         if (c == u"1") return false;

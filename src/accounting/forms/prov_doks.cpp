@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -254,6 +256,34 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, TInsList* marks)
     }
 }
 
+namespace {
+
+// The explanation from the left edge at 7, at least 255 wide, its lines as they are given; the
+// code's edit 60 wide beside its label; the dialog as large as that needs.
+void FitChooseOperDialog(TInpAll& dialog)
+{
+    QLabel* d = dialog.DescLabel;
+    d->setWordWrap(false);
+    const QFontMetrics fm(d->font());
+    const QStringList lines = d->text().split(u'\n');
+    int w = 255;
+    for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line) + 4);
+    const int h = std::max(57, int(lines.size()) * fm.lineSpacing() + 4);
+    const int baseWidth = dialog.width(), baseHeight = dialog.height();
+    const int dx = std::max(0, 7 + w + 8 - baseWidth), dy = h - 57;
+    d->setGeometry(7, d->y(), w, h);
+    const QFontMetrics lf(dialog.lbValue->font());
+    const int lw = lf.horizontalAdvance(dialog.lbValue->text()) + 6;
+    dialog.lbValue->setGeometry(18, dialog.lbValue->y() + dy, lw, std::max(16, lf.height()));
+    dialog.geValue->setGeometry(18 + lw + 6, dialog.geValue->y() + dy, 60, dialog.geValue->height());
+    dialog.InputBox->resize(dialog.InputBox->width() + dx, dialog.InputBox->height() + dy);
+    dialog.BottomPanel->setGeometry(0, dialog.BottomPanel->y() + dy, dialog.BottomPanel->width() + dx,
+                                    dialog.BottomPanel->height());
+    dialog.setFixedSize(baseWidth + dx, baseHeight + dy);
+}
+
+}  // namespace
+
 void InstallProvDoksDialogs()
 {
     SetProvDoksRunner([](TProvDoksChoice& choice) {
@@ -262,17 +292,16 @@ void InstallProvDoksDialogs()
         choice = dialog.Choice();
         return true;
     });
-    SetChooseOperRunner([](const QString& description, QString& code) {
+    SetChooseOperRunner([](const QString& caption, const QString& description, QString& code) {
         TInpAll dialog;
         TInputParamArgs args;
-        args.Caption = description.section(u'\n', 0, 0).section(QStringLiteral(" может быть"), 0, 0);
+        args.Caption = caption;
         args.Description = description;
         args.ValueLabel = T(u"Типовая операция");
         args.Value = TMValue(code);
         args.Kind = 2;
         dialog.Prepare(args);
-        dialog.DescLabel->setGeometry(7, dialog.DescLabel->y(), 255, dialog.DescLabel->height());
-        dialog.geValue->resize(60, dialog.geValue->height());
+        FitChooseOperDialog(dialog);
         dialog.geValue->SetOnF7([](TGetEdit*, TF7Info& info) {
             QString chosen;
             if (!ChooseTypicalOperCode(chosen)) return;

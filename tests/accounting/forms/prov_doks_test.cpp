@@ -8,6 +8,7 @@
 #include "accounting/forms/prov_doks.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "commondb/forms/inp_all_form.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,50 @@ TEST_P(ProvDoksDialog, OkIsRefusedForACodeThatIsNoTypicalOperation)
     QApplication::processEvents();
     EXPECT_FALSE(dialog.isVisible()) << prompts.Texts().join(u'|').toStdString();
     EXPECT_EQ(dialog.Choice().Code, QStringLiteral("12"));
+}
+
+// The typical operation of one document: the explanation, the code refused until it names a
+// typical operation, then taken.
+TEST_P(ProvDoksDialog, TheTypicalOperationOfOneDocument)
+{
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("Такой операции не существует"));
+    InstallProvDoksDialogs();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TInpAll*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Проводка счета"));
+        EXPECT_TRUE(dialog->DescLabel->text().startsWith(QStringLiteral("Проводка счета может быть осуществлена\n")));
+        EXPECT_EQ(dialog->DescLabel->x(), 7);
+        // At least 255 wide, as wide as its longest line needs: nothing is cut.
+        EXPECT_GE(dialog->DescLabel->width(), 255);
+        for (const QString& line : dialog->DescLabel->text().split(u'\n'))
+            EXPECT_LE(dialog->DescLabel->fontMetrics().horizontalAdvance(line), dialog->DescLabel->width());
+        EXPECT_LE(dialog->lbValue->geometry().right(), dialog->geValue->x());
+        EXPECT_EQ(dialog->lbValue->text(), QStringLiteral("Типовая операция"));
+        EXPECT_EQ(dialog->geValue->width(), 60);
+        Shot(*dialog, "choose_oper.png");
+        dialog->geValue->setFocus();
+        QTest::keyClicks(dialog->geValue, QStringLiteral("99"));
+        QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->geValue->setFocus();
+        QTest::keyClick(dialog->geValue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog->geValue, Qt::Key_Backspace);
+        QTest::keyClicks(dialog->geValue, QStringLiteral("12"));
+        QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    });
+    QString code;
+    const int result = ChooseOperForDoc(QStringLiteral("Проводка счета"), &code, nullptr);
+    SetChooseOperRunner({});
+    SetProvDoksRunner({});
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(code.trimmed(), QStringLiteral("12"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ProvDoksDialog, ::testing::Values(TestDriver::Sqlite),
