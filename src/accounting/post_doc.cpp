@@ -306,6 +306,8 @@ public:
     }
 
     bool HasKey() const { return !id_.isEmpty() && !nom_.isEmpty(); }
+    // A new document: no mark of this batch stands on it yet.
+    void NextDocument() { nom_written_ = prov_written_ = 0; }
     const QString& IdField() const { return id_; }
     // The operation number the register's record shows.
     qint32 RecordNom() { return docs_.FieldByName(nom_).AsInteger(); }
@@ -343,7 +345,7 @@ public:
         q.DatabaseName = database_;
         q.SQL = QStringList{QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(u','),
                             QStringLiteral("WHERE ") + SqlIdentifier(id_, kind_) + QStringLiteral("=:id AND (") + fNom +
-                                QStringLiteral(" IS NULL OR ") + fNom + QStringLiteral("=0)")};
+                                QStringLiteral(" IS NULL OR ") + fNom + QStringLiteral("=0 OR ") + fNom + QStringLiteral("=:own)")};
         q.ParamByName(QStringLiteral("nom")).SetAsInteger(nom);
         if (!nomProv_.isEmpty()) q.ParamByName(QStringLiteral("prov")).SetAsInteger(nomProv);
         int k = 0;
@@ -352,6 +354,9 @@ public:
             q.ParamByName(QStringLiteral("acc") + QString::number(i)).SetAsString(values_[size_t(k++)].second);
         }
         q.ParamByName(QStringLiteral("id")).SetAsInteger(Id());
+        // An advance report posted one operation per line: each later operation of the same
+        // document takes the mark over from the one before.
+        q.ParamByName(QStringLiteral("own")).SetAsInteger(nom_written_ > 0 ? nom_written_ : -1);
         q.ExecSQL();
         if (q.RowsAffected() < 1) throw Exception(T(Txt::PostedMeanwhile));
         nom_written_ = nom;
@@ -534,6 +539,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
                 continue;
             }
             // 9.5 The operation.
+            marker.NextDocument();
             CompleteDocSums(docPlaces);
             if (!first) avotMode |= amNewOperation;
             op.Date = date;
@@ -588,6 +594,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
                 ended = true;
             } else if (written != 0) {
                 // 9.6 The mark stands in the table with the operation: the register shows it.
+                if (!IsWaitWindowVisible()) wait.Push(T(Txt::Batch));
                 wait.SetText(T(Txt::Marking));
                 try {
                     marker.ShowInRecord();

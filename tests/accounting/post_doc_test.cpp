@@ -218,6 +218,33 @@ protected:
         return row;
     }
     QString cfgDatabase() const { return cfg->ValueDatabase; }
+    // The advance-report lines of D1 (two accounts), every document an advance report.
+    void MakeAdvanceReports()
+    {
+        TTblInfo avot;
+        avot.Alias = avot.PhysicalName = QStringLiteral("AVOT_M");
+        avot.Database = QStringLiteral("TRAMIN");
+        avot.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(avot, "NAME_D", 1, 10);
+        AddField(avot, "V_DBT", 1, 8);
+        AddField(avot, "SUM_D", 0, 15, 2);
+        AddField(avot, "DATA_D", 2);
+        AddField(avot, "TYP_D", 0, 0, 0, {}, 11);
+        AddField(avot, "N_DOK", 1, 10);
+        AddField(avot, "NAME", 1, 40);
+        AddField(avot, "COD1", 0, 0, 0, {}, 11);
+        AddField(avot, "N_DOG_M", 1, 10);
+        AddField(avot, "ID_D", 0, 0, 0, {}, 11);
+        AddField(avot, "TIP_D", 0, 0, 0, {}, 11);
+        AddField(avot, "N_PP", 0, 0, 0, {}, 11);
+        AddField(avot, "SHZ", 1, 8);
+        AddField(avot, "S_S", 1, 8);
+        const QVariant none;
+        MakeTable(avot, {{"D1", "20", 100.0, none, none, none, "Бумага", 0, none, 1, 11, 1, none, none},
+                         {"D1", "26", 30.0, none, none, none, "Такси", 0, none, 1, 11, 2, none, none}});
+        db->Execute(QStringLiteral("INSERT INTO T_PLAN (CH) VALUES ('26')"));
+        db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=11"));
+    }
     void Quiet()
     {
         answer = [](TProvDoksChoice& c) { c.ShowForm = false; };
@@ -269,29 +296,7 @@ TEST_P(PostDoc, TheFilteredDocumentsArePostedOnceEachWithTheirMarks)
 
 TEST_P(PostDoc, AnAdvanceReportPostedByLinesGoesThroughItsReportLines)
 {
-    TTblInfo avot;
-    avot.Alias = avot.PhysicalName = QStringLiteral("AVOT_M");
-    avot.Database = QStringLiteral("TRAMIN");
-    avot.ServerKind = static_cast<quint8>(ServerKind());
-    AddField(avot, "NAME_D", 1, 10);
-    AddField(avot, "V_DBT", 1, 8);
-    AddField(avot, "SUM_D", 0, 15, 2);
-    AddField(avot, "DATA_D", 2);
-    AddField(avot, "TYP_D", 0, 0, 0, {}, 11);
-    AddField(avot, "N_DOK", 1, 10);
-    AddField(avot, "NAME", 1, 40);
-    AddField(avot, "COD1", 0, 0, 0, {}, 11);
-    AddField(avot, "N_DOG_M", 1, 10);
-    AddField(avot, "ID_D", 0, 0, 0, {}, 11);
-    AddField(avot, "TIP_D", 0, 0, 0, {}, 11);
-    AddField(avot, "N_PP", 0, 0, 0, {}, 11);
-    AddField(avot, "SHZ", 1, 8);
-    AddField(avot, "S_S", 1, 8);
-    const QVariant none;
-    MakeTable(avot, {{"D1", "20", 100.0, none, none, none, "Бумага", 0, none, 1, 11, 1, none, none},
-                     {"D1", "26", 30.0, none, none, none, "Такси", 0, none, 1, 11, 2, none, none}});
-    db->Execute(QStringLiteral("INSERT INTO T_PLAN (CH) VALUES ('26')"));
-    db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=11"));
+    MakeAdvanceReports();
     ScriptedPrompts prompts;
     answer = [](TProvDoksChoice& c) {
         c.ShowForm = false;
@@ -306,6 +311,25 @@ TEST_P(PostDoc, AnAdvanceReportPostedByLinesGoesThroughItsReportLines)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE S_SUM=200")), 1);
     EXPECT_EQ(Operations(), 3);
     EXPECT_EQ(Remembered(QStringLiteral("cfg_avot11")), QStringLiteral("16|1900-01-01|2095-12-07"));
+}
+
+TEST_P(PostDoc, AnAdvanceReportPostedOneOperationPerAccountCarriesTheLastMark)
+{
+    MakeAdvanceReports();
+    ScriptedPrompts prompts;
+    answer = [](TProvDoksChoice& c) {
+        c.ShowForm = false;
+        c.AvotMode = amByAccounts;  // one operation per account
+    };
+    TXTable& docs = Register();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_TRUE(prompts.AllAnswered());
+    // D1: an operation for each account, the document marked with the last of them.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX WHERE NOM_D='D1'")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(NOM) FROM T_GX WHERE NOM_D='D1'")),
+              Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=1")));
+    EXPECT_EQ(Operations(), 4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_DOC WHERE NOM=0")), 0);
 }
 
 TEST_P(PostDoc, MarkedModePostsTheMarksAndPassesOverKeysGone)
