@@ -332,6 +332,60 @@ TEST_P(PostDoc, AnAdvanceReportPostedOneOperationPerAccountCarriesTheLastMark)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_DOC WHERE NOM=0")), 0);
 }
 
+TEST_P(PostDoc, ChosenOperationFirstOrWrittenWithoutTheForm)
+{
+    ScriptedPrompts prompts;
+    TXTable& docs = Register();
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(2)));
+    TMasOb doc;
+    doc.BuildAndLoad(docs.TblInfo(), &docs);
+    QString code;
+    // Flag 2: the typical operation is asked first; cancelled, nothing is formed.
+    int asked = 0;
+    TChooseOperRunner previous = SetChooseOperRunner([&asked](const QString&, const QString&, QString&) {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(PostDocByOper(gxInfo, nullptr, &code, pdChooseOper, &doc, QStringLiteral("Проводка")), 0);
+    SetChooseOperRunner(std::move(previous));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(shownForms.isEmpty());
+    // Flag 4: the complete line is written without the form, the mark in its transaction.
+    qint32 marked = 0;
+    const qint32 nom = PostDocByOper(gxInfo, nullptr, &code, pdWriteDirectly, &doc, QStringLiteral("Проводка"),
+                                     [&marked](TGX_Class&, qint32 n, qint32) { marked = n; });
+    EXPECT_NE(nom, 0);
+    EXPECT_EQ(marked, nom);
+    EXPECT_TRUE(shownForms.isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE S_SUM=200 AND NOM_D='D2'")), 1);
+}
+
+TEST_P(PostDoc, OnlyATypeThatAsksForItGoesToTheSettlementsJournal)
+{
+    ScriptedPrompts prompts;
+    Quiet();
+    int included = 0;
+    auto previous = GxJournalServices().IncludeDocsInOplata;
+    GxJournalServices().IncludeDocsInOplata = [&included](TDataSet&, int code) {
+        EXPECT_EQ(code, 1);
+        ++included;
+    };
+    db->Execute(QStringLiteral("UPDATE SPR_DOK SET WHERE_OPL=1, AUTO_OPL='п' WHERE TIP=9"));
+    db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=10 WHERE ID=3"));
+    TXTable& docs = Register();
+    QStringList marks{QStringLiteral("1"), QStringLiteral("2")};
+    PostDocsBatch(gxInfo, docs, &marks, QStringLiteral("ID"));
+    EXPECT_EQ(included, 2);
+    db->Execute(QStringLiteral("UPDATE SPR_DOK SET WHERE_OPL=0 WHERE TIP=9"));
+    db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=9 WHERE ID=3"));
+    docs.Close();
+    docs.Open();
+    PostDocsBatch(gxInfo, docs, nullptr, QString());
+    EXPECT_EQ(included, 2);
+    EXPECT_EQ(Operations(), 3);
+    GxJournalServices().IncludeDocsInOplata = previous;
+}
+
 TEST_P(PostDoc, MarkedModePostsTheMarksAndPassesOverKeysGone)
 {
     ScriptedPrompts prompts;
