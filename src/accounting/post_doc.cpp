@@ -219,6 +219,11 @@ qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, qui
     TDataSet* docSet = doc ? doc->DataSet : nullptr;
     auto* docTable = dynamic_cast<TXTable*>(docSet);
     TMesto* nomProvPlace = docTable ? PlaceOfAlias(*doc, docTable->TblInfo(), QStringLiteral("NOM_PROV")) : nullptr;
+    // The caller's marks go into the journal's transaction: the register must live beside it.
+    if (mark && docTable && docTable->TblInfo().Database.compare(journal.Database, Qt::CaseInsensitive) != 0) {
+        ErrorBox(T(PostDocText::Caption), T(PostDocText::OtherDatabase));
+        return 0;
+    }
     // 5. The operation.
     TMasOb oper;
     TGX_Class op(journal, docTable);

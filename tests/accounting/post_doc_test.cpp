@@ -593,6 +593,17 @@ TEST_P(PostDoc, OneDocumentGoesToThePlainOrTheCurrencyJournalWithItsMarks)
     EXPECT_TRUE(lineTaken);
     EXPECT_EQ(doc.GetValue(QStringLiteral("DOC@V_DBT"), TMValue(QString())).AsString().trimmed(), QStringLiteral("26"));
     EXPECT_EQ(doc.GetValue(QStringLiteral("DOC@C_KRT"), TMValue(QString())).AsString().trimmed(), QStringLiteral("51"));
+    // A journal on another database than the register takes no marks.
+    {
+        TTblInfo elsewhere;
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), elsewhere);
+        elsewhere.Database = QStringLiteral("ELSEWHERE");
+        prompts.Answer(mrOk, T(PostDocText::OtherDatabase));
+        EXPECT_EQ(PostDocByOper(elsewhere, nullptr, &code, 0, &doc, QStringLiteral("Проводка"),
+                                [](TGX_Class&, qint32, qint32) {}),
+                  0);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
     // A mark that raises rolls the operation back.
     const qint64 before = Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX"));
     EXPECT_EQ(PostDocByOper(gxInfo, nullptr, &code, 0, &doc, QStringLiteral("Проводка"),
