@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+#include <set>
+
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -49,17 +51,19 @@ TProvAvotRunner& AvotRunner()
     return runner;
 }
 
+}  // namespace
+
 // The mode setting of a type: cfg_avot followed by the type number, per operator.
-TDescript& AvotParam(qint32 type)
+TDescript& AvotModeParam(qint32 type)
 {
     static TDescript record(QStringLiteral("cfg_avot"), T(Txt::ModeCaption), ckInteger, true, QStringLiteral("16"));
     record.Name = QStringLiteral("cfg_avot") + QString::number(type);
     return record;
 }
 
-int ReadAvotSetting(qint32 type)
+int ReadAvotModeSetting(qint32 type)
 {
-    TDescript& d = AvotParam(type);
+    TDescript& d = AvotModeParam(type);
     // One record serves every type: its value is read afresh each time.
     d.Stamp = 0;
     int value = 16;
@@ -72,6 +76,8 @@ int ReadAvotSetting(qint32 type)
     }
     return value;
 }
+
+namespace {
 
 bool IsBlankValue(const TMValue& v)
 {
@@ -143,10 +149,22 @@ QString PostingFormName(bool currency)
     return name;
 }
 
+namespace {
+std::set<const TGX_Class*>& RefusedDirectWrites()
+{
+    static std::set<const TGX_Class*> refused;
+    return refused;
+}
+}  // namespace
+
+void RefuseFormAfterDirectWrite(const TGX_Class& op) { RefusedDirectWrites().insert(&op); }
+
 qint32 OpenProvForm(TGX_Class& op, TWaitBox* wait, const QString& code, int extra, bool attachHandlers,
                     bool writeDirectly, const QString& formName, TMasOb& places, const QString& errorCaption)
 {
     Q_UNUSED(extra);
+    // A refusal of an earlier write of the object is no longer news.
+    RefusedDirectWrites().erase(&op);
     auto* lines = dynamic_cast<TXTable*>(places.DataSet);
     if (!lines) return 0;
     if (!code.trimmed().isEmpty()) {
@@ -178,6 +196,8 @@ qint32 OpenProvForm(TGX_Class& op, TWaitBox* wait, const QString& code, int extr
             op.DbtAnalit = op.KrtAnalit = &analytics;
             if (op.AnalitPending) op.SetupAnalitFromLine(*lines);
             if (op.ValidateAndWrite(wait, true) == 1) return op.Nom;
+            // The caller's marks refused the write: the caller tells why, no form follows.
+            if (RefusedDirectWrites().erase(&op) > 0) return 0;
         }
     }
     if (wait) wait->SetText(T(Txt::OpeningForm));
@@ -367,7 +387,7 @@ int FillProvFromDoc(TMasOb& doc, TGX_Class& op, const QString& formName, int fla
             currencyCode = op.DefCurrency;
             rateDate = op.Date;
         }
-        const int setting = ReadAvotSetting(type);
+        const int setting = ReadAvotModeSetting(type);
         TValKodInfo currencyInfo;
         bool foreign = false;
         const QString local = JournalText(TJournalParam::Rubli).trimmed();
@@ -410,7 +430,7 @@ int FillProvFromDoc(TMasOb& doc, TGX_Class& op, const QString& formName, int fla
             byCipher = choice.ByCipher;
             byCostItem = choice.ByCostItem;
             multiLine = choice.MultiLine;
-            if (TConfigDB* db = GetConfigDB()) db->WriteInt(AvotParam(type), choice.Setting());
+            if (TConfigDB* db = GetConfigDB()) db->WriteInt(AvotModeParam(type), choice.Setting());
         } else {
             byCipher = flags & amByCipher;
             byCostItem = flags & amByCostItem;

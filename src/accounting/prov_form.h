@@ -22,6 +22,10 @@ struct TValKodInfo;
 qint32 OpenProvForm(TGX_Class& op, TWaitBox* wait, const QString& code, int extra, bool attachHandlers,
                     bool writeDirectly, const QString& formName, TMasOb& places, const QString& errorCaption);
 
+// Called by a caller's mark step (TGX_Class::OnWritten) that refuses the write: after such a
+// direct write OpenProvForm returns 0 instead of offering the form.
+void RefuseFormAfterDirectWrite(const TGX_Class& op);
+
 // Results of FillProvFromDoc.
 enum TAvotResult : int {
     avNotHandled = 0,  // the caller posts the document the ordinary way
@@ -41,6 +45,12 @@ enum TAvotMode : int {
     amMultiLine = 16,
     amNewOperation = 32,  // flags only: the operation already holds another document's posting
 };
+
+// The advance-report mode setting of a document type (cfg_avot + type, per operator, default
+// 16), and its value read afresh.
+class TDescript;
+TDescript& AvotModeParam(qint32 type);
+int ReadAvotModeSetting(qint32 type);
 
 // A negative `flags` asks the user (the setting and the dialog).
 int FillProvFromDoc(TMasOb& doc, TGX_Class& op, const QString& formName, int flags, QString& code,

@@ -7,6 +7,7 @@
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
+#include "accounting/forms/prov_doks.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_target.h"
 #include "documents/doc_print.h"
@@ -186,6 +187,8 @@ void InstallProgramServices()
     // The posting's screen form over an operation, with its lines and analytics grids.
     InstallGxPostingForm();
     InstallProvAvotDialog();
+    // Posting documents asks "Проводка документов" and the typical operation of a document.
+    InstallProvDoksDialogs();
     // Clearing a period removes its amortisation operations from the journal.
     InstallAmortJournal();
     // The asset operations and amortisation rows are posted into the journal.
