@@ -7,6 +7,7 @@
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
+#include "accounting/oplata_marks.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_target.h"
 #include "documents/doc_print.h"
@@ -180,6 +181,8 @@ void InstallProgramServices()
     InstallGxFormLink();
     // The posting's screen form over an operation, with its lines and analytics grids.
     InstallGxPostingForm();
+    // A document's operation removed from the journal takes its settlement marks with it.
+    InstallOplataMarks();
     InstallProvAvotDialog();
     // Clearing a period removes its amortisation operations from the journal.
     InstallAmortJournal();
