@@ -679,17 +679,15 @@ int TDecision::Decide()
         del->Params << QStringLiteral("DOC@NOM=%1").arg(p.Nom) << QStringLiteral("DOC@DATA_D=") + p.Date.AsText();
         p.Locks.Add(del);
         if (mode != pdPost) {
-            std::unique_ptr<TMasOb> places;
+            // The document's lock carries its values itself, as the journal's deletion gives them.
             if (mode == pdCancel && reg) {
-                places = std::make_unique<TMasOb>();
-                places->BuildAndLoad(reg->TblInfo(), reg);
                 auto* mark = new TLockOper(QStringLiteral("PROV_DOK"), S(T::LockUnmark));
                 mark->Params << QStringLiteral("DOC@TYP_D=%1").arg(p.DocType) << QStringLiteral("DOC@NOM_D=") + p.DocNumber;
                 if (p.DocId) mark->Params << QStringLiteral("DOC@ID=%1").arg(p.DocId);
                 p.Locks.Add(mark);
             }
             Hide();
-            const bool locked = p.Locks.Lock(places.get());
+            const bool locked = p.Locks.Lock(nullptr);
             if (!locked) {
                 p.Locks.Unlock(0, QString());
                 return 2;
@@ -820,21 +818,18 @@ bool ShowProvForm(TDelProv& prov, const TTblInfo& gxInfo, TWaitBox* wait, TDataS
         return false;
     }
     auto* reg = dynamic_cast<TXTable*>(docSet);
-    std::unique_ptr<TMasOb> places;
     if (prov.Locks.Count() == 0) {
         auto* oper = new TLockOper(prov.ViewOnly ? QStringLiteral("VIEW_GX") : QStringLiteral("EDIT_GX"),
                                    S(prov.ViewOnly ? T::LockView : T::LockEdit));
         oper->Params << QStringLiteral("DOC@NOM=%1").arg(prov.Nom) << QStringLiteral("DOC@DATA_D=") + prov.Date.AsText();
         prov.Locks.Add(oper);
         if (reg && !prov.ViewOnly) {
-            places = std::make_unique<TMasOb>();
-            places->BuildAndLoad(reg->TblInfo(), reg);
             auto* mark = new TLockOper(QStringLiteral("PROV_DOK"), S(T::LockEdit));
             mark->Params << QStringLiteral("DOC@TYP_D=%1").arg(prov.DocType) << QStringLiteral("DOC@NOM_D=") + prov.DocNumber;
             if (prov.DocId) mark->Params << QStringLiteral("DOC@ID=%1").arg(prov.DocId);
             prov.Locks.Add(mark);
         }
-        if (!prov.Locks.Lock(places.get())) return false;
+        if (!prov.Locks.Lock(nullptr)) return false;
     }
     std::unique_ptr<TWaitBox> own;
     if (!wait) {
