@@ -21,8 +21,19 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/xtransaction.h"
+#include "commondb/free_values.h"
+#include "config/dat_path.h"
+#include "platform/os/ini_file.h"
+#include "support/temp_folder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -706,6 +717,131 @@ TEST_P(ProvDokDecision, TheOldOperationOpensInThePostingForm)
     EXPECT_FALSE(ShowProvForm(prov, gx, nullptr, reg.get(), true));
     EXPECT_TRUE(prompts.AllAnswered());
 }
+
+// Answers every box with its default and prints what it said, for a child process.
+class PrintingPrompts final : public Prompts {
+public:
+    PrintingPrompts() { previous_ = SetPrompts(this); }
+    ~PrintingPrompts() override { SetPrompts(previous_); }
+    int Message(TMsgKind, const QString&, const QString& text, int, int defaultResult) override
+    {
+        printf("message: %s\n", qUtf8Printable(text));
+        return defaultResult;
+    }
+    bool InputText(const QString&, const QString&, QString&) override { return false; }
+    int Choose(const QString&, const QString& text, const QStringList&, int) override
+    {
+        printf("choice: %s\n", qUtf8Printable(text));
+        return -1;
+    }
+
+private:
+    Prompts* previous_ = nullptr;
+};
+
+}  // namespace
+
+// Run only as a child of the test below: one operator unposts invoice N1 once both are ready.
+TEST(ProvDokChild, DISABLED_Unpost)
+{
+    const QString file = qEnvironmentVariable("TRAMIN_PD_DB");
+    const QString driver = qEnvironmentVariable("TRAMIN_PD_DRIVER");
+    const QString ready = qEnvironmentVariable("TRAMIN_PD_READY");
+    ASSERT_FALSE(file.isEmpty());
+    TempFolder dir;
+    SetStartDirectory(dir.Path());
+    ClearDatPathList();
+    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
+        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_PD_WS"));
+    GetComputerNumber(true);
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    if (driver.startsWith(QStringLiteral("Firebird"))) {
+        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
+        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
+        ASSERT_TRUE(!onServer || server);
+        db.DriverName = QStringLiteral("INTRBASE");
+        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
+                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
+    } else {
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
+                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
+    }
+    db.Open();
+    FakeTblServices services;
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_PD_TBLMAN"));
+    TestUser user;
+    PrintingPrompts prompts;
+    TConfigDB cfg;
+    TConfigDB* previous = SetConfigDB(&cfg);
+    ASSERT_TRUE(cfg.Load(false)) << cfg.LoadErrorText().toStdString();
+    {
+        TFakedPeriod period(0, QStringLiteral("202403"));
+        TXTable reg;
+        reg.LoadTblAlias(QStringLiteral("DOCS"));
+        reg.Open();
+        ASSERT_TRUE(reg.Locate(QStringLiteral("ID"), Variant(1)));
+        // Both operators have the document on screen before either starts.
+        QFile(ready + qEnvironmentVariable("TRAMIN_PD_WS")).open(QIODevice::WriteOnly);
+        QElapsedTimer waited;
+        waited.start();
+        while (!(QFile::exists(ready + u'1') && QFile::exists(ready + u'2')) && waited.elapsed() < 60000) QThread::msleep(5);
+        TDelProv prov(4);
+        prov.Ask = false;
+        TTblInfo gx;
+        printf("result %d\n", ProvDokAction(prov, pdCancel, gx, &reg, nullptr));
+    }
+    SetConfigDB(previous);
+    GetTblMan()->CloseLookupTables(true);
+}
+
+namespace {
+
+class ProvDokTwoUsers : public ServerSkipping<ProvDokDecision> {};
+
+// Two operators unpost one document at one moment: exactly one removes the operation with its
+// analytics, mark and settlement marks; the other is refused or told it is gone, and nothing
+// is left half removed.
+TEST_P(ProvDokTwoUsers, OnlyOneOfTwoOperatorsRemovesTheOperation)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    const QString ready = dir.File(QStringLiteral("ready"));
+    for (int ws = 1; ws <= 2; ++ws) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_PD_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_PD_DRIVER"), TestDriverName(GetParam()));
+        env.insert(QStringLiteral("TRAMIN_PD_WS"), QString::number(ws));
+        env.insert(QStringLiteral("TRAMIN_PD_READY"), ready);
+        env.insert(QStringLiteral("TRAMIN_PD_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ProvDokChild.DISABLED_Unpost"), QStringLiteral("--gtest_also_run_disabled_tests")});
+        children.push_back(std::move(child));
+    }
+    QStringList outputs;
+    int removed = 0, refused = 0;
+    for (auto& child : children) {
+        EXPECT_TRUE(child->waitForFinished(120000));
+        const QString out = QString::fromUtf8(child->readAll());
+        outputs << out;
+        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        if (out.contains(QStringLiteral("result 6"))) ++removed;
+        else if (out.contains(QStringLiteral("result 2")) && out.contains(QStringLiteral("message: "))) ++refused;
+    }
+    printf("%s\n", qUtf8Printable(outputs.join(QStringLiteral("----\n"))));
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Provs(), Without({"11", "12"}));
+    EXPECT_EQ(Ancd(), QStringList({QStringLiteral("13")}));
+    EXPECT_EQ(Mark(1), 0);
+    EXPECT_EQ(Oplata(), QStringLiteral("-/- -/- 20/-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ProvDokTwoUsers, ::testing::Values(TestDriver::Sqlite, TestDriver::FirebirdServer),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ProvDokDecision, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
