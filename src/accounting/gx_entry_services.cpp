@@ -101,6 +101,9 @@ int DeleteProv(const TTblInfo& journal, TDelProv& prov, const std::function<void
         if (prov.Date.IsEmpty()) prov.Date = GxLineDate(journal, prov.NomProv);
         wheres << QStringLiteral(" WHERE ") + GxProvWhere(journal, prov.Nom, prov.NomProv, prov.Date);
     }
+    // The numbers' table is made before the transaction: a server sees a table made inside one
+    // only after its commit.
+    if (!wheres.isEmpty()) EnsureGxNoms(journal);
     TXTransaction tx(journal.Database);
     tx.Start();
     int removed = 0;
@@ -122,7 +125,6 @@ int DeleteProv(const TTblInfo& journal, TDelProv& prov, const std::function<void
             const bool whole = prov.DeleteIds.empty() || prov.NomProv == 0 ||
                                CountWhere(journal, GxProvWhere(journal, prov.Nom, prov.NomProv, prov.Date)) == 0;
             if (whole) {
-                EnsureGxNoms(journal);
                 DeleteGxNoms(journal, GxNomsPeriod(prov.Date), prov.Nom);
             }
         }
