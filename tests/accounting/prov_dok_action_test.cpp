@@ -130,6 +130,8 @@ protected:
         Line(51, 50, QDate(2024, 3, 12), 4, 5, "N5", 6, "IVANOV");
         Line(52, 50, QDate(2024, 3, 12), 5, 5, "N5", 6, "PETROV");
         Line(61, 60, QDate(2024, 3, 13), 6, 9, "X1", 9, "IVANOV");
+        Line(81, 80, QDate(2024, 3, 14), 7, 5, "N8", 10, "IVANOV");
+        Line(82, 80, QDate(2024, 3, 14), 8, 5, "N8", 10, "");
         for (const char* row : {"(11, 'D', '77', 100, 0)", "(12, 'D', '78', 50, 0)", "(13, 'K', '79', 25, 0)"})
             db->Execute(QStringLiteral("INSERT INTO T_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES ") + QLatin1String(row));
         EnsureGxNoms(gxInfo);
@@ -137,10 +139,12 @@ protected:
         for (const auto& [nom, prov, date] : std::vector<std::tuple<int, int, QDate>>{
                  {1, 1, QDate(2024, 2, 20)}, {2, 2, QDate(2024, 3, 5)}, {3, 3, QDate(2024, 3, 5)}, {4, 4, QDate(2024, 3, 12)},
                  {10, 11, QDate(2024, 3, 7)}, {20, 21, QDate(2024, 3, 9)}, {30, 31, QDate(2024, 3, 10)},
-                 {40, 41, QDate(2024, 2, 20)}, {50, 51, QDate(2024, 3, 12)}, {60, 61, QDate(2024, 3, 13)}})
+                 {40, 41, QDate(2024, 2, 20)}, {50, 51, QDate(2024, 3, 12)}, {60, 61, QDate(2024, 3, 13)},
+                 {80, 81, QDate(2024, 3, 14)}})
             InsertGxNoms(gxInfo, GxNomsPeriod(TMDate(FromQDate(date), false)), nom, prov);
         for (const char* row : {"(1, 5, 'N1', 10)", "(2, 5, 'N2', 20)", "(3, 6, 'A1', 20)", "(4, 5, 'N3', 30)", "(5, 5, 'N4', 40)",
-                                "(6, 5, 'N5', 50)", "(7, 5, 'N6', 0)", "(8, 5, 'N7', 99)", "(9, 9, 'X1', 60)"})
+                                "(6, 5, 'N5', 50)", "(7, 5, 'N6', 0)", "(8, 5, 'N7', 99)", "(9, 9, 'X1', 60)",
+                                "(10, 5, 'N8', 80)"})
             db->Execute(QStringLiteral("INSERT INTO DOCS (ID, TIP, NOMER, NOMP) VALUES ") + QLatin1String(row));
         if (oplataComplete) {
             for (const char* row : {"(1, 5, 'N1', 1, 10, NULL, NULL, NULL, NULL, 5, 'N1', 1, 10)",
@@ -276,7 +280,8 @@ struct Case {
 
 const QStringList kAll = {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("21"),
                           QStringLiteral("22"), QStringLiteral("31"), QStringLiteral("32"), QStringLiteral("41"),
-                          QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("61")};
+                          QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("61"), QStringLiteral("81"),
+                          QStringLiteral("82")};
 QStringList Without(std::initializer_list<const char*> gone)
 {
     QStringList out = kAll;
@@ -327,6 +332,11 @@ TEST_P(ProvDokDecision, EachModeAsksWhatItsPartAsksAndDoesWhatTheAnswerSays)
         {"another operator's line refuses the removal", 6, pdCancel, {{"cfg_autor", "True"}},
          {{false, mrOk, "Проводка по документу не может быть удалена,\nтак как она принадлежит другому пользователю."}}, 2, kAll,
          50},
+        {"a line without an owner is nobody's: refused to an operator", 10, pdCancel, {{"cfg_autor", "True"}},
+         {{false, mrOk, "так как она принадлежит другому пользователю."}}, 2, kAll, 80},
+        {"a line without an owner is removed by an administrator", 10, pdCancel, {{"cfg_autor", "True"}},
+         {{false, mrYes, "Удалить операцию с номером 80"}}, 6, Without({"81", "82"}), 0, 0, "10/10 10/- 20/-", true,
+         ukAdministrator},
         {"an administrator removes another operator's lines", 6, pdCancel, {{"cfg_autor", "True"}},
          {{false, mrYes, "Удалить операцию с номером 50"}}, 6, Without({"51", "52"}), 0, 0, "10/10 10/- 20/-", true,
          ukAdministrator},
