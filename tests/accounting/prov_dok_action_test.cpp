@@ -540,6 +540,40 @@ TEST_P(ProvDokDecision, BadInputEndsWithItsMessageAndChangesNothing)
         EXPECT_EQ(ProvDokAction(prov, pdCancel, gx, reg.get(), nullptr), 2);
         EXPECT_EQ(Mark(2), 20);
     }
+    // The journal's query fails.
+    {
+        auto reg = Register(2);
+        TDelProv prov;
+        TTblInfo gx;
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+        gx.PhysicalName = QStringLiteral("T_GONE");
+        prompts.Answer(mrOk, QStringLiteral("T_GONE"));
+        EXPECT_EQ(ProvDokAction(prov, pdCancel, gx, reg.get(), nullptr), 2);
+        EXPECT_EQ(Mark(2), 20);
+    }
+    // A register whose description has no place of the operation number.
+    {
+        TTblInfo bare;
+        bare.Alias = bare.PhysicalName = QStringLiteral("BARE");
+        bare.Database = QStringLiteral("TRAMIN");
+        bare.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(bare, "ID", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@ID");
+        AddField(bare, "TIP", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@TYP_D");
+        AddField(bare, "NOMER", 1, 20)->ElementName = QStringLiteral("DOC@NOM_D");
+        kind = ukAdministrator;
+        MakeTable(bare, {{1, 5, QStringLiteral("N1")}});
+        kind = ukOrdinary;
+        TXTable reg;
+        reg.LoadTblAlias(QStringLiteral("BARE"));
+        reg.Open();
+        TTblInfo gx;
+        prompts.Answer(mrOk, QStringLiteral("В описании таблицы с псевдонимом BARE\nнет поля, соответствующего элементу DOC@NOM."));
+        TDelProv cancel;
+        EXPECT_EQ(ProvDokAction(cancel, pdCancel, gx, &reg, nullptr), 2);
+        TDelProv post;
+        EXPECT_EQ(ProvDokAction(post, pdPost, gx, &reg, nullptr), 7);
+        EXPECT_EQ(Provs(), kAll);
+    }
     // The register shows another operator's removal.
     {
         auto reg = Register(2);
