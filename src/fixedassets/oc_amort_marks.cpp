@@ -271,7 +271,7 @@ int DeleteAmortEntries(const QString& period)
             TAmortMarkArgs clear;
             clear.ByProv = prov;
             // The operation and its marks go together: a run stopped here leaves this one whole.
-            TDelProv del{nom, prov, {}};
+            TDelProv del(nom, 0, prov, 0, QString());
             DeleteProv(gx, del, [&clear] { MarkAmortRows(clear); });
             ++removed;
         }

@@ -263,7 +263,8 @@ void TOCProvRee::EditEntry(TXTable&, qint32 nomProv, qint32 nom, const TTblInfo&
 
 int TOCProvRee::DeleteEntry(TXTable& table, qint32 nomProv, qint32 nom, const TTblInfo& journal, const TMDate& date)
 {
-    TDelProv del{nom, nomProv, date};
+    TDelProv del(nom, 0, nomProv, 0, QString());
+    del.Date = date;
     const QString alias = table.TblInfo().Alias.toUpper();
     return DeleteProv(journal, del, [&] {
         if (alias.contains(QStringLiteral("AMORT"))) {

@@ -25,6 +25,7 @@
 
 #include <QStatusBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -44,6 +45,7 @@ const char16_t New[] = u": новая";
 const char16_t Saving[] = u"Сохранение данных...";
 const char16_t OnlyLine[] = u"Нельзя удалять единственную строку!";
 const char16_t CannotOpenForm[] = u"Не могу открыть экранную форму!";
+const char16_t NoLinesGrid[] = u"В экранной форме проводки нет таблицы строк: операция открыта для просмотра";
 }  // namespace Txt
 
 const QString kAncd = QStringLiteral("G_X_ANCD");
@@ -522,7 +524,6 @@ void TFillG_XValidaction(const TFieldActionEnv&, TValidInfo*, TMesto* place, TMa
 
 void ShowGxPostingForm(TGX_Class& op, const QString& formName, bool viewOnly, bool isNew)
 {
-    Q_UNUSED(isNew);
     std::unique_ptr<TMasOb> own;
     TMasOb* places = op.FormPlaces;
     if (!places) {
@@ -543,6 +544,17 @@ void ShowGxPostingForm(TGX_Class& op, const QString& formName, bool viewOnly, bo
     }
     TInterpForm* form = interp.GetForm();
     form->Places->Posting = &op;
+    // An operation of the journal is held whole only by the lines grid: without it the form
+    // has its reference line alone, and writing that would delete the other lines.
+    if (!viewOnly && !isNew) {
+        const bool hasLines = std::any_of(interp.GridPlaces.begin(), interp.GridPlaces.end(), [](TMesto* place) {
+            return place->Valid && place->Valid->Proc == u"TTempG_XValidaction";
+        });
+        if (!hasLines) {
+            InfoBox(caption, T(Txt::NoLinesGrid));
+            viewOnly = true;
+        }
+    }
     if (viewOnly) SetFormInterprViewMode(form, QString());
     bool saving = false;
     const auto writeThroughGrids = [&interp, form](bool value) {

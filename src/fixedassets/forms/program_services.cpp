@@ -8,6 +8,7 @@
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
 #include "accounting/forms/prov_doks.h"
+#include "accounting/oplata_marks.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_target.h"
 #include "documents/doc_print.h"
@@ -186,6 +187,8 @@ void InstallProgramServices()
     InstallGxFormLink();
     // The posting's screen form over an operation, with its lines and analytics grids.
     InstallGxPostingForm();
+    // A document's operation removed from the journal takes its settlement marks with it.
+    InstallOplataMarks();
     InstallProvAvotDialog();
     // Posting documents asks "Проводка документов" and the typical operation of a document.
     InstallProvDoksDialogs();

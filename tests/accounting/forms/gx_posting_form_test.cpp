@@ -12,6 +12,8 @@
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/gx_journal.h"
+#include "accounting/gx_journal_ops.h"
+#include "common/wait_window.h"
 #include "accounting/prov_form.h"
 #include "config/config_base.h"
 #include "platform/base/format_settings.h"
@@ -26,6 +28,8 @@
 #include "tableforms/tf_man.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -510,6 +514,64 @@ TEST_P(GxPostingForm, TheHeaderNumberRestrictsTheLinesAndReachesEveryLine)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT MIN(NOM) FROM T_GX")), nom);
+}
+
+// A form without the lines grid holds only the operation's reference line: writing it would
+// delete the other lines, so it opens an operation of the journal for viewing only.
+TEST_P(GxPostingForm, AFormWithoutTheLinesGridOpensAnExistingOperationForViewing)
+{
+    TFWForm form;
+    form.Form.Header.Name = QStringLiteral("Операция");
+    form.Form.Header.Right = 400;
+    form.Form.Header.Bottom = 120;
+    form.Form.Children = {
+        El("TWizCtlEdit", "eNOM", 8, 8, 90, 22, {Text(26, "_FIELDS@NOM")}),
+        El("TWizCtlButton", "bOk", 200, 60, 90, 28,
+           {TPropValue(MakePropCode(8, ptLogical), true), TPropValue(MakePropCode(10, ptInteger), 1),
+            Text(27, QStringLiteral("OK"))}),
+    };
+    TWMan::TItem item;
+    item.Alias = QStringLiteral("GX_HEAD");
+    item.Caption = QStringLiteral("Операция");
+    item.TableAlias = QStringLiteral("G_X");
+    item.Controls.SetBytes(WriteFWForm(form));
+    item.DatFile = dir.File(QStringLiteral("FORMS.DAT"));
+    GetFWMan().SaveItem(1, item, item.Alias);
+    // An operation of two lines in the journal.
+    {
+        auto written = NewOperation(Day(2024, 3, 12));
+        AddLine(*written, QStringLiteral("20"), QStringLiteral("51"), 100);
+        AddLine(*written, QStringLiteral("20"), QStringLiteral("51"), 50);
+        ASSERT_EQ(written->ValidateAndWrite(nullptr, true), 1);
+        op = std::make_unique<TGX_Class>(gxInfo, nullptr);
+        op->Nom = written->Nom;
+        op->NomProv = written->NomProv;
+        op->Date = written->Date;
+    }
+    ASSERT_EQ(op->Start(false), 0);
+    TWaitBox wait(QStringLiteral("Чтение проводок"));
+    TXTable& lines = StartOperationLines(*op, wait, TGxLinesStart::JournalLine, {op->Nom, op->NomProv, op->Date},
+                                         gxInfo.FieldNameByAlias(QStringLiteral("NOM_PROV")));
+    ASSERT_EQ(lines.RecordCount(), 1);
+    op->AttachToTable(lines, nullptr);
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("В экранной форме проводки нет таблицы строк: операция открыта для просмотра"));
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        caption = shown->windowTitle();
+        shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gx_head_view.png")));
+        if (auto* ok = shown->findChild<QWidget*>(QStringLiteral("bOk"))) QTest::mouseClick(ok, Qt::LeftButton);
+        if (shown->isVisible()) shown->done(2);
+    });
+    const QStringList before = Journal();
+    GxJournalServices().ShowPostingForm(*op, QStringLiteral("GX_HEAD"), false, false);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(caption.contains(QStringLiteral("просмотр"))) << caption.toStdString();
+    EXPECT_FALSE(op->Written);
+    EXPECT_EQ(Journal(), before);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxPostingForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

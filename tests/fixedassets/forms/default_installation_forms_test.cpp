@@ -5863,7 +5863,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TGxJournalServices.CalcSalRemainders"), "the settlements journal: later work"},
         {QStringLiteral("TGxJournalServices.ViewDocFromRow"), "the document registers: later work"},
         {QStringLiteral("TGxJournalServices.ShowAnalitCheck"), "the reconciliation of analytic breakdowns: later work"},
-        {QStringLiteral("TGxJournalServices.ClearOplataMarks"), "the settlements journal: later work"},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
