@@ -23,6 +23,7 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -39,8 +40,10 @@ bool IsFieldOf(TMasOb& array, const char* placeName, const TField& field)
     return place && place->FieldName == field.FieldName();
 }
 
-// A parameter the package's definitions may register; ours otherwise, once.
-int ReadIntParam(const char* key, const char16_t* caption, const char* defaultValue)
+// A parameter the package's definitions may register; ours otherwise, once. A stored text
+// that is no number reads as `otherValue`, what the setting does for any value it does not
+// name.
+int ReadIntParam(const char* key, const char16_t* caption, const char* defaultValue, int otherValue)
 {
     TConfigDB* db = GetConfigDB();
     if (!db) return QString::fromLatin1(defaultValue).toInt();
@@ -56,7 +59,11 @@ int ReadIntParam(const char* key, const char16_t* caption, const char* defaultVa
         d = slot.get();
     }
     int value = 0;
-    db->ReadInt(*d, value);
+    try {
+        db->ReadInt(*d, value);
+    } catch (const std::exception&) {
+        return otherValue;
+    }
     return value;
 }
 
@@ -104,7 +111,9 @@ QSqlQuery& ReReadQuery(TXTable& table, TDatabase& db, const QString& sql)
         k.Transaction = db.TransactionSerial();
         k.Schema = db.SchemaSerial();
         k.Sql = sql;
-        k.Query = QSqlQuery(h);
+        // On Firebird outside a transaction a kept statement reads through the shared
+        // read-committed transaction: one of its own would keep the rows of its first run.
+        k.Query = db.ReadQuery(sql);
         k.Query.setForwardOnly(true);
         if (!k.Query.prepare(sql)) {
             const QSqlError error = k.Query.lastError();
@@ -113,6 +122,28 @@ QSqlQuery& ReReadQuery(TXTable& table, TDatabase& db, const QString& sql)
         }
     }
     return k.Query;
+}
+
+// A value as the comparison of a re-read row takes it: by the field's type, so that the
+// server's and the row's forms of one value (CHAR padding, a date with or without its time,
+// an integer read as a number, an empty text for NULL) read alike.
+QString ComparableValue(const TField& field, const QVariant& value)
+{
+    if (value.isNull()) return {};
+    const TFieldType type = field.DataType();
+    if (type == ftDate) {
+        const QDateTime dt = value.toDateTime();
+        return (dt.isValid() ? dt.date() : value.toDate()).toString(Qt::ISODate);
+    }
+    if (type == ftDateTime || type == ftTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? dt.toString(Qt::ISODateWithMs) : value.toString();
+    }
+    if (IsNumericType(type)) return QString::number(value.toDouble(), 'g', 15);
+    if (type == ftBoolean) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    QString text = value.toString();
+    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
+    return text;
 }
 
 }  // namespace
@@ -132,9 +163,19 @@ int ReReadRowById(TXTable& table)
     TDatabase* db = GetTblMan()->GetDatabase(info.Database);
     if (!db) return 0;
     const int kind = db->ServerKind();
+    // The table's own columns the row shows, compared with what the database holds now.
+    std::vector<TField*> shown;
+    QStringList columns;
+    for (const auto& d : info.Fields) {
+        if (!d->Field || d->ColumnKind != 0 || !d->Physical || d->Field == idField) continue;
+        if (d->Field->DataType() == ftBlob || d->Field->DataType() == ftMemo) continue;
+        shown.push_back(d->Field);
+        columns << SqlIdentifier(d->Field->FieldName(), kind);
+    }
     const QString key = SqlIdentifier(idField->FieldName(), kind);
-    const QString sql = QStringLiteral("/*** ReReadDocument ***/ SELECT %1 FROM %2 WHERE %1 = ?")
-                            .arg(key, SqlIdentifier(info.PhysicalName, kind, true));
+    columns.prepend(key);
+    const QString sql = QStringLiteral("/*** ReReadDocument ***/ SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(columns.join(QStringLiteral(", ")), SqlIdentifier(info.PhysicalName, kind, true), key);
     QSqlQuery& q = ReReadQuery(table, *db, sql);
     q.addBindValue(idField->Value());
     if (!q.exec()) {
@@ -142,9 +183,15 @@ int ReReadRowById(TXTable& table)
         KeptReReads().erase(&table);
         db->RaiseError(error, sql);
     }
-    const bool found = q.next();
+    int result = 1;
+    if (q.next()) {
+        result = 0;
+        for (size_t i = 0; i < shown.size() && result == 0; ++i)
+            if (ComparableValue(*shown[i], q.value(int(i) + 1)) != ComparableValue(*shown[i], shown[i]->Value()))
+                result = 1;
+    }
     q.finish();
-    return found ? 0 : 1;
+    return result;
 }
 
 void ConfirmPostedEdit(TXTable& table)
@@ -157,7 +204,7 @@ void ConfirmPostedEdit(TXTable& table)
         if (!number->OnValidate) return;
     }
     const QString head = T(ReeGuardText::Posted);
-    switch (ReadIntParam("cfg_edit_prov", u"", "1")) {
+    switch (ReadIntParam("cfg_edit_prov", u"", "1", 0)) {
     case 1:
         if (GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), head + T(ReeGuardText::PostedAsk),
                                  mbYes | mbNo, mrYes) != mrYes)
@@ -199,7 +246,7 @@ void ReeBeforeEdit(TTfREE&, TDataSet& dataSet)
     if (!table || table->TblInfo().Alias.compare(QLatin1String("PRIKAZ"), Qt::CaseInsensitive) != 0) return;
     const TTblField* executed = table->TblInfo().FindField(QStringLiteral("EXECUTED"));
     if (!executed || !executed->Field || !table->Active() || FieldIntValue(*executed->Field) != 1) return;
-    if (ReadIntParam("cfg_EditExecut", u"Можно корректировать исполненные приказы", "0") == 0)
+    if (ReadIntParam("cfg_EditExecut", u"Можно корректировать исполненные приказы", "0", 1) == 0)
         throw Exception(T(ReeGuardText::OrderExecuted));
 }
 
@@ -290,7 +337,9 @@ void ReeBeforePost(TTfREE& ree, TDataSet& dataSet)
     } else if (TField* f = table->FindField(idName)) {
         must = f->DataType() != ftAutoInc;
     }
-    if (must && id->Value.AsString().trimmed().isEmpty()) {
+    // An integer place of a NULL field reads as 0: no identifier either.
+    const QString idText = id->Value.IsBlank() ? QString() : id->Value.AsString().trimmed();
+    if (must && (idText.isEmpty() || idText == u"0")) {
         AssignNewId(*table, idName);
         id->LoadFromDataSet(table);
     }

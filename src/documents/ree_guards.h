@@ -35,8 +35,8 @@ inline constexpr char16_t BanDate[] = u"с датой ";
 inline constexpr char16_t BanTail[] = u" не допускается";
 }  // namespace ReeGuardText
 
-// What later units give the guards. A step not set: the row re-read by its identifier (1 when
-// the row is gone from the database, 0 otherwise), and no field checks.
+// What later units give the guards. A step not set: the row re-read by its identifier
+// (ReReadRowById), and no field checks.
 struct TReeGuardSteps {
     // Reads the current document again; non-zero when the row changed and was not brought up
     // to date (or is gone).
@@ -48,8 +48,9 @@ struct TReeGuardSteps {
 TReeGuardSteps& ReeGuardSteps();
 
 // The default re-read: one bound SELECT of the row by the field of DOC@ID, prepared once per
-// table and connection. 1 when the row is gone; 0 when it is there, or when the table has no
-// such field, is not in browse state or has no identifier in the row.
+// table and connection. 1 when the row is gone or the database holds other values in its
+// columns (nothing is written back); 0 when it is as shown, or when the table has no such
+// field, is not in browse state or has no identifier in the row.
 int ReReadRowById(TXTable& table);
 
 // The posted-document guard of a register table (table type "REE"): nothing while the

@@ -97,7 +97,7 @@ void ReeNewRecord(TTfREE& ree, TDataSet& dataSet)
     } else {
         // 6. The restriction gives the type.
         if (!cargo) {
-            type = AliasInt(*table, QStringLiteral("TYP_D"));
+            type = FieldIntValue(table->FieldByAlias(QStringLiteral("TYP_D")));
             TReeInfo info;
             qint32 code = type;
             if (type != 0 && GetReeInfo(code, riQuiet, info)) takeType(info);
