@@ -40,13 +40,15 @@ bool IsFieldOf(TMasOb& array, const char* placeName, const TField& field)
     return place && place->FieldName == field.FieldName();
 }
 
-// A parameter the package's definitions may register; ours otherwise, once. A stored text
-// that is no number reads as `otherValue`, what the setting does for any value it does not
-// name.
+// A parameter the package's definitions may register; ours otherwise, once. Read as its
+// stored text: a text that is no number reads as `otherValue` (what the setting does for a
+// value it does not name); no value, or a parameter database that cannot answer, gives the
+// default.
 int ReadIntParam(const char* key, const char16_t* caption, const char* defaultValue, int otherValue)
 {
+    const int byDefault = QString::fromLatin1(defaultValue).toInt();
     TConfigDB* db = GetConfigDB();
-    if (!db) return QString::fromLatin1(defaultValue).toInt();
+    if (!db) return byDefault;
     TDescript* d = db->FindDescript(QLatin1String(key), 1);
     if (!d) {
         static std::map<QString, std::unique_ptr<TDescript>> own;
@@ -58,13 +60,18 @@ int ReadIntParam(const char* key, const char16_t* caption, const char* defaultVa
         }
         d = slot.get();
     }
-    int value = 0;
+    QString text;
     try {
-        db->ReadInt(*d, value);
+        if (!db->ReadValue(*d, text)) return byDefault;
     } catch (const std::exception&) {
-        return otherValue;
+        // The text was read before the parameter refused to take it as its value.
+        if (text.isEmpty()) return byDefault;
     }
-    return value;
+    text = text.trimmed();
+    if (text.isEmpty()) return byDefault;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : otherValue;
 }
 
 // The settings of a type; a type of 0 is never asked of the user.
