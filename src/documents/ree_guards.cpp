@@ -60,17 +60,20 @@ int ReadIntParam(const char* key, const char16_t* caption, const char* defaultVa
         }
         d = slot.get();
     }
+    // A database not loaded yet answers nothing.
+    if (db->ChangeCount == 0) return byDefault;
+    int value = 0;
     QString text;
     try {
-        if (!db->ReadValue(*d, text)) return byDefault;
+        db->ReadInt(*d, value);
+        return value;
     } catch (const std::exception&) {
-        // The text was read before the parameter refused to take it as its value.
-        if (text.isEmpty()) return byDefault;
+        // The stored text was read before the parameter refused to take it as its value.
+        text = d->ValueText;
+        if (text.trimmed().isEmpty()) return byDefault;
     }
-    text = text.trimmed();
-    if (text.isEmpty()) return byDefault;
     bool ok = false;
-    const int value = text.toInt(&ok);
+    value = text.trimmed().toInt(&ok);
     return ok ? value : otherValue;
 }
 
@@ -81,16 +84,22 @@ bool TypeSettings(qint32 type, TReeInfo& info)
     return GetReeInfo(type, riQuiet, info);
 }
 
-// The kept statement of one table: made anew when the connection, its transaction (a Firebird
-// statement belongs to the transaction it was prepared in) or the schema changes.
+// The kept re-read of one table: its statement and the fields it compares, made anew when the
+// table's fields, the connection, its transaction (a Firebird statement belongs to the
+// transaction it was prepared in) or the schema change.
 struct TKeptReRead {
     std::weak_ptr<TXTable*> Table;
+    TField* IdField = nullptr;
+    int FieldCount = -1;
+    std::vector<TField*> Shown;
+    QString Sql;
+    TDatabase* Db = nullptr;
     QString Connection;
     const QSqlDriver* Driver = nullptr;
     quint64 Transaction = 0;
     quint64 Schema = 0;
-    QString Sql;
     QSqlQuery Query;
+    bool Prepared = false;
 };
 
 std::map<const TXTable*, TKeptReRead>& KeptReReads()
@@ -99,58 +108,94 @@ std::map<const TXTable*, TKeptReRead>& KeptReReads()
     return kept;
 }
 
-QSqlQuery& ReReadQuery(TXTable& table, TDatabase& db, const QString& sql)
+// The table's entry with its statement prepared, or null when the table has no database.
+TKeptReRead* ReReadOf(TXTable& table, TField& idField)
 {
     auto& kept = KeptReReads();
     // Entries of tables that are gone go first; a new table at an old address starts afresh.
-    for (auto it = kept.begin(); it != kept.end();)
-        it = it->second.Table.expired() ? kept.erase(it) : std::next(it);
+    if (kept.size() > 1)
+        for (auto it = kept.begin(); it != kept.end();)
+            it = it->second.Table.expired() ? kept.erase(it) : std::next(it);
     TKeptReRead& k = kept[&table];
+    const TTblInfo& info = table.TblInfo();
+    if (!k.Table.lock() || k.IdField != &idField || k.FieldCount != info.Fields.Count()) {
+        k = TKeptReRead{};
+        k.Table = table.Guard();
+        k.IdField = &idField;
+        k.FieldCount = info.Fields.Count();
+        k.Db = GetTblMan()->GetDatabase(info.Database);
+        if (!k.Db) {
+            kept.erase(&table);
+            return nullptr;
+        }
+        const int kind = k.Db->ServerKind();
+        // The table's own columns the row shows, compared with what the database holds now.
+        const QString key = SqlIdentifier(idField.FieldName(), kind);
+        QStringList columns{key};
+        for (const auto& d : info.Fields) {
+            if (!d->Field || d->ColumnKind != 0 || !d->Physical || d->Field == &idField) continue;
+            if (d->Field->DataType() == ftBlob || d->Field->DataType() == ftMemo) continue;
+            k.Shown.push_back(d->Field);
+            columns << SqlIdentifier(d->Field->FieldName(), kind);
+        }
+        k.Sql = QStringLiteral("/*** ReReadDocument ***/ SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(columns.join(QStringLiteral(", ")), SqlIdentifier(info.PhysicalName, kind, true), key);
+    }
+    TDatabase& db = *k.Db;
     QSqlDatabase& h = db.Handle();
-    const bool fresh = k.Table.lock() && k.Sql == sql && k.Connection == h.connectionName() && k.Driver == h.driver() &&
+    const bool fresh = k.Prepared && k.Connection == h.connectionName() && k.Driver == h.driver() &&
                        k.Schema == db.SchemaSerial() &&
                        (db.ServerKind() == skLocal || k.Transaction == db.TransactionSerial());
     if (!fresh) {
-        k = TKeptReRead{};
-        k.Table = table.Guard();
         k.Connection = h.connectionName();
         k.Driver = h.driver();
         k.Transaction = db.TransactionSerial();
         k.Schema = db.SchemaSerial();
-        k.Sql = sql;
         // On Firebird outside a transaction a kept statement reads through the shared
         // read-committed transaction: one of its own would keep the rows of its first run.
-        k.Query = db.ReadQuery(sql);
+        k.Query = db.ReadQuery(k.Sql);
         k.Query.setForwardOnly(true);
-        if (!k.Query.prepare(sql)) {
+        k.Prepared = k.Query.prepare(k.Sql);
+        if (!k.Prepared) {
             const QSqlError error = k.Query.lastError();
+            const QString sql = k.Sql;
             kept.erase(&table);
             db.RaiseError(error, sql);
         }
     }
-    return k.Query;
+    return &k;
 }
 
-// A value as the comparison of a re-read row takes it: by the field's type, so that the
+// Whether the database's value of a field and the row's read alike by the field's type: the
 // server's and the row's forms of one value (CHAR padding, a date with or without its time,
-// an integer read as a number, an empty text for NULL) read alike.
-QString ComparableValue(const TField& field, const QVariant& value)
+// a date read as its ISO text, an integer read as a number, an empty text for NULL) are one.
+bool SameValue(const TField& field, const QVariant& stored, const QVariant& shown)
 {
-    if (value.isNull()) return {};
+    // Most values come back in the form the row holds them.
+    if (stored.metaType() == shown.metaType() && stored == shown) return true;
     const TFieldType type = field.DataType();
+    const auto blankText = [](const QVariant& v) {
+        return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
+    };
+    if (stored.isNull() || shown.isNull()) return blankText(stored) && blankText(shown);
     if (type == ftDate) {
-        const QDateTime dt = value.toDateTime();
-        return (dt.isValid() ? dt.date() : value.toDate()).toString(Qt::ISODate);
+        const auto day = [](const QVariant& v) {
+            const QDateTime dt = v.toDateTime();
+            return dt.isValid() ? dt.date() : v.toDate();
+        };
+        return day(stored) == day(shown);
     }
-    if (type == ftDateTime || type == ftTime) {
-        const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? dt.toString(Qt::ISODateWithMs) : value.toString();
-    }
-    if (IsNumericType(type)) return QString::number(value.toDouble(), 'g', 15);
-    if (type == ftBoolean) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    QString text = value.toString();
-    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
-    return text;
+    if (type == ftDateTime || type == ftTime) return stored.toDateTime() == shown.toDateTime();
+    if (IsNumericType(type)) return stored.toDouble() == shown.toDouble();
+    if (type == ftBoolean) return stored.toBool() == shown.toBool();
+    QStringView a = QStringView(stored.toString()), b;
+    const QString shownText = shown.toString();
+    const QString storedText = stored.toString();
+    a = storedText;
+    b = shownText;
+    while (!a.isEmpty() && a.back() == u' ') a.chop(1);
+    while (!b.isEmpty() && b.back() == u' ') b.chop(1);
+    return a == b;
 }
 
 }  // namespace
@@ -166,36 +211,22 @@ int ReReadRowById(TXTable& table)
     if (!table.Active() || table.State() != dsBrowse || table.IsEmpty()) return 0;
     TField* idField = table.FieldByArrayElement(QStringLiteral("DOC@ID"), TXTable::erSilent);
     if (!idField || idField->IsNull()) return 0;
-    const TTblInfo& info = table.TblInfo();
-    TDatabase* db = GetTblMan()->GetDatabase(info.Database);
-    if (!db) return 0;
-    const int kind = db->ServerKind();
-    // The table's own columns the row shows, compared with what the database holds now.
-    std::vector<TField*> shown;
-    QStringList columns;
-    for (const auto& d : info.Fields) {
-        if (!d->Field || d->ColumnKind != 0 || !d->Physical || d->Field == idField) continue;
-        if (d->Field->DataType() == ftBlob || d->Field->DataType() == ftMemo) continue;
-        shown.push_back(d->Field);
-        columns << SqlIdentifier(d->Field->FieldName(), kind);
-    }
-    const QString key = SqlIdentifier(idField->FieldName(), kind);
-    columns.prepend(key);
-    const QString sql = QStringLiteral("/*** ReReadDocument ***/ SELECT %1 FROM %2 WHERE %3 = ?")
-                            .arg(columns.join(QStringLiteral(", ")), SqlIdentifier(info.PhysicalName, kind, true), key);
-    QSqlQuery& q = ReReadQuery(table, *db, sql);
+    TKeptReRead* k = ReReadOf(table, *idField);
+    if (!k) return 0;
+    QSqlQuery& q = k->Query;
     q.addBindValue(idField->Value());
     if (!q.exec()) {
         const QSqlError error = q.lastError();
+        TDatabase& db = *k->Db;
+        const QString sql = k->Sql;
         KeptReReads().erase(&table);
-        db->RaiseError(error, sql);
+        db.RaiseError(error, sql);
     }
     int result = 1;
     if (q.next()) {
         result = 0;
-        for (size_t i = 0; i < shown.size() && result == 0; ++i)
-            if (ComparableValue(*shown[i], q.value(int(i) + 1)) != ComparableValue(*shown[i], shown[i]->Value()))
-                result = 1;
+        for (size_t i = 0; i < k->Shown.size() && result == 0; ++i)
+            if (!SameValue(*k->Shown[i], q.value(int(i) + 1), k->Shown[i]->Value())) result = 1;
     }
     q.finish();
     return result;
