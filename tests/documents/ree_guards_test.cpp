@@ -8,7 +8,13 @@
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "documents/screen_form_ree.h"
+#include "platform/db/session.h"
+#include "support/temp_folder.h"
 #include "tableforms/temp_cargo.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 using namespace ree_guards_fixture;
@@ -522,6 +528,79 @@ TEST_P(ReeGuardsTest, ASingleDocumentsScreenFormWorksOnItsOwnCopyWithTheRegister
         EXPECT_FALSE(sf.Table().Active());
     }
 }
+
+// ---- another program changes the row
+
+const char* const kChildVar = "TRAMIN_REE_GUARDS_CHILD";
+
+// The other program: connects to the parent's database and runs one statement.
+TEST(ReeGuardsChild, RunStatement)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QLatin1String(kChildVar))) GTEST_SKIP() << "run by ReeGuardsServer only";
+    const QStringList args = env.value(QLatin1String(kChildVar)).split(u'\x1f');
+    // driver, alias params, database params, statement
+    ASSERT_EQ(args.size(), 4);
+    TempFolder folder;
+    Session().SetInstallationDir(folder.Path());
+    Session().AddAlias(QStringLiteral("TRAMIN"), args[0], args[1].split(u'\x1e', Qt::SkipEmptyParts));
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("TRAMIN");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = args[2].split(u'\x1e', Qt::SkipEmptyParts);
+    other.LoginPrompt = false;
+    other.Open();
+    other.Execute(args[3]);
+    other.Close();
+}
+
+class ReeGuardsServer : public ServerSkipping<ReeGuardsTest> {
+protected:
+    // Runs the statement in another program on this test's database; true when it ended well.
+    bool RunElsewhere(const QString& sql)
+    {
+        QStringList params;
+        Session().GetAliasParams(QStringLiteral("TRAMIN"), params);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildVar), QStringList{Session().GetAliasDriverName(QStringLiteral("TRAMIN")),
+                                                          params.join(u'\x1e'), db->Params.join(u'\x1e'), sql}
+                                                 .join(u'\x1f'));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReeGuardsChild.RunStatement")});
+        if (!p.waitForFinished(120000)) return false;
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
+        return p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
+    }
+};
+
+TEST_P(ReeGuardsServer, APostedRowAnotherProgramChangedIsNotEditedAndOneItLeftAloneAsksAsUsual)
+{
+    WriteParam(QStringLiteral("cfg_edit_prov"), QStringLiteral("1"));
+    int dummyGrid = 0;
+    Open("DOCS", 2);
+    com.Grid = &dummyGrid;
+    ScriptedPrompts prompts;
+    // A first start, so that the re-read's statement is kept from before the change.
+    prompts.Answer(mrYes);
+    EXPECT_EQ(Outcome([&] { GetTfREE()->DoBeforeEditCell(com); }), QString());
+    ASSERT_TRUE(RunElsewhere(QStringLiteral("UPDATE DOCS SET NOTE = 'чужое' WHERE ID = 2")));
+    EXPECT_EQ(Outcome([&] { GetTfREE()->DoBeforeEditCell(com); }), QStringLiteral("abort"));
+    EXPECT_EQ(prompts.Texts(), QStringList{Ask()});
+    // The row read again as it now stands is edited after the question.
+    table.Refresh();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2)));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString().trimmed(), QStringLiteral("чужое"));
+    prompts.Answer(mrYes);
+    EXPECT_EQ(Outcome([&] { GetTfREE()->DoBeforeEditCell(com); }), QString());
+    ASSERT_TRUE(RunElsewhere(QStringLiteral("DELETE FROM DOCS WHERE ID = 2")));
+    EXPECT_EQ(Outcome([&] { GetTfREE()->DoBeforeEditCell(com); }), QStringLiteral("abort"));
+    EXPECT_EQ(prompts.Texts().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReeGuardsServer, ::testing::Values(TestDriver::Sqlite, TestDriver::FirebirdServer),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReeGuardsTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
