@@ -206,6 +206,12 @@ TReeGuardSteps& ReeGuardSteps()
     return steps;
 }
 
+std::vector<TReeFieldCheck>& ReeFieldChecks()
+{
+    static std::vector<TReeFieldCheck> checks;
+    return checks;
+}
+
 int ReReadRowById(TXTable& table)
 {
     if (!table.Active() || table.State() != dsBrowse || table.IsEmpty()) return 0;
@@ -331,7 +337,7 @@ void ReeFieldValidate(TTfREE&, TField& field)
         if (!info.N_TIME.trimmed().isEmpty() && DocNumberLevel(info.D_LEVEL, 0) > 0)
             throw Exception(T(ReeGuardText::DateOnlyInForm));
     }
-    for (const auto& check : ReeGuardSteps().FieldChecks)
+    for (const auto& check : ReeFieldChecks())
         if (check) check(field);
     TMesto* nomPlace = array.FindMesto(QStringLiteral("DOC@NOM"));
     if (!nomPlace || nomPlace->Value.AsInteger() == 0) return;

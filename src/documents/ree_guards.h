@@ -35,17 +35,18 @@ inline constexpr char16_t BanDate[] = u"с датой ";
 inline constexpr char16_t BanTail[] = u" не допускается";
 }  // namespace ReeGuardText
 
-// What later units give the guards. A step not set: the row re-read by its identifier
-// (ReReadRowById), and no field checks.
+// What later units give the guards. Not set: the row re-read by its identifier
+// (ReReadRowById).
 struct TReeGuardSteps {
     // Reads the current document again; non-zero when the row changed and was not brought up
     // to date (or is gone).
     std::function<int(TXTable& table)> ReReadDocument;
-    // The position, department and personnel checks of a validated field; they raise to
-    // refuse the value.
-    std::vector<std::function<void(TField& field)>> FieldChecks;
 };
 TReeGuardSteps& ReeGuardSteps();
+// The position, department and personnel checks of a validated field that their units add;
+// each raises to refuse the value. None of them is there yet.
+using TReeFieldCheck = std::function<void(TField& field)>;
+std::vector<TReeFieldCheck>& ReeFieldChecks();
 
 // The default re-read: one bound SELECT of the row by the field of DOC@ID, prepared once per
 // table and connection. 1 when the row is gone or the database holds other values in its

@@ -123,6 +123,7 @@ protected:
         }
         ReeHandlerSteps() = savedSteps_;
         ReeGuardSteps() = savedGuards_;
+        ReeFieldChecks().clear();
         ReeNewRowSteps() = savedNewRows_;
         ConfigLookups().HasSaveEvent = savedHasSave_;
         DocTypesTest::TearDown();

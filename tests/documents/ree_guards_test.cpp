@@ -123,7 +123,7 @@ TEST_P(ReeGuardsTest, APostedDocumentIsEditedFreelyAskedOrRefusedByTheSettingAnd
     }
     {
         SCOPED_TRACE("the field checks of other units refuse the value");
-        ReeGuardSteps().FieldChecks.push_back([](TField& f) {
+        ReeFieldChecks().push_back([](TField& f) {
             if (f.FieldName() == u"NOTE") throw Exception(QStringLiteral("Должность не найдена"));
         });
         Open("DOCS", 1);

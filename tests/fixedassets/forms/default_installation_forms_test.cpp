@@ -51,8 +51,10 @@
 #include "configdb/store_paths.h"
 #include "documents/doc_print.h"
 #include "documents/mirrors_kingdom.h"
+#include "documents/ree_guards.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
+#include "documents/ree_new_rows.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/oc_sub_table.h"
@@ -5698,6 +5700,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
+        {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
+        {"src/documents/ree_new_rows.h", "TReeNewRowSteps", [] { return seams::StepsSet<1>(ReeNewRowSteps()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5739,13 +5743,12 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // The document registers' handlers: until their work lands each event does nothing.
         {QStringLiteral("TReeHandlerSteps.FormCreate"), "the register window (menu, period, colours): later work"},
-        {QStringLiteral("TReeHandlerSteps.BeforeEdit"), "the edit guards of a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.BeforePost"), "the edit guards of a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.FieldValidate"), "the edit guards of a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.BeforeEditCell"), "the edit guards of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.BeforeDelete"), "the deletion of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.MinusRecord"), "the deletion of documents from a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.NewRecord"), "the new documents of a register: later work"},
+        // The row re-read and the personnel orders of the registers' guards and new rows.
+        {QStringLiteral("TReeGuardSteps.ReReadDocument"),
+         "the re-read of a document's row: later work; meanwhile one keyed SELECT refuses a row changed or gone"},
+        {QStringLiteral("TReeNewRowSteps.IsNaradRegister"), "the personnel orders: later work; no type is one meanwhile"},
         {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallLookup"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallScrForm"), "the opening of documents from a register: later work"},
