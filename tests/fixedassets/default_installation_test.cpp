@@ -30,6 +30,7 @@
 #include "platform/db/query.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "queries/query_runners.h"
 #include "reports/report_man.h"
 #include "reports/xr_info.h"
 #include "scripting/bp_info.h"
@@ -1196,6 +1197,79 @@ TEST_F(DefaultInstallation, DefaultFormsSavedAgainLoseNothing)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// The document types as shipped: the one-letter codes are the Cyrillic letters their readers
+// compare with (a Latin look-alike would never match), each type's register is a form over a
+// register table with the document's places, and every REETABLES entry reads as
+// alias=identifier field,type field[,flags] over a described table that has both fields.
+TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersAndSubordinateTables)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    FormStore forms(dir.File(QStringLiteral("TFMAN.DAT")));
+    // The letters each code may hold, by code point.
+    const std::map<QString, QList<QString>> allowed = {
+        {QStringLiteral("AUTO_G_X"), {QString(), QString(QChar(0x0430)), QString(QChar(0x0432)), QString(QChar(0x0430)) + QChar(0x0432)}},
+        {QStringLiteral("AUTO_OPL"), {QString(), QString(QChar(0x0430))}},
+        {QStringLiteral("AUTO_PRINT"), {QString(), QString(QChar(0x0430))}},
+        {QStringLiteral("WHERE_CH71"), {QString(), QString(QChar(0x043E)), QString(QChar(0x0440))}},
+    };
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT * FROM SPR_DOK ORDER BY TIP"));
+    int types = 0, entries = 0;
+    QSet<QString> codesSeen;
+    for (; !q->Eof(); q->Next(), ++types) {
+        const QString tip = q->FieldByName(QStringLiteral("TIP")).AsString();
+        SCOPED_TRACE(tip.toStdString());
+        for (const auto& [column, letters] : allowed) {
+            const QString code = q->FieldByName(column).AsString().trimmed();
+            EXPECT_TRUE(letters.contains(code)) << column.toStdString() << " = " << code.toStdString();
+            for (QChar c : code) EXPECT_TRUE(c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) << column.toStdString();
+            if (!code.isEmpty()) codesSeen << column;
+        }
+        // The register: a form over a table of the register type with the document's places.
+        const QString nameR = q->FieldByName(QStringLiteral("NAME_R")).AsString().trimmed();
+        ASSERT_FALSE(nameR.isEmpty());
+        TTfInfo form;
+        ASSERT_NE(GetTfMan()->FindItem(nameR), nullptr) << nameR.toStdString();
+        GetTfMan()->LoadInfo(nameR, form, true, false);
+        TTblInfo table;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(form.TblAlias, table)) << form.TblAlias.toStdString();
+        EXPECT_EQ(table.TableType, QStringLiteral("REE"));
+        for (const char* place : {"DOC@ID", "DOC@TYP_D", "DOC@NOM_D", "DOC@DATA_D"}) {
+            bool found = false;
+            for (const auto& f : table.Fields) found = found || f->ElementName == QLatin1String(place);
+            EXPECT_TRUE(found) << place;
+        }
+        // The numbering form holds a digit run at N_POS.
+        const QString start = q->FieldByName(QStringLiteral("N_START")).AsString();
+        const int pos = q->FieldByName(QStringLiteral("N_POS")).AsInteger();
+        ASSERT_GT(pos, 0);
+        EXPECT_TRUE(start.size() >= pos && start.at(pos - 1).isDigit()) << start.toStdString();
+        // The subordinate tables.
+        const QString reeTables = q->FieldByName(QStringLiteral("REETABLES")).AsString().trimmed();
+        if (reeTables.isEmpty()) continue;
+        static const QRegularExpression entry(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)=([A-Za-z_][A-Za-z0-9_]*),([A-Za-z_][A-Za-z0-9_]*)(?:,([0-3]))?$"));
+        for (const QString& text : reeTables.split(u';')) {
+            SCOPED_TRACE(text.toStdString());
+            ++entries;
+            const QRegularExpressionMatch m = entry.match(text);
+            ASSERT_TRUE(m.hasMatch());
+            TTblInfo sub;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(m.captured(1), sub));
+            for (int i : {2, 3}) {
+                const TTblField* f = sub.FindFieldByName(m.captured(i));
+                ASSERT_NE(f, nullptr) << m.captured(i).toStdString();
+                EXPECT_EQ(f->Kind, 0);
+                EXPECT_EQ(f->SubType, 11);
+            }
+        }
+    }
+    EXPECT_GE(types, 2);
+    EXPECT_GE(entries, 1);
+    // The sample types use every code.
+    EXPECT_EQ(codesSeen.size(), qsizetype(allowed.size()));
 }
 
 // The sample enterprise comes only when asked for: departments, staff, about ten groups,

@@ -2620,6 +2620,52 @@ MONTH_STEP(TheAccountantsNotebook)
 // The administrator cleans the lock log from "Администрирование": the journal's and the
 // documents' holdings of the month are there, finished; "Чистка журнала блокировок" up to today
 // deletes every finished one and says how many, "Закрытие незавершенных операций" refuses today.
+// The acts of the month in their registers: each register opens from the menu "Документы"
+// with the acts of its own type that the database holds, walked row by row with the keys.
+MONTH_STEP(TheRegistersOfTheActs)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const struct {
+        const char* entry;
+        const char* alias;
+        int type;
+    } registers[] = {{"Акты о приеме-передаче основных средств", "REE_AKTPP", 1},
+                     {"Акты о списании основных средств", "REE_AKTSP", 2}};
+    const size_t from = s.prompts.shown().size();
+    for (const auto& r : registers) {
+        SCOPED_TRACE(r.alias);
+        EXPECT_EQ(MenuGroupOf(s.form.get(), S(r.entry)), S("Документы"));
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S(r.entry)));
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(r.alias)) != nullptr; }, 10000));
+        TTfWndForm* ree = OpenTableFormWindow(QLatin1String(r.alias));
+        EXPECT_EQ(ree->parentWidget()->windowTitle(), S(r.entry));
+        QStringList stored;
+        {
+            std::unique_ptr<TQuery> q = OpenSQL(
+                QStringLiteral("TRAMIN"), QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE TYP_D = %1 ORDER BY NOM_D").arg(r.type));
+            for (; !q->Eof(); q->Next()) stored << q->Fields()[0].AsString().trimmed();
+        }
+        ASSERT_FALSE(stored.isEmpty());
+        // The register's rows, from the first by the keys.
+        QStringList shown;
+        TXTable& rows = *ree->Table();
+        QApplication::setActiveWindow(ree->window());
+        ree->Grid().setFocus();
+        QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i <= stored.size() && !rows.Eof(); ++i) {
+            if (!shown.contains(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed()))
+                shown << rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+            EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), r.type);
+            QTest::keyClick(&ree->Grid(), Qt::Key_Down);
+        }
+        shown.sort();
+        EXPECT_EQ(shown, stored);
+        s.Picture(QString::fromLatin1(r.alias).toLower(), ree->parentWidget());
+        ree->Close();
+    }
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 {
     const auto count = [](const QString& where) {

@@ -50,6 +50,11 @@
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "documents/doc_print.h"
+#include "documents/doc_numbering.h"
+#include "documents/partner_check.h"
+#include "documents/lock_connection.h"
+#include "accounting/lock_oper.h"
+#include "formula/currency_names.h"
 #include "documents/mirrors_kingdom.h"
 #include "documents/ree_guards.h"
 #include "documents/ree_handlers.h"
@@ -960,6 +965,125 @@ void SkipWhereProceduresAreMissing(const DefaultInstallation& t)
                      << "; the period was calculated, closed and opened without them";
 }
 
+// The sample documents work on the installation as shipped: the next number of a type skips
+// the numbers its register holds, the partners of PL_TR and their accounts of DOP_ACC pass
+// the partner check, the currencies have their word forms, and a document's lock is taken
+// and released over its type, number and identifier.
+void SampleDocumentsWork(DefaultInstallation& t)
+{
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    ScriptedPrompts& prompts = t.prompts;
+    const size_t before = prompts.shown().size();
+
+    // The next number of the acts of receipt in December.
+    TXTable acts;
+    acts.SetTblAlias(QStringLiteral("DOC_OC"));
+    acts.Open();
+    TMasOb doc;
+    for (const char* name : {"TYP_D", "NOM_D", "DATA_D", "ID"})
+        doc.AddMesto(new TMesto(TMName(QString(), QLatin1String(name), QLatin1String(name), QString(), QStringLiteral("DOC"),
+                                       QString(), QString()),
+                                0, 0));
+    doc.DataSet = &acts;
+    doc.GetMesto(QStringLiteral("DOC@TYP_D")).SetValue(TMValue(1));
+    doc.GetMesto(QStringLiteral("DOC@DATA_D")).SetValue(TMValue(TMDate(FromQDate(QDate(2026, 12, 20)), false)));
+    doc.GetMesto(QStringLiteral("DOC@ID")).SetValue(TMValue(100));
+    doc.GetMesto(QStringLiteral("DOC@NOM_D")).SetValue(TMValue(QString()));
+    const QString number = GenDocNumber(doc, 0);
+    EXPECT_EQ(number, Text("ОС1-0003"));
+    ReleaseDocNumber(1, number, TMDate(FromQDate(QDate(2026, 12, 20)), false));
+    // A short number typed is completed to the form.
+    EXPECT_EQ(CompleteDocNumberForType(2, QStringLiteral("7")), Text("ОС4-0007"));
+
+    // The partners and their accounts.
+    qint32 code = 2;
+    TCod1Info partner;
+    EXPECT_TRUE(CheckCod1(code, false, nullptr, QStringLiteral("PLAT"), 2, &partner));
+    EXPECT_EQ(partner.FieldValue(QStringLiteral("PYR3")).AsString().trimmed(), Text("АО «Станкомаш»"));
+    EXPECT_EQ(partner.FieldValue(QStringLiteral("INN")).AsString().trimmed(), QStringLiteral("7702345678"));
+    QString account = QStringLiteral("40702810900000000020");
+    EXPECT_TRUE(CheckCod1Account(2, account, false, nullptr, QStringLiteral("PLAT"), 2));
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+    code = 77;
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(CheckCod1(code, false, nullptr, QStringLiteral("PLAT"), 1, nullptr));
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.shown().back().text, Text("Партнера с кодом 77 нет в справочнике!"));
+
+    // The currencies' word forms.
+    for (const auto& [currency, form, word] : {std::tuple{"810", 2, "рубль"}, {"810", 6, "рублей"}, {"810", 10, "копейки"},
+                                              {"840", 4, "доллара"}, {"978", 12, "евроцентов"}})
+        EXPECT_EQ(GetValName(QLatin1String(currency), form).trimmed(), Text(word)) << currency << " " << form;
+
+    // The document's lock, in the log while it is held.
+    const auto live = [] {
+        TQuery q;
+        q.DatabaseName = QLatin1String(kLockConnection);
+        q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM LOCKSLOG WHERE STAT IS NULL")};
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    const int held = live();
+    {
+        TLockOper edit(QStringLiteral("EDIT_DOK"), Text("Редактирование документа"));
+        edit.Params = {QStringLiteral("DOC@TYP_D=1"), Text("DOC@NOM_D=ОС1-0001"), QStringLiteral("DOC@ID=1")};
+        ASSERT_TRUE(edit.Lock());
+        EXPECT_EQ(live(), held + 1);
+        edit.Unlock(1, QString());
+    }
+    EXPECT_EQ(live(), held);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(DefaultInstallation, TheSampleDocumentsAreNumberedCheckedAndLocked) { SampleDocumentsWork(*this); }
+
+// The registers of the documents open from the menu "Документы", each with the documents of its
+// own type: the register's set-up finds the type by the form, and the rows of the other type
+// stay out.
+TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfTheirType)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    struct Case {
+        const char* entry;
+        const char* alias;
+        int type;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"Акты о приеме-передаче основных средств", "REE_AKTPP", 1, {Text("ОС1-0001"), Text("ОС1-0002")}},
+        {"Акты о списании основных средств", "REE_AKTSP", 2, {Text("ОС4-0001")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        QString group;
+        QAction* entry = MenuEntry(form.get(), Text(c.entry), &group);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(group, Text("&Документы"));
+        entry->trigger();
+        TTfItem* item = GetTfMan()->FindItem(QLatin1String(c.alias));
+        ASSERT_NE(item, nullptr);
+        auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+        ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(window->parentWidget()->windowTitle(), Text(c.entry));
+        window->parentWidget()->grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(c.alias).toLower() + QStringLiteral("_register.png")));
+        TXTable& t = *window->Table();
+        QStringList numbers;
+        for (t.First(); !t.Eof(); t.Next()) {
+            EXPECT_EQ(t.FieldByName(QStringLiteral("TYP_D")).AsInteger(), c.type);
+            numbers << t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        }
+        numbers.sort();
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+        window->Close();
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 // A tax register from the menu: its stored procedure fills the register for the tax period
 // with the module's settings and its window opens on the rows.
 TEST_F(DefaultInstallation, ATaxRegisterRunsFromTheMenuAndShowsItsRows)
@@ -1421,6 +1545,12 @@ TEST_F(DefaultInstallationOnServer, TheJournalFormsOpenAndTheTypicalOperationsPo
     JournalFormsOpenAndTypicalOperationsPost(*this);
     ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
     EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
+}
+
+TEST_F(DefaultInstallationOnServer, TheSampleDocumentsAreNumberedCheckedAndLockedOnAServer)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    SampleDocumentsWork(*this);
 }
 
 TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck)
