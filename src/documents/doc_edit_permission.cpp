@@ -91,7 +91,7 @@ void CheckKind(TDocEditPermission& s)
     }
     const bool aktWithoutEvent = Same(type.FORMAT, "AKT_VZM") && !GetSaveTable().AliasEvents(QStringLiteral("AKT_VZM"));
     const auto& narad = DocEditPermissionSteps().IsNaradRegister;
-    if (aktWithoutEvent || (narad && narad(type.TFORMS, type.FORMAT))) s.ReadOnly = true;
+    if (aktWithoutEvent || (narad && narad(type.TFORMS, type.FORMAT, nullptr))) s.ReadOnly = true;
 }
 
 void CheckSettlements(TDocEditPermission& s)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class TMasOb;
+class TTfCom;
 class TTfInfo;
 class TWaitBox;
 class TXTable;
@@ -55,7 +56,8 @@ struct TDocEditPermissionSteps {
     std::function<bool(TXTable& table)> IsOwnRecord;
     // The settlements control's inquiry (mode -4): the document is held by it.
     std::function<bool(TMasOb& array, TWaitBox* wait)> HeldBySettlements;
-    // The type is a kind of work orders (by its TFORMS and FORMAT).
-    std::function<bool(const QString& tForms, const QString& format)> IsNaradRegister;
+    // The type is a kind of work orders whose documents are edited elsewhere (by its TFORMS
+    // and FORMAT); a register component given is adapted to it. Every caller asks this one.
+    std::function<bool(const QString& tForms, const QString& format, TTfCom* com)> IsNaradRegister;
 };
 TDocEditPermissionSteps& DocEditPermissionSteps();

@@ -9,6 +9,7 @@
 #include "configdb/config_db.h"
 #include "configdb/config_dialog_params.h"
 #include "configdb/config_lookups.h"
+#include "documents/doc_edit_permission.h"
 #include "documents/doc_print.h"
 #include "documents/ree_form_names.h"
 #include "documents/ree_handlers.h"
@@ -392,7 +393,9 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         // 11.1 the rights of the register.
         const auto& hasSave = ConfigLookups().HasSaveEvent;
         const bool aktWithoutSave = ri.FORMAT == u"AKT_VZM" && !(hasSave && hasSave(QStringLiteral("AKT_VZM")));
-        if (ri.SKL_OTN > 0 || aktWithoutSave) {
+        // A type of work orders is edited elsewhere; the register is adapted to it.
+        const auto& narad = DocEditPermissionSteps().IsNaradRegister;
+        if (ri.SKL_OTN > 0 || aktWithoutSave || (narad && narad(ri.TFORMS, ri.FORMAT, &com))) {
             ViewOnly(com, Vo::Full);
         } else if (ri.WHERE_OPL > 0 && !IsViewOnly(com) && GetOplatEditMode(ri.WHERE_OPL) > 11) {
             CallSetViewOnlyTf(com, Vo::ReadOnly);

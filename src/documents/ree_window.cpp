@@ -1,4 +1,5 @@
 #include "documents/ree_window.h"
+#include "documents/ree_guards.h"
 
 #include "accounting/buh_period.h"
 #include "commondb/id_service.h"
@@ -321,7 +322,7 @@ void BuildReeSettlementMenu(TTfREE&, TTfCom&)
     items.push_back({T(ReeWindowText::OplataControl), QStringLiteral("Shift+F3"), [](TTfREE&, TTfCom& com) {
                          // A document changed meanwhile and not brought up to date is not put
                          // under control.
-                         if (auto& reread = ReeWindowSteps().ReReadDocument; reread && reread(com) != 0) return;
+                         if (com.Table && ReReadDocument(*com.Table) != 0) return;
                          RunOplata(com, 3);
                      }});
     items.push_back({T(ReeWindowText::OplataUncontrol), QStringLiteral("Shift+F4"),

@@ -124,9 +124,6 @@ struct TReeWindowSteps {
     std::function<bool(TTfCom& com)> IsMdiChild;
     // The settlements control of the current, marked or filtered documents of the register.
     std::function<void(TTfCom& com, int mode)> IncludeDocsInOplata;
-    // The current document read again from the database: non-zero when it changed and was
-    // not brought up to date. Not set: the row as it is.
-    std::function<int(TTfCom& com)> ReReadDocument;
     // Whether the new-identifier service can number the table's documents; not set: the
     // common services' check.
     std::function<bool(const QString& tableAlias)> IdServiceUsable;

@@ -96,6 +96,9 @@ public:
     // Enables or disables the tool button of the description's button code; a code without a
     // button on the window is skipped.
     virtual void SetButtonEnabled(const QString& /*buttonId*/, bool /*enabled*/) {}
+    // Moves the grid to its first data column unless the in-place editor is shown (a new
+    // row starts at its first column).
+    virtual void SelectFirstColumn() {}
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

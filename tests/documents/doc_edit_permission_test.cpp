@@ -185,7 +185,7 @@ TEST_P(DocEditPermission, TheSixChecksDecideEditViewOrRefusalAskingEachQuestionA
             EXPECT_EQ(array.GetValue(QStringLiteral("DOC@NOM")).AsInteger(), c.nom);
             return c.held;
         };
-        DocEditPermissionSteps().IsNaradRegister = [&](const QString&, const QString&) { return c.narad; };
+        DocEditPermissionSteps().IsNaradRegister = [&](const QString&, const QString&, TTfCom*) { return c.narad; };
         GetSaveTable().SetAliasEvents(QStringLiteral("AKT_VZM"),
                                       c.aktEvent ? TSaveTable::TGridEvents{[](QObject*) {}, {}} : TSaveTable::TGridEvents{});
 

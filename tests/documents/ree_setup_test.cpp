@@ -8,6 +8,7 @@
 #include "platform/db/field.h"
 #include "tableforms/temp_cargo.h"
 #include "accounting/buh_period.h"
+#include "documents/doc_edit_permission.h"
 #include "platform/db/query.h"
 #include "tableforms/table_owner.h"
 #include "tables/tbl_messages.h"
@@ -312,6 +313,16 @@ TEST_P(ReeSetupTest, ARegistersOwnColumnsKeysAndPeriodsFromItsLookUp)
         EXPECT_TRUE(o.info.FindColumn(QStringLiteral("CHANGED_BY"))->Hidden);
         EXPECT_EQ(o.info.ToolBar.FindItem(QStringLiteral("DEL_GX"))->HotKey, 0x4000 | 0x2E);
         SetCurrentUserKindProvider([] { return ukAdministrator; });
+    }
+    {
+        SCOPED_TRACE("a type of work orders is edited elsewhere: view-only, the register handed to the test");
+        TTfCom* adapted = nullptr;
+        DocEditPermissionSteps().IsNaradRegister = [&](const QString&, const QString&, TTfCom* c) { return adapted = c, true; };
+        Opening o(QStringLiteral("ONE_TF"));
+        EXPECT_EQ(Run(o), QString());
+        DocEditPermissionSteps().IsNaradRegister = {};
+        EXPECT_EQ(adapted, &o.com);
+        EXPECT_TRUE(o.table.FViewOnly);
     }
     {
         SCOPED_TRACE("a type that posts nothing has no such key");

@@ -66,6 +66,9 @@
 #include "tableforms/tf_columns.h"
 #include "support/test_firebird_server.h"
 #include "tableforms/forms/db_grid.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/standard_register.h"
+#include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
@@ -2713,6 +2716,75 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     s.Picture(QStringLiteral("ree_aktsp_marked"), ree->parentWidget());
     ree->Close();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The register guards its acts: a cell of a stored act opens its editor on the row as the
+// database holds it, Ctrl+N adds an act of the register's type at the first column, and that
+// act without its number is refused with the text when the row is left; Esc drops it.
+MONTH_STEP(TheRegisterGuardsItsActs)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const auto acts = [] {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COUNT(*) FROM DOC_OC"));
+        return q->Fields()[0].AsInteger();
+    };
+    const int before = acts();
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString soder = rows.FieldByName(QStringLiteral("SODER")).AsString();
+    // A key typed into the contents of a stored act opens the cell's editor: the row read again
+    // is the one shown. Esc leaves it as it was.
+    grid.SetSelectedIndex(4);
+    QTest::keyClick(&grid, Qt::Key_X);
+    EXPECT_TRUE(grid.EditorMode());
+    for (int i = 0; i < 2 && rows.State() != dsBrowse; ++i)
+        QTest::keyClick(grid.EditorMode() && grid.InplaceEditor() ? static_cast<QWidget*>(grid.InplaceEditor()) : &grid,
+                        Qt::Key_Escape);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString(), soder);
+    // A new act: the register's type, the first column.
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), 1);
+    EXPECT_EQ(grid.SelectedIndex(), 0);
+    s.Picture(QStringLiteral("register_new_act"), ree->parentWidget());
+    // A save builds the act's places: while the shipped description of the acts names places
+    // that no base of the installation defines, each save tells of them first.
+    QStringList unknownPlaces;
+    for (const auto& f : rows.TblInfo().Fields) {
+        if (f->ElementName.isEmpty() || StandardRegister()->FindMesto(f->ElementName)) continue;
+        if (TMesto* stored = GetMBases().LoadStoredMesto(f->ElementName)) stored->Release();
+        else unknownPlaces << f->ElementName;
+    }
+    if (!unknownPlaces.isEmpty()) {
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        ree->Close();
+        GTEST_SKIP() << "the shipped acts (DOC_OC) name the places " << unknownPlaces.join(u',').toStdString()
+                     << " that the installation's places (MASOB) do not define: each save of an act says so";
+    }
+    // Without its number it is not stored.
+    grid.SetSelectedIndex(4);
+    QTest::keyClick(&grid, Qt::Key_P);
+    if (grid.EditorMode() && grid.InplaceEditor()) QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+    s.prompts.Answer(mrOk, S("Не задан номер документа"));
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("register_act_without_number"), ree->parentWidget());
+    for (int i = 0; i < 2 && rows.State() != dsBrowse; ++i)
+        QTest::keyClick(grid.EditorMode() && grid.InplaceEditor() ? static_cast<QWidget*>(grid.InplaceEditor()) : &grid,
+                        Qt::Key_Escape);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(acts(), before);
+    ree->Close();
+    const QString texts = TextsSince(s.prompts, from);
+    EXPECT_EQ(texts, S("Не задан номер документа")) << texts.toStdString();
 }
 
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)

@@ -13,6 +13,8 @@
 #include "documents/mirrors_target.h"
 #include "documents/doc_print.h"
 #include "documents/partner_check.h"
+#include "documents/ree_guards.h"
+#include "documents/ree_new_rows.h"
 #include "documents/ree_setup.h"
 #include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_amort_summary.h"
@@ -136,6 +138,9 @@ void InstallProgramServices()
     // Every table form of table type "REE" is a document register served by one handler set.
     InitReeHandlers();
     InstallRegisterSetUp();
+    // Its grid guards the documents and new rows get their type and settlement month.
+    InstallRegisterGuards();
+    InstallRegisterNewRows();
     DocPrintSteps().PrintForms = &PrintFromTableForm;
     InstallReeForms();
     // The register window: its period, settlements items and colours.

@@ -1308,6 +1308,11 @@ void TTfWndForm::BeforeEditCellEvent()
     }
 }
 
+void TTfWndForm::SelectFirstColumn()
+{
+    if (grid_ && !grid_->EditorMode()) grid_->SetSelectedIndex(0);
+}
+
 void TTfWndForm::SetButtonEnabled(const QString& buttonId, bool enabled)
 {
     if (!info_) return;

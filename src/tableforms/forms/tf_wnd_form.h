@@ -154,6 +154,7 @@ public:
     // in-place editor stays hidden.
     void BeforeEditCellEvent();
     void SetButtonEnabled(const QString& buttonId, bool enabled) override;
+    void SelectFirstColumn() override;
     // The field the clear-field command empties for the selected column, or null.
     TField* ClearableKeyField(bool requiredCheck) const;
 

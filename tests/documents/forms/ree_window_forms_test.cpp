@@ -7,6 +7,7 @@
 
 #include "accounting/forms/ask_rgm_form.h"
 #include "documents/forms/ree_colors.h"
+#include "documents/ree_guards.h"
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_row_marks.h"
@@ -276,8 +277,9 @@ TEST_P(ReeWindowForms, TheSettlementsItemsFollowTheTypeOnceTheControlIsInstalled
         Press(*form, Qt::Key_F3, Qt::ShiftModifier);
         Press(*form, Qt::Key_F4, Qt::ShiftModifier);
         // A document changed meanwhile is not put under control.
-        ReeWindowSteps().ReReadDocument = [](TTfCom&) { return 1; };
+        ReeGuardSteps().ReReadDocument = [](TXTable&) { return 1; };
         Press(*form, Qt::Key_F3, Qt::ShiftModifier);
+        ReeGuardSteps().ReReadDocument = {};
         EXPECT_EQ(modes, (std::vector<int>{3, -2}));
         form->Close();
     }

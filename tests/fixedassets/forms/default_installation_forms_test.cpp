@@ -61,6 +61,7 @@
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
+#include "documents/ree_guards.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/oc_sub_table.h"
@@ -5834,7 +5835,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/osn_params.h", "TOsnParamsSteps", [] { return seams::StepsSet<3>(OsnParamsSteps()); }},
         {"src/documents/doc_edit_permission.h", "TDocEditPermissionSteps",
          [] { return seams::StepsSet<3>(DocEditPermissionSteps()); }},
-        {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<9>(ReeWindowSteps()); }},
+        {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<8>(ReeWindowSteps()); }},
+        {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5874,13 +5876,11 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // The document registers' handlers: until their work lands each event does nothing.
-        {QStringLiteral("TReeHandlerSteps.BeforeEdit"), "the edit guards of a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.BeforePost"), "the edit guards of a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.FieldValidate"), "the edit guards of a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.BeforeEditCell"), "the edit guards of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.BeforeDelete"), "the deletion of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.MinusRecord"), "the deletion of documents from a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.NewRecord"), "the new documents of a register: later work"},
+        // The row re-read and the personnel orders of the registers' guards and new rows.
+        {QStringLiteral("TReeGuardSteps.ReReadDocument"),
+         "the re-read of a document's row: later work; meanwhile one keyed SELECT refuses a row changed or gone"},
         {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallLookup"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallScrForm"), "the opening of documents from a register: later work"},
@@ -5899,7 +5899,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the personnel documents: later work; meanwhile no register of work orders"},
         {QStringLiteral("TReeWindowSteps.IncludeDocsInOplata"),
          "the settlements control of a register: later work; its three items hidden meanwhile"},
-        {QStringLiteral("TReeWindowSteps.ReReadDocument"), "the re-read of a register row: later work; the row as it is meanwhile"},
         {QStringLiteral("TReeWindowSteps.IdServiceUsable"), "optional: without it the common services' check of GET_AND_INC"},
     };
 
