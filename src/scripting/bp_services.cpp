@@ -145,10 +145,15 @@ void RunPlainCall(TFunction& call, TValueList& args)
 // per card, would cost as much as the procedure's own statements.
 void RunStoredCalculation(const QString& text)
 {
-    const QString alias = CalledAlias(text);
-    if (!alias.isEmpty() && !BPMan().FindBP(alias)) return;
     TValueList args;
-    if (TFunction* call = ReadPlainCall(text, args)) {
+    TFunction* call = ReadPlainCall(text, args);
+    // In the plain line the alias is the string after Call, which is what the search for a
+    // called alias finds there unless the alias holds a quote (written doubled).
+    QString alias;
+    if (call) alias = args.Item(0).GetValue().AsString();
+    if (!call || alias.contains(u'"')) alias = CalledAlias(text);
+    if (!alias.isEmpty() && !BPMan().FindBP(alias)) return;
+    if (call) {
         RunPlainCall(*call, args);
         return;
     }
