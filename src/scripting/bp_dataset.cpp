@@ -420,11 +420,16 @@ void BP_DataSet::Attach()
     const TFields& fields = ds->Fields();
     Link->Slots.clear();
     Link->Slots.reserve(std::size_t(fields.Count()));
+    // Room for the members at once; the field objects of one data set share their "Found",
+    // which answers for the data set alone.
+    Props.Reserve(Props.Count() + std::size_t(fields.Count()) + 3);
+    Vars.Reserve(Vars.Count() + std::size_t(fields.Count()) + 1);
+    const T_HRef<TProperty> found = std::make_shared<BP_DataSetFound>(Link);
     for (int i = 0; i < fields.Count(); ++i) {
         TField& f = fields[i];
         Link->Slots.push_back({f.FieldName(), i, &f});
-        AddProperty(this, f.FieldName(), new BP_FieldProp(Link, i));
-        SetVar(this, f.FieldName(), xVar(static_cast<TClsObject*>(new BP_FieldCls(Link, i))));
+        Props.Set(f.FieldName(), std::make_shared<BP_FieldProp>(Link, i));
+        SetVar(this, f.FieldName(), xVar(T_HRef<TClsObject>(std::make_shared<BP_FieldCls>(Link, i, found))));
     }
     AddProperty(this, QStringLiteral("Fields"), new BP_FieldsProp(Link));
     if (dynamic_cast<TXTable*>(ds)) {
@@ -467,7 +472,8 @@ BP_UsedDataSet::~BP_UsedDataSet()
 
 // Fields.
 
-BP_FieldCls::BP_FieldCls(std::shared_ptr<TDataSetLink> link, int slot) : Link(std::move(link)), Slot(slot)
+BP_FieldCls::BP_FieldCls(std::shared_ptr<TDataSetLink> link, int slot, T_HRef<TProperty> found)
+    : Link(std::move(link)), Slot(slot)
 {
     // The methods of every field object, made at the first one.
     static const T_StrRefHashTable<TFunction> methods = [] {
@@ -477,7 +483,8 @@ BP_FieldCls::BP_FieldCls(std::shared_ptr<TDataSetLink> link, int slot) : Link(st
         return m;
     }();
     ClassMethods = &methods;
-    AddProperty(this, QStringLiteral("Found"), new BP_DataSetFound(Link));
+    static const QString foundName = QStringLiteral("Found");
+    Props.Set(foundName, found ? std::move(found) : std::make_shared<BP_DataSetFound>(Link));
 }
 
 void BP_FieldProp::Get(TClsObject*, xVar& value) { value = ReadFieldValue(Link->FieldOf(Slot)); }

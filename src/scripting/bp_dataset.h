@@ -71,7 +71,8 @@ public:
 // A field of the data set as an object: "Find", "Found" and (ours) "IsNull".
 class BP_FieldCls : public TClsObject {
 public:
-    BP_FieldCls(std::shared_ptr<TDataSetLink> link, int slot);
+    // `found`: the "Found" of the data set's field objects, made for this one when null.
+    BP_FieldCls(std::shared_ptr<TDataSetLink> link, int slot, T_HRef<TProperty> found = nullptr);
     TField& Field() { return Link->FieldOf(Slot); }
     std::shared_ptr<TDataSetLink> Link;
     int Slot;

@@ -181,6 +181,9 @@ constexpr int kKeptDepth = 16;
 // Tries at an expression whose tokens are not all resolved yet, before it is given up.
 constexpr int kKeptTries = 4;
 constexpr int kKeptNever = -1000;
+// An expression walked once and not tried yet: it is kept from its second run on, so the
+// straight lines of a procedure run once per call make nothing.
+constexpr int kKeptSeenOnce = -100;
 
 // Builds the kept form of an expression by the same walk EvalExpression and EvalOperand make,
 // refusing whatever they would do otherwise than push, copy and apply: calls, properties,
@@ -308,10 +311,15 @@ TBPKeptExpr* BPPrg::MakeKeptExpr()
     int& state = KeptAt[std::size_t(CurLex)];
     if (state > 0) return Kept[std::size_t(state - 1)].get();
     if (state <= kKeptNever) return nullptr;
+    if (state == 0) {
+        state = kKeptSeenOnce;
+        return nullptr;
+    }
+    const int tries = state == kKeptSeenOnce ? 0 : state;
     auto kept = std::make_unique<TBPKeptExpr>();
     TKeptBuilder builder(Lexems, CurLex, *kept);
     if (!builder.Build()) {
-        state = builder.Unresolved && state > -kKeptTries ? state - 1 : kKeptNever;
+        state = builder.Unresolved && tries > -kKeptTries ? tries - 1 : kKeptNever;
         return nullptr;
     }
     const std::vector<TBPKeptStep>& steps = kept->Steps;

@@ -86,22 +86,27 @@ TFunction* ReadPlainCall(const QString& text, TValueList& args)
     const QStringView view(text);
     qsizetype pos = 0;
     try {
-        const auto next = [&] { return ScanLexElem(view, pos, 1); };
-        if (!IsBuiltIn(*next(), u"return")) return nullptr;
-        const T_HRef<LexElem> call = next();
-        if (!IsBuiltIn(*call, u"call")) return nullptr;
-        const T_HRef<LexElem> alias = next();
-        if (alias->Code != lcString) return nullptr;
-        args.AddConst(alias->Value);
-        for (T_HRef<LexElem> token = next(); token->Code != lcEndOfText; token = next()) {
-            if (token->Code != lcComma) return nullptr;
-            token = next();
-            const bool minus = token->Code == lcMinus;
-            if (minus) token = next();
-            if (token->Code != lcNumber) return nullptr;
-            args.AddConst(minus ? token->Value.Neg() : token->Value);
+        // One token read after another: only Call's is needed past the next one.
+        LexElem call, token;
+        const auto next = [&]() -> LexElem& {
+            ScanLexElem(view, pos, 1, token);
+            return token;
+        };
+        if (!IsBuiltIn(next(), u"return")) return nullptr;
+        ScanLexElem(view, pos, 1, call);
+        if (!IsBuiltIn(call, u"call")) return nullptr;
+        if (next().Code != lcString) return nullptr;
+        args.AddConst(token.Value);
+        for (next(); token.Code != lcEndOfText; next()) {
+            if (token.Code != lcComma) return nullptr;
+            next();
+            const bool minus = token.Code == lcMinus;
+            if (minus) next();
+            if (token.Code != lcNumber) return nullptr;
+            args.AddConst(minus ? token.Value.Neg() : token.Value);
         }
-        return call->Function.get();
+        // The function outlives the token: the manager's table holds it.
+        return call.Function.get();
     } catch (const Exception&) {
         // A text that does not scan: the program says so.
         return nullptr;
@@ -145,10 +150,15 @@ void RunPlainCall(TFunction& call, TValueList& args)
 // per card, would cost as much as the procedure's own statements.
 void RunStoredCalculation(const QString& text)
 {
-    const QString alias = CalledAlias(text);
-    if (!alias.isEmpty() && !BPMan().FindBP(alias)) return;
     TValueList args;
-    if (TFunction* call = ReadPlainCall(text, args)) {
+    TFunction* call = ReadPlainCall(text, args);
+    // In the plain line the alias is the string after Call, which is what the search for a
+    // called alias finds there unless the alias holds a quote (written doubled).
+    QString alias;
+    if (call) alias = args.Item(0).GetValue().AsString();
+    if (!call || alias.contains(u'"')) alias = CalledAlias(text);
+    if (!alias.isEmpty() && !BPMan().FindBP(alias)) return;
+    if (call) {
         RunPlainCall(*call, args);
         return;
     }

@@ -17,6 +17,8 @@
 #include "tableforms/tf_files.h"
 
 #include <cmath>
+#include <iterator>
+#include <list>
 #include <memory>
 
 namespace {
@@ -211,7 +213,7 @@ TSqlScriptCache& ScriptCache()
 // ListBox first gives the macro values, the rest the parameter values in order), on the main
 // database when it names none. The stored description is left as it was: macro values go
 // into a copy of it.
-std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args)
+std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args, TQuery* into = nullptr)
 {
     std::unique_ptr<TQueryInfo> copy;
     if (args.Count() > 0) {
@@ -244,10 +246,59 @@ std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args
         default: arg.Text = value.AsString(); break;
         }
     }
+    if (into) {
+        // A query prepared before: its parameters start as a new query's would.
+        TParams& params = into->Params();
+        for (int i = 0; i < params.Count(); ++i) params[i] = TParam(params[i].Name);
+        TQueryMan::PrepareQuery(into, copy ? *copy : stored, values);
+        if (into->DatabaseName.isEmpty()) into->DatabaseName = MainDatabaseName();
+        return nullptr;
+    }
     auto query = std::make_unique<TQuery>();
     TQueryMan::PrepareQuery(query.get(), copy ? *copy : stored, values);
     if (query->DatabaseName.isEmpty()) query->DatabaseName = MainDatabaseName();
     return query;
+}
+
+// The queries RunSQL prepared for the descriptions it ran last, each taken again for the next
+// run of its description: prepared from the description anew at every run, they keep only
+// their parameter list while the text stays the same. A query in use (a run within a run) is
+// not taken.
+class TRunQueries {
+public:
+    struct TEntry {
+        const TQueryInfo* Info = nullptr;
+        std::unique_ptr<TQuery> Query = std::make_unique<TQuery>();
+        bool Busy = false;
+    };
+    TEntry* Take(const TQueryInfo* info)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->Info != info || it->Busy) continue;
+            if (it != entries_.begin()) entries_.splice(entries_.begin(), entries_, it);
+            entries_.front().Busy = true;
+            return &entries_.front();
+        }
+        for (auto it = entries_.rbegin(); entries_.size() >= kLimit && it != entries_.rend(); ++it) {
+            if (it->Busy) continue;
+            entries_.erase(std::next(it).base());
+            break;
+        }
+        entries_.emplace_front();
+        entries_.front().Info = info;
+        entries_.front().Busy = true;
+        return &entries_.front();
+    }
+
+private:
+    static constexpr std::size_t kLimit = 8;
+    std::list<TEntry> entries_;  // most recently used first
+};
+
+TRunQueries& RunQueries()
+{
+    static TRunQueries queries;
+    return queries;
 }
 
 void RunSQL(TValueList& args, TClsObject* object)
@@ -257,8 +308,14 @@ void RunSQL(TValueList& args, TClsObject* object)
     if (const TQueryInfo* stored = QueryMan().FindQuery(text)) {
         if (stored->ReturnsRows) throw FuncError(Msg(ScriptMsg::SqlReturnsRows), -1);
         args.Delete(0);
+        TRunQueries::TEntry* kept = RunQueries().Take(stored);
+        struct TRelease {
+            TRunQueries::TEntry* Entry;
+            ~TRelease() { Entry->Busy = false; }
+        } release{kept};
         try {
-            std::unique_ptr<TQuery> query = PreparedQuery(*stored, args);
+            TQuery* query = kept->Query.get();
+            PreparedQuery(*stored, args, query);
             if (stored->QueryType == 0)
                 RunSqlScript(query->DatabaseName, query->SQL.join(u'\n'), query->Params(), &ScriptCache());
             else

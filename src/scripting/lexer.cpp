@@ -142,77 +142,89 @@ TKeyWordList::TKeyWordList()
     for (const auto& k : kKeyWords) Set(QString::fromUtf16(k.name), k.code);
 }
 
-T_HRef<LexElem> ScanLexElem(QStringView text, qsizetype& pos, int line)
+void ScanLexElem(QStringView text, qsizetype& pos, int line, LexElem& lex)
 {
-    auto lex = std::make_shared<LexElem>();
-    lex->Line = line;
+    lex.Code = lcEol;
+    lex.Value = xVar();
+    lex.Line = line;
+    lex.Function.reset();
+    lex.Variable.reset();
+    lex.Class.reset();
+    lex.Inner.reset();
     const qsizetype n = text.size();
     while (pos < n && IsBlank(text[pos].unicode())) ++pos;
     if (pos >= n) {
-        lex->Code = lcEndOfText;
-        return lex;
+        lex.Code = lcEndOfText;
+        return;
     }
     const char16_t c = text[pos].unicode();
     if (c == u'\n') {
         ++pos;
-        lex->Code = lcEol;
-        return lex;
+        lex.Code = lcEol;
+        return;
     }
     if (IsLatin(c)) {
-        ScanName(text, pos, *lex, true);
-        return lex;
+        ScanName(text, pos, lex, true);
+        return;
     }
     if (IsCyrillic(c) || c == u'_' || c == u'@') {
-        ScanName(text, pos, *lex, false);
-        return lex;
+        ScanName(text, pos, lex, false);
+        return;
     }
     if (IsDigit(c) || c == u'.') {
-        ScanNumber(text, pos, *lex);
-        return lex;
+        ScanNumber(text, pos, lex);
+        return;
     }
     ++pos;
     switch (c) {
-    case u'"': ScanString(text, pos, *lex); break;
+    case u'"': ScanString(text, pos, lex); break;
     case u'\'':
         while (pos < n && text[pos] != u'\n') ++pos;
         if (pos < n) ++pos;
-        lex->Code = lcEol;
+        lex.Code = lcEol;
         break;
-    case u'[': ScanBracket(text, pos, *lex); break;
-    case u'(': lex->Code = lcLParen; break;
-    case u')': lex->Code = lcRParen; break;
-    case u',': lex->Code = lcComma; break;
-    case u';': lex->Code = lcSemicolon; break;
-    case u'=': lex->Code = lcEqual; break;
-    case u'+': lex->Code = lcPlus; break;
-    case u'-': lex->Code = lcMinus; break;
-    case u'*': lex->Code = lcMul; break;
-    case u'/': lex->Code = lcDiv; break;
-    case u'%': lex->Code = lcMod; break;
-    case u'^': lex->Code = lcPow; break;
-    case u'&': lex->Code = lcAnd; break;
-    case u'|': lex->Code = lcOr; break;
+    case u'[': ScanBracket(text, pos, lex); break;
+    case u'(': lex.Code = lcLParen; break;
+    case u')': lex.Code = lcRParen; break;
+    case u',': lex.Code = lcComma; break;
+    case u';': lex.Code = lcSemicolon; break;
+    case u'=': lex.Code = lcEqual; break;
+    case u'+': lex.Code = lcPlus; break;
+    case u'-': lex.Code = lcMinus; break;
+    case u'*': lex.Code = lcMul; break;
+    case u'/': lex.Code = lcDiv; break;
+    case u'%': lex.Code = lcMod; break;
+    case u'^': lex.Code = lcPow; break;
+    case u'&': lex.Code = lcAnd; break;
+    case u'|': lex.Code = lcOr; break;
     case u'<':
         if (pos < n && text[pos] == u'=') {
             ++pos;
-            lex->Code = lcLessEqual;
+            lex.Code = lcLessEqual;
         } else if (pos < n && text[pos] == u'>') {
             ++pos;
-            lex->Code = lcNotEqual;
+            lex.Code = lcNotEqual;
         } else {
-            lex->Code = lcLess;
+            lex.Code = lcLess;
         }
         break;
     case u'>':
         if (pos < n && text[pos] == u'=') {
             ++pos;
-            lex->Code = lcGreaterEqual;
+            lex.Code = lcGreaterEqual;
         } else {
-            lex->Code = lcGreater;
+            lex.Code = lcGreater;
         }
         break;
     default: throw FuncSyntaxError(line);
     }
+    return;
+}
+
+T_HRef<LexElem> ScanLexElem(QStringView text, qsizetype& pos, int line)
+{
+    auto lex = std::make_shared<LexElem>();
+    ScanLexElem(text, pos, line, *lex);
     return lex;
 }
 

@@ -94,6 +94,8 @@ public:
 // Scans one token from a 0-based position, which it leaves after the token. The position is
 // at most the length of the text; past the last character is the end of the text.
 T_HRef<LexElem> ScanLexElem(QStringView text, qsizetype& pos, int line);
+// The same into a token given, whatever it held before.
+void ScanLexElem(QStringView text, qsizetype& pos, int line, LexElem& lex);
 
 // Cuts the lines into tokens. The line-start table gets, for each line, the number of
 // characters of the joined text before it, and 2147483647 after the last line. On a

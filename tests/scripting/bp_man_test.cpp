@@ -430,6 +430,19 @@ TEST_F(BPManTest, TheEnginesLineOfAStoredCalculationRunsAsItsProgramWould)
     // An error of the procedure is reported at the line's first line.
     EXPECT_EQ(std::get<1>(outcome(RunStoredCalculation, QString::fromUtf16(texts[3]))),
               u"Ошибка в строке 1:\nОшибка в процедуре Сбой:\nПопытка деления на ноль"_qs);
+    // A store without the called procedure leaves the line alone; the alias is what stands
+    // in quotes after Call up to the first quote, a doubled one included.
+    for (const char16_t* t : {u" return Call \"Нет такой\", 5 ", u"return call \"Нет\"\"Расчет\", 1",
+                              u" return Call(\"Нет такой\", 5) "}) {
+        SCOPED_TRACE(QString::fromUtf16(t).toStdString());
+        const auto missing = outcome(RunStoredCalculation, QString::fromUtf16(t));
+        EXPECT_TRUE(std::get<0>(missing).isEmpty());
+        EXPECT_TRUE(std::get<1>(missing).isEmpty());
+        EXPECT_TRUE(std::get<2>(missing).isEmpty());
+    }
+    const auto quoted = outcome(RunStoredCalculation, u"return call \"Расчет\"\"x\", 1"_qs);
+    EXPECT_TRUE(std::get<0>(quoted).isEmpty());
+    EXPECT_FALSE(std::get<1>(quoted).isEmpty());
 }
 
 TEST_F(BPManTest, LengthDatesAndTheListOfProcedures)
