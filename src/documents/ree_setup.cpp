@@ -433,6 +433,8 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         if (ri.FORMAT != u"MOVIES") Hide(com, {"DOC_CUST", "DOC_UD", "MOVIES"});
         else if (ri.TFORMS.trimmed().isEmpty()) Hide(com, {"MOVIES"});
         if (ri.FORMAT != u"ET") Hide(com, {"ET", "ETV"});
+        // 11.11 the position columns.
+        if (const auto& positions = ReeSetupSteps().DolgnTableInit) positions(table.TblInfo(), info, false);
     } else if (ri.WHERE_OPL != 0) {
         cargo->OplataKind = ri.WHERE_OPL;
     } else if (gDog) {
@@ -497,6 +499,12 @@ bool RestrictCopyToRecord(TTempCargo& copy, const TTblInfo& info, TDataSet& look
         copy.ExtraValues.emplace_back(QStringLiteral("REC_KEY"), field->Value());
     }
     return true;
+}
+
+TReeSetupSteps& ReeSetupSteps()
+{
+    static TReeSetupSteps steps;
+    return steps;
 }
 
 void InstallRegisterSetUp() { ReeHandlerSteps().Init = [](TTfREE& ree, TTfCom& com) { SetUpRegister(ree, com); }; }

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class TTfInfo;
 class TTfREE;
 class TDataSet;
 class TTblInfo;
@@ -34,6 +37,13 @@ void SetUpRegister(TTfREE& ree, TTfCom& com);
 // field of the description as a condition of its own with the value bound (IS NULL for a
 // null). False when the description has no fields or the table lacks the first one.
 bool RestrictCopyToRecord(TTempCargo& copy, const TTblInfo& info, TDataSet& lookupTable);
+
+// What the personnel units give the set-up: the position columns of the register's table
+// when positions are kept (kfg_Dolgn). Not set: nothing to set up.
+struct TReeSetupSteps {
+    std::function<void(const TTblInfo& table, TTfInfo& form, bool flag)> DolgnTableInit;
+};
+TReeSetupSteps& ReeSetupSteps();
 
 // Makes SetUpRegister the registers' OnInit step.
 void InstallRegisterSetUp();

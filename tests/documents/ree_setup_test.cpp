@@ -325,6 +325,15 @@ TEST_P(ReeSetupTest, ARegistersOwnColumnsKeysAndPeriodsFromItsLookUp)
         EXPECT_TRUE(o.table.FViewOnly);
     }
     {
+        SCOPED_TRACE("the position columns are the personnel units' to set up");
+        const TTfInfo* positioned = nullptr;
+        ReeSetupSteps().DolgnTableInit = [&](const TTblInfo&, TTfInfo& form, bool) { positioned = &form; };
+        Opening o(QStringLiteral("ONE_TF"));
+        EXPECT_EQ(Run(o), QString());
+        ReeSetupSteps().DolgnTableInit = {};
+        EXPECT_EQ(positioned, &o.info);
+    }
+    {
         SCOPED_TRACE("a type that posts nothing has no such key");
         Opening o(QStringLiteral("THREE_TF"));
         choose = 12;

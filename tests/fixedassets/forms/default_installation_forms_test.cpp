@@ -62,6 +62,7 @@
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
+#include "documents/ree_setup.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/oc_sub_table.h"
@@ -5837,6 +5838,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          [] { return seams::StepsSet<3>(DocEditPermissionSteps()); }},
         {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<8>(ReeWindowSteps()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
+        {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5879,6 +5881,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.BeforeDelete"), "the deletion of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.MinusRecord"), "the deletion of documents from a register: later work"},
         // The row re-read and the personnel orders of the registers' guards and new rows.
+        {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeGuardSteps.ReReadDocument"),
          "the re-read of a document's row: later work; meanwhile one keyed SELECT refuses a row changed or gone"},
         {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
