@@ -91,7 +91,8 @@ void SetInt(TQuery& q, const char* name, qint32 value)
 }
 void SetText(TQuery& q, const char* name, const QString& value)
 {
-    if (TParam* p = q.Params().FindParam(QLatin1String(name))) p->SetAsString(value);
+    // An empty text is written as one, not as NULL.
+    if (TParam* p = q.Params().FindParam(QLatin1String(name))) p->SetAsString(value.isNull() ? QStringLiteral("") : value);
 }
 
 // One transaction of the database: begun unless one is open, ended by its own owner only;
