@@ -394,13 +394,14 @@ void TfrmDocLinks::ShowDocument(QTreeWidgetItem* item)
         tfcDoc->SetActive(false);
         tfcDoc->SetTfAlias(doc->Ree.NAME_R.trimmed());
         TXTable& table = tfcDoc->Table();
-        table.SetUseTempCargo(true);
         // The copied row keeps its identifier in the local copy.
-        auto& info = const_cast<TTblInfo&>(table.TblInfo());
-        if (info.Fields.Count() > 0 && info.Fields.GetItem(0)->Kind == 0 && info.Fields.GetItem(0)->SubType == 15)
-            info.Fields.GetItem(0)->SubType = 11;
-        TViewCommands commands(*tfcDoc);
-        SetTfHotKeys(&commands, 1 | 2 | 4);
+        table.BeforeOpen = [](TDataSet& dataSet) {
+            auto* x = dynamic_cast<TXTable*>(&dataSet);
+            if (!x) return;
+            auto& info = const_cast<TTblInfo&>(x->TblInfo());
+            if (info.Fields.Count() > 0 && info.Fields.GetItem(0)->Kind == 0 && info.Fields.GetItem(0)->SubType == 15)
+                info.Fields.GetItem(0)->SubType = 11;
+        };
         TTblInfo source;
         GetTblMan()->ReadTblInfo(tfcDoc->TfInfo().TblAlias, source);
         TQuery q;
@@ -411,8 +412,19 @@ void TfrmDocLinks::ShowDocument(QTreeWidgetItem* item)
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(doc->Id);
         q.ParamByName(QStringLiteral("T")).SetAsInteger(doc->Type);
         q.Open();
-        table.BatchMoveFrom(q, batAppend, 0);
-        table.First();
+        // The control opens a local copy of the query's rows, never the register table itself.
+        tfcDoc->SourceDataSet = &q;
+        tfcDoc->MaxRecordCount = 0;
+        TViewCommands commands(*tfcDoc);
+        try {
+            SetTfHotKeys(&commands, 1 | 2);
+        } catch (...) {
+            tfcDoc->SourceDataSet = nullptr;
+            throw;
+        }
+        tfcDoc->SourceDataSet = nullptr;
+        // Read-only once the row is in: the copy itself writes every field.
+        SetTfHotKeys(&commands, 4);
         lbNothing->hide();
         tfcDoc->show();
     } catch (...) {
