@@ -754,6 +754,8 @@ void InstallDocLinks()
 {
     TOsnParamsSteps& steps = OsnParamsSteps();
     steps.LinkTypeMode = [](int code) -> std::optional<int> {
+        // An installation that describes no link types links nothing and asks nothing.
+        if (!GetTblMan()->FindItem(DlTypesSpr().TableAlias())) return std::nullopt;
         const TLink* type = LinkMan().FindLinkType(code);
         if (!type) return std::nullopt;
         return type->CONTROL_LEVEL;

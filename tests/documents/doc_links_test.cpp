@@ -168,6 +168,12 @@ TEST_P(DocLinks, FixingChecksThePairByControlLevelForceAndBan)
     EXPECT_EQ(OsnParamsSteps().LinkTypeMode(9), std::nullopt);
     EXPECT_EQ(OsnParamsSteps().LoadDocLink(3, 7, 1), QString());
     EXPECT_EQ(OsnParamsSteps().LoadDocLink(7, 3, 1), banned);
+    // An installation without link types asks nothing and warns of nothing.
+    GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem("DL_TYPES_SPR"));
+    LinkMan().Reset();
+    ResetDocLinkTables();
+    EXPECT_EQ(OsnParamsSteps().LinkTypeMode(1), std::nullopt);
+    EXPECT_TRUE(prompts.Texts().isEmpty());
     OsnParamsSteps() = {};
 }
 
