@@ -126,12 +126,23 @@ TEST_P(DocLinksForms, WithoutATypeTheNumberLookUpAsksForTheTypeFirst)
     QTest::keyClick(dialog.geRootDocNum, Qt::Key_F7);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(prompts.Texts().join('\n').contains("Сначало выбирите тип документа"));
-    // A document without links: the root alone.
+    // A typed type is taken and named; without a document there is still no tree.
     dialog.geRootDocType->setFocus();
     dialog.geRootDocType->selectAll();
     QTest::keyClicks(dialog.geRootDocType, "7");
     QTest::keyClick(dialog.geRootDocType, Qt::Key_Return);
     EXPECT_EQ(dialog.lbRootDoc->text(), "Накладная");
+    EXPECT_EQ(dialog.tvDocTree->topLevelItemCount(), 0);
+}
+
+TEST_P(DocLinksForms, ADocumentWithoutLinksIsTheRootAlone)
+{
+    TfrmDocLinks dialog(2, 3);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.tvDocTree->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.tvDocTree->topLevelItem(0)->text(0), "Счет № С-2");
+    EXPECT_EQ(dialog.tvDocTree->topLevelItem(0)->childCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocLinksForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
