@@ -79,3 +79,9 @@ QString TStorData::BuildSelect(bool withWhere) const
     if (withWhere) text += QLatin1String(" where ") + IdName() + QLatin1String(" = :ID");
     return text;
 }
+
+TStorData& PStorData::Get()
+{
+    if (!data_) data_ = std::make_unique<TStorData>(alias_, kind_ != 0);
+    return *data_;
+}

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The error of the document-links machinery; it carries only its message.
 class ELinks : public Exception {
 public:
@@ -44,4 +46,24 @@ private:
     QString delete_;
     QString update_;
     QString select_;
+};
+
+// The statements of one link table, made from its description on first use and kept; kind 0
+// selects every row, kind 1 the row of :ID. Reset forgets them, so that a description changed
+// or a table not described before is read again.
+class PStorData {
+public:
+    PStorData(int kind, QString tableAlias) : kind_(kind), alias_(std::move(tableAlias)) {}
+    PStorData(const PStorData&) = delete;
+    PStorData& operator=(const PStorData&) = delete;
+
+    TStorData& Get();
+    void Reset() { data_.reset(); }
+    int Kind() const { return kind_; }
+    const QString& TableAlias() const { return alias_; }
+
+private:
+    int kind_;
+    QString alias_;
+    std::unique_ptr<TStorData> data_;
 };

@@ -11,6 +11,7 @@
 #include "accounting/oplata_marks.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_target.h"
+#include "documents/doc_links.h"
 #include "documents/doc_print.h"
 #include "documents/partner_check.h"
 #include "documents/ree_guards.h"
@@ -186,6 +187,8 @@ void InstallProgramServices()
     InstallQueryWindows();
     // A register of several document types lets the user choose the type.
     InstallSelecTip();
+    // A basis of a kind the document links do not allow is refused or asked about.
+    InstallDocLinks();
     // The journal's write lists the analytic codes an operation still lacks.
     InstallMissingAnalitDialog();
     // The posting lines reach the place-bound grid and edits of the form that shows them.

@@ -5892,8 +5892,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.CustButtonClick"), "the register buttons and print: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
         // A new document's bases and the edit permission of an opened one.
-        {QStringLiteral("TOsnParamsSteps.LinkTypeMode"), "the document links: later work; meanwhile no link type, nothing asked"},
-        {QStringLiteral("TOsnParamsSteps.LoadDocLink"), "the document links: later work; meanwhile no link type, nothing asked"},
         {QStringLiteral("TOsnParamsSteps.RequisitesDialog"),
          "the requisites dialog of new documents: later work; meanwhile \"Команда пока недоступна\" and 2"},
         {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
