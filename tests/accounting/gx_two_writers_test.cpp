@@ -3,6 +3,7 @@
 // another, line identifiers in each workstation's own range, and the last number given out
 // stored after every write. Neither workstation is shown a refusal: the second waits its turn.
 
+#include "support/child_database.h"
 #include "gx_fixture.h"
 
 #include "commondb/free_values.h"
@@ -111,28 +112,9 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
     const QString driver = qEnvironmentVariable("TRAMIN_GX_DRIVER");
     ASSERT_FALSE(file.isEmpty());
     TempFolder dir;
-    SetStartDirectory(dir.Path());
-    ClearDatPathList();
-    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
-        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_GX_WS"));
-    GetComputerNumber(true);
+    StartChildWorkstation(dir, qEnvironmentVariable("TRAMIN_GX_WS"));
     TDatabase db;
-    db.DatabaseName = QStringLiteral("TRAMIN");
-    const bool firebird = driver.startsWith(QStringLiteral("Firebird"));
-    if (firebird) {
-        // On the server, the parent's server and its password.
-        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
-        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
-        ASSERT_TRUE(!onServer || server);
-        db.DriverName = QStringLiteral("INTRBASE");
-        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
-                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
-    } else {
-        db.DriverName = QStringLiteral("STANDARD");
-        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
-                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
-    }
-    db.Open();
+    ASSERT_TRUE(OpenChildDatabase(db, file, driver));
     FakeTblServices services;
     GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_GX_TBLMAN"));
     TestUser user;

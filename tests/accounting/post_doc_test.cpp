@@ -4,6 +4,7 @@
 // the date rules, a document posted meanwhile, a refused lock, Stop, a mark the table refuses
 // (neither operation nor mark stays), the remembered answers and their validity.
 
+#include "support/child_database.h"
 #include "prov_form_fixture.h"
 
 #include "accounting/gx_journal.h"
@@ -655,26 +656,9 @@ TEST(PostDocChild, DISABLED_PostTheBatch)
     const QString driver = qEnvironmentVariable("TRAMIN_PD_DRIVER");
     ASSERT_FALSE(file.isEmpty());
     TempFolder dir;
-    SetStartDirectory(dir.Path());
-    ClearDatPathList();
-    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
-        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_PD_WS"));
-    GetComputerNumber(true);
+    StartChildWorkstation(dir, qEnvironmentVariable("TRAMIN_PD_WS"));
     TDatabase db;
-    db.DatabaseName = QStringLiteral("TRAMIN");
-    if (driver.startsWith(QStringLiteral("Firebird"))) {
-        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
-        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
-        ASSERT_TRUE(!onServer || server);
-        db.DriverName = QStringLiteral("INTRBASE");
-        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
-                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
-    } else {
-        db.DriverName = QStringLiteral("STANDARD");
-        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
-                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
-    }
-    db.Open();
+    ASSERT_TRUE(OpenChildDatabase(db, file, driver));
     FakeTblServices services;
     GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_PD_TBLMAN"));
     TestUser user;

@@ -6,6 +6,7 @@
 // gone meanwhile. Then the removal inside the caller's transaction, the chunks of a long list
 // of lines, and the opening of the old operation in the posting form.
 
+#include "support/child_database.h"
 #include "gx_journal_fixture.h"
 
 #include "accounting/gx_entry_services.h"
@@ -793,26 +794,9 @@ TEST(ProvDokChild, DISABLED_Unpost)
     const QString ready = qEnvironmentVariable("TRAMIN_PD_READY");
     ASSERT_FALSE(file.isEmpty());
     TempFolder dir;
-    SetStartDirectory(dir.Path());
-    ClearDatPathList();
-    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
-        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_PD_WS"));
-    GetComputerNumber(true);
+    StartChildWorkstation(dir, qEnvironmentVariable("TRAMIN_PD_WS"));
     TDatabase db;
-    db.DatabaseName = QStringLiteral("TRAMIN");
-    if (driver.startsWith(QStringLiteral("Firebird"))) {
-        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
-        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
-        ASSERT_TRUE(!onServer || server);
-        db.DriverName = QStringLiteral("INTRBASE");
-        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
-                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
-    } else {
-        db.DriverName = QStringLiteral("STANDARD");
-        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
-                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
-    }
-    db.Open();
+    ASSERT_TRUE(OpenChildDatabase(db, file, driver));
     FakeTblServices services;
     GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_PD_TBLMAN"));
     TestUser user;
