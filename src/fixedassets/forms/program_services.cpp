@@ -46,6 +46,7 @@
 #include "documents/forms/ree_forms.h"
 #include "documents/forms/ree_colors.h"
 #include "documents/ree_window.h"
+#include "documents/ree_delete.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
@@ -141,6 +142,8 @@ void InstallProgramServices()
     // The register window: its period, settlements items and colours.
     InstallReeWindow();
     InstallReeWindowForms();
+    // Deleting documents from a register with everything derived from them.
+    InstallRegisterDeletion();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
