@@ -6,6 +6,8 @@
 #include "accounting/prov_dok_action.h"
 #include "commondb/commondb_seams.h"
 #include "common/app_exception.h"
+#include "common/choice.h"
+#include "common/protocol_view.h"
 #include "common/extended_tables.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
@@ -30,6 +32,7 @@
 #include "tableforms/tf_man.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/xfilters.h"
 #include "tables/xtable.h"
 
 #include <QVariantList>
@@ -64,6 +67,22 @@ constexpr char16_t OtherDatabase[] = u"Таблица %1 лежит в друг�
 constexpr char16_t NoIntField[] = u"В таблице '%1' нет поля '%2' целого типа";
 constexpr char16_t AskDelete[] = u"Удалить документ?";
 constexpr char16_t Attention[] = u"Внимание!";
+constexpr char16_t RunCaption[] = u"Удаление документов";
+constexpr char16_t ChoiceOne[] = u"Удалить один документ из текущей строки";
+constexpr char16_t ChoiceAllHead[] = u"Удалить все ";
+constexpr char16_t ChoiceMarked[] = u"отмеченные";
+constexpr char16_t ChoiceFiltered[] = u"отфильтрованные";
+constexpr char16_t ChoiceAllTail[] = u" документы";
+constexpr char16_t StopQuestion[] = u"Вы действительно хотите прервать удаление?\n(текущий документ будет удален польностью)";
+constexpr char16_t DocHead[] = u"Документ с номером ";
+constexpr char16_t DocTypeMid[] = u" и типом ";
+constexpr char16_t TypeNotFound[] = u"тип документа не найден в справочнике";
+constexpr char16_t WithNumber[] = u" с номером ";
+constexpr char16_t MarkedOutside[] = u"документ отмечен, но не попал в фильтр";
+constexpr char16_t Cancelled[] = u"удаление отменено";
+constexpr char16_t Total[] = u"Всего удалено документов: ";
+constexpr char16_t ProtocolCaption[] = u"Ошибки при удалении документов";
+constexpr char16_t ProtocolFile[] = u"protokol.txt";
 }  // namespace Txt
 
 QString T(const char16_t* s) { return QString::fromUtf16(s); }
@@ -424,6 +443,92 @@ void DeleteRegisterDocument(TTfREE*, TXTable& table, TReeInfo& info, TWaitBox* w
     deletion.AfterCommit();
 }
 
+namespace {
+
+void AddParagraph(QStringList& protocol, const QString& label, const QStringList& lines)
+{
+    if (!protocol.isEmpty()) protocol << QString();
+    protocol << label + u':';
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) break;
+        protocol << line;
+    }
+}
+
+bool MeetsFilter(TXTable& table)
+{
+    TCondGroupFilter filter(&table.Conds.Filter);
+    filter.SetDataSet(&table);
+    bool accept = true;
+    filter.Accept(accept);
+    return accept;
+}
+
+}  // namespace
+
+int DeleteRegisterDocuments(TTfREE* ree, TXTable& table, QStringList* marks, const QString& keyName, bool filtered,
+                            TWaitBox& wait,
+                            QStringList& protocol)
+{
+    TWaitClick& stop = WaitClick();
+    stop.FStopped = false;
+    stop.FQuestion = T(Txt::StopQuestion);
+    TField* typeField = table.FieldByArrayElement(QStringLiteral("DOC@TYP_D"), TXTable::erRaise);
+    TField* nomField = table.FieldByArrayElement(QStringLiteral("DOC@NOM_D"), TXTable::erRaise);
+    const bool marked = marks && !marks->isEmpty();
+    TReeInfo info;
+    int count = 0;
+    // One document at the current row: true when it was deleted.
+    auto one = [&]() {
+        const QString number = nomField->AsString().trimmed();
+        const qint32 type = typeField->AsInteger();
+        if (type != info.TIP || type == 0) {
+            qint32 code = type;
+            if (type == 0 || !GetReeInfo(code, riQuiet, info)) {
+                info = TReeInfo();
+                AddParagraph(protocol, T(Txt::DocHead) + number + T(Txt::DocTypeMid) + QString::number(type),
+                             {T(Txt::TypeNotFound)});
+                return false;
+            }
+        }
+        const QString label = info.NAME_D.trimmed() + T(Txt::WithNumber) + number;
+        if (marked && filtered && !MeetsFilter(table)) {
+            AddParagraph(protocol, label, {T(Txt::MarkedOutside)});
+            return false;
+        }
+        wait.SetText(T(Txt::RunCaption) + u'\n' + label);
+        try {
+            DeleteRegisterDocument(ree, table, info, &wait);
+            ++count;
+            return true;
+        } catch (const EAbort&) {
+            AddParagraph(protocol, label, {T(Txt::Cancelled)});
+        } catch (const Exception& e) {
+            AddParagraph(protocol, label, e.Message().split(u'\n'));
+        }
+        return false;
+    };
+    if (marked) {
+        for (int i = 0; i < marks->size() && !stop.FStopped; ++i) {
+            if (!table.Locate(keyName, Variant(marks->at(i)))) continue;
+            if (one()) {
+                marks->removeAt(i);
+                --i;
+            }
+        }
+    } else {
+        table.First();
+        while (!table.Eof() && !stop.FStopped) {
+            if (filtered && !MeetsFilter(table)) {
+                table.Next();
+                continue;
+            }
+            if (!one()) table.Next();
+        }
+    }
+    return count;
+}
+
 void RegisterBeforeDelete(TTfREE&, TDataSet& dataSet)
 {
     auto* table = dynamic_cast<TXTable*>(&dataSet);
@@ -452,6 +557,39 @@ void RegisterMinusRecord(TTfREE& ree, TTfCom& com)
     if (!table) return;
     table->CheckBrowseMode();
     if (table->State() != dsBrowse) return;
+    QString keyName;
+    QStringList* marks = RegisterDeleteSeams().Marks ? RegisterDeleteSeams().Marks(com, keyName) : nullptr;
+    const bool marked = marks && !marks->isEmpty();
+    const bool filtered = table->Conds.Filter.HasConditions();
+    if (marked || filtered) {
+        if (auto& hook = RegisterDeleteQuestionHook()) hook(T(Txt::RunCaption));
+        const QString items = T(Txt::ChoiceOne) + u'\n' + T(Txt::ChoiceAllHead) +
+                              T(marked ? Txt::ChoiceMarked : Txt::ChoiceFiltered) + T(Txt::ChoiceAllTail);
+        const int choice = AskChoice(T(Txt::RunCaption), QString(), items, 0, 108);
+        if (choice < 0) return;
+        if (choice == 0) {
+            TReeInfo info;
+            TWaitBox wait(T(Txt::WaitOne));
+            DeleteRegisterDocument(&ree, *table, info, &wait);
+            return;
+        }
+        QStringList protocol;
+        int count = 0;
+        {
+            TWaitBox wait(T(Txt::RunCaption), WaitClick().Handler());
+            count = DeleteRegisterDocuments(&ree, *table, marks, keyName, filtered, wait, protocol);
+        }
+        const QString total = T(Txt::Total) + QString::number(count);
+        if (!protocol.isEmpty()) {
+            protocol << QString() << total;
+            TProtocolView view(protocol, T(Txt::ProtocolCaption));
+            view.FileName = T(Txt::ProtocolFile);
+            view.Execute(0, 0);
+        } else {
+            GetPrompts().Message(TMsgKind::Information, T(Txt::RunCaption), total, mbOK, mrOk);
+        }
+        return;
+    }
     if (const QString refusal = ExecutedOrderRefusal(*table); !refusal.isEmpty()) {
         GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), refusal, mbOK, mrOk);
         return;

@@ -55,6 +55,9 @@ struct TRegisterDeleteSeams {
     std::function<bool(const QString& number, TMasOb& places, TReeInfo& info)> CheckDocNumberForm;
     // The document's links to other documents, as master or as slave.
     std::function<void(const QString& id, const QString& type)> DeleteDocLinks;
+    // The key texts of the marked rows of the register's window and their key field's name;
+    // null when it keeps none.
+    std::function<QStringList*(TTfCom& com, QString& keyName)> Marks;
 };
 TRegisterDeleteSeams& RegisterDeleteSeams();
 
@@ -69,6 +72,13 @@ class TRegisterDeletion;
 // is not run). `info` is reloaded when it belongs to another type. Raises the refusal, or
 // the silent abort when the user cancelled or was told.
 void DeleteRegisterDocument(TTfREE* ree, TXTable& table, TReeInfo& info, TWaitBox* wait);
+
+// Deletes the marked documents (marks given) or the rows of the table that meet its filter,
+// each in its own transaction, until the stop request is confirmed; a deleted document's mark
+// is removed. The failures go into the protocol; the count of documents deleted.
+int DeleteRegisterDocuments(TTfREE* ree, TXTable& table, QStringList* marks, const QString& keyName, bool filtered,
+                            TWaitBox& wait,
+                            QStringList& protocol);
 
 // The register's BeforeDelete: the document's derived rows go in the transaction of the row's
 // own deletion, which the owner "BD" commits when the table reports the row gone.

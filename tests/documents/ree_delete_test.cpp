@@ -6,6 +6,7 @@
 #include "accounting/doc_types.h"
 #include "accounting/lock_oper.h"
 #include "config/config_base.h"
+#include "common/choice.h"
 #include "documents/doc_subtables.h"
 #include "documents/ree_delete.h"
 #include "documents/ree_handlers.h"
@@ -342,6 +343,39 @@ TEST_P(ReeDelete, TheDeleteCommandAsksBeforeAnyTransaction)
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_FALSE(Docs().contains(QStringLiteral("2")));
     EXPECT_EQ(asked, (QStringList{"Удалить документ?", "Удалить документ?"}));
+}
+
+// Marked documents go one by one, each in its own transaction: a failure is a protocol line,
+// Stop is confirmed after the current document, and the count tells what went.
+TEST_P(ReeDelete, MarkedDocumentsGoOneByOneWithAProtocolAndStop)
+{
+    QStringList marks{QStringLiteral("1"), QStringLiteral("77"), QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("3")};
+    RegisterDeleteSeams().Marks = [&](TTfCom&, QString& key) {
+        key = QStringLiteral("ID");
+        return &marks;
+    };
+    // While the document 2 goes the user presses Stop and confirms.
+    RegisterDeleteSeams().DeleteDocLinks = [&](const QString& id, const QString&) {
+        if (id == u"2") WaitClick().Click();
+    };
+    TTfCom com;
+    com.Table = table.get();
+    Go(1);
+    prompts.AnswerChoice(1);
+    prompts.Answer(mrYes, QStringLiteral("Вы действительно хотите прервать удаление?"));
+    TMRMode result = mrmAsk;
+    GetTfREE()->DoMinusRecord(com, result);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(Docs(), (QStringList{"3", "4", "5", "6", "7", "8", "9"}));
+    // The mark of no row stays, that of the failed document too; the deleted ones are gone.
+    EXPECT_EQ(marks, (QStringList{"77", "4", "3"}));
+    ASSERT_FALSE(prompts.protocolViews.empty());
+    const QStringList& lines = prompts.protocolViews.back().Lines;
+    EXPECT_EQ(lines, (QStringList{"Документ с номером Z и типом 0:", "тип документа не найден в справочнике", QString(),
+                                  "Всего удалено документов: 2"}));
+    EXPECT_EQ(prompts.protocolViews.back().Caption, QStringLiteral("Ошибки при удалении документов"));
+    EXPECT_EQ(prompts.protocolViews.back().FileName, QStringLiteral("protokol.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReeDelete, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

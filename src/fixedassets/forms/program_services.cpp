@@ -47,6 +47,7 @@
 #include "documents/forms/ree_colors.h"
 #include "documents/ree_window.h"
 #include "documents/ree_delete.h"
+#include "documents/forms/ree_delete_forms.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
@@ -144,6 +145,7 @@ void InstallProgramServices()
     InstallReeWindowForms();
     // Deleting documents from a register with everything derived from them.
     InstallRegisterDeletion();
+    InstallRegisterDeletionForms();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
