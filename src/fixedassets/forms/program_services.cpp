@@ -48,6 +48,7 @@
 #include "documents/ree_window.h"
 #include "documents/ree_delete.h"
 #include "documents/forms/ree_delete_forms.h"
+#include "documents/forms/doc_subtables_dialog.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
@@ -146,6 +147,8 @@ void InstallProgramServices()
     // Deleting documents from a register with everything derived from them.
     InstallRegisterDeletion();
     InstallRegisterDeletionForms();
+    // The document-type form's dialog of subordinate tables.
+    InstallDocSubtablesActions();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
