@@ -83,40 +83,38 @@ TReeTablesForm::TReeTablesForm(QWidget* parent) : TKGetForm(parent)
 {
     setObjectName(QStringLiteral("TReeTablesForm"));
     setWindowTitle(T(Txt::Caption));
-    setFixedSize(560, 300);
+    setFixedSize(700, 300);
     TabsBox = new QListWidget(this);
     TabsBox->setObjectName(QStringLiteral("TabsBox"));
     TabsBox->setGeometry(8, 8, 330, 284);
     TabsBox->setItemDelegate(new TTabsDelegate(TabsBox));
-    Label(this, "lbTable", Txt::Table, QRect(346, 8, 206, 18));
+    Label(this, "lbTable", Txt::Table, QRect(346, 8, 346, 18));
     geTblAlias = new QLineEdit(this);
     geTblAlias->setObjectName(QStringLiteral("geTblAlias"));
-    geTblAlias->setGeometry(346, 26, 206, 22);
-    Label(this, "lbIdsField", Txt::IdsField, QRect(346, 54, 206, 18));
+    geTblAlias->setGeometry(346, 26, 346, 22);
+    Label(this, "lbIdsField", Txt::IdsField, QRect(346, 54, 346, 18));
     geIdsField = new QLineEdit(this);
     geIdsField->setObjectName(QStringLiteral("geIdsField"));
-    geIdsField->setGeometry(346, 72, 206, 22);
-    Label(this, "lbTipField", Txt::TipField, QRect(346, 100, 206, 18));
+    geIdsField->setGeometry(346, 72, 346, 22);
+    Label(this, "lbTipField", Txt::TipField, QRect(346, 100, 346, 18));
     geTipField = new QLineEdit(this);
     geTipField->setObjectName(QStringLiteral("geTipField"));
-    geTipField->setGeometry(346, 118, 206, 22);
+    geTipField->setGeometry(346, 118, 346, 22);
     gcbOsn = new QCheckBox(T(Txt::Osn), this);
     gcbOsn->setObjectName(QStringLiteral("gcbOsn"));
-    gcbOsn->setGeometry(346, 148, 210, 22);
+    gcbOsn->setGeometry(346, 148, 346, 22);
     gcbDel = new QCheckBox(T(Txt::Del), this);
     gcbDel->setObjectName(QStringLiteral("gcbDel"));
-    gcbDel->setGeometry(346, 172, 210, 22);
-    gcbOsn->setStyleSheet(QStringLiteral("font-size: 8pt"));
-    gcbDel->setStyleSheet(QStringLiteral("font-size: 8pt"));
+    gcbDel->setGeometry(346, 172, 346, 22);
     gbTableDel = new QPushButton(T(Txt::Delete), this);
     gbTableDel->setObjectName(QStringLiteral("gbTableDel"));
     gbTableDel->setGeometry(346, 204, 100, 26);
     gbOk = new QPushButton(T(Txt::Ok), this);
     gbOk->setObjectName(QStringLiteral("gbOk"));
-    gbOk->setGeometry(346, 264, 100, 26);
+    gbOk->setGeometry(486, 264, 100, 26);
     gbCancel = new QPushButton(T(Txt::Cancel), this);
     gbCancel->setObjectName(QStringLiteral("gbCancel"));
-    gbCancel->setGeometry(452, 264, 100, 26);
+    gbCancel->setGeometry(592, 264, 100, 26);
     gbOk->setAutoDefault(false);
     gbCancel->setAutoDefault(false);
     gbTableDel->setAutoDefault(false);
@@ -195,8 +193,8 @@ void TReeTablesForm::TabsBoxClick()
         gcbOsn->setChecked(Tables.Table(index)->Flags & kReeTableBorrow);
         gcbDel->setChecked(Tables.Table(index)->Flags & kReeTableDelete);
     } else {
-        geIdsField->clear();
-        geTipField->clear();
+        geIdsField->setText(QString());
+        geTipField->setText(QString());
         gcbOsn->setChecked(false);
         gcbDel->setChecked(true);
     }
@@ -249,8 +247,8 @@ bool TReeTablesForm::AliasValid()
         return false;
     }
     if (index < 0) {
-        geIdsField->clear();
-        geTipField->clear();
+        geIdsField->setText(QString());
+        geTipField->setText(QString());
         geIdsField->setEnabled(true);
         geTipField->setEnabled(true);
     }
