@@ -61,6 +61,7 @@
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
+#include "documents/ree_delete.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/oc_sub_table.h"
@@ -5835,6 +5836,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_edit_permission.h", "TDocEditPermissionSteps",
          [] { return seams::StepsSet<3>(DocEditPermissionSteps()); }},
         {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<9>(ReeWindowSteps()); }},
+        {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
+        {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5878,8 +5881,15 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.BeforePost"), "the edit guards of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.FieldValidate"), "the edit guards of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.BeforeEditCell"), "the edit guards of a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.BeforeDelete"), "the deletion of documents from a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.MinusRecord"), "the deletion of documents from a register: later work"},
+        {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
+        {QStringLiteral("TRegisterDeleteSeams.ClearPaymentMarks"), "the payroll's payment marks: later work; none meanwhile"},
+        {QStringLiteral("TRegisterDeleteSeams.DeleteNaradDocument"), "the work orders: later work; meanwhile the deletion goes on"},
+        {QStringLiteral("TRegisterDeleteSeams.CheckDocNumberForm"), "the numbering form of a deleted number: later work; meanwhile nothing asked"},
+        {QStringLiteral("TRegisterDeleteSeams.DeleteDocLinks"), "the document links: later work; meanwhile no link exists"},
+        {QStringLiteral("TBookDeleteHandlers.CheckBook"), "optional: a module of the purchase and sales books fills it; none does"},
+        {QStringLiteral("TBookDeleteHandlers.DeleteBook"), "optional: a module of the purchase and sales books fills it; none does"},
+        {QStringLiteral("TBookDeleteHandlers.CheckBookById"), "optional: a module of the purchase and sales books fills it; none does"},
+        {QStringLiteral("TBookDeleteHandlers.DeleteBookById"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TReeHandlerSteps.NewRecord"), "the new documents of a register: later work"},
         {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallLookup"), "the look-ups and field changes of register columns: later work"},
