@@ -117,7 +117,8 @@ protected:
                          row(2, "ET", "", "10"),
                          row(3, "", "SUB1=ID_D,TIP_D,2;NOSUCH=ID_D,TIP_D,2"),
                          row(4, "", "SUB1=ID_D,NOTE,2"),
-                         row(5, "", "SUB1=ID_D,TIP_D,2;OTHERDB=ID_D,TIP_D,2")});
+                         row(5, "", "SUB1=ID_D,TIP_D,2;OTHERDB=ID_D,TIP_D,2"),
+                         row(6, "TEMP_M", "")});
     }
     void MakeTables()
     {
@@ -128,13 +129,17 @@ protected:
         AddField(docs, "TYP_D", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@TYP_D");
         AddField(docs, "NOM_D", 1, 20)->ElementName = QStringLiteral("DOC@NOM_D");
         AddField(docs, "SKL", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("FLAGS@SKLOTN");
+        AddField(docs, "TOV", 1, 12)->ElementName = QStringLiteral("TOV@NAME_D");
         TTblIndex* pk = docs.Indexes.Add();
         pk->Name = QStringLiteral("DOCS_PK");
         pk->Key = QStringLiteral("ID");
         pk->Primary = pk->Unique = true;
-        MakeTable(docs, {{1, 1, QStringLiteral("N1"), 0}, {2, 1, QStringLiteral("N2"), 0}, {3, 2, QStringLiteral("D1"), 0},
-                         {4, 0, QStringLiteral("Z"), 0}, {5, 99, QStringLiteral("U"), 0}, {6, 1, QStringLiteral("W"), 1},
-                         {7, 3, QStringLiteral("X"), 0}, {8, 4, QStringLiteral("Y"), 0}, {9, 5, QStringLiteral("V"), 0}});
+        const QString none;
+        MakeTable(docs, {{1, 1, QStringLiteral("N1"), 0, none}, {2, 1, QStringLiteral("N2"), 0, none},
+                         {3, 2, QStringLiteral("D1"), 0, none}, {4, 0, QStringLiteral("Z"), 0, none},
+                         {5, 99, QStringLiteral("U"), 0, none}, {6, 1, QStringLiteral("W"), 1, none},
+                         {7, 3, QStringLiteral("X"), 0, none}, {8, 4, QStringLiteral("Y"), 0, none},
+                         {9, 5, QStringLiteral("V"), 0, none}, {10, 6, QStringLiteral("T"), 0, QStringLiteral("SUB1")}});
         struct Sub {
             const char* alias;
             const char* id;
@@ -219,7 +224,7 @@ TEST_P(ReeDelete, TheDocumentGoesWithItsGoodsSectionAndFlaggedTablesUnderTheLock
     Go(1);
     table->Delete();
     EXPECT_FALSE(db->InTransaction());
-    EXPECT_EQ(Docs(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(Docs(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     QStringList expected;
     for (const QString& r : before)
         if (!(r.endsWith(QStringLiteral(":1/1")) && !r.startsWith(QStringLiteral("SUB3")))) expected << r;
@@ -281,6 +286,8 @@ TEST_P(ReeDelete, EachRefusalChangesNothing)
         {7, "NOSUCH"},
         {8, "В таблице 'SUB1' нет поля 'NOTE' целого типа"},
         {9, "Таблица OTHERDB лежит в другой базе данных"},
+        // A goods-section reference without its key would take every section of the table.
+        {10, "Ссылка на товарный раздел документа неполна"},
     };
     const QStringList before = Subs();
     const QStringList docs = Docs();
@@ -367,7 +374,7 @@ TEST_P(ReeDelete, MarkedDocumentsGoOneByOneWithAProtocolAndStop)
     GetTfREE()->DoMinusRecord(com, result);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_FALSE(db->InTransaction());
-    EXPECT_EQ(Docs(), (QStringList{"3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(Docs(), (QStringList{"3", "4", "5", "6", "7", "8", "9", "10"}));
     // The mark of no row stays, that of the failed document too; the deleted ones are gone.
     EXPECT_EQ(marks, (QStringList{"77", "4", "3"}));
     ASSERT_FALSE(prompts.protocolViews.empty());
