@@ -373,6 +373,11 @@ TEST_P(ReeDelete, MarkedDocumentsGoOneByOneWithAProtocolAndStop)
     TMRMode result = mrmAsk;
     GetTfREE()->DoMinusRecord(com, result);
     EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_EQ(prompts.choices.size(), 1u);
+    EXPECT_EQ(prompts.choices[0].caption, QStringLiteral("Удаление документов"));
+    EXPECT_EQ(prompts.choices[0].items,
+              (QStringList{"Удалить один документ из текущей строки", "Удалить все отмеченные документы"}));
+    EXPECT_EQ(prompts.choices[0].helpContext, 108);
     EXPECT_FALSE(db->InTransaction());
     EXPECT_EQ(Docs(), (QStringList{"3", "4", "5", "6", "7", "8", "9", "10"}));
     // The mark of no row stays, that of the failed document too; the deleted ones are gone.
