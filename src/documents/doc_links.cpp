@@ -1,4 +1,5 @@
 #include "documents/doc_links.h"
+#include "documents/ree_delete.h"
 
 #include "accounting/doc_types.h"
 #include "common/app_exception.h"
@@ -767,5 +768,10 @@ void InstallDocLinks()
             return e.Message();
         }
         return {};
+    };
+    // A deleted register document takes its links with it, where links are described.
+    RegisterDeleteSeams().DeleteDocLinks = [](const QString& id, const QString& type) {
+        if (!GetTblMan()->FindItem(DlLinks().TableAlias())) return;
+        DeleteDocLinks(id.toInt(), type.toInt());
     };
 }

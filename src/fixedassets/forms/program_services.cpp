@@ -49,6 +49,9 @@
 #include "documents/forms/ree_forms.h"
 #include "documents/forms/ree_colors.h"
 #include "documents/ree_window.h"
+#include "documents/ree_delete.h"
+#include "documents/forms/ree_delete_forms.h"
+#include "documents/forms/doc_subtables_dialog.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
@@ -147,6 +150,11 @@ void InstallProgramServices()
     // The register window: its period, settlements items and colours.
     InstallReeWindow();
     InstallReeWindowForms();
+    // Deleting documents from a register with everything derived from them.
+    InstallRegisterDeletion();
+    InstallRegisterDeletionForms();
+    // The document-type form's dialog of subordinate tables.
+    InstallDocSubtablesActions();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.

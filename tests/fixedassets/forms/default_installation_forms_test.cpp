@@ -63,6 +63,7 @@
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
 #include "documents/ree_setup.h"
+#include "documents/ree_delete.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/oc_sub_table.h"
@@ -5839,6 +5840,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<8>(ReeWindowSteps()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
+        {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
+        {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5878,12 +5881,18 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // The document registers' handlers: until their work lands each event does nothing.
-        {QStringLiteral("TReeHandlerSteps.BeforeDelete"), "the deletion of documents from a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.MinusRecord"), "the deletion of documents from a register: later work"},
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeGuardSteps.ReReadDocument"),
          "the re-read of a document's row: later work; meanwhile one keyed SELECT refuses a row changed or gone"},
+        {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
+        {QStringLiteral("TRegisterDeleteSeams.ClearPaymentMarks"), "the payroll's payment marks: later work; none meanwhile"},
+        {QStringLiteral("TRegisterDeleteSeams.DeleteNaradDocument"), "the work orders: later work; meanwhile the deletion goes on"},
+        {QStringLiteral("TRegisterDeleteSeams.CheckDocNumberForm"), "the numbering form of a deleted number: later work; meanwhile nothing asked"},
+        {QStringLiteral("TBookDeleteHandlers.CheckBook"), "optional: a module of the purchase and sales books fills it; none does"},
+        {QStringLiteral("TBookDeleteHandlers.DeleteBook"), "optional: a module of the purchase and sales books fills it; none does"},
+        {QStringLiteral("TBookDeleteHandlers.CheckBookById"), "optional: a module of the purchase and sales books fills it; none does"},
+        {QStringLiteral("TBookDeleteHandlers.DeleteBookById"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallLookup"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallScrForm"), "the opening of documents from a register: later work"},

@@ -1,0 +1,102 @@
+// The dialog of a document type's subordinate tables, driven by clicks and keys: a table that
+// cannot be subordinate is refused, a new one is entered with its fields upper-cased, a row is
+// removed, and OK gives the setting's text.
+
+#include "accounting/doc_types_fixture.h"
+
+#include "documents/forms/doc_subtables_dialog.h"
+#include "tables/tbl_man.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Png(const QString& name) { return QDir(QCoreApplication::applicationDirPath()).filePath(name); }
+
+class DocSubtablesDialog : public DocTypesTest {
+protected:
+    void SetUp() override
+    {
+        DocTypesTest::SetUp();
+        for (const char* alias : {"SUB1", "SUB2", "REGT"}) {
+            TTblInfo info;
+            info.Alias = QLatin1String(alias);
+            info.PhysicalName = QLatin1String(alias);
+            info.Caption = QStringLiteral("Строки ") + QLatin1String(alias);
+            info.Database = QStringLiteral("TRAMIN");
+            info.ServerKind = static_cast<quint8>(ServerKind());
+            if (QLatin1String(alias) == u"REGT") info.TableType = QStringLiteral("REE");
+            AddField(info, "ID_D", 0, 0, 0, {}, 11);
+            AddField(info, "TIP_D", 0, 0, 0, {}, 11);
+            AddField(info, "NOTE", 1, 20);
+            MakeTable(info, {});
+        }
+    }
+};
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+TEST_P(DocSubtablesDialog, TablesAreEnteredCheckedAndRemovedByKeysAndClicks)
+{
+    TReeTablesForm form;
+    form.SettingsText = QStringLiteral("SUB1=ID_D,TIP_D,2;NOSUCH=A,B,1");
+    form.FormShow();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.TabsBox->count(), 3);
+    EXPECT_EQ(form.TabsBox->item(0)->text(), QStringLiteral("SUB1=Строки SUB1"));
+    EXPECT_EQ(form.TabsBox->item(1)->text(), QStringLiteral("NOSUCH=???"));
+    EXPECT_EQ(form.geTblAlias->text(), QStringLiteral("SUB1"));
+    EXPECT_TRUE(form.gcbDel->isChecked());
+    EXPECT_FALSE(form.gcbOsn->isChecked());
+
+    // The empty last row: a new table, the register's refused, the listed one refused.
+    QTest::mouseClick(form.TabsBox->viewport(), Qt::LeftButton, {}, form.TabsBox->visualItemRect(form.TabsBox->item(2)).center());
+    EXPECT_EQ(form.CurRow, 2);
+    EXPECT_FALSE(form.gbTableDel->isEnabled());
+    EXPECT_TRUE(form.gcbDel->isChecked());
+    prompts.Answer(mrOk, QStringLiteral("Таблицу REGT здесь использовать нельзя"));
+    Type(form.geTblAlias, QStringLiteral("REGT"));
+    prompts.Answer(mrOk, QStringLiteral("Таблица SUB1 уже есть в списке"));
+    Type(form.geTblAlias, QStringLiteral("SUB1"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    Type(form.geTblAlias, QStringLiteral("SUB2"));
+    prompts.Answer(mrOk, QStringLiteral("Поле должно иметь подтип \"длинный целый\""));
+    Type(form.geIdsField, QStringLiteral("note"));
+    Type(form.geIdsField, QStringLiteral("id_d"));
+    EXPECT_EQ(form.geIdsField->text(), QStringLiteral("ID_D"));
+    prompts.Answer(mrOk, QStringLiteral("Нельзя указывать одинаковые имена полей"));
+    Type(form.geTipField, QStringLiteral("id_d"));
+    QTest::mouseClick(form.gcbOsn, Qt::LeftButton);
+    Type(form.geTipField, QStringLiteral("tip_d"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_EQ(form.TabsBox->count(), 4);
+    EXPECT_EQ(form.TabsBox->item(2)->text(), QStringLiteral("SUB2=Строки SUB2"));
+    form.grab().save(Png(QStringLiteral("doc_subtables_dialog.png")));
+
+    // The row of no table goes with "Удалить".
+    QTest::mouseClick(form.TabsBox->viewport(), Qt::LeftButton, {}, form.TabsBox->visualItemRect(form.TabsBox->item(1)).center());
+    EXPECT_TRUE(form.gbTableDel->isEnabled());
+    QTest::mouseClick(form.gbTableDel, Qt::LeftButton);
+    EXPECT_EQ(form.TabsBox->count(), 3);
+    QTest::mouseClick(form.gbOk, Qt::LeftButton);
+    EXPECT_EQ(form.SettingsText, QStringLiteral("SUB1=ID_D,TIP_D,2;SUB2=ID_D,TIP_D,3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DocSubtablesDialog, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
+
+}  // namespace
