@@ -502,7 +502,29 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
         own.Save(store);
         store.Close();
     }
+    // The registers' forms came later; the installation's own form of the partners stays.
+    const QString formsFile = dir.File(QStringLiteral("TFMAN.DAT"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(formsFile, false, QStringLiteral("TF")));
+        store.DeletePart(-1, QStringLiteral("REE_AKTPP"));
+        TTfInfo own;
+        ASSERT_TRUE(own.Load(store, -1, false, false, QStringLiteral("PL_TR")));
+        own.Title = QStringLiteral("Наши партнеры");
+        own.Save(store, -1, false);
+        store.Close();
+    }
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(formsFile, false, QStringLiteral("TF")));
+        TTfInfo back, own;
+        EXPECT_TRUE(back.Load(store, -1, false, false, QStringLiteral("REE_AKTPP")));
+        EXPECT_EQ(back.TblAlias, QStringLiteral("DOC_OC"));
+        ASSERT_TRUE(own.Load(store, -1, false, false, QStringLiteral("PL_TR")));
+        EXPECT_EQ(own.Title, QStringLiteral("Наши партнеры"));
+        store.Close();
+    }
     TQueryMan queries;
     queries.Path = queriesFile;
     queries.Load();

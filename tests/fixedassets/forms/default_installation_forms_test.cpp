@@ -1064,17 +1064,25 @@ TEST_F(DefaultInstallation, AnActPrintsFromItsRegisterThroughItsWordTemplateToPd
     QString text, title;
     int pages = 0;
     bool shown = false;
-    OnModal([&](QWidget* w) {
+    // The window fills the document as it opens, letting events run meanwhile: it is taken
+    // once its preview is open to the user, never from inside the filling.
+    std::function<void(QWidget*)> whenFilled;
+    whenFilled = [&](QWidget* w) {
+        auto* preview = w->findChild<QPushButton*>(QStringLiteral("bPreview"));
+        if (w->objectName() == u"FWordIntrp" && preview && !preview->isEnabled()) {
+            QTimer::singleShot(50, w, [&, w] { whenFilled(w); });
+            return;
+        }
         shown = true;
         EXPECT_EQ(w->objectName(), QStringLiteral("FWordIntrp"));
-        auto* preview = w->findChild<QPushButton*>(QStringLiteral("bPreview"));
         ASSERT_NE(preview, nullptr);
-        QElapsedTimer waited;
-        waited.start();
-        while (!preview->isEnabled() && waited.elapsed() < kLoadedWait) QTest::qWait(50);
         w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("akt_os1_word.png")));
-        OnModal([&](QWidget* p) {
-            EXPECT_EQ(p->objectName(), QStringLiteral("WordPdfPreview"));
+        std::function<void(QWidget*)> whenShown;
+        whenShown = [&](QWidget* p) {
+            if (p->objectName() != u"WordPdfPreview") {
+                QTimer::singleShot(50, p, [&, p] { whenShown(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : p); });
+                return;
+            }
             title = p->windowTitle();
             if (auto* view = p->findChild<QPdfView*>()) {
                 pages = view->document()->pageCount();
@@ -1084,10 +1092,12 @@ TEST_F(DefaultInstallation, AnActPrintsFromItsRegisterThroughItsWordTemplateToPd
                         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("akt_os1_pdf.png")));
             }
             p->close();
-        });
+        };
+        OnModal(whenShown);
         QTest::mouseClick(preview, Qt::LeftButton);
         w->close();
-    });
+    };
+    OnModal(whenFilled);
     // The register asks whether the document's printed form or the list prints.
     prompts.AnswerChoice(0);
     QTest::keyClick(&window->Grid(), Qt::Key_F8);
