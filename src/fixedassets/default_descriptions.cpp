@@ -7,6 +7,7 @@
 #include "queries/query_info.h"
 #include "reports/xr_info.h"
 #include "scripting/bp_info.h"
+#include "tableforms/tf_info.h"
 #include "tables/tbl_info.h"
 
 #include <QDir>
@@ -51,6 +52,14 @@ void CopyTemplate(TConfigBase& from, TConfigBase& to, const QString& key)
     TXRInfo info;
     if (!info.Read(from, -1, key)) return;
     info.Write(to, -1);
+}
+
+// A table form is a part of its own under the store's root too.
+void CopyForm(TConfigBase& from, TConfigBase& to, const QString& key)
+{
+    TTfInfo info;
+    if (!info.Load(from, -1, false, false, key)) return;
+    info.Save(to, -1, false);
 }
 
 QStringList TemplateKeys(TConfigBase& store)
@@ -214,5 +223,8 @@ TAddedDescriptions AddMissingDefaultDescriptions(const QString& folder, const QS
     added.procedures = AddMissing(folder, procedures, content, scratch);
     added.templates = AddMissing(folder, templates, content, scratch);
     added.tables = AddMissingTableParts(folder, content, scratch);
+    // The table forms the menu and the document types name (the registers among them).
+    const TDescriptionStore forms{"TFMAN.DAT", "TF", "TFMAN.TXT", CopyForm, TemplateKeys, HoldsTemplate};
+    added.forms = AddMissing(folder, forms, content, scratch);
     return added;
 }

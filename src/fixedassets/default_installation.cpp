@@ -5,6 +5,7 @@
 #include "fixedassets/default_descriptions.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/default_sample_data.h"
+#include "fixedassets/default_word_templates.h"
 
 #include "admin/account_sql.h"
 #include "admin/adm_startup.h"
@@ -545,6 +546,8 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     QTemporaryDir scratch;
     if (!scratch.isValid()) Fail(Msg(OCText::InstallWriteFailed).arg(scratch.path()));
 
+    const QString templates = QDir(folder).filePath(QLatin1String(kTemplatesFolder));
+    const bool templatesThere = QFileInfo::exists(templates);
     try {
         const TProgramSetUp own;
         TBuildScope scope(folder);
@@ -560,11 +563,14 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         KeepStoresToOwner(folder);
         AddAdministrator();
         if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);
+        // The Word templates of the printed forms, made from their descriptions.
+        InstallDefaultWordTemplates(folder, content);
         // The database is as new as this program: neither an older program nor the
         // structure check at the next start takes it for one to bring up to date.
         WriteDatabaseVersion();
     } catch (...) {
         // Nothing of this build stays: the next start finds the folder as it was.
+        if (!templatesThere) QDir(templates).removeRecursively();
         for (const QString& f : DefaultInstallationFiles())
             for (const QString& tail : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
                 QFile::remove(QDir(folder).filePath(f + tail));

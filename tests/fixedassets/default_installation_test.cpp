@@ -21,6 +21,8 @@
 #include "documents/lock_connection.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/default_sample_data.h"
+#include "fixedassets/default_word_templates.h"
+#include "platform/office/docx_document.h"
 #include "fixedassets/oc_tables.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -500,7 +502,29 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
         own.Save(store);
         store.Close();
     }
+    // The registers' forms came later; the installation's own form of the partners stays.
+    const QString formsFile = dir.File(QStringLiteral("TFMAN.DAT"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(formsFile, false, QStringLiteral("TF")));
+        store.DeletePart(-1, QStringLiteral("REE_AKTPP"));
+        TTfInfo own;
+        ASSERT_TRUE(own.Load(store, -1, false, false, QStringLiteral("PL_TR")));
+        own.Title = QStringLiteral("Наши партнеры");
+        own.Save(store, -1, false);
+        store.Close();
+    }
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(formsFile, false, QStringLiteral("TF")));
+        TTfInfo back, own;
+        EXPECT_TRUE(back.Load(store, -1, false, false, QStringLiteral("REE_AKTPP")));
+        EXPECT_EQ(back.TblAlias, QStringLiteral("DOC_OC"));
+        ASSERT_TRUE(own.Load(store, -1, false, false, QStringLiteral("PL_TR")));
+        EXPECT_EQ(own.Title, QStringLiteral("Наши партнеры"));
+        store.Close();
+    }
     TQueryMan queries;
     queries.Path = queriesFile;
     queries.Load();
@@ -1270,6 +1294,62 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
     EXPECT_GE(entries, 1);
     // The sample types use every code.
     EXPECT_EQ(codesSeen.size(), qsizetype(allowed.size()));
+}
+
+// The Word templates come from their text descriptions: the new installation holds each as a
+// .docx file in its templates folder, which the back end reads with every field and the
+// detail table; a damaged description names its file and line and leaves no file.
+TEST_F(DefaultInstallation, TheWordTemplatesAreMadeFromTheirDescriptions)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    const QStringList descriptions = DefaultWordTemplateFiles();
+    ASSERT_FALSE(descriptions.isEmpty());
+    for (const QString& description : descriptions) {
+        const QString made = dir.File(QStringLiteral("templates/") + QFileInfo(description).completeBaseName() + QStringLiteral(".docx"));
+        SCOPED_TRACE(made.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(made));
+        TDocxDocument doc;
+        doc.Open(made);
+        const std::vector<TDocxFormField> fields = doc.FormFields();
+        ASSERT_FALSE(fields.empty());
+        for (const TDocxFormField& f : fields) EXPECT_TRUE(f.Default().startsWith(QStringLiteral("zsql»"))) << f.Default().toStdString();
+    }
+    TDocxDocument act;
+    act.Open(dir.File(QStringLiteral("templates/AKT_OS1.docx")));
+    EXPECT_EQ(act.Tables().size(), 1u);
+
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an unclosed field", "P\tА {{zsql»Fml»»DOC.НОМЕР»\n", "строка 1"},
+        {"a field that is no item", "P\tА\nP\t{{НОМЕР}}\n", "строка 2"},
+        {"a row outside a table", "ROW\tА|Б\n", "строка 1"},
+        {"a table not ended", "P\t{{zsql»Fml»»DOC.НОМЕР»}}\nTABLE\tzsql»TableReg»»DOC_OC_S»»2\nROW\tА\n", "строка 3"},
+        {"an unknown instruction", "P\t{{zsql»Fml»»DOC.НОМЕР»}}\nTEXT\tА\n", "строка 2"},
+        {"no field at all", "P\tА\n", "строка 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.File(QStringLiteral("BAD.TXT"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        const QString target = dir.File(QStringLiteral("BAD.docx"));
+        try {
+            BuildWordTemplate(file, target);
+            ADD_FAILURE() << "no refusal";
+        } catch (const EDefaultInstallation& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("BAD.TXT"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.line))) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    }
 }
 
 // The sample enterprise comes only when asked for: departments, staff, about ten groups,

@@ -27,6 +27,9 @@
 #include "common/month_texts.h"
 #include "documents/lock_connection.h"
 #include "support/pdf_tools.h"
+#include "platform/office/office_convert.h"
+#include <QPdfDocument>
+#include <QPdfView>
 #include "tableforms/tf_info.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_rep_par_form.h"
@@ -2785,6 +2788,67 @@ MONTH_STEP(TheRegisterGuardsItsActs)
     ree->Close();
     const QString texts = TextsSince(s.prompts, from);
     EXPECT_EQ(texts, S("Не задан номер документа")) << texts.toStdString();
+}
+
+// The first act of the month printed from its register by F8: the register asks between the
+// act's printed form and the list, the act's Word template is filled in its window and its
+// preview shows the PDF, whose text holds the act's number, date and line as the database
+// holds them.
+MONTH_STEP(AnActPrintedThroughItsWordTemplate)
+{
+    if (!TOfficeConverter().Available()) GTEST_SKIP() << "no office program to convert the document to PDF";
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    // The register is the active window before its print starts.
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    TXTable& rows = *ree->Table();
+    const QString number = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString date = Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(id));
+    const QString line = Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1 AND N_PP = 1").arg(id));
+    ASSERT_FALSE(number.isEmpty());
+    ASSERT_FALSE(line.isEmpty());
+
+    QString text;
+    int pages = 0;
+    std::shared_ptr<bool> preview;
+    // The window fills the document as it opens, letting events run meanwhile: it is taken
+    // once its preview is open to the user, never from inside the filling.
+    const auto filled = [](QWidget* w) {
+        auto* button = w->objectName() == u"FWordIntrp" ? w->findChild<QPushButton*>(QStringLiteral("bPreview")) : nullptr;
+        return button && button->isEnabled();
+    };
+    auto word = WhenModalWindow(filled, [&](QWidget* w) {
+        auto* button = w->findChild<QPushButton*>(QStringLiteral("bPreview"));
+        s.Picture(QStringLiteral("act_word_window"), w);
+        preview = WhenModalWindow([](QWidget* p) { return p->objectName() == u"WordPdfPreview"; }, [&](QWidget* p) {
+            if (auto* view = p->findChild<QPdfView*>()) {
+                pages = view->document()->pageCount();
+                for (int i = 0; i < pages; ++i) text += view->document()->getAllText(i).text();
+            }
+            s.Picture(QStringLiteral("act_pdf_preview"), p);
+            p->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bStop")), Qt::LeftButton);
+    });
+    const size_t from = s.prompts.shown().size();
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F8);
+    ASSERT_TRUE(*word) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_TRUE(preview && *preview);
+    EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(text.contains(number)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDate::fromString(date.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(line)) << text.toStdString();
+    ree->Close();
 }
 
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)

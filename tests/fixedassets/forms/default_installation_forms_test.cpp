@@ -52,6 +52,10 @@
 #include "documents/doc_edit_permission.h"
 #include "documents/doc_print.h"
 #include "documents/doc_numbering.h"
+#include "platform/office/office_convert.h"
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QElapsedTimer>
 #include "documents/partner_check.h"
 #include "documents/lock_connection.h"
 #include "accounting/lock_oper.h"
@@ -1041,6 +1045,78 @@ void SampleDocumentsWork(DefaultInstallation& t)
 }
 
 TEST_F(DefaultInstallation, TheSampleDocumentsAreNumberedCheckedAndLocked) { SampleDocumentsWork(*this); }
+
+// An act printed from its register by F8: its type's printed form is the Word template that
+// the installation made from its description, filled for the act in the current row and shown
+// as PDF, whose text holds the act's number, date and line.
+TEST_F(DefaultInstallation, AnActPrintsFromItsRegisterThroughItsWordTemplateToPdf)
+{
+    if (!TOfficeConverter().Available()) GTEST_SKIP() << "no office program to convert the document";
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    ASSERT_TRUE(QFileInfo::exists(dir.File(QStringLiteral("templates/AKT_OS1.docx"))));
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Акты о приеме-передаче основных средств"), &group);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("REE_AKTPP"))->Window);
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    QTest::keyClick(&window->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(window->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), Text("ОС1-0001"));
+
+    QString text, title;
+    int pages = 0;
+    bool shown = false;
+    // The window fills the document as it opens, letting events run meanwhile: it is taken
+    // once its preview is open to the user, never from inside the filling.
+    std::function<void(QWidget*)> whenFilled;
+    whenFilled = [&](QWidget* w) {
+        auto* preview = w->findChild<QPushButton*>(QStringLiteral("bPreview"));
+        if (w->objectName() == u"FWordIntrp" && preview && !preview->isEnabled()) {
+            QTimer::singleShot(50, w, [&, w] { whenFilled(w); });
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(w->objectName(), QStringLiteral("FWordIntrp"));
+        ASSERT_NE(preview, nullptr);
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("akt_os1_word.png")));
+        std::function<void(QWidget*)> whenShown;
+        whenShown = [&](QWidget* p) {
+            if (p->objectName() != u"WordPdfPreview") {
+                QTimer::singleShot(50, p, [&, p] { whenShown(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : p); });
+                return;
+            }
+            title = p->windowTitle();
+            if (auto* view = p->findChild<QPdfView*>()) {
+                pages = view->document()->pageCount();
+                for (int i = 0; i < pages; ++i) text += view->document()->getAllText(i).text();
+                if (pages > 0)
+                    view->document()->render(0, QSize(794, 1123)).save(
+                        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("akt_os1_pdf.png")));
+            }
+            p->close();
+        };
+        OnModal(whenShown);
+        QTest::mouseClick(preview, Qt::LeftButton);
+        w->close();
+    };
+    OnModal(whenFilled);
+    // The register asks whether the document's printed form or the list prints.
+    prompts.AnswerChoice(0);
+    QTest::keyClick(&window->Grid(), Qt::Key_F8);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(shown) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(text.contains(Text("ОС1-0001"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Text("03.12.2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Text("Станок токарный 16К20"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01004"))) << text.toStdString();
+    ASSERT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
+    window->Close();
+}
 
 // The registers of the documents open from the menu "Документы", each with the documents of its
 // own type: the register's set-up finds the type by the form, and the rows of the other type
