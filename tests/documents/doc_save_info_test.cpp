@@ -1,0 +1,183 @@
+// Storing a document from its screen form's save state, on SQLite, embedded Firebird and the
+// tests' Firebird server: one transaction with the posting schemes, what a failure inside it
+// leaves, the steps after the commit as warnings, and the document lock.
+
+#include "mirrors_fixture.h"
+
+#include "accounting/lock_oper.h"
+#include "documents/doc_save_info.h"
+
+namespace mirrors_test {
+namespace {
+
+// Records the locks and refuses the codes it is told to, noting whether a transaction was open.
+class RecordingLocks : public TLockService {
+public:
+    bool Lock(TLockOper& oper) override
+    {
+        log << QStringLiteral("+") + oper.Code + (InTransaction && InTransaction() ? QStringLiteral(" in tran") : QString());
+        return !refuse.contains(oper.Code);
+    }
+    void Unlock(TLockOper& oper, int, const QString& text) override { log << QStringLiteral("-") + oper.Code + u' ' + text; }
+    QStringList log;
+    QStringList refuse;
+    std::function<bool()> InTransaction;
+};
+
+class FailingLinks : public TDocLinkServices {
+public:
+    void FixOsnLinks(TDokSaveInfo&, TMasOb&) override
+    {
+        ++fixes;
+        if (fail) throw Exception(QStringLiteral("Связь не зафиксирована"));
+    }
+    int fixes = 0;
+    bool fail = true;
+};
+
+class DokSaveInfo : public MirrorsTest {
+protected:
+    void SetUp() override
+    {
+        MirrorsTest::SetUp();
+        if (IsSkipped()) return;
+        locks.InTransaction = [this] { return db->InTransaction(); };
+        previous_ = SetLockService(&locks);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) SetLockService(previous_);
+        MirrorsTest::TearDown();
+    }
+    bool IsSkipped() const { return ::testing::Test::IsSkipped(); }
+
+    // A new document in the table's insert row, its id and type in the places.
+    TDokStoreRequest NewDocument(int id, int type)
+    {
+        MakeArray(type);
+        array->SetValue(QStringLiteral("DOC@ID"), TMValue(id));
+        table->Append();
+        return TDokStoreRequest{true, true, array.get()};
+    }
+
+    RecordingLocks locks;
+
+private:
+    TLockService* previous_ = nullptr;
+};
+
+TEST_P(DokSaveInfo, ANewDocumentIsStoredInOneTransactionWithItsSchemesAndTakesItsLockAfterTheCommit)
+{
+    LoggingScheme(QStringLiteral("S1"));
+    {
+        TDokSaveInfo info(nullptr);
+        info.NewDoc = true;
+        TDokStoreRequest request = NewDocument(1, 5);
+        EXPECT_TRUE(info.Store(request));
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(Log(), (QStringList{"AT", "BT", "I1", "I2"}));
+        EXPECT_EQ(Docs(), QStringList{"1"});
+        EXPECT_FALSE(info.NewDoc);
+        EXPECT_TRUE(info.Saved);
+        // The lock is taken once, outside the transaction; a second store keeps it.
+        EXPECT_EQ(locks.log, QStringList{"+EDIT_DOK"});
+        table->Edit();
+        request.Ok = true;
+        EXPECT_TRUE(info.Store(request));
+        EXPECT_EQ(locks.log, QStringList{"+EDIT_DOK"});
+    }
+    EXPECT_EQ(locks.log, (QStringList{"+EDIT_DOK", "-EDIT_DOK Данные в документе могли измениться"}));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(DokSaveInfo, AViewedFormEndsItsLockWithTheEmptyComment)
+{
+    MakeArray(5);
+    {
+        TDokSaveInfo info(nullptr);
+        EXPECT_TRUE(info.Lock(*array, true));
+        EXPECT_TRUE(info.Lock(*array, false));
+    }
+    EXPECT_EQ(locks.log, (QStringList{"+VIEW_DOK", "-VIEW_DOK "}));
+}
+
+// A failing moment inside the transaction leaves no row, reports failure and keeps the form's
+// values; one before it stores nothing either.
+TEST_P(DokSaveInfo, AFailingSchemeMomentLeavesNoRowAndTheFormAsTyped)
+{
+    for (const char* moment : {"BeforeTran", "InTran1", "InTran2"}) {
+        SCOPED_TRACE(moment);
+        Exec(QStringLiteral("DELETE FROM LST_MIRRORS"));
+        Exec(QStringLiteral("DELETE FROM LST_METHODS"));
+        Exec(QStringLiteral("DELETE FROM MLOG"));
+        locks.log.clear();
+        Scheme(QStringLiteral("S2"), QStringLiteral("Сбой"));
+        Method(QStringLiteral("S2M"), QStringLiteral("S2"), 1, QLatin1String(moment), 3, QStringLiteral("NO_QUERY"));
+        prompts.Answer(mrOk, QStringLiteral("Не найден запрос: 'NO_QUERY'"));
+        TDokSaveInfo info(nullptr);
+        info.NewDoc = true;
+        TDokStoreRequest request = NewDocument(7, 5);
+        EXPECT_FALSE(info.Store(request));
+        EXPECT_FALSE(request.Ok);
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(Docs(), QStringList());
+        EXPECT_TRUE(info.NewDoc);
+        EXPECT_FALSE(info.Saved);
+        EXPECT_EQ(array->GetValue(QStringLiteral("DOC@ID")).AsInteger(), 7);
+        EXPECT_TRUE(locks.log.isEmpty());
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (table->State() != dsBrowse) table->Cancel();
+    }
+}
+
+// The links fixed after the commit fail: the document is stored, the store succeeds with a
+// warning, and a later store does not fix the links again.
+TEST_P(DokSaveInfo, AFailingStepAfterTheCommitIsAWarningAndIsNotRepeated)
+{
+    FailingLinks links;
+    TDocLinkServices* previous = SetDocLinkServices(&links);
+    extendArray = [&](TMasOb& a) {
+        a.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("ID"), TMValue(3)));
+        a.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("T_OSN"), TMValue(2)));
+    };
+    TDokSaveInfo info(nullptr);
+    info.NewDoc = info.NewOsn = true;
+    TDokStoreRequest request = NewDocument(1, 5);
+    prompts.Answer(mrOk, QStringLiteral("Связь не зафиксирована"));
+    EXPECT_TRUE(info.Store(request));
+    ASSERT_TRUE(prompts.AllAnswered());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].kind, TMsgKind::Warning);
+    EXPECT_EQ(Docs(), QStringList{"1"});
+    EXPECT_EQ(links.fixes, 1);
+    table->Edit();
+    request.Ok = true;
+    EXPECT_TRUE(info.Store(request));
+    EXPECT_EQ(links.fixes, 1);
+    SetDocLinkServices(previous);
+}
+
+// A new document whose EDIT_DOK lock is refused after its first store: the store stands, the
+// form turns view-only and says so.
+TEST_P(DokSaveInfo, ARefusedLockOfANewlyStoredDocumentTurnsTheFormViewOnly)
+{
+    locks.refuse << QStringLiteral("EDIT_DOK");
+    TDokSaveInfo info(nullptr);
+    info.NewDoc = true;
+    bool told = false;
+    info.OnViewOnly = [&] { told = true; };
+    TDokStoreRequest request = NewDocument(1, 5);
+    prompts.Answer(mrOk, QStringLiteral("только для просмотра"));
+    EXPECT_TRUE(info.Store(request));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(info.ViewOnly);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(Docs(), QStringList{"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DokSaveInfo,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
+}  // namespace mirrors_test
