@@ -54,7 +54,7 @@ void Warn(const std::exception& e)
 }  // namespace
 
 void TDocLinkServices::UpdateSlaveDocLinks(int, int, int) {}
-void TDocLinkServices::FixOsnLinks(TDokSaveInfo&, TMasOb&) {}
+void TDocLinkServices::FixOsnLinks(TMasOb&, bool, bool) {}
 
 TDocLinkServices& GetDocLinkServices() { return g_links ? *g_links : DefaultLinks(); }
 TDocLinkServices* SetDocLinkServices(TDocLinkServices* services)
@@ -287,8 +287,9 @@ void TDokSaveInfo::CheckOsnChange(TMasOb& array)
 
 void TDokSaveInfo::FixOsnLinks(TMasOb& array)
 {
-    // Fixed once: a later store compares with what this one left.
-    if (OsnChanged || NewOsn) GetDocLinkServices().FixOsnLinks(*this, array);
+    // Taken as fixed before the links are fixed: a later store compares with what this one
+    // left and never fixes the same links twice, even when fixing them failed and was told.
+    const bool changed = OsnChanged, fromBases = NewOsn;
     OsnChanged = false;
     NewOsn = false;
     TMesto* osnId = Find(array, QStringLiteral("OSN@ID"));
@@ -297,4 +298,5 @@ void TDokSaveInfo::FixOsnLinks(TMasOb& array)
         OsnIdAtOpening = osnId->Value.AsInteger();
         OsnTypeAtOpening = osnType->Value.AsInteger();
     }
+    if (changed || fromBases) GetDocLinkServices().FixOsnLinks(array, changed, fromBases);
 }

@@ -47,8 +47,10 @@ public:
     // Re-saves the links of the type that point to the document as their slave (inside the
     // store's transaction).
     virtual void UpdateSlaveDocLinks(int linkType, int docId, int docType);
-    // Fixes the links from the document's basis after the commit.
-    virtual void FixOsnLinks(class TDokSaveInfo& info, TMasOb& array);
+    // Fixes the links from the document's basis after the commit: its basis changed, or it is a
+    // new document made from bases (the array's basis parameters). The save state has already
+    // taken the basis as fixed, so a failure here is never fixed again by a later store.
+    virtual void FixOsnLinks(TMasOb& array, bool osnChanged, bool newOsn);
 };
 TDocLinkServices& GetDocLinkServices();
 TDocLinkServices* SetDocLinkServices(TDocLinkServices* services);

@@ -26,7 +26,7 @@ public:
 
 class FailingLinks : public TDocLinkServices {
 public:
-    void FixOsnLinks(TDokSaveInfo&, TMasOb&) override
+    void FixOsnLinks(TMasOb&, bool, bool) override
     {
         ++fixes;
         if (fail) throw Exception(QStringLiteral("Связь не зафиксирована"));
@@ -57,6 +57,8 @@ protected:
         MakeArray(type);
         array->SetValue(QStringLiteral("DOC@ID"), TMValue(id));
         table->Append();
+        // The key comes from the table, as the register's new row gives it.
+        table->FieldByName(QStringLiteral("ID")).SetAsInteger(id);
         return TDokStoreRequest{true, true, array.get()};
     }
 
