@@ -183,3 +183,53 @@ INSTANTIATE_TEST_SUITE_P(Servers, DokSaveInfo,
 
 }  // namespace
 }  // namespace mirrors_test
+
+namespace mirrors_test {
+namespace {
+
+// Closing: an unchanged form closes; a confirmed one stores; a changed one asks with the text of
+// a new or a stored document, and Yes stores, No drops, Cancel keeps it open.
+TEST(DokSaveInfoClose, TheQuestionAndItsAnswers)
+{
+    struct Case {
+        const char* what;
+        bool modified, store, isNew;
+        int answer;  // 0: no question
+        const char* question;
+        bool mayClose;
+        QStringList applied;
+    };
+    const Case cases[] = {
+        {"unchanged", false, false, false, 0, "", true, {"valid"}},
+        {"confirmed", true, true, false, 0, "", true, {"store"}},
+        {"new, Yes", true, false, true, mrYes, "Сохранить документ в реестре?", true, {"store"}},
+        {"changed, No", true, false, false, mrNo, "Сохранить измененный документ?", true, {"valid"}},
+        {"changed, Cancel", true, false, false, mrCancel, "Сохранить измененный документ?", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        if (c.answer) prompts.Answer(c.answer, QString::fromUtf8(c.question));
+        bool modified = c.modified;
+        QStringList applied;
+        TDokCloseForm form{[&] { return modified; },
+                           [&](bool store) {
+                               applied << (store ? QStringLiteral("store") : QStringLiteral("valid"));
+                               if (store) modified = false;
+                           },
+                           QStringLiteral("Документ"), nullptr};
+        TDokSaveInfo info(nullptr);
+        info.NewDoc = c.isNew;
+        TDokCloseRequest request{c.store, true};
+        EXPECT_EQ(info.CloseQuery(form, request), c.mayClose);
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (c.answer) {
+            ASSERT_EQ(prompts.shown().size(), 1u);
+            EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Документ"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mirrors_test
