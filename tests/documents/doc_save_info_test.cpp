@@ -6,6 +6,7 @@
 
 #include "accounting/lock_oper.h"
 #include "documents/doc_save_info.h"
+#include "screenforms/doc_services.h"
 
 namespace mirrors_test {
 namespace {
@@ -175,6 +176,55 @@ TEST_P(DokSaveInfo, ARefusedLockOfANewlyStoredDocumentTurnsTheFormViewOnly)
     EXPECT_TRUE(info.ViewOnly);
     EXPECT_TRUE(told);
     EXPECT_EQ(Docs(), QStringList{"1"});
+}
+
+// The number check runs only when the number or the date changed since the last store, with
+// the number at opening as the old one; a refused number starts no transaction.
+class RecordingNumbers : public TDocServices {
+public:
+    bool CheckDocNumber(TMasOb&, const QString& number, int, const QString& text, int) override
+    {
+        calls << number + u'/' + text;
+        return accept;
+    }
+    QStringList calls;
+    bool accept = true;
+};
+
+TEST_P(DokSaveInfo, TheNumberIsCheckedOnlyWhenTheNumberOrTheDateChanged)
+{
+    LoggingScheme(QStringLiteral("S1"));
+    RecordingNumbers numbers;
+    TDocServices* previous = SetDocServices(&numbers);
+    extendArray = [&](TMasOb& a) {
+        a.AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("NOM_D"), TMValue(QStringLiteral("7"))));
+        a.AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("DATA_D"), TMValue(QStringLiteral("01.03.2024"))));
+    };
+    TDokSaveInfo info(nullptr);
+    info.NomAtOpening = QStringLiteral("7");
+    info.DateAtOpening = QStringLiteral("01.03.2024");
+    TDokStoreRequest request = NewDocument(1, 5);
+    EXPECT_TRUE(info.Store(request));
+    EXPECT_EQ(numbers.calls, QStringList());
+    // Only the date changed: checked with the number at opening.
+    array->SetValue(QStringLiteral("DOC@DATA_D"), TMValue(QStringLiteral("02.03.2024")));
+    table->Edit();
+    request.Ok = true;
+    EXPECT_TRUE(info.Store(request));
+    EXPECT_EQ(numbers.calls, QStringList{QStringLiteral("7/7")});
+    EXPECT_EQ(info.DateAtOpening, QStringLiteral("02.03.2024"));
+    // A refused number: no scheme moment, no transaction, the form keeps what was typed.
+    numbers.accept = false;
+    Exec(QStringLiteral("DELETE FROM MLOG"));
+    array->SetValue(QStringLiteral("DOC@NOM_D"), TMValue(QStringLiteral("8")));
+    request.Ok = true;
+    EXPECT_FALSE(info.Store(request));
+    EXPECT_EQ(numbers.calls.last(), QStringLiteral("8/7"));
+    EXPECT_EQ(Log(), QStringList());
+    EXPECT_EQ(info.NomAtOpening, QStringLiteral("7"));
+    EXPECT_EQ(array->GetValue(QStringLiteral("DOC@NOM_D")).AsText(), QStringLiteral("8"));
+    if (table->State() != dsBrowse) table->Cancel();
+    SetDocServices(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DokSaveInfo,
