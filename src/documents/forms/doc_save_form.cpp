@@ -1,6 +1,7 @@
 #include "documents/forms/doc_save_form.h"
 
 #include "documents/doc_save_info.h"
+#include "common/forms/form_view_mode.h"
 #include "screenforms/forms/form_interpr.h"
 
 void BindDokSaveInfo(TDokSaveInfo& info, TFormInterpr& interpreter)
@@ -21,10 +22,7 @@ void BindDokSaveInfo(TDokSaveInfo& info, TFormInterpr& interpreter)
         if (interp.Places) info.Print(*interp.Places);
     };
     info.OnViewOnly = [&interpreter] {
-        if (TInterpForm* form = interpreter.GetForm()) {
-            const QString suffix = QStringLiteral(" (просмотр)");
-            if (!form->windowTitle().endsWith(suffix)) form->setWindowTitle(form->windowTitle() + suffix);
-            form->setEnabled(true);
-        }
+        // The caption takes " (просмотр)" and the controls turn read-only.
+        SetFormInterprViewMode(interpreter.GetForm(), QString());
     };
 }
