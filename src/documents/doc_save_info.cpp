@@ -8,6 +8,7 @@
 #include "documents/doc_print.h"
 #include "documents/doc_texts.h"
 #include "documents/mirrors_lord.h"
+#include "documents/osn_params.h"
 #include "platform/base/exception.h"
 #include "screenforms/doc_services.h"
 #include "tableforms/mas_ob.h"
@@ -280,6 +281,16 @@ void TDokSaveInfo::CheckOsnChange(TMasOb& array)
     if (!NewOsn) {
         OsnChanged = osnId->Value.AsInteger() != OsnIdAtOpening || osnType->Value.AsInteger() != OsnTypeAtOpening;
         if (OsnChanged) GetDocLinkServices().UpdateSlaveDocLinks(1, docId, docType);
+        return;
+    }
+    // A new document made from bases of link kind 1: changed when the basis place names no
+    // basis of them; otherwise changed when a basis is named at all.
+    const TOsnParams* params = TOsnParams::Of(array);
+    if (params && params->LinkKind == olBasis && params->Ids.Count() > 0) {
+        const int id = osnId->Value.AsInteger();
+        if (osnType->Value.AsInteger() != params->BasisType) OsnChanged = true;
+        else if (params->Ids.Count() >= 2) OsnChanged = id != 0;
+        else OsnChanged = id != params->Ids.Text(0).toInt();
         return;
     }
     OsnChanged = osnId->Value.AsInteger() != 0 && osnType->Value.AsInteger() != 0;

@@ -6,6 +6,7 @@
 
 #include "accounting/lock_oper.h"
 #include "documents/doc_save_info.h"
+#include "documents/osn_params.h"
 #include "screenforms/doc_services.h"
 
 namespace mirrors_test {
@@ -27,13 +28,15 @@ public:
 
 class FailingLinks : public TDocLinkServices {
 public:
-    void FixOsnLinks(TMasOb&, bool, bool) override
+    void FixOsnLinks(TMasOb&, bool changed, bool newOsn) override
     {
         ++fixes;
+        calls << QStringLiteral("changed=%1 new=%2").arg(changed).arg(newOsn);
         if (fail) throw Exception(QStringLiteral("Связь не зафиксирована"));
     }
     int fixes = 0;
     bool fail = true;
+    QStringList calls;
 };
 
 class DokSaveInfo : public MirrorsTest {
@@ -225,6 +228,47 @@ TEST_P(DokSaveInfo, TheNumberIsCheckedOnlyWhenTheNumberOrTheDateChanged)
     EXPECT_EQ(array->GetValue(QStringLiteral("DOC@NOM_D")).AsText(), QStringLiteral("8"));
     if (table->State() != dsBrowse) table->Cancel();
     SetDocServices(previous);
+}
+
+// A new document made from bases of link kind 1: the basis place left empty with two bases, or
+// naming the only basis, is no change; naming one of two, or another type, is.
+TEST_P(DokSaveInfo, TheBasisOfANewDocumentMadeFromBasesChangesOnlyWhenThePlaceNamesAnother)
+{
+    struct Case {
+        const char* what;
+        QStringList ids;
+        int osnId, osnType;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"two bases, place empty", {"3", "4"}, 0, 2, "changed=0 new=1"},
+        {"two bases, place filled", {"3", "4"}, 3, 2, "changed=1 new=1"},
+        {"the only basis named", {"3"}, 3, 2, "changed=0 new=1"},
+        {"another basis named", {"3"}, 9, 2, "changed=1 new=1"},
+        {"another type", {"3"}, 3, 7, "changed=1 new=1"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingLinks links;
+        links.fail = false;
+        TDocLinkServices* previous = SetDocLinkServices(&links);
+        TOsnParams params;
+        params.BasisType = 2;
+        for (const QString& basis : c.ids) params.Ids.Add(basis);
+        extendArray = [&](TMasOb& a) {
+            a.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("ID"), TMValue(c.osnId)));
+            a.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("T_OSN"), TMValue(c.osnType)));
+            a.Basis = &params;
+        };
+        TDokSaveInfo info(nullptr);
+        info.NewDoc = info.NewOsn = true;
+        TDokStoreRequest request = NewDocument(++id, 5);
+        EXPECT_TRUE(info.Store(request));
+        EXPECT_EQ(links.calls, QStringList{QString::fromLatin1(c.call)});
+        array->Basis = nullptr;
+        SetDocLinkServices(previous);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DokSaveInfo,
