@@ -271,6 +271,46 @@ TEST_P(DokSaveInfo, TheBasisOfANewDocumentMadeFromBasesChangesOnlyWhenThePlaceNa
     }
 }
 
+// A stored document whose basis changed: the links pointing to it are re-saved inside the
+// store's transaction and the basis link fixed after the commit; an unchanged basis touches none.
+class SlaveLinks : public TDocLinkServices {
+public:
+    void UpdateSlaveDocLinks(int linkType, int docId, int docType) override
+    {
+        calls << QStringLiteral("update %1 %2 %3%4").arg(linkType).arg(docId).arg(docType).arg(inTransaction() ? " in tran" : "");
+    }
+    void FixOsnLinks(TMasOb&, bool changed, bool) override
+    {
+        calls << QStringLiteral("fix %1%2").arg(changed).arg(inTransaction() ? " in tran" : "");
+    }
+    std::function<bool()> inTransaction;
+    QStringList calls;
+};
+
+TEST_P(DokSaveInfo, AChangedBasisOfAStoredDocumentReSavesItsLinksInTheTransactionAndFixesAfterIt)
+{
+    SlaveLinks links;
+    links.inTransaction = [this] { return db->InTransaction(); };
+    TDocLinkServices* previous = SetDocLinkServices(&links);
+    int osnId = 3;
+    extendArray = [&](TMasOb& a) {
+        a.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("ID"), TMValue(osnId)));
+        a.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("T_OSN"), TMValue(2)));
+    };
+    TDokSaveInfo info(nullptr);
+    info.OsnIdAtOpening = 3;
+    info.OsnTypeAtOpening = 2;
+    TDokStoreRequest request = NewDocument(1, 5);
+    EXPECT_TRUE(info.Store(request));
+    EXPECT_EQ(links.calls, QStringList());
+    osnId = 4;
+    request = NewDocument(2, 5);
+    EXPECT_TRUE(info.Store(request));
+    EXPECT_EQ(links.calls, (QStringList{"update 1 2 5 in tran", "fix 1"}));
+    EXPECT_EQ(info.OsnIdAtOpening, 4);
+    SetDocLinkServices(previous);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, DokSaveInfo,
                          ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
