@@ -135,9 +135,7 @@ bool TDokSaveInfo::Store(TDokStoreRequest& request)
             } catch (const std::exception&) {
             }
         }
-        if (TDataSet* ds = form.GetDataSet(); ds && !stored && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-            // The row stays in edit with what was typed; the form is open.
-        }
+        // The row stays in edit with what was typed; the form is open.
         ShowAppException(e);
         request.Ok = false;
         return false;
