@@ -3,6 +3,7 @@
 #include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
+#include "documents/forms/ree_posting_buttons.h"
 #include "documents/forms/lock_tf_handlers.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
@@ -155,6 +156,8 @@ void InstallProgramServices()
     InstallRegisterDeletionForms();
     // The document-type form's dialog of subordinate tables.
     InstallDocSubtablesActions();
+    // The register's posting buttons.
+    InstallReePostingButtons();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.

@@ -5974,7 +5974,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.CallScrForm"), "the opening of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.PlusRecord"), "the opening of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
-        {QStringLiteral("TReeHandlerSteps.CustButtonClick"), "the register buttons and print: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
         // A new document's bases and the edit permission of an opened one.
         {QStringLiteral("TOsnParamsSteps.RequisitesDialog"),

@@ -1,0 +1,12 @@
+#pragma once
+// The register's posting buttons: "TO_GX" posts the current or the marked documents, "DEL_GX"
+// cancels the current document's posting, with the register's settlements kind (0 when it is
+// negative or there is no cargo).
+
+class TTfCom;
+class TTfREE;
+class QString;
+
+void ReePostingButtonClick(TTfREE& ree, TTfCom& com, const QString& buttonId);
+// Installs the buttons as the register's custom-button step unless one is installed.
+void InstallReePostingButtons();
