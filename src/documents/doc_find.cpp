@@ -7,6 +7,7 @@
 #include "common/text_utils.h"
 #include "common/valid_info.h"
 #include "common/wait_window.h"
+#include "documents/doc_number_check.h"
 #include "documents/doc_numbering.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -564,6 +565,10 @@ class TNumberingDocServices final : public TDocServicesChain {
 public:
     using TDocServicesChain::TDocServicesChain;
     QString GenDocNumber(TMasOb& array) override { return ::GenDocNumber(array, 0); }
+    bool CheckDocNumber(TMasOb& array, QString& number, int mode, const QString& text, int flag) override
+    {
+        return ::CheckDocNumber(array, number, mode != 0, text, flag != 0);
+    }
     bool FindDocInRee(int docType, int docId) override
     {
         if (docId == 0) return false;
