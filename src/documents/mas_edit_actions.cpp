@@ -126,7 +126,7 @@ bool ScratchRowLookup(TF7Info& info, TXTable& table, const TTblField& desc)
 {
     TXTable scratch;
     try {
-        scratch.SetTblAlias(table.TblAlias());
+        scratch.LoadTblAlias(table.TblAlias());
         TTblField* own = scratch.TblInfo().FindField(desc.Alias);
         if (!own) return false;
         const bool kind = own->LookupType != 0 && own->LookupType != 4;

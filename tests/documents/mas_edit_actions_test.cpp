@@ -249,6 +249,29 @@ TEST_P(MasEditActions, TypedValuesGoThroughTheFieldsChecks)
     EXPECT_EQ(F("QTY").AsFloat(), 5.0);
 }
 
+TEST_P(MasEditActions, ADepartmentWithoutALookUpHereIsChosenOnAScratchRow)
+{
+    // The current table's field lost its reference book (as a view of a form makes it); the
+    // department place still offers the book of the field's description, on a scratch row.
+    auto* otd = new TMesto(TMName(QString(), QStringLiteral("OTD"), QStringLiteral("REF"), QStringLiteral("OTD"),
+                                  QStringLiteral("OTHER"), QString(), QString()),
+                           0, 0);
+    otd->Value = TMValue(QStringLiteral("A1"));
+    otd->Control = &edit;
+    array.AddMesto(otd);
+    places.push_back(otd);
+    t.TblInfo().FindFieldByName(QStringLiteral("REF"))->LookupType = 0;
+    chosen = QStringLiteral("B2");
+    TF7Info f7;
+    EXPECT_TRUE(MasEditSprImpl(f7, *otd, array));
+    EXPECT_TRUE(f7.Apply);
+    EXPECT_EQ(f7.Value.AsString(), QStringLiteral("B2"));
+    EXPECT_EQ(F("REF").AsString(), QStringLiteral("A1"));  // the current table is not written
+    // Another place of such a field offers nothing.
+    TF7Info plain;
+    EXPECT_FALSE(MasEditSprImpl(plain, P("REF"), array));
+}
+
 TEST_P(MasEditActions, F7StepsThroughTheAllowedValuesInACycle)
 {
     TValList& list = edit.state.ValList;
