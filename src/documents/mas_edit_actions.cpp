@@ -291,10 +291,8 @@ void MasEditValidImpl(TValidInfo& info, TMesto& place, TMasOb& array, TTblField*
         TWaitCursor wait;
         try {
             PrepareTable(*table);
-            if (!SettleField(*table, place, desc, field)) {
-                info.Apply = false;
-                return;
-            }
+            // A place bound to no field of the table keeps what was typed; nothing is written.
+            if (!SettleField(*table, place, desc, field)) return;
             const TMestoControl* edit = EditOf(place);
             const bool maskNull = edit && edit->EditMaskText() == QStringLiteral("#") &&
                                   (info.Value.Type() == vtNumber || info.Value.Type() == vtInteger) &&
@@ -366,10 +364,7 @@ void MasOtherValidImpl(TValidInfo& info, TMesto& place, TMasOb& array)
     try {
         PrepareTable(*table);
         if (!field) field = table->FindField(place.FieldName);
-        if (!field) {
-            info.Apply = false;
-            return;
-        }
+        if (!field) return;
         TWritableForAction writable(field, nullptr);
         if (table->CallCheckingErrors(*field, ValueToWrite(info.Value, false), nullptr))
             MValueFromField(info.Value, field);

@@ -240,6 +240,20 @@ TEST_P(MasEditActions, TypedValuesGoThroughTheFieldsChecks)
     }
     EXPECT_TRUE(prompts.AllAnswered());
 
+    // A place bound to no field of the table keeps what was typed.
+    auto* free = new TMesto(TMName(QString(), QStringLiteral("FREE"), QStringLiteral("0"), QStringLiteral("FREE"),
+                                   QStringLiteral("DOC"), QString(), QString()),
+                            0, 0);
+    free->Control = &edit;
+    array.AddMesto(free);
+    places.push_back(free);
+    for (bool other : {false, true}) {
+        TValidInfo typed(free->Value);
+        typed.Value = TMValue(QStringLiteral("текст"));
+        other ? MasOtherValidImpl(typed, *free, array) : MasEditValidImpl(typed, *free, array);
+        EXPECT_TRUE(typed.Apply);
+    }
+
     // In another control a refused value gives the field its previous value back.
     prompts.Answer(mrOk, QStringLiteral("диапазон"));
     TValidInfo other(P("QTY").Value);
