@@ -133,6 +133,17 @@ int GetOplatEditMode(int kind)
     return locked ? mode % 4 + 12 : mode;
 }
 
+int GetDialogSetting(const QString& key, int fallback)
+{
+    TConfigParams& params = PackageConfigParams();
+    TDescript* d = params.Find(TConfigGroup::Dialog, key);
+    if (!d) return fallback;
+    TConfigDB* db = GetConfigDB();
+    if (db && db->ChangeCount != 0 && d->Stamp != db->ChangeCount)
+        db->ReadDescripts(params.Array(TConfigGroup::Dialog), params.Count(TConfigGroup::Dialog));
+    return d->Value.AsInteger();
+}
+
 bool IsInitSettingOn(const QString& key)
 {
     TConfigParams& params = PackageConfigParams();

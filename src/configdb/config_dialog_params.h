@@ -69,3 +69,6 @@ int GetOplatEditMode(int kind);
 // Whether a setting of the first group is on: a boolean by its value, any other unless its
 // text is "0". Keys compare exactly; a key of no record of the group is off.
 bool IsInitSettingOn(const QString& key);
+// The whole-number value of a setting of the dialog's own page ("Диалог"); `fallback` for a key
+// of no record of the group.
+int GetDialogSetting(const QString& key, int fallback = 0);

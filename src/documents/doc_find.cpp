@@ -7,7 +7,9 @@
 #include "common/text_utils.h"
 #include "common/valid_info.h"
 #include "common/wait_window.h"
+#include "documents/doc_number_check.h"
 #include "documents/doc_numbering.h"
+#include "documents/mas_edit_actions.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
@@ -564,6 +566,16 @@ class TNumberingDocServices final : public TDocServicesChain {
 public:
     using TDocServicesChain::TDocServicesChain;
     QString GenDocNumber(TMasOb& array) override { return ::GenDocNumber(array, 0); }
+    bool MasEditValidImpl(TValidInfo& info, TMesto& place, TMasOb& array) override
+    {
+        ::MasEditValidImpl(info, place, array);
+        return true;
+    }
+    bool MasEditSprImpl(TF7Info& info, TMesto& place, TMasOb& array) override { return ::MasEditSprImpl(info, place, array); }
+    bool CheckDocNumber(TMasOb& array, QString& number, int mode, const QString& text, int flag) override
+    {
+        return ::CheckDocNumber(array, number, mode != 0, text, flag != 0);
+    }
     bool FindDocInRee(int docType, int docId) override
     {
         if (docId == 0) return false;

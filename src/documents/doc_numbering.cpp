@@ -524,6 +524,18 @@ QString GenDocNumber(TMasOb& array, int flags, TMesto* place, const TValidInfo* 
     }
 }
 
+bool ReserveDocNumber(const TReeInfo& info, const QString& number, const TMDate& date)
+{
+    if (IsBlank(number)) return true;
+    TReservations reservations;
+    return reservations.Take(SequenceOf(info), PeriodKey(info, date), RTrim(number), true);
+}
+
+QString DocPlaceField(TMesto* place, const TTblInfo& info, const QString& placeName)
+{
+    return PlaceField(place, info, placeName);
+}
+
 void ReleaseDocNumber(qint32 type, const QString& number, const TMDate& date)
 {
     if (type == 0 || IsBlank(number)) return;

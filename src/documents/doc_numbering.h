@@ -13,6 +13,7 @@
 #include <QString>
 
 class TMasOb;
+class TTblInfo;
 class TMesto;
 struct TValidInfo;
 
@@ -63,6 +64,12 @@ bool IsDocNumberFree(const TReeInfo& info, TMesto* numberPlace, TMesto* datePlac
 // The next number for the document of the array, reserved for this program; empty when no
 // number is to be given. Flags of GetReeInfo (bit 1 also silences this operation's warnings).
 QString GenDocNumber(TMasOb& array, int flags, TMesto* place = nullptr, const TValidInfo* valid = nullptr);
+// Reserves the number for this program (a number the check moved the document to); false when
+// another running program holds it. Failures of the reservation table raise.
+bool ReserveDocNumber(const TReeInfo& info, const QString& number, const TMDate& date);
+// The register field of a document place: the field the place is bound to, else the
+// description's field of that place name; empty when neither.
+QString DocPlaceField(TMesto* place, const TTblInfo& info, const QString& placeName);
 // Ends this program's reservation of the number of the type at the date (the document was not
 // saved). Nothing when there is none; failures are not reported.
 void ReleaseDocNumber(qint32 type, const QString& number, const TMDate& date);

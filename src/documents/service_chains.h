@@ -11,7 +11,7 @@ public:
     explicit TDocServicesChain(TDocServices* next) : next_(next) {}
     bool MasEditValidImpl(TValidInfo& info, TMesto& place, TMasOb& array) override { return next_->MasEditValidImpl(info, place, array); }
     bool MasEditSprImpl(TF7Info& info, TMesto& place, TMasOb& array) override { return next_->MasEditSprImpl(info, place, array); }
-    bool CheckDocNumber(TMasOb& array, const QString& number, int mode, const QString& text, int flag) override
+    bool CheckDocNumber(TMasOb& array, QString& number, int mode, const QString& text, int flag) override
     {
         return next_->CheckDocNumber(array, number, mode, text, flag);
     }

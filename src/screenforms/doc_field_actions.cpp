@@ -278,8 +278,9 @@ void TDocTypeSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMa
 void TDocNumValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* array)
 {
     if (!info || !array) return;
-    const QString number = info->Value.AsString();
+    QString number = info->Value.AsString();
     if (number.trimmed().isEmpty()) return;
+    // The check may complete the number or give another one: the field takes it.
     if (GetDocServices().CheckDocNumber(*array, number, 0, QString(), 1))
         info->Value = TMValue(number);
     else

@@ -18,7 +18,7 @@ TSeam<TDocServices>& Seam()
 
 bool TDocServices::MasEditValidImpl(TValidInfo&, TMesto&, TMasOb&) { return false; }
 bool TDocServices::MasEditSprImpl(TF7Info&, TMesto&, TMasOb&) { return false; }
-bool TDocServices::CheckDocNumber(TMasOb&, const QString&, int, const QString&, int) { return true; }
+bool TDocServices::CheckDocNumber(TMasOb&, QString&, int, const QString&, int) { return true; }
 QString TDocServices::GenDocNumber(TMasOb&) { return {}; }
 int TDocServices::CheckCod1(int mode, int&, TMasOb&, const QString&, int) { return mode == 0 ? 1 : 0; }
 bool TDocServices::FindDocInRee(int, int) { return false; }

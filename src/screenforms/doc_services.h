@@ -21,8 +21,10 @@ public:
     // (the record is then as it was).
     virtual bool MasEditValidImpl(TValidInfo& info, TMesto& place, TMasOb& array);
     virtual bool MasEditSprImpl(TF7Info& info, TMesto& place, TMasOb& array);
-    // Whether the number is allowed for the document; the default accepts it.
-    virtual bool CheckDocNumber(TMasOb& array, const QString& number, int mode, const QString& text, int flag);
+    // Whether the number is allowed for the document; it may be replaced (completed or another
+    // one given). mode 1: the document is being saved; text: the number stored at its last
+    // save; flag 1: the user may be asked. The default accepts it.
+    virtual bool CheckDocNumber(TMasOb& array, QString& number, int mode, const QString& text, int flag);
     // A new number for the document; the default makes none.
     virtual QString GenDocNumber(TMasOb& array);
     // The partner check (mode 0) or choice (mode 1) of the group's partner: 1 accepted or

@@ -1,4 +1,5 @@
 #include "screenforms/field_actions.h"
+#include "screenforms/doc_services.h"
 
 #include "commondb/currency_rate.h"
 #include "tables/tbl_man.h"
@@ -241,7 +242,8 @@ void TMValid::Validate(TValidInfo& info, TMesto& place, TMasOb& array)
             table->TblInfo().TableType == QStringLiteral("REE") && !info.Value.IsBlank())
             FollowDocumentDate(info.Value, info.OldValue, place, array);
     }
-    if (!info.Apply && info.FromLookup && IsPlaceEdit(place)) place.Control->ApplyLookupResult();
+    // A looked-up value refused: the look-up's fields and places get their values back.
+    if (!info.Apply && info.FromLookup && IsPlaceEdit(place)) GetDocServices().MasEditValidImpl(info, place, array);
     if (IsPlaceEdit(place)) place.Control->ClearFilledFields();
 }
 

@@ -8,9 +8,13 @@
 #include "tableforms/mas_ob.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class TField;
 
 class TMGroup : public TBaseRefCnt {
 public:
@@ -88,6 +92,24 @@ public:
     virtual void StoreFormChanges(bool store) { (void)store; }
 };
 
+// The allowed values of the field a place-bound edit steps through with F7: the entries, one
+// per line of the field's list, the field they were read for and the current entry (it grows
+// by one at each step and is taken modulo the count).
+struct TValList {
+    int Position = 0;
+    QString Source;
+    QStringList Values;
+};
+
+// What the standard look-up of a place-bound edit keeps for its undo: the fields its last
+// choice changed (made at the first look-up) and the places' values from before it, one per
+// changed field; and the list of allowed values F7 steps through.
+struct TPlaceEditState {
+    std::unique_ptr<std::vector<TField*>> ChangedFields;
+    std::vector<TMValue> SavedValues;
+    TValList ValList;
+};
+
 // A screen-form control bound to a place, as the places and their actions reach it.
 class TMestoControl {
 public:
@@ -112,10 +134,14 @@ public:
     virtual TMValue* LookupValue() { return nullptr; }
     virtual bool ExplicitChoice() const { return false; }
     virtual void ClearExplicitChoice() {}
-    // Writes what the look-up chose into the record (a refused value chosen by a look-up).
-    virtual void ApplyLookupResult() {}
     // Empties the list of the fields its look-up filled.
     virtual void ClearFilledFields() {}
+    // A place edit: the state of its standard look-up (null for any other control), whether
+    // it takes no input, its edit mask, and the value a look-up just chose for it.
+    virtual TPlaceEditState* EditState() { return nullptr; }
+    virtual bool EditReadOnly() const { return false; }
+    virtual QString EditMaskText() const { return {}; }
+    virtual void NoteLookedUp(const TMValue&) {}
 
     // A place grid: its data set, whether it is active, and its new key.
     virtual bool IsPlaceGrid() const { return false; }

@@ -210,7 +210,7 @@ TEST_P(DocFieldActions, TheNumberActionsAskTheDocumentServices)
     EXPECT_FALSE(f7.Apply);
 
     struct Services final : TDocServices {
-        bool CheckDocNumber(TMasOb&, const QString& n, int, const QString&, int) override { return n != S("13"); }
+        bool CheckDocNumber(TMasOb&, QString& n, int, const QString&, int) override { return n != S("13"); }
         QString GenDocNumber(TMasOb&) override { return S("77"); }
     } services;
     TDocServices* old = SetDocServices(&services);

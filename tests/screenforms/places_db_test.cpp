@@ -4,6 +4,7 @@
 // kind of field action run both as a compiled export and as a business procedure.
 
 #include "places_fixture.h"
+#include "screenforms/doc_services.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
 #include "screenforms/screenforms_messages.h"
@@ -493,7 +494,16 @@ TEST_P(PlacesDb, ValidateStoresAcceptedValuesAndRestoresRefusedOnes)
         EXPECT_EQ(table.FieldByName("SUMMA").AsFloat(), 800);
     }
 
-    // A value just chosen by the edit's look-up and refused is written by the edit itself.
+    // A value just chosen by the edit's look-up and refused is undone by the documents' look-up.
+    struct TUndoCount final : TDocServices {
+        int calls = 0;
+        bool MasEditValidImpl(TValidInfo& info, TMesto&, TMasOb&) override
+        {
+            calls += info.FromLookup && !info.Apply;
+            return true;
+        }
+    } undo;
+    TDocServices* kept = SetDocServices(&undo);
     edit.hasLookup = true;
     edit.lookup = TMValue(900.0);
     TMValid valid(QStringLiteral("TestValidAbove100"), QString());
@@ -501,7 +511,8 @@ TEST_P(PlacesDb, ValidateStoresAcceptedValuesAndRestoresRefusedOnes)
     info.Value = TMValue(900.0);
     valid.Validate(info, Place("DOC@SUMMA"), array);
     EXPECT_TRUE(info.FromLookup);
-    EXPECT_EQ(edit.lookupApplied, 1);
+    SetDocServices(kept);
+    EXPECT_EQ(undo.calls, 1);
     EXPECT_EQ(edit.lookup.Type(), vtNumber);
     EXPECT_EQ(edit.lookup.AsDouble(), 0);
     table.Cancel();

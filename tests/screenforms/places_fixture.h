@@ -47,7 +47,6 @@ public:
     TMValue* LookupValue() override { return hasLookup ? &lookup : nullptr; }
     bool ExplicitChoice() const override { return explicitChoice; }
     void ClearExplicitChoice() override { explicitChoice = false; }
-    void ApplyLookupResult() override { ++lookupApplied; }
     void ClearFilledFields() override { ++filledCleared; }
     bool IsPlaceGrid() const override { return grid; }
     TDataSet* GridDataSet() const override { return gridDataSet; }
@@ -68,7 +67,7 @@ public:
     bool hasLookup = false;
     TMValue lookup;
     bool explicitChoice = false;
-    int lookupApplied = 0, filledCleared = 0;
+    int filledCleared = 0;
     bool grid = false;
     TDataSet* gridDataSet = nullptr;
     bool gridActive = true;

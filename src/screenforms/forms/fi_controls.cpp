@@ -726,31 +726,6 @@ private:
     TMasImage* image_;
 };
 
-// The four standard actions' exports: the value is taken by the place's validation; the
-// look-ups step through the field's list of allowed values.
-void StandardValidAction(const TFieldActionEnv&, TValidInfo*, TMesto*, TMasOb*) {}
-
-void ValueListLookup(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMasOb* array)
-{
-    if (!info || !place || !array) return;
-    const TTblField* desc = FieldDescOf(*array, *place);
-    info->Apply = false;
-    if (!FieldHasValueList(desc)) return;
-    QStringList codes;
-    for (const QString& line : LinesOf(desc->ValueList))
-        if (line.contains(u'\t')) codes << line.section(u'\t', 0, 0).trimmed();
-    if (codes.isEmpty()) return;
-    const qsizetype at = codes.indexOf(place->Value.AsString().trimmed());
-    TMValue next = TMValue().ChangeType(place->Value.Type());
-    if (!next.SetFromText(codes[(at + 1) % codes.size()], false)) return;
-    info->Value = next;
-    info->Apply = true;
-}
-
-const TExportRegistration regMasEditValid("MasEditValid", &StandardValidAction);
-const TExportRegistration regMasOtherValid("MasOtherValid", &StandardValidAction);
-const TExportRegistration regMasEditSpr("MasEditSpr", &ValueListLookup);
-const TExportRegistration regMasEditValList("MasEditValList", &ValueListLookup);
 
 }  // namespace
 

@@ -335,10 +335,22 @@ intptr_t TMasEdit::PlaceChanged(uint8_t flag, const QString* name)
 
 bool TMasEdit::PutPendingValue(const TMValue& value)
 {
-    MassValues.clear();
-    MassValue = value;
-    if (value.IsEmpty()) MassChanged = 1;
+    if (!MassEdit.ChangedFields) MassEdit.ChangedFields = std::make_unique<std::vector<TField*>>();
+    MassEdit.ChangedFields->clear();
+    lookupValue_ = value;
+    explicitChoice_ = value.IsEmpty();
     return true;
+}
+
+void TMasEdit::NoteLookedUp(const TMValue& value)
+{
+    lookupValue_ = value;
+    if (value.IsEmpty()) explicitChoice_ = true;
+}
+
+void TMasEdit::ClearFilledFields()
+{
+    if (MassEdit.ChangedFields) MassEdit.ChangedFields->clear();
 }
 
 intptr_t TMasEdit::ShowPlaceValue()

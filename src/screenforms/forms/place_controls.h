@@ -113,10 +113,13 @@ public:
     TMesto* Place() const { return place_; }
     TMasOb* Array() const { return array_; }
 
-    // The mass-edit state kept for the mass-edit actions of documents.
-    std::vector<TMValue> MassValues;
-    TMValue MassValue;
-    uint8_t MassChanged = 0;
+    // The state the standard field actions keep for the place (see TPlaceEditState).
+    TPlaceEditState MassEdit;
+    TPlaceEditState* EditState() override { return &MassEdit; }
+    bool EditReadOnly() const override { return IsReadOnly(); }
+    QString EditMaskText() const override { return EditMask(); }
+    void NoteLookedUp(const TMValue& value) override;
+    void ClearFilledFields() override;
 
 private:
     void Validate(TValidInfo& info);

@@ -178,13 +178,14 @@ TEST(PutValue, TheInputEditTakesTheValueHandedToIt)
     array.AddMesto(bare);
     {
         TMasEdit edit(nullptr, place, &array);
-        edit.MassValues.push_back(TMValue(QStringLiteral("old")));
+        edit.MassEdit.ChangedFields = std::make_unique<std::vector<TField*>>(1, nullptr);
         EXPECT_TRUE(place->PutValue(TMValue(QStringLiteral("840"))));
-        EXPECT_TRUE(edit.MassValues.empty());
-        EXPECT_EQ(edit.MassValue.AsString(), QStringLiteral("840"));
-        EXPECT_EQ(edit.MassChanged, 0);
+        EXPECT_TRUE(edit.MassEdit.ChangedFields->empty());
+        ASSERT_TRUE(edit.LookupValue());
+        EXPECT_EQ(edit.LookupValue()->AsString(), QStringLiteral("840"));
+        EXPECT_FALSE(edit.ExplicitChoice());
         EXPECT_TRUE(place->PutValue(TMValue(QString())));
-        EXPECT_EQ(edit.MassChanged, 1);
+        EXPECT_TRUE(edit.ExplicitChoice());
     }
     EXPECT_FALSE(bare->PutValue(TMValue(QStringLiteral("x"))));
 }
