@@ -243,7 +243,7 @@ protected:
             }
             const int n = Columns();
             QVariant* row = NewRow();
-            for (int i = 0; i < n; ++i) row[i] = rows_.Value(query_, i);
+            rows_.ReadInto(query_, n, row);
             // The row read alone before, where it still comes first: the order tells rows apart.
             if (skipFound_) {
                 skipFound_ = false;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -555,19 +556,25 @@ std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& bi
     return std::nullopt;
 }
 
-QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision)
+namespace {
+
+// The value `v` of a column of the row a statement stands on, as SqliteColumnValue makes it.
+// The column's value is taken once and read where it stands: each sqlite3_column_* call takes
+// the connection's mutex again (a connection is used by one thread at a time).
+QVariant ColumnValueOf(sqlite3_value* v, QSql::NumericalPrecisionPolicy precision)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
         switch (precision) {
-        case QSql::LowPrecisionInt32: return QVariant(sqlite3_column_int(stmt, column));
-        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-        default: return QVariant(sqlite3_column_double(stmt, column));
+        case QSql::LowPrecisionInt32: return QVariant(sqlite3_value_int(v));
+        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_value_int64(v)));
+        default: return QVariant(sqlite3_value_double(v));
         }
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+        return QVariant(QByteArray(blob, sqlite3_value_bytes(v)));
+    }
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
     default: break;
     }
@@ -575,8 +582,8 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
     // stack, into a string of its own length). The engine's own decoding, which the driver asks
     // for, differs only for malformed bytes and for the non-characters U+FFFE and U+FFFF (it
     // gives U+FFFD for each): those go its way.
-    const auto* text = sqlite3_column_text(stmt, column);
-    const int bytes = sqlite3_column_bytes(stmt, column);
+    const auto* text = sqlite3_value_text(v);
+    const int bytes = sqlite3_value_bytes(v);
     constexpr int kShort = 512;
     if (bytes <= kShort) {
         char16_t units[kShort];
@@ -590,8 +597,15 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
             return QVariant(long_);
         }
     }
-    return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
-                            sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar))));
+    const auto* units = static_cast<const QChar*>(sqlite3_value_text16(v));
+    return QVariant(QString(units, sqlite3_value_bytes16(v) / qsizetype(sizeof(QChar))));
+}
+
+}  // namespace
+
+QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision)
+{
+    return ColumnValueOf(sqlite3_column_value(stmt, column), precision);
 }
 
 bool TSqliteRows::Next(QSqlQuery& q)
@@ -649,6 +663,16 @@ QVariant TSqliteRows::Value(const QSqlQuery& q, int column) const
         value = text;
     }
     return value;
+}
+
+void TSqliteRows::ReadInto(const QSqlQuery& q, int n, QVariant* into) const
+{
+    if (straight_ && q.result() == result_ && !done_) {
+        // A null value holds nothing to release: each value is made in its slot.
+        for (int i = 0; i < n; ++i) new (into + i) QVariant(ColumnValueOf(sqlite3_column_value(stmt_, i), precision_));
+        return;
+    }
+    for (int i = 0; i < n; ++i) into[i] = Value(q, i);
 }
 
 bool TSqliteRows::FixedWidth(const QSqlQuery& q, int column) const
