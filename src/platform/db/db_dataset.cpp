@@ -1033,6 +1033,13 @@ QSqlQuery& TDBDataSet::RunPrepared(const QString& sql, const std::vector<QVarian
     return statementCache_.Run(db, sql, binds);
 }
 
+int TDBDataSet::RunPreparedWrite(const QString& sql, const std::vector<QVariant>& binds)
+{
+    TDatabase& db = Database();
+    CheckStatementCaches();
+    return statementCache_.RunWithoutRows(db, sql, binds);
+}
+
 void TDBDataSet::DefineFields(const QSqlQuery& query)
 {
     TFieldDefs& defs = FieldDefs();
