@@ -86,6 +86,13 @@ protected:
         TSqliteRows reader;
         while (road == kDriver ? q.next() : reader.Next(q)) {
             rows.emplace_back();
+            // A reader's rows are taken value by value and, every other row, whole (as a data
+            // set's cursor takes them).
+            if (road != kDriver && rows.size() % 2 == 0) {
+                rows.back().resize(size_t(columns));
+                reader.ReadInto(q, columns, rows.back().data());
+                continue;
+            }
             for (int c = 0; c < columns; ++c) rows.back().push_back(road == kDriver ? q.value(c) : reader.Value(q, c));
         }
         error = road == kDriver ? q.lastError() : reader.LastError(q);
