@@ -13,7 +13,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QString>
-#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <QUuid>
 #include <QVariant>
@@ -393,20 +392,49 @@ int BindText(sqlite3_stmt* s, int place, const QString& text)
 // into `space` (enough for every text of the statement); one that is not well-formed UTF-16
 // goes as it is, for the engine to take as the driver's binding gives it. `keep` says whether
 // the engine copies it (SQLITE_TRANSIENT) or reads it where it is (SQLITE_STATIC).
-int BindString(sqlite3_stmt* s, int place, const QString& text, QStringEncoder& toUtf8, char*& space,
-               sqlite3_destructor_type keep)
+// `text` in UTF-8 at `out` (room for three bytes a unit), as Qt's encoder writes well-formed
+// text; the end of what was written, or null where the text holds a lone surrogate.
+char* EncodeWellFormedUtf8(QStringView text, char* out)
 {
-    if (!text.isValidUtf16())
-        return sqlite3_bind_text16(s, place, text.unicode(), int(text.size() * sizeof(QChar)), keep);
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *o++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            if (c > 0xDBFF || p == end || *p < 0xDC00 || *p > 0xDFFF) return nullptr;
+            const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+            *o++ = static_cast<unsigned char>(0xF0 | (u >> 18));
+            *o++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        }
+    }
+    return reinterpret_cast<char*>(o);
+}
+
+int BindString(sqlite3_stmt* s, int place, const QString& text, char*& space, sqlite3_destructor_type keep)
+{
     char* const start = space;
-    space = toUtf8.appendToBuffer(space, text);
+    char* const end = EncodeWellFormedUtf8(text, space);
+    // A lone surrogate goes as the driver binds it: the engine's own conversion.
+    if (!end) return sqlite3_bind_text16(s, place, text.unicode(), int(text.size() * sizeof(QChar)), keep);
+    space = end;
     return sqlite3_bind_text(s, place, start, int(space - start), keep);
 }
 
 // The value at `place` (from 1) as the Qt driver binds it; with SQLITE_STATIC byte arrays are
 // bound without a copy, so `v` must outlive the steps, as must `space`.
-int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toUtf8, char*& space,
-              sqlite3_destructor_type keep)
+int BindValue(sqlite3_stmt* s, int place, const QVariant& v, char*& space, sqlite3_destructor_type keep)
 {
     if (BindsNull(v)) return sqlite3_bind_null(s, place);
     switch (v.typeId()) {
@@ -422,7 +450,7 @@ int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toU
     case QMetaType::QDateTime: return BindText(s, place, v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime: return BindText(s, place, v.toTime().toString(u"hh:mm:ss.zzz"));
     case QMetaType::QString:
-        return BindString(s, place, *static_cast<const QString*>(v.constData()), toUtf8, space, keep);
+        return BindString(s, place, *static_cast<const QString*>(v.constData()), space, keep);
     default: return BindText(s, place, v.toString());
     }
 }
@@ -449,14 +477,13 @@ std::optional<QSqlError> ResetAndBind(sqlite3_stmt* s, const std::vector<QVarian
 {
     int rc = sqlite3_reset(s);
     if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
-    QStringEncoder toUtf8(QStringConverter::Utf8);
     qsizetype needed = 0;
     for (const QVariant& v : binds)
-        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
+        if (v.typeId() == QMetaType::QString) needed += 3 * static_cast<const QString*>(v.constData())->size();
     texts.resize(needed);
     char* space = texts.data();
     for (size_t i = 0; i < binds.size(); ++i) {
-        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space, keep);
+        rc = BindValue(s, int(i) + 1, binds[i], space, keep);
         if (rc != SQLITE_OK) {
             std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
             Unbind(s);
