@@ -396,7 +396,7 @@ TMirrorTarget::TParsedStatement& TMirrorTarget::Parsed(int kind, const QString& 
     return p;
 }
 
-QSqlQuery& TMirrorTarget::RunStatement(int kind, const QString& text, bool reads)
+const QString& TMirrorTarget::BindStatement(int kind, const QString& text)
 {
     // The statement is prepared once and kept while the target is open; the markers take the
     // record being applied: :NAME its new value, :OLD_NAME the value it was read with.
@@ -424,7 +424,20 @@ QSqlQuery& TMirrorTarget::RunStatement(int kind, const QString& text, bool reads
         const auto [f, old] = statement.Fields[i];
         binds_[i] = ToStoredValue(old ? GetOldFieldData(*f) : GetFieldData(*f), f->DataType(), serverKind);
     }
-    return RunPrepared(parsed.Sql, binds_, reads);
+    return parsed.Sql;
+}
+
+QSqlQuery& TMirrorTarget::RunStatement(int kind, const QString& text, bool reads)
+{
+    const QString& sql = BindStatement(kind, text);
+    return RunPrepared(sql, binds_, reads);
+}
+
+// A statement of the target that gives no rows; answers how many rows it changed.
+int TMirrorTarget::RunWrite(int kind, const QString& text)
+{
+    const QString& sql = BindStatement(kind, text);
+    return RunPreparedWrite(sql, binds_);
 }
 
 void TMirrorTarget::InsertFetchingKey()
@@ -433,7 +446,7 @@ void TMirrorTarget::InsertFetchingKey()
     const QString text = update_.InsertSQL.join(u'\n');
     newKey_ = 0;
     if (!sql_.KeyFetch.isEmpty()) {
-        RunStatement(ukInsert, text, false);
+        RunWrite(ukInsert, text);
         QSqlQuery seq(db.Handle());
         if (!seq.exec(sql_.KeyFetch)) db.RaiseError(seq.lastError(), sql_.KeyFetch);
         if (seq.next()) newKey_ = seq.value(0).toLongLong();
@@ -462,9 +475,9 @@ void TMirrorTarget::UpdateRecord(TDataSet&, TUpdateKind kind, TUpdateAction& act
             InsertFetchingKey();
         } else {
             const QString text = update_.SQL(kind).join(u'\n');
-            QSqlQuery& q = RunStatement(kind, text, false);
+            const int changed = RunWrite(kind, text);
             // A statement that found no row: another user changed or deleted it.
-            if (kind != ukInsert && q.numRowsAffected() == 0)
+            if (kind != ukInsert && changed == 0)
                 RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), text);
         }
     }

@@ -92,7 +92,9 @@ private:
     void AfterPostApply(TDataSet& ds);
     void InsertFetchingKey();
     TParsedStatement& Parsed(int kind, const QString& text);
+    const QString& BindStatement(int kind, const QString& text);
     QSqlQuery& RunStatement(int kind, const QString& text, bool reads);
+    int RunWrite(int kind, const QString& text);
 
     TMirrorTargetSql sql_;
     QString tabName_;

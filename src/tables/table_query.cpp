@@ -414,14 +414,17 @@ void TTableQuery::ApplyTable(const TTblInfo& info, TUpdateSQL& sql, const QStrin
     // Kept prepared by their text: a run of edits of the same fields prepares once.
     const bool reads = UpdateKind == ukInsert && (text.contains(QLatin1String("@@ROWCOUNT")) ||
                                                  text.contains(QLatin1String(" RETURNING ")));
-    QSqlQuery& q = RunPrepared(text, binds, reads);
     if (UpdateKind != ukInsert) {
         // Exactly one row is this record: none or several means the table changed under it.
-        const int affected = q.numRowsAffected();
-        q.finish();
+        const int affected = RunPreparedWrite(text, binds);
         if (affected != 1) RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), text);
         return;
     }
+    if (!keyField && !reads) {
+        RunPreparedWrite(text, binds);
+        return;
+    }
+    QSqlQuery& q = RunPrepared(text, binds, reads);
     if (!keyField) {
         q.finish();
         return;

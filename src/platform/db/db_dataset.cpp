@@ -243,7 +243,7 @@ protected:
             }
             const int n = Columns();
             QVariant* row = NewRow();
-            for (int i = 0; i < n; ++i) row[i] = rows_.Value(query_, i);
+            rows_.ReadInto(query_, n, row);
             // The row read alone before, where it still comes first: the order tells rows apart.
             if (skipFound_) {
                 skipFound_ = false;
@@ -1031,6 +1031,13 @@ QSqlQuery& TDBDataSet::RunPrepared(const QString& sql, const std::vector<QVarian
         return oneOff_;
     }
     return statementCache_.Run(db, sql, binds);
+}
+
+int TDBDataSet::RunPreparedWrite(const QString& sql, const std::vector<QVariant>& binds)
+{
+    TDatabase& db = Database();
+    CheckStatementCaches();
+    return statementCache_.RunWithoutRows(db, sql, binds);
 }
 
 void TDBDataSet::DefineFields(const QSqlQuery& query)

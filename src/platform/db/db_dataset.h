@@ -141,6 +141,9 @@ protected:
     // The same through a statement prepared once per data set and kept while the cursor is
     // open; a caller that reads rows from it (`reads`) finishes it.
     QSqlQuery& RunPrepared(const QString& sql, const std::vector<QVariant>& binds, bool reads = false);
+    // RunPrepared for a statement that gives no rows: answers how many rows it changed. On
+    // SQLite the kept statement is bound and stepped on the engine itself.
+    int RunPreparedWrite(const QString& sql, const std::vector<QVariant>& binds);
     int ServerKind();
     QVariant Stored(const QVariant& value, int column);
     // A field name checked and quoted for this database's server kind (the identifier rule

@@ -13,7 +13,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QString>
-#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <QUuid>
 #include <QVariant>
@@ -23,6 +22,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -392,20 +392,49 @@ int BindText(sqlite3_stmt* s, int place, const QString& text)
 // into `space` (enough for every text of the statement); one that is not well-formed UTF-16
 // goes as it is, for the engine to take as the driver's binding gives it. `keep` says whether
 // the engine copies it (SQLITE_TRANSIENT) or reads it where it is (SQLITE_STATIC).
-int BindString(sqlite3_stmt* s, int place, const QString& text, QStringEncoder& toUtf8, char*& space,
-               sqlite3_destructor_type keep)
+// `text` in UTF-8 at `out` (room for three bytes a unit), as Qt's encoder writes well-formed
+// text; the end of what was written, or null where the text holds a lone surrogate.
+char* EncodeWellFormedUtf8(QStringView text, char* out)
 {
-    if (!text.isValidUtf16())
-        return sqlite3_bind_text16(s, place, text.unicode(), int(text.size() * sizeof(QChar)), keep);
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *o++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            if (c > 0xDBFF || p == end || *p < 0xDC00 || *p > 0xDFFF) return nullptr;
+            const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+            *o++ = static_cast<unsigned char>(0xF0 | (u >> 18));
+            *o++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        }
+    }
+    return reinterpret_cast<char*>(o);
+}
+
+int BindString(sqlite3_stmt* s, int place, const QString& text, char*& space, sqlite3_destructor_type keep)
+{
     char* const start = space;
-    space = toUtf8.appendToBuffer(space, text);
+    char* const end = EncodeWellFormedUtf8(text, space);
+    // A lone surrogate goes as the driver binds it: the engine's own conversion.
+    if (!end) return sqlite3_bind_text16(s, place, text.unicode(), int(text.size() * sizeof(QChar)), keep);
+    space = end;
     return sqlite3_bind_text(s, place, start, int(space - start), keep);
 }
 
 // The value at `place` (from 1) as the Qt driver binds it; with SQLITE_STATIC byte arrays are
 // bound without a copy, so `v` must outlive the steps, as must `space`.
-int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toUtf8, char*& space,
-              sqlite3_destructor_type keep)
+int BindValue(sqlite3_stmt* s, int place, const QVariant& v, char*& space, sqlite3_destructor_type keep)
 {
     if (BindsNull(v)) return sqlite3_bind_null(s, place);
     switch (v.typeId()) {
@@ -421,7 +450,7 @@ int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toU
     case QMetaType::QDateTime: return BindText(s, place, v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime: return BindText(s, place, v.toTime().toString(u"hh:mm:ss.zzz"));
     case QMetaType::QString:
-        return BindString(s, place, *static_cast<const QString*>(v.constData()), toUtf8, space, keep);
+        return BindString(s, place, *static_cast<const QString*>(v.constData()), space, keep);
     default: return BindText(s, place, v.toString());
     }
 }
@@ -448,14 +477,13 @@ std::optional<QSqlError> ResetAndBind(sqlite3_stmt* s, const std::vector<QVarian
 {
     int rc = sqlite3_reset(s);
     if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
-    QStringEncoder toUtf8(QStringConverter::Utf8);
     qsizetype needed = 0;
     for (const QVariant& v : binds)
-        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
+        if (v.typeId() == QMetaType::QString) needed += 3 * static_cast<const QString*>(v.constData())->size();
     texts.resize(needed);
     char* space = texts.data();
     for (size_t i = 0; i < binds.size(); ++i) {
-        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space, keep);
+        rc = BindValue(s, int(i) + 1, binds[i], space, keep);
         if (rc != SQLITE_OK) {
             std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
             Unbind(s);
@@ -555,19 +583,25 @@ std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& bi
     return std::nullopt;
 }
 
-QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision)
+namespace {
+
+// The value `v` of a column of the row a statement stands on, as SqliteColumnValue makes it.
+// The column's value is taken once and read where it stands: each sqlite3_column_* call takes
+// the connection's mutex again (a connection is used by one thread at a time).
+QVariant ColumnValueOf(sqlite3_value* v, QSql::NumericalPrecisionPolicy precision)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
         switch (precision) {
-        case QSql::LowPrecisionInt32: return QVariant(sqlite3_column_int(stmt, column));
-        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-        default: return QVariant(sqlite3_column_double(stmt, column));
+        case QSql::LowPrecisionInt32: return QVariant(sqlite3_value_int(v));
+        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_value_int64(v)));
+        default: return QVariant(sqlite3_value_double(v));
         }
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB: {
+        const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+        return QVariant(QByteArray(blob, sqlite3_value_bytes(v)));
+    }
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
     default: break;
     }
@@ -575,8 +609,8 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
     // stack, into a string of its own length). The engine's own decoding, which the driver asks
     // for, differs only for malformed bytes and for the non-characters U+FFFE and U+FFFF (it
     // gives U+FFFD for each): those go its way.
-    const auto* text = sqlite3_column_text(stmt, column);
-    const int bytes = sqlite3_column_bytes(stmt, column);
+    const auto* text = sqlite3_value_text(v);
+    const int bytes = sqlite3_value_bytes(v);
     constexpr int kShort = 512;
     if (bytes <= kShort) {
         char16_t units[kShort];
@@ -590,8 +624,15 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
             return QVariant(long_);
         }
     }
-    return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
-                            sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar))));
+    const auto* units = static_cast<const QChar*>(sqlite3_value_text16(v));
+    return QVariant(QString(units, sqlite3_value_bytes16(v) / qsizetype(sizeof(QChar))));
+}
+
+}  // namespace
+
+QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision)
+{
+    return ColumnValueOf(sqlite3_column_value(stmt, column), precision);
 }
 
 bool TSqliteRows::Next(QSqlQuery& q)
@@ -649,6 +690,16 @@ QVariant TSqliteRows::Value(const QSqlQuery& q, int column) const
         value = text;
     }
     return value;
+}
+
+void TSqliteRows::ReadInto(const QSqlQuery& q, int n, QVariant* into) const
+{
+    if (straight_ && q.result() == result_ && !done_) {
+        // A null value holds nothing to release: each value is made in its slot.
+        for (int i = 0; i < n; ++i) new (into + i) QVariant(ColumnValueOf(sqlite3_column_value(stmt_, i), precision_));
+        return;
+    }
+    for (int i = 0; i < n; ++i) into[i] = Value(q, i);
 }
 
 bool TSqliteRows::FixedWidth(const QSqlQuery& q, int column) const

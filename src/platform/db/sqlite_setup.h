@@ -100,6 +100,9 @@ public:
     // The value of `column` in the row moved to. Firebird's fixed-width text (a CHAR column,
     // a literal) comes back without the blanks the server pads it with, as it was stored.
     QVariant Value(const QSqlQuery& q, int column) const;
+    // The values of the first `n` columns of the row moved to, as Value gives them, made in
+    // `into`, whose slots hold null values (as a row store's new row holds them).
+    void ReadInto(const QSqlQuery& q, int n, QVariant* into) const;
     // The refusal of the last move, the driver's own where it read the row.
     QSqlError LastError(const QSqlQuery& q) const;
 

@@ -86,6 +86,13 @@ protected:
         TSqliteRows reader;
         while (road == kDriver ? q.next() : reader.Next(q)) {
             rows.emplace_back();
+            // A reader's rows are taken value by value and, every other row, whole (as a data
+            // set's cursor takes them).
+            if (road != kDriver && rows.size() % 2 == 0) {
+                rows.back().resize(size_t(columns));
+                reader.ReadInto(q, columns, rows.back().data());
+                continue;
+            }
             for (int c = 0; c < columns; ++c) rows.back().push_back(road == kDriver ? q.value(c) : reader.Value(q, c));
         }
         error = road == kDriver ? q.lastError() : reader.LastError(q);
@@ -196,6 +203,10 @@ TEST_F(StraightRowsTest, ARunStartedStraightBindsAsTheDriverBindsAndIsRefusedAsI
         QVariant(0.5),
         QVariant(QStringLiteral("Ёлка")),
         QVariant(QString(QChar(0xD800)) + QStringLiteral("x")),
+        QVariant(QStringLiteral("x") + QChar(0xD800)),
+        QVariant(QStringLiteral("x") + QChar(0xDC00) + QChar(0xD800)),
+        QVariant(QString::fromUtf16(u"\U0001F333 ель \U0010FFFF\U00010000")),
+        QVariant(QString::fromUtf16(u"\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFD\uFFFE\uFFFF")),
         QVariant(QString()),
         QVariant(),
         QVariant(QByteArray("\x00\x01", 2)),
