@@ -9,6 +9,7 @@
 #include "common/wait_window.h"
 #include "documents/doc_number_check.h"
 #include "documents/doc_numbering.h"
+#include "documents/ree_delete.h"
 #include "documents/mas_edit_actions.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -623,6 +624,10 @@ private:
 
 void InstallDocNumbering()
 {
+    // A deleted document's number may go back to the numbering.
+    RegisterDeleteSeams().CheckDocNumberForm = [](const QString& number, TMasOb& places, TReeInfo& info) {
+        return ::CheckDocNumberForm(number, places, info, guDeletion, false);
+    };
     static std::unique_ptr<TNumberingDateServices> dates;
     if (&GetDocDateServices() != dates.get()) {
         TDocDateServices* next = &GetDocDateServices();

@@ -103,6 +103,11 @@ bool TDokSaveInfo::Store(TDokStoreRequest& request)
             QString number = nom->Value.AsText();
             if (number != NomAtOpening || date->Value.AsText() != DateAtOpening) {
                 request.Ok = GetDocServices().CheckDocNumber(copy, number, 1, NomAtOpening, 1);
+                // A number the check replaced goes into the document and is shown.
+                if (request.Ok && number != nom->Value.AsText()) {
+                    nom->SetValue(TMValue(number));
+                    if (TMesto* own = Find(form, QStringLiteral("DOC@NOM_D"))) own->SetValue(TMValue(number));
+                }
             }
         }
         if (request.Ok) {

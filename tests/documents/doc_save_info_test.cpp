@@ -185,7 +185,7 @@ TEST_P(DokSaveInfo, ARefusedLockOfANewlyStoredDocumentTurnsTheFormViewOnly)
 // the number at opening as the old one; a refused number starts no transaction.
 class RecordingNumbers : public TDocServices {
 public:
-    bool CheckDocNumber(TMasOb&, const QString& number, int, const QString& text, int) override
+    bool CheckDocNumber(TMasOb&, QString& number, int, const QString& text, int) override
     {
         calls << number + u'/' + text;
         return accept;

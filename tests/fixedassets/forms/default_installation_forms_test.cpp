@@ -5964,7 +5964,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TRegisterDeleteSeams.ClearPaymentMarks"), "the payroll's payment marks: later work; none meanwhile"},
         {QStringLiteral("TRegisterDeleteSeams.DeleteNaradDocument"), "the work orders: later work; meanwhile the deletion goes on"},
-        {QStringLiteral("TRegisterDeleteSeams.CheckDocNumberForm"), "the numbering form of a deleted number: later work; meanwhile nothing asked"},
         {QStringLiteral("TBookDeleteHandlers.CheckBook"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.DeleteBook"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.CheckBookById"), "optional: a module of the purchase and sales books fills it; none does"},
