@@ -119,7 +119,7 @@ TKeptReRead* ReReadOf(TXTable& table, TField& idField)
     TKeptReRead& k = kept[&table];
     const TTblInfo& info = table.TblInfo();
     if (!k.Table.lock() || k.IdField != &idField || k.FieldCount != info.Fields.Count()) {
-        k = TKeptReRead{};
+        k = TKeptReRead();
         k.Table = table.Guard();
         k.IdField = &idField;
         k.FieldCount = info.Fields.Count();

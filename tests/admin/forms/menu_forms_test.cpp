@@ -101,12 +101,12 @@ TEST_F(MenuFormsTest, TheDefaultInstallationsMenuForTheAdministratorAndAnOrdinar
     QMenuBar* bar = main.window.menuBar();
     const QStringList top = Captions(bar->actions());
     ASSERT_GE(top.size(), 10);
-    EXPECT_EQ(top.mid(0, 11), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Амортизация"),
+    EXPECT_EQ(top.mid(0, 12), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Амортизация"),
                                            QStringLiteral("&Пробеги"), QStringLiteral("Перео&ценка"),
                                            QStringLiteral("О&тчеты"), QStringLiteral("Нало&говые регистры"),
                                            QStringLiteral("&Настройка"), QStringLiteral("&Реестры"),
-                                           QStringLiteral("Справо&чники"), QStringLiteral("А&дминистрирование"),
-                                           QStringLiteral("&Сервис")}));
+                                           QStringLiteral("Доку&менты"), QStringLiteral("Справо&чники"),
+                                           QStringLiteral("А&дминистрирование"), QStringLiteral("&Сервис")}));
     EXPECT_TRUE(top.contains(QStringLiteral("&Окна")));
     // Every title of the bar, and of a table-form window's two menus that join it, has one
     // letter of its own.

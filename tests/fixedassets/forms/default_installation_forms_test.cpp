@@ -1141,7 +1141,7 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         QString group;
         QAction* entry = MenuEntry(form.get(), Text(c.entry), &group);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(group, Text("&Документы"));
+        EXPECT_EQ(group, Text("Доку&менты"));
         entry->trigger();
         TTfItem* item = GetTfMan()->FindItem(QLatin1String(c.alias));
         ASSERT_NE(item, nullptr);

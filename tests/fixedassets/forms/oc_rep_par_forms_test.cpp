@@ -177,7 +177,7 @@ TEST_F(OCRepParForms, TheMovementReportOfOneGroupInAPeriod)
         ClickRadio(w.VidMoveRadioGroup, 1);
         OnModalOver(&w, [&](QWidget* d) {
             asked = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+            EXPECT_TRUE(WaitModalActive(d));
             EXPECT_EQ(d->windowTitle(), S("Движение ОС"));
             EXPECT_EQ(Captions(d), (QStringList{S("Самая ранняя дата операции:"), S("Самая поздняя дата операции:"),
                                                S("Код группы ОС:")}));
@@ -205,7 +205,7 @@ TEST_F(OCRepParForms, TheMovementReportOfOneGroupInAPeriod)
             bool looked = false;
             OnModalOver(d, [&](QWidget* lookup) {
                 looked = true;
-                EXPECT_TRUE(QTest::qWaitForWindowActive(lookup, kLoadedWait));
+                EXPECT_TRUE(WaitModalActive(lookup));
                 auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
                 if (!ok) {
                     lookup->close();
@@ -292,7 +292,7 @@ TEST_F(OCRepParForms, TheObjectListOfOneGroupAndTheInventoryBook)
             ClickRadio(w.SposobOCRadioGroup, c.way);
             if (w.VidOCRadioGroup->isEnabled()) ClickRadio(w.VidOCRadioGroup, c.view);
             OnModalOver(&w, [&](QWidget* d) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                EXPECT_TRUE(WaitModalActive(d));
                 EXPECT_EQ(d->windowTitle(), S("Перечень объектов"));
                 EXPECT_EQ(Captions(d), c.captions);
                 Save(d, c.picture);
@@ -353,7 +353,7 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
     EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
         ClickRadio(w.SposobMoveRadioGroup, 1);
         OnModalOver(&w, [&](QWidget* d) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+            EXPECT_TRUE(WaitModalActive(d));
             TGetEdit* code = EditOf(d, "OPER_CODEdit");
             TGetEdit* end = EditOf(d, "END_DATEEdit");
             if (!code || !end) {
@@ -391,7 +391,7 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
     EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
         ClickRadio(w.SposobMoveRadioGroup, 3);
         OnModalOver(&w, [&](QWidget* d) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+            EXPECT_TRUE(WaitModalActive(d));
             if (TGetEdit* e = EditOf(d, "BEG_DATEEdit")) Type(e, QStringLiteral("01012000"));
             if (TGetEdit* e = EditOf(d, "OTDELEdit")) Type(e, QStringLiteral("01' OR '1'='1"));
             Execute(d);
@@ -410,7 +410,7 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
         EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
             ClickRadio(w.SposobOCRadioGroup, 1);
             OnModalOver(&w, [&](QWidget* d) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                EXPECT_TRUE(WaitModalActive(d));
                 if (TGetEdit* e = EditOf(d, "N_CHEdit")) Type(e, QString::fromLatin1(account));
                 Execute(d);
             });
@@ -435,7 +435,7 @@ TEST_F(OCRepParForms, EachChoiceOpensTheDialogOfItsEntry)
         EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
             ClickRadio(w.SposobMoveRadioGroup, way);
             OnModalOver(&w, [&](QWidget* d) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                EXPECT_TRUE(WaitModalActive(d));
                 const TRepParEntry& entry = RepParTable().Entry(way);
                 QStringList captions;
                 for (const TRepParRow& r : entry.Rows) captions << r.Caption;
@@ -477,7 +477,7 @@ TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
         EXPECT_TRUE(FromMenu(c.entry, [&](TOCRepWnd& w) {
             ClickRadio(c.movement ? w.SposobMoveRadioGroup : w.SposobOCRadioGroup, c.way);
             OnModalOver(&w, [&](QWidget* d) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                EXPECT_TRUE(WaitModalActive(d));
                 TGetEdit* e = EditOf(d, c.edit);
                 if (!e) {
                     d->close();
@@ -486,7 +486,7 @@ TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
                 bool looked = false;
                 OnModalOver(d, [&](QWidget* lookup) {
                     looked = true;
-                    EXPECT_TRUE(QTest::qWaitForWindowActive(lookup, kLoadedWait));
+                    EXPECT_TRUE(WaitModalActive(lookup));
                     auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
                     if (!ok) {
                         lookup->close();
@@ -525,7 +525,7 @@ TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
     EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
         ClickRadio(w.SposobOCRadioGroup, 4);
         OnModalOver(&w, [&](QWidget* d) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+            EXPECT_TRUE(WaitModalActive(d));
             TGetEdit* e = EditOf(d, "AMORTEdit");
             if (!e) {
                 d->close();
@@ -585,7 +585,7 @@ TEST_F(OCRepParForms, AMissingTemplateOrQueryIsReported)
         EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
             ClickRadio(w.CtoimIznosRadioGroup, c.valueChoice);
             OnModalOver(&w, [&](QWidget* d) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(d, kLoadedWait));
+                EXPECT_TRUE(WaitModalActive(d));
                 prompts.Answer(mrOk, S(c.message));
                 Execute(d);
             });
