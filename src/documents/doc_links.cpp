@@ -112,6 +112,45 @@ void InTransaction(const QString& database, Work&& work)
     }
 }
 
+// The properties of an owner deleted one by one in one transaction.
+template <class Properties>
+void DeleteAllOf(Properties& properties, const QString& database)
+{
+    if (properties.empty()) return;
+    InTransaction(database, [&] {
+        while (!properties.empty()) {
+            properties.back()->Delete(true);
+            properties.pop_back();
+        }
+    });
+}
+
+// An owner saved with its properties in one transaction, each property bound to the owner
+// first; when anything fails nothing was written, and the objects say so again.
+template <class Properties, class SaveOwner, class Bind>
+void SaveWithProperties(bool& stored, qint32& id, Properties& properties, const QString& database, SaveOwner saveOwner,
+                        Bind bind)
+{
+    const bool wasStored = stored;
+    const qint32 wasId = id;
+    std::vector<std::pair<bool, qint32>> before;
+    for (const auto& p : properties) before.emplace_back(p->Stored, p->Id);
+    try {
+        InTransaction(database, [&] {
+            saveOwner();
+            for (auto& p : properties) {
+                bind(*p);
+                p->Save();
+            }
+        });
+    } catch (...) {
+        stored = wasStored;
+        id = wasId;
+        for (size_t i = 0; i < before.size(); ++i) std::tie(properties[i]->Stored, properties[i]->Id) = before[i];
+        throw;
+    }
+}
+
 // The refusal text for a pair of types.
 QString PairText(const QString& head, bool noRow, qint32 masterType, qint32 slaveType)
 {
@@ -319,38 +358,12 @@ void TDocLink::DeleteProperty(int index)
     properties_.erase(properties_.begin() + index);
 }
 
-void TDocLink::DeleteAllProperties()
-{
-    if (properties_.empty()) return;
-    InTransaction(Stor().Get().TblInfo().Database, [&] {
-        while (!properties_.empty()) {
-            properties_.back()->Delete(true);
-            properties_.pop_back();
-        }
-    });
-}
+void TDocLink::DeleteAllProperties() { DeleteAllOf(properties_, Stor().Get().TblInfo().Database); }
 
 void TDocLink::Save()
 {
-    const bool wasStored = Stored;
-    const qint32 wasId = Id;
-    std::vector<std::pair<bool, qint32>> before;
-    for (const auto& p : properties_) before.emplace_back(p->Stored, p->Id);
-    try {
-        InTransaction(Stor().Get().TblInfo().Database, [&] {
-            TLinkObj::Save();
-            for (auto& p : properties_) {
-                p->LINK_ID_EX = Id;
-                p->Save();
-            }
-        });
-    } catch (...) {
-        // Nothing was written: the objects say so again.
-        Stored = wasStored;
-        Id = wasId;
-        for (size_t i = 0; i < before.size(); ++i) std::tie(properties_[i]->Stored, properties_[i]->Id) = before[i];
-        throw;
-    }
+    SaveWithProperties(Stored, Id, properties_, Stor().Get().TblInfo().Database, [this] { TLinkObj::Save(); },
+                       [this](TDocLinkProperty& p) { p.LINK_ID_EX = Id; });
 }
 
 void TDocLink::Delete(bool really)
@@ -431,37 +444,12 @@ TFixDocLinkProperty& TFixDocLink::AddProperty()
     return *properties_.back();
 }
 
-void TFixDocLink::DeleteAllProperties()
-{
-    if (properties_.empty()) return;
-    InTransaction(DlProps().Get().TblInfo().Database, [&] {
-        while (!properties_.empty()) {
-            properties_.back()->Delete(true);
-            properties_.pop_back();
-        }
-    });
-}
+void TFixDocLink::DeleteAllProperties() { DeleteAllOf(properties_, DlProps().Get().TblInfo().Database); }
 
 void TFixDocLink::Save()
 {
-    const bool wasStored = Stored;
-    const qint32 wasId = Id;
-    std::vector<std::pair<bool, qint32>> before;
-    for (const auto& p : properties_) before.emplace_back(p->Stored, p->Id);
-    try {
-        InTransaction(Stor().Get().TblInfo().Database, [&] {
-            TLinkObj::Save();
-            for (auto& p : properties_) {
-                p->ID_DOCS_LINKS = Id;
-                p->Save();
-            }
-        });
-    } catch (...) {
-        Stored = wasStored;
-        Id = wasId;
-        for (size_t i = 0; i < before.size(); ++i) std::tie(properties_[i]->Stored, properties_[i]->Id) = before[i];
-        throw;
-    }
+    SaveWithProperties(Stored, Id, properties_, Stor().Get().TblInfo().Database, [this] { TLinkObj::Save(); },
+                       [this](TFixDocLinkProperty& p) { p.ID_DOCS_LINKS = Id; });
 }
 
 void TFixDocLink::Delete(bool really)
