@@ -4,7 +4,6 @@
 #include "config/config_base.h"
 #include "platform/db/database.h"
 #include "config/dat_path.h"
-#include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 
 #include <QDir>
@@ -125,18 +124,4 @@ inline bool MakeBenchCards(TDatabase& db, bool firebird, int rows, const QString
     UseBenchDictionary(folder);
     DescribeBenchTable("CARDS", {{"ID", 0, 0, 11}, {"NAIM", 1, 20, 0}, {"SUMMA", 0, 0, 2}});
     return true;
-}
-
-// A field added to a description made by a benchmark: alias and name alike, with its kind,
-// length, subtype and place.
-inline TTblField* AddBenchField(TTblInfo& info, const char* name, int kind, int length = 0, int subtype = 0,
-                                const char* place = nullptr)
-{
-    TTblField* f = info.Fields.Add();
-    f->Alias = f->FieldName = QLatin1String(name);
-    f->Kind = quint8(kind);
-    f->SubType = quint8(subtype);
-    f->Length = length;
-    if (place) f->ElementName = QLatin1String(place);
-    return f;
 }

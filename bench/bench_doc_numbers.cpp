@@ -8,7 +8,6 @@
 
 #include "bench_checks.h"
 #include "bench_database.h"
-#include "bench_dictionary.h"
 #include "config/config_base.h"
 #include "config/dat_path.h"
 #include "documents/doc_numbering.h"
@@ -28,6 +27,17 @@
 #include <cstdlib>
 
 namespace {
+
+TTblField* Field(TTblInfo& info, const char* name, int kind, int length = 0, int subtype = 0, const char* place = nullptr)
+{
+    TTblField* f = info.Fields.Add();
+    f->Alias = f->FieldName = QLatin1String(name);
+    f->Kind = quint8(kind);
+    f->SubType = quint8(subtype);
+    f->Length = length;
+    if (place) f->ElementName = QLatin1String(place);
+    return f;
+}
 
 void Index(TTblInfo& info, const char* name, const char* key, bool primary)
 {
@@ -87,24 +97,24 @@ int main(int argc, char** argv)
         TTblInfo spr;
         spr.Alias = spr.PhysicalName = QStringLiteral("SPR_DOK");
         spr.Database = QStringLiteral("TRAMIN");
-        AddBenchField(spr, "TIP", 0, 0, 11);
-        AddBenchField(spr, "NAME_D", 1, 40);
-        AddBenchField(spr, "NAME_R", 1, 20);
-        AddBenchField(spr, "N_START", 1, 20);
-        AddBenchField(spr, "N_POS", 0, 0, 11);
-        AddBenchField(spr, "N_GRUP", 1, 10);
-        AddBenchField(spr, "N_TIME", 1, 5);
-        AddBenchField(spr, "N_DATE", 2);
-        AddBenchField(spr, "D_LEVEL", 1, 2);
+        Field(spr, "TIP", 0, 0, 11);
+        Field(spr, "NAME_D", 1, 40);
+        Field(spr, "NAME_R", 1, 20);
+        Field(spr, "N_START", 1, 20);
+        Field(spr, "N_POS", 0, 0, 11);
+        Field(spr, "N_GRUP", 1, 10);
+        Field(spr, "N_TIME", 1, 5);
+        Field(spr, "N_DATE", 2);
+        Field(spr, "D_LEVEL", 1, 2);
         Describe(spr, true);
         TTblInfo ree;
         ree.Alias = ree.PhysicalName = QStringLiteral("REE_B");
         ree.Database = QStringLiteral("TRAMIN");
         ree.TableType = QStringLiteral("REE");
-        AddBenchField(ree, "ID", 0, 0, 11, "DOC@ID");
-        AddBenchField(ree, "TIP_D", 0, 0, 11, "DOC@TYP_D");
-        AddBenchField(ree, "NOM_D", 1, 20, 0, "DOC@NOM_D");
-        AddBenchField(ree, "DATA_D", 2, 0, 0, "DOC@DATA_D");
+        Field(ree, "ID", 0, 0, 11, "DOC@ID");
+        Field(ree, "TIP_D", 0, 0, 11, "DOC@TYP_D");
+        Field(ree, "NOM_D", 1, 20, 0, "DOC@NOM_D");
+        Field(ree, "DATA_D", 2, 0, 0, "DOC@DATA_D");
         Index(ree, "REE_B_PK", "ID", true);
         Index(ree, "REE_B_NOM", "TIP_D;NOM_D", false);
         Describe(ree, true);
@@ -112,8 +122,8 @@ int main(int argc, char** argv)
         TTblInfo plain;
         plain.Alias = plain.PhysicalName = QStringLiteral("PLAIN_RES");
         plain.Database = QLatin1String(kLockConnection);
-        for (const char* f : {"SEQ", "PERIOD", "NOM", "USERNAME", "LIVE"}) AddBenchField(plain, f, 1, 40);
-        AddBenchField(plain, "DTAKE", 2);
+        for (const char* f : {"SEQ", "PERIOD", "NOM", "USERNAME", "LIVE"}) Field(plain, f, 1, 40);
+        Field(plain, "DTAKE", 2);
         Index(plain, "PLAIN_RES_PK", "SEQ;PERIOD;NOM", true);
         LockConnection();
         Describe(plain, true);

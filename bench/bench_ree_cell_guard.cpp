@@ -8,7 +8,6 @@
 
 #include "bench_checks.h"
 #include "bench_database.h"
-#include "bench_dictionary.h"
 #include "config/config_base.h"
 #include "documents/ree_guards.h"
 #include "documents/ree_handlers.h"
@@ -28,6 +27,17 @@
 #include <cstdlib>
 
 namespace {
+
+TTblField* Field(TTblInfo& info, const char* name, int kind, int length = 0, int subtype = 0, const char* place = nullptr)
+{
+    TTblField* f = info.Fields.Add();
+    f->Alias = f->FieldName = QLatin1String(name);
+    f->Kind = quint8(kind);
+    f->SubType = quint8(subtype);
+    f->Length = length;
+    if (place) f->ElementName = QLatin1String(place);
+    return f;
+}
 
 // The posted document's question, answered Yes and counted; any other box fails the run.
 class YesPrompts final : public Prompts {
@@ -68,12 +78,12 @@ int main(int argc, char** argv)
         ree.Alias = ree.PhysicalName = QStringLiteral("REE_G");
         ree.Database = QStringLiteral("TRAMIN");
         ree.TableType = QStringLiteral("REE");
-        AddBenchField(ree, "ID", 0, 0, 11, "DOC@ID");
-        AddBenchField(ree, "TYP_D", 0, 0, 11, "DOC@TYP_D");
-        AddBenchField(ree, "NOM_D", 1, 20, 0, "DOC@NOM_D");
-        AddBenchField(ree, "DATA_D", 2, 0, 0, "DOC@DATA_D");
-        AddBenchField(ree, "NOM", 0, 0, 11, "DOC@NOM");
-        AddBenchField(ree, "NOTE", 1, 40);
+        Field(ree, "ID", 0, 0, 11, "DOC@ID");
+        Field(ree, "TYP_D", 0, 0, 11, "DOC@TYP_D");
+        Field(ree, "NOM_D", 1, 20, 0, "DOC@NOM_D");
+        Field(ree, "DATA_D", 2, 0, 0, "DOC@DATA_D");
+        Field(ree, "NOM", 0, 0, 11, "DOC@NOM");
+        Field(ree, "NOTE", 1, 40);
         TTblIndex* pk = ree.Indexes.Add();
         pk->Name = QStringLiteral("REE_G_PK");
         pk->Key = QStringLiteral("ID");
