@@ -198,6 +198,9 @@ TEST_F(ListReports, ChooseTfReportsChangesTheListOnlyWithOkAndKeepsThePlacement)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "Отчеты картотеки");
         window->resize(700, 420);
+        // The window system may take its time with the new size: the placement kept is the
+        // size the window has when it closes.
+        QTest::qWaitFor([window] { return window->size() == QSize(700, 420); }, 5000);
         QTest::mouseClick(window->Button2, Qt::LeftButton);
     });
     EXPECT_FALSE(ChooseTfReports(list, QStringLiteral("CARDS"), QString(), QStringLiteral("Отчеты картотеки")));
