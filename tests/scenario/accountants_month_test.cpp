@@ -31,6 +31,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include "tableforms/tf_info.h"
+#include "tableforms/forms/tf_lookup_form.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_rep_par_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
@@ -1363,6 +1364,40 @@ MONTH_STEP(ThePostingLinesCheckAndLookUp)
         QApplication::processEvents();
         EXPECT_EQ(table.FieldByAlias(QStringLiteral("TIP_D")).AsInteger(), type);
         EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Escape);
+        QApplication::processEvents();
+        // The partner: a code the partners' book lacks is refused with its message, and F7
+        // chooses from the book, whose chosen row's code the line takes.
+        ASSERT_TRUE(column("COD1"));
+        const int partner = table.FieldByAlias(QStringLiteral("COD1")).AsInteger();
+        s.prompts.Answer(mrOk, S("Партнера с кодом 999 нет в справочнике!"));
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Delete);
+        QTest::keyClicks(KeyTarget(&grid), QStringLiteral("999"));
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("COD1")).AsInteger(), partner);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(column("COD1"));
+        int offered = 0;
+        auto book = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+            TXDBGrid& rows = lookup->Grid();
+            rows.setFocus();
+            QTest::keyClick(&rows, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(&rows, Qt::Key_Down);
+            QApplication::processEvents();
+            offered = lookup->Table()->FieldByAlias(QStringLiteral("COD1")).AsInteger();
+            s.Picture(QStringLiteral("posting_partner_lookup"), lookup);
+            QTest::keyClick(&rows, Qt::Key_Return);
+        });
+        QTest::keyClick(KeyTarget(&grid), Qt::Key_F7);
+        ASSERT_TRUE(WaitFor([&] { return *book; })) << s.prompts.Texts().join(u'\n').toStdString();
+        QApplication::processEvents();
+        EXPECT_NE(offered, 0);
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("COD1")).AsInteger(), offered);
         QTest::keyClick(KeyTarget(&grid), Qt::Key_Escape);
         QApplication::processEvents();
         checked = true;
