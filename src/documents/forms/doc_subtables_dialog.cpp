@@ -1,16 +1,20 @@
 #include "documents/forms/doc_subtables_dialog.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/help_topic_forms.h"
 #include "common/prompts.h"
 #include "common/valid_info.h"
 #include "platform/base/exception.h"
 #include "platform/os/export_table.h"
 #include "screenforms/field_actions.h"
 #include "tableforms/mas_ob.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +34,10 @@ constexpr char16_t Del[] = u"Удалять таблицу при удалени
 constexpr char16_t Delete[] = u"Удалить";
 constexpr char16_t Ok[] = u"OK";
 constexpr char16_t Cancel[] = u"Отмена";
+constexpr char16_t Help[] = u"Справка";
+constexpr char16_t F7Hint[] = u"Справочник";
+constexpr char16_t AliasFirst[] = u"Сначала укажите псевдоним таблицы";
+constexpr char16_t HelpTopic[] = u"SPR_DOK_REE@";
 constexpr char16_t NoAlias[] = u"Какую-то таблицу указать надо";
 constexpr char16_t NoTable[] = u"Нет описания таблицы '%1'";
 constexpr char16_t NotHereHead[] = u"Таблицу ";
@@ -111,10 +119,18 @@ TReeTablesForm::TReeTablesForm(QWidget* parent) : TKGetForm(parent)
     gbTableDel->setGeometry(346, 204, 100, 26);
     gbOk = new QPushButton(T(Txt::Ok), this);
     gbOk->setObjectName(QStringLiteral("gbOk"));
-    gbOk->setGeometry(486, 264, 100, 26);
+    gbOk->setGeometry(380, 264, 100, 26);
     gbCancel = new QPushButton(T(Txt::Cancel), this);
     gbCancel->setObjectName(QStringLiteral("gbCancel"));
-    gbCancel->setGeometry(592, 264, 100, 26);
+    gbCancel->setGeometry(486, 264, 100, 26);
+    gbHelp = new QPushButton(T(Txt::Help), this);
+    gbHelp->setObjectName(QStringLiteral("gbHelp"));
+    gbHelp->setGeometry(592, 264, 100, 26);
+    gbHelp->setAutoDefault(false);
+    for (QLineEdit* e : {geTblAlias, geIdsField, geTipField}) {
+        e->setToolTip(T(Txt::F7Hint));
+        e->installEventFilter(this);
+    }
     gbOk->setAutoDefault(false);
     gbCancel->setAutoDefault(false);
     gbTableDel->setAutoDefault(false);
@@ -145,6 +161,54 @@ TReeTablesForm::TReeTablesForm(QWidget* parent) : TKGetForm(parent)
         CloseGetForm(true);
     });
     connect(gbCancel, &QPushButton::clicked, this, [this] { CloseGetForm(false); });
+    connect(gbHelp, &QPushButton::clicked, this, [this] { HelpClick(); });
+}
+
+bool TReeTablesForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // F7 with or without Alt, Ctrl or Shift chooses from the reference book of the edit.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7) {
+        if (watched == geTblAlias) {
+            AliasF7();
+            return true;
+        }
+        if (watched == geIdsField || watched == geTipField) {
+            FieldF7(static_cast<QLineEdit*>(watched));
+            return true;
+        }
+    }
+    return TKGetForm::eventFilter(watched, event);
+}
+
+void TReeTablesForm::AliasF7()
+{
+    if (!geTblAlias->isEnabled()) return;
+    TTblItem* chosen = GetTblMan()->SelectTable(this, QString(), geTblAlias->text().trimmed());
+    if (!chosen) return;
+    geTblAlias->setText(chosen->Alias());
+    geTblAlias->setModified(false);
+    AliasValid();
+}
+
+void TReeTablesForm::FieldF7(QLineEdit* edit)
+{
+    if (!edit->isEnabled()) return;
+    const QString alias = geTblAlias->text().trimmed();
+    if (alias.isEmpty()) {
+        GetPrompts().Message(TMsgKind::Information, windowTitle(), T(Txt::AliasFirst), mbOK, mrOk);
+        return;
+    }
+    if (TblInfo.Alias.compare(alias, Qt::CaseInsensitive) != 0 && !LoadInfo(alias)) return;
+    const TTblField* chosen = SelectTblField(TblInfo, edit->text().trimmed(), this);
+    if (!chosen) return;
+    edit->setText(chosen->FieldName);
+    edit->setModified(false);
+    FieldValid(edit);
+}
+
+void TReeTablesForm::HelpClick()
+{
+    ShowHelpTopic(this, T(Txt::HelpTopic) + ApplicationHelpFile() + QStringLiteral(">conf"));
 }
 
 void TReeTablesForm::FormShow()

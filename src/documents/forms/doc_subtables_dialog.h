@@ -42,6 +42,10 @@ public:
     QPushButton* gbTableDel;
     QPushButton* gbOk;
     QPushButton* gbCancel;
+    QPushButton* gbHelp;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TabsBoxClick();
@@ -49,6 +53,9 @@ private:
     bool FieldValid(QLineEdit* edit);
     void FlagsChanged();
     void TableDelClick();
+    void AliasF7();
+    void FieldF7(QLineEdit* edit);
+    void HelpClick();
     void Refuse(const QString& text);
     bool LoadInfo(const QString& alias);
     QString aliasBefore_;

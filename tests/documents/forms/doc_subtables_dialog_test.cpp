@@ -5,6 +5,7 @@
 #include "accounting/doc_types_fixture.h"
 
 #include "documents/forms/doc_subtables_dialog.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/tbl_man.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,74 @@ TEST_P(DocSubtablesDialog, TablesAreEnteredCheckedAndRemovedByKeysAndClicks)
     EXPECT_EQ(form.TabsBox->count(), 3);
     QTest::mouseClick(form.gbOk, Qt::LeftButton);
     EXPECT_EQ(form.SettingsText, QStringLiteral("SUB1=ID_D,TIP_D,2;SUB2=ID_D,TIP_D,3"));
+}
+
+// F7 chooses the table from the dictionary's chooser and a field from the table's fields; a
+// field's F7 without a table says so; the chosen names go through the same checks as typed ones.
+TEST_P(DocSubtablesDialog, F7ChoosesTheTableAndItsFieldsThroughTheirChecks)
+{
+    QStringList offered;
+    TTblChooser previous = SetTblChooser([&](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
+        for (std::size_t i = 0; i < entries.size(); ++i) offered << entries[i]->Alias();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->Alias().compare(QLatin1String("SUB2"), Qt::CaseInsensitive) == 0) return int(i);
+        return -1;
+    });
+    TReeTablesForm form;
+    form.SettingsText = QString();
+    form.FormShow();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.geTblAlias->toolTip(), QStringLiteral("Справочник"));
+    EXPECT_EQ(form.gbHelp->text(), QStringLiteral("Справка"));
+
+    // The empty row's field edits are closed until a table is given.
+    form.geTblAlias->setFocus();
+    QTest::keyClick(form.geTblAlias, Qt::Key_F7);
+    EXPECT_TRUE(offered.contains(QStringLiteral("SUB1"), Qt::CaseInsensitive));
+    EXPECT_EQ(form.geTblAlias->text(), QStringLiteral("SUB2"));
+    ASSERT_TRUE(form.geIdsField->isEnabled());
+
+    // Each field by F7: the chooser opens on the table's fields and the chosen one is checked.
+    const auto chooseField = [&](QLineEdit* edit, const QString& name) {
+        QStringList rows;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<TSelFieldForm*>(QApplication::activeModalWidget());
+            if (!chooser) return;
+            poll.stop();
+            for (int i = 0; i < chooser->ListBox->count(); ++i) {
+                rows << chooser->RowTexts(i).value(0);
+                if (chooser->RowTexts(i).value(0) == name) chooser->ListBox->setCurrentRow(i);
+            }
+            form.grab().save(Png(QStringLiteral("doc_subtables_field_f7.png")));
+            QTest::mouseClick(chooser->OkBtn, Qt::LeftButton);
+        });
+        poll.start();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F7);
+        return rows;
+    };
+    EXPECT_EQ(chooseField(form.geIdsField, QStringLiteral("ID_D")),
+              (QStringList{QStringLiteral("ID_D"), QStringLiteral("TIP_D"), QStringLiteral("NOTE")}));
+    EXPECT_EQ(form.geIdsField->text(), QStringLiteral("ID_D"));
+    prompts.Answer(mrOk, QStringLiteral("Поле должно иметь подтип \"длинный целый\""));
+    chooseField(form.geTipField, QStringLiteral("NOTE"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    chooseField(form.geTipField, QStringLiteral("TIP_D"));
+    ASSERT_EQ(form.TabsBox->count(), 2);
+    EXPECT_EQ(form.TabsBox->item(0)->text(), QStringLiteral("SUB2=Строки SUB2"));
+
+    // A field's F7 with the table's alias wiped: the dialog asks for the table first.
+    form.geTblAlias->setText(QString());
+    prompts.Answer(mrOk, QStringLiteral("Сначала укажите псевдоним таблицы"));
+    form.geIdsField->setFocus();
+    QTest::keyClick(form.geIdsField, Qt::Key_F7);
+    EXPECT_TRUE(prompts.AllAnswered());
+    QTest::mouseClick(form.gbOk, Qt::LeftButton);
+    EXPECT_EQ(form.SettingsText, QStringLiteral("SUB2=ID_D,TIP_D,2"));
+    SetTblChooser(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocSubtablesDialog, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
