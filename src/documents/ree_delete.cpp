@@ -5,6 +5,7 @@
 #include "accounting/lock_oper.h"
 #include "accounting/prov_dok_action.h"
 #include "commondb/commondb_seams.h"
+#include "commondb/table_state.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/protocol_view.h"
@@ -478,6 +479,18 @@ int DeleteRegisterDocuments(TTfREE* ree, TXTable& table, QStringList* marks, con
     const bool marked = marks && !marks->isEmpty();
     TReeInfo info;
     int count = 0;
+    // The table's state goes back after the run; the rows are walked with the condition filter
+    // off (the run checks the conditions itself), and the run's start row is remembered by the
+    // key in the table's first field.
+    TSaveArea area(table);
+    const bool applyFilter = table.FApplyTableFilter;
+    table.FApplyTableFilter = false;
+    const auto rowKey = [&table]() -> qint32 {
+        return table.Active() && !table.IsEmpty() && table.Fields().Count() > 0 ? table.Fields()[0].AsInteger() : 0;
+    };
+    qint32 startKey = rowKey();
+    qint32 failedKey = 0;
+    if (!marked) table.First();
     // One document at the current row: true when it was deleted.
     auto one = [&]() {
         const QString number = nomField->AsString().trimmed();
@@ -497,34 +510,57 @@ int DeleteRegisterDocuments(TTfREE* ree, TXTable& table, QStringList* marks, con
             return false;
         }
         wait.SetText(T(Txt::RunCaption) + u'\n' + label);
+        const qint32 key = rowKey();
         try {
             DeleteRegisterDocument(ree, table, info, &wait);
             ++count;
+            if (key == startKey) startKey = 0;
             return true;
         } catch (const EAbort&) {
             AddParagraph(protocol, label, {T(Txt::Cancelled)});
         } catch (const Exception& e) {
             AddParagraph(protocol, label, e.Message().split(u'\n'));
         }
+        if (startKey != 0 || failedKey == 0) failedKey = key;
         return false;
     };
-    if (marked) {
-        for (int i = 0; i < marks->size() && !stop.FStopped; ++i) {
-            if (!table.Locate(keyName, Variant(marks->at(i)))) continue;
-            if (one()) {
-                marks->removeAt(i);
-                --i;
+    try {
+        if (marked) {
+            for (int i = 0; i < marks->size() && !stop.FStopped; ++i) {
+                if (!table.Locate(keyName, Variant(marks->at(i)))) continue;
+                if (one()) {
+                    marks->removeAt(i);
+                    --i;
+                }
+            }
+        } else {
+            while (!table.Eof() && !stop.FStopped) {
+                if (filtered && !MeetsFilter(table)) {
+                    table.Next();
+                    continue;
+                }
+                if (!one()) table.Next();
             }
         }
-    } else {
-        table.First();
-        while (!table.Eof() && !stop.FStopped) {
-            if (filtered && !MeetsFilter(table)) {
-                table.Next();
-                continue;
+    } catch (const Exception& e) {
+        ShowAppException(e);
+    }
+    table.FApplyTableFilter = applyFilter;
+    try {
+        if (startKey == 0) {
+            // The start row went: to the row that failed, else to the first row when the
+            // current one is gone from the filter's view, else where the run ended.
+            const QString firstField = table.Fields().Count() > 0 ? table.Fields()[0].FieldName() : QString();
+            const bool onFailed = failedKey != 0 && !firstField.isEmpty() && table.Locate(firstField, Variant(failedKey));
+            if (!onFailed && (table.IsEmpty() || (filtered && !MeetsFilter(table)))) {
+                table.FApplyTableFilter = true;
+                table.First();
             }
-            if (!one()) table.Next();
+            area.Flags = saCurrentRecord;
         }
+        area.Restore();
+    } catch (const Exception& e) {
+        ShowAppException(e);
     }
     return count;
 }

@@ -388,6 +388,34 @@ TEST_P(ReeDelete, MarkedDocumentsGoOneByOneWithAProtocolAndStop)
                                   "Всего удалено документов: 2"}));
     EXPECT_EQ(prompts.protocolViews.back().Caption, QStringLiteral("Ошибки при удалении документов"));
     EXPECT_EQ(prompts.protocolViews.back().FileName, QStringLiteral("protokol.txt"));
+    // The start row went and no deletion failed (a type not found is passed over), so the
+    // table stays where the run ended: the row after the last deleted one.
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+}
+
+// A run that leaves its start row stands on it again afterwards, with the table's own filter
+// state as before; one that deletes every row leaves the table at its first position.
+TEST_P(ReeDelete, TheRunPutsTheTableBackWhereItStood)
+{
+    QStringList marks{QStringLiteral("2"), QStringLiteral("3")};
+    RegisterDeleteSeams().Marks = [&](TTfCom&, QString& key) {
+        key = QStringLiteral("ID");
+        return &marks;
+    };
+    TTfCom com;
+    com.Table = table.get();
+    Go(6);
+    const bool filtered = table->Filtered();
+    prompts.AnswerChoice(1);
+    prompts.Answer(mrOk, QStringLiteral("Всего удалено документов: 2"));
+    TMRMode result = mrmAsk;
+    GetTfREE()->DoMinusRecord(com, result);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(Docs().contains(QStringLiteral("2")));
+    EXPECT_FALSE(Docs().contains(QStringLiteral("3")));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).AsInteger(), 6);
+    EXPECT_EQ(table->Filtered(), filtered);
+    EXPECT_TRUE(table->FApplyTableFilter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReeDelete, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
