@@ -192,7 +192,11 @@ protected:
                                     {"NOM", 0, 0, "DOC@NOM"},
                                     {"PLAT", 0, 0, "PLAT@COD1"},
                                     {"NOTE", 1, 20, ""},
-                                    {"OPER", 1, 20, ""}});
+                                    {"OPER", 1, 20, ""},
+                                    {"SUM_DN", 0, 0, "SUM@SUM_DN"},
+                                    {"TOVNAME", 1, 20, "TOV@NAME_D"},
+                                    {"KOL", 0, 0, ""},
+                                    {"CALC", 1, 20, ""}});
         MakeRegisterTable("REE_N", {{"NOM_D", 1, 20, "DOC@NOM_D"}, {"TIP_D", 0, 0, "DOC@TYP_D"}, {"DATA_D", 2, 0, "DOC@DATA_D"}});
         MakeRegisterTable("REE_X", {{"NOM_D", 1, 20, "DOC@NOM_D"}, {"DATA_D", 2, 0, "DOC@DATA_D"}});
         MakeRegisterTable("REE_S", {{"ID", 0, 0, "DOC@ID"}, {"TIP_D", 0, 0, "DOC@TYP_D"}, {"NOM_D", 1, 20, "DOC@NOM_D"}});
@@ -226,8 +230,10 @@ protected:
 
     void AddViewDoc(int id, int tip, const QString& number, const QString& oper = {})
     {
-        Sql(QStringLiteral("INSERT INTO REE_V (ID, TIP_D, NOM_D, DATA_D, NOM, PLAT, OPER) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6)"),
-            {id, tip, number, QDate(1999, 1, 5), 0, 100 + id, oper});
+        Sql(QStringLiteral("INSERT INTO REE_V (ID, TIP_D, NOM_D, DATA_D, NOM, PLAT, OPER, NOTE, SUM_DN, TOVNAME) "
+                           "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
+            {id, tip, number, QDate(1999, 1, 5), 7, 100 + id, oper, QStringLiteral("note %1").arg(id), 100,
+             QStringLiteral("T-%1").arg(id)});
     }
 
     struct Viewed {
