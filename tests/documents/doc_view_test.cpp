@@ -117,11 +117,11 @@ TEST_P(DocView, AStoredDocumentIsReadAloneIntoACopyOfItsOwn)
     EXPECT_TRUE(viewed[0].condition.contains(QStringLiteral(":DOC_ID"))) << viewed[0].condition.toStdString();
     EXPECT_EQ(viewed[0].id, 3);
     // The register positioned on an id it does not hold answers false and loads no row.
+    TTfInfo description;
     auto own = std::make_unique<TXTable>();
     TXTable& table = *own;
     TScreenFormREE context(std::move(own), nullptr);
     context.SingleDoc = 1;
-    TTfInfo description;
     GetTfMan()->LoadInfo(QStringLiteral("REE_V"), description);
     TReeInfo type;
     qint32 code = 5;
