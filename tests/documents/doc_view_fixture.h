@@ -219,6 +219,7 @@ protected:
             form.Title = QString::fromUtf8(f.title);
             form.TblAlias = QLatin1String(f.alias);
             form.ScrForm = QLatin1String(f.screen);
+            if (form.TfAlias == u"REE_V") form.PrtForms = QStringLiteral("DOC_PRT");
             form.CanLookup = true;
             form.Save(store, -1, false);
         }

@@ -7,6 +7,7 @@
 #include "accounting/gx_journal.h"
 #include "common/forms/qt_prompts.h"
 #include "config/dat_path.h"
+#include "documents/doc_print.h"
 #include "documents/forms/doc_view_form.h"
 #include "screenforms/dat_file_list.h"
 #include "screenforms/form_storage.h"
@@ -127,9 +128,9 @@ protected:
         bool allReadOnly = true;
         bool shown = false;
     };
-    std::function<void(QWidget&)> LookAtForm(Seen& seen, const char* png)
+    std::function<void(QWidget&)> LookAtForm(Seen& seen, const char* png, std::function<void(QWidget&)> more = {})
     {
-        return [&seen, png](QWidget& window) {
+        return [&seen, png, more](QWidget& window) {
             seen.shown = true;
             seen.caption = window.windowTitle();
             window.grab().save(Png(QLatin1String(png)));
@@ -146,6 +147,7 @@ protected:
                 QTest::keyClicks(edit, QStringLiteral("9"));
                 if (edit->text().trimmed() != seen.texts.last()) seen.allReadOnly = false;
             }
+            if (more) more(window);
             auto* close = window.findChild<QWidget*>(QStringLiteral("bClose"));
             ASSERT_NE(close, nullptr);
             close->setFocus();
@@ -157,8 +159,22 @@ protected:
 TEST_P(DocViewForms, ADocumentByNumberOpensInViewMode)
 {
     Seen seen;
-    WhenShown(LookAtForm(seen, "doc_view_by_number.png"));
+    // F8 prints the document shown through its register's description, the current one only.
+    const TDocPrintSteps before = DocPrintSteps();
+    QStringList printed;
+    DocPrintSteps().PrintForms = [&](const TTfInfo& info, TDataSet* dataSet, int, int mode) {
+        printed << info.TfAlias + u'|' + dataSet->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed() + u'|' +
+                       QString::number(mode);
+        return true;
+    };
+    WhenShown(LookAtForm(seen, "doc_view_by_number.png", [](QWidget& window) {
+        auto* number = window.findChild<QWidget*>(QStringLiteral("eNom"));
+        ASSERT_NE(number, nullptr);
+        QTest::keyClick(number, Qt::Key_F8);
+    }));
     ShowDocByNumber(0, 6, QStringLiteral("12"));
+    DocPrintSteps() = before;
+    EXPECT_EQ(printed, QStringList{QStringLiteral("REE_V|12|1")});
     ASSERT_TRUE(seen.shown);
     EXPECT_TRUE(seen.caption.endsWith(QStringLiteral(" (просмотр)"))) << seen.caption.toStdString();
     ASSERT_EQ(seen.texts.size(), 4);
