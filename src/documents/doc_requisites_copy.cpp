@@ -204,6 +204,12 @@ TDocRequisitesWindows& DocRequisitesWindows()
     return windows;
 }
 
+TContractStageSteps& ContractStageSteps()
+{
+    static TContractStageSteps steps;
+    return steps;
+}
+
 bool FillDocRequisites(const TReeInfo& type, TMasOb& places, int mode)
 {
     bool result = true;
@@ -279,20 +285,17 @@ void RestrictToPartner(TXTable& table, const QStringList& fields, qint32 partner
     table.UpdateFiltered();
 }
 
-TOplataChoice CollectOplataRows(TDataSet& rows, const std::vector<int>& marked, bool actMode, TOsnParams& params)
+TOplataChoice CollectOplataRows(TDataSet& rows, const std::function<bool()>& marked, int markedCount, bool actMode,
+                                TOsnParams& params)
 {
     TOplataChoice c;
-    const QString prefix = marked.size() == 1 ? T(RequisitesText::InRow) : T(RequisitesText::InOneOfRows);
+    const QString prefix = markedCount == 1 ? T(RequisitesText::InRow) : T(RequisitesText::InOneOfRows);
     QStringList ids, numbers, display;
     bool first = true;
-    rows.First();
-    int position = 0;
-    for (int m : marked) {
-        while (position < m && !rows.Eof()) {
-            rows.Next();
-            ++position;
-        }
-        if (rows.Eof()) break;
+    int seen = 0;
+    for (rows.First(); !rows.Eof() && seen < markedCount; rows.Next()) {
+        if (!marked()) continue;
+        ++seen;
         const qint32 type = rows.Fields()[0].AsInteger();
         const qint32 id = rows.Fields()[1].AsInteger();
         const QString number = rows.Fields()[2].AsString();

@@ -85,6 +85,18 @@ struct TDocRequisitesWindows {
 };
 TDocRequisitesWindows& DocRequisitesWindows();
 
+// The stage of a contract chosen as a source, from the contract journal's work; without its
+// steps no stage is chosen.
+struct TContractStageSteps {
+    // The stage of a rouble contract (G_DOG): true with its number when one was chosen.
+    std::function<bool(const QString& contract, qint32& stage)> LookupContractStage;
+    // The same over the rouble or the currency journal (G_DOGV).
+    std::function<bool(const QString& contract, qint32& stage)> ChooseContractStage;
+    // The chosen stage's comments and sums into the new document.
+    std::function<void(const QString& contract, qint32 stage, TMasOb& places)> JoinCommParams;
+};
+TContractStageSteps& ContractStageSteps();
+
 // The step behind the new documents' CopyDocRequisites (doc_new.h), installed at start-up.
 // Completes the new document: mode 3 (after a source's places were copied in) asks which of
 // the references of DokLists the document keeps and empties the others; modes 0 and 2 fill the
@@ -121,7 +133,9 @@ struct TOplataChoice {
     qint32 FirstId = 0;
     int Count = 0;        // documents taken
 };
-// Reads the rows of the positions (0-based, ascending) of the journal's data set. In act mode
-// every row becomes a settlement record in the params' numbers, rows of one document merged;
-// otherwise the rows must be of one type and come from a register.
-TOplataChoice CollectOplataRows(TDataSet& rows, const std::vector<int>& marked, bool actMode, TOsnParams& params);
+// Reads the marked rows of the journal's data set from its first row (`marked` answers for the
+// current row; the scan stops after the last of `markedCount`). In act mode every row becomes
+// a settlement record in the params' numbers, rows of one document merged; otherwise the rows
+// must be of one type and come from a register.
+TOplataChoice CollectOplataRows(TDataSet& rows, const std::function<bool()>& marked, int markedCount, bool actMode,
+                                TOsnParams& params);
