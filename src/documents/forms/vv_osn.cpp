@@ -538,6 +538,7 @@ void TVvOsn::geNomF7(TF7Info& info)
         // The partner's documents are chosen by the server: the table reads only them.
         if (partner != 0) RestrictToPartner(*table, partnerFields, partner);
         table->Open();
+        table->ApplyRestriction(nullptr);
     } catch (const std::exception& e) {
         ShowAppException(e);
         return;
