@@ -48,13 +48,27 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-constexpr int kWidth = 334;
+// Wide enough for the longest item and check-box texts in the program's font.
+constexpr int kWidth = 440;
 constexpr int kLowHeight = 171;
 constexpr int kHighHeight = 230;
 constexpr int kNomWide = 100;
 constexpr int kNomNarrow = 60;
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// The look-up of one partner's documents: no editing, the help button in its place, half high.
+void ShortLookup(TLookupForm& window)
+{
+    auto* edit = window.findChild<QPushButton*>(QStringLiteral("EditBtn"));
+    auto* help = window.findChild<QPushButton*>(QStringLiteral("HelpBtn"));
+    if (edit && help) {
+        const QRect place = edit->geometry();
+        edit->hide();
+        help->setGeometry(place);
+    }
+    window.resize(window.width(), std::max(window.minimumHeight(), window.height() / 2));
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
 {
@@ -76,7 +90,7 @@ TGetButton* MakeButton(QWidget* parent, const char* name, const char16_t* captio
 {
     auto* b = new TGetButton(T(caption), parent);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, 5, 78, 25);
+    b->setGeometry(x, 5, 100, 25);
     return b;
 }
 
@@ -98,6 +112,56 @@ public:
 private:
     TMasOb& places_;
     std::vector<std::pair<TMesto*, TMValue>> saved_;
+};
+
+// What a click may change in the basis parameters, to put back with the places.
+class TParamsSnapshot {
+public:
+    explicit TParamsSnapshot(TOsnParams* params) : params_(params)
+    {
+        if (!params) return;
+        for (int i = 0; i < params->Ids.Count(); ++i) {
+            ids_.push_back({params->Ids.Text(i), params->Ids.Object(i) ? std::optional<TOsnCoeff>(*params->Ids.Object(i)) : std::nullopt});
+        }
+        for (int i = 0; i < params->Numbers.Count(); ++i) {
+            const TOplInfo* info = params->Numbers.Object(i);
+            numbers_.push_back({params->Numbers.Text(i), info ? std::optional<TOplInfo>(*info) : std::nullopt});
+        }
+        basisType_ = params->BasisType;
+        stage_ = params->Stage;
+        linkKind_ = params->LinkKind;
+        tableAlias_ = params->TableAlias;
+        basisForms_ = params->BasisForms;
+        basisNumber_ = params->BasisNumber;
+        goodsTable_ = params->BasisGoodsTable;
+        goodsNames_ = params->GoodsNames;
+    }
+    void Restore()
+    {
+        if (!params_) return;
+        const quint8 act = params_->AktVzmMode;
+        params_->Clear();
+        params_->AktVzmMode = act;
+        for (auto& [text, coeff] : ids_) params_->Ids.Add(text, coeff ? std::make_unique<TOsnCoeff>(*coeff) : nullptr);
+        for (auto& [text, info] : numbers_) params_->Numbers.Add(text, info ? std::make_unique<TOplInfo>(*info) : nullptr);
+        params_->BasisType = basisType_;
+        params_->Stage = stage_;
+        params_->LinkKind = linkKind_;
+        params_->TableAlias = tableAlias_;
+        params_->BasisForms = basisForms_;
+        params_->BasisNumber = basisNumber_;
+        params_->BasisGoodsTable = goodsTable_;
+        params_->GoodsNames = goodsNames_;
+    }
+
+private:
+    TOsnParams* params_;
+    std::vector<std::pair<QString, std::optional<TOsnCoeff>>> ids_;
+    std::vector<std::pair<QString, std::optional<TOplInfo>>> numbers_;
+    qint32 basisType_ = 0, stage_ = 0;
+    quint8 linkKind_ = olBasis;
+    QString tableAlias_, basisForms_, basisNumber_, goodsTable_;
+    QStringList goodsNames_;
 };
 
 // The settlements journal's query of the name, from its own store; none (the reason shown)
@@ -140,9 +204,10 @@ void TVvOsn::Build()
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(4, 0, kWidth - 8, 132);
-    Label4 = MakeLabel(GroupBox1, "Label4", T(VvOsnText::Partner), 8, 14, 50);
-    geCod1 = MakeEdit(GroupBox1, "geCod1", 60, 12, 60);
+    GroupBox1->setGeometry(4, 0, kWidth - 8, 122);
+    constexpr int x = 76;  // the fields, right of the widest caption
+    Label4 = MakeLabel(GroupBox1, "Label4", T(VvOsnText::Partner), 8, 12, x - 12);
+    geCod1 = MakeEdit(GroupBox1, "geCod1", x, 10, 60);
     geCod1->SetType(gtInt);
     geCod1->SetEditMask(QStringLiteral("#"));
     geCod1->SetHintF7(T(VvOsnText::BookHint));
@@ -150,45 +215,45 @@ void TVvOsn::Build()
     geCod1->F7Keys.Alt.SetEnabled(true);
     geCod1->F7Keys.Ctrl.SetHint(T(VvOsnText::SettlementsHint));
     geCod1->F7Keys.Ctrl.SetEnabled(true);
-    ICod1 = MakeLabel(GroupBox1, "ICod1", QString(), 126, 14, 194);
-    Label1 = MakeLabel(GroupBox1, "Label1", T(VvOsnText::Type), 8, 40, 50);
-    geTip = MakeEdit(GroupBox1, "geTip", 60, 38, 60);
+    ICod1 = MakeLabel(GroupBox1, "ICod1", QString(), x + 66, 12, kWidth - x - 86);
+    Label1 = MakeLabel(GroupBox1, "Label1", T(VvOsnText::Type), 8, 38, x - 12);
+    geTip = MakeEdit(GroupBox1, "geTip", x, 36, 60);
     geTip->SetEditMask(QStringLiteral("#"));
     geTip->SetHintF7(T(VvOsnText::BookHint));
-    lTip = MakeLabel(GroupBox1, "lTip", QString(), 126, 36, 194);
+    lTip = MakeLabel(GroupBox1, "lTip", QString(), x + 66, 36, kWidth - x - 86);
     lTip->setWordWrap(true);
     lTip->setFixedHeight(30);
     lTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2 = MakeLabel(GroupBox1, "Label2", T(VvOsnText::Number), 8, 76, 50);
-    geNom = MakeEdit(GroupBox1, "geNom", 60, 74, kNomWide);
+    Label2 = MakeLabel(GroupBox1, "Label2", T(VvOsnText::Number), 8, 70, x - 12);
+    geNom = MakeEdit(GroupBox1, "geNom", x, 68, kNomWide);
     geNom->SetHintF7(T(VvOsnText::BookHint));
     geNom->F7Keys.Alt.SetHint(T(VvOsnText::CardHint));
     geNom->F7Keys.Alt.SetEnabled(true);
-    Label3 = MakeLabel(GroupBox1, "Label3", QString(), 166, 76, 154);
+    Label3 = MakeLabel(GroupBox1, "Label3", QString(), x + kNomWide + 6, 70, kWidth - x - kNomWide - 26);
     Label3->hide();
     cbOsn = new TGetCheckBox(T(VvOsnText::RememberBasis), GroupBox1);
     cbOsn->setObjectName(QStringLiteral("cbOsn"));
-    cbOsn->setGeometry(8, 104, kWidth - 24, 20);
+    cbOsn->setGeometry(8, 96, kWidth - 24, 20);
     cbOsn->setEnabled(false);
 
     rgWhat = new TGetRadioGroup(this);
     rgWhat->setObjectName(QStringLiteral("rgWhat"));
     rgWhat->setTitle(T(VvOsnText::WhatCaption));
-    rgWhat->setGeometry(4, 134, kWidth - 8, 60);
+    rgWhat->setGeometry(4, 124, kWidth - 8, 70);
     rgWhat->SetItems({T(VvOsnText::ByRegister), T(VvOsnText::ByJournalOfType)});
     rgWhat->SetItemIndexSilently(0);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, kWidth, 35);
-    gbObr = MakeButton(Panel1, "gbObr", VvOsnText::BySample, 4);
+    gbObr = MakeButton(Panel1, "gbObr", VvOsnText::BySample, 8);
     gbObr->setDefault(true);
-    GetButton2 = MakeButton(Panel1, "GetButton2", VvOsnText::WithoutSample, 86);
-    GetButton3 = MakeButton(Panel1, "GetButton3", VvOsnText::Cancel, 168);
+    GetButton2 = MakeButton(Panel1, "GetButton2", VvOsnText::WithoutSample, 116);
+    GetButton3 = MakeButton(Panel1, "GetButton3", VvOsnText::Cancel, 224);
     GetButton3->Cancel = true;
     GetButton3->AutoClose = true;
     GetButton3->ModalResult = 2;
-    HelpButton = MakeButton(Panel1, "HelpButton", VvOsnText::Help, 250);
+    HelpButton = MakeButton(Panel1, "HelpButton", VvOsnText::Help, 332);
     HelpButton->SetNoFocus(true);
 
     gbObr->OnClick = [this](TGetButton*) { gbObrClick(); };
@@ -475,7 +540,7 @@ void TVvOsn::ShowSeveral()
     geNom->SetValue(TMValue(QString()));
     geNom->resize(kNomNarrow, geNom->height());
     cbOsn->setText(QString(cbTemplate_).replace(T(VvOsnText::OneChosen), T(VvOsnText::SomeChosen)));
-    Label3->move(label3Left_ - (kNomWide - kNomNarrow), Label3->y());
+    Label3->move(label3Left_, Label3->y());
     Label3->show();
     gbObr->setFocus();
 }
@@ -560,6 +625,7 @@ void TVvOsn::geNomF7(TF7Info& info)
         TMultyLookup window(this);
         try {
             window.Init(*table, *desc, nullptr);
+            if (partner != 0) ShortLookup(window);
             window.setWindowTitle(window.windowTitle() + suffix);
         } catch (const std::exception& e) {
             ShowAppException(e);
@@ -596,6 +662,7 @@ void TVvOsn::geNomF7(TF7Info& info)
     try {
         if (partner != 0) window.KeepPlacement = true;
         window.Init(*table, *desc, nullptr);
+        if (partner != 0) ShortLookup(window);
         window.setWindowTitle(window.windowTitle() + suffix);
     } catch (const std::exception& e) {
         ShowAppException(e);
@@ -722,16 +789,21 @@ void TVvOsn::geOplF7(TF7Info& info)
 
 void TVvOsn::gbObrClick()
 {
-    // Every step writes into the new document's places; a step that refuses puts them back as
-    // they were, so the document never opens half-filled.
+    // Every step writes into the new document's places and its basis parameters; a step that
+    // refuses puts both back as they were, so the document never opens half-filled and the
+    // next click starts from the same choice.
     TPlacesSnapshot snapshot(places_);
+    TParamsSnapshot params(Params);
     try {
         RunGbObr();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
-    if (result_ != 0) snapshot.Restore();
+    if (result_ != 0) {
+        snapshot.Restore();
+        params.Restore();
+    }
 }
 
 void TVvOsn::RunGbObr()
