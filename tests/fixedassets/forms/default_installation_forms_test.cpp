@@ -50,7 +50,9 @@
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "documents/doc_edit_permission.h"
+#include "documents/doc_new.h"
 #include "documents/doc_print.h"
+#include "documents/doc_view.h"
 #include "documents/doc_numbering.h"
 #include "platform/office/office_convert.h"
 #include <QPdfDocument>
@@ -62,7 +64,6 @@
 #include "formula/currency_names.h"
 #include "documents/mirrors_kingdom.h"
 #include "documents/osn_params.h"
-#include "documents/doc_new.h"
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
@@ -5913,7 +5914,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
         {"src/documents/osn_params.h", "TOsnParamsSteps", [] { return seams::StepsSet<3>(OsnParamsSteps()); }},
-        {"src/documents/doc_new.h", "TNewDocSeams", [] { return seams::StepsSet<1>(NewDocSeams()); }},
         {"src/documents/doc_requisites_copy.h", "TDocRequisitesWindows",
          [] { return seams::StepsSet<1>(DocRequisitesWindows()); }},
         {"src/documents/doc_requisites_copy.h", "TContractStageSteps",
@@ -5925,6 +5925,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
         {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
+        // The read-only form of a document looked at by number or from a row.
+        {"src/documents/doc_view.h", "TDocViewSeams", [] { return seams::StepsSet<1>(DocViewSeams()); }},
+        {"src/documents/doc_new.h", "TNewDocSeams", [] { return seams::StepsSet<1>(NewDocSeams()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5951,7 +5954,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TGxJournalServices.CalcSalRemainders"), "the settlements journal: later work"},
-        {QStringLiteral("TGxJournalServices.ViewDocFromRow"), "the document registers: later work"},
         {QStringLiteral("TGxJournalServices.ShowAnalitCheck"), "the reconciliation of analytic breakdowns: later work"},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
