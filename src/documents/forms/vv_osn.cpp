@@ -7,6 +7,7 @@
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "configdb/config_db.h"
+#include "configdb/config_lookups.h"
 #include "documents/doc_find.h"
 #include "documents/doc_new.h"
 #include "documents/doc_requisites_copy.h"
@@ -266,16 +267,21 @@ void TVvOsn::Build()
     geCod1->OnValid = [this](TGetEdit*, TValidInfo& res) { geCod1Valid(res); };
     geCod1->SetOnF7([this](TGetEdit*, TF7Info& info) { geCod1F7(info); });
     geCod1->SetOnF7Keys([this](TGetEdit*, TF7Info& info) {
-        qint32 code = Partner();
         if (info.KeyVariant == sfCtrlF7) {
             // The partner's settlements belong to the settlements journal's work.
             InfoBox(ApplicationTitle(), T(OsnText::NotYet) + T(VvOsnText::SettlementsHint));
             return;
         }
-        if (CheckCod1(code, true, nullptr, QString(), 0, nullptr)) {
-            info.Value = TMValue(int(code));
-            info.Apply = true;
+        if (info.KeyVariant != sfAltF7) return;
+        const auto& card = ConfigLookups().PartnerCard;
+        if (!card) {
+            InfoBox(ApplicationTitle(), T(OsnText::NotYet) + T(VvOsnText::CardHint));
+            return;
         }
+        int code = Partner();
+        if (!card(code)) return;
+        info.Value = TMValue(code);
+        info.Apply = true;
     });
     geNom->OnWhen = [this](TGetEdit*, TValidInfo& res) {
         if (!CheckTypeGiven(true)) res.Apply = false;
@@ -753,8 +759,12 @@ void TVvOsn::geOplF7(TF7Info& info)
                                           : SetSourceType(TMValue(int(c.Type)), riNeedRegister) != 1))
             return;
         geTip->SetValue(TMValue(int(c.Type)));
-        rgWhat->SetItemIndexSilently(1);
-        SelectNumberLookup(1);
+        // A type rebuilt the items with the source's role second; rows of several types in an
+        // act leave the items, and the one they came from stays chosen.
+        if (c.Type != 0) {
+            rgWhat->SetItemIndexSilently(1);
+            SelectNumberLookup(1);
+        }
         Params->BasisNumber = c.NumbersText;
         if (!act) {
             TTfItem* tf = c.FirstId != 0 ? GetTfMan()->FindItem(source_.NAME_R.trimmed()) : nullptr;

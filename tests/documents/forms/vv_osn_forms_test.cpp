@@ -12,6 +12,8 @@
 #include "documents/forms/vv_osn.h"
 #include "documents/osn_params.h"
 #include "fixedassets/default_forms.h"
+#include "platform/db/data_source.h"
+#include "queries/query_info.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/mesto.h"
 #include "screenforms/standard_register.h"
@@ -571,6 +573,116 @@ TEST_P(VvOsnForms, AnActWhoseOwnRequisitesFailStaysOpen)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.Result(), 0);
     EXPECT_EQ(Text(places, "PLAT@COD1"), "21");
+}
+
+// A settlements store that lacks the query of the role pair (as the shipped one lacks all six)
+// says so and nothing is chosen.
+TEST_P(VvOsnForms, AJournalQueryTheStoreLacksIsReported)
+{
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(QStringLiteral("QUEROPL.DAT")));
+        store.SetSign(2, QStringLiteral("QR"));
+        TQueryInfo other;
+        other.Name = QStringLiteral("LOCKLIST_OPER");
+        other.DatabaseName = QStringLiteral("TRAMIN");
+        other.SQL = QStringLiteral("SELECT 1 FROM SPR_DOKR");
+        other.Save(store);
+    }
+    TMasOb places;
+    NewDocument(places);
+    TOsnParams params;
+    const TReeInfo type = Type(11);
+    TVvOsn dialog(type, places);
+    dialog.Params = &params;
+    Open(dialog);
+    // Without a type the journal item lets the number be looked up.
+    prompts.Answer(mrOk, QStringLiteral("отсутствует описание запроса CHET_TO_OPLAT"));
+    dialog.geNom->setFocus();
+    QTest::keyClick(dialog.geNom, Qt::Key_F7);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialog.geTip->Value().AsInteger(), 0);
+    EXPECT_TRUE(params.Ids.IsEmpty());
+}
+
+// A mutual-offset act from the journal: three rows marked with Ctrl, two of them one document,
+// become two bases, the first with the sums of both rows; the query has the direction and the
+// partner as its parameters.
+TEST_P(VvOsnForms, JournalRowsOfOneDocumentAreMergedForAnAct)
+{
+    TTblInfo info;
+    info.Alias = QStringLiteral("OPL_Q");
+    info.PhysicalName = QStringLiteral("OPL_Q");
+    info.Database = QStringLiteral("TRAMIN");
+    info.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(info, "TIP", 0, 0, 0, {}, 11);
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "NOM", 1, 20);
+    AddField(info, "DATA", 2);
+    AddField(info, "SUMMA", 0, 15, 2);
+    AddField(info, "SUMV", 0, 15, 2);
+    AddField(info, "COD1", 0, 0, 0, {}, 11);
+    AddField(info, "CONTROL", 1, 1);
+    AddField(info, "KOD", 1, 3);
+    const QDate d(2024, 3, 1);
+    const QString plus = QStringLiteral("+"), rur = QStringLiteral("RUR");
+    MakeTable(info, {{11, 1, QStringLiteral("A1"), d, 10.0, 0.0, 5, plus, rur},
+                     {11, 1, QStringLiteral("A1"), d, 15.5, 0.0, 5, plus, rur},
+                     {16, 2, QStringLiteral("B2"), d, 7.0, 0.0, 5, plus, rur},
+                     {11, 3, QStringLiteral("C3"), d, 9.0, 0.0, 6, plus, rur}});
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(QStringLiteral("QUEROPL.DAT")));
+        store.SetSign(2, QStringLiteral("QR"));
+        TQueryInfo query;
+        query.Name = QStringLiteral("OPLAT_TO_CHET");
+        query.DatabaseName = QStringLiteral("TRAMIN");
+        query.SQL = QStringLiteral("SELECT TIP, ID, NOM, DATA, SUMMA, SUMV, COD1, CONTROL, KOD FROM OPL_Q "
+                                   "WHERE COD1 = :cd1 ORDER BY ID, SUMMA");
+        for (const char* name : {"TIP", "ID", "NOM", "DATA", "SUMMA", "SUMV", "COD1", "CONTROL", "KOD"}) {
+            TFieldDesc* f = query.Fields.Add();
+            f->Name = QLatin1String(name);
+            query.Columns.Add()->FieldAlias = f->Name;
+        }
+        query.Save(store);
+    }
+    TMasOb places;
+    NewDocument(places);
+    TOsnParams params;
+    const TReeInfo type = Type(14);
+    TVvOsn dialog(type, places);
+    dialog.Params = &params;
+    Open(dialog);
+    Type(dialog.geCod1, QStringLiteral("5"));
+    bool seen = false;
+    int rows = 0;
+    WhenShown(
+        [&](QWidget& window) {
+            auto* grid = window.findChild<TXDBGrid*>();
+            ASSERT_NE(grid, nullptr);
+            rows = grid->DataSource() && grid->DataSource()->DataSet() ? grid->DataSource()->DataSet()->RecordCount() : 0;
+            for (int row : {1, 2, 3})
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->CellRect(1, row).center());
+            window.grab().save(Png("vv_osn_journal.png"));
+            QTest::keyClick(grid, Qt::Key_Return);
+        },
+        &seen);
+    dialog.geNom->setFocus();
+    QTest::keyClick(dialog.geNom, Qt::Key_F7);
+    QApplication::processEvents();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(params.AktVzmMode, 1);
+    ASSERT_EQ(params.Numbers.Count(), 2);
+    EXPECT_EQ(params.Numbers.Texts(), (QStringList{"A1", "B2"}));
+    EXPECT_DOUBLE_EQ(params.Numbers.Object(0)->Sum, 25.5);
+    EXPECT_DOUBLE_EQ(params.Numbers.Object(1)->Sum, 7.0);
+    EXPECT_EQ(dialog.Label3->text(), "A1, B2");
+    EXPECT_EQ(dialog.geTip->Value().AsInteger(), 0);
+    // The item the rows came from stays chosen.
+    EXPECT_EQ(dialog.rgWhat->GetItemIndex(), 0);
+    dialog.grab().save(Png("vv_osn_act.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, VvOsnForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
