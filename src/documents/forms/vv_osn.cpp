@@ -707,10 +707,61 @@ void TVvOsn::geOplF7(TF7Info& info)
         DropChoice();
         const bool act = current_.FORMAT == QStringLiteral("AKT_VZM");
         TQueryLookupForm window(*query, rows, this);
-        if (!rows.IsEmpty()) window.Grid().SetDBOptions(window.Grid().DBOptions() | dgMultiSelect);
-        if (!window.Execute(suffix)) return;
+        Params->AktVzmMode = act ? 1 : 0;
+        if (!rows.IsEmpty()) {
+            window.Grid().SetDBOptions(window.Grid().DBOptions() | dgMultiSelect);
+            if (auto* panel = window.findChild<QLabel*>(QStringLiteral("Panel1"))) {
+                panel->setText(T(VvOsnText::CtrlHint));
+                panel->setFixedWidth(panel->fontMetrics().horizontalAdvance(panel->text()) + 8);
+            }
+        }
         TXBookmarkList& marks = window.Grid().SelectedRows();
-        if (marks.Count() == 0 || (marks.Count() == 1 && marks.CurrentRowSelected())) {
+        const auto several = [&] { return !(marks.Count() == 0 || (marks.Count() == 1 && marks.CurrentRowSelected())); };
+        // Marked rows that cannot be taken keep the window open with the reason.
+        TOplataChoice c;
+        TTfItem* sourceForm = nullptr;
+        window.OnCloseQuery = [&]() -> bool {
+            if (!several()) return true;
+            QString error;
+            {
+                TWaitBox wait(T(VvOsnText::Viewing));
+                const TBookmark here = rows.GetBookmark();
+                rows.DisableControls();
+                Params->Clear();
+                Params->AktVzmMode = act ? 1 : 0;
+                try {
+                    c = CollectOplataRows(rows, [&] { return marks.CurrentRowSelected(); }, marks.Count(), act, *Params);
+                    error = c.Error;
+                } catch (const std::exception& e) {
+                    wait.PopAll();
+                    ShowAppException(e);
+                    error.clear();
+                    c.Error = QStringLiteral("-");
+                }
+                rows.GotoBookmark(here);
+                rows.EnableControls();
+            }
+            if (!error.isEmpty()) WarningBox(windowTitle(), error);
+            if (!c.Error.isEmpty()) {
+                Params->Clear();
+                Params->AktVzmMode = act ? 1 : 0;
+                return false;
+            }
+            if (c.Type != source_.TIP && (act ? SetSourceType(TMValue(int(c.Type)), riQuiet) < 0
+                                              : SetSourceType(TMValue(int(c.Type)), riNeedRegister) != 1))
+                return false;
+            sourceForm = !act && c.FirstId != 0 ? GetTfMan()->FindItem(source_.NAME_R.trimmed()) : nullptr;
+            if (!act && !sourceForm && c.Count > 1) {
+                WarningBox(windowTitle(), T(VvOsnText::NoTfDescription).arg(source_.NAME_R));
+                return false;
+            }
+            return true;
+        };
+        if (!window.Execute(suffix)) {
+            Params->AktVzmMode = 0;
+            return;
+        }
+        if (!several()) {
             const qint32 type = rows.Fields()[0].AsInteger();
             const QString id = rows.Fields()[1].AsString();
             const QString number = rows.Fields()[2].AsString();
@@ -745,19 +796,6 @@ void TVvOsn::geOplF7(TF7Info& info)
             info.Apply = true;
             return;
         }
-        Params->AktVzmMode = act ? 1 : 0;
-        TWaitBox wait(T(VvOsnText::Viewing));
-        const TOplataChoice c =
-            CollectOplataRows(rows, [&] { return marks.CurrentRowSelected(); }, marks.Count(), act, *Params);
-        wait.PopAll();
-        if (!c.Error.isEmpty()) {
-            WarningBox(windowTitle(), c.Error);
-            Params->Clear();
-            return;
-        }
-        if (c.Type != source_.TIP && (act ? SetSourceType(TMValue(int(c.Type)), riQuiet) < 0
-                                          : SetSourceType(TMValue(int(c.Type)), riNeedRegister) != 1))
-            return;
         geTip->SetValue(TMValue(int(c.Type)));
         // A type rebuilt the items with the source's role second; rows of several types in an
         // act leave the items, and the one they came from stays chosen.
@@ -767,13 +805,8 @@ void TVvOsn::geOplF7(TF7Info& info)
         }
         Params->BasisNumber = c.NumbersText;
         if (!act) {
-            TTfItem* tf = c.FirstId != 0 ? GetTfMan()->FindItem(source_.NAME_R.trimmed()) : nullptr;
-            if (!tf && c.Count > 1) {
-                WarningBox(windowTitle(), T(VvOsnText::NoTfDescription).arg(source_.NAME_R));
-                return;
-            }
             Params->Clear();
-            if (tf) {
+            if (TTfItem* tf = sourceForm) {
                 Params->TableAlias = tf->TblAlias;
                 const QStringList ids = c.IdsText.split(u'\n'), numbers = c.NumbersText.split(u'\n');
                 for (qsizetype i = 0; i < ids.size(); ++i) {

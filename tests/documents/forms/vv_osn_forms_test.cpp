@@ -227,6 +227,46 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // The journal's rows of partners 5 and 6 and the store with the query of the name over them.
+    void MakeJournal(const char* queryName)
+    {
+        TTblInfo info;
+        info.Alias = QStringLiteral("OPL_Q");
+        info.PhysicalName = QStringLiteral("OPL_Q");
+        info.Database = QStringLiteral("TRAMIN");
+        info.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(info, "TIP", 0, 0, 0, {}, 11);
+        AddField(info, "ID", 0, 0, 0, {}, 11);
+        AddField(info, "NOM", 1, 20);
+        AddField(info, "DATA", 2);
+        AddField(info, "SUMMA", 0, 15, 2);
+        AddField(info, "SUMV", 0, 15, 2);
+        AddField(info, "COD1", 0, 0, 0, {}, 11);
+        AddField(info, "CONTROL", 1, 1);
+        AddField(info, "KOD", 1, 3);
+        const QDate d(2024, 3, 1);
+        const QString plus = QStringLiteral("+"), rur = QStringLiteral("RUR");
+        MakeTable(info, {{11, 1, QStringLiteral("A1"), d, 10.0, 0.0, 5, plus, rur},
+                         {11, 1, QStringLiteral("A1"), d, 15.5, 0.0, 5, plus, rur},
+                         {16, 2, QStringLiteral("B2"), d, 7.0, 0.0, 5, plus, rur},
+                         {11, 3, QStringLiteral("C3"), d, 9.0, 0.0, 6, plus, rur}});
+        {
+            TConfigBase store;
+            ASSERT_TRUE(store.Create(QStringLiteral("QUEROPL.DAT")));
+            store.SetSign(2, QStringLiteral("QR"));
+            TQueryInfo query;
+            query.DatabaseName = QStringLiteral("TRAMIN");
+            query.SQL = QStringLiteral("SELECT TIP, ID, NOM, DATA, SUMMA, SUMV, COD1, CONTROL, KOD FROM OPL_Q "
+                                       "WHERE COD1 = :cd1 ORDER BY ID, SUMMA");
+            for (const char* name : {"TIP", "ID", "NOM", "DATA", "SUMMA", "SUMV", "COD1", "CONTROL", "KOD"}) {
+                TFieldDesc* f = query.Fields.Add();
+                f->Name = QLatin1String(name);
+                query.Columns.Add()->FieldAlias = f->Name;
+            }
+            query.Name = QLatin1String(queryName);
+            query.Save(store);
+        }
+    }
     static QStringList Items(TVvOsn& dialog) { return dialog.rgWhat->Items(); }
     // Every shown caption fits its control.
     static void ExpectCaptionsFit(TVvOsn& dialog)
@@ -611,42 +651,7 @@ TEST_P(VvOsnForms, AJournalQueryTheStoreLacksIsReported)
 // partner as its parameters.
 TEST_P(VvOsnForms, JournalRowsOfOneDocumentAreMergedForAnAct)
 {
-    TTblInfo info;
-    info.Alias = QStringLiteral("OPL_Q");
-    info.PhysicalName = QStringLiteral("OPL_Q");
-    info.Database = QStringLiteral("TRAMIN");
-    info.ServerKind = static_cast<quint8>(ServerKind());
-    AddField(info, "TIP", 0, 0, 0, {}, 11);
-    AddField(info, "ID", 0, 0, 0, {}, 11);
-    AddField(info, "NOM", 1, 20);
-    AddField(info, "DATA", 2);
-    AddField(info, "SUMMA", 0, 15, 2);
-    AddField(info, "SUMV", 0, 15, 2);
-    AddField(info, "COD1", 0, 0, 0, {}, 11);
-    AddField(info, "CONTROL", 1, 1);
-    AddField(info, "KOD", 1, 3);
-    const QDate d(2024, 3, 1);
-    const QString plus = QStringLiteral("+"), rur = QStringLiteral("RUR");
-    MakeTable(info, {{11, 1, QStringLiteral("A1"), d, 10.0, 0.0, 5, plus, rur},
-                     {11, 1, QStringLiteral("A1"), d, 15.5, 0.0, 5, plus, rur},
-                     {16, 2, QStringLiteral("B2"), d, 7.0, 0.0, 5, plus, rur},
-                     {11, 3, QStringLiteral("C3"), d, 9.0, 0.0, 6, plus, rur}});
-    {
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(QStringLiteral("QUEROPL.DAT")));
-        store.SetSign(2, QStringLiteral("QR"));
-        TQueryInfo query;
-        query.Name = QStringLiteral("OPLAT_TO_CHET");
-        query.DatabaseName = QStringLiteral("TRAMIN");
-        query.SQL = QStringLiteral("SELECT TIP, ID, NOM, DATA, SUMMA, SUMV, COD1, CONTROL, KOD FROM OPL_Q "
-                                   "WHERE COD1 = :cd1 ORDER BY ID, SUMMA");
-        for (const char* name : {"TIP", "ID", "NOM", "DATA", "SUMMA", "SUMV", "COD1", "CONTROL", "KOD"}) {
-            TFieldDesc* f = query.Fields.Add();
-            f->Name = QLatin1String(name);
-            query.Columns.Add()->FieldAlias = f->Name;
-        }
-        query.Save(store);
-    }
+    MakeJournal("OPLAT_TO_CHET");
     TMasOb places;
     NewDocument(places);
     TOsnParams params;
@@ -683,6 +688,49 @@ TEST_P(VvOsnForms, JournalRowsOfOneDocumentAreMergedForAnAct)
     // The item the rows came from stays chosen.
     EXPECT_EQ(dialog.rgWhat->GetItemIndex(), 0);
     dialog.grab().save(Png("vv_osn_act.png"));
+}
+
+// For an ordinary document, marked rows of two types keep the journal window open with the
+// reason; Esc then closes it with nothing chosen. The status bar says how to mark rows.
+TEST_P(VvOsnForms, JournalRowsOfTwoTypesKeepTheWindowOpen)
+{
+    MakeJournal("CHET_TO_OPLAT");
+    TMasOb places;
+    NewDocument(places);
+    TOsnParams params;
+    const TReeInfo type = Type(11);
+    TVvOsn dialog(type, places);
+    dialog.Params = &params;
+    Open(dialog);
+    Type(dialog.geCod1, QStringLiteral("5"));
+    prompts.Answer(mrOk, QStringLiteral("разные типы"));
+    bool seen = false, stayed = false;
+    QString hint;
+    WhenShown(
+        [&](QWidget& window) {
+            auto* grid = window.findChild<TXDBGrid*>();
+            ASSERT_NE(grid, nullptr);
+            if (auto* panel = window.findChild<QLabel*>(QStringLiteral("Panel1"))) hint = panel->text();
+            for (int row : {1, 3})
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->CellRect(1, row).center());
+            QTest::keyClick(grid, Qt::Key_Return);
+            stayed = window.isVisible();
+            window.grab().save(Png("vv_osn_journal_refused.png"));
+            QTest::keyClick(grid, Qt::Key_Escape);
+        },
+        &seen);
+    dialog.geNom->setFocus();
+    QTest::keyClick(dialog.geNom, Qt::Key_F7);
+    QApplication::processEvents();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(hint, "Несколько документов можно отметить мышью при нажатой клавише Ctrl");
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(prompts.Texts().value(prompts.Texts().size() - 1),
+              "Не допускается выбирать несколько строк,\nв которых указаны разные типы докуменов");
+    EXPECT_TRUE(params.Ids.IsEmpty());
+    EXPECT_EQ(params.AktVzmMode, 0);
+    EXPECT_EQ(dialog.geTip->Value().AsInteger(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, VvOsnForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
