@@ -5,6 +5,7 @@
 #include "accounting/forms/formula_error_dialog.h"
 #include "documents/forms/ree_posting_buttons.h"
 #include "documents/forms/lock_tf_handlers.h"
+#include "documents/forms/vv_osn.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
@@ -205,6 +206,8 @@ void InstallProgramServices()
     InstallSelecTip();
     // A basis of a kind the document links do not allow is refused or asked about.
     InstallDocLinks();
+    // The requisites of new documents: the sample or source dialog and the requisites copy.
+    InstallRequisitesSourceForms();
     // The journal's write lists the analytic codes an operation still lacks.
     InstallMissingAnalitDialog();
     // The posting lines reach the place-bound grid and edits of the form that shows them.

@@ -942,9 +942,27 @@ void TQueryLookupForm::SetupLookupGrid()
     source_->SetDataSet(dataSet_);
 }
 
+namespace {
+
+// The look-up's own dialog: a choice passes the form's close check first.
+class TQueryLookupDialog final : public QDialog {
+public:
+    TQueryLookupDialog(QWidget* parent, const std::function<bool()>& closeQuery) : QDialog(parent), closeQuery_(closeQuery) {}
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && closeQuery_ && !closeQuery_()) return;
+        QDialog::done(result);
+    }
+
+private:
+    const std::function<bool()>& closeQuery_;
+};
+
+}  // namespace
+
 bool TQueryLookupForm::Execute(const QString& captionSuffix)
 {
-    QDialog dialog(parentWidget());
+    TQueryLookupDialog dialog(parentWidget(), OnCloseQuery);
     dialog.setObjectName(QStringLiteral("TQueryLookupDialog"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);

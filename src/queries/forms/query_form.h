@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 class QAction;
@@ -136,6 +138,8 @@ public:
     // Shown modally in a dialog of its own: true when a row was chosen (the data set's current
     // row); the data set stays open and the caller's.
     bool Execute(const QString& captionSuffix);
+    // Asked when the dialog closes with a choice: false keeps it open (the handler has said why).
+    std::function<bool()> OnCloseQuery;
     void EditBtnClick();
     // The data set's help context (its Tag), else the help of the table-form window whose
     // table the data set belongs to, else the contents of the program's help.

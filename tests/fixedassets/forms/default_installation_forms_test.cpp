@@ -64,6 +64,7 @@
 #include "formula/currency_names.h"
 #include "documents/mirrors_kingdom.h"
 #include "documents/osn_params.h"
+#include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
@@ -5913,6 +5914,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
         {"src/documents/osn_params.h", "TOsnParamsSteps", [] { return seams::StepsSet<3>(OsnParamsSteps()); }},
+        {"src/documents/doc_requisites_copy.h", "TDocRequisitesWindows",
+         [] { return seams::StepsSet<1>(DocRequisitesWindows()); }},
+        {"src/documents/doc_requisites_copy.h", "TContractStageSteps",
+         [] { return seams::StepsSet<3>(ContractStageSteps()); }},
         {"src/documents/doc_edit_permission.h", "TDocEditPermissionSteps",
          [] { return seams::StepsSet<3>(DocEditPermissionSteps()); }},
         {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<8>(ReeWindowSteps()); }},
@@ -5979,10 +5984,13 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
         // A new document's bases and the edit permission of an opened one.
-        {QStringLiteral("TNewDocSeams.CopyDocRequisites"),
-         "the requisites copy of a new document: later work; meanwhile nothing is copied and the copy accepts"},
-        {QStringLiteral("TOsnParamsSteps.RequisitesDialog"),
-         "the requisites dialog of new documents: later work; meanwhile \"Команда пока недоступна\" and 2"},
+        // The stage of a contract chosen as a requisites source.
+        {QStringLiteral("TContractStageSteps.LookupContractStage"),
+         "the contract journal: later work; meanwhile no stage is chosen"},
+        {QStringLiteral("TContractStageSteps.ChooseContractStage"),
+         "the contract journal: later work; meanwhile no stage is chosen"},
+        {QStringLiteral("TContractStageSteps.JoinCommParams"),
+         "the contract journal: later work; without a stage nothing is joined"},
         {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
          "the settlements control: later work; meanwhile no document is under control"},
         {QStringLiteral("TDocEditPermissionSteps.IsNaradRegister"),
