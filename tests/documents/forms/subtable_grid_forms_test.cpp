@@ -5,6 +5,7 @@
 
 #include "documents/forms/subform_buttons.h"
 #include "documents/forms/subtable_grid_form.h"
+#include "documents/ree_places.h"
 
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -294,6 +295,92 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
     EXPECT_TRUE(stored.contains(Q(u"2: 1 Такси 40")));
     EXPECT_FALSE(stored.contains(Q(u"1: 1 Билеты 100")));
     EXPECT_EQ(prompts.Texts(), QStringList{Q(u"Удалить запись?")});
+}
+
+// What a grid's set-up refuses, in the user's words, and what a view-only form refuses without
+// a word; the document's rows on the server stay as they were.
+TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
+{
+    // A table standing for the advance lines without a number field; a table keyed by its table
+    // form's restriction.
+    TTblInfo adv;
+    Describe(adv, QStringLiteral("ADV2"));
+    AddField(adv, "ID", 0, 0, 0, {}, 15);
+    AddField(adv, "ID_D", 0, 0, 0, {}, 11);
+    AddField(adv, "TIP_D", 0, 0, 0, {}, 11);
+    MakeTable(adv, {});
+    TTblInfo keyed;
+    Describe(keyed, QStringLiteral("KEYED"));
+    AddField(keyed, "ID", 0, 0, 0, {}, 15);
+    AddField(keyed, "DOC", 0, 0, 0, {}, 11);
+    AddField(keyed, "KIND", 0, 0, 0, {}, 11);
+    AddField(keyed, "NAME_D", 1, 10);
+    AddField(keyed, "WHAT", 1, 20, 0, Q(u"Расход"));
+    MakeTable(keyed, {{1, 1, 3, QStringLiteral("1"), Q(u"Бумага")}, {2, 2, 3, QStringLiteral("2"), Q(u"Ручки")}});
+    GetSaveTable().TableKinds << QStringLiteral("ADV2=AVOT_M");
+    const auto tableForm = [](const char* alias, const char* table, const QStringList& keys) {
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = QLatin1String(alias);
+        info.TblAlias = QLatin1String(table);
+        info.Title = Q(u"Строки");
+        TTfColumn& column = *info.Columns.Add();
+        column.FieldAlias = QLatin1String(table) == u"KEYED" ? QStringLiteral("WHAT") : QStringLiteral("ID_D");
+        column.ColTitle = QLatin1String(table) == u"KEYED" ? Q(u"Расход") : Q(u"Документ");
+        for (int i = 0; i < keys.size(); ++i) info.Restrict.KeyField[i] = keys[i];
+        info.Restrict.NumKeyFields = int(keys.size());
+        GetTfMan()->SaveInfo(info, true);
+    };
+    tableForm("ADV2_TF", "ADV2", {});
+    tableForm("KEYED3_TF", "KEYED", {"DOC", "KIND", "NAME_D"});
+    tableForm("KEYED2_TF", "KEYED", {"DOC", "KIND"});
+
+    struct Case {
+        const char* what;
+        const char* tableForm;
+        bool withType;
+        bool viewMode;
+        QString shown;
+        int rows;  // rows the grid shows; -1 inactive
+    };
+    const Case cases[] = {
+        {"advance lines need the document type", "AVOT_M_TF", false, false, NoPlaceMessage(QStringLiteral("DOC@TYP_D"), QString()), -1},
+        {"a key field the table lacks", "ADV2_TF", true, false, Q(u"Таблица:  ADV2\nНет поля с псевдонимом 'NAME_D'"), -1},
+        {"a third key no place binds", "KEYED3_TF", true, false,
+         Q(u"В описании табличной формы KEYED3_TF\nневерно описано ограничение по ключу"), -1},
+        {"two keys: the document's id and type", "KEYED2_TF", true, false, {}, 1},
+        {"a view-only form refuses a new row silently", "AVOT_M_TF", true, true, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.withType) array.DeleteMesto(QStringLiteral("DOC@TYP_D"));
+        std::vector<TFWElement> top;
+        top.push_back(El("TWizCtlGrid", "gLines", 8, 8, 400, 120, {Text(43, QLatin1String(c.tableForm)), Text(26, "GRIDS@TEMPTABLE"), Int(6, 0)}));
+        top.push_back(El("TWizCtlButton", "bADD", 8, 136, 100, 26, {Int(10, 108), Text(26, "CMD@ADD"), Int(6, 1), Text(27, Q(u"Добавить"))}));
+        TFormInterpr interp(&array, false);
+        ASSERT_TRUE(interp.ReadForm(WriteFWForm(MakeForm(Q(u"Документ"), 420, 170, std::move(top)))));
+        if (c.viewMode) interp.GetForm()->SetViewMode(true);
+        if (!c.shown.isEmpty()) prompts.Answer(mrOk, c.shown.section(u'\n', 0, 0));
+        const size_t before = prompts.shown().size();
+        const QStringList stored = Stored();
+        Run(interp, [&](TInterpForm& f) {
+            auto* grid = Find<TMasGrid>(f, "gLines");
+            EXPECT_EQ(grid->Active() ? int(grid->Table().RecordCount()) : -1, c.rows);
+            if (grid->Active()) {
+                QTest::mouseClick(Find<TMasButton>(f, "bADD"), Qt::LeftButton);
+                EXPECT_EQ(grid->Table().State(), c.viewMode ? dsBrowse : dsInsert);
+                if (!c.viewMode) grid->Table().Cancel();
+                SavePng(f, QString::fromLatin1(c.tableForm) + QString::fromLatin1(c.viewMode ? "_view.png" : ".png"));
+            }
+            f.done(2);
+        });
+        QStringList texts;
+        for (size_t i = before; i < prompts.shown().size(); ++i) texts << prompts.shown()[i].text;
+        EXPECT_EQ(texts, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+        EXPECT_EQ(Stored(), stored);
+        if (!c.withType) array.AddMesto(MakePlace("DOC", "TYP_D", TMValue(3.0), "TYP_D"));
+    }
+    GetSaveTable().TableKinds.removeAll(QStringLiteral("ADV2=AVOT_M"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SubtableGridForm, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
