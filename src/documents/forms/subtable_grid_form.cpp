@@ -313,6 +313,8 @@ void HookGrid(TMasGrid& grid, TSubtableState& state, TMasOb& array, TMesto& plac
     grid.AfterDelete = [g](TDataSet& ds) {
         if (g) SubtableGrid::GridAfterDelete(*g, ds);
     };
+    if (SubtableGrid::Steps().DoCallLookup) grid.OnCallLookup = SubtableGrid::Steps().DoCallLookup;
+    if (SubtableGrid::Steps().DoFieldChange) grid.OnFieldChange = SubtableGrid::Steps().DoFieldChange;
     grid.SetAfterEditCell([](TTfCtl& sender) { SubtableGrid::GridAfterEditCell(sender); });
     if (!grid.TfInfo().ScrForm.trimmed().isEmpty())
         grid.SetOnCallScrForm([](TTfCtl& sender) { SubtableGrid::OpenRowScreenForm(sender); });
@@ -513,6 +515,12 @@ void TTempTableValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* pla
 }
 
 namespace SubtableGrid {
+
+TSteps& Steps()
+{
+    static TSteps steps;
+    return steps;
+}
 
 void RefuseChange(TDataSet&) { throw EAbort(); }
 

@@ -9,8 +9,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 class TDataSet;
+class TField;
 class TMasGrid;
 class TMasOb;
 class TMesto;
@@ -22,6 +25,13 @@ struct TValidInfo;
 void TTempTableValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 
 namespace SubtableGrid {
+
+// The register's handlers of a column's look-up and change, which an editable sub-table grid
+// takes when they are set (the register's columns set them).
+struct TSteps {
+    std::function<void(TField&)> DoCallLookup, DoFieldChange;
+};
+TSteps& Steps();
 
 // Read-only grids: adding, posting and deleting end silently.
 void RefuseChange(TDataSet& table);
