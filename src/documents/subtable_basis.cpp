@@ -6,7 +6,12 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "accounting/gx_class.h"
+#include "screenforms/doc_sums.h"
+#include "screenforms/save_table.h"
+#include "tableforms/mas_ob.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
 #include <algorithm>
@@ -78,4 +83,71 @@ void ScaleRowAmounts(TDataSet& row, const TTblInfo& info, double coefficient, do
         const int decimals = std::max(int(desc->Decimals), 2);
         SetFieldValue(*field, TMValue(RoundTo(field->AsFloat() * k, decimals)), true);
     }
+}
+
+namespace {
+
+TMesto* PlaceOf(TMasOb& array, const QString& name)
+{
+    const int saved = array.GetPos();
+    TMesto* place = array.FindMesto(name);
+    array.SetPos(saved);
+    return place;
+}
+
+}  // namespace
+
+int ConvertAdvanceRows(TXTable& into, const QString& basisAlias, const QStringList& ids, qint32 basisType,
+                       QString* holder)
+{
+    TTblInfo basis;
+    GetTblMan()->ReadTblInfo(basisAlias, basis);
+    const TTblField* idField = basis.FindFieldByArrayElement(QStringLiteral("DOC@ID"));
+    if (!idField || ids.isEmpty()) return 0;
+    const TTblInfo& lines = into.TblInfo();
+    const TTblField* numberDesc = GetSaveTable().NumberingField(lines);
+    QString numberPlace;
+    int numberSize = 0;
+    if (numberDesc) {
+        numberPlace = numberDesc->ElementName.trimmed().isEmpty() ? QStringLiteral("_FIELDS@") + numberDesc->FieldName
+                                                                   : numberDesc->ElementName.trimmed();
+        if (TField* f = into.FindField(numberDesc->FieldName)) numberSize = f->DataType() == ftString ? f->Size() : 0;
+    }
+    static const char* const kFrom[] = {"DOC@NOM_D", "DOC@ID", "DOC@DATA_D"};
+    static const char* const kTo[] = {"DOCUM@DOC_NOM", "DOCUM@DOC_ID", "DOCUM@DOC_DATE"};
+    int row = 0;
+    const int kind = basis.ServerKind;
+    for (qsizetype from = 0; from < ids.size(); from += kSubtableChunk) {
+        const qsizetype n = std::min(ids.size() - from, qsizetype(kSubtableChunk));
+        TSubCondition c;
+        c.Sql = SqlIdentifier(idField->FieldName, kind) + QStringLiteral(" IN (") +
+                Markers(c, idField, ids.mid(from, n)) + u')';
+        std::unique_ptr<TQuery> q(OpenSubtableRows(basis, c));
+        for (q->First(); !q->Eof(); q->Next()) {
+            TMasOb source;
+            source.BuildAndLoad(basis, q.get());
+            CompleteDocSums(source);
+            for (int i = 0; i < 3; ++i) {
+                TMesto* a = PlaceOf(source, QLatin1String(kFrom[i]));
+                TMesto* b = PlaceOf(source, QLatin1String(kTo[i]));
+                if (a && b) b->Value = a->Value;
+            }
+            if (holder && holder->isEmpty())
+                if (TMesto* tab = PlaceOf(source, QStringLiteral("PLAT@TAB_N")); tab && !tab->Value.AsString().trimmed().isEmpty())
+                    *holder = tab->Value.AsString().trimmed();
+            TMasOb line;
+            line.BuildForTable(lines, true);
+            line.FillEmptyFrom(source);
+            ++row;
+            if (TMesto* number = numberPlace.isEmpty() ? nullptr : PlaceOf(line, numberPlace)) {
+                const QString text = QString::number(row);
+                number->Value = TMValue(numberSize > 0 ? text.rightJustified(numberSize, u' ') : text);
+            }
+            if (TMesto* type = PlaceOf(line, QStringLiteral("DOCUM@DOC_TYPE"))) type->Value = TMValue(int(basisType));
+            into.Append();
+            BindMasOb(line, into);
+            if (into.State() == dsInsert || into.State() == dsEdit) into.Post();
+        }
+    }
+    return row;
 }

@@ -32,3 +32,13 @@ int CopyBasisRows(TXTable& into, const TTblInfo& source, const TBasisCopy& copy)
 // coefficient, or by the currency coefficient for the fields whose name holds "_VAL", rounded
 // half away from zero to the larger of the field's decimals and 2. The row is being edited.
 void ScaleRowAmounts(TDataSet& row, const TTblInfo& info, double coefficient, double currencyCoefficient);
+
+// Advance-report lines made from basis documents whose rows live in another table: every row
+// of the basis table whose field of DOC@ID holds one of the ids (bound, in chunks) becomes a
+// line of `into` (open, an advance-lines table), numbered 1, 2, 3 in the order read, its empty
+// places filled from the basis row's, the basis document's number, id and date in DOCUM@DOC_NOM,
+// DOCUM@DOC_ID and DOCUM@DOC_DATE and its type in DOCUM@DOC_TYPE. The number of lines; the
+// first personnel number of the basis rows (PLAT@TAB_N) goes to `holder`. A basis table
+// without description raises.
+int ConvertAdvanceRows(TXTable& into, const QString& basisAlias, const QStringList& ids, qint32 basisType,
+                       QString* holder);

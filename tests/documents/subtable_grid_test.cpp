@@ -7,6 +7,13 @@
 #include "documents/subtable_grid.h"
 #include "mirrors_fixture.h"
 
+#include "fixedassets/default_forms.h"
+#include "screenforms/m_bases.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
 #include <memory>
 
 namespace mirrors_test {
@@ -245,6 +252,91 @@ TEST_P(Subtable, BasisAmountsAreScaled)
     EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("SUM_VAL")).AsFloat(), 14);
     EXPECT_EQ(t.FieldByName(QStringLiteral("NAME_SUM")).AsString().trimmed(), QStringLiteral("8"));
     EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("CENA")).AsFloat(), 5);
+}
+
+// Advance-report lines made from basis documents of another table: numbered 1, 2, 3 in the
+// order read, each carrying its basis document's number, id and date and the basis type; the
+// advance holder is the first basis row's personnel number.
+TEST_P(Subtable, AdvanceLinesAreMadeFromAnotherTablesRows)
+{
+    // The places of the document, of its payer and of the referenced document.
+    const QString content = dir.File(QStringLiteral("content"));
+    ASSERT_TRUE(QDir().mkpath(content));
+    {
+        QFile text(QDir(content).filePath(QStringLiteral("MASOB.TXT")));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(R"(base name=ID type=integer caption="Идентификатор"
+base name=NOM type=string caption="Номер"
+base name=DATE type=date caption="Дата"
+base name=TAB_N type=string caption="Табельный номер"
+group code=PLAT caption="Плательщик"
+group code=DOCUM caption="Документ"
+place group=DOC name=ID base=ID field=ID caption="Идентификатор"
+place group=DOC name=NOM_D base=NOM field=NOM_D caption="Номер"
+place group=DOC name=DATA_D base=DATE field=DATA_D caption="Дата"
+place group=PLAT name=TAB_N base=TAB_N field=TAB_N caption="Табельный номер"
+place group=DOCUM name=DOC_NOM base=NOM field=DOC_NOM caption="Номер документа"
+place group=DOCUM name=DOC_ID base=ID field=DOC_ID caption="Идентификатор документа"
+place group=DOCUM name=DOC_DATE base=DATE field=DOC_DATE caption="Дата документа"
+place group=DOCUM name=DOC_TYPE base=ID field=DOC_TYPE caption="Тип документа"
+)");
+    }
+    WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), content);
+    TMBases bases(dir.File(QStringLiteral("MASOB.DAT")));
+    TMBases* previousBases = SetMBases(&bases);
+    struct Restore {
+        TMBases* previous;
+        ~Restore() { SetMBases(previous); }
+    } restore{previousBases};
+
+    TTblInfo adv;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("AVOT_M"), adv));
+    adv.ServerKind = static_cast<quint8>(Kind());
+    adv.Database = QStringLiteral("TRAMIN");
+    const auto documentField = [](TTblInfo& info, const char* name, int kind, int length, const char* place) {
+        AddField(info, name, kind, length)->ElementName = QLatin1String(place);
+    };
+    documentField(adv, "DOC_NOM", 1, 10, "DOCUM@DOC_NOM");
+    documentField(adv, "DOC_ID", 0, 0, "DOCUM@DOC_ID");
+    documentField(adv, "DOC_DATE", 2, 0, "DOCUM@DOC_DATE");
+    documentField(adv, "DOC_TYPE", 0, 0, "DOCUM@DOC_TYPE");
+    GetTblMan()->SaveTblInfo(adv, false);
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("AVOT_M"));
+        t.CreateTable(false, true);
+    }
+    TTblInfo basis;
+    Describe(basis, "BASIS_L");
+    documentField(basis, "ID", 0, 0, "DOC@ID");
+    documentField(basis, "NOM_D", 1, 10, "DOC@NOM_D");
+    documentField(basis, "DATA_D", 2, 0, "DOC@DATA_D");
+    documentField(basis, "TAB_N", 1, 10, "PLAT@TAB_N");
+    documentField(basis, "DOC_NOM", 1, 10, "DOCUM@DOC_NOM");
+    documentField(basis, "DOC_ID", 0, 0, "DOCUM@DOC_ID");
+    documentField(basis, "DOC_DATE", 2, 0, "DOCUM@DOC_DATE");
+    MakeTable(basis);
+    Exec(QStringLiteral("INSERT INTO BASIS_L (ID, NOM_D, DATA_D, TAB_N) VALUES (17, '5', :A, NULL)"), {QDate(2024, 3, 1)});
+    Exec(QStringLiteral("INSERT INTO BASIS_L (ID, NOM_D, DATA_D, TAB_N) VALUES (17, '5', :A, '007')"), {QDate(2024, 3, 1)});
+    Exec(QStringLiteral("INSERT INTO BASIS_L (ID, NOM_D, DATA_D, TAB_N) VALUES (18, '6', :A, '009')"), {QDate(2024, 3, 2)});
+    Exec(QStringLiteral("INSERT INTO BASIS_L (ID, NOM_D, DATA_D, TAB_N) VALUES (19, '7', :A, '011')"), {QDate(2024, 3, 3)});
+
+    TXTable lines;
+    lines.SetTblAlias(QStringLiteral("AVOT_M"));
+    lines.SetUseTempCargo(true);
+    lines.Open();
+    QString holder;
+    EXPECT_EQ(ConvertAdvanceRows(lines, QStringLiteral("BASIS_L"), {QStringLiteral("17"), QStringLiteral("18")}, 7, &holder), 3);
+    EXPECT_EQ(holder, QStringLiteral("007"));
+    QStringList made;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        made << lines.FieldByName("N_PP").AsString().trimmed() + u':' + lines.FieldByName("DOC_NOM").AsString().trimmed() + u'/' +
+                    lines.FieldByName("DOC_ID").AsString() + u'/' + lines.FieldByName("DOC_DATE").AsString().left(10) + u'/' +
+                    lines.FieldByName("DOC_TYPE").AsString();
+    made.sort();
+    EXPECT_EQ(made, (QStringList{"1:5/17/01.03.2024/7", "2:5/17/01.03.2024/7", "3:6/18/02.03.2024/7"}));
+    // A basis table without a description is the table layer's error.
+    EXPECT_ANY_THROW(ConvertAdvanceRows(lines, QStringLiteral("NO_SUCH"), {QStringLiteral("17")}, 7, &holder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Subtable, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

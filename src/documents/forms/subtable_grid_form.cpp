@@ -16,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/os/export_table.h"
+#include "screenforms/doc_sums.h"
 #include "screenforms/field_actions.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
@@ -245,6 +246,30 @@ void ReadKeyRows(TMasGrid& grid, TSubtableState& state)
     ActivateFrom(grid, rows.get());
 }
 
+// Advance-report lines made row by row from basis documents of another table; the advance
+// holder's details go into the document. Errors are shown; the lines made so far stay.
+bool ConvertAdvanceLines(TMasGrid& grid, TOsnParams& basis)
+{
+    grid.SetActive(true);
+    if (!grid.Active()) return false;
+    QStringList ids;
+    for (int i = 0; i < basis.Ids.Count(); ++i) ids << basis.Ids.Text(i);
+    QString holder;
+    int made = 0;
+    try {
+        made = ConvertAdvanceRows(grid.Table(), basis.BasisGoodsTable.trimmed(), ids, basis.BasisType, &holder);
+        if (made > 0) grid.UpdateTotals();
+        if (!holder.isEmpty() && grid.Array()) {
+            GetDocSumServices().SelectKadryPerson(holder, 2, *grid.Array(), QStringLiteral("POL"));
+            grid.Array()->RefreshControls(nullptr);
+        }
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    return made > 0;
+}
+
 // A new document's rows from its basis documents; true when the rows need the new key.
 bool FillFromBasis(TMasGrid& grid, TSubtableState& state, TOsnParams& basis, const TReeTable* entry,
                    const TSubCondition& extra, qint32 docType)
@@ -261,7 +286,12 @@ bool FillFromBasis(TMasGrid& grid, TSubtableState& state, TOsnParams& basis, con
     const bool hasId = !state.IdField.isEmpty();
     const bool allowed = basis.Ids.Count() > 0 && hasId &&
                          (sameKind || (entry && (entry->Flags & kReeTableBorrow)) || (!entry && basis.BasisType == docType));
-    if (!allowed) return false;
+    if (!allowed) {
+        if (service.IsTableKind(QStringLiteral("AVOT_M"), alias) && basis.Ids.Count() > 0 &&
+            !basis.BasisGoodsTable.trimmed().isEmpty())
+            return ConvertAdvanceLines(grid, basis);
+        return false;
+    }
     grid.SetActive(true);
     if (!grid.Active()) return false;
     TBasisCopy copy;
