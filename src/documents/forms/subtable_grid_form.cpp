@@ -32,6 +32,7 @@
 #include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -348,8 +349,12 @@ void HookGrid(TMasGrid& grid, TSubtableState& state, TMasOb& array, TMesto& plac
     grid.SetAfterEditCell([](TTfCtl& sender) { SubtableGrid::GridAfterEditCell(sender); });
     if (!grid.TfInfo().ScrForm.trimmed().isEmpty())
         grid.SetOnCallScrForm([](TTfCtl& sender) { SubtableGrid::OpenRowScreenForm(sender); });
-    Q_UNUSED(array);
-    Q_UNUSED(place);
+    // The copy button of the form names the grid's "new from the current row" command.
+    if (place.FullName() == kTempTable)
+        if (TMesto* copy = Find(array, QStringLiteral("CMD@DOUBLE")); copy && copy->Control)
+            for (const TTfCtlCommand& command : TfCtlCommands())
+                if (command.Key && QLatin1String(command.Key) == u"Ctrl+F3")
+                    if (QAction* action = grid.Command(command.Number)) action->setText(copy->Caption);
 }
 
 void SetUp(TMesto& place, TMasOb& array)

@@ -137,6 +137,7 @@ protected:
             array.AddMesto(MakePlace("CMD", QLatin1String(name), TMValue().ChangeType(vtSpecial2)));
             Action((QStringLiteral("CMD@") + QLatin1String(name)).toLatin1().constData(), proc);
         }
+        array.GetMesto("CMD@DOUBLE").Caption = Q(u"Копия строки");
         array.LoadFromDataSet(&table);
         previousPrompts = SetPrompts(&prompts);
     }
@@ -245,6 +246,8 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
         ASSERT_TRUE(grid->Active());
         EXPECT_EQ(GridRows(*grid), (QStringList{Q(u"1 Билеты 100"), Q(u"2 Гостиница 250")}));
         SavePng(f, QStringLiteral("lines.png"));
+        for (const TTfCtlCommand& command : TfCtlCommands())
+            if (command.Key && QLatin1String(command.Key) == u"Ctrl+F3") EXPECT_EQ(grid->Command(command.Number)->text(), Q(u"Копия строки"));
 
         // A new line takes the next number; its text and sum are typed into the grid.
         QTest::mouseClick(Find<TMasButton>(f, "bADD"), Qt::LeftButton);
