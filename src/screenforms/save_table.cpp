@@ -195,6 +195,8 @@ void TSaveTable::SetNextRowNumber(TXTable& table, TGridKeys& keys, TRowNumbering
     TRowNumbering local;
     TRowNumbering& numbering = running ? *running : local;
     TField* field = NumberFieldOf(*this, table, numbering);
+    // A table numbered nowhere stays so until the rows are read again.
+    numbering.Known = !field;
     if (!field) return;
     numbering.Max = ScanMaximum(table, *field);
     numbering.Known = true;
