@@ -344,8 +344,8 @@ void HookGrid(TMasGrid& grid, TSubtableState& state, TMasOb& array, TMesto& plac
     grid.AfterDelete = [g](TDataSet& ds) {
         if (g) SubtableGrid::GridAfterDelete(*g, ds);
     };
-    if (SubtableGrid::Steps().DoCallLookup) grid.OnCallLookup = SubtableGrid::Steps().DoCallLookup;
-    if (SubtableGrid::Steps().DoFieldChange) grid.OnFieldChange = SubtableGrid::Steps().DoFieldChange;
+    if (SubtableGridSteps().DoCallLookup) grid.OnCallLookup = SubtableGridSteps().DoCallLookup;
+    if (SubtableGridSteps().DoFieldChange) grid.OnFieldChange = SubtableGridSteps().DoFieldChange;
     grid.SetAfterEditCell([](TTfCtl& sender) { SubtableGrid::GridAfterEditCell(sender); });
     if (!grid.TfInfo().ScrForm.trimmed().isEmpty())
         grid.SetOnCallScrForm([](TTfCtl& sender) { SubtableGrid::OpenRowScreenForm(sender); });
@@ -549,13 +549,13 @@ void TTempTableValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* pla
     if (info->Value.AsBool()) WriteBack(*place, *array);
 }
 
-namespace SubtableGrid {
-
-TSteps& Steps()
+TSubtableGridSteps& SubtableGridSteps()
 {
-    static TSteps steps;
+    static TSubtableGridSteps steps;
     return steps;
 }
+
+namespace SubtableGrid {
 
 void RefuseChange(TDataSet&) { throw EAbort(); }
 

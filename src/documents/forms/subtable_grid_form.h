@@ -24,14 +24,14 @@ struct TValidInfo;
 
 void TTempTableValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 
-namespace SubtableGrid {
-
 // The register's handlers of a column's look-up and change, which an editable sub-table grid
 // takes when they are set (the register's columns set them).
-struct TSteps {
+struct TSubtableGridSteps {
     std::function<void(TField&)> DoCallLookup, DoFieldChange;
 };
-TSteps& Steps();
+TSubtableGridSteps& SubtableGridSteps();
+
+namespace SubtableGrid {
 
 // Read-only grids: adding, posting and deleting end silently.
 void RefuseChange(TDataSet& table);
