@@ -27,6 +27,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -384,6 +386,38 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
         if (!c.withType) array.AddMesto(MakePlace("DOC", "TYP_D", TMValue(3.0), "TYP_D"));
     }
     GetSaveTable().TableKinds.removeAll(QStringLiteral("ADV2=AVOT_M"));
+}
+
+// A lines grid opened on show whose page is hidden reads its rows when the page first shows.
+TEST_P(SubtableGridForm, AGridOnAHiddenPageIsFilledWhenThePageShows)
+{
+    TFWElement pages = El("TWizCtlPages", "pg", 4, 4, 520, 200, {});
+    pages.Parents.Add({"ts1", Q(u"Документ")});
+    pages.Parents.Add({"ts2", Q(u"Строки")});
+    TFWElement edit = El("TWizCtlEdit", "eNom", 10, 10, 100, 22, {Text(26, "DOC@NOM_D"), Int(6, 0)});
+    edit.ParentIndex = 0;
+    pages.Children.push_back(std::move(edit));
+    TFWElement lines = El("TWizCtlGrid", "gLines", 4, 4, 500, 160,
+                          {Text(43, "AVOT_M_TF"), Text(26, "GRIDS@TEMPTABLE"), P(56, ptLogical, true)});
+    lines.ParentIndex = 1;
+    pages.Children.push_back(std::move(lines));
+    std::vector<TFWElement> top;
+    top.push_back(std::move(pages));
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(MakeForm(Q(u"Авансовый отчёт"), 530, 210, std::move(top)))));
+    Run(interp, [&](TInterpForm& f) {
+        auto* grid = Find<TMasGrid>(f, "gLines");
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->Active());
+        auto* tabs = Find<QTabWidget>(f, "pg");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->Active());
+        EXPECT_EQ(GridRows(*grid), (QStringList{Q(u"1 Билеты 100"), Q(u"2 Гостиница 250")}));
+        SavePng(f, QStringLiteral("lines_page.png"));
+        f.done(2);
+    });
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SubtableGridForm, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
