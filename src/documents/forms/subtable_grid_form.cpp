@@ -21,7 +21,7 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/save_table.h"
-#include "tableforms/forms/inplace_edit.h"
+#include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
@@ -33,7 +33,6 @@
 #include "tables/xtable.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QPointer>
 
 #include <memory>
@@ -612,10 +611,8 @@ void GridAfterEditCell(TTfCtl& grid)
     if (!desc || desc->Alias.compare(QStringLiteral("TAB_N"), Qt::CaseInsensitive) != 0 ||
         desc->LookupForm.compare(QStringLiteral("KADRY"), Qt::CaseInsensitive) != 0)
         return;
-    QLineEdit* editor = inner.InplaceEditor();
-    if (!editor) return;
-    const QString text = editor->text().trimmed();
-    if (!text.isEmpty() && text.size() < field->Size()) editor->setText(text.rightJustified(field->Size(), u'0'));
+    const QString text = inner.EditText().trimmed();
+    if (!text.isEmpty() && text.size() < field->Size()) TXInplaceEditSetText(inner, text.rightJustified(field->Size(), u'0'));
 }
 
 void OpenRowScreenForm(TTfCtl& grid)

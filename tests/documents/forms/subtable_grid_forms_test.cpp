@@ -105,6 +105,7 @@ protected:
         AddField(lines, "N_PP", 1, 3);
         AddField(lines, "WHAT", 1, 20, 0, Q(u"Расход"));
         AddField(lines, "SUM_D", 0, 12, 2, Q(u"Сумма"));
+        AddField(lines, "TAB_N", 1, 5, 0, Q(u"Таб. номер"))->LookupForm = QStringLiteral("KADRY");
         TTblIndex* lpk = lines.Indexes.Add();
         lpk->Name = "AVOT_M_PK";
         lpk->Key = "ID";
@@ -117,11 +118,11 @@ protected:
         info.TfAlias = QStringLiteral("AVOT_M_TF");
         info.TblAlias = QStringLiteral("AVOT_M");
         info.Title = Q(u"Строки отчёта");
-        for (const char* field : {"ID_D", "TIP_D", "NAME_D", "N_PP", "WHAT", "SUM_D"}) {
+        for (const char* field : {"ID_D", "TIP_D", "NAME_D", "N_PP", "WHAT", "SUM_D", "TAB_N"}) {
             TTfColumn& column = *info.Columns.Add();
             column.FieldAlias = QLatin1String(field);
             const QString name = QLatin1String(field);
-            column.ColTitle = name == u"N_PP" ? Q(u"№") : name == u"WHAT" ? Q(u"Расход") : name == u"SUM_D" ? Q(u"Сумма") : name;
+            column.ColTitle = name == u"N_PP" ? Q(u"№") : name == u"WHAT" ? Q(u"Расход") : name == u"SUM_D" ? Q(u"Сумма") : name == u"TAB_N" ? Q(u"Таб. №") : name;
         }
         GetTfMan()->SaveInfo(info, true);
 
@@ -262,7 +263,11 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
         QTest::keyClicks(&cells, "Taxi");
         QTest::keyClick(&cells, Qt::Key_Tab);
         QTest::keyClicks(&cells, "70");
+        QTest::keyClick(&cells, Qt::Key_Tab);
+        // A personnel number is zero-filled to its size.
+        QTest::keyClicks(&cells, "42");
         QTest::keyClick(&cells, Qt::Key_Return);
+        EXPECT_EQ(grid->Table().FieldByName("TAB_N").AsString(), QStringLiteral("00042"));
         QTest::keyClick(&cells, Qt::Key_Up);
         QApplication::processEvents();
         EXPECT_EQ(grid->Table().State(), dsBrowse);
