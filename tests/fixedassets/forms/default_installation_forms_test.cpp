@@ -9,6 +9,7 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
+#include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -5930,6 +5931,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_new.h", "TNewDocSeams", [] { return seams::StepsSet<1>(NewDocSeams()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
+        {"src/documents/forms/subtable_grid_form.h", "TSubtableGridSteps", [] { return seams::StepsSet<2>(SubtableGridSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -5979,6 +5981,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TBookDeleteHandlers.DeleteBookById"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
         {QStringLiteral("TReeHandlerSteps.CallLookup"), "the look-ups and field changes of register columns: later work"},
+        {QStringLiteral("TSubtableGridSteps.DoCallLookup"),
+         "the look-ups and field changes of register columns: later work; a sub-table grid does without them"},
+        {QStringLiteral("TSubtableGridSteps.DoFieldChange"),
+         "the look-ups and field changes of register columns: later work; a sub-table grid does without them"},
         {QStringLiteral("TReeHandlerSteps.CallScrForm"), "the opening of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.PlusRecord"), "the opening of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
