@@ -9,10 +9,14 @@
 #include "platform/os/export_table.h"
 #include "screenforms/field_actions.h"
 #include "tableforms/mas_ob.h"
+#include "screenforms/save_table.h"
+#include "tableforms/forms/sel_entry_forms.h"
+#include "tableforms/tf_man.h"
 #include "tables/forms/sel_field_form.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +57,10 @@ constexpr char16_t NotHere[] = u"Эта операция здесь не пре�
 constexpr char16_t TooLongHead[] = u"Размер поля с псевдонимом ";
 constexpr char16_t TooLongTail[] = u" недостаточен\nдля записи настроек по всем подчиненным таблицам";
 constexpr char16_t Unknown[] = u"=???";
+constexpr char16_t FormatFirst[] = u"Сначала укажите формат товарного раздела!";
+constexpr char16_t ChooseForm[] = u"Выбор подчиненной табличной формы";
+constexpr char16_t NoFormAlias[] = u" <нет>";
+constexpr char16_t NoFormTitle[] = u"Табличная форма не указана";
 }  // namespace Txt
 
 QString T(const char16_t* s) { return QString::fromUtf16(s); }
@@ -420,7 +428,89 @@ void TReetablesValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TM
     }
 }
 
+void TTformsValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* array)
+{
+    if (info) info->Apply = false;
+    TMesto* format = array ? array->FindMesto(QStringLiteral("_FIELDS@FORMAT")) : nullptr;
+    TMesto* tforms = array ? array->FindMesto(QStringLiteral("_FIELDS@TFORMS")) : nullptr;
+    if (!format || !tforms) {
+        GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), T(Txt::NotHere), mbOK, mrOk);
+        return;
+    }
+    const QString formatAlias = format->Value.AsString().trimmed();
+    if (formatAlias.isEmpty()) {
+        GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(Txt::FormatFirst), mbOK, mrOk);
+        return;
+    }
+    try {
+        const QString previous = tforms->Value.AsString().trimmed();
+        // The chooser's own first row stands for "no form".
+        TTfItem none;
+        none.TfAlias = T(Txt::NoFormAlias);
+        none.Title = T(Txt::NoFormTitle);
+        TSelTfForm chooser(QApplication::activeWindow());
+        chooser.setWindowTitle(T(Txt::ChooseForm));
+        chooser.AddItem(&none);
+        TTfItem* preselect = nullptr;
+        TTfCollect& forms = GetTfMan()->GetList();
+        for (int i = 0; i < forms.Count(); ++i) {
+            TTfItem* item = forms.GetItem(i);
+            if (item->TblAlias.trimmed().compare(formatAlias, Qt::CaseInsensitive) != 0 &&
+                !GetSaveTable().IsTableKind(formatAlias.toUpper(), item->TblAlias.trimmed()))
+                continue;
+            chooser.AddItem(item);
+            if (!preselect && item->TfAlias.trimmed().compare(previous, Qt::CaseInsensitive) == 0) preselect = item;
+        }
+        chooser.SetSelectedItem(preselect ? preselect : &none);
+        if (chooser.exec() != QDialog::Accepted || !chooser.SelectedItem()) return;
+        const QString chosen = chooser.SelectedItem() == &none ? QString() : chooser.SelectedItem()->TfAlias.trimmed();
+        const bool changed = chosen.compare(previous, Qt::CaseInsensitive) != 0;
+        if (changed) {
+            if (info) info->Apply = true;
+            tforms->SetValue(TMValue(chosen));
+        }
+        TMesto* reetables = array->FindMesto(QStringLiteral("_FIELDS@REETABLES"));
+        if (!reetables) return;
+        TReeTables tables;
+        tables.Parse(reetables->Value.AsString());
+        bool edited = false;
+        if (changed)
+            for (const TTfTableLink& link : TfTableLinks()) {
+                if (previous.isEmpty() || link.FormAlias.compare(previous, Qt::CaseInsensitive) != 0) continue;
+                if (const int index = tables.IndexOfName(link.TableAlias); index >= 0) {
+                    tables.Delete(index);
+                    edited = true;
+                }
+            }
+        for (const TTfTableLink& link : TfTableLinks()) {
+            if (chosen.isEmpty() || link.FormAlias.compare(chosen, Qt::CaseInsensitive) != 0) continue;
+            if (tables.IndexOfName(link.TableAlias) >= 0) continue;
+            TTblInfo described;
+            GetTblMan()->ReadTblInfo(link.TableAlias, described);
+            tables.Add(described.Alias + u'=' + described.Caption,
+                       std::make_unique<TReeTable>(described.FieldNameByAlias(link.IdsAlias),
+                                                   described.FieldNameByAlias(link.TipAlias), link.Flags));
+            edited = true;
+        }
+        if (!edited) return;
+        const QString text = tables.ToText();
+        if (auto* table = dynamic_cast<TXTable*>(array->GetDataSet()); table && !reetables->FieldName.isEmpty()) {
+            const TTblField* field = table->TblInfo().FindFieldByName(reetables->FieldName);
+            if (field && field->Length > 0 && field->Length < text.size()) {
+                GetPrompts().Message(TMsgKind::Information, ApplicationTitle(),
+                                     T(Txt::TooLongHead) + field->Alias + T(Txt::TooLongTail), mbOK, mrOk);
+                return;
+            }
+        }
+        reetables->SetValue(TMValue(text));
+        if (info) info->Apply = true;
+    } catch (const Exception& e) {
+        ShowAppException(e);
+    }
+}
+
 void InstallDocSubtablesActions()
 {
     RegisterExport(QStringLiteral("TReetablesValidaction"), reinterpret_cast<TExportProc>(&TReetablesValidaction));
+    RegisterExport(QStringLiteral("TTformsValidaction"), reinterpret_cast<TExportProc>(&TTformsValidaction));
 }

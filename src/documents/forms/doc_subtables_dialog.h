@@ -63,5 +63,8 @@ private:
 
 // The field action of the place _FIELDS@REETABLES: the dialog on the setting's text.
 void TReetablesValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
-// Start-up: the field action under its name.
+// The field action of the place _FIELDS@TFORMS: the goods section's table form chosen among
+// the forms over the FORMAT table, REETABLES kept in step with the tables the form needs.
+void TTformsValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+// Start-up: the field actions under their names.
 void InstallDocSubtablesActions();

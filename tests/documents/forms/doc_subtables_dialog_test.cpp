@@ -5,6 +5,12 @@
 #include "accounting/doc_types_fixture.h"
 
 #include "documents/forms/doc_subtables_dialog.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/places_fixture.h"
+#include "common/valid_info.h"
+#include "tableforms/forms/sel_entry_forms.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/tf_man.h"
 #include "tables/forms/sel_field_form.h"
 #include "tables/tbl_man.h"
 
@@ -28,7 +34,7 @@ protected:
     void SetUp() override
     {
         DocTypesTest::SetUp();
-        for (const char* alias : {"SUB1", "SUB2", "REGT"}) {
+        for (const char* alias : {"SUB1", "SUB2", "REGT", "N_T_RSP", "N_W_LST"}) {
             TTblInfo info;
             info.Alias = QLatin1String(alias);
             info.PhysicalName = QLatin1String(alias);
@@ -165,6 +171,72 @@ TEST_P(DocSubtablesDialog, F7ChoosesTheTableAndItsFieldsThroughTheirChecks)
     QTest::mouseClick(form.gbOk, Qt::LeftButton);
     EXPECT_EQ(form.SettingsText, QStringLiteral("SUB2=ID_D,TIP_D,2"));
     SetTblChooser(previous);
+}
+
+// The goods section's table form is chosen among the forms over the FORMAT table (and " <нет>"),
+// and REETABLES follows: the tables of the form given up go, those of the chosen one come with
+// their fields and flags; choosing the same form again only adds what is missing.
+TEST_P(DocSubtablesDialog, TheGoodsSectionsFormBringsAndTakesItsSubordinateTables)
+{
+    // The list of table forms held in memory only, for this test.
+    GetTfMan()->ListLoaded = true;
+    GetTfMan()->GetList().Clear();
+    struct TListBack {
+        ~TListBack()
+        {
+            GetTfMan()->GetList().Clear();
+            GetTfMan()->ListLoaded = false;
+        }
+    } listBack;
+    for (auto [form, table] : {std::pair{"N_RB_LST", "GOODS"}, {"N_RT_LST", "GOODS"}, {"OTHER_LST", "SUB1"}}) {
+        TTfItem* item = GetTfMan()->GetList().Add();
+        item->TfAlias = QLatin1String(form);
+        item->TblAlias = QLatin1String(table);
+        item->Title = QStringLiteral("Форма ") + QLatin1String(form);
+    }
+    TMasOb array;
+    array.AddMesto(MakePlace(QStringLiteral("_FIELDS"), QStringLiteral("FORMAT"), TMValue(QStringLiteral("GOODS"))));
+    array.AddMesto(MakePlace(QStringLiteral("_FIELDS"), QStringLiteral("TFORMS"), TMValue(QStringLiteral("N_RB_LST"))));
+    array.AddMesto(MakePlace(QStringLiteral("_FIELDS"), QStringLiteral("REETABLES"),
+                             TMValue(QStringLiteral("SUB1=ID_D,TIP_D,2;N_T_RSP=ID_D,TIP_D,3;N_W_LST=ID_D,TIP_D,3"))));
+    const auto choose = [&](const QString& alias, QStringList* rows = nullptr) {
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<TSelTfForm*>(QApplication::activeModalWidget());
+            if (!chooser) return;
+            poll.stop();
+            for (int i = 0; i < chooser->ListBox->count(); ++i) {
+                if (rows) *rows << chooser->RowTexts(i).join(u'|');
+                if (chooser->RowTexts(i).value(0) == alias) chooser->ListBox->setCurrentRow(i);
+            }
+            if (rows) chooser->grab().save(Png(QStringLiteral("doc_subtables_tforms.png")));
+            QTest::mouseClick(chooser->OkBtn, Qt::LeftButton);
+        });
+        poll.start();
+        TValidInfo info;
+        TTformsValidaction(TFieldActionEnv{}, &info, array.FindMesto(QStringLiteral("_FIELDS@TFORMS")), &array);
+        return info.Apply;
+    };
+    const auto value = [&](const char* name) { return array.FindMesto(QLatin1String(name))->Value.AsString(); };
+
+    QStringList rows;
+    EXPECT_TRUE(choose(QStringLiteral(" <нет>"), &rows));
+    EXPECT_EQ(rows, (QStringList{" <нет>|Табличная форма не указана", "N_RB_LST|Форма N_RB_LST", "N_RT_LST|Форма N_RT_LST"}));
+    EXPECT_EQ(value("_FIELDS@TFORMS"), QString());
+    EXPECT_EQ(value("_FIELDS@REETABLES"), QStringLiteral("SUB1=ID_D,TIP_D,2"));
+
+    EXPECT_TRUE(choose(QStringLiteral("N_RT_LST")));
+    EXPECT_EQ(value("_FIELDS@TFORMS"), QStringLiteral("N_RT_LST"));
+    EXPECT_EQ(value("_FIELDS@REETABLES"), QStringLiteral("SUB1=ID_D,TIP_D,2;N_T_RSP=ID_D,TIP_D,3;N_W_LST=ID_D,TIP_D,3"));
+
+    // The same form again with nothing missing: nothing stored.
+    EXPECT_FALSE(choose(QStringLiteral("N_RT_LST")));
+    // Without a goods-section format there is nothing to choose from.
+    array.FindMesto(QStringLiteral("_FIELDS@FORMAT"))->Value = TMValue(QString());
+    prompts.Answer(mrOk, QStringLiteral("Сначала укажите формат товарного раздела!"));
+    EXPECT_FALSE(choose(QStringLiteral("N_RB_LST")));
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocSubtablesDialog, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
