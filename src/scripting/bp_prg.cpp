@@ -115,6 +115,13 @@ const T_StrHashTable<bool>* TBPScanned::MadeFirstNames() const
 {
     if (namesLooked_) return madeFirst_.get();
     namesLooked_ = true;
+    const T_StrHashTable<bool>* answer = LookAtNames();
+    if (!answer) nameTokens_.clear();
+    return answer;
+}
+
+const T_StrHashTable<bool>* TBPScanned::LookAtNames() const
+{
     // Blocks: IF and SELECT pair with END wherever they stand (END IF and END SELECT
     // included), loops by the first token of their lines.
     int depth = 0;
@@ -162,6 +169,7 @@ const T_StrHashTable<bool>* TBPScanned::MadeFirstNames() const
             break;
         case lcName:
         case lcVariable: {
+            nameTokens_.push_back(std::uint32_t(i));
             const QString text = t.Value.AsString();
             const qsizetype dot = text.indexOf(u'.');
             const QString name = dot >= 0 ? text.left(dot) : text;
@@ -382,16 +390,13 @@ void BPPrg::KeepForNext()
     Vars.ForEach([](const QString&, const T_HRef<TVariable>& v) {
         if (v) v->Value = xVar();
     });
-    // Every other token is put back as scanned: what a run found for it is looked up again.
+    // Every other name is put back as scanned: what a run found for it is looked up again.
     if (Source) keptSource_ = Source.get();
     const LexList& scanned = keptSource_->Tokens;
-    for (std::size_t i = 0; i < Lexems.Count() && i < scanned.Count(); ++i) {
+    for (const std::uint32_t i : keptSource_->NameTokens()) {
+        if (i >= Lexems.Count() || i >= scanned.Count()) break;
         LexElem& c = *Lexems[i];
-        if (c.Variable) continue;
-        const LexElem& o = *scanned[i];
-        c.Code = o.Code;
-        if (c.Function != o.Function) c.Function = o.Function;
-        if (c.Class != o.Class) c.Class = o.Class;
+        if (!c.Variable) c.Code = scanned[i]->Code;
     }
     // The scanned text holds the kept program: the program no longer holds it.
     Source.reset();

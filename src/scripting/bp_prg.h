@@ -132,13 +132,18 @@ struct TBPScanned {
     // tokens do not show (formulas in brackets, Exist, Use, a text with %name% in it) or its
     // blocks do not pair up: no run of it is kept.
     const T_StrHashTable<bool>* MadeFirstNames() const;
+    // Where the names stand among the tokens (the only tokens a run rewrites), once
+    // MadeFirstNames has looked.
+    const std::vector<std::uint32_t>& NameTokens() const { return nameTokens_; }
 
 private:
+    const T_StrHashTable<bool>* LookAtNames() const;
     static constexpr std::size_t kSpareCopies = 2;
     mutable std::vector<std::unique_ptr<LexList>> spare_;
     mutable std::unique_ptr<BPPrg> kept_;
     mutable bool namesLooked_ = false;
     mutable std::unique_ptr<T_StrHashTable<bool>> madeFirst_;
+    mutable std::vector<std::uint32_t> nameTokens_;
 };
 
 class BPPrg : public TClsObject {
