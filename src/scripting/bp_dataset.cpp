@@ -508,7 +508,11 @@ void BP_DataSet::AttachStorage()
         std::weak_ptr<TClsObject> weak = storage;
         ds->AfterClose = [weak](TDataSet& dataSet) { BP_Storage::OnDataSetClose(dataSet, weak); };
     }
-    SetVar(this, QStringLiteral("@Temp"), xVar(storage));
+    // Taken again, the object's members stay as they were: only the value changes.
+    if (T_HRef<TVariable>* v = Vars.Find(u"@Temp"); v && *v)
+        (*v)->Value = xVar(storage);
+    else
+        SetVar(this, QStringLiteral("@Temp"), xVar(storage));
 }
 
 // The data set of a procedure.

@@ -94,6 +94,9 @@ struct TBPName {
 // as they were (the generations of their tables).
 struct TBPKeptMember {
     quint8 Code = 0;  // the token's code when found
+    // Found from the name as scanned: what a token put back as scanned finds again while the
+    // tables stay as they were (the token then takes the code it took then).
+    bool FromName = false;
     std::uint64_t VarsGeneration = 0;
     TVariable* Variable = nullptr;
     TClsObject* Object = nullptr;  // null: nothing kept
@@ -377,7 +380,7 @@ private:
     quint8 NextLineStart(bool endNotFoundMidLine);
     void SkipLines(quint8 openCode, quint8 closeCode, bool endNotFound);
     void ResolveDotted(LexElem& token, const QString& name, qsizetype dot, TBPName& found);
-    bool KeptMember(const LexElem& token, TBPName& found);
+    bool KeptMember(LexElem& token, TBPName& found);
 
     // After a run: whether the program can be kept for its text's next call, and keeping it.
     bool CanBeKept();

@@ -10,6 +10,9 @@
 #include "platform/db/query.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "config/cfg_base_open.h"
+#include "scripting/bp_info.h"
+#include "scripting/bp_man.h"
 #include "scripting/bp_sql.h"
 #include "tableforms/tf_files.h"
 #include "tables/xtable.h"
@@ -351,6 +354,59 @@ TEST_P(BPSqlTest, AQueryObjectTakenAgainAnswersAsANewOne)
     EXPECT_EQ(afterGood, afterFailed);
     listed->SQL = u"SELECT NAIM FROM CARDS WHERE ID = :ID"_qs;
     EXPECT_EQ(Run(u"q = SQL(\"BY_ID\", 3)\nReturn q.NAIM"_qs).result, u"Авто"_qs);
+}
+
+// A called procedure kept from its last call finds the members of its query's object again
+// only while they stand as they did: the description changed between the calls, each call
+// answers as on a program of its own.
+TEST_P(BPSqlTest, AKeptProcedureReadsItsQueryAsItNowReads)
+{
+    const QString oldName = BPMan().StoreName;
+    BPMan().StoreName = dir.File(u"bp.dat"_qs);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(BPMan().StoreName));
+        store.SetSign(2, u"BP"_qs);
+        store.Close();
+        TCfgBaseOpen open(BPMan().Store(), BPMan().StoreName, true, u"BP"_qs);
+        ASSERT_TRUE(open.Opened());
+        TBPInfo info;
+        info.Name = u"Поле"_qs;
+        info.Text = u"id = @Arg[1]\nc = SQL(\"BY_ID\", id)\nn = c.NAIM\nReturn \"\" + n + \"|\" + c.EOF"_qs;
+        info.Save(BPMan().Store());
+    }
+    BPMan().Reload();
+    TQueryInfo* listed = QueryMan().FindQuery(u"BY_ID"_qs);
+    ASSERT_NE(listed, nullptr);
+    const auto call = [&](int id) {
+        const BPOutcome out = Run(u"Return Call(\"Поле\", "_qs + QString::number(id) + u")"_qs);
+        return out.error.isEmpty() ? out.result : out.error;
+    };
+    const struct {
+        const char16_t* sql;
+        int id;
+        const char16_t* starts;  // how the answer starts
+    } calls[] = {
+        {nullptr, 1, u"Станок|"},
+        {nullptr, 2, u"Здание|"},
+        {u"SELECT SUMMA AS NAIM FROM CARDS WHERE ID = :ID", 2, u"2000|"},
+        {u"SELECT KOD, NAIM FROM CARDS WHERE ID = :ID", 3, u"Авто|"},
+        {u"SELECT KOD FROM CARDS WHERE ID = :ID", 3, u"Ошибка в строке 1:"},
+        {u"SELECT NAIM FROM CARDS WHERE ID = :ID", 1, u"Станок|"},
+        {nullptr, 3, u"Авто|"},
+    };
+    for (const auto& c : calls) {
+        if (c.sql) listed->SQL = QString::fromUtf16(c.sql);
+        const QString kept = call(c.id);
+        BPMan().DropScanned();
+        const QString fresh = call(c.id);
+        EXPECT_EQ(kept, fresh) << c.id;
+        EXPECT_TRUE(kept.startsWith(QString::fromUtf16(c.starts))) << kept.toStdString();
+        // The next call runs kept again.
+        EXPECT_EQ(call(c.id), kept);
+    }
+    BPMan().StoreName = oldName;
+    BPMan().List.clear();
 }
 
 TEST_P(BPSqlTest, XFileActsOnTheRecordOfTheKeyWithTheValueBound)
