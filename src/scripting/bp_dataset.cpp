@@ -403,20 +403,25 @@ BP_DataSet::~BP_DataSet()
     }
 }
 
+void BP_DataSet::OpenDataSet()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || ds->Active()) return;
+    try {
+        ds->SetFiltered(true);
+        ds->Open();
+    } catch (const Exception& e) {
+        throw Exception(DataSetMessage(DataSetMsg::CannotOpenWith) + e.Message());
+    } catch (...) {
+        RaiseGeneral(DataSetMsg::CannotOpen);
+    }
+}
+
 void BP_DataSet::Attach()
 {
     TDataSet* ds = DataSet();
     if (!ds) return;
-    if (!ds->Active()) {
-        try {
-            ds->SetFiltered(true);
-            ds->Open();
-        } catch (const Exception& e) {
-            throw Exception(DataSetMessage(DataSetMsg::CannotOpenWith) + e.Message());
-        } catch (...) {
-            RaiseGeneral(DataSetMsg::CannotOpen);
-        }
-    }
+    OpenDataSet();
     const TFields& fields = ds->Fields();
     Link->Slots.clear();
     Link->Slots.reserve(std::size_t(fields.Count()));
@@ -425,18 +430,68 @@ void BP_DataSet::Attach()
     Props.Reserve(Props.Count() + std::size_t(fields.Count()) + 3);
     Vars.Reserve(Vars.Count() + std::size_t(fields.Count()) + 1);
     const T_HRef<TProperty> found = std::make_shared<BP_DataSetFound>(Link);
+    fieldObjects_.clear();
+    fieldObjects_.reserve(std::size_t(fields.Count()));
     for (int i = 0; i < fields.Count(); ++i) {
         TField& f = fields[i];
         Link->Slots.push_back({f.FieldName(), i, &f});
         Props.Set(f.FieldName(), std::make_shared<BP_FieldProp>(Link, i));
-        SetVar(this, f.FieldName(), xVar(T_HRef<TClsObject>(std::make_shared<BP_FieldCls>(Link, i, found))));
+        const T_HRef<TClsObject> field = std::make_shared<BP_FieldCls>(Link, i, found);
+        fieldObjects_.push_back(field);
+        SetVar(this, f.FieldName(), xVar(field));
     }
-    AddProperty(this, QStringLiteral("Fields"), new BP_FieldsProp(Link));
+    fieldsProp_ = new BP_FieldsProp(Link);
+    AddProperty(this, QStringLiteral("Fields"), fieldsProp_);
     if (dynamic_cast<TXTable*>(ds)) {
         AddProperty(this, QStringLiteral("TableName"), new BP_DataSetTableName);
         AddProperty(this, QStringLiteral("DataBase"), new BP_DataSetDataBase);
     }
+    AttachStorage();
+    MarkAttached();
+}
 
+bool BP_DataSet::Reattach()
+{
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active()) return false;
+    const TFields& fields = ds->Fields();
+    std::vector<TDataSetLink::TSlot>& members = Link->Slots;
+    if (std::size_t(fields.Count()) != members.size()) return false;
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields[i].FieldName() != members[std::size_t(i)].Name) return false;
+    for (int i = 0; i < fields.Count(); ++i) {
+        members[std::size_t(i)].Index = i;
+        members[std::size_t(i)].Field = &fields[i];
+    }
+    Link->Found = false;
+    AttachStorage();
+    MarkAttached();
+    return true;
+}
+
+void BP_DataSet::MarkAttached()
+{
+    attachedVars_ = Vars.Generation();
+    attachedProps_ = Props.Generation();
+}
+
+bool BP_DataSet::AsAttached() const
+{
+    if (Vars.Generation() != attachedVars_ || Props.Generation() != attachedProps_ || !Methods.IsEmpty()) return false;
+    if (!fieldsProp_ || fieldsProp_->Made()) return false;
+    for (const std::weak_ptr<TClsObject>& weak : fieldObjects_) {
+        const T_HRef<TClsObject> field = weak.lock();
+        // The one holder besides the lock above: the member variable.
+        if (!field || field.use_count() != 2 || !field->Vars.IsEmpty() || !field->Methods.IsEmpty() ||
+            field->Props.Count() != 1)
+            return false;
+    }
+    return true;
+}
+
+void BP_DataSet::AttachStorage()
+{
+    TDataSet* ds = DataSet();
     T_HRef<TClsObject> storage = FindDataSetStorage(ds);
     if (!storage) {
         auto* made = new BP_Storage;
@@ -453,7 +508,11 @@ void BP_DataSet::Attach()
         std::weak_ptr<TClsObject> weak = storage;
         ds->AfterClose = [weak](TDataSet& dataSet) { BP_Storage::OnDataSetClose(dataSet, weak); };
     }
-    SetVar(this, QStringLiteral("@Temp"), xVar(storage));
+    // Taken again, the object's members stay as they were: only the value changes.
+    if (T_HRef<TVariable>* v = Vars.Find(u"@Temp"); v && *v)
+        (*v)->Value = xVar(storage);
+    else
+        SetVar(this, QStringLiteral("@Temp"), xVar(storage));
 }
 
 // The data set of a procedure.

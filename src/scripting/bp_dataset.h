@@ -56,8 +56,26 @@ public:
     // Opens the data set when it is closed (filtering switched on first) and adds the field
     // members, "Fields", "TableName" and "DataBase" (described tables only) and "@Temp".
     void Attach();
+    // Opens the closed data set as Attach does, with its errors.
+    void OpenDataSet();
+    // The object's members taken again for its data set opened anew: true when the data set
+    // has the fields attached before (by name, in their order), which the members then stand
+    // for, the answer of the last search forgotten and "@Temp" that of the newly opened data
+    // set; false, and the members left as they were, when its fields differ.
+    bool Reattach();
+    // Nothing was set, added or removed on the object or on its field objects since it was
+    // attached, no field object is held anywhere else and "Fields" was never read: a new
+    // object over the same data set would be the same.
+    bool AsAttached() const;
 
     std::shared_ptr<TDataSetLink> Link = std::make_shared<TDataSetLink>();
+
+private:
+    void AttachStorage();
+    void MarkAttached();
+    std::uint64_t attachedVars_ = 0, attachedProps_ = 0;
+    std::vector<std::weak_ptr<TClsObject>> fieldObjects_;
+    class BP_FieldsProp* fieldsProp_ = nullptr;
 };
 
 // The data set a procedure runs over: bound, attached, its controls disabled while the
@@ -100,6 +118,8 @@ class BP_FieldsProp : public TProperty {
 public:
     explicit BP_FieldsProp(std::shared_ptr<TDataSetLink> link);
     void Get(TClsObject* object, xVar& value) override;
+    // The "Fields" object was made.
+    bool Made() const { return bool(fields_); }
 
 private:
     std::shared_ptr<TDataSetLink> link_;

@@ -919,11 +919,12 @@ void BPPrg::ResolveName(TBPName& found)
     }
 }
 
-bool BPPrg::KeptMember(const LexElem& t, TBPName& found)
+bool BPPrg::KeptMember(LexElem& t, TBPName& found)
 {
     if (InBracket || std::size_t(CurLex) >= KeptMembers.size()) return false;
     const TBPKeptMember& kept = KeptMembers[std::size_t(CurLex)];
-    if (!kept.Object || kept.Code != t.Code || kept.VarsGeneration != Vars.Generation()) return false;
+    if (!kept.Object || kept.VarsGeneration != Vars.Generation()) return false;
+    if (kept.Code != t.Code && !(kept.FromName && t.Code == lcName)) return false;
     TClsObject* object = kept.Variable->Value.ObjectPtr();
     if (object != kept.Object || object->Methods.Generation() != kept.MethodsGeneration ||
         object->Props.Generation() != kept.PropsGeneration || object->Vars.Generation() != kept.ObjectVarsGeneration)
@@ -933,7 +934,7 @@ bool BPPrg::KeptMember(const LexElem& t, TBPName& found)
     found.Function = kept.Function;
     found.Property = kept.Property;
     found.Variable = kept.Member;
-    CurCode = t.Code;
+    t.Code = CurCode = kept.Code;
     return true;
 }
 
@@ -957,6 +958,7 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
     }
     if (t.Code != lcName && t.Code != lcFunction && t.Code != lcVariable && t.Code != lcProperty)
         throw FuncSyntaxError(-1);
+    const bool fromName = t.Code == lcName;
 
     // The object the first part names.
     T_HRef<TClsObject> used = UsedObject.lock();
@@ -1009,6 +1011,7 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
         if (KeptMembers.size() != Lexems.Count()) KeptMembers.assign(Lexems.Count(), TBPKeptMember{});
         TBPKeptMember& kept = KeptMembers[std::size_t(CurLex)];
         kept.Code = t.Code;
+        kept.FromName = fromName;
         kept.VarsGeneration = Vars.Generation();
         kept.Variable = holder;
         kept.Object = owner;

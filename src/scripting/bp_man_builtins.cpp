@@ -85,11 +85,20 @@ QString CallBP(TValueList& args, TClsObject* object)
     BPPrg* caller = ProgramOf(object);
     // The text is scanned at its first call and its tokens are reused after.
     const std::shared_ptr<const TBPScanned> scanned = man.Scanned(alias, *info);
-    BPPrg program(scanned, nullptr, caller ? caller->MasOb : nullptr);
+    TMasOb* places = caller ? caller->MasOb : nullptr;
+    // A call without places takes the program its text's last call left, when it left one.
+    std::unique_ptr<BPPrg> kept = places ? nullptr : scanned->TakeKept();
+    std::unique_ptr<BPPrg> made = kept ? nullptr : std::make_unique<BPPrg>(scanned, nullptr, places);
+    BPPrg& program = kept ? *kept : *made;
+    program.KeepForNextCall = !places;
     xVar arg;
     for (std::size_t i = 1; i < args.Count(); ++i) arg.SetItem(xVar(int(i)), args.Item(i).GetValue());
-    TClsObject::SetVar(&program, QStringLiteral("@Arg"), arg);
-    TClsObject::SetVar(&program, QStringLiteral("@ArgCount"), xVar(int(args.Count())));
+    if (kept) {
+        kept->RunAgain(arg, xVar(int(args.Count())));
+    } else {
+        TClsObject::SetVar(&program, QStringLiteral("@Arg"), arg);
+        TClsObject::SetVar(&program, QStringLiteral("@ArgCount"), xVar(int(args.Count())));
+    }
     try {
         program.Run();
     } catch (EStop&) {
@@ -102,7 +111,9 @@ QString CallBP(TValueList& args, TClsObject* object)
         if (auto* fe = dynamic_cast<FuncError*>(&e)) fe->Line = -1;
         throw;
     }
-    return program.Result;
+    QString result = program.Result;
+    if (program.KeptForNextCall()) scanned->PutKept(kept ? std::move(kept) : std::move(made));
+    return result;
 }
 
 class BP_Call : public TFunction {

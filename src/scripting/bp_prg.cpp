@@ -102,6 +102,98 @@ BPPrg::BPPrg(std::shared_ptr<const TBPScanned> scanned, TDataSet* dataSet, TMasO
 
 TBPScanned::TBPScanned(const QString& text) : Text(text) { LoadLexems(text.split(u'\n'), Tokens, LineStarts); }
 
+TBPScanned::~TBPScanned() = default;
+
+std::unique_ptr<BPPrg> TBPScanned::TakeKept() const { return std::move(kept_); }
+
+void TBPScanned::PutKept(std::unique_ptr<BPPrg> program) const
+{
+    if (!kept_) kept_ = std::move(program);
+}
+
+const T_StrHashTable<bool>* TBPScanned::MadeFirstNames() const
+{
+    if (namesLooked_) return madeFirst_.get();
+    namesLooked_ = true;
+    const T_StrHashTable<bool>* answer = LookAtNames();
+    if (!answer) nameTokens_.clear();
+    return answer;
+}
+
+const T_StrHashTable<bool>* TBPScanned::LookAtNames() const
+{
+    // Blocks: IF and SELECT pair with END wherever they stand (END IF and END SELECT
+    // included), loops by the first token of their lines.
+    int depth = 0;
+    T_StrHashTable<bool> seen;
+    auto made = std::make_unique<T_StrHashTable<bool>>();
+    const std::size_t count = Tokens.Count();
+    std::size_t lineEnd = 0;  // the end of the line of the last name made
+    QString lastMade;
+    for (std::size_t i = 0; i < count; ++i) {
+        const LexElem& t = *Tokens[i];
+        const bool lineStart = i == 0 || Tokens[i - 1]->Code == lcEol;
+        const quint8 before = i > 0 ? Tokens[i - 1]->Code : quint8(lcEol);
+        // Brackets after a name hold its index; an index of numbers and texts alone is taken.
+        if (t.Inner || t.Code == lcBracket) {
+            if (t.Code != lcBracket || (before != lcName && before != lcVariable) || !t.Inner) return nullptr;
+            for (const T_HRef<LexElem>& inner : *t.Inner)
+                if (inner->Code != lcNumber && inner->Code != lcString && inner->Code != lcEol &&
+                    inner->Code != lcEndOfText)
+                    return nullptr;
+            continue;
+        }
+        switch (t.Code) {
+        // Use makes names members of an object.
+        case lcUse:
+        case lcExist: return nullptr;
+        case lcString:
+            if (t.Value.AsString().contains(u'%')) return nullptr;
+            break;
+        case lcIf:
+        case lcSelect:
+            if (before != lcEnd) ++depth;
+            break;
+        case lcEnd:
+            if (--depth < 0) return nullptr;
+            break;
+        case lcWhile:
+        case lcDo:
+        case lcFor:
+            if (lineStart) ++depth;
+            break;
+        case lcWend:
+        case lcLoop:
+        case lcNext:
+            if (lineStart && --depth < 0) return nullptr;
+            break;
+        case lcName:
+        case lcVariable: {
+            nameTokens_.push_back(std::uint32_t(i));
+            const QString text = t.Value.AsString();
+            const qsizetype dot = text.indexOf(u'.');
+            const QString name = dot >= 0 ? text.left(dot) : text;
+            // The value of the assignment naming its target again: not made first.
+            if (i < lineEnd && name.compare(lastMade, Qt::CaseInsensitive) == 0) made->Remove(name);
+            if (seen.Find(name)) break;
+            seen.Set(name, true);
+            if (lineStart && depth == 0 && dot < 0 && i + 1 < count && Tokens[i + 1]->Code == lcEqual) {
+                made->Set(name, true);
+                lastMade = name;
+                lineEnd = i + 1;
+                while (lineEnd < count && Tokens[lineEnd]->Code != lcEol && Tokens[lineEnd]->Code != lcEndOfText)
+                    ++lineEnd;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    if (depth != 0) return nullptr;
+    madeFirst_ = std::move(made);
+    return madeFirst_.get();
+}
+
 void TBPScanned::TakeCopy(LexList& to) const
 {
     if (!spare_.empty()) {
@@ -260,12 +352,75 @@ int BPPrg::Run(const QStringList* lines)
         }
     }
     Props.Clear();
-    Vars.Clear();
+    kept_ = false;
+    if (KeepForNextCall && errorLine == 0 && !held && heldText.isEmpty() && CanBeKept())
+        KeepForNext();
+    else
+        Vars.Clear();
     UsedObject.reset();
     if (!waitWasVisible && IsWaitWindowVisible()) SetWaitMessage(QString(), true, false);
     if (held) std::rethrow_exception(held);
     if (!heldText.isEmpty()) throw Exception(heldText);
     return errorLine;
+}
+
+bool BPPrg::CanBeKept()
+{
+    // A kept program runs on the tokens of its first run's text.
+    const TBPScanned* source = Source ? Source.get() : keptSource_;
+    if (!source || MasOb || Form || !UsedObject.expired() || !Formulas.empty() || !UsedVars->Vars.IsEmpty())
+        return false;
+    const T_StrHashTable<bool>* made = source->MadeFirstNames();
+    if (!made) return false;
+    // The table only grows while the program is kept: names looked at once need no second look.
+    if (Vars.Count() == keptNamesChecked_) return true;
+    bool every = true;
+    Vars.ForEach([&](const QString& name, const T_HRef<TVariable>&) {
+        if (!every || name == u"@Arg" || name == u"@ArgCount" || name == u"UsedVars") return;
+        every = made->Find(name) != nullptr;
+    });
+    if (every) keptNamesChecked_ = Vars.Count();
+    return every;
+}
+
+void BPPrg::KeepForNext()
+{
+    // The values go as they would with the variables; the variables stay, with the tokens
+    // bound to them.
+    Vars.ForEach([](const QString&, const T_HRef<TVariable>& v) {
+        if (v) v->Value = xVar();
+    });
+    // Every other name is put back as scanned: what a run found for it is looked up again.
+    if (Source) keptSource_ = Source.get();
+    const LexList& scanned = keptSource_->Tokens;
+    for (const std::uint32_t i : keptSource_->NameTokens()) {
+        if (i >= Lexems.Count() || i >= scanned.Count()) break;
+        LexElem& c = *Lexems[i];
+        if (!c.Variable) c.Code = scanned[i]->Code;
+    }
+    // The scanned text holds the kept program: the program no longer holds it.
+    Source.reset();
+    kept_ = true;
+}
+
+void BPPrg::RunAgain(const xVar& args, const xVar& argCount)
+{
+    Result = QStringLiteral("0");
+    InBracket = false;
+    CurLex = -1;
+    CurCode = lcEol;
+    AddProperty(this, QStringLiteral("Nothing"), new NothingProp);
+    UsedVars = std::make_shared<BP_M>();
+    UsedVars->Owner = this;
+    const auto set = [this](const char16_t* name, const xVar& value) {
+        if (T_HRef<TVariable>* v = Vars.Find(QStringView(name)); v && *v)
+            (*v)->Value = value;
+        else
+            SetVar(this, QString::fromUtf16(name), value);
+    };
+    set(u"UsedVars", xVar(T_HRef<TClsObject>(UsedVars)));
+    set(u"@Arg", args);
+    set(u"@ArgCount", argCount);
 }
 
 void BPPrg::Execute()

@@ -94,6 +94,9 @@ struct TBPName {
 // as they were (the generations of their tables).
 struct TBPKeptMember {
     quint8 Code = 0;  // the token's code when found
+    // Found from the name as scanned: what a token put back as scanned finds again while the
+    // tables stay as they were (the token then takes the code it took then).
+    bool FromName = false;
     std::uint64_t VarsGeneration = 0;
     TVariable* Variable = nullptr;
     TClsObject* Object = nullptr;  // null: nothing kept
@@ -115,14 +118,35 @@ struct TBPScanned {
     LexList Tokens{128};
     T_Array<int> LineStarts;
 
+    ~TBPScanned();
+
     // The tokens for a run, into the empty list.
     void TakeCopy(LexList& to) const;
     // The run's copy, which the list no longer holds afterwards.
     void GiveBack(LexList& from) const;
 
+    // The program a call of the text left for the next call (see BPPrg::KeepForNextCall),
+    // null when none is kept; taking it leaves none.
+    std::unique_ptr<BPPrg> TakeKept() const;
+    void PutKept(std::unique_ptr<BPPrg> program) const;
+    // The text's names that every run makes as variables before anything can read them: the
+    // first mention of each is the target of an assignment at the start of a line outside
+    // every block, its value naming it no more. Null when the text reads names in ways the
+    // tokens do not show (formulas in brackets, Exist, Use, a text with %name% in it) or its
+    // blocks do not pair up: no run of it is kept.
+    const T_StrHashTable<bool>* MadeFirstNames() const;
+    // Where the names stand among the tokens (the only tokens a run rewrites), once
+    // MadeFirstNames has looked.
+    const std::vector<std::uint32_t>& NameTokens() const { return nameTokens_; }
+
 private:
+    const T_StrHashTable<bool>* LookAtNames() const;
     static constexpr std::size_t kSpareCopies = 2;
     mutable std::vector<std::unique_ptr<LexList>> spare_;
+    mutable std::unique_ptr<BPPrg> kept_;
+    mutable bool namesLooked_ = false;
+    mutable std::unique_ptr<T_StrHashTable<bool>> madeFirst_;
+    mutable std::vector<std::uint32_t> nameTokens_;
 };
 
 class BPPrg : public TClsObject {
@@ -237,6 +261,15 @@ public:
     void CallFunction(TFunction* function, TClsObject* owner, xVar& result);
     void EvalFormula(xVar& result);
 
+    // A program run by Call that may be kept for the next call of its text: after a good run
+    // whose variables are all names the text makes first (TBPScanned::MadeFirstNames), with
+    // no places, form or used object, its variables stay with their values let go, and what
+    // its statements found and kept stays for the next run. KeptForNextCall() tells it after the run.
+    bool KeepForNextCall = false;
+    bool KeptForNextCall() const { return kept_; }
+    // Readies a kept program for its next call with the arguments as "@Arg" and "@ArgCount".
+    void RunAgain(const xVar& args, const xVar& argCount);
+
     bool InBracket = false;
     int BracketPos = 0;
     quint8 CurCode = lcEol;
@@ -347,7 +380,14 @@ private:
     quint8 NextLineStart(bool endNotFoundMidLine);
     void SkipLines(quint8 openCode, quint8 closeCode, bool endNotFound);
     void ResolveDotted(LexElem& token, const QString& name, qsizetype dot, TBPName& found);
-    bool KeptMember(const LexElem& token, TBPName& found);
+    bool KeptMember(LexElem& token, TBPName& found);
+
+    // After a run: whether the program can be kept for its text's next call, and keeping it.
+    bool CanBeKept();
+    void KeepForNext();
+    bool kept_ = false;
+    std::size_t keptNamesChecked_ = 0;
+    const TBPScanned* keptSource_ = nullptr;
 
     bool StopRequested = false;
     bool Ending = false;

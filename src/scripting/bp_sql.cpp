@@ -20,6 +20,8 @@
 #include <iterator>
 #include <list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -346,10 +348,77 @@ public:
     void Execute(TValueList& args, TClsObject* object) override { RunSQL(args, object); }
 };
 
-// The data-set object over its own query: it owns the query once it is made an instance.
-T_HRef<TClsObject> OpenedObject(std::unique_ptr<TQuery> query)
+// The data-set objects of named queries that procedures let go, each closed over its query
+// and taken again by the next SQL() of its description, so that a procedure opening the same
+// query once per call does not make and free the object, its query and a member per field
+// each time. An object is kept only when nothing of it was changed and none of its members is
+// held elsewhere (a new object would be the same); taken again, its query is prepared from
+// the description anew and opened, and it keeps its members only when the fields are the
+// ones it had. The description is only a hint: an object of another text takes its fields
+// from its opening like any new one.
+class TIdleSqlObjects {
+public:
+    ~TIdleSqlObjects() { Gone() = true; }
+    static bool& Gone()
+    {
+        static bool gone = false;
+        return gone;
+    }
+    std::unique_ptr<BP_DataSet> Take(const TQueryInfo* info)
+    {
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (it->first != info) continue;
+            std::unique_ptr<BP_DataSet> object = std::move(it->second);
+            entries_.erase(std::next(it).base());
+            return object;
+        }
+        return nullptr;
+    }
+    void Put(const TQueryInfo* info, std::unique_ptr<BP_DataSet> object)
+    {
+        if (entries_.size() >= kLimit) entries_.erase(entries_.begin());
+        entries_.emplace_back(info, std::move(object));
+    }
+
+private:
+    static constexpr std::size_t kLimit = 4;
+    std::vector<std::pair<const TQueryInfo*, std::unique_ptr<BP_DataSet>>> entries_;  // the latest last
+};
+
+TIdleSqlObjects& IdleSqlObjects()
 {
-    auto object = std::make_shared<BP_DataSet>();
+    static TIdleSqlObjects objects;
+    return objects;
+}
+
+// The last holder of a named query's object let it go: the object is freed, or closed and
+// kept for the description's next SQL().
+struct TKeepIdle {
+    const TQueryInfo* Info;
+    void operator()(BP_DataSet* raw) const noexcept
+    {
+        std::unique_ptr<BP_DataSet> object(raw);
+        if (TIdleSqlObjects::Gone()) return;
+        try {
+            TDataSet* ds = object->DataSet();
+            if (!ds || !ds->Filter().isEmpty() || !object->AsAttached()) return;
+            ds->Close();
+            if (ds->Active()) return;
+            IdleSqlObjects().Put(Info, std::move(object));
+        } catch (...) {
+        }
+    }
+};
+
+// The data-set object over its own query: it owns the query once it is made an instance. The
+// object of a named query's description is kept for its next SQL() when let go.
+T_HRef<TClsObject> OpenedObject(std::unique_ptr<TQuery> query, const TQueryInfo* info = nullptr)
+{
+    std::shared_ptr<BP_DataSet> object;
+    if (info)
+        object = std::shared_ptr<BP_DataSet>(new BP_DataSet, TKeepIdle{info});
+    else
+        object = std::make_shared<BP_DataSet>();
     object->SetDataSet(query.get());
     try {
         object->Attach();
@@ -359,6 +428,25 @@ T_HRef<TClsObject> OpenedObject(std::unique_ptr<TQuery> query)
     }
     query.release();
     return object;
+}
+
+// The object of the description's query let go before, its query prepared with the call's
+// arguments and opened; null when none is kept.
+T_HRef<TClsObject> ReopenedObject(const TQueryInfo& stored, TValueList& args)
+{
+    std::unique_ptr<BP_DataSet> object = IdleSqlObjects().Take(&stored);
+    if (!object) return nullptr;
+    auto* query = static_cast<TQuery*>(object->DataSet());
+    PreparedQuery(stored, args, query);
+    object->OpenDataSet();
+    if (!object->Reattach()) {
+        // Other fields: a new object over the opened query.
+        std::unique_ptr<TQuery> owned(query);
+        object->SetDataSet(nullptr);
+        object.reset();
+        return OpenedObject(std::move(owned), &stored);
+    }
+    return std::shared_ptr<BP_DataSet>(object.release(), TKeepIdle{&stored});
 }
 
 class H_BP_DataSet : public TClsHandle {
@@ -372,7 +460,8 @@ public:
             if (!stored->ReturnsRows) throw FuncError(Msg(ScriptMsg::SqlNoRows), -1);
             args.Delete(0);
             try {
-                return OpenedObject(PreparedQuery(*stored, args));
+                if (T_HRef<TClsObject> object = ReopenedObject(*stored, args)) return object;
+                return OpenedObject(PreparedQuery(*stored, args), stored);
             } catch (const FuncError&) {
                 throw;
             } catch (const EAbort&) {

@@ -445,6 +445,91 @@ TEST_F(BPManTest, TheEnginesLineOfAStoredCalculationRunsAsItsProgramWould)
     EXPECT_FALSE(std::get<1>(quoted).isEmpty());
 }
 
+// An object that counts the live ones of its kind: T_Obj makes one.
+int& LiveObjects()
+{
+    static int live = 0;
+    return live;
+}
+class T_CountedObject : public TClsObject {
+public:
+    T_CountedObject() { ++LiveObjects(); }
+    ~T_CountedObject() override { --LiveObjects(); }
+};
+class T_Obj : public TFunction {
+public:
+    T_Obj() : TFunction(0) {}
+    void GetValue(TValueList&, TClsObject*, xVar& result) override
+    {
+        result = xVar(T_HRef<TClsObject>(std::make_shared<T_CountedObject>()));
+    }
+};
+
+// A called procedure's program may be kept from one call to the next: each call answers as
+// on a program of its own (the scans dropped before it), whatever the calls before it made,
+// bound, kept or left behind: names made only on some roads, "@Arg" of no arguments, the
+// memory M, a value changing its kind, an error or a stop in an earlier call, objects held.
+TEST_F(BPManTest, AProgramKeptFromItsLastCallAnswersAsANewOne)
+{
+    TClsObject::AddMethod(nullptr, u"T_Kind"_qs, new T_Kind);
+    const struct {
+        const char16_t* text;
+        std::vector<const char16_t*> calls;  // the arguments after the alias
+    } cases[] = {
+        {u"a = @Arg[1]\nb = a * 2\nT_Kind b\nReturn b", {u", 1", u", 5", u", 2.5", u", \"x\"", u", 3"}},
+        {u"x = @Arg[1]\nIf x = 1 Then\n  y = 5\nEnd\nReturn \"\" + y", {u", 1", u", 2", u", 1"}},
+        {u"n = @ArgCount\nIf n > 1 Then\n  Return @Arg[1]\nEnd\nT_Kind @Arg\nReturn \"пусто\"", {u", 7", u"", u", 8"}},
+        {u"M.cnt = M.cnt + 1\nReturn M.cnt", {u"", u""}},
+        {u"x = @Arg[1]\ny = 10 / x\nReturn y", {u", 2", u", 0", u", 5", u", 4"}},
+        {u"x = @Arg[1]\nIf x = 0 Then\n  Stop\nEnd\nReturn x", {u", 0", u", 3", u", 0", u", 4"}},
+        {u"s = 0\ni = 1\nDo While i <= @Arg[1]\n  s = s + i\n  i = i + 1\nLoop\nReturn s", {u", 3", u", 4", u", 0", u", 2"}},
+        {u"l = ListBox()\nl.Add(\"\" + @Arg[1])\nReturn Length(l)", {u", 1", u", 2"}},
+        {u"If @Arg[1] = 1 Then\n  Return \"\" + w\nEnd\nw = 3\nReturn w", {u", 2", u", 1", u", 2"}},
+        {u"x = @Arg[1]\ny = x + x\nIf y > \"\" Then\n  T_Kind y\nEnd\nReturn y", {u", 2", u", \"ab\"", u", 1.5", u", 2"}},
+        {u"x = @Arg[1]\nFor i = 1 To x\n  z = i\nNext\nReturn \"\" + x + z", {u", 2", u", 0", u", 3"}},
+        {u"k = @Arg[1]\nk = k + 1\nReturn k", {u", 1", u", 1"}},
+        // Blocks of every kind around names made first; a name made inside one.
+        {u"m = @Arg[1]\nr = 0\nSelect Case m\nCase 1\n  r = 10\nCase Is > 2\n  r = 30\nDefault\n  q = 1\nEnd Select\n"
+         u"If m > 1 Then r = r + 1 Else r = r - 1 End\nWhile r > 25\n  r = r - 10\nWend\nReturn r",
+         {u", 1", u", 3", u", 2", u", 1"}},
+        {u"m = @Arg[1]\nr = 0\nSelect Case m\nCase 1\n  r = 10\nDefault\n  r = 5\nEnd Select\n"
+         u"If m > 1 Then\n  r = r + 1\nElse\n  r = r - 1\nEnd If\nReturn r + q",
+         {u", 1", u", 2", u", 1"}},
+    };
+    // What a call gives: its result or error and the values the procedure showed.
+    const auto call = [&](const QString& text, const QString& args) {
+        KindsSeen().clear();
+        // The stop's own message box.
+        if (text.contains(u"Stop") && args == u", 0") prompts.Answer(mrOk);
+        QString answer;
+        try {
+            answer = BPMan().RunTextRaising(u"Return Call(\"Проц\""_qs + args + u")"_qs, QString(), nullptr, nullptr);
+        } catch (const Exception& e) {
+            answer = u"ошибка: "_qs + e.Message();
+        }
+        return answer + u" | "_qs + KindsSeen().join(u' ');
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        Store({{u"", u"Проц", c.text}});
+        QStringList kept, fresh;
+        const QString text = QString::fromUtf16(c.text);
+        for (const char16_t* args : c.calls) kept << call(text, QString::fromUtf16(args));
+        for (const char16_t* args : c.calls) {
+            BPMan().DropScanned();
+            fresh << call(text, QString::fromUtf16(args));
+        }
+        EXPECT_EQ(kept, fresh) << kept.join(u'\n').toStdString() << "\n---\n" << fresh.join(u'\n').toStdString();
+    }
+    // What the variables held is let go at the end of each call.
+    TClsObject::AddMethod(nullptr, u"T_Obj"_qs, new T_Obj);
+    Store({{u"", u"Проц", u"o = T_Obj()\np = o\nReturn 1"}});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(call(QString(), QString()), u"1 | "_qs);
+        EXPECT_EQ(LiveObjects(), 0) << "call " << i;
+    }
+}
+
 TEST_F(BPManTest, LengthDatesAndTheListOfProcedures)
 {
     Store({{u"", u"А", u"Return 1"}, {u"Гр", u"Б", u"Return 2"}});

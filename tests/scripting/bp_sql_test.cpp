@@ -10,6 +10,9 @@
 #include "platform/db/query.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "config/cfg_base_open.h"
+#include "scripting/bp_info.h"
+#include "scripting/bp_man.h"
 #include "scripting/bp_sql.h"
 #include "tableforms/tf_files.h"
 #include "tables/xtable.h"
@@ -297,6 +300,113 @@ TEST_P(BPSqlTest, ANamedQueryEditedMeanwhileRunsAsItNowReads)
     EXPECT_EQ(Stored(u"KOD"_qs, 1).toString().trimmed(), u"Q"_qs);
     EXPECT_EQ(Stored(u"KOD"_qs, 2).toString().trimmed(), u"S"_qs);
     EXPECT_EQ(Naim(1), u"Прежнее"_qs) << "the old text is not run";
+}
+
+// A named query's object let go by one run and taken again by the next SQL() of the same
+// description answers as a new one would: with the rows of its new arguments, no filter, no
+// search answered, the fields of the description as it now reads, and the same error when it
+// no longer opens; two objects of one description at once are two.
+TEST_P(BPSqlTest, AQueryObjectTakenAgainAnswersAsANewOne)
+{
+    TQueryInfo* listed = QueryMan().FindQuery(u"BY_ID"_qs);
+    ASSERT_NE(listed, nullptr);
+    const struct {
+        const char16_t* sql;  // the description's text from this run on, null: as it was
+        const char16_t* text;
+        const char16_t* result;
+    } runs[] = {
+        {nullptr, u"q = SQL(\"BY_ID\", 2)\nReturn q.NAIM", u"Здание"},
+        {nullptr, u"q = SQL(\"BY_ID\", 3)\nReturn q.NAIM", u"Авто"},
+        {nullptr, u"q = SQL(\"BY_ID\", 1)\nf = q.Find(\"NAIM\", \"Станок\")\nIf q.Found Then\n  Return 1\nEnd\nReturn 0", u"1"},
+        {nullptr, u"q = SQL(\"BY_ID\", 1)\nIf q.Found Then\n  Return 1\nEnd\nReturn 0", u"0"},
+        {nullptr, u"q = SQL(\"BY_ID\", 2)\nq.Filter = \"NAIM = 'Нет'\"\nReturn q.EOF", nullptr},
+        {nullptr, u"q = SQL(\"BY_ID\", 2)\nReturn q.Filter + \"|\" + q.NAIM", u"|Здание"},
+        {nullptr, u"q = SQL(\"BY_ID\", 1)\nr = SQL(\"BY_ID\", 2)\nReturn q.NAIM + \"|\" + r.NAIM", u"Станок|Здание"},
+        {nullptr, u"s = \"\"\nFor i = 1 To 3\n  q = SQL(\"BY_ID\", i)\n  s = s + q.NAIM + \";\"\nNext\nReturn s",
+         u"Станок;Здание;Авто;"},
+        // Other fields, then one of the same name holding a number.
+        {u"SELECT NAIM, SUMMA FROM CARDS WHERE ID = :ID", u"q = SQL(\"BY_ID\", 3)\nReturn q.NAIM + \"|\" + q.SUMMA",
+         u"Авто|30.25"},
+        {u"SELECT SUMMA AS NAIM FROM CARDS WHERE ID = :ID", u"q = SQL(\"BY_ID\", 2)\nReturn q.NAIM + 1", u"2001"},
+        {u"SELECT SUMMA FROM CARDS WHERE ID = :ID", u"q = SQL(\"BY_ID\", 2)\nReturn \"\" + q.Fields.Count + \"|\" + q.SUMMA",
+         u"1|2000"},
+        {nullptr, u"q = SQL(\"BY_ID\", 1)\nReturn \"\" + q.Fields.Count + \"|\" + q.SUMMA", u"1|100.5"},
+    };
+    for (const auto& r : runs) {
+        if (r.sql) listed->SQL = QString::fromUtf16(r.sql);
+        const BPOutcome out = Run(QString::fromUtf16(r.text));
+        EXPECT_EQ(out.error, QString()) << QString::fromUtf16(r.text).toStdString();
+        if (r.result) EXPECT_EQ(out.result, QString::fromUtf16(r.result)) << QString::fromUtf16(r.text).toStdString();
+    }
+    // A field gone: the object of the new fields does not know the old one.
+    listed->SQL = u"SELECT NAIM FROM CARDS WHERE ID = :ID"_qs;
+    EXPECT_EQ(Run(u"q = SQL(\"BY_ID\", 2)\nReturn q.NAIM"_qs).result, u"Здание"_qs);
+    listed->SQL = u"SELECT KOD FROM CARDS WHERE ID = :ID"_qs;
+    const BPOutcome gone = Run(u"q = SQL(\"BY_ID\", 2)\nReturn q.NAIM"_qs);
+    EXPECT_NE(gone.error, QString());
+    EXPECT_EQ(Run(u"q = SQL(\"BY_ID\", 2)\nReturn q.KOD"_qs).result, u"B"_qs);
+    // The error of an opening after a good run (the object taken again) and after a failed
+    // one (none kept) is the same.
+    listed->SQL = u"SELECT X FROM NO_SUCH_TABLE WHERE ID = :ID"_qs;
+    const QString afterGood = Run(u"q = SQL(\"BY_ID\", 2)"_qs).error;
+    const QString afterFailed = Run(u"q = SQL(\"BY_ID\", 2)"_qs).error;
+    EXPECT_TRUE(afterGood.startsWith(u"Ошибка в строке 1:\n"_qs)) << afterGood.toStdString();
+    EXPECT_EQ(afterGood, afterFailed);
+    listed->SQL = u"SELECT NAIM FROM CARDS WHERE ID = :ID"_qs;
+    EXPECT_EQ(Run(u"q = SQL(\"BY_ID\", 3)\nReturn q.NAIM"_qs).result, u"Авто"_qs);
+}
+
+// A called procedure kept from its last call finds the members of its query's object again
+// only while they stand as they did: the description changed between the calls, each call
+// answers as on a program of its own.
+TEST_P(BPSqlTest, AKeptProcedureReadsItsQueryAsItNowReads)
+{
+    const QString oldName = BPMan().StoreName;
+    BPMan().StoreName = dir.File(u"bp.dat"_qs);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(BPMan().StoreName));
+        store.SetSign(2, u"BP"_qs);
+        store.Close();
+        TCfgBaseOpen open(BPMan().Store(), BPMan().StoreName, true, u"BP"_qs);
+        ASSERT_TRUE(open.Opened());
+        TBPInfo info;
+        info.Name = u"Поле"_qs;
+        info.Text = u"id = @Arg[1]\nc = SQL(\"BY_ID\", id)\nn = c.NAIM\nReturn \"\" + n + \"|\" + c.EOF"_qs;
+        info.Save(BPMan().Store());
+    }
+    BPMan().Reload();
+    TQueryInfo* listed = QueryMan().FindQuery(u"BY_ID"_qs);
+    ASSERT_NE(listed, nullptr);
+    const auto call = [&](int id) {
+        const BPOutcome out = Run(u"Return Call(\"Поле\", "_qs + QString::number(id) + u")"_qs);
+        return out.error.isEmpty() ? out.result : out.error;
+    };
+    const struct {
+        const char16_t* sql;
+        int id;
+        const char16_t* starts;  // how the answer starts
+    } calls[] = {
+        {nullptr, 1, u"Станок|"},
+        {nullptr, 2, u"Здание|"},
+        {u"SELECT SUMMA AS NAIM FROM CARDS WHERE ID = :ID", 2, u"2000|"},
+        {u"SELECT KOD, NAIM FROM CARDS WHERE ID = :ID", 3, u"Авто|"},
+        {u"SELECT KOD FROM CARDS WHERE ID = :ID", 3, u"Ошибка в строке 1:"},
+        {u"SELECT NAIM FROM CARDS WHERE ID = :ID", 1, u"Станок|"},
+        {nullptr, 3, u"Авто|"},
+    };
+    for (const auto& c : calls) {
+        if (c.sql) listed->SQL = QString::fromUtf16(c.sql);
+        const QString kept = call(c.id);
+        BPMan().DropScanned();
+        const QString fresh = call(c.id);
+        EXPECT_EQ(kept, fresh) << c.id;
+        EXPECT_TRUE(kept.startsWith(QString::fromUtf16(c.starts))) << kept.toStdString();
+        // The next call runs kept again.
+        EXPECT_EQ(call(c.id), kept);
+    }
+    BPMan().StoreName = oldName;
+    BPMan().List.clear();
 }
 
 TEST_P(BPSqlTest, XFileActsOnTheRecordOfTheKeyWithTheValueBound)
