@@ -53,7 +53,7 @@ QString TGridKeys::KeyFilter() const
 {
     QStringList conditions;
     for (int i = 0; i < Count(); ++i)
-        conditions << KeyFields[i] + u'=' + ValueToSQL(Values[size_t(i)], true, ServerKind);
+        if (KeyPlaces.value(i) != u"+") conditions << KeyFields[i] + u'=' + ValueToSQL(Values[size_t(i)], true, ServerKind);
     return conditions.join(QStringLiteral(" AND "));
 }
 

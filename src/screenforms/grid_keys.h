@@ -22,7 +22,8 @@ public:
     // value it has now.
     void Add(const QString& field, const QString& place, const TMValue& value);
     int Count() const { return int(KeyFields.size()); }
-    // FIELD=literal for every key, joined with " AND ".
+    // FIELD=literal for every key, joined with " AND "; a pair of key place "+" (a value only
+    // given to new rows, such as the next row number) selects nothing.
     QString KeyFilter() const;
     // Key `index` takes the value: with an active table that has the key field, a new row being
     // inserted into an empty table takes it, otherwise every row is rewritten (pending edits

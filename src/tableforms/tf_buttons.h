@@ -29,6 +29,7 @@ public:
     QString Text2;      // kept for the registering unit
     QString Hint;
     QString Bitmap;     // the glyph's resource name, or empty
+    QString Caption;    // the text shown for the button
 };
 
 class TTfButList {

@@ -186,8 +186,9 @@ TEST_P(DocEditPermission, TheSixChecksDecideEditViewOrRefusalAskingEachQuestionA
             return c.held;
         };
         DocEditPermissionSteps().IsNaradRegister = [&](const QString&, const QString&, TTfCom*) { return c.narad; };
-        GetSaveTable().SetAliasEvents(QStringLiteral("AKT_VZM"),
-                                      c.aktEvent ? TSaveTable::TGridEvents{[](QObject*) {}, {}} : TSaveTable::TGridEvents{});
+        TSaveTableEvent akt;
+        if (c.aktEvent) akt.OnGridSetup = [](QObject*) {};
+        GetSaveTable().SetAliasEvents(QStringLiteral("AKT_VZM"), akt);
 
         TTfInfo info;
         info.TfAlias = QStringLiteral("DOKS_TF");

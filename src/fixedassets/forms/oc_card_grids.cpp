@@ -117,15 +117,19 @@ void PrepareCardGridColumns(QObject* sender)
 void InstallCardGridEvents()
 {
     TSaveTable& service = GetSaveTable();
-    service.Defaults.OnSetup = HookCardGridEvents;
-    service.Defaults.OnFilled = PrepareCardGridColumns;
+    service.DefaultGridSetup = HookCardGridEvents;
+    service.DefaultGridFilled = PrepareCardGridColumns;
     // A new card's additional cost accounts start as its group's.
-    if (!service.AliasEvents(QStringLiteral("OC_DOP_CH")))
-        service.SetAliasEvents(QStringLiteral("OC_DOP_CH"), {HookCardGridEvents, [](QObject* sender) {
-                                   PrepareCardGridColumns(sender);
-                                   auto* grid = qobject_cast<TTfCtl*>(sender);
-                                   if (grid && OCCardFormState()) FillNewCardDopCh(*OCCardFormState(), &grid->Table());
-                               }});
+    if (!service.AliasEvents(QStringLiteral("OC_DOP_CH"))) {
+        TSaveTableEvent dopCh;
+        dopCh.OnGridSetup = HookCardGridEvents;
+        dopCh.OnGridFilled = [](QObject* sender) {
+            PrepareCardGridColumns(sender);
+            auto* grid = qobject_cast<TTfCtl*>(sender);
+            if (grid && OCCardFormState()) FillNewCardDopCh(*OCCardFormState(), &grid->Table());
+        };
+        service.SetAliasEvents(QStringLiteral("OC_DOP_CH"), dopCh);
+    }
     // The component look-up's window shows only the groups the card's group allows.
     OCRegisterSteps().CompFilter = [] { return CardGridContext().DopTables.CompFilter; };
 }

@@ -36,12 +36,14 @@ protected:
         store.Close();
         GetTfMan()->StoreName = folder.File(QStringLiteral("TFMAN.DAT"));
         GetTfMan()->ListLoaded = false;
-        saved = GetSaveTable().Defaults;
+        savedSetup = GetSaveTable().DefaultGridSetup;
+        savedFilled = GetSaveTable().DefaultGridFilled;
         InstallCardGridEvents();
     }
     void TearDown() override
     {
-        GetSaveTable().Defaults = saved;
+        GetSaveTable().DefaultGridSetup = savedSetup;
+        GetSaveTable().DefaultGridFilled = savedFilled;
         GetSaveTable().SetAliasEvents(QStringLiteral("OC_DRAG"), {});
         GetSaveTable().SetAliasEvents(QStringLiteral("OC_DOP_CH"), {});
         GetTfMan()->GetList().Clear();
@@ -78,7 +80,7 @@ protected:
     }
 
     TempFolder folder;
-    TSaveTable::TGridEvents saved;
+    TSaveTableEvent::TGridEvent savedSetup, savedFilled;
     QWidget form;
     TMasOb array;
 };
@@ -125,8 +127,10 @@ TEST_P(OCCardGrids, EachTableOfTheCardGetsItsHandlers)
     }
     // A table with events of its own does without the defaults.
     QStringList ran;
-    GetSaveTable().SetAliasEvents(QStringLiteral("OC_DRAG"),
-                                  {[&](QObject*) { ran << QStringLiteral("setup"); }, [&](QObject*) { ran << QStringLiteral("filled"); }});
+    TSaveTableEvent own;
+    own.OnGridSetup = [&](QObject*) { ran << QStringLiteral("setup"); };
+    own.OnGridFilled = [&](QObject*) { ran << QStringLiteral("filled"); };
+    GetSaveTable().SetAliasEvents(QStringLiteral("OC_DRAG"), own);
     {
         auto drag = Grid("OC_DRAG");
         EXPECT_FALSE(drag->OnCallLookup);
