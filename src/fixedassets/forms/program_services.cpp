@@ -47,6 +47,8 @@
 #include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
 #include "documents/ree_handlers.h"
+#include "documents/ree_open.h"
+#include "documents/forms/doc_open_form.h"
 #include "documents/forms/ree_forms.h"
 #include "documents/forms/ree_colors.h"
 #include "documents/ree_window.h"
@@ -158,6 +160,9 @@ void InstallProgramServices()
     InstallDocSubtablesActions();
     // The register's posting buttons.
     InstallReePostingButtons();
+    // The register opens its documents, and adds new ones, in their screen forms.
+    InstallRegisterOpening();
+    InstallDocOpenForm();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
