@@ -55,6 +55,8 @@
 #include "documents/ree_delete.h"
 #include "documents/forms/ree_delete_forms.h"
 #include "documents/forms/doc_subtables_dialog.h"
+#include "documents/doc_view.h"
+#include "documents/forms/doc_view_form.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
@@ -163,6 +165,9 @@ void InstallProgramServices()
     // The register opens its documents, and adds new ones, in their screen forms.
     InstallRegisterOpening();
     InstallDocOpenForm();
+    // A document mentioned in a journal row or named by its number is shown read-only.
+    InstallDocView();
+    InstallDocViewForms();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
