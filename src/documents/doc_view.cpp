@@ -87,11 +87,12 @@ bool PositionOnDocument(TXTable& table, TMasOb& array, const TReeInfo& info, con
 
 void ShowDocument(qint32 id, qint32 type, const QString& number, const TReeInfo& info)
 {
+    // The context's component keeps the description while it lives.
+    TTfInfo description;
     auto own = std::make_unique<TXTable>();
     TXTable& table = *own;
     TScreenFormREE context(std::move(own), nullptr);
     TWaitBox wait(T(DocViewText::Opening));
-    TTfInfo description;
     const QString reeAlias = info.NAME_R.trimmed();
     GetTfMan()->LoadInfo(reeAlias, description);
     ResolveDocFormNames(description, info.NAME_SD, QString(), QString());

@@ -51,7 +51,9 @@
 #include "configdb/store_paths.h"
 #include "documents/doc_open.h"
 #include "documents/doc_edit_permission.h"
+#include "documents/doc_new.h"
 #include "documents/doc_print.h"
+#include "documents/doc_view.h"
 #include "documents/doc_numbering.h"
 #include "platform/office/office_convert.h"
 #include <QPdfDocument>
@@ -5920,6 +5922,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
         {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
+        // The read-only form of a document looked at by number or from a row.
+        {"src/documents/doc_view.h", "TDocViewSeams", [] { return seams::StepsSet<1>(DocViewSeams()); }},
+        {"src/documents/doc_new.h", "TNewDocSeams", [] { return seams::StepsSet<1>(NewDocSeams()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
     };
@@ -5946,7 +5951,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TGxJournalServices.CalcSalRemainders"), "the settlements journal: later work"},
-        {QStringLiteral("TGxJournalServices.ViewDocFromRow"), "the document registers: later work"},
         {QStringLiteral("TGxJournalServices.ShowAnalitCheck"), "the reconciliation of analytic breakdowns: later work"},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
@@ -5975,6 +5979,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
         // A new document's bases and the edit permission of an opened one.
+        {QStringLiteral("TNewDocSeams.CopyDocRequisites"),
+         "the requisites copy of a new document: later work; meanwhile nothing is copied and the copy accepts"},
         {QStringLiteral("TOsnParamsSteps.RequisitesDialog"),
          "the requisites dialog of new documents: later work; meanwhile \"Команда пока недоступна\" and 2"},
         {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
