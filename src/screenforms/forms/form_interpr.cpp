@@ -411,6 +411,13 @@ void TFormInterpr::ActivateGrid(TGridEntry& entry, bool allowDefer, bool hotKeys
     TEventProcsOff off(dynamic_cast<TXTable*>(grid->GridDataSet()));
     try {
         if (entry.Place->Valid) {
+            // A grid opened on show whose page is hidden runs its action when the page shows.
+            QWidget* parent = grid->parentWidget();
+            if (allowDefer && grid->DeferredInit() && parent && !parent->isVisible()) {
+                entry.Pending = true;
+                return;
+            }
+            entry.Pending = false;
             TValidInfo info(entry.Place->Value);
             info.Apply = true;
             entry.Place->Valid->Validate(info, *entry.Place, *Form->Places);

@@ -1,0 +1,18 @@
+#pragma once
+// The buttons of a document's screen form that work on its sub-table grid (the place
+// GRIDS@TEMPTABLE: open the current row's form, add a row or a copy of it, delete a row), the
+// action of a grid in a view-only form, and the buttons that move the form to the next or
+// previous record of its table or start a new one, refilling the form afterwards.
+
+struct TFieldActionEnv;
+struct TValidInfo;
+class TMasOb;
+class TMesto;
+
+void TShow_sfValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+void TAdd_sfValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+void TDel_sfValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+void TViewValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+void TNextValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+void TPrevValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+void TInsertValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
