@@ -11,6 +11,10 @@
 #include "fixedassets/default_forms.h"
 #include "platform/db/query.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/dat_file_list.h"
+#include "screenforms/form_storage.h"
+#include "config/dat_path.h"
+#include "configdb/config_db.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/standard_register.h"
@@ -75,10 +79,15 @@ protected:
         InstallDocOpenForm();
         ReeHandlerSteps().Init = [](TTfREE&, TTfCom& com) { com.TempCargo = new TReeCargo(1, 0, 0, {}, {}, {}, {}, {}); };
         RegisterReeTfCom();
+        // No parameter database: the settings answer their defaults.
+        previousConfig_ = SetConfigDB(nullptr);
     }
     void TearDown() override
     {
         for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+        SetConfigDB(previousConfig_);
+        SetMenuFileNameProvider({});
+        ResetMenuFileWarning();
         DoneReeHandlers();
         ReeHandlerSteps() = saved_;
         if (bases_) {
@@ -112,8 +121,15 @@ control TWizCtlButton bOk 130 84 88 26 default=true result=1 text="OK" taborder=
 control TWizCtlButton bCancel 224 84 88 26 cancel=true result=2 text="Отмена" taborder=3
 )");
         form.close();
-        ASSERT_NO_THROW(InstallDefaultForms(inst.Path(), content));
-        bases_ = std::make_unique<TMBases>(QDir(inst.Path()).filePath(QStringLiteral("MASOB.DAT")));
+        ASSERT_NO_THROW(InstallDefaultForms(dir.Path(), content));
+        // The program's menu file, which the forms' store list reads.
+        TConfigBase menu;
+        ASSERT_TRUE(menu.Create(dir.File(QStringLiteral("ADMIN.DAT"))));
+        menu.SetSign(1, QStringLiteral("ME"));
+        menu.Close();
+        SetMenuFileNameProvider([] { return QStringLiteral("ADMIN.DAT"); });
+        ResetMenuFileWarning();
+        bases_ = std::make_unique<TMBases>(dir.File(QStringLiteral("MASOB.DAT")));
         previousBases_ = SetMBases(bases_.get());
         DropStandardRegister();
     }
@@ -159,6 +175,7 @@ control TWizCtlButton bCancel 224 84 88 26 cancel=true result=2 text="Отмен
 
 private:
     TReeHandlerSteps saved_;
+    TConfigDB* previousConfig_ = nullptr;
     std::unique_ptr<TMBases> bases_;
     TMBases* previousBases_ = nullptr;
 };
