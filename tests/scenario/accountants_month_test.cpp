@@ -2782,7 +2782,8 @@ MONTH_STEP(TheRegisterGuardsItsActs)
 
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
-// type's numbering form and dated today, whose contents typed and OK store it in the register.
+// type's numbering form and dated today, whose contents and a line typed and OK store it in the
+// register with its line.
 MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -2824,6 +2825,21 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
         EXPECT_TRUE(given.startsWith(S("ОС1-"))) << given.toStdString();
         EXPECT_EQ(Edit(act, "eDATA_D")->text().trimmed(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         EnterInto(Edit(act, "eSODER"), contents);
+        // One line of the act, typed into its grid cell by cell.
+        auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(linesGrid, nullptr);
+        TXDBGrid& cells = linesGrid->Grid();
+        cells.setFocus();
+        const QString line[] = {QStringLiteral("1"), QStringLiteral("01099"), S("Ноутбук"), QStringLiteral("95000")};
+        for (int column = 0; column < 4; ++column) {
+            cells.SetSelectedIndex(column);
+            // A digit opens the cell's editor; the text is typed over it.
+            QTest::keyClick(&cells, Qt::Key_0);
+            if (cells.EditorMode() && cells.InplaceEditor()) {
+                TypeInto(cells.InplaceEditor(), line[column]);
+                QTest::keyClick(cells.InplaceEditor(), Qt::Key_Return);
+            }
+        }
         s.Picture(QStringLiteral("act_new_screen_form"), &act);
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
@@ -2833,6 +2849,8 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(acts(), before + 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(given)).trimmed(), contents);
+    const QString newId = Scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(given));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newId)).trimmed(), S("Ноутбук"));
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), given);
     s.Picture(QStringLiteral("act_added"), ree->parentWidget());
