@@ -12,9 +12,12 @@
 #include <vector>
 
 class TDataSet;
+class TMasOb;
+class TOsnParams;
 class TReeCargo;
 class TTfCom;
 class TTfREE;
+struct TReeInfo;
 
 namespace ReeWindowText {
 inline constexpr char16_t OplataControl[] = u"Контроль взаиморасчетов...";
@@ -124,6 +127,9 @@ struct TReeWindowSteps {
     std::function<bool(TTfCom& com)> IsMdiChild;
     // The settlements control of the current, marked or filtered documents of the register.
     std::function<void(TTfCom& com, int mode)> IncludeDocsInOplata;
+    // The settlements control of one document stored from its screen form (advance reports,
+    // offset acts, bases); not set: no document is put under control.
+    std::function<void(const TReeInfo& type, TMasOb& array, TOsnParams& params)> OplataControlDoc;
     // Whether the new-identifier service can number the table's documents; not set: the
     // common services' check.
     std::function<bool(const QString& tableAlias)> IdServiceUsable;

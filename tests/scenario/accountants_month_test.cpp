@@ -2757,8 +2757,8 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
 }
 
 // The register guards its acts: a cell of a stored act opens its editor on the row as the
-// database holds it, Ctrl+N adds an act of the register's type at the first column, and that
-// act without its number is refused with the text when the row is left; Esc drops it.
+// database holds it, and Ctrl+N adds an act of the register's type only in its screen form,
+// which always gives it a number; "Отмена" drops it.
 MONTH_STEP(TheRegisterGuardsItsActs)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -2787,42 +2787,110 @@ MONTH_STEP(TheRegisterGuardsItsActs)
                         Qt::Key_Escape);
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString(), soder);
-    // A new act: the register's type, the first column.
+    // A new act: Ctrl+N opens its screen form with the register's type and a number of its own
+    // (an emptied number is given again); "Отмена" and No close it unstored, and the register keeps
+    // no new row.
+    auto dropped = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(PlaceText(act, "DOC@TYP_D"), QStringLiteral("1"));
+        TMasEdit* number = Edit(act, "eNOM_D");
+        const QString given = number->text().trimmed();
+        EXPECT_FALSE(given.isEmpty());
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClick(number, Qt::Key_Return);
+        EXPECT_EQ(number->text().trimmed(), given);
+        s.Picture(QStringLiteral("register_new_act_form"), &act);
+        s.prompts.Answer(mrNo, S("Сохранить документ в реестре?"));
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
-    ASSERT_EQ(rows.State(), dsInsert);
-    EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), 1);
-    EXPECT_EQ(grid.SelectedIndex(), 0);
-    s.Picture(QStringLiteral("register_new_act"), ree->parentWidget());
-    // A save builds the act's places: while the shipped description of the acts names places
-    // that no base of the installation defines, each save tells of them first.
-    QStringList unknownPlaces;
-    for (const auto& f : rows.TblInfo().Fields) {
-        if (f->ElementName.isEmpty() || StandardRegister()->FindMesto(f->ElementName)) continue;
-        if (TMesto* stored = GetMBases().LoadStoredMesto(f->ElementName)) stored->Release();
-        else unknownPlaces << f->ElementName;
-    }
-    if (!unknownPlaces.isEmpty()) {
-        QTest::keyClick(&grid, Qt::Key_Escape);
-        ree->Close();
-        GTEST_SKIP() << "the shipped acts (DOC_OC) name the places " << unknownPlaces.join(u',').toStdString()
-                     << " that the installation's places (MASOB) do not define: each save of an act says so";
-    }
-    // Without its number it is not stored.
-    grid.SetSelectedIndex(4);
-    QTest::keyClick(&grid, Qt::Key_P);
-    if (grid.EditorMode() && grid.InplaceEditor()) QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
-    s.prompts.Answer(mrOk, S("Не задан номер документа"));
-    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_TRUE(*dropped);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
-    s.Picture(QStringLiteral("register_act_without_number"), ree->parentWidget());
-    for (int i = 0; i < 2 && rows.State() != dsBrowse; ++i)
-        QTest::keyClick(grid.EditorMode() && grid.InplaceEditor() ? static_cast<QWidget*>(grid.InplaceEditor()) : &grid,
-                        Qt::Key_Escape);
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(acts(), before);
     ree->Close();
     const QString texts = TextsSince(s.prompts, from);
-    EXPECT_EQ(texts, S("Не задан номер документа")) << texts.toStdString();
+    EXPECT_EQ(texts, S("Сохранить документ в реестре?")) << texts.toStdString();
+}
+
+// The acts open in their screen form from the register: F9 on the first act shows its number,
+// date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
+// type's numbering form and dated today, whose contents and a line typed and OK store it in the
+// register with its line.
+MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto acts = [] { return Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1")).toInt(); };
+    const int before = acts();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString number = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const int lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1").arg(id)).toInt();
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(act.windowTitle(), S("Акт по основным средствам"));
+        EXPECT_EQ(Edit(act, "eNOM_D")->text().trimmed(), number);
+        auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        EXPECT_NE(linesGrid, nullptr);
+        if (linesGrid) EXPECT_EQ(linesGrid->Table().RecordCount(), lines);
+        s.Picture(QStringLiteral("act_screen_form"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    EXPECT_TRUE(*opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(acts(), before);
+
+    // A new act in its form.
+    const QString contents = S("Прием ноутбука экономиста");
+    QString given;
+    auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        given = Edit(act, "eNOM_D")->text().trimmed();
+        EXPECT_TRUE(given.startsWith(S("ОС1-"))) << given.toStdString();
+        EXPECT_EQ(Edit(act, "eDATA_D")->text().trimmed(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        EnterInto(Edit(act, "eSODER"), contents);
+        // One line of the act, typed into its grid cell by cell.
+        auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(linesGrid, nullptr);
+        TXDBGrid& cells = linesGrid->Grid();
+        cells.setFocus();
+        const QString line[] = {QStringLiteral("1"), QStringLiteral("01099"), S("Ноутбук"), QStringLiteral("95000")};
+        for (int column = 0; column < 4; ++column) {
+            cells.SetSelectedIndex(column);
+            // A digit opens the cell's editor; the text is typed over it.
+            QTest::keyClick(&cells, Qt::Key_0);
+            if (cells.EditorMode() && cells.InplaceEditor()) {
+                TypeInto(cells.InplaceEditor(), line[column]);
+                QTest::keyClick(cells.InplaceEditor(), Qt::Key_Return);
+            }
+        }
+        s.Picture(QStringLiteral("act_new_screen_form"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(acts(), before + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(given)).trimmed(), contents);
+    const QString newId = Scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(given));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newId)).trimmed(), S("Ноутбук"));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), given);
+    s.Picture(QStringLiteral("act_added"), ree->parentWidget());
+    ree->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // The first act of the month printed from its register by F8: the register asks between the

@@ -48,6 +48,8 @@
 #include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
 #include "documents/ree_handlers.h"
+#include "documents/ree_open.h"
+#include "documents/forms/doc_open_form.h"
 #include "documents/forms/ree_forms.h"
 #include "documents/forms/ree_colors.h"
 #include "documents/ree_window.h"
@@ -161,6 +163,9 @@ void InstallProgramServices()
     InstallDocSubtablesActions();
     // The register's posting buttons.
     InstallReePostingButtons();
+    // The register opens its documents, and adds new ones, in their screen forms.
+    InstallRegisterOpening();
+    InstallDocOpenForm();
     // A document mentioned in a journal row or named by its number is shown read-only.
     InstallDocView();
     InstallDocViewForms();

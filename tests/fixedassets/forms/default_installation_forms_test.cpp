@@ -50,6 +50,7 @@
 #include "fixedassets/forms/svod_u_frm.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
+#include "documents/doc_open.h"
 #include "documents/doc_edit_permission.h"
 #include "documents/doc_new.h"
 #include "documents/doc_print.h"
@@ -5921,7 +5922,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          [] { return seams::StepsSet<3>(ContractStageSteps()); }},
         {"src/documents/doc_edit_permission.h", "TDocEditPermissionSteps",
          [] { return seams::StepsSet<3>(DocEditPermissionSteps()); }},
-        {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<8>(ReeWindowSteps()); }},
+        {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<9>(ReeWindowSteps()); }},
+        {"src/documents/doc_open.h", "TDocOpenSeams", [] { return seams::StepsSet<1>(DocOpenSeams()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
@@ -5985,8 +5987,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the look-ups and field changes of register columns: later work; a sub-table grid does without them"},
         {QStringLiteral("TSubtableGridSteps.DoFieldChange"),
          "the look-ups and field changes of register columns: later work; a sub-table grid does without them"},
-        {QStringLiteral("TReeHandlerSteps.CallScrForm"), "the opening of documents from a register: later work"},
-        {QStringLiteral("TReeHandlerSteps.PlusRecord"), "the opening of documents from a register: later work"},
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
         // A new document's bases and the edit permission of an opened one.
@@ -6001,6 +6001,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the settlements control: later work; meanwhile no document is under control"},
         {QStringLiteral("TDocEditPermissionSteps.IsNaradRegister"),
          "the personnel documents: later work; meanwhile no register of work orders"},
+        {QStringLiteral("TReeWindowSteps.OplataControlDoc"),
+         "the settlements control of a stored document: later work; meanwhile no document is put under control"},
         {QStringLiteral("TReeWindowSteps.IncludeDocsInOplata"),
          "the settlements control of a register: later work; its three items hidden meanwhile"},
         {QStringLiteral("TReeWindowSteps.IdServiceUsable"), "optional: without it the common services' check of GET_AND_INC"},
