@@ -38,6 +38,9 @@
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "platform/db/session.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/mesto.h"
+#include "screenforms/standard_register.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "tables/tables_fixture.h"
@@ -1261,11 +1264,26 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
         TTblInfo table;
         ASSERT_TRUE(GetTblMan()->GetTblInfo(form.TblAlias, table)) << form.TblAlias.toStdString();
         EXPECT_EQ(table.TableType, QStringLiteral("REE"));
-        for (const char* place : {"DOC@ID", "DOC@TYP_D", "DOC@NOM_D", "DOC@DATA_D"}) {
+        for (const char* place : {"DOC@ID", "DOC@TYP_D", "DOC@NOM_D", "DOC@DATA_D", "DOC@NOM"}) {
             bool found = false;
             for (const auto& f : table.Fields) found = found || f->ElementName == QLatin1String(place);
             EXPECT_TRUE(found) << place;
         }
+        // Every place the table names is one the installation defines, found as a save of a
+        // document finds it: the register's own, else a stored one.
+        for (const auto& f : table.Fields) {
+            if (f->ElementName.isEmpty() || StandardRegister()->FindMesto(f->ElementName)) continue;
+            TMesto* stored = GetMBases().LoadStoredMesto(f->ElementName);
+            EXPECT_NE(stored, nullptr) << f->ElementName.toStdString();
+            if (stored) stored->Release();
+        }
+        // Each column validates its field through the register's guards; the register keeps a
+        // period of its kind.
+        ASSERT_GT(form.Columns.Count(), 0);
+        for (int i = 0; i < form.Columns.Count(); ++i)
+            EXPECT_TRUE(form.Columns.GetItem(i)->FieldValidateHandled) << form.Columns.GetItem(i)->FieldAlias.toStdString();
+        EXPECT_TRUE(QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("9")})
+                        .contains(q->FieldByName(QStringLiteral("EDITREG")).AsString().trimmed()));
         // The numbering form holds a digit run at N_POS.
         const QString start = q->FieldByName(QStringLiteral("N_START")).AsString();
         const int pos = q->FieldByName(QStringLiteral("N_POS")).AsInteger();

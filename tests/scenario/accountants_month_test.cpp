@@ -2630,6 +2630,21 @@ MONTH_STEP(TheAccountantsNotebook)
 // The administrator cleans the lock log from "Администрирование": the journal's and the
 // documents' holdings of the month are there, finished; "Чистка журнала блокировок" up to today
 // deletes every finished one and says how many, "Закрытие незавершенных операций" refuses today.
+namespace {
+
+// The caption's tail of a register of the acts: they keep the month of the accounting period
+// (kfg_perd, "yyyymm"), named in words.
+QString MonthCaption(int shift = 0)
+{
+    static const char* const months[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                         "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate month = QDate(period.left(4).toInt(), period.mid(4, 2).toInt(), 1).addMonths(shift);
+    return S(" за ") + S(months[month.month() - 1]) + u' ' + QString::number(month.year()) + S(" года");
+}
+
+}  // namespace
+
 // The acts of the month in their registers: each register opens from the menu "Документы"
 // with the acts of its own type that the database holds, walked row by row with the keys.
 MONTH_STEP(TheRegistersOfTheActs)
@@ -2648,7 +2663,7 @@ MONTH_STEP(TheRegistersOfTheActs)
         ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S(r.entry)));
         ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(r.alias)) != nullptr; }, 10000));
         TTfWndForm* ree = OpenTableFormWindow(QLatin1String(r.alias));
-        EXPECT_EQ(ree->parentWidget()->windowTitle(), S(r.entry));
+        EXPECT_EQ(ree->parentWidget()->windowTitle(), S(r.entry) + MonthCaption());
         QStringList stored;
         {
             std::unique_ptr<TQuery> q = OpenSQL(
@@ -2676,8 +2691,9 @@ MONTH_STEP(TheRegistersOfTheActs)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
-// The write-off acts in their register: the register keeps no period, so its caption is the
-// menu's; no settlements items are offered while no settlements control is installed; Ins
+// The write-off acts in their register: the register keeps the accounting period's month, named
+// in its caption, and moves by the period items; no settlements items are offered while no
+// settlements control is installed; Ins
 // marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
 // for every operator.
 MONTH_STEP(TheActsMarkedInTheirRegister)
@@ -2688,18 +2704,49 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
     ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
     TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
-    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry);
-    for (QAction* a : ree->PopupMenu()->actions())
-        for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5", "Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    QStringList periodItems;
+    for (QAction* a : ree->PopupMenu()->actions()) {
+        for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"})
             if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_FALSE(a->isVisible()) << key;
+        for (const char* key : {"Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
+            if (a->shortcut() == QKeySequence(QLatin1String(key)) && a->isVisible()) periodItems << a->text();
+    }
+    EXPECT_EQ(periodItems.size(), 3) << periodItems.join(u'|').toStdString();
+    EXPECT_TRUE(periodItems.contains(S("Предыдущий месяц"))) << periodItems.join(u'|').toStdString();
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
+    // Ctrl+PgUp shows the month before, which holds no act; Ctrl+PgDn comes back.
+    const auto actsOfMonth = [](int shift) {
+        const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+        const QDate first = QDate(period.left(4).toInt(), period.mid(4, 2).toInt(), 1).addMonths(shift);
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 2 AND DATA_D >= '%1' AND DATA_D <= '%2'")
+                                                .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate)));
+        return q->Fields()[0].AsInteger();
+    };
+    const auto shownRows = [&] {
+        int n = 0;
+        TXTable& t = *ree->Table();
+        for (t.First(); !t.Eof(); t.Next()) ++n;
+        t.First();
+        return n;
+    };
+    QTest::keyClick(&ree->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption(-1));
+    EXPECT_EQ(shownRows(), actsOfMonth(-1));
+    s.Picture(QStringLiteral("ree_aktsp_month_before"), ree->parentWidget());
+    QTest::keyClick(&ree->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    EXPECT_EQ(shownRows(), actsOfMonth(0));
+    ASSERT_GT(actsOfMonth(0), 0);
     QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
     const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString();
     QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
     ASSERT_NE(ree->InsList(), nullptr);
     EXPECT_EQ(*ree->InsList(), QStringList{first});
-    // Ctrl+F9: the marks are the register's only colour, so the colour dialog opens at once.
+    // Ctrl+F9: the register colours its posted acts too, so it asks which colour; the marks'
+    // is the last choice.
     auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) {
         QLineEdit* html = nullptr;
         for (QLineEdit* e : d->findChildren<QLineEdit*>())
@@ -2712,13 +2759,18 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     });
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
+    s.prompts.AnswerChoice(1);
     QTest::keyClick(&ree->Grid(), Qt::Key_F9, Qt::ControlModifier);
     EXPECT_TRUE(WaitFor([&] { return *dialog; }));
     EXPECT_EQ(ree->InsList()->Color, QColor(0, 128, 0));
     EXPECT_EQ(GetConfigDB()->GetText(QStringLiteral("cfg_inscolor"), 0).trimmed(), QStringLiteral("32768"));
     s.Picture(QStringLiteral("ree_aktsp_marked"), ree->parentWidget());
     ree->Close();
-    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    // The one question asked is the colour's, the posted acts' (or, by cfg_ProvColor, the
+    // unposted ones') first.
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_TRUE(told.contains(S("Цвет для выделения ")) && told.endsWith(S("документов\nЦвет для выделения отмеченных строк")))
+        << told.toStdString();
 }
 
 // The register guards its acts: a cell of a stored act opens its editor on the row as the
@@ -2752,26 +2804,46 @@ MONTH_STEP(TheRegisterGuardsItsActs)
                         Qt::Key_Escape);
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString(), soder);
+    // The number, the type and the date of a stored act are changed only in its screen form:
+    // each typed value is refused with its text and the row keeps what it had.
+    const struct {
+        int column;
+        const char* typed;
+        const char* field;
+        const char* text;
+    } guarded[] = {{0, "9", "NOM_D", "Номер документа можно менять только в экранной форме"},
+                   {1, "05.12.2026", "DATA_D", "Дату документов этого вида можно менять\nтолько в полноэкранной форме документа"},
+                   {5, "2", "TYP_D", "Тип существующего документа менять нельзя"}};
+    for (const auto& g : guarded) {
+        SCOPED_TRACE(g.field);
+        const QString was = rows.FieldByName(QLatin1String(g.field)).AsString();
+        grid.SetSelectedIndex(g.column);
+        s.prompts.Answer(mrOk, S(g.text));
+        QTest::keyClicks(&grid, QString::fromLatin1(g.typed));
+        if (grid.EditorMode() && grid.InplaceEditor()) QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+        if (g.column == 1) s.Picture(QStringLiteral("register_act_date_refused"), ree->parentWidget());
+        for (int i = 0; i < 2 && rows.State() != dsBrowse; ++i)
+            QTest::keyClick(grid.EditorMode() && grid.InplaceEditor() ? static_cast<QWidget*>(grid.InplaceEditor()) : &grid,
+                            Qt::Key_Escape);
+        EXPECT_EQ(rows.State(), dsBrowse);
+        EXPECT_EQ(rows.FieldByName(QLatin1String(g.field)).AsString(), was);
+    }
     // A new act: the register's type, the first column.
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(rows.State(), dsInsert);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), 1);
     EXPECT_EQ(grid.SelectedIndex(), 0);
     s.Picture(QStringLiteral("register_new_act"), ree->parentWidget());
-    // A save builds the act's places: while the shipped description of the acts names places
-    // that no base of the installation defines, each save tells of them first.
+    // A save builds the act's places: every place the acts' description names is one the
+    // installation defines, so no save tells of an unknown one.
     QStringList unknownPlaces;
     for (const auto& f : rows.TblInfo().Fields) {
         if (f->ElementName.isEmpty() || StandardRegister()->FindMesto(f->ElementName)) continue;
         if (TMesto* stored = GetMBases().LoadStoredMesto(f->ElementName)) stored->Release();
         else unknownPlaces << f->ElementName;
     }
-    if (!unknownPlaces.isEmpty()) {
-        QTest::keyClick(&grid, Qt::Key_Escape);
-        ree->Close();
-        GTEST_SKIP() << "the shipped acts (DOC_OC) name the places " << unknownPlaces.join(u',').toStdString()
-                     << " that the installation's places (MASOB) do not define: each save of an act says so";
-    }
+    EXPECT_TRUE(unknownPlaces.isEmpty()) << unknownPlaces.join(u',').toStdString();
     // Without its number it is not stored.
     grid.SetSelectedIndex(4);
     QTest::keyClick(&grid, Qt::Key_P);
@@ -2787,7 +2859,10 @@ MONTH_STEP(TheRegisterGuardsItsActs)
     EXPECT_EQ(acts(), before);
     ree->Close();
     const QString texts = TextsSince(s.prompts, from);
-    EXPECT_EQ(texts, S("Не задан номер документа")) << texts.toStdString();
+    QStringList told;
+    for (const auto& g : guarded) told << S(g.text);
+    told << S("Не задан номер документа");
+    EXPECT_EQ(texts, told.join(u'\n')) << texts.toStdString();
 }
 
 // The first act of the month printed from its register by F8: the register asks between the

@@ -113,6 +113,7 @@
 #include "support/pdf_tools.h"
 #include "on_modal.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/table_owner.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
 #include "support/bp_store.h"
@@ -1120,7 +1121,9 @@ TEST_F(DefaultInstallation, AnActPrintsFromItsRegisterThroughItsWordTemplateToPd
 
 // The registers of the documents open from the menu "Документы", each with the documents of its
 // own type: the register's set-up finds the type by the form, and the rows of the other type
-// stay out.
+// stay out. Each keeps the month of the accounting period (the sample's December, named in the
+// caption), validates the number, date and type of its acts through its guards, and tells a
+// posted act (DOC@NOM not 0) from an unposted one for its colours.
 TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfTheirType)
 {
     LogOn();
@@ -1147,10 +1150,35 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         ASSERT_NE(item, nullptr);
         auto* window = dynamic_cast<TTfWndForm*>(item->Window);
         ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
-        EXPECT_EQ(window->parentWidget()->windowTitle(), Text(c.entry));
+        EXPECT_EQ(window->parentWidget()->windowTitle(), Text(c.entry) + Text(" за декабрь 2026 года"));
         window->parentWidget()->grab().save(
             QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(c.alias).toLower() + QStringLiteral("_register.png")));
         TXTable& t = *window->Table();
+        for (const char* name : {"NOM_D", "DATA_D", "TYP_D"}) {
+            ASSERT_NE(t.FindField(QLatin1String(name)), nullptr) << name;
+            EXPECT_TRUE(bool(t.FindField(QLatin1String(name))->OnValidate)) << name;
+        }
+        auto* com = dynamic_cast<TTfCom*>(TableOwner(&t));
+        ASSERT_NE(com, nullptr);
+        TReeCargo* cargo = TTfREE::Cargo(*com);
+        ASSERT_NE(cargo, nullptr);
+        EXPECT_EQ(cargo->PeriodBeg, QStringLiteral("202612"));
+        EXPECT_EQ(cargo->PeriodEnd, QStringLiteral("202612"));
+        ASSERT_NE(cargo->NomField, nullptr);
+        EXPECT_EQ(cargo->NomField->FieldName(), QStringLiteral("NOM"));
+        {
+            TQuery rows;
+            rows.DatabaseName = QStringLiteral("TRAMIN");
+            rows.SQL = QStringList{QStringLiteral("SELECT ID, NOM FROM DOC_OC WHERE TYP_D = %1 ORDER BY ID").arg(c.type)};
+            rows.Open();
+            ASSERT_FALSE(rows.Eof());
+            EXPECT_FALSE(ReeRowStateOf(*cargo, rows).Posted);
+            TQuery post;
+            post.DatabaseName = QStringLiteral("TRAMIN");
+            post.SQL = QStringList{QStringLiteral("SELECT ID, 5 AS NOM FROM DOC_OC WHERE TYP_D = %1").arg(c.type)};
+            post.Open();
+            EXPECT_TRUE(ReeRowStateOf(*cargo, post).Posted);
+        }
         QStringList numbers;
         for (t.First(); !t.Eof(); t.Next()) {
             EXPECT_EQ(t.FieldByName(QStringLiteral("TYP_D")).AsInteger(), c.type);
