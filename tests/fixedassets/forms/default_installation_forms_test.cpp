@@ -50,6 +50,7 @@
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "documents/doc_edit_permission.h"
+#include "documents/doc_links.h"
 #include "documents/doc_print.h"
 #include "documents/doc_numbering.h"
 #include "platform/office/office_convert.h"
@@ -1046,6 +1047,52 @@ void SampleDocumentsWork(DefaultInstallation& t)
 }
 
 TEST_F(DefaultInstallation, TheSampleDocumentsAreNumberedCheckedAndLocked) { SampleDocumentsWork(*this); }
+
+// The sample link of the documents: the type "Документ-основание" with its kind from an act of
+// receipt to a write-off act, whose property takes the basis's sum. A write-off act is linked
+// to its act of receipt with the value; the other way round is refused by the type's control;
+// deleting the write-off act takes its link with it.
+TEST_F(DefaultInstallation, TheSampleDocumentLinkTiesAWriteOffToItsActOfReceipt)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    const size_t before = prompts.shown().size();
+    ResetDocLinkTables();
+    LinkMan().Reset();
+    const auto rows = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        QStringList out;
+        for (; !q->Eof(); q->Next()) {
+            QStringList row;
+            for (int i = 0; i < q->Fields().Count(); ++i) row << q->Fields()[i].AsString().trimmed();
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    const TLink* type = LinkMan().FindLinkType(1);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->NAME, QString::fromUtf8("Документ-основание"));
+    std::unique_ptr<TFixDocLink> link;
+    try {
+        link = NewFixDocLink(*type, 1, 1, 3, 2, false);
+    } catch (const std::exception&) {
+        FAIL() << prompts.Texts().join(u'\n').toStdString();
+    }
+    ASSERT_TRUE(link->Stored);
+    EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_DOC_ID, MASTER_TYP_D, LINK_ID, LINK_ID_EX, SLAVE_DOC_ID, SLAVE_TYP_D FROM DL_LINKS")),
+              QStringList{QStringLiteral("1|1|1|1|3|2")});
+    const QStringList values = rows(QStringLiteral("SELECT PROPERTY_ID, PROP_VALUE FROM DL_PROPS"));
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_EQ(values[0].section(u'|', 0, 0), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(values[0].section(u'|', 1).toDouble(), 850000.0);
+    EXPECT_THROW(NewFixDocLink(*type, 3, 2, 1, 1, false), EFixNotPosible);
+    DeleteDocLinks(3, 2);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM DL_LINKS")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM DL_PROPS")).isEmpty());
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+    ResetDocLinkTables();
+    LinkMan().Reset();
+}
 
 // An act printed from its register by F8: its type's printed form is the Word template that
 // the installation made from its description, filled for the act in the current row and shown
