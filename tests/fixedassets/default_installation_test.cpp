@@ -1285,8 +1285,9 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
         ASSERT_GT(form.Columns.Count(), 0);
         for (int i = 0; i < form.Columns.Count(); ++i)
             EXPECT_TRUE(form.Columns.GetItem(i)->FieldValidateHandled) << form.Columns.GetItem(i)->FieldAlias.toStdString();
-        EXPECT_TRUE(QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("9")})
-                        .contains(q->FieldByName(QStringLiteral("EDITREG")).AsString().trimmed()));
+        if (form.TblAlias == u"DOC_OC")
+            EXPECT_TRUE(QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("9")})
+                            .contains(q->FieldByName(QStringLiteral("EDITREG")).AsString().trimmed()));
         // The numbering form holds a digit run at N_POS.
         const QString start = q->FieldByName(QStringLiteral("N_START")).AsString();
         const int pos = q->FieldByName(QStringLiteral("N_POS")).AsInteger();

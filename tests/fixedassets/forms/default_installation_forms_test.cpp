@@ -1239,6 +1239,120 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// The contracts and their stages from the menu "Документы": the contract journal G_DOG is a
+// register of its own type, without a period, whose settlements stay with the contracts
+// (OplataKind -1); the stage journal ET holds the stages by the contract's identifier, type,
+// number and stage number, which the stage list reads.
+TEST_F(DefaultInstallation, TheContractsAndTheirStagesOpenFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const size_t before = prompts.shown().size();
+    const auto open = [&](const char* caption, const char* alias) -> TTfWndForm* {
+        QString group;
+        QAction* entry = MenuEntry(form.get(), Text(caption), &group);
+        EXPECT_NE(entry, nullptr) << caption;
+        if (!entry) return nullptr;
+        EXPECT_EQ(group, Text("Доку&менты"));
+        entry->trigger();
+        TTfItem* item = GetTfMan()->FindItem(QLatin1String(alias));
+        return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+    };
+    TTfWndForm* contracts = open("Хозяйственные договора", "G_DOG");
+    ASSERT_NE(contracts, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(contracts->parentWidget()->windowTitle(), Text("Хозяйственные договора"));
+    contracts->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("g_dog_register.png")));
+    TXTable& rows = *contracts->Table();
+    rows.First();
+    ASSERT_FALSE(rows.Eof());
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), Text("Д-0001"));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), 3);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    auto* com = dynamic_cast<TTfCom*>(TableOwner(&rows));
+    ASSERT_NE(com, nullptr);
+    TReeCargo* cargo = TTfREE::Cargo(*com);
+    ASSERT_NE(cargo, nullptr);
+    EXPECT_EQ(cargo->OplataKind, -1);
+    EXPECT_FALSE(cargo->HasPeriod());
+    contracts->Close();
+
+    TTfWndForm* stages = open("Этапы хозяйственных договоров", "ET");
+    ASSERT_NE(stages, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    stages->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("et_journal.png")));
+    TXTable& et = *stages->Table();
+    for (const char* alias : {"ID_D", "TIP_D", "N_DOG_M", "N_ET"})
+        EXPECT_NE(et.TblInfo().FindField(QLatin1String(alias)), nullptr) << alias;
+    QStringList shown;
+    for (et.First(); !et.Eof(); et.Next()) {
+        EXPECT_EQ(et.FieldByName(QStringLiteral("ID_D")).AsInteger(), id);
+        EXPECT_EQ(et.FieldByName(QStringLiteral("TIP_D")).AsInteger(), 3);
+        shown << et.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed() + u'/' + et.FieldByName(QStringLiteral("N_ET")).AsString();
+    }
+    EXPECT_EQ(shown, (QStringList{Text("Д-0001/1"), Text("Д-0001/2")}));
+    stages->Close();
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The goods sections and the document texts as shipped: a document of a type with the full
+// goods section (FORMAT "MOVIES") deleted from its register takes its goods, duties and mark-ups
+// with it, through the fields the deletion reads; the goods sections have their table forms, and
+// the document texts open from the menu "Документы".
+TEST_F(DefaultInstallation, TheGoodsSectionsGoWithTheirDocumentAndTheTextsOpenFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const size_t before = prompts.shown().size();
+    const auto count = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        return q->Fields()[0].AsInteger();
+    };
+    const auto exec = [](const QString& sql) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    };
+    exec(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME, KOL, CENA, SUMMA) VALUES (3, 2, 1, 'A', 1, 10, 10)"));
+    exec(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME, KOL, CENA, SUMMA) VALUES (2, 1, 1, 'B', 1, 10, 10)"));
+    exec(QStringLiteral("INSERT INTO DOC_CUST (DOC_ID, TYP_D, N_PP, NAME, SUMMA) VALUES (3, 2, 1, 'C', 5)"));
+    exec(QStringLiteral("INSERT INTO DOC_UD (DOC_ID, TYP_D, N_PP, NAME, PROC, SUMMA) VALUES (3, 2, 1, 'D', 2, 1)"));
+    TXTable acts;
+    acts.SetTblAlias(QStringLiteral("DOC_OC"));
+    acts.Open();
+    ASSERT_TRUE(acts.Locate(QStringLiteral("ID"), 3, {}));
+    TReeInfo info;
+    qint32 type = 2;
+    ASSERT_TRUE(GetReeInfo(type, riQuiet, info));
+    info.FORMAT = QStringLiteral("MOVIES");
+    DeleteRegisterDocument(nullptr, acts, info, nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MOVIES WHERE DOK_ID = 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOC_CUST")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOC_UD")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MOVIES WHERE DOK_ID = 2")), 1);
+    for (const char* alias : {"MOVIES", "TEMP_M", "DESCRIPT"}) {
+        TTfInfo shown;
+        ASSERT_NE(GetTfMan()->FindItem(QLatin1String(alias)), nullptr) << alias;
+        GetTfMan()->LoadInfo(QLatin1String(alias), shown, true, false);
+        EXPECT_EQ(shown.TblAlias, QLatin1String(alias));
+        EXPECT_GT(shown.Columns.Count(), 0) << alias;
+    }
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Тексты документов"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(group, Text("Доку&менты"));
+    entry->trigger();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("DESCRIPT"));
+    ASSERT_NE(item, nullptr);
+    auto* texts = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(texts, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    texts->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("descript_texts.png")));
+    texts->Close();
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+}
+
 // A tax register from the menu: its stored procedure fills the register for the tax period
 // with the module's settings and its window opens on the rows.
 TEST_F(DefaultInstallation, ATaxRegisterRunsFromTheMenuAndShowsItsRows)
