@@ -520,7 +520,34 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
         own.Save(store, -1, false);
         store.Close();
     }
+    // The place of the acts' journal operation came later; the installation's own caption of
+    // their contents stays.
+    const QString placesFile = dir.File(QStringLiteral("MASOB.DAT"));
+    {
+        TMBases places(placesFile);
+        places.Load();
+        places.DeleteStoredMesto(QStringLiteral("DOC@NOM"));
+        TMesto* soder = places.LoadStoredMesto(QStringLiteral("DOC@SODER"));
+        ASSERT_NE(soder, nullptr);
+        TMesto own(*soder);
+        soder->Release();
+        own.Caption = QStringLiteral("Наше содержание");
+        places.SaveStoredMesto(own);
+        ASSERT_EQ(places.LoadStoredMesto(QStringLiteral("DOC@NOM")), nullptr);
+    }
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    {
+        TMBases places(placesFile);
+        places.Load();
+        TMesto* nom = places.LoadStoredMesto(QStringLiteral("DOC@NOM"));
+        ASSERT_NE(nom, nullptr);
+        EXPECT_EQ(nom->FieldName, QStringLiteral("NOM"));
+        nom->Release();
+        TMesto* soder = places.LoadStoredMesto(QStringLiteral("DOC@SODER"));
+        ASSERT_NE(soder, nullptr);
+        EXPECT_EQ(soder->Caption, QStringLiteral("Наше содержание"));
+        soder->Release();
+    }
     {
         TConfigBase store;
         ASSERT_TRUE(store.Open(formsFile, false, QStringLiteral("TF")));
