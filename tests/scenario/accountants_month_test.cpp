@@ -2865,6 +2865,50 @@ MONTH_STEP(TheRegisterGuardsItsActs)
     EXPECT_EQ(texts, told.join(u'\n')) << texts.toStdString();
 }
 
+// The contracts and their stages from the menu "Документы": the contract journal shows the
+// contracts the database holds, without a period in its caption; the stage journal shows every
+// stage of them, walked by the keys.
+MONTH_STEP(TheContractsAndTheirStages)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto stored = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        QStringList out;
+        for (; !q->Eof(); q->Next()) out << q->Fields()[0].AsString().trimmed();
+        return out;
+    };
+    const struct {
+        const char* entry;
+        const char* alias;
+        const char* key;
+        const char* sql;
+    } journals[] = {{"Хозяйственные договора", "G_DOG", "NOM_D", "SELECT NOM_D FROM G_DOG ORDER BY NOM_D"},
+                    {"Этапы хозяйственных договоров", "ET", "NAME", "SELECT NAME FROM ET ORDER BY N_DOG_M, N_ET"}};
+    for (const auto& j : journals) {
+        SCOPED_TRACE(j.alias);
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S(j.entry)));
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(j.alias)) != nullptr; }, 10000));
+        TTfWndForm* w = OpenTableFormWindow(QLatin1String(j.alias));
+        EXPECT_EQ(w->parentWidget()->windowTitle(), S(j.entry));
+        const QStringList rows = stored(QLatin1String(j.sql));
+        ASSERT_FALSE(rows.isEmpty());
+        QApplication::setActiveWindow(w->window());
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        QStringList shown;
+        TXTable& t = *w->Table();
+        for (int i = 0; i < rows.size(); ++i) {
+            shown << t.FieldByName(QLatin1String(j.key)).AsString().trimmed();
+            QTest::keyClick(&w->Grid(), Qt::Key_Down);
+        }
+        EXPECT_EQ(shown, rows);
+        s.Picture(QString::fromLatin1(j.alias).toLower(), w->parentWidget());
+        w->Close();
+    }
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // The first act of the month printed from its register by F8: the register asks between the
 // act's printed form and the list, the act's Word template is filled in its window and its
 // preview shows the PDF, whose text holds the act's number, date and line as the database
