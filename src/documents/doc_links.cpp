@@ -757,9 +757,12 @@ void InstallDocLinks()
         }
         return {};
     };
-    // A deleted register document takes its links with it, where links are described.
+    // A deleted register document takes its links with it, where links are described and
+    // their table is there: an installation made before the links were shipped has the
+    // description from its next start but no table yet, and so no link to delete.
     RegisterDeleteSeams().DeleteDocLinks = [](const QString& id, const QString& type) {
         if (!GetTblMan()->FindItem(DlLinks().TableAlias())) return;
+        if (!GetTblMan()->TableExists(DlLinks().Get().TblInfo())) return;
         DeleteDocLinks(id.toInt(), type.toInt());
     };
 }

@@ -502,11 +502,15 @@ void CheckKeys(const TPlaceLine& l, const char* const (&keys)[N], const QString&
 
 }  // namespace
 
-void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir)
+namespace {
+
+// The bases, groups and places of the content into the store; with `onlyMissing` the store's
+// own bases, groups and places of the same names stay as they are. Gives how many were added.
+int PutDefaultPlaces(const QString& storeFile, const QString& contentDir, bool onlyMissing)
 {
     QString file;
     const std::vector<TPlaceLine> lines = ReadPlaceLines(contentDir, file);
-    {
+    if (!onlyMissing) {
         TConfigBaseFile store;
         if (!store.CreateFile(storeFile, kDefaultDatBlockSize)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(storeFile));
         store.SetSign(1, QStringLiteral("EM"));
@@ -514,6 +518,7 @@ void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir)
     }
     TMBases bases(storeFile);
     bases.Load();
+    int added = 0;
     std::set<QString> baseNames;
     for (const TPlaceLine& l : lines) {
         if (l.Kind != QLatin1String("base")) continue;
@@ -528,14 +533,22 @@ void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir)
         TMInit* init = l.Get("init").isEmpty() ? nullptr : new TMInit(l.Get("init"), QString());
         auto* base = new TMBase(type->second, l.Get("name"), l.Get("caption"), QString(), l.Get("table"), l.Get("category"),
                                 valid("valid"), spr, nullptr, alt, init, QString(), QString(), QString());
+        if (onlyMissing && bases.FindBase(l.Get("name"))) {
+            delete base;
+            continue;
+        }
         if (!bases.AddBase(base)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(storeFile));
+        ++added;
     }
     std::set<QString> places;
     for (const TPlaceLine& l : lines) {
         if (l.Kind == QLatin1String("group")) {
             CheckKeys(l, kGroupKeys, file);
+            if (onlyMissing)
+                if (std::unique_ptr<TMGroup> own(bases.LoadStoredGroup(l.Get("code"))); own) continue;
             TMGroup group(l.Get("code"), l.Get("caption"));
             bases.SaveStoredGroup(group);
+            ++added;
         } else if (l.Kind == QLatin1String("place")) {
             CheckKeys(l, kPlaceKeys, file);
             if (!baseNames.count(l.Get("base").toUpper())) FailAt(file, l.Number, Msg(OCText::FormTextBadValue).arg(QStringLiteral("base"), l.Get("base")));
@@ -543,9 +556,26 @@ void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir)
                                 l.Get("formula")),
                          1, 0);
             if (!places.insert(place.FullName()).second) FailAt(file, l.Number, Msg(OCText::FormTextDuplicate).arg(place.FullName()));
+            if (onlyMissing)
+                if (TMesto* own = bases.LoadStoredMesto(place.FullName())) {
+                    own->Release();
+                    continue;
+                }
             bases.SaveStoredMesto(place);
+            ++added;
         }
     }
+    return added;
+}
+
+}  // namespace
+
+void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir) { PutDefaultPlaces(storeFile, contentDir, false); }
+
+int AddMissingDefaultPlaces(const QString& storeFile, const QString& contentDir)
+{
+    if (!QFileInfo::exists(storeFile)) return 0;
+    return PutDefaultPlaces(storeFile, contentDir, true);
 }
 
 QStringList DefaultPlaceActions(const QString& contentDir)

@@ -62,6 +62,10 @@ QStringList DefaultPlaceActions(const QString& contentDir);
 
 // Writes the store of common places (MASOB.DAT) anew from MASOB.TXT of the content folder.
 void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir);
+// An earlier installation's places store gets the bases, groups and places of the content it
+// lacks by name; its own stay as they are. A missing store is left missing. Gives how many
+// were added.
+int AddMissingDefaultPlaces(const QString& storeFile, const QString& contentDir);
 
 // Writes MASOB.DAT and FORMS.DAT into the installation folder from the content folder. The
 // table dictionary must hold the installation's descriptions. Every form is read and checked

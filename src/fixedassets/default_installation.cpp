@@ -516,6 +516,8 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         // and the administrators' commands closed to others.
         const TProgramSetUp own;
         AddMissingDefaultDescriptions(folder, contentDir);
+        // The places the new descriptions' fields name (a register's new field, say).
+        AddMissingDefaultPlaces(QDir(folder).filePath(QStringLiteral("MASOB.DAT")), contentDir);
         CloseAdministratorsItems(folder);
         return TInstallResult::Present;
     }

@@ -243,9 +243,6 @@ protected:
         db->Execute(QStringLiteral("INSERT INTO T_PLAN (CH) VALUES ('26')"));
         db->Execute(QStringLiteral("UPDATE T_DOC SET TYP_D=11"));
     }
-    // The test installation's common places know no DOC@NOM, which a register's NOM carries:
-    // each build of the document's places says so.
-    void NoNomPlace(ScriptedPrompts& prompts) { prompts.Answer(mrOk, QStringLiteral("неверное наименование места в массиве: \"DOC@NOM\"")); }
     void Quiet()
     {
         answer = [](TProvDoksChoice& c) { c.ShowForm = false; };

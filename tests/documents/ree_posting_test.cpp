@@ -48,7 +48,6 @@ TEST_P(ReePosting, TheCurrentDocumentIsPostedUnderItsLockWithoutAQuestion)
     TLockService* previous = SetLockService(&locks);
     TXTable& docs = Register();
     ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(2)));
-    NoNomPlace(prompts);
     PostDocuments(docs, 0, nullptr);
     SetLockService(previous);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
@@ -69,7 +68,6 @@ TEST_P(ReePosting, ARePostReplacesTheOldOperationOrKeepsItWhenTheMarkFails)
     ScriptedPrompts prompts;
     TXTable& docs = Register();
     ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
-    NoNomPlace(prompts);
     PostDocuments(docs, 0, nullptr);
     const qint64 first = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=1"));
     ASSERT_NE(first, 0);
@@ -78,7 +76,6 @@ TEST_P(ReePosting, ARePostReplacesTheOldOperationOrKeepsItWhenTheMarkFails)
     ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
     prompts.Answer(mrYes, QStringLiteral("Документ уже был проведен в ЖХО."));
     ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
-    NoNomPlace(prompts);
     PostDocuments(docs, 0, nullptr);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
     const qint64 second = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=1"));
@@ -95,7 +92,6 @@ TEST_P(ReePosting, ARePostReplacesTheOldOperationOrKeepsItWhenTheMarkFails)
                                    "BEGIN SELECT RAISE(ABORT, 'D1 refused'); END"));
     }
     prompts.Answer(mrYes, QStringLiteral("Документ уже был проведен в ЖХО."));
-    NoNomPlace(prompts);
     // The table says why it refused the row; then the posting says the mark failed.
     prompts.Answer(mrOk, QStringLiteral("D1 refused"));
     prompts.Answer(mrOk, T(ReePostingText::MarkFailed));

@@ -38,6 +38,12 @@
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "platform/db/session.h"
+#include "documents/mirrors_builtins.h"
+#include "documents/mirrors_lord.h"
+#include "documents/mirrors_target.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/mesto.h"
+#include "screenforms/standard_register.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "tables/tables_fixture.h"
@@ -514,7 +520,34 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
         own.Save(store, -1, false);
         store.Close();
     }
+    // The place of the acts' journal operation came later; the installation's own caption of
+    // their contents stays.
+    const QString placesFile = dir.File(QStringLiteral("MASOB.DAT"));
+    {
+        TMBases places(placesFile);
+        places.Load();
+        places.DeleteStoredMesto(QStringLiteral("DOC@NOM"));
+        TMesto* soder = places.LoadStoredMesto(QStringLiteral("DOC@SODER"));
+        ASSERT_NE(soder, nullptr);
+        TMesto own(*soder);
+        soder->Release();
+        own.Caption = QStringLiteral("Наше содержание");
+        places.SaveStoredMesto(own);
+        ASSERT_EQ(places.LoadStoredMesto(QStringLiteral("DOC@NOM")), nullptr);
+    }
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    {
+        TMBases places(placesFile);
+        places.Load();
+        TMesto* nom = places.LoadStoredMesto(QStringLiteral("DOC@NOM"));
+        ASSERT_NE(nom, nullptr);
+        EXPECT_EQ(nom->FieldName, QStringLiteral("NOM"));
+        nom->Release();
+        TMesto* soder = places.LoadStoredMesto(QStringLiteral("DOC@SODER"));
+        ASSERT_NE(soder, nullptr);
+        EXPECT_EQ(soder->Caption, QStringLiteral("Наше содержание"));
+        soder->Release();
+    }
     {
         TConfigBase store;
         ASSERT_TRUE(store.Open(formsFile, false, QStringLiteral("TF")));
@@ -1261,11 +1294,27 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
         TTblInfo table;
         ASSERT_TRUE(GetTblMan()->GetTblInfo(form.TblAlias, table)) << form.TblAlias.toStdString();
         EXPECT_EQ(table.TableType, QStringLiteral("REE"));
-        for (const char* place : {"DOC@ID", "DOC@TYP_D", "DOC@NOM_D", "DOC@DATA_D"}) {
+        for (const char* place : {"DOC@ID", "DOC@TYP_D", "DOC@NOM_D", "DOC@DATA_D", "DOC@NOM"}) {
             bool found = false;
             for (const auto& f : table.Fields) found = found || f->ElementName == QLatin1String(place);
             EXPECT_TRUE(found) << place;
         }
+        // Every place the table names is one the installation defines, found as a save of a
+        // document finds it: the register's own, else a stored one.
+        for (const auto& f : table.Fields) {
+            if (f->ElementName.isEmpty() || StandardRegister()->FindMesto(f->ElementName)) continue;
+            TMesto* stored = GetMBases().LoadStoredMesto(f->ElementName);
+            EXPECT_NE(stored, nullptr) << f->ElementName.toStdString();
+            if (stored) stored->Release();
+        }
+        // Each column validates its field through the register's guards; the register keeps a
+        // period of its kind.
+        ASSERT_GT(form.Columns.Count(), 0);
+        for (int i = 0; i < form.Columns.Count(); ++i)
+            EXPECT_TRUE(form.Columns.GetItem(i)->FieldValidateHandled) << form.Columns.GetItem(i)->FieldAlias.toStdString();
+        if (form.TblAlias == u"DOC_OC")
+            EXPECT_TRUE(QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("9")})
+                            .contains(q->FieldByName(QStringLiteral("EDITREG")).AsString().trimmed()));
         // The numbering form holds a digit run at N_POS.
         const QString start = q->FieldByName(QStringLiteral("N_START")).AsString();
         const int pos = q->FieldByName(QStringLiteral("N_POS")).AsInteger();
@@ -1294,6 +1343,61 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
     EXPECT_GE(entries, 1);
     // The sample types use every code.
     EXPECT_EQ(codesSeen.size(), qsizetype(allowed.size()));
+}
+
+// The sample posting scheme of the acts of receipt, run by a save as a document's screen form
+// runs it: an act saved without its line gets the line from its own attributes; an act that
+// has its line keeps it as it was; an act of another type is left alone.
+TEST_F(DefaultInstallation, TheSamplePostingSchemeWritesTheLineOfAnActOfReceipt)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    InstallMirrorTableTargets();
+    RegisterMirrorFunctions();
+    const auto Text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    TXTable acts;
+    acts.SetTblAlias(QStringLiteral("DOC_OC"));
+    acts.Open();
+    const auto lines = [](int id) {
+        std::unique_ptr<TQuery> q = OpenSQL(
+            QStringLiteral("TRAMIN"),
+            QStringLiteral("SELECT TIP_D, N_PP, NAME, SUMMA FROM DOC_OC_S WHERE ID_D = %1 ORDER BY N_PP").arg(id));
+        QStringList out;
+        for (; !q->Eof(); q->Next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q->Fields()[0].AsInteger())
+                       .arg(q->Fields()[1].AsInteger())
+                       .arg(q->Fields()[2].AsString().trimmed())
+                       .arg(q->Fields()[3].AsFloat(), 0, 'f', 2);
+        return out;
+    };
+    const auto save = [&](int id, int type, const QString& soder, double sum, bool isNew) {
+        if (isNew) {
+            acts.Append();
+            acts.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+            acts.FieldByName(QStringLiteral("TYP_D")).SetAsInteger(type);
+            acts.FieldByName(QStringLiteral("NOM_D")).SetAsString(QStringLiteral("T-%1").arg(id));
+            acts.FieldByName(QStringLiteral("DATA_D")).SetAsDate(QDate(2026, 12, 20));
+        } else {
+            ASSERT_TRUE(acts.Locate(QStringLiteral("ID"), id, {}));
+            acts.Edit();
+        }
+        acts.FieldByName(QStringLiteral("SODER")).SetAsString(soder);
+        acts.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(sum);
+        TMirrorsLord lord(&acts, QStringLiteral("BE"), false, false);
+        lord.Start();
+        acts.Post();
+        lord.Finish();
+    };
+    const QString first = lines(1).value(0);
+    save(10, 1, Text("Станок фрезерный"), 450000, true);
+    EXPECT_EQ(lines(10), QStringList{Text("1|1|Станок фрезерный|450000.00")});
+    save(1, 1, Text("Станок токарный 16К20 с оснасткой"), 900000, false);
+    EXPECT_EQ(lines(1), QStringList{first});
+    save(11, 2, Text("Списание"), 0, true);
+    EXPECT_TRUE(lines(11).isEmpty()) << lines(11).join(u',').toStdString();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // The Word templates come from their text descriptions: the new installation holds each as a

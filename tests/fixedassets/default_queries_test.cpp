@@ -388,6 +388,75 @@ TEST_P(DefaultQueries, AnActIsBoundToTheCardAndGivesItsData)
     EXPECT_EQ(first(QStringLiteral("DATA_CARD_OC"), QStringLiteral("2"), "INW"), QString());
 }
 
+// The address queries of the step-by-step address choice, from the common query store, over
+// the sample classifier: each level takes the record's codes as bound texts ("0" for a code
+// the record does not have) and gives the columns the choice reads after the user's pick.
+TEST_P(DefaultQueries, TheAddressQueriesGiveEachLevelOfTheClassifierByTheRecordsCodes)
+{
+    const char* const tables[] = {"KLAD_", "KLAD_R", "KLAD_G", "KLAD_N", "STREET", "ADR_FIELDS"};
+    TempFolder sample;
+    for (const char* alias : tables) {
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+        info.ServerKind = static_cast<quint8>(Kind());
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(QLatin1String(alias));
+        t.CreateTable(false, true);
+        const QString name = QLatin1String(alias) + QStringLiteral(".TSV");
+        if (QFile::exists(QStringLiteral(":/demo/") + name))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(":/demo/") + name, sample.File(name))) << alias;
+    }
+    LoadSampleData(sample.Path());
+    const QString common = dir.File(QStringLiteral("quercomm.dat"));
+    Import(common, "QR", ":/default/QUERCOMM.TXT");
+    QueryMan().Path = common;
+    QueryMan().Load();
+    const auto run = [&](const char* query, const QStringList& codes) {
+        std::unique_ptr<TQuery> q = OpenQueryByAlias(QStringLiteral("Выбор_адреса.") + QLatin1String(query));
+        q->ParamByName(QStringLiteral("relevant")).SetAsString(QStringLiteral("00"));
+        const char* const names[] = {"codereg", "coderai", "codegor", "codenas"};
+        for (int i = 0; i < codes.size(); ++i) q->ParamByName(QLatin1String(names[i])).SetAsString(codes[i]);
+        q->Open();
+        QStringList out;
+        for (; !q->Eof(); q->Next()) {
+            QStringList row;
+            for (int i = 0; i < q->Fields().Count(); ++i)
+                row << q->Fields()[i].FieldName() + u'=' + q->Fields()[i].AsString().trimmed();
+            out << row.join(u' ');
+        }
+        return out;
+    };
+    const struct {
+        const char* query;
+        QStringList codes;
+        QStringList rows;
+    } cases[] = {
+        {"KLAD_SEL", {}, {"CODE_REG=50 NAME_REG=Московская POSTINDEX=", "CODE_REG=77 NAME_REG=Москва POSTINDEX=101000"}},
+        {"KLAD_R_SEL", {"50"}, {"CODE_REG=50 NAME_REG=Московская POSTINDEX=143500 CODE_RAI=010 NAME_RAI=Истринский"}},
+        {"KLAD_R_SEL", {"77"}, {}},
+        // A record without its district: the cities of every district of the region.
+        {"KLAD_G_SEL", {"50", "0"},
+         {"CODE_REG=50 NAME_REG=Московская POSTINDEX=143500 CODE_RAI=010 NAME_RAI=Истринский CODE_GOR=001 NAME_GOR=Истра"}},
+        {"KLAD_G_SEL", {"50", "020"}, {}},
+        {"KLAD_N_SEL", {"50", "010", "0"},
+         {"CODE_REG=50 NAME_REG=Московская POSTINDEX=143581 CODE_RAI=010 NAME_RAI=Истринский CODE_GOR=000 NAME_GOR= "
+          "CODE_NSP=002 NAME_NSP=Павловская Слобода"}},
+        // The streets of the city itself, and of Moscow, a region without districts.
+        {"STREET_SEL", {"50", "010", "001", "0"}, {"CODE_ULI=0002 NAME_ULI=Ленина POSTINDEX="}},
+        {"STREET_SEL", {"77", "0", "0", "0"}, {"CODE_ULI=0001 NAME_ULI=Тверская POSTINDEX=125009"}},
+        {"STREET_SEL", {"50", "010", "0", "0"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " " + c.codes.join(u',').toStdString());
+        QStringList expected;
+        for (const QString& r : c.rows) expected << r;
+        EXPECT_EQ(run(c.query, c.codes), expected);
+    }
+    // A code with a quote in it is a value, never a part of the statement.
+    EXPECT_EQ(run("KLAD_R_SEL", {QStringLiteral("5' OR '1'='1")}), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultQueries, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 

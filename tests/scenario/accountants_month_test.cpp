@@ -2665,6 +2665,21 @@ MONTH_STEP(TheAccountantsNotebook)
 // The administrator cleans the lock log from "Администрирование": the journal's and the
 // documents' holdings of the month are there, finished; "Чистка журнала блокировок" up to today
 // deletes every finished one and says how many, "Закрытие незавершенных операций" refuses today.
+namespace {
+
+// The caption's tail of a register of the acts: they keep the month of the accounting period
+// (kfg_perd, "yyyymm"), named in words.
+QString MonthCaption(int shift = 0)
+{
+    static const char* const months[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                         "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate month = QDate(period.left(4).toInt(), period.mid(4, 2).toInt(), 1).addMonths(shift);
+    return S(" за ") + S(months[month.month() - 1]) + u' ' + QString::number(month.year()) + S(" года");
+}
+
+}  // namespace
+
 // The acts of the month in their registers: each register opens from the menu "Документы"
 // with the acts of its own type that the database holds, walked row by row with the keys.
 MONTH_STEP(TheRegistersOfTheActs)
@@ -2683,7 +2698,7 @@ MONTH_STEP(TheRegistersOfTheActs)
         ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S(r.entry)));
         ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(r.alias)) != nullptr; }, 10000));
         TTfWndForm* ree = OpenTableFormWindow(QLatin1String(r.alias));
-        EXPECT_EQ(ree->parentWidget()->windowTitle(), S(r.entry));
+        EXPECT_EQ(ree->parentWidget()->windowTitle(), S(r.entry) + MonthCaption());
         QStringList stored;
         {
             std::unique_ptr<TQuery> q = OpenSQL(
@@ -2711,8 +2726,9 @@ MONTH_STEP(TheRegistersOfTheActs)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
-// The write-off acts in their register: the register keeps no period, so its caption is the
-// menu's; no settlements items are offered while no settlements control is installed; Ins
+// The write-off acts in their register: the register keeps the accounting period's month, named
+// in its caption, and moves by the period items; no settlements items are offered while no
+// settlements control is installed; Ins
 // marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
 // for every operator.
 MONTH_STEP(TheActsMarkedInTheirRegister)
@@ -2723,18 +2739,49 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
     ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
     TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
-    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry);
-    for (QAction* a : ree->PopupMenu()->actions())
-        for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5", "Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    QStringList periodItems;
+    for (QAction* a : ree->PopupMenu()->actions()) {
+        for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"})
             if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_FALSE(a->isVisible()) << key;
+        for (const char* key : {"Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
+            if (a->shortcut() == QKeySequence(QLatin1String(key)) && a->isVisible()) periodItems << a->text();
+    }
+    EXPECT_EQ(periodItems.size(), 3) << periodItems.join(u'|').toStdString();
+    EXPECT_TRUE(periodItems.contains(S("Предыдущий месяц"))) << periodItems.join(u'|').toStdString();
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
+    // Ctrl+PgUp shows the month before, which holds no act; Ctrl+PgDn comes back.
+    const auto actsOfMonth = [](int shift) {
+        const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+        const QDate first = QDate(period.left(4).toInt(), period.mid(4, 2).toInt(), 1).addMonths(shift);
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 2 AND DATA_D >= '%1' AND DATA_D <= '%2'")
+                                                .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate)));
+        return q->Fields()[0].AsInteger();
+    };
+    const auto shownRows = [&] {
+        int n = 0;
+        TXTable& t = *ree->Table();
+        for (t.First(); !t.Eof(); t.Next()) ++n;
+        t.First();
+        return n;
+    };
+    QTest::keyClick(&ree->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption(-1));
+    EXPECT_EQ(shownRows(), actsOfMonth(-1));
+    s.Picture(QStringLiteral("ree_aktsp_month_before"), ree->parentWidget());
+    QTest::keyClick(&ree->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    EXPECT_EQ(shownRows(), actsOfMonth(0));
+    ASSERT_GT(actsOfMonth(0), 0);
     QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
     const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString();
     QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
     ASSERT_NE(ree->InsList(), nullptr);
     EXPECT_EQ(*ree->InsList(), QStringList{first});
-    // Ctrl+F9: the marks are the register's only colour, so the colour dialog opens at once.
+    // Ctrl+F9: the register colours its posted acts too, so it asks which colour; the marks'
+    // is the last choice.
     auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) {
         QLineEdit* html = nullptr;
         for (QLineEdit* e : d->findChildren<QLineEdit*>())
@@ -2747,13 +2794,18 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     });
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
+    s.prompts.AnswerChoice(1);
     QTest::keyClick(&ree->Grid(), Qt::Key_F9, Qt::ControlModifier);
     EXPECT_TRUE(WaitFor([&] { return *dialog; }));
     EXPECT_EQ(ree->InsList()->Color, QColor(0, 128, 0));
     EXPECT_EQ(GetConfigDB()->GetText(QStringLiteral("cfg_inscolor"), 0).trimmed(), QStringLiteral("32768"));
     s.Picture(QStringLiteral("ree_aktsp_marked"), ree->parentWidget());
     ree->Close();
-    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    // The one question asked is the colour's, the posted acts' (or, by cfg_ProvColor, the
+    // unposted ones') first.
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_TRUE(told.contains(S("Цвет для выделения ")) && told.endsWith(S("документов\nЦвет для выделения отмеченных строк")))
+        << told.toStdString();
 }
 
 // The register guards its acts: a cell of a stored act opens its editor on the row as the
@@ -2787,6 +2839,40 @@ MONTH_STEP(TheRegisterGuardsItsActs)
                         Qt::Key_Escape);
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString(), soder);
+    // The number, the type and the date of a stored act are changed only in its screen form:
+    // each typed value is refused with its text and the row keeps what it had.
+    const struct {
+        int column;
+        const char* typed;
+        const char* field;
+        const char* text;
+    } guarded[] = {{0, "9", "NOM_D", "Номер документа можно менять только в экранной форме"},
+                   {1, "05.12.2026", "DATA_D", "Дату документов этого вида можно менять\nтолько в полноэкранной форме документа"},
+                   {5, "2", "TYP_D", "Тип существующего документа менять нельзя"}};
+    for (const auto& g : guarded) {
+        SCOPED_TRACE(g.field);
+        const QString was = rows.FieldByName(QLatin1String(g.field)).AsString();
+        grid.SetSelectedIndex(g.column);
+        s.prompts.Answer(mrOk, S(g.text));
+        QTest::keyClicks(&grid, QString::fromLatin1(g.typed));
+        if (grid.EditorMode() && grid.InplaceEditor()) QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+        if (g.column == 1) s.Picture(QStringLiteral("register_act_date_refused"), ree->parentWidget());
+        for (int i = 0; i < 2 && rows.State() != dsBrowse; ++i)
+            QTest::keyClick(grid.EditorMode() && grid.InplaceEditor() ? static_cast<QWidget*>(grid.InplaceEditor()) : &grid,
+                            Qt::Key_Escape);
+        EXPECT_EQ(rows.State(), dsBrowse);
+        EXPECT_EQ(rows.FieldByName(QLatin1String(g.field)).AsString(), was);
+    }
+    // Every place the acts' description names is one the installation defines, so no save
+    // tells of an unknown one.
+    QStringList unknownPlaces;
+    for (const auto& f : rows.TblInfo().Fields) {
+        if (f->ElementName.isEmpty() || StandardRegister()->FindMesto(f->ElementName)) continue;
+        if (TMesto* stored = GetMBases().LoadStoredMesto(f->ElementName)) stored->Release();
+        else unknownPlaces << f->ElementName;
+    }
+    EXPECT_TRUE(unknownPlaces.isEmpty()) << unknownPlaces.join(u',').toStdString();
     // A new act: Ctrl+N opens its screen form with the register's type and a number of its own
     // (an emptied number is given again); "Отмена" and No close it unstored, and the register keeps
     // no new row.
@@ -2812,7 +2898,10 @@ MONTH_STEP(TheRegisterGuardsItsActs)
     EXPECT_EQ(acts(), before);
     ree->Close();
     const QString texts = TextsSince(s.prompts, from);
-    EXPECT_EQ(texts, S("Сохранить документ в реестре?")) << texts.toStdString();
+    QStringList told;
+    for (const auto& g : guarded) told << S(g.text);
+    told << S("Сохранить документ в реестре?");
+    EXPECT_EQ(texts, told.join(u'\n')) << texts.toStdString();
 }
 
 // The acts open in their screen form from the register: F9 on the first act shows its number,
@@ -2890,6 +2979,50 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), given);
     s.Picture(QStringLiteral("act_added"), ree->parentWidget());
     ree->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The contracts and their stages from the menu "Документы": the contract journal shows the
+// contracts the database holds, without a period in its caption; the stage journal shows every
+// stage of them, walked by the keys.
+MONTH_STEP(TheContractsAndTheirStages)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto stored = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        QStringList out;
+        for (; !q->Eof(); q->Next()) out << q->Fields()[0].AsString().trimmed();
+        return out;
+    };
+    const struct {
+        const char* entry;
+        const char* alias;
+        const char* key;
+        const char* sql;
+    } journals[] = {{"Хозяйственные договора", "G_DOG", "NOM_D", "SELECT NOM_D FROM G_DOG ORDER BY NOM_D"},
+                    {"Этапы хозяйственных договоров", "ET", "NAME", "SELECT NAME FROM ET ORDER BY N_DOG_M, N_ET"}};
+    for (const auto& j : journals) {
+        SCOPED_TRACE(j.alias);
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S(j.entry)));
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(j.alias)) != nullptr; }, 10000));
+        TTfWndForm* w = OpenTableFormWindow(QLatin1String(j.alias));
+        EXPECT_EQ(w->parentWidget()->windowTitle(), S(j.entry));
+        const QStringList rows = stored(QLatin1String(j.sql));
+        ASSERT_FALSE(rows.isEmpty());
+        QApplication::setActiveWindow(w->window());
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        QStringList shown;
+        TXTable& t = *w->Table();
+        for (int i = 0; i < rows.size(); ++i) {
+            shown << t.FieldByName(QLatin1String(j.key)).AsString().trimmed();
+            QTest::keyClick(&w->Grid(), Qt::Key_Down);
+        }
+        EXPECT_EQ(shown, rows);
+        s.Picture(QString::fromLatin1(j.alias).toLower(), w->parentWidget());
+        w->Close();
+    }
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 

@@ -53,6 +53,7 @@
 #include "documents/doc_open.h"
 #include "documents/doc_edit_permission.h"
 #include "documents/doc_new.h"
+#include "documents/doc_links.h"
 #include "documents/doc_print.h"
 #include "documents/doc_view.h"
 #include "documents/doc_numbering.h"
@@ -118,6 +119,7 @@
 #include "support/pdf_tools.h"
 #include "on_modal.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/table_owner.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
 #include "support/bp_store.h"
@@ -1051,6 +1053,52 @@ void SampleDocumentsWork(DefaultInstallation& t)
 
 TEST_F(DefaultInstallation, TheSampleDocumentsAreNumberedCheckedAndLocked) { SampleDocumentsWork(*this); }
 
+// The sample link of the documents: the type "Документ-основание" with its kind from an act of
+// receipt to a write-off act, whose property takes the basis's sum. A write-off act is linked
+// to its act of receipt with the value; the other way round is refused by the type's control;
+// deleting the write-off act takes its link with it.
+TEST_F(DefaultInstallation, TheSampleDocumentLinkTiesAWriteOffToItsActOfReceipt)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    const size_t before = prompts.shown().size();
+    ResetDocLinkTables();
+    LinkMan().Reset();
+    const auto rows = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        QStringList out;
+        for (; !q->Eof(); q->Next()) {
+            QStringList row;
+            for (int i = 0; i < q->Fields().Count(); ++i) row << q->Fields()[i].AsString().trimmed();
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    const TLink* type = LinkMan().FindLinkType(1);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->NAME, QString::fromUtf8("Документ-основание"));
+    std::unique_ptr<TFixDocLink> link;
+    try {
+        link = NewFixDocLink(*type, 1, 1, 3, 2, false);
+    } catch (const std::exception&) {
+        FAIL() << prompts.Texts().join(u'\n').toStdString();
+    }
+    ASSERT_TRUE(link->Stored);
+    EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_DOC_ID, MASTER_TYP_D, LINK_ID, LINK_ID_EX, SLAVE_DOC_ID, SLAVE_TYP_D FROM DL_LINKS")),
+              QStringList{QStringLiteral("1|1|1|1|3|2")});
+    const QStringList values = rows(QStringLiteral("SELECT PROPERTY_ID, PROP_VALUE FROM DL_PROPS"));
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_EQ(values[0].section(u'|', 0, 0), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(values[0].section(u'|', 1).toDouble(), 850000.0);
+    EXPECT_THROW(NewFixDocLink(*type, 3, 2, 1, 1, false), EFixNotPosible);
+    DeleteDocLinks(3, 2);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM DL_LINKS")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM DL_PROPS")).isEmpty());
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+    ResetDocLinkTables();
+    LinkMan().Reset();
+}
+
 // An act printed from its register by F8: its type's printed form is the Word template that
 // the installation made from its description, filled for the act in the current row and shown
 // as PDF, whose text holds the act's number, date and line.
@@ -1125,7 +1173,9 @@ TEST_F(DefaultInstallation, AnActPrintsFromItsRegisterThroughItsWordTemplateToPd
 
 // The registers of the documents open from the menu "Документы", each with the documents of its
 // own type: the register's set-up finds the type by the form, and the rows of the other type
-// stay out.
+// stay out. Each keeps the month of the accounting period (the sample's December, named in the
+// caption), validates the number, date and type of its acts through its guards, and tells a
+// posted act (DOC@NOM not 0) from an unposted one for its colours.
 TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfTheirType)
 {
     LogOn();
@@ -1152,10 +1202,35 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         ASSERT_NE(item, nullptr);
         auto* window = dynamic_cast<TTfWndForm*>(item->Window);
         ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
-        EXPECT_EQ(window->parentWidget()->windowTitle(), Text(c.entry));
+        EXPECT_EQ(window->parentWidget()->windowTitle(), Text(c.entry) + Text(" за декабрь 2026 года"));
         window->parentWidget()->grab().save(
             QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(c.alias).toLower() + QStringLiteral("_register.png")));
         TXTable& t = *window->Table();
+        for (const char* name : {"NOM_D", "DATA_D", "TYP_D"}) {
+            ASSERT_NE(t.FindField(QLatin1String(name)), nullptr) << name;
+            EXPECT_TRUE(bool(t.FindField(QLatin1String(name))->OnValidate)) << name;
+        }
+        auto* com = dynamic_cast<TTfCom*>(TableOwner(&t));
+        ASSERT_NE(com, nullptr);
+        TReeCargo* cargo = TTfREE::Cargo(*com);
+        ASSERT_NE(cargo, nullptr);
+        EXPECT_EQ(cargo->PeriodBeg, QStringLiteral("202612"));
+        EXPECT_EQ(cargo->PeriodEnd, QStringLiteral("202612"));
+        ASSERT_NE(cargo->NomField, nullptr);
+        EXPECT_EQ(cargo->NomField->FieldName(), QStringLiteral("NOM"));
+        {
+            TQuery rows;
+            rows.DatabaseName = QStringLiteral("TRAMIN");
+            rows.SQL = QStringList{QStringLiteral("SELECT ID, NOM FROM DOC_OC WHERE TYP_D = %1 ORDER BY ID").arg(c.type)};
+            rows.Open();
+            ASSERT_FALSE(rows.Eof());
+            EXPECT_FALSE(ReeRowStateOf(*cargo, rows).Posted);
+            TQuery post;
+            post.DatabaseName = QStringLiteral("TRAMIN");
+            post.SQL = QStringList{QStringLiteral("SELECT ID, 5 AS NOM FROM DOC_OC WHERE TYP_D = %1").arg(c.type)};
+            post.Open();
+            EXPECT_TRUE(ReeRowStateOf(*cargo, post).Posted);
+        }
         QStringList numbers;
         for (t.First(); !t.Eof(); t.Next()) {
             EXPECT_EQ(t.FieldByName(QStringLiteral("TYP_D")).AsInteger(), c.type);
@@ -1167,6 +1242,120 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         window->Close();
     }
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The contracts and their stages from the menu "Документы": the contract journal G_DOG is a
+// register of its own type, without a period, whose settlements stay with the contracts
+// (OplataKind -1); the stage journal ET holds the stages by the contract's identifier, type,
+// number and stage number, which the stage list reads.
+TEST_F(DefaultInstallation, TheContractsAndTheirStagesOpenFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const size_t before = prompts.shown().size();
+    const auto open = [&](const char* caption, const char* alias) -> TTfWndForm* {
+        QString group;
+        QAction* entry = MenuEntry(form.get(), Text(caption), &group);
+        EXPECT_NE(entry, nullptr) << caption;
+        if (!entry) return nullptr;
+        EXPECT_EQ(group, Text("Доку&менты"));
+        entry->trigger();
+        TTfItem* item = GetTfMan()->FindItem(QLatin1String(alias));
+        return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+    };
+    TTfWndForm* contracts = open("Хозяйственные договора", "G_DOG");
+    ASSERT_NE(contracts, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(contracts->parentWidget()->windowTitle(), Text("Хозяйственные договора"));
+    contracts->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("g_dog_register.png")));
+    TXTable& rows = *contracts->Table();
+    rows.First();
+    ASSERT_FALSE(rows.Eof());
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), Text("Д-0001"));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), 3);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    auto* com = dynamic_cast<TTfCom*>(TableOwner(&rows));
+    ASSERT_NE(com, nullptr);
+    TReeCargo* cargo = TTfREE::Cargo(*com);
+    ASSERT_NE(cargo, nullptr);
+    EXPECT_EQ(cargo->OplataKind, -1);
+    EXPECT_FALSE(cargo->HasPeriod());
+    contracts->Close();
+
+    TTfWndForm* stages = open("Этапы хозяйственных договоров", "ET");
+    ASSERT_NE(stages, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    stages->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("et_journal.png")));
+    TXTable& et = *stages->Table();
+    for (const char* alias : {"ID_D", "TIP_D", "N_DOG_M", "N_ET"})
+        EXPECT_NE(et.TblInfo().FindField(QLatin1String(alias)), nullptr) << alias;
+    QStringList shown;
+    for (et.First(); !et.Eof(); et.Next()) {
+        EXPECT_EQ(et.FieldByName(QStringLiteral("ID_D")).AsInteger(), id);
+        EXPECT_EQ(et.FieldByName(QStringLiteral("TIP_D")).AsInteger(), 3);
+        shown << et.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed() + u'/' + et.FieldByName(QStringLiteral("N_ET")).AsString();
+    }
+    EXPECT_EQ(shown, (QStringList{Text("Д-0001/1"), Text("Д-0001/2")}));
+    stages->Close();
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The goods sections and the document texts as shipped: a document of a type with the full
+// goods section (FORMAT "MOVIES") deleted from its register takes its goods, duties and mark-ups
+// with it, through the fields the deletion reads; the goods sections have their table forms, and
+// the document texts open from the menu "Документы".
+TEST_F(DefaultInstallation, TheGoodsSectionsGoWithTheirDocumentAndTheTextsOpenFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const size_t before = prompts.shown().size();
+    const auto count = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        return q->Fields()[0].AsInteger();
+    };
+    const auto exec = [](const QString& sql) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    };
+    exec(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME, KOL, CENA, SUMMA) VALUES (3, 2, 1, 'A', 1, 10, 10)"));
+    exec(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME, KOL, CENA, SUMMA) VALUES (2, 1, 1, 'B', 1, 10, 10)"));
+    exec(QStringLiteral("INSERT INTO DOC_CUST (DOC_ID, TYP_D, N_PP, NAME, SUMMA) VALUES (3, 2, 1, 'C', 5)"));
+    exec(QStringLiteral("INSERT INTO DOC_UD (DOC_ID, TYP_D, N_PP, NAME, PROC, SUMMA) VALUES (3, 2, 1, 'D', 2, 1)"));
+    TXTable acts;
+    acts.SetTblAlias(QStringLiteral("DOC_OC"));
+    acts.Open();
+    ASSERT_TRUE(acts.Locate(QStringLiteral("ID"), 3, {}));
+    TReeInfo info;
+    qint32 type = 2;
+    ASSERT_TRUE(GetReeInfo(type, riQuiet, info));
+    info.FORMAT = QStringLiteral("MOVIES");
+    DeleteRegisterDocument(nullptr, acts, info, nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MOVIES WHERE DOK_ID = 3")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOC_CUST")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOC_UD")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MOVIES WHERE DOK_ID = 2")), 1);
+    for (const char* alias : {"MOVIES", "TEMP_M", "DESCRIPT"}) {
+        TTfInfo shown;
+        ASSERT_NE(GetTfMan()->FindItem(QLatin1String(alias)), nullptr) << alias;
+        GetTfMan()->LoadInfo(QLatin1String(alias), shown, true, false);
+        EXPECT_EQ(shown.TblAlias, QLatin1String(alias));
+        EXPECT_GT(shown.Columns.Count(), 0) << alias;
+    }
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Тексты документов"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(group, Text("Доку&менты"));
+    entry->trigger();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("DESCRIPT"));
+    ASSERT_NE(item, nullptr);
+    auto* texts = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(texts, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    texts->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("descript_texts.png")));
+    texts->Close();
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // A tax register from the menu: its stored procedure fills the register for the tax period
