@@ -39,9 +39,8 @@ qlonglong StoredWhole(const QVariant& raw, int type)
 // general road (TMValue from the field) reads it, without its variant copies. False for
 // anything else (null, texts, a whole number too big for a small integer type), which takes
 // that road.
-bool NumberFromField(const TField& field, TMValue& value)
+bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
 {
-    const QVariant& raw = field.DataSet()->GetFieldData(field);
     const int type = StoredType(raw);
     switch (field.DataType()) {
     case ftFloat:
@@ -71,6 +70,11 @@ bool NumberFromField(const TField& field, TMValue& value)
         return false;
     default: return false;
     }
+}
+
+bool NumberFromField(const TField& field, TMValue& value)
+{
+    return NumberFromStored(field, field.DataSet()->GetFieldData(field), value);
 }
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -247,6 +251,14 @@ void TXRColumn::CalcValue()
         }
     }
     CalcOwnValue();
+}
+
+bool TXRColumn::CalcStraight(const TDataSet* source, const QVariant* row)
+{
+    if (!row || !Run || !Keys.empty() || ValueSource != 0 || !Run->NumberField) return false;
+    const TField& field = *Run->Field;
+    if (field.DataSet() != source || field.FieldKind() != fkData) return false;
+    return NumberFromStored(field, row[field.FieldNo() - 1], Value);
 }
 
 void TXRColumn::CalcOwnValue()

@@ -256,9 +256,16 @@ void TXRGroup::Prepare(TXRFormation& formation, TXRInfo& info, TDataSet* source,
 
 bool TXRGroup::ValueChanged()
 {
+    const QVariant* row = nullptr;
+    return ValueChanged(nullptr, row);
+}
+
+bool TXRGroup::ValueChanged(const TDataSet* source, const QVariant*& row)
+{
     if (!Run || !Run->Expression) return false;
     TXRGroupRun& r = *Run;
     if (!r.ExpressionField) {
+        row = nullptr;
         try {
             r.Expression->Calc();
         } catch (const EEvExcept& e) {
@@ -268,8 +275,11 @@ bool TXRGroup::ValueChanged()
     if (r.ExpressionType == 0) {
         // A number (the usual group code) is compared and kept without a value made per record.
         double v;
-        if (r.ExpressionField) {
-            v = r.ExpressionField->AsFloat();  // what the field's identifier gives
+        if (const TField* field = r.ExpressionField) {
+            // What the field's identifier gives.
+            if (!row || field->DataSet() != source || field->FieldKind() != fkData ||
+                !field->FloatOfStored(row[field->FieldNo() - 1], v))
+                v = field->AsFloat();
         } else {
             v = r.Expression->Result.AsDouble();
             if (!r.ExpressionLooked) {
