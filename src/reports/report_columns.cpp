@@ -39,6 +39,13 @@ qlonglong StoredWhole(const QVariant& raw, int type)
 // general road (TMValue from the field) reads it, without its variant copies. False for
 // anything else (null, texts, a whole number too big for a small integer type), which takes
 // that road.
+// The column's value of the last record, a number too, is written over in place.
+void SetNumber(TMValue& value, double number)
+{
+    if (double* kept = value.MutableDouble()) *kept = number;
+    else value = TMValue(number);
+}
+
 bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
 {
     const int type = StoredType(raw);
@@ -47,24 +54,24 @@ bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
     case ftCurrency:
     case ftBCD:
         if (type != QMetaType::Double) return false;
-        value = TMValue(StoredDouble(raw));
+        SetNumber(value, StoredDouble(raw));
         return true;
     case ftLargeint:
         if (type != QMetaType::LongLong) return false;
-        value = TMValue(double(StoredWhole(raw, type)));
+        SetNumber(value, double(StoredWhole(raw, type)));
         return true;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
         if (type == QMetaType::Int) {
-            value = TMValue(double(StoredWhole(raw, type)));
+            SetNumber(value, double(StoredWhole(raw, type)));
             return true;
         }
         if (type == QMetaType::LongLong) {
             const qlonglong v = StoredWhole(raw, type);
             if (v < INT_MIN || v > INT_MAX) return false;
-            value = TMValue(double(v));
+            SetNumber(value, double(v));
             return true;
         }
         return false;

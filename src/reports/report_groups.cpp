@@ -288,9 +288,11 @@ bool TXRGroup::ValueChanged(const TDataSet* source, const QVariant*& row)
                     r.ExpressionField = id->ReadsField();
             }
         }
-        const bool kept = r.Value.Type() == vtNumber && r.Value.Filled();
-        const bool changed = !r.Waiting && !(kept && r.Value.AsDouble() == v);
-        if (!kept || r.Value.AsDouble() != v) r.Value = TMValue(v);
+        // The last record's number is written over in place.
+        double* kept = r.Value.MutableDouble();
+        const bool changed = !r.Waiting && !(kept && *kept == v);
+        if (!kept) r.Value = TMValue(v);
+        else if (*kept != v) *kept = v;
         return changed;
     }
     TMValue value = TypedResult(r.Expression->Result, r.ExpressionType);
