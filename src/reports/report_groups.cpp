@@ -172,10 +172,19 @@ void TXRTotalItem::Reset()
 
 void TXRTotalItem::Accumulate()
 {
-    CalcValue();
-    if (IsNull(Value)) return;
+    double add;
+    if (DataSource == 0 && FirstColumn && IsSummingKind(CalcKind)) {
+        // A sum over a column adds the column's value as it stands: a summing item's own
+        // value is read by nothing but this.
+        const TMValue& from = FirstColumn->Value;
+        if (IsNull(from)) return;
+        add = from.AsDouble();
+    } else {
+        CalcValue();
+        if (IsNull(Value)) return;
+        add = Value.AsDouble();
+    }
     // A compensated sum: many amounts add up without drifting in the last places.
-    const double add = Value.AsDouble();
     if (!Run) Run = std::make_unique<TXRTotalItemRun>();
     double& c = Run->Compensation;
     const double y = add - c;
