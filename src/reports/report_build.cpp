@@ -442,9 +442,14 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                     continue;
                 }
                 accepted(accept);
+                // The record's stored values, found once for the groups and the columns that
+                // read fields; found again after anything that may have moved them.
+                const QVariant* row = DataSet->StraightRow();
+                bool retake = false;
                 for (size_t gi = 0; gi < groups.size(); ++gi) {
                     if (!accept && !groups[gi]->CountsAllRecords()) continue;
-                    if (!groups[gi]->ValueChanged()) continue;
+                    if (!groups[gi]->ValueChanged(DataSet, row)) continue;
+                    retake = true;
                     if (pending) {
                         groups[gi]->MarkOneRowGroup(*this);
                         AddRow();
@@ -456,8 +461,15 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                 if (pending) {
                     AddRow();
                     pending = false;
+                    // A sheet's row goes through the program's drawing handlers.
+                    retake = retake || SheetOutput();
                 }
-                for (TXRColumn* c : plain) c->CalcValue();
+                if (retake || !row) row = DataSet->StraightRow();
+                for (TXRColumn* c : plain)
+                    if (!c->CalcStraight(DataSet, row)) {
+                        c->CalcValue();
+                        row = DataSet->StraightRow();
+                    }
                 for (TXRGroup* g : groups)
                     if (g->WaitingForStart()) {
                         g->Open(linesOutput);

@@ -39,38 +39,49 @@ qlonglong StoredWhole(const QVariant& raw, int type)
 // general road (TMValue from the field) reads it, without its variant copies. False for
 // anything else (null, texts, a whole number too big for a small integer type), which takes
 // that road.
-bool NumberFromField(const TField& field, TMValue& value)
+// The column's value of the last record, a number too, is written over in place.
+void SetNumber(TMValue& value, double number)
 {
-    const QVariant& raw = field.DataSet()->GetFieldData(field);
+    if (double* kept = value.MutableDouble()) *kept = number;
+    else value = TMValue(number);
+}
+
+bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
+{
     const int type = StoredType(raw);
     switch (field.DataType()) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
         if (type != QMetaType::Double) return false;
-        value = TMValue(StoredDouble(raw));
+        SetNumber(value, StoredDouble(raw));
         return true;
     case ftLargeint:
         if (type != QMetaType::LongLong) return false;
-        value = TMValue(double(StoredWhole(raw, type)));
+        SetNumber(value, double(StoredWhole(raw, type)));
         return true;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
         if (type == QMetaType::Int) {
-            value = TMValue(double(StoredWhole(raw, type)));
+            SetNumber(value, double(StoredWhole(raw, type)));
             return true;
         }
         if (type == QMetaType::LongLong) {
             const qlonglong v = StoredWhole(raw, type);
             if (v < INT_MIN || v > INT_MAX) return false;
-            value = TMValue(double(v));
+            SetNumber(value, double(v));
             return true;
         }
         return false;
     default: return false;
     }
+}
+
+bool NumberFromField(const TField& field, TMValue& value)
+{
+    return NumberFromStored(field, field.DataSet()->GetFieldData(field), value);
 }
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -247,6 +258,14 @@ void TXRColumn::CalcValue()
         }
     }
     CalcOwnValue();
+}
+
+bool TXRColumn::CalcStraight(const TDataSet* source, const QVariant* row)
+{
+    if (!row || !Run || !Keys.empty() || ValueSource != 0 || !Run->NumberField) return false;
+    const TField& field = *Run->Field;
+    if (field.DataSet() != source || field.FieldKind() != fkData) return false;
+    return NumberFromStored(field, row[field.FieldNo() - 1], Value);
 }
 
 void TXRColumn::CalcOwnValue()

@@ -172,10 +172,19 @@ void TXRTotalItem::Reset()
 
 void TXRTotalItem::Accumulate()
 {
-    CalcValue();
-    if (IsNull(Value)) return;
+    double add;
+    if (DataSource == 0 && FirstColumn && IsSummingKind(CalcKind)) {
+        // A sum over a column adds the column's value as it stands: a summing item's own
+        // value is read by nothing but this.
+        const TMValue& from = FirstColumn->Value;
+        if (IsNull(from)) return;
+        add = from.AsDouble();
+    } else {
+        CalcValue();
+        if (IsNull(Value)) return;
+        add = Value.AsDouble();
+    }
     // A compensated sum: many amounts add up without drifting in the last places.
-    const double add = Value.AsDouble();
     if (!Run) Run = std::make_unique<TXRTotalItemRun>();
     double& c = Run->Compensation;
     const double y = add - c;
@@ -256,9 +265,16 @@ void TXRGroup::Prepare(TXRFormation& formation, TXRInfo& info, TDataSet* source,
 
 bool TXRGroup::ValueChanged()
 {
+    const QVariant* row = nullptr;
+    return ValueChanged(nullptr, row);
+}
+
+bool TXRGroup::ValueChanged(const TDataSet* source, const QVariant*& row)
+{
     if (!Run || !Run->Expression) return false;
     TXRGroupRun& r = *Run;
     if (!r.ExpressionField) {
+        row = nullptr;
         try {
             r.Expression->Calc();
         } catch (const EEvExcept& e) {
@@ -268,8 +284,11 @@ bool TXRGroup::ValueChanged()
     if (r.ExpressionType == 0) {
         // A number (the usual group code) is compared and kept without a value made per record.
         double v;
-        if (r.ExpressionField) {
-            v = r.ExpressionField->AsFloat();  // what the field's identifier gives
+        if (const TField* field = r.ExpressionField) {
+            // What the field's identifier gives.
+            if (!row || field->DataSet() != source || field->FieldKind() != fkData ||
+                !field->FloatOfStored(row[field->FieldNo() - 1], v))
+                v = field->AsFloat();
         } else {
             v = r.Expression->Result.AsDouble();
             if (!r.ExpressionLooked) {
@@ -278,9 +297,11 @@ bool TXRGroup::ValueChanged()
                     r.ExpressionField = id->ReadsField();
             }
         }
-        const bool kept = r.Value.Type() == vtNumber && r.Value.Filled();
-        const bool changed = !r.Waiting && !(kept && r.Value.AsDouble() == v);
-        if (!kept || r.Value.AsDouble() != v) r.Value = TMValue(v);
+        // The last record's number is written over in place.
+        double* kept = r.Value.MutableDouble();
+        const bool changed = !r.Waiting && !(kept && *kept == v);
+        if (!kept) r.Value = TMValue(v);
+        else if (*kept != v) *kept = v;
         return changed;
     }
     TMValue value = TypedResult(r.Expression->Result, r.ExpressionType);

@@ -218,6 +218,10 @@ public:
     // pushes its header and footer lines into the formation's report.
     void Prepare(TXRFormation& formation, TXRInfo& info, TDataSet* source, TRepQueryInfo* names);
     bool ValueChanged();
+    // The same, a group on a field of the source read from its current row (StraightRow, or
+    // null for the general road); a group that calculates a formula sets the row to null, as
+    // the formula may have moved what it points into.
+    bool ValueChanged(const TDataSet* source, const QVariant*& row);
     void Open(bool& linesOutput);
     // Phase 0 the first record of a row, 1 a joined record, 2 the row complete.
     void Accumulate(bool accept, int phase);
@@ -299,6 +303,10 @@ public:
     // Formation (report_columns.cpp).
     void Prepare(class TXRInfo& info, TDataSet* source, class TRepQueryInfo* names);
     void CalcValue();
+    // CalcValue of a number field's column read from the source's current row (its
+    // StraightRow); false, with nothing done, for any other column or value, which CalcValue
+    // takes.
+    bool CalcStraight(const TDataSet* source, const QVariant* row);
     // The value without testing the crosstab keys (the caller found them matching).
     void CalcOwnValue();
     void FormatValue(bool joined);

@@ -99,9 +99,41 @@ TEST(FieldAsDoubleOfStoredValues, GivesWhatTheValueConversionGives)
             const double read = FieldAsDouble(f);
             EXPECT_EQ(std::signbit(read), std::signbit(expected)) << type << " " << v.toString().toStdString();
             EXPECT_EQ(read, expected) << type << " " << v.toString().toStdString();
+            // The stored value read straight gives what AsFloat gives, where it answers.
+            double stored = 0;
+            const QVariant* row = ds.StraightRow();
+            ASSERT_NE(row, nullptr);
+            if (f.FloatOfStored(row[f.FieldNo() - 1], stored)) {
+                EXPECT_EQ(stored, f.AsFloat()) << type << " " << v.toString().toStdString();
+                EXPECT_EQ(std::signbit(stored), std::signbit(f.AsFloat())) << type;
+            }
             ds.Next();
         }
     }
+}
+
+// The stored row of the current record follows the cursor and stands aside while the record
+// is edited, so that its readers take the fields' own road.
+TEST_F(FieldAccess, StraightRowIsTheCurrentRecordUntilItIsEdited)
+{
+    const int kol = ds_.FieldByName("KOL").FieldNo() - 1;
+    const QVariant* row = ds_.StraightRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[kol], QVariant(7));
+    ds_.Next();
+    ds_.Next();
+    row = ds_.StraightRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[kol], QVariant(-2));
+    ds_.Edit();
+    ds_.FieldByName("KOL").SetAsInteger(9);
+    EXPECT_EQ(ds_.StraightRow(), nullptr);
+    ds_.Cancel();
+    row = ds_.StraightRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[kol], QVariant(-2));
+    ds_.Close();
+    EXPECT_EQ(ds_.StraightRow(), nullptr);
 }
 
 TEST(FieldTypes, ValueTypeOfEachFieldType)

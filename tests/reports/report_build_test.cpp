@@ -150,6 +150,35 @@ TEST_P(ReportBuild, ASmallReportWithAGroupATotalAndAFormulaCellByCell)
     EXPECT_EQ(TXRFormation::Active(), nullptr);
 }
 
+// Number columns and a group on a number field read the record's stored row; a formula
+// column between them, the record filter and a group on a formula take their own road and
+// leave the columns after them reading the same record.
+TEST_P(ReportBuild, NumberFieldsAroundFormulasReadTheirOwnRecord)
+{
+    Column("CID", 0, "ID", 0, "0");
+    Column("CPLUS", 1, "SUMMA + ID", 0, "0.00");
+    TXRColumn* summa = Column("CSUM", 0, "SUMMA", 0, "0.00");
+    Column("CNAIM", 0, "NAIM", 1);
+    Column("CID2", 0, "ID", 0, "0");
+    TXRGroup* byText = report.Info->Groups->Add();
+    byText->Id = "GT";
+    byText->Name = "GT";
+    byText->Expression = "GR + ''";
+    TXRGroup* byNumber = report.Info->Groups->Add();
+    byNumber->Id = "GN";
+    byNumber->Name = "GN";
+    byNumber->Expression = "ID";
+    Footer(byNumber, "F", summa);
+    report.Info->RecordFilter = "ID <> 3";
+    const std::vector<QString> rows = Form();
+    const std::vector<QString> expected = {
+        "D 1|11.00|10.00|Станок|1 {2}",     "F 10.00 {2}", "D 2|22.50|20.50|Станок|2 {10}", "F 20.50 {2}",
+        "D 4|104.00|100.00|Пресс|4 {10}", "F 100.00 {2}", "D 5|6.25|1.25|Пресс|5 {10}",    "F 1.25 {2}",
+        "D 6|13.00|7.00|Кран|6 {10}",       "F 7.00 {2}",
+    };
+    EXPECT_EQ(rows, expected) << ShowReportRows(rows);
+}
+
 TEST_P(ReportBuild, AFooterSumByColumnsAddsItsFormulaOverEachShownRow)
 {
     Column("CID", 0, "ID", 0, "0");

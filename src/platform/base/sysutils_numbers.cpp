@@ -413,6 +413,11 @@ bool PlainFixedMask(QStringView mask, int& decimals)
     return true;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // What the general path gives for such a mask (the value rounded half up from its fifteen
 // significant digits, no sign when it rounds to zero), without building the mask: report
 // cells and grids format every number through it.
@@ -420,7 +425,9 @@ void PlainFixedText(double value, int decimals, QString& text)
 {
     // The text goes into the caller's string, its buffer kept when it has room.
     auto put = [&text](const char16_t* from, int size) {
-        text.resize(size);
+        // A text of the same length (most cells of a column) is written over without the
+        // library's resize; a shared one is copied first by data().
+        if (text.size() != size) text.resize(size);
         std::memcpy(text.data(), from, size_t(size) * sizeof(char16_t));
     };
     // A value that is the double nearest to a decimal of at most fifteen digits with no more
@@ -435,18 +442,30 @@ void PlainFixedText(double value, int decimals, QString& text)
             // Below 1e15 the truncating conversion is exact; the test below decides.
             const qint64 whole = qint64(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
             if (double(whole) / scale == value) {
-                qint64 units = whole < 0 ? -whole : whole;
+                quint64 units = quint64(whole < 0 ? -whole : whole);
                 char16_t out[40];
                 int o = 40;
-                for (int k = 0; k < decimals; ++k) {
+                // Two digits at a time from the table of pairs.
+                auto putPair = [&](unsigned pair) {
+                    out[--o] = char16_t(kDigitPairs[2 * pair + 1]);
+                    out[--o] = char16_t(kDigitPairs[2 * pair]);
+                };
+                int k = decimals;
+                for (; k >= 2; k -= 2) {
+                    putPair(unsigned(units % 100));
+                    units /= 100;
+                }
+                if (k) {
                     out[--o] = char16_t(u'0' + units % 10);
                     units /= 10;
                 }
                 if (decimals > 0) out[--o] = DecimalSeparator.unicode();
-                do {
-                    out[--o] = char16_t(u'0' + units % 10);
-                    units /= 10;
-                } while (units > 0);
+                while (units >= 100) {
+                    putPair(unsigned(units % 100));
+                    units /= 100;
+                }
+                if (units >= 10) putPair(unsigned(units));
+                else out[--o] = char16_t(u'0' + units);
                 if (whole < 0) out[--o] = u'-';
                 put(out + o, 40 - o);
                 return;

@@ -1388,6 +1388,13 @@ const QVariant* TDataSet::ReadRow() const
     return store_->Row(cur_);
 }
 
+const QVariant* TDataSet::StraightRow() const
+{
+    if (applyValues_ || applyOld_ || filterRow_ >= 0 || !editBuf_.empty() || !marked_.empty() || cur_ < 0 || !store_)
+        return nullptr;
+    return store_->Row(cur_);
+}
+
 const QVariant& TDataSet::GetFieldData(const TField& field) const
 {
     const QVariant& cell = FieldCell(field);

@@ -496,6 +496,11 @@ public:
     // is asked for (see MarkedFieldData); FieldIsNull answers without reading it.
     const QVariant& GetFieldData(const TField& field) const;
     bool FieldIsNull(const TField& field) const;
+    // The current record's stored values when its data fields read straight from them (no
+    // record being edited, filtered or applied, no BLOB marks): a reader of many columns of
+    // one record finds the row once. Null otherwise. It stays valid until the data set moves,
+    // changes or reads further rows.
+    const QVariant* StraightRow() const;
     void SetFieldData(TField& field, const QVariant& value);
     QVariant GetOldFieldData(const TField& field) const;
 

@@ -26,6 +26,27 @@
 
 namespace {
 
+// Whether a value of a record and the record's old one are the same value of the same type:
+// what comparing their types, their null-ness and QVariant's == gives. The usual kinds of a
+// row (numbers and texts that are not null) are compared without the library's calls.
+bool SameStoredValue(const QVariant& value, const QVariant& old, bool oldNull)
+{
+    const QVariant::Private& a = value.data_ptr();
+    const QVariant::Private& b = old.data_ptr();
+    const int type = a.typeId();
+    if (type != b.typeId()) return false;
+    if (!a.is_null && !b.is_null) {
+        switch (type) {
+        case QMetaType::Int: return a.get<int>() == b.get<int>();
+        case QMetaType::LongLong: return a.get<qlonglong>() == b.get<qlonglong>();
+        case QMetaType::Double: return a.get<double>() == b.get<double>();
+        case QMetaType::QString: return a.get<QString>() == b.get<QString>();
+        default: break;
+        }
+    }
+    return value.isNull() == oldNull && value == old;
+}
+
 // A cursor's statement kept prepared, with the connection it was prepared on, to be run again
 // with other values: while no transaction started or ended since (which changes the
 // connection a cursor reads on, and ends Firebird's statements) and the schema stayed as it
@@ -1400,7 +1421,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         // A mark stands for the value the row has: it is never written.
         if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
-        if (value.typeId() == old[c].typeId() && value.isNull() == oldNull && value == old[c]) continue;
+        if (SameStoredValue(value, old[c], oldNull)) continue;
         const TFieldType type = defs.Items(c).DataType;
         QVariant now = ToStoredValue(value, type, kind);
         QVariant was = ToStoredValue(old[c], type, kind);

@@ -412,28 +412,11 @@ double TField::AsFloat() const
 {
     const QVariant& raw = dataSet_->GetFieldData(*this);
     // The stored value's type and payload are read inline: QVariant's own typeId() and
-    // toDouble() are calls into the library, paid per cell and record in reports.
-    const int type = raw.data_ptr().typeId();
-    if (type == QMetaType::Double) return raw.data_ptr().get<double>();
-    // Whole numbers as fetched (integer keys and group codes read by formulas), the value
-    // the conversion below gives.
-    if (type == QMetaType::LongLong || type == QMetaType::Int) {
-        const qlonglong whole =
-            type == QMetaType::Int ? qlonglong(raw.data_ptr().get<int>()) : raw.data_ptr().get<qlonglong>();
-        switch (dataType_) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftAutoInc:
-            if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()) return double(whole);
-            break;
-        case ftLargeint:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD: return double(whole);
-        default: break;
-        }
-    }
+    // toDouble() are calls into the library, paid per cell and record in reports. Whole
+    // numbers as fetched (integer keys and group codes read by formulas) give the value the
+    // conversion below gives.
+    double stored;
+    if (FloatOfStored(raw, stored)) return stored;
     const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::QString) {

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,34 @@ public:
     int AsInteger() const;
     qint64 AsLargeInt() const;
     double AsFloat() const;
+    // What AsFloat gives for a stored value of this field that is a double, or a whole number
+    // the field's type reads as one; false for anything else (a null, a text, a whole number
+    // out of the field's range), which AsFloat converts the general way.
+    bool FloatOfStored(const QVariant& raw, double& value) const
+    {
+        const int type = raw.data_ptr().typeId();
+        if (type == QMetaType::Double) {
+            value = raw.data_ptr().get<double>();
+            return true;
+        }
+        if (type != QMetaType::LongLong && type != QMetaType::Int) return false;
+        const qlonglong whole =
+            type == QMetaType::Int ? qlonglong(raw.data_ptr().get<int>()) : raw.data_ptr().get<qlonglong>();
+        switch (dataType_) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) return false;
+            value = double(whole);
+            return true;
+        case ftLargeint:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD: value = double(whole); return true;
+        default: return false;
+        }
+    }
     // The number a number field holds as it was stored: a double in a float, currency or BCD
     // field, a whole number in a whole-number field of its width; false for anything else (a
     // null, a text, a value the field's type would convert), which the caller reads the

@@ -298,6 +298,15 @@ TEST(NumberTexts, PlainMasksAgreeWithTheGeneralLayout)
     DecimalSeparator = u',';
     EXPECT_EQ(FormatFloat(U("0.00;;"), -1234.5), U("-1234,50"));
     DecimalSeparator = u'.';
+    // A kept text is written over in place: one of the same length shared with another holder
+    // leaves the other's copy as it was.
+    QString kept = FormatFloat(U("0.00"), 12.34);
+    const QString shared = kept;
+    FormatPlainFixed(56.78, 2, kept);
+    EXPECT_EQ(kept, U("56.78"));
+    EXPECT_EQ(shared, U("12.34"));
+    FormatPlainFixed(-1.5, 2, kept);
+    EXPECT_EQ(kept, U("-1.50"));
 }
 
 TEST(NumberTexts, FormatFloatFollowsTheSeparators)
