@@ -4,6 +4,7 @@
 // the insert cancelled, the number and date validations and the description's names back.
 
 #include "accounting/post_doc_fixture.h"
+#include "configdb/alias_man.h"
 
 #include "documents/doc_open.h"
 #include "documents/doc_save_info.h"
@@ -131,6 +132,9 @@ protected:
     void SetUp() override
     {
         PostDocFixture::SetUp();
+        // A number given to a new document is reserved through a second connection, which
+        // looks up the logical alias of the main database.
+        AliasMan().LoadFromIni(inst.File(QLatin1String(kAliasIniFileName)));
         // The installation's places know the operation number a register carries.
         auto* nom = new TMesto(TMName(QStringLiteral("TYP_D"), QStringLiteral("NOM"), QStringLiteral("NOM"),
                                       QStringLiteral("NOM"), QStringLiteral("DOC"), QString(), QString()),
@@ -169,6 +173,7 @@ protected:
         DocViewSeams() = {};
         ReeWindowSteps().OplataControlDoc = {};
         DocOpenSeams() = {};
+        AliasMan().Clear();
         SetLockService(previousLocks_);
         PostDocFixture::TearDown();
     }

@@ -99,10 +99,15 @@ protected:
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         QFile own(content + QStringLiteral("/MASOB.TXT"));
         ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-        own.write(shipped.readAll());
-        own.write("\ngroup code=TOV caption=\"Товарный раздел\"\n"
-                  "place group=DOC name=NOM base=PLNUM field=NOM caption=\"Номер операции\" formula=НОМ_ОПЕР\n"
-                  "place group=TOV name=NAME_D base=PLTEXT field=NAME_D caption=\"Поле связи\" formula=ТОВ_СВЯЗЬ\n");
+        const QByteArray text = shipped.readAll();
+        own.write(text);
+        // What the shipped places lack of these.
+        own.write("\n");
+        if (!text.contains("group code=TOV ")) own.write("group code=TOV caption=\"Товарный раздел\"\n");
+        if (!text.contains("place group=DOC name=NOM "))
+            own.write("place group=DOC name=NOM base=PLNUM field=NOM caption=\"Номер операции\" formula=НОМ_ОПЕР\n");
+        if (!text.contains("place group=TOV name=NAME_D "))
+            own.write("place group=TOV name=NAME_D base=PLTEXT field=NAME_D caption=\"Поле связи\" formula=ТОВ_СВЯЗЬ\n");
         own.close();
         WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), content);
     }

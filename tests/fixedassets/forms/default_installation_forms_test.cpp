@@ -1216,9 +1216,13 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         ASSERT_NE(cargo, nullptr);
         EXPECT_EQ(cargo->PeriodBeg, QStringLiteral("202612"));
         EXPECT_EQ(cargo->PeriodEnd, QStringLiteral("202612"));
-        ASSERT_NE(cargo->NomField, nullptr);
-        EXPECT_EQ(cargo->NomField->FieldName(), QStringLiteral("NOM"));
-        {
+        // Posted documents are told apart where the type posts by itself (the write-off acts);
+        // the acts of receipt post no operation by themselves yet.
+        if (c.type == 1) {
+            EXPECT_EQ(cargo->NomField, nullptr);
+        } else {
+            ASSERT_NE(cargo->NomField, nullptr);
+            EXPECT_EQ(cargo->NomField->FieldName(), QStringLiteral("NOM"));
             TQuery rows;
             rows.DatabaseName = QStringLiteral("TRAMIN");
             rows.SQL = QStringList{QStringLiteral("SELECT ID, NOM FROM DOC_OC WHERE TYP_D = %1 ORDER BY ID").arg(c.type)};
