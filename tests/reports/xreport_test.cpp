@@ -363,6 +363,7 @@ TEST_F(Engine, AReportDeletedUnderItsCopyIsToldAndTheCopyOutlivesIt)
     auto copy = std::make_unique<TXReport>(*r);
     TPrtInfo* settings = copy->GetPrtInfo();
     EXPECT_TRUE(prompts.shown().empty());
+    prompts.Answer(mrOk, "5020");
     r.reset();
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].caption, "Internal error");

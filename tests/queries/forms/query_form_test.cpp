@@ -377,7 +377,9 @@ TEST_P(QueryFormTest, TheLookUpWindowsHelpShowsTheDataSetsContextOrTheHelpConten
             Click(d, "BitBtn1");
         });
         QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString());
-        EXPECT_EQ(contexts, c.tag ? QList<int>{c.tag} : QList<int>{}) << c.tag;
+        // Two empty lists are not compared: Qt's comparison passes memcmp a null pointer.
+        if (c.tag) EXPECT_EQ(contexts, QList<int>{c.tag});
+        else EXPECT_TRUE(contexts.isEmpty());
         EXPECT_EQ(contents, c.contents) << c.tag;
     }
     SetHelpViewer({});
