@@ -18,6 +18,7 @@ namespace {
 
 const QString kModule = QStringLiteral("..\\reports\\XReport");
 constexpr int kUnknownTotalLine = 5010;
+constexpr int kDeletedWhileCopied = 5020;
 
 const char16_t kUserDataSizeError[] =
     u"Свойство 'RecUserDataSize' может быть установлено\nтолько перед вызовом 'AddStart'!";
@@ -125,6 +126,8 @@ TXReport::TXReport(TXReport& source)
     PageTotals = source.PageTotals;
     if (recUserDataSize_ > 0) recUserData_ = QByteArray(recUserDataSize_, '\0');
     ++source.RefCount;
+    source.copies_.push_back(this);
+    ownPrtInfo_ = source.SharedPrtInfo();
     CurrentBlock = 0;
     CurrentRow = 0;
 }
@@ -133,6 +136,18 @@ TXReport::~TXReport() { Destroy(); }
 
 void TXReport::Destroy()
 {
+    // A report deleted while copies still name it is the program's fault: it is told, and
+    // the copies let it go without releasing it (they keep the rows and print settings they
+    // share, and lose the data sets it owned).
+    if (!copies_.empty()) {
+        InternalError(kModule, kDeletedWhileCopied);
+        for (TXReport* copy : copies_) {
+            copy->Source = nullptr;
+            if (OwnsDataSet && copy->DataSet == DataSet) copy->DataSet = nullptr;
+            if (OwnsTitleQuery && copy->TitleQueryDataSet == TitleQueryDataSet) copy->TitleQueryDataSet = nullptr;
+        }
+        copies_.clear();
+    }
     if (OwnsRows) {
         if (OnFreeMemory) OnFreeMemory(this);
         FreeRows();
@@ -153,6 +168,7 @@ void TXReport::Destroy()
     if (!OwnsRows && Source) {
         TXReport* source = Source;
         Source = nullptr;
+        std::erase(source->copies_, this);
         source->Release();
     }
 }
@@ -253,11 +269,13 @@ void TXReport::ApplyInfo()
     if (Info->PrtInfo) GetPrtInfo()->Assign(*Info->PrtInfo);
 }
 
-TPrtInfo* TXReport::GetPrtInfo()
+TPrtInfo* TXReport::GetPrtInfo() { return SharedPrtInfo().get(); }
+
+std::shared_ptr<TPrtInfo> TXReport::SharedPrtInfo()
 {
-    if (!OwnsRows && Source) return Source->GetPrtInfo();
-    if (!ownPrtInfo_) ownPrtInfo_ = std::make_unique<TPrtInfo>();
-    return ownPrtInfo_.get();
+    if (!OwnsRows && Source) return Source->SharedPrtInfo();
+    if (!ownPrtInfo_) ownPrtInfo_ = std::make_shared<TPrtInfo>();
+    return ownPrtInfo_;
 }
 
 void TXReport::SetRecUserDataSize(qint32 size)

@@ -419,8 +419,13 @@ private:
     void RecordWidth(TXRFontWidths& widths, int fontType, int width);
     void LoadCells(const std::uint8_t* data, quint32 length, bool totalRow);
 
+    std::shared_ptr<TPrtInfo> SharedPrtInfo();
+
     std::shared_ptr<Store> store_;
-    std::unique_ptr<TPrtInfo> ownPrtInfo_;
+    // A copy shares its source's print settings, so that they outlive a source gone first.
+    std::shared_ptr<TPrtInfo> ownPrtInfo_;
+    // The copies made of this report that still name it as their source.
+    std::vector<TXReport*> copies_;
     qint32 recUserDataSize_ = 0;
     QByteArray recUserData_;
     bool sheetHeadsWanted_ = false;

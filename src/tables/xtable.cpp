@@ -146,6 +146,9 @@ void TXTable::CloseCursor()
     if (State() != dsInactive) return;
     FreeFields();
     if (FUseTempCargo && !FExternalCursor) {
+        // Cursors that share the rows (a grid's reader) read them from the copy's database:
+        // they are told the table closed, and let the rows go, before the copy goes.
+        DataEvent(deUpdateState);
         if (FKeepLocalCopy && FCursor) TLocalTempCopy::PutAside(std::move(FCursor));
         ReleaseLocalCopy();
     }

@@ -79,8 +79,11 @@ TEST_P(GxJournal, TheDayViewTakesAFreeKeyOrRefuses)
                                                      "используйте пункт локального меню"));
     EXPECT_EQ(cargo->Day, Day(2024, 3, 12));
     EXPECT_EQ(Keys(o->table), (QList<int>{4}));
-    o->com.reset();
+    // The component's going frees its cargo (its destructor runs the destroy handler).
+    ASSERT_TRUE(o->com->OnDestroy);
+    o->com->OnDestroy(*o->com);
     EXPECT_EQ(Corr_xoz::GxCargo(*o->com), nullptr);
+    o->com.reset();
 
     // An empty journal shows the first day of the period (cfg_gxview 1).
     db->Execute(QStringLiteral("DELETE FROM T_GX"));

@@ -288,7 +288,7 @@ void FillMenu(TCustMenuItems& tree, TAdmUser& adm)
     TCustMenuItem* tool = reports->SubItems->Items(0);
     tool->ToolPanel = 1;
     tool->ToolPos = 0;
-    tool->Glyph = std::make_unique<QByteArray>(QByteArray("BM\x00\x01\xfe raw", 11));
+    tool->Glyph = std::make_unique<QByteArray>(QByteArray("BM\x00\x01\xfe raw", 9));
     tool->NumGlyphs = 2;
     tool->ShortCut = QStringLiteral("Ctrl+R");
     TAccessMenuIt* a = adm.AddItemRights(QStringLiteral("REPORTS"));

@@ -129,6 +129,8 @@ protected:
             total->Id = QStringLiteral("S");
             total->Format = QStringLiteral("0.00");
         }
+        // The last printout's copy names the report as its source: it goes first.
+        printout.reset();
         report = std::make_unique<TXReport>();
         report->SetInfo(*info);
         report->OutputKind = 0;

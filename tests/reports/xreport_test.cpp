@@ -3,6 +3,7 @@
 // layout and drawing.
 
 #include "platform/base/prompts.h"
+#include "reports/prt_info.h"
 #include "reports/rcanvas.h"
 #include "reports/report_rows.h"
 #include "reports/xreport.h"
@@ -348,6 +349,33 @@ TEST_F(Engine, AnAutoDeletingReportGoesWithItsLastHolder)
     EXPECT_EQ(freed, 0);
     copy.reset();  // destroys the source too (AddressSanitizer watches)
     EXPECT_EQ(freed, 1);
+}
+
+// Deleting a report while a copy still names it is a fault of the program: it is told, and the
+// copy outlives its source (its rows and print settings stay; AddressSanitizer watches).
+TEST_F(Engine, AReportDeletedUnderItsCopyIsToldAndTheCopyOutlivesIt)
+{
+    auto r = MakeReport({"A"});
+    r->AddStart();
+    AddTextRow(*r, "строка");
+    r->AddEnd();
+    r->GetPrtInfo()->PrinterName = "PDF";
+    auto copy = std::make_unique<TXReport>(*r);
+    TPrtInfo* settings = copy->GetPrtInfo();
+    EXPECT_TRUE(prompts.shown().empty());
+    prompts.Answer(mrOk, "5020");
+    r.reset();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, "Internal error");
+    EXPECT_EQ(prompts.shown()[0].text, "Module: ..\\reports\\XReport \n Line : 5020");
+    EXPECT_EQ(copy->Source, nullptr);
+    EXPECT_EQ(copy->GetPrtInfo(), settings);
+    EXPECT_EQ(copy->GetPrtInfo()->PrinterName, "PDF");
+    copy->RewindRows();
+    copy->LoadRow();
+    EXPECT_EQ(copy->Columns->Items(0)->Cell.Text, "строка");
+    copy.reset();
+    EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
 TEST_F(Engine, ApplyingATemplateDropsReservedItemsAndUnboundTotals)

@@ -39,6 +39,10 @@ class TAskParamsKeyFilter final : public QStyledItemDelegate {
 public:
     explicit TAskParamsKeyFilter(TfmAskParamsDlg& dialog) : QStyledItemDelegate(&dialog), dialog_(dialog) {}
 
+    // The dialog is going: the grid's viewport and editors still send events while they are
+    // deleted, and none of them may reach the dialog any more.
+    void Detach() { detached_ = true; }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -56,6 +60,7 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (detached_) return false;
         // A double click on an image row chooses its file; it opens no text editor.
         if (object == dialog_.Grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
             const int row = dialog_.Grid->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
@@ -81,6 +86,7 @@ protected:
 
 private:
     TfmAskParamsDlg& dialog_;
+    bool detached_ = false;
 };
 
 std::function<QString(QWidget*, const QString&)> TfmAskParamsDlg::ChooseImageFile = [](QWidget* parent,
@@ -96,6 +102,13 @@ TfmAskParamsDlg::TfmAskParamsDlg(TQuery& query, TQueryInfo& info, QWidget* paren
 TfmAskParamsDlg::TfmAskParamsDlg(TStoredProc& proc, TQueryInfo& info, QWidget* parent)
     : TfmAskParamsDlg(proc.Params(), info, parent)
 {
+}
+
+TfmAskParamsDlg::~TfmAskParamsDlg()
+{
+    // The grid dies after this body, with the dialog no longer whole.
+    Grid->viewport()->removeEventFilter(keyFilter_);
+    keyFilter_->Detach();
 }
 
 TfmAskParamsDlg::TfmAskParamsDlg(TParams& params, TQueryInfo& info, QWidget* parent)
@@ -114,9 +127,9 @@ TfmAskParamsDlg::TfmAskParamsDlg(TParams& params, TQueryInfo& info, QWidget* par
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                           QAbstractItemView::EditKeyPressed);
-    auto* keyFilter = new TAskParamsKeyFilter(*this);
-    Grid->setItemDelegateForColumn(1, keyFilter);
-    Grid->viewport()->installEventFilter(keyFilter);
+    keyFilter_ = new TAskParamsKeyFilter(*this);
+    Grid->setItemDelegateForColumn(1, keyFilter_);
+    Grid->viewport()->installEventFilter(keyFilter_);
     Grid->setMinimumWidth(200 + 236 + 24);
     Grid->setMinimumHeight(Grid->horizontalHeader()->sizeHint().height() + kMinRows * Grid->verticalHeader()->defaultSectionSize() + 4);
 

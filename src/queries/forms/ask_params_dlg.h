@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TAskParamsKeyFilter;
 class TParams;
 class TQuery;
 class TQueryInfo;
@@ -24,6 +25,7 @@ class TfmAskParamsDlg final : public QDialog {
 public:
     TfmAskParamsDlg(TQuery& query, TQueryInfo& info, QWidget* parent = nullptr);
     TfmAskParamsDlg(TStoredProc& proc, TQueryInfo& info, QWidget* parent = nullptr);
+    ~TfmAskParamsDlg() override;
 
     QTableWidget* Grid;
     QLabel* lbType;
@@ -58,6 +60,7 @@ private:
     std::vector<TParamProps> rows_;
     int edited_ = -1;
     bool filling_ = false;
+    TAskParamsKeyFilter* keyFilter_ = nullptr;
 
     friend class TAskParamsKeyFilter;
 };

@@ -139,8 +139,18 @@ TQueryForm::TQueryForm(TQueryInfo& given, TDBDataSet& lookupRows, QWidget* paren
 TQueryForm::~TQueryForm()
 {
     if (!closed_) FormClose();
+    if (filterHooked_) dataSet_->OnFilterRecord = std::move(savedFilterRecord_);
     grid_->SetDataSource(nullptr);
     source_->SetDataSet(nullptr);
+}
+
+void TQueryForm::HookFilterRecord()
+{
+    if (!filterHooked_) {
+        savedFilterRecord_ = dataSet_->OnFilterRecord;
+        filterHooked_ = true;
+    }
+    dataSet_->OnFilterRecord = [this](TDataSet& d, bool& accept) { FilterRecord(view_, d, accept); };
 }
 
 QToolButton* TQueryForm::AddButton(QWidget* panel, const char* name, const char16_t* caption,
@@ -490,7 +500,7 @@ void TQueryForm::FormCreate()
         view_.NotFound = std::make_unique<TfrmNotFound>(this);
         if (info_->ShowTree) BuildTree();
         if (com_ && com_->OnFormCreate) com_->OnFormCreate(*com_);
-        dataSet_->OnFilterRecord = [this](TDataSet& d, bool& accept) { FilterRecord(view_, d, accept); };
+        HookFilterRecord();
         dataSet_->SetFiltered(com_ && com_->OnFilterRecord);
     } catch (const std::exception& e) {
         ShowAppException(e);
@@ -920,7 +930,7 @@ void TQueryLookupForm::SetupLookupGrid()
         if (query) TQueryMan::PrepareQuery(query, *info_);
         dataSet_->Open();
     }
-    dataSet_->OnFilterRecord = [this](TDataSet& d, bool& accept) { FilterRecord(view_, d, accept); };
+    HookFilterRecord();
     // Hidden columns show here too; no reference queries are prepared.
     const TDBGridOptions kept = grid_->DBOptions();
     grid_->Columns().Clear();

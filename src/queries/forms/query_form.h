@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <functional>
-
 #include <memory>
 
 class QAction;
@@ -22,6 +21,7 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 class TDBTreeView;
+class TDataSet;
 class TDataSource;
 class TDBDataSet;
 class TQuery;
@@ -95,6 +95,9 @@ protected:
     void SetFiltering();
     void PlaceUserButtons();
     void EnableEditing(bool editable);
+    // The window's record filter set on the data set; the handler it replaces, kept at the
+    // first call, is given back when the window goes (the look-up's data set is the caller's).
+    void HookFilterRecord();
 
     QLabel* panels_[2] = {nullptr, nullptr};
     QWidget* speedPanel_ = nullptr;
@@ -123,6 +126,8 @@ protected:
     bool applyRefused_ = false;
 
 private:
+    std::function<void(TDataSet&, bool&)> savedFilterRecord_;
+    bool filterHooked_ = false;
     void BuildControls();
     void HookDataSet();
     QToolButton* AddButton(QWidget* panel, const char* name, const char16_t* caption, void (TQueryForm::*handler)());

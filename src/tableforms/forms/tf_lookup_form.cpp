@@ -366,6 +366,10 @@ void TLookupForm::Init(TXTable& table, TTfInfo& info, TTfCom* com)
     source_->SetDataSet(&table);
     grid_->SetupColumns(info, source_.get(), true);
     // A restriction set later hides or locks its key columns here too.
+    if (!fixedFieldsHooked_) {
+        savedFixedFieldsChanged_ = table.OnFixedFieldsChanged;
+        fixedFieldsHooked_ = true;
+    }
     table.OnFixedFieldsChanged = [this] {
         if (info_ && source_) grid_->SetupColumns(*info_, source_.get(), true);
     };
@@ -867,7 +871,8 @@ void TLookupForm::FormClose(bool shown)
     }
     // A local copy still loading stops before the window lets its table go.
     if (com_ && com_->TempCargo) com_->TempCargo->StopReader(true);
-    if (table_) table_->OnFixedFieldsChanged = nullptr;
+    if (table_ && fixedFieldsHooked_) table_->OnFixedFieldsChanged = std::move(savedFixedFieldsChanged_);
+    fixedFieldsHooked_ = false;
     grid_->SetDataSource(nullptr);
     source_->SetDataSet(nullptr);
     if (com_) {

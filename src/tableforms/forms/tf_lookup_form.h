@@ -139,6 +139,9 @@ private:
     std::unique_ptr<TDataSource> source_;
     TDataSetNotify savedNewRecord_;
     TDataSetNotify savedBeforePost_;
+    // The table's restriction handler before the window set its own; given back at close.
+    std::function<void()> savedFixedFieldsChanged_;
+    bool fixedFieldsHooked_ = false;
     bool searchActive_ = true;
     bool rowSelect_ = false;
     bool multiSelect_ = false;

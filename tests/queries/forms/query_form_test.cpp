@@ -304,6 +304,10 @@ TEST_P(QueryFormTest, TheLookUpWindowChoosesByEnterOrDoubleClickAndCancelsByEsc)
         {"OK button", [](QDialog& d) { Click(d, "OkBtn"); }, true, 1},
         {"Cancel button", [](QDialog& d) { Click(d, "BitBtn1"); }, false, 1},
     };
+    // The data set is the caller's: the window's record filter goes with the window, and the
+    // caller's own handler is back.
+    int callerFiltered = 0;
+    rows.OnFilterRecord = [&callerFiltered](TDataSet&, bool&) { ++callerFiltered; };
     for (Case& c : cases) {
         rows.Close();
         WhenModal(QStringLiteral("TQueryLookupDialog"), [&](QDialog& d) {
@@ -316,6 +320,11 @@ TEST_P(QueryFormTest, TheLookUpWindowChoosesByEnterOrDoubleClickAndCancelsByEsc)
         if (chosen) {
             EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), c.id) << c.label;
         }
+        const int before = callerFiltered;
+        bool accept = true;
+        ASSERT_TRUE(rows.OnFilterRecord) << c.label;
+        rows.OnFilterRecord(rows, accept);
+        EXPECT_EQ(callerFiltered, before + 1) << c.label;
     }
 }
 
@@ -368,7 +377,9 @@ TEST_P(QueryFormTest, TheLookUpWindowsHelpShowsTheDataSetsContextOrTheHelpConten
             Click(d, "BitBtn1");
         });
         QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString());
-        EXPECT_EQ(contexts, c.tag ? QList<int>{c.tag} : QList<int>{}) << c.tag;
+        // Two empty lists are not compared: Qt's comparison passes memcmp a null pointer.
+        if (c.tag) EXPECT_EQ(contexts, QList<int>{c.tag});
+        else EXPECT_TRUE(contexts.isEmpty());
         EXPECT_EQ(contents, c.contents) << c.tag;
     }
     SetHelpViewer({});

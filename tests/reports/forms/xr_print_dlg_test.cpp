@@ -106,10 +106,14 @@ protected:
         const int width = wide ? 30 : 12;
         Make(400, columns, width);
         ToPdf();
-        TXRPrintout probe(*own);
-        int n = 0, f = 0;
-        probe.CountPages(n, f);
-        const int perPage = int(probe.SheetRecords.at(0) >> 16);
+        int perPage = 0;
+        {
+            // The probe's copy names the report as its source: it goes before the report does.
+            TXRPrintout probe(*own);
+            int n = 0, f = 0;
+            probe.CountPages(n, f);
+            perPage = int(probe.SheetRecords.at(0) >> 16);
+        }
         Make(perPage * (pages - 1) + 2, columns, width);
         ToPdf();
     }

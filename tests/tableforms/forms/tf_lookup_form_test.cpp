@@ -232,12 +232,20 @@ TEST_P(LookupWindow, OkEnterAndDoubleClickChooseTheCurrentRowAndCancelChoosesNon
     EXPECT_EQ(Naim(last), QStringLiteral("ABC"));
 
     TXTable cancelled;
+    // The table is the caller's: its restriction handler is the caller's again once the
+    // window is gone.
+    int restricted = 0;
+    cancelled.OnFixedFieldsChanged = [&restricted] { ++restricted; };
     // Esc on the grid closes the window as Отменить, not by the harness afterwards.
     EXPECT_FALSE(Lookup(cancelled, [&](TLookupForm& f) {
         QTest::keyClick(&f.Grid(), Qt::Key_Escape);
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.result(), int(QDialog::Rejected));
     }));
+    const int before = restricted;
+    ASSERT_TRUE(cancelled.OnFixedFieldsChanged);
+    cancelled.OnFixedFieldsChanged();
+    EXPECT_EQ(restricted, before + 1);
     EXPECT_TRUE(prompts.shown().empty());
 }
 
