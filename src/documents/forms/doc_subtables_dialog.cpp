@@ -13,7 +13,9 @@
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/tf_man.h"
 #include "tables/forms/sel_field_form.h"
+#include "tables/tbl_errors.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -43,7 +45,6 @@ constexpr char16_t F7Hint[] = u"Справочник";
 constexpr char16_t AliasFirst[] = u"Сначала укажите псевдоним таблицы";
 constexpr char16_t HelpTopic[] = u"SPR_DOK_REE@";
 constexpr char16_t NoAlias[] = u"Какую-то таблицу указать надо";
-constexpr char16_t NoTable[] = u"Нет описания таблицы '%1'";
 constexpr char16_t NotHereHead[] = u"Таблицу ";
 constexpr char16_t NotHereTail[] = u" здесь использовать нельзя";
 constexpr char16_t ListedHead[] = u"Таблица ";
@@ -301,7 +302,7 @@ bool TReeTablesForm::AliasValid()
         return false;
     }
     if (!GetTblMan()->FindItem(alias)) {
-        Refuse(T(Txt::NoTable).arg(alias));
+        Refuse(FormatTblString(TblMsg::NoTableInfo, {alias}));
         return false;
     }
     TTblInfo info;

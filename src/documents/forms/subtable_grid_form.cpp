@@ -44,10 +44,7 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
 const char16_t CannotOpenTable[] = u"Не могу открыть таблицу!";
-const char16_t NoTableDescription[] = u"Нет описания таблицы '%1'";
 const char16_t OpenError[] = u"Ошибка открытия таблицы '%1'";
-const char16_t TableLine[] = u"Таблица:  %1\n";
-const char16_t NoFieldAlias[] = u"Нет поля с псевдонимом '%1'";
 const char16_t InTableForm[] = u"В описании табличной формы ";
 const char16_t BadRestriction[] = u"\nневерно описано ограничение по ключу";
 const char16_t NoScreenForm[] = u"Не задана экранная форма в описании табличной формы ";
@@ -118,7 +115,7 @@ QString TextOf(const TMesto* place) { return place ? place->Value.AsString().tri
 
 [[noreturn]] void MissingField(const TTblInfo& info, const QString& alias)
 {
-    throw Exception(T(Txt::TableLine).arg(info.Alias) + T(Txt::NoFieldAlias).arg(alias));
+    throw Exception(FormatTblString(TblMsg::TableLine, {info.Alias}) + FormatTblString(TblMsg::NoFieldAlias, {alias}));
 }
 
 const TTblField& FieldOfAlias(const TTblInfo& info, const QString& alias)
@@ -369,7 +366,7 @@ void SetUp(TMesto& place, TMasOb& array)
     const QString alias = grid.TfInfo().TblAlias.trimmed();
     {
         TTblInfo check;
-        if (!GetTblMan()->GetTblInfo(alias, check)) throw Exception(T(Txt::NoTableDescription).arg(alias));
+        if (!GetTblMan()->GetTblInfo(alias, check)) throw Exception(FormatTblString(TblMsg::NoTableInfo, {alias}));
     }
     if (grid.Active()) grid.SetActive(false);
     grid.Table().SetTblAlias(alias);
