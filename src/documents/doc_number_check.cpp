@@ -170,7 +170,7 @@ bool CheckDocNumber(TMasOb& array, QString& number, bool onSave, const QString& 
     TMesto* datePlace = array.FindMesto(kDatePlace);
     qint32 type = typePlace ? typePlace->AsInteger() : 0;
     if (type == 0) {
-        Warn(QStringLiteral("Не задан тип документа!"));
+        Warn(QString::fromUtf16(NoDocTypeText));
         return false;
     }
     if (!numberPlace || IsBlank(number)) {

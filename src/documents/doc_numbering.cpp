@@ -412,7 +412,7 @@ QString GenDocNumber(TMasOb& array, int flags, TMesto* place, const TValidInfo* 
     TMesto* typePlace = place && place->FullName() == kTypePlace ? place : array.FindMesto(kTypePlace);
     qint32 type = typePlace ? typePlace->AsInteger() : 0;
     if (type == 0) {
-        Warn(flags, QStringLiteral("Не задан тип документа!"));
+        Warn(flags, QString::fromUtf16(NoDocTypeText));
         return {};
     }
     TReeInfo info;

@@ -17,6 +17,9 @@ class TTblInfo;
 class TMesto;
 struct TValidInfo;
 
+// The refusal of every document step that needs the type and finds none.
+inline constexpr char16_t NoDocTypeText[] = u"Не задан тип документа!";
+
 // The numbering form as ParseNumberForm reads it.
 struct TNumberForm {
     QString Prefix;

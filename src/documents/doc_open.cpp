@@ -7,6 +7,7 @@
 #include "documents/doc_edit_permission.h"
 #include "documents/doc_new.h"
 #include "documents/doc_save_info.h"
+#include "documents/doc_numbering.h"
 #include "documents/doc_view.h"
 #include "documents/osn_params.h"
 #include "documents/ree_guards.h"
@@ -130,7 +131,7 @@ void TOpening::Run()
     // 1: an empty register opens a new document.
     if (Table.Bof() && Table.Eof() && Table.State() != dsInsert) Table.Append();
     // 2
-    Wait = std::make_unique<TWaitBox>(T(DocOpenText::Opening));
+    Wait = std::make_unique<TWaitBox>(T(DocViewText::Opening));
     Save = std::make_unique<TDokSaveInfo>(&Description);
     Params = std::make_unique<TOsnParams>();
     Params->SaveState = Save.get();
@@ -147,7 +148,7 @@ void TOpening::Run()
     // 4
     TMesto* typePlace = Array->FindMesto(QStringLiteral("DOC@TYP_D"));
     qint32 type = typePlace ? typePlace->AsInteger() : 0;
-    if (type == 0) throw Exception(T(DocOpenText::NoType));
+    if (type == 0) throw Exception(T(NoDocTypeText));
     if (!GetReeInfo(type, riQuiet, Type)) throw Exception(T(DocOpenText::UnknownType));
     // 5
     Save->Format = Type.FORMAT;
@@ -218,7 +219,7 @@ void TOpening::Run()
     // 14
     if (auto& make = DocOpenSeams().MakeForm) Form = make(*Array);
     if (Form) Form->InstallPrint(*Save);
-    if (!Form || !Form->LoadForm(formAlias)) throw Exception(T(DocOpenText::FormNotLoaded));
+    if (!Form || !Form->LoadForm(formAlias)) throw Exception(T(DocViewText::FormNotLoaded));
     // 15, 16
     if (typePlace) Save->TextNumber = numberPlace->Value.AsText();
     CheckGrids(formAlias);

@@ -19,8 +19,6 @@ class TXTable;
 struct TReeInfo;
 
 namespace DocOpenText {
-inline constexpr char16_t Opening[] = u"Открытие экранной формы...";
-inline constexpr char16_t NoType[] = u"Не задан тип документа!";
 inline constexpr char16_t UnknownType[] = u"Неизвестный тип документа";
 inline constexpr char16_t NoFormHead[] = u"Псевдоним экранной формы документа не указан\nни в описании типа документа ";
 inline constexpr char16_t NoFormTf[] = u",\nни в описании табличной формы ";
@@ -29,7 +27,6 @@ inline constexpr char16_t TempMHead[] =
 inline constexpr char16_t TempMElement[] = u"\"Товарный раздел/Поле связи\"";
 inline constexpr char16_t NoNumber[] = u"В массиве общих мест отсутствует номер документа!";
 inline constexpr char16_t NoDate[] = u"В массиве общих мест отсутствует дата документа!";
-inline constexpr char16_t FormNotLoaded[] = u"Не могу открыть экранную форму!";
 inline constexpr char16_t GridHead[] = u"Экранная форма ";
 inline constexpr char16_t GridMiddle[] = u" имеет таблицу\nформата ";
 inline constexpr char16_t GridTail[] = u".\nЭто противоречит описанию типа документа";

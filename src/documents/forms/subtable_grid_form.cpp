@@ -8,6 +8,7 @@
 #include "commondb/commondb_seams.h"
 #include "commondb/table_state.h"
 #include "documents/doc_subtables.h"
+#include "documents/doc_view.h"
 #include "documents/osn_params.h"
 #include "documents/ree_places.h"
 #include "documents/subtable_basis.h"
@@ -47,9 +48,6 @@ const char16_t CannotOpenTable[] = u"Не могу открыть таблицу
 const char16_t OpenError[] = u"Ошибка открытия таблицы '%1'";
 const char16_t InTableForm[] = u"В описании табличной формы ";
 const char16_t BadRestriction[] = u"\nневерно описано ограничение по ключу";
-const char16_t NoScreenForm[] = u"Не задана экранная форма в описании табличной формы ";
-const char16_t CannotOpenForm[] = u"Не могу открыть экранную форму!";
-const char16_t OpeningForm[] = u"Открытие экранной формы...";
 }  // namespace Txt
 
 const QString kTempTable = QStringLiteral("GRIDS@TEMPTABLE");
@@ -615,19 +613,19 @@ void GridAfterEditCell(TTfCtl& grid)
 void OpenRowScreenForm(TTfCtl& grid)
 {
     const QString name = grid.TfInfo().ScrForm.trimmed();
-    if (name.isEmpty()) throw Exception(T(Txt::NoScreenForm) + grid.TfAlias());
+    if (name.isEmpty()) throw Exception(T(DocViewText::NoScreenForm) + u' ' + grid.TfAlias());
     TXTable& rows = grid.Table();
     if (rows.IsEmpty() && rows.State() != dsInsert) rows.Append();
     TMasOb places;
     std::unique_ptr<TFormInterpr> interpreter;
     {
-        TWaitBox wait(T(Txt::OpeningForm));
+        TWaitBox wait(T(DocViewText::Opening));
         places.LoadSmart(&rows, 0);
         interpreter = std::make_unique<TFormInterpr>(&places, false);
-        if (!interpreter->LoadForm(name)) throw Exception(T(Txt::CannotOpenForm));
+        if (!interpreter->LoadForm(name)) throw Exception(T(DocViewText::FormNotLoaded));
     }
     TInterpForm* form = interpreter->GetForm();
-    if (!form) throw Exception(T(Txt::CannotOpenForm));
+    if (!form) throw Exception(T(DocViewText::FormNotLoaded));
     if (auto* outer = dynamic_cast<TMasGrid*>(&grid); outer && outer->Array())
         if (TInterpForm* owner = FormOf(*outer->Array()); owner && owner->ViewMode()) SetScreenFormViewMode(*form, QString());
     interpreter->Show(false);

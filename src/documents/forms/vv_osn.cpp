@@ -11,6 +11,7 @@
 #include "documents/doc_find.h"
 #include "documents/doc_new.h"
 #include "documents/doc_requisites_copy.h"
+#include "documents/doc_numbering.h"
 #include "documents/doc_view.h"
 #include "documents/osn_params.h"
 #include "documents/osn_transfer.h"
@@ -868,7 +869,7 @@ void TVvOsn::RunGbObr()
     }
     if (TypeCode() == 0) {
         geTip->setFocus();
-        throw Exception(T(VvOsnText::NoType));
+        throw Exception(T(NoDocTypeText));
     }
     if (params.Ids.IsEmpty() && Blank(geNom->GetText())) {
         geNom->setFocus();

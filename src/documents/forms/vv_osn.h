@@ -60,7 +60,6 @@ inline constexpr char16_t SameTypeRefused[] = u"Основание и докум
 inline constexpr char16_t AsWell[] = u", как и ";
 inline constexpr char16_t ActsAs[] = u",\nвыступает во взаиморасчетах в качестве документа";
 inline constexpr char16_t Stage[] = u"этап ";
-inline constexpr char16_t NoType[] = u"Не задан тип документа!";
 inline constexpr char16_t NoNumber[] = u"Не задан номер документа!";
 inline constexpr char16_t OwnCode1[] = u"В документе-";
 inline constexpr char16_t Sample[] = u"образце";
