@@ -2972,8 +2972,10 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(acts(), before + 1);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(given)).trimmed(), contents);
-    const QString newId = Scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(given));
+    // The numbering starts again each year, so an act of an earlier year may bear the same
+    // number: the new act is the newest of that number.
+    const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(given));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed(), contents);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newId)).trimmed(), S("Ноутбук"));
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), given);
