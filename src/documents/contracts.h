@@ -71,6 +71,6 @@ bool ChooseStageInJournal(TTfItem& entry, const QString& number, qint32& stage, 
 // The document type of the row whose DOC@ID is `id` in the table of the form; 0 when none.
 qint32 JournalDocTypeById(const QString& tfAlias, qint32 id);
 
-// Makes the stage choices of new documents (ContractStageSteps) and of the posting lines
-// (GxLineServices) answer from the journals.
+// Makes the stage choices of new documents made from a contract (ContractStageSteps) answer
+// from the journals.
 void InstallContractJournals();

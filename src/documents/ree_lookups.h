@@ -17,15 +17,13 @@ class TXTable;
 namespace ReeLookupText {
 inline constexpr char16_t NumberMark[] = u" № ";
 inline constexpr char16_t NoTypeName[] = u"Документ";
+inline constexpr char16_t NoType[] = u"Не задан тип документа";  // 5012
 }  // namespace ReeLookupText
 
 // What the window layer and later units give the look-ups.
 struct TReeLookupSteps {
     // Appends a row keeping the grid's column. Not set: a plain Append.
     std::function<void(TDataSet& table)> AppendRow;
-    // The array of common places of the place-bound grid of a screen form that shows the
-    // table; null for none. Not set: none.
-    std::function<TMasOb*(TXTable& table)> GridPlaces;
     // The position look-up and change of the personnel orders; the look-up true when it
     // handled the field. Not set: no position columns.
     std::function<bool(TField& field)> DolgnCallLookup;
@@ -46,3 +44,5 @@ void ReeFieldChange(TTfREE& ree, TField& field);
 
 // Makes them the registers' CallLookup and FieldChange steps and the sub-table grids' ones.
 void InstallRegisterLookups();
+// The window layer's AppendRow (src/documents/forms/ree_lookup_forms.cpp).
+void InstallRegisterLookupForms();

@@ -17,6 +17,7 @@
 #include "documents/doc_print.h"
 #include "documents/partner_check.h"
 #include "documents/ree_guards.h"
+#include "documents/ree_lookups.h"
 #include "documents/ree_new_rows.h"
 #include "documents/ree_setup.h"
 #include "fixedassets/oc_amort_marks.h"
@@ -151,6 +152,9 @@ void InstallProgramServices()
     // Its grid guards the documents and new rows get their type and settlement month.
     InstallRegisterGuards();
     InstallRegisterNewRows();
+    // F7 and typing in its contract, stage, basis, embedded-document and month columns.
+    InstallRegisterLookups();
+    InstallRegisterLookupForms();
     DocPrintSteps().PrintForms = &PrintFromTableForm;
     InstallReeForms();
     // The register window: its period, settlements items and colours.
