@@ -44,10 +44,9 @@ int ReadIntSetting(const char16_t* key, const char16_t* caption, int byDefault)
     if (!d) {
         static std::map<QString, std::unique_ptr<TDescript>> own;
         auto& slot = own[T(key)];
-        if (!slot) {
-            slot = std::make_unique<TDescript>(T(key), T(caption), ckInteger, true, QString::number(byDefault));
-            db->RegisterDescripts(slot.get(), 1);
-        }
+        if (!slot) slot = std::make_unique<TDescript>(T(key), T(caption), ckInteger, true, QString::number(byDefault));
+        // A parameter database made anew learns the record again.
+        db->RegisterDescripts(slot.get(), 1);
         d = slot.get();
     }
     if (db->ChangeCount == 0) return byDefault;

@@ -179,6 +179,18 @@ void StageParams(TEtapInfo& params, TField* id)
     if (id && params.FindParam(QStringLiteral("ID_D"))) params.ParamByName(QStringLiteral("ID_D")).SetAsInteger(id->AsInteger());
 }
 
+// The chosen stage's contract into the row. A stage bound to no contract document stands for
+// every contract of its number, so the row keeps the identifier of its own contract of that
+// number (a changed number takes none).
+void StageContractToRow(TEtapInfo& params, TField* contract, TField* id)
+{
+    const QString number = params.ParamByName(QStringLiteral("N_DOG_M")).AsString();
+    const qint32 stageId = params.ParamByName(QStringLiteral("ID_D")).AsInteger();
+    const bool sameNumber = contract && contract->AsString().trimmed() == number.trimmed();
+    Quiet(contract, TMValue(number));
+    if (stageId != 0 || !sameNumber) Quiet(id, TMValue(stageId));
+}
+
 void LookupStageColumn(TXTable& table, TField& field, const TColumn& col)
 {
     TField* contract = col.Related(QStringLiteral("DOG@N_DOG_M"), QStringLiteral("N_DOG_M"), true);
@@ -189,10 +201,7 @@ void LookupStageColumn(TXTable& table, TField& field, const TColumn& col)
     qint32 stage = 0;
     if (!ChooseContractStage(number, stage, 0, &params, false)) return;
     TakeValue(table, field, [&] {
-        if (number.trimmed().isEmpty() || stage != 0) {
-            Quiet(contract, TMValue(params.ParamByName(QStringLiteral("N_DOG_M")).AsString()));
-            Quiet(id, TMValue(params.ParamByName(QStringLiteral("ID_D")).AsInteger()));
-        }
+        if (number.trimmed().isEmpty() || stage != 0) StageContractToRow(params, contract, id);
         Quiet(&field, TMValue(stage));
     });
 }
@@ -300,8 +309,7 @@ void StageChanged(TXTable& table, TField& field, const TColumn& col)
     TEtapInfo params;
     StageParams(params, id);
     if (ChooseContractStage(contract->AsString(), stage, 1, &params, false)) {
-        Quiet(contract, TMValue(params.ParamByName(QStringLiteral("N_DOG_M")).AsString()));
-        Quiet(id, TMValue(params.ParamByName(QStringLiteral("ID_D")).AsInteger()));
+        StageContractToRow(params, contract, id);
         Quiet(&field, TMValue(stage));
     } else {
         field.Clear();
@@ -389,16 +397,7 @@ void CurrencySumChanged(TXTable& table, TField& field)
     const TTblField* sum = table.TblInfo().FindField(QStringLiteral("SUM_D"));
     if (!sum || !sum->Field) return;
     TMesto* rate = places->FindMesto(QStringLiteral("VAL@VALCURS"));
-    const Currency amount = Currency::FromDouble(field.AsFloat());
-    const Currency course = Currency::FromDouble(rate ? rate->Value.AsDouble() : 0.0);
-    // Ten-thousandths times ten-thousandths: the product is brought back once, halves away
-    // from zero, then to two places.
-    const __int128 wide = static_cast<__int128>(amount.Scaled) * course.Scaled;
-    const __int128 magnitude = wide < 0 ? -wide : wide;
-    qint64 scaled = static_cast<qint64>((magnitude + 5000) / 10000);
-    if (wide < 0) scaled = -scaled;
-    const Currency product = CurrencyRound(Currency::FromScaled(scaled), 2);
-    sum->Field->SetAsFloat(product.ToDouble());
+    sum->Field->SetAsFloat(CurrencySumAtRate(field.AsFloat(), rate ? rate->Value.AsDouble() : 0.0));
 }
 
 // A month refused goes back to what the column held before the edit (blank for a new row).
@@ -410,6 +409,19 @@ void MonthChanged(TField& field)
 }
 
 }  // namespace
+
+double CurrencySumAtRate(double sum, double rate)
+{
+    const Currency amount = Currency::FromDouble(sum);
+    const Currency course = Currency::FromDouble(rate);
+    // Ten-thousandths times ten-thousandths: the product is brought back once, halves away
+    // from zero, then to two places.
+    const __int128 wide = static_cast<__int128>(amount.Scaled) * course.Scaled;
+    const __int128 magnitude = wide < 0 ? -wide : wide;
+    qint64 scaled = static_cast<qint64>((magnitude + 5000) / 10000);
+    if (wide < 0) scaled = -scaled;
+    return CurrencyRound(Currency::FromScaled(scaled), 2).ToDouble();
+}
 
 bool MatchRefPlacePrefix(const QString& placeName, QString& prefix, int flags)
 {

@@ -38,6 +38,9 @@ bool MatchRefPlacePrefix(const QString& placeName, QString& prefix, int flags);
 // without a place, DOCUM@ places and the four key places of a document.
 void CopyPlacesToRow(TXTable& table, TMasOb& array);
 
+// A currency sum at a rate in roubles: the product taken in money and rounded to kopecks.
+double CurrencySumAtRate(double sum, double rate);
+
 // The handlers of the register component (also called for grids of other tables).
 void ReeCallLookup(TTfREE& ree, TField& field);
 void ReeFieldChange(TTfREE& ree, TField& field);

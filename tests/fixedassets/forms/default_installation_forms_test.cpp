@@ -72,6 +72,7 @@
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
+#include "documents/ree_lookups.h"
 #include "documents/ree_setup.h"
 #include "documents/ree_delete.h"
 #include "fixedassets/default_forms.h"
@@ -6118,6 +6119,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<9>(ReeWindowSteps()); }},
         {"src/documents/doc_open.h", "TDocOpenSeams", [] { return seams::StepsSet<1>(DocOpenSeams()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
+        {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<3>(ReeLookupSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
         {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
@@ -6165,6 +6167,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
+        {QStringLiteral("TReeLookupSteps.DolgnCallLookup"), "the personnel positions: later work; no position columns meanwhile"},
+        {QStringLiteral("TReeLookupSteps.DolgnFieldChange"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeGuardSteps.ReReadDocument"),
          "the re-read of a document's row: later work; meanwhile one keyed SELECT refuses a row changed or gone"},
         {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
@@ -6174,20 +6178,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TBookDeleteHandlers.DeleteBook"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.CheckBookById"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.DeleteBookById"), "optional: a module of the purchase and sales books fills it; none does"},
-        {QStringLiteral("TReeHandlerSteps.FieldChange"), "the look-ups and field changes of register columns: later work"},
-        {QStringLiteral("TReeHandlerSteps.CallLookup"), "the look-ups and field changes of register columns: later work"},
-        {QStringLiteral("TSubtableGridSteps.DoCallLookup"),
-         "the look-ups and field changes of register columns: later work; a sub-table grid does without them"},
-        {QStringLiteral("TSubtableGridSteps.DoFieldChange"),
-         "the look-ups and field changes of register columns: later work; a sub-table grid does without them"},
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
         {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
         // A new document's bases and the edit permission of an opened one.
         // The stage of a contract chosen as a requisites source.
-        {QStringLiteral("TContractStageSteps.LookupContractStage"),
-         "the contract journal: later work; meanwhile no stage is chosen"},
-        {QStringLiteral("TContractStageSteps.ChooseContractStage"),
-         "the contract journal: later work; meanwhile no stage is chosen"},
         {QStringLiteral("TContractStageSteps.JoinCommParams"),
          "the contract journal: later work; without a stage nothing is joined"},
         {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
