@@ -32,6 +32,7 @@
 #include <QPdfView>
 #include "tableforms/tf_info.h"
 #include "tableforms/forms/tf_lookup_form.h"
+#include "accounting/settle_month.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_rep_par_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
@@ -3026,6 +3027,143 @@ MONTH_STEP(TheContractsAndTheirStages)
         w->Close();
     }
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The second act of receipt takes its contract and stage by F7 in its register: the contract
+// journal's look-up, then the list of that contract's stages; a stage the contract lacks is
+// told and cleared, a typed one it has is taken. Its basis, the write-off act, is chosen by F7
+// after its type, and the comment names it. The contract's settlement month is asked by F7 in
+// the contracts' journal. The database holds what was chosen.
+MONTH_STEP(AnActTakesItsContractStageAndBasis)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    const auto press = [&](TXDBGrid& g, TTfWndForm* w, int column, Qt::Key key) {
+        QApplication::setActiveWindow(w->window());
+        g.setFocus();
+        g.SetSelectedIndex(column);
+        QTest::qWait(50);
+        QTest::keyClick(&g, key);
+    };
+    const auto text = [&](const char* field) { return rows.FieldByName(QLatin1String(field)).AsString().trimmed(); };
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(text("NOM_D"), S("ОС1-0002"));
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString contract = Scalar(QStringLiteral("SELECT NOM_D FROM G_DOG ORDER BY NOM_D"));
+    const QString contractId = Scalar(QStringLiteral("SELECT ID FROM G_DOG ORDER BY NOM_D"));
+    ASSERT_FALSE(contract.isEmpty());
+
+    // The contract: the journal's look-up, its first contract taken by Enter.
+    auto chosen = WhenModal<TLookupForm>([&](TLookupForm* w) {
+        s.Picture(QStringLiteral("act_contract_lookup"), w);
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&w->Grid(), Qt::Key_Return);
+    });
+    press(grid, ree, 6, Qt::Key_F7);
+    EXPECT_TRUE(*chosen);
+    EXPECT_EQ(text("N_DOG_M"), contract);
+    EXPECT_EQ(text("ID_DOG"), contractId);
+    EXPECT_EQ(text("N_ET"), QStringLiteral("0"));
+
+    // The stage: the list of the contract's stages, the second taken.
+    QString caption;
+    int listed = 0;
+    auto staged = WhenModal<TLookupForm>([&](TLookupForm* w) {
+        caption = w->windowTitle();
+        listed = w->Table() ? w->Table()->RecordCount() : 0;
+        s.Picture(QStringLiteral("act_stage_list"), w);
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&w->Grid(), Qt::Key_Down);
+        QTest::keyClick(&w->Grid(), Qt::Key_Return);
+    });
+    press(grid, ree, 7, Qt::Key_F7);
+    EXPECT_TRUE(*staged);
+    EXPECT_EQ(caption, S("Перечень этапов договора ") + contract);
+    EXPECT_EQ(QString::number(listed), Scalar(QStringLiteral("SELECT COUNT(*) FROM ET WHERE N_DOG_M = '") + contract + u'\''));
+    EXPECT_EQ(text("N_ET"), QStringLiteral("2"));
+
+    // A stage the contract lacks, typed: told and cleared; one it has is taken silently.
+    s.prompts.Answer(mrOk, S("В договоре ") + contract + S(" нет этапа с номером 5"));
+    press(grid, ree, 7, Qt::Key_5);
+    ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor());
+    QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(text("N_ET"), QString());
+    s.Picture(QStringLiteral("act_stage_refused"), ree->parentWidget());
+    press(grid, ree, 7, Qt::Key_1);
+    ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor());
+    QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(text("N_ET"), QStringLiteral("1"));
+
+    // The basis: the write-off act's type typed, then F7 in its register.
+    press(grid, ree, 8, Qt::Key_2);
+    ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor());
+    QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(text("COMM3"), S("Акт о списании основных средств №"));
+    const QString basis = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE TYP_D = 2 ORDER BY NOM_D"));
+    const QString basisId = Scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 2 ORDER BY NOM_D"));
+    auto based = WhenModal<TLookupForm>([&](TLookupForm* w) {
+        s.Picture(QStringLiteral("act_basis_lookup"), w);
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&w->Grid(), Qt::Key_Return);
+    });
+    press(grid, ree, 9, Qt::Key_F7);
+    EXPECT_TRUE(*based);
+    EXPECT_EQ(text("N_OSN"), basis);
+    EXPECT_EQ(text("ID_OSN"), basisId);
+    EXPECT_EQ(text("COMM3"), S("Акт о списании основных средств № ") + basis);
+    s.Picture(QStringLiteral("act_contract_taken"), ree->parentWidget());
+    // Up leaves the row, which is stored.
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_DOG_M FROM DOC_OC WHERE ID = %1").arg(id)), contract);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ID_DOG FROM DOC_OC WHERE ID = %1").arg(id)), contractId);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_ET FROM DOC_OC WHERE ID = %1").arg(id)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ID_OSN FROM DOC_OC WHERE ID = %1").arg(id)), basisId);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMM3 FROM DOC_OC WHERE ID = %1").arg(id)),
+              S("Акт о списании основных средств № ") + basis);
+    ree->Close();
+
+    // The contract's settlement month, asked from the current one.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Хозяйственные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOG")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_DOG"));
+    TXDBGrid& jgrid = journal->Grid();
+    QApplication::setActiveWindow(journal->window());
+    jgrid.setFocus();
+    QTest::keyClick(&jgrid, Qt::Key_Home, Qt::ControlModifier);
+    QString asked;
+    auto month = WhenModalWindow([](QWidget* w) { return w->windowTitle() == S("Расчетный год и месяц"); },
+                                 [&](QWidget* w) {
+                                     asked = w->windowTitle();
+                                     s.Picture(QStringLiteral("contract_month"), w);
+                                     QTest::keyClick(w, Qt::Key_Return);
+                                 });
+    press(jgrid, journal, 7, Qt::Key_F7);
+    EXPECT_TRUE(*month);
+    const QString current = GetCurRgm();
+    EXPECT_EQ(journal->Table()->FieldByName(QStringLiteral("GM_RAS")).AsString().trimmed(), current);
+    QApplication::setActiveWindow(journal->window());
+    jgrid.setFocus();
+    QTest::keyClick(&jgrid, Qt::Key_Down);
+    EXPECT_EQ(journal->Table()->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT GM_RAS FROM G_DOG WHERE ID = ") + contractId), current);
+    journal->Close();
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_EQ(told, S("В договоре ") + contract + S(" нет этапа с номером 5")) << told.toStdString();
 }
 
 // The first act of the month printed from its register by F8: the register asks between the
