@@ -346,6 +346,23 @@ TEST_P(ContractsTest, F7ChoosesTheContractStageBasisAndMonth)
               QStringList{QStringLiteral("15|5|2|5|0001|1|202407")});
 }
 
+// The stage journal's own stage column is no reference to a stage: typing there checks
+// nothing.
+TEST_P(ContractsTest, TheStageJournalsOwnStageColumnIsNotLookedUp)
+{
+    TXTable stages;
+    stages.LoadTblAlias(QStringLiteral("ET"));
+    stages.Open();
+    ASSERT_TRUE(stages.Locate(QStringLiteral("ROW_ID"), Variant(1)));
+    stages.Edit();
+    ScriptedPrompts prompts;
+    stages.FieldByName(QStringLiteral("N_ET")).SetValue(9);
+    ReeFieldChange(*GetTfREE(), stages.FieldByName(QStringLiteral("N_ET")));
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(stages.FieldByName(QStringLiteral("N_ET")).AsInteger(), 9);
+    stages.Cancel();
+}
+
 TEST_P(ContractsTest, TheHelpersOfTheColumns)
 {
     QString prefix;
