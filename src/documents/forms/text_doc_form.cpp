@@ -537,7 +537,16 @@ void TTextDocSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMa
     if (!info || !place || !array) return;
     info->Apply = false;
     TTfInfo tf;
+    // The register: the array's own table form, else the register of the document's type,
+    // else the first form over the array's table.
     QString alias = array->FormAlias.trimmed();
+    TReeInfo ri;
+    bool typeRead = false;
+    if (TMesto* type = array->FindMesto(QStringLiteral("DOC@TYP_D")); type && type->AsInteger() != 0) {
+        qint32 code = type->AsInteger();
+        typeRead = GetReeInfo(code, riQuiet, ri);
+    }
+    if (alias.isEmpty() && typeRead) alias = ri.NAME_R.trimmed();
     if (alias.isEmpty()) {
         const TTblInfo* table = array->GetTblInfo();
         TTfCollect& list = GetTfMan()->GetList();
@@ -549,16 +558,12 @@ void TTextDocSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMa
             }
     }
     if (!alias.isEmpty()) GetTfMan()->LoadInfo(alias, tf, false);
-    if (TMesto* type = array->FindMesto(QStringLiteral("DOC@TYP_D")); type && type->AsInteger() != 0) {
-        qint32 code = type->AsInteger();
-        TReeInfo ri;
-        if (GetReeInfo(code, riQuiet, ri)) ResolveDocFormNames(tf, ri.NAME_SD, QString(), ri.NAME_R);
-    }
+    if (typeRead) ResolveDocFormNames(tf, ri.NAME_SD, QString(), ri.NAME_R);
     TFTextDoc dialog(QApplication::activeWindow());
     const int result = dialog.SetTfInfo(array, tf, place->Value.AsText());
     if (result != mrOk && !dialog.Touched()) return;
     info->Value = TMValue(dialog.FileName());
-    info->Action = f7aMarkModified;
+    info->Action = f7aValidate;
     info->Apply = true;
 }
 
