@@ -25,6 +25,8 @@
 #include <QVariant>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <cstdio>
 #include <memory>
 

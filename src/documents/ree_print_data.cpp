@@ -11,59 +11,21 @@
 #include "screenforms/mesto.h"
 #include "screenforms/prt_masob.h"
 #include "tableforms/mas_ob.h"
-#include "tables/code_filters.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 QString L(const char* text) { return QString::fromUtf8(text); }
 
-// The server's share of SetDocFilter on an extended table: the document's id and type as
-// a code filter with an exact SQL form, so the table reads only those rows.
-const QString kDocFilterName = QStringLiteral("FPrtTmplRee.doc");
-
-class TDocKeyFilter final : public TCodeFilter {
-public:
-    TDocKeyFilter() : TCodeFilter(kDocFilterName) { ReportMode = 2; }
-
-    void GetSQL(const QString& prefix, QString& text) override
-    {
-        const int kind = ServerKind();
-        const QString head = prefix.isEmpty() ? QString() : prefix + u'.';
-        text = head + SqlIdentifier(IdField, kind) + QStringLiteral(" = ") + QString::number(Id) + QStringLiteral(" AND ") +
-               head + SqlIdentifier(TypeField, kind) + QStringLiteral(" = ") + QString::number(Type);
-    }
-    void Accept(bool& accept) override
-    {
-        accept = false;
-        if (!DataSet) return;
-        TField* id = DataSet->FindField(IdField);
-        TField* type = DataSet->FindField(TypeField);
-        accept = id && type && !id->IsNull() && !type->IsNull() && id->AsLargeInt() == Id && type->AsLargeInt() == Type;
-    }
-
-    QString IdField;
-    QString TypeField = QStringLiteral("TYP_D");
-    qint64 Id = 0;
-    qint64 Type = 0;
-
-private:
-    int ServerKind() const
-    {
-        auto* table = dynamic_cast<TXTable*>(DataSet);
-        return table ? table->TblInfo().EffectiveServerKind() : 0;
-    }
-};
-
 // A number of the document's own fields: its digits, else 0 (the filter never takes text).
-qint64 KeyNumber(const QString& text, bool& numeric)
+qint64 KeyNumber(const QString& text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
-    numeric = ok;
     return ok ? value : 0;
 }
 
@@ -152,8 +114,7 @@ void BindArray(TMasOb& document, TPrtMasob& item)
     const QString kind = item.FunctionText;
     if (kind == u"MOVIES") {
         item.Clear(false);
-        const bool fresh = !item.Table();
-        if (fresh) item.OpenTable(false);
+        if (!item.Table()) item.OpenTable(true);
         TDataSet* doc = document.GetDataSet();
         QString id, type;
         if (doc) {
@@ -161,7 +122,6 @@ void BindArray(TMasOb& document, TPrtMasob& item)
             if (TField* f = doc->FindField(QStringLiteral("TYP_D"))) type = f->AsString();
         }
         SetDocFilter(*item.Table(), id, type);
-        if (fresh) item.Table()->Open();
     } else if (kind == u"TEMP_M") {
         TMesto* place = FindMestoChecked(document, QStringLiteral("TOV@NAME_D"), 2);
         TXTable& table = ReopenTable(item);
@@ -204,30 +164,26 @@ void SetDocFilter(TDataSet& dataSet, const QString& id, const QString& type)
     const QString idText = id.trimmed().isEmpty() ? QStringLiteral("0") : id.trimmed();
     const QString typeText = type.trimmed().isEmpty() ? QStringLiteral("0") : type.trimmed();
     const QString idField = HasField(dataSet, QStringLiteral("DOK_ID")) ? QStringLiteral("DOK_ID") : QStringLiteral("DOC_ID");
-    bool idNumeric = false, typeNumeric = false;
-    const qint64 idValue = KeyNumber(idText, idNumeric);
-    const qint64 typeValue = KeyNumber(typeText, typeNumeric);
+    const qint64 idValue = KeyNumber(idText);
+    const qint64 typeValue = KeyNumber(typeText);
     // The values are the document's own integer fields; anything else would be read as
     // filter syntax, so it counts as no document.
     const QString filter = idField + u'=' + QString::number(idValue) + QStringLiteral(" AND TYP_D=") + QString::number(typeValue);
+    dataSet.SetFilter(filter);
     auto* table = dynamic_cast<TXTable*>(&dataSet);
     if (!table) {
-        dataSet.SetFilter(filter);
         dataSet.SetFiltered(true);
         return;
     }
-    dataSet.SetFilter(filter);
-    TDocKeyFilter* key = nullptr;
-    if (table->CodeFilters.Contains(kDocFilterName)) {
-        key = static_cast<TDocKeyFilter*>(table->CodeFilters.Find(kDocFilterName));
-    } else {
-        key = static_cast<TDocKeyFilter*>(table->CodeFilters.Add(kDocFilterName, std::make_unique<TDocKeyFilter>()));
-    }
-    key->IdField = idField;
-    key->Id = idValue;
-    key->Type = typeValue;
-    key->DataSet = table;
-    table->UpdateFiltered();
+    if (!table->Filtered()) table->UpdateFiltered();
+    // The server reads the document's rows only, through the index that begins with the
+    // document's id; its statement stays the same from one document to the next.
+    if (!table->Active()) return;
+    QString order = idField + QStringLiteral(";TYP_D");
+    if (HasField(dataSet, QStringLiteral("N_PP"))) order += QStringLiteral(";N_PP");
+    table->SetIndexFieldNames(order);
+    const std::vector<Variant> key(1, Variant(int(idValue)));
+    table->SetRange(key, key);
 }
 
 qintptr FPrtTmplRee(const TFieldActionEnv*, int request, TMasOb* array, void* argument)
