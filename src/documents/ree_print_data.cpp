@@ -5,7 +5,6 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/filter_expr.h"
-#include "platform/db/sql_dialect.h"
 #include "platform/os/export_table.h"
 #include "screenforms/doc_data_function.h"
 #include "screenforms/mesto.h"
@@ -92,10 +91,10 @@ void ReleaseArrays(TTovsList& list)
 // The field name of the alias in the array's table; 10022 when it has none.
 QString FieldOf(TXTable& table, const char* alias) { return table.FieldByAlias(L(alias)).FieldName(); }
 
+// The table's own filtering on, over the text.
 void FilterOwn(TXTable& table, const QString& filter)
 {
     table.SetFilter(filter);
-    table.SetXFiltered(true);
     table.UpdateFiltered();
 }
 

@@ -18,6 +18,7 @@ struct TFieldActionEnv;
 qintptr FPrtTmplRee(const TFieldActionEnv* env, int request, TMasOb* array, void* argument);
 
 // Filters the data set on the document: "DOK_ID=<id> AND TYP_D=<type>" (DOC_ID when the data
-// set has no DOK_ID), an empty id or type as 0, and switches filtering on. An extended table
-// also selects those rows on the server, through its (id, type) index.
+// set has no DOK_ID), an empty id or type as 0, and switches filtering on. An open extended
+// table also reads only the document's rows from the server, through a range on the index that
+// begins with the id.
 void SetDocFilter(TDataSet& dataSet, const QString& id, const QString& type);
