@@ -408,6 +408,92 @@ int ResolveDocPath(const QString& name, QString& path, const QString& param, QSt
     return QFileInfo::exists(resolved) ? 1 : 0;
 }
 
+void DetachDocText(TMasOb& array, const QString& name)
+{
+    if (name.trimmed().isEmpty()) return;
+    DocTextKeyOfMasOb(array, name);
+}
+
+bool DocFileTakenElsewhere(TMasOb& array, const QString& name)
+{
+    if (name.trimmed().isEmpty()) return false;
+    return IsDocTextSharedOfMasOb(array, name);
+}
+
+int ResolveDocTextInside(const QString& name, QString& path, QString* plain)
+{
+    const QString trimmed = name.trimmed();
+    CheckName(trimmed);
+    const QString folder = FolderOf(kFolderParam);
+    QString bare;
+    if (IsPlainName(trimmed)) {
+        bare = trimmed;
+    } else if (QFileInfo(trimmed).isAbsolute()) {
+        const QFileInfo file(QDir::cleanPath(trimmed));
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) return -1;
+        QString own = file.absolutePath();
+        if (!own.endsWith(u'/')) own += u'/';
+        const QString canonicalOwn = QFileInfo(own).canonicalFilePath();
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (own != folder && (canonicalOwn.isEmpty() || canonicalOwn != canonicalFolder))
+            throw Exception(DocTextsMessage(DocTextsText::Outside, trimmed));
+        bare = file.fileName();
+        if (!IsPlainName(bare) || bare.isEmpty()) throw Exception(DocTextsMessage(DocTextsText::Outside, trimmed));
+    } else {
+        throw Exception(DocTextsMessage(DocTextsText::Outside, trimmed));
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return -1;
+    const QString resolved = folder + bare;
+    const QFileInfo file(resolved);
+    const bool exists = file.exists() || file.isSymLink();
+    if (exists && !LiesInside(resolved, folder)) throw Exception(DocTextsMessage(DocTextsText::Outside, trimmed));
+    path = resolved;
+    if (plain) *plain = bare;
+    return file.exists() ? 1 : 0;
+}
+
+void DeleteDocTextFile(const QString& name)
+{
+    QString path;
+    const int state = ResolveDocTextInside(name, path);
+    if (state < 0) throw Exception(T(DocTextsText::BadFolder) + FolderOf(kFolderParam));
+    if (state == 0 && !QFileInfo(path).isSymLink()) return;
+    if (!QFile::remove(path)) throw Exception(DocTextsMessage(DocTextsText::CannotDelete, path));
+}
+
+QString RenameDocText(const QString& name, const QString& newStem)
+{
+    QString path, plain;
+    const int state = ResolveDocTextInside(name, path, &plain);
+    if (state < 0) throw Exception(T(DocTextsText::BadFolder) + FolderOf(kFolderParam));
+    const QString suffix = QFileInfo(plain).suffix();
+    const QString stem = newStem.trimmed();
+    const QString target = suffix.isEmpty() ? stem : stem + u'.' + suffix;
+    CheckName(target);
+    if (!IsPlainName(target)) throw Exception(DocTextsMessage(DocTextsText::Outside, target));
+    const QString targetPath = QFileInfo(path).absolutePath() + u'/' + target;
+    const bool onlyCase = targetPath.compare(path, Qt::CaseInsensitive) == 0;
+    if (state == 0 || (!onlyCase && QFileInfo::exists(targetPath)) || !QFile::rename(path, targetPath))
+        throw Exception(T(DocTextsText::CannotRename));
+    try {
+        const TDescriptSql s = OpenDescript();
+        InTransaction(s, [&] {
+            TQuery q;
+            q.DatabaseName = s.Database;
+            q.SQL << QStringLiteral("UPDATE ") + s.Table << QStringLiteral("SET ") + s.Name + QStringLiteral(" = :NEW")
+                  << QStringLiteral("WHERE ") + s.NameIs(QStringLiteral("OLD"));
+            q.ParamByName(QStringLiteral("NEW")).SetAsString(target);
+            q.ParamByName(QStringLiteral("OLD")).SetAsString(plain);
+            q.ExecSQL();
+        });
+    } catch (...) {
+        // The rows still name the old file: it keeps that name.
+        QFile::rename(targetPath, path);
+        throw;
+    }
+    return target;
+}
+
 bool CreateDocFileIfMissing(const QString& path, bool ask)
 {
     if (QFileInfo::exists(path)) return true;

@@ -42,6 +42,25 @@ void DeleteDocTextsOfMasOb(TMasOb& array, bool ask);
 bool IsDocTextShared(int type, const QString& number, int id, const QString& name);
 bool IsDocTextSharedOfMasOb(TMasOb& array, const QString& name);
 
+// Takes the file from the document: the document's rows of it go, the file stays. Nothing when
+// the array's type is 0 or its number blank.
+void DetachDocText(TMasOb& array, const QString& name);
+// Whether another document (another type, identifier or number) has the file registered;
+// false when the array's type is 0 or its number blank.
+bool DocFileTakenElsewhere(TMasOb& array, const QString& name);
+
+// A document text that must lie right in the folder of document texts: a plain name, or a
+// full path into that folder (`plain` then receives the plain name). 1 the file exists, 0 it
+// does not, -1 the folder is not set or missing (`path` left alone). A name leading anywhere
+// else, through a folder part or a link, raises "Файл <name> лежит вне папки текстов документов".
+int ResolveDocTextInside(const QString& name, QString& path, QString* plain = nullptr);
+// Deletes the file of the folder of document texts; raises with the reason when it cannot.
+void DeleteDocTextFile(const QString& name);
+// Renames the file of the folder to the new stem, its extension kept, and moves every row of
+// the register that names it along; when the rows cannot be written the file gets its old
+// name back and the error passes. Returns the new plain name.
+QString RenameDocText(const QString& name, const QString& newStem);
+
 // The full path of a document text: 1 the file exists, 0 it does not, -1 the folder (the
 // parameter's value, "cfg_p_rab" when `param` is blank) is not set or missing, `path` then left
 // alone. A name with a folder part is the path itself. `folder` receives the parameter's

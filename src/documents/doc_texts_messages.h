@@ -31,6 +31,7 @@ inline constexpr char16_t NoAssociation[] = u"Не удалось автомат
 inline constexpr char16_t Outside[] = u"Файл %1 лежит вне папки текстов документов";
 inline constexpr char16_t BadName[] = u"Недопустимое имя файла текста документа: \"%1\"";
 inline constexpr char16_t CannotDelete[] = u"Не удалось удалить файл %1";
+inline constexpr char16_t CannotRename[] = u"Не удалось переименовать файл";
 inline constexpr char16_t ForbiddenType[] = u"Файлы этого типа открывать нельзя: %1";
 }  // namespace DocTextsText
 

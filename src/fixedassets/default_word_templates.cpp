@@ -296,6 +296,21 @@ int InstallDefaultWordTemplates(const QString& folder, const QString& contentDir
         const QString templates = QDir(folder).absoluteFilePath(QLatin1String(kTemplatesFolder));
         if (!QDir().mkpath(templates)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(templates));
         if (!params.WriteValue(*d, templates, QLatin1String(kAdministrator))) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(d->Name));
+        // The folder of document texts beside it, given to the administrator when the
+        // installation makes the folder (a folder of the site's own stays its choice).
+        const QString texts = QDir(folder).absoluteFilePath(QLatin1String(kDocTextsFolder));
+        if (!QFileInfo(texts).isDir()) {
+            if (!QDir().mkpath(texts)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(texts));
+            static TDescript textsPlace(QStringLiteral("cfg_p_rab"), QStringLiteral("Полный путь к директории текстовых документов"),
+                                        ckString, true, QString());
+            TDescript* t = params.FindDescript(textsPlace.Name, 0);
+            if (!t) {
+                params.RegisterDescripts(&textsPlace, 1);
+                t = &textsPlace;
+            }
+            if (!params.WriteValue(*t, texts, QLatin1String(kAdministrator)))
+                throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(t->Name));
+        }
         for (const QString& file : files) {
             const QString target = QDir(templates).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".docx"));
             if (QFileInfo::exists(target)) continue;

@@ -18,6 +18,8 @@
 
 // The folder of the templates inside an installation.
 inline constexpr auto kTemplatesFolder = "templates";
+// The folder of document texts (cfg_p_rab) of a new installation.
+inline constexpr auto kDocTextsFolder = "texts";
 
 // The descriptions of the content (the program's own when empty): their file names.
 QStringList DefaultWordTemplateFiles(const QString& contentDir = {});

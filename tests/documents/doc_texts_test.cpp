@@ -8,6 +8,7 @@
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -395,6 +396,86 @@ TEST_P(DocTextsTest, APathIsResolvedInTheFolderAndAMissingFileCreated)
     EXPECT_FALSE(CreateDocFileIfMissing(root.File(QStringLiteral("missing/new.doc")), false));
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(prompts.Captions(), (QStringList{QStringLiteral("Создание документа"), QStringLiteral("Создание документа")}));
+}
+
+// The dialog of a document's text file keeps names inside the folder of document texts only: a
+// plain name, or a full path into the folder reduced to its plain name; anything else is refused.
+TEST_P(DocTextsTest, ATextOfTheDialogLiesRightInTheFolderOfDocumentTexts)
+{
+    Touch(texts + L("есть.docx"));
+    Touch(outside + L("x.docx"));
+    ASSERT_TRUE(QFile::link(outside + L("x.docx"), texts + L("link.docx")));
+    const QString refusal = L("Файл %1 лежит вне папки текстов документов");
+    const struct {
+        const char* what;
+        QString name;
+        int state;
+        QString plain;
+        QString error;
+    } cases[] = {
+        {"a plain name that is there", L("есть.docx"), 1, L("есть.docx"), {}},
+        {"a plain name that is not", L("нет.docx"), 0, L("нет.docx"), {}},
+        {"a full path into the folder", texts + L("есть.docx"), 1, L("есть.docx"), {}},
+        {"a full path elsewhere", outside + L("x.docx"), -2, {}, refusal.arg(outside + L("x.docx"))},
+        {"a full path that goes up and out", texts + L("../outside/x.docx"), -2, {}, refusal.arg(texts + L("../outside/x.docx"))},
+        {"a folder part that is no full path", L("sub/a.docx"), -2, {}, refusal.arg(L("sub/a.docx"))},
+        {"a link leading outside", L("link.docx"), -2, {}, refusal.arg(L("link.docx"))},
+        {"a blank name", L("  "), -2, {}, L("Недопустимое имя файла текста документа: \"\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString path, plain;
+        int state = -2;
+        const QString error = ErrorOf([&] { state = ResolveDocTextInside(c.name, path, &plain); });
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(state, c.state);
+        if (c.state >= 0) {
+            EXPECT_EQ(plain, c.plain);
+            EXPECT_EQ(path, texts + c.plain);
+        }
+    }
+    SetConfig("cfg_p_rab", root.File(L("missing")));
+    QString path;
+    EXPECT_EQ(ResolveDocTextInside(L("есть.docx"), path), -1);
+}
+
+// Deleting the dialog's file that cannot go is told and leaves it; renaming moves every row
+// of the file along, refuses a name taken, and puts the file back when the rows cannot move.
+TEST_P(DocTextsTest, TheDialogsDeleteAndRenameFailAsTheyShould)
+{
+    ASSERT_TRUE(QDir().mkpath(texts + L("dir.docx/inner")));
+    EXPECT_EQ(ErrorOf([] { DeleteDocTextFile(L("dir.docx")); }), L("Не удалось удалить файл ") + texts + L("dir.docx"));
+    EXPECT_TRUE(QFileInfo(texts + L("dir.docx")).isDir());
+    EXPECT_EQ(ErrorOf([] { DeleteDocTextFile(L("none.docx")); }), QString());
+    Touch(texts + L("gone.docx"));
+    DeleteDocTextFile(L("gone.docx"));
+    EXPECT_FALSE(QFile::exists(texts + L("gone.docx")));
+
+    Touch(texts + L("акт.docx"), "act");
+    Touch(texts + L("taken.docx"));
+    AddRow(L("акт.docx"), 5, L("1"), 1);
+    AddRow(L("АКТ.DOCX"), 6, L("2"), 2, L("+"));
+    AddRow(L("other.docx"), 5, L("1"), 1);
+    EXPECT_EQ(RenameDocText(L("акт.docx"), L("акт 2")), L("акт 2.docx"));
+    EXPECT_TRUE(QFile::exists(texts + L("акт 2.docx")));
+    EXPECT_FALSE(QFile::exists(texts + L("акт.docx")));
+    EXPECT_EQ(Rows(), (QStringList{L("other.docx 5 1 1 -"), L("акт 2.docx 5 1 1 -"), L("акт 2.docx 6 2 2 +")}));
+    EXPECT_EQ(ErrorOf([] { RenameDocText(L("акт 2.docx"), L("taken")); }), L("Не удалось переименовать файл"));
+    EXPECT_EQ(ErrorOf([] { RenameDocText(L("нет.docx"), L("новый")); }), L("Не удалось переименовать файл"));
+    EXPECT_EQ(ErrorOf([] { RenameDocText(L("акт 2.docx"), L("../up")); }), L("Файл ../up.docx лежит вне папки текстов документов"));
+
+    if (IsFirebird(GetParam())) {
+        db->Execute(L("CREATE EXCEPTION E_REFUSED 'refused'"));
+        db->Execute(L("CREATE TRIGGER DESCRIPT_REFUSE FOR DESCRIPT BEFORE UPDATE AS BEGIN "
+                      "IF (NEW.NAME_D = 'refused.docx') THEN EXCEPTION E_REFUSED; END"));
+    } else {
+        db->Execute(L("CREATE TRIGGER DESCRIPT_REFUSE BEFORE UPDATE ON DESCRIPT "
+                      "WHEN NEW.NAME_D = 'refused.docx' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    EXPECT_TRUE(ErrorOf([] { RenameDocText(L("акт 2.docx"), L("refused")); }).contains(L("refused")));
+    EXPECT_TRUE(QFile::exists(texts + L("акт 2.docx")));
+    EXPECT_FALSE(QFile::exists(texts + L("refused.docx")));
+    EXPECT_EQ(Rows(), (QStringList{L("other.docx 5 1 1 -"), L("акт 2.docx 5 1 1 -"), L("акт 2.docx 6 2 2 +")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocTextsTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

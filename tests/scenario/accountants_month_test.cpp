@@ -26,7 +26,9 @@
 #include "common/forms/edit_print_forms.h"
 #include "common/month_texts.h"
 #include "documents/lock_connection.h"
+#include "documents/forms/text_doc_form.h"
 #include "support/pdf_tools.h"
+#include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
 #include <QPdfDocument>
 #include <QPdfView>
@@ -3225,6 +3227,87 @@ MONTH_STEP(AnActPrintedThroughItsWordTemplate)
     EXPECT_TRUE(text.contains(QDate::fromString(date.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")))) << text.toStdString();
     EXPECT_TRUE(text.contains(line)) << text.toStdString();
     ree->Close();
+}
+
+// The write-off act's text file from its screen form: F7 on "Файл текста" opens "Файл текста
+// документа", whose F7 proposes the register's name with the digits of the act's number;
+// "Сформировать" fills the file from the act's Word template, the materials of the write-off
+// coming from the act's goods section through the register's print data; "Закрыть" gives the
+// name to the form, and OK stores it with the act and in the register of document texts.
+MONTH_STEP(TheWriteOffActsTextFileFilledFromItsTemplate)
+{
+    if (!TOfficeConverter().Available()) GTEST_SKIP() << "no office program for the Word window's preview";
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString number = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    // The type numbers from the fifth character ("ОС4-0000").
+    const QString expected = QStringLiteral("REE_AKTSP_") + number.mid(4) + QStringLiteral(".DOCX");
+    const int goods = Scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIES WHERE DOK_ID = %1 AND TYP_D = 2").arg(id)).toInt();
+    const QString firstGood = Scalar(QStringLiteral("SELECT NAME FROM MOVIES WHERE DOK_ID = %1 AND TYP_D = 2 AND N_PP = 1").arg(id)).trimmed();
+    ASSERT_GT(goods, 0);
+    const QString texts = s.dir.File(QStringLiteral("texts"));
+
+    QString proposed, placed;
+    QStringList goodsRows;
+    bool formed = false;
+    const auto filled = [](QWidget* w) {
+        auto* button = w->objectName() == u"FWordIntrp" ? w->findChild<QPushButton*>(QStringLiteral("bPreview")) : nullptr;
+        return button && button->isEnabled();
+    };
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        TMasEdit* file = Edit(act, "eNAME_D");
+        ASSERT_NE(file, nullptr);
+        auto dialog = WhenModal<TFTextDoc>([&](TFTextDoc* d) {
+            QTest::keyClick(d->geFileName, Qt::Key_F7);
+            proposed = d->geFileName->Value().AsText();
+            s.Picture(QStringLiteral("act_text_file_dialog"), d);
+            auto word = WhenModalWindow(filled, [&](QWidget* wi) {
+                s.Picture(QStringLiteral("act_text_file_formed"), wi);
+                QTest::mouseClick(wi->findChild<QPushButton*>(QStringLiteral("bStop")), Qt::LeftButton);
+            });
+            QTest::mouseClick(d->bFormNow, Qt::LeftButton);
+            formed = *word;
+            if (QFileInfo::exists(QDir(texts).filePath(expected))) {
+                TDocxDocument doc;
+                doc.Open(QDir(texts).filePath(expected));
+                const std::vector<TDocxTable> tables = doc.Tables();
+                if (tables.size() == 2)
+                    for (int r = 2; r <= tables[1].RowCount(); ++r) goodsRows << tables[1].CellText(r, 2).trimmed();
+            }
+            QTest::mouseClick(d->bOk, Qt::LeftButton);
+        });
+        file->setFocus();
+        QTest::keyClick(file, Qt::Key_F7);
+        EXPECT_TRUE(*dialog);
+        placed = file->text().trimmed();
+        s.Picture(QStringLiteral("act_with_text_file"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(proposed, expected);
+    EXPECT_TRUE(formed);
+    // The goods rows, then the total.
+    ASSERT_EQ(goodsRows.size(), goods + 1) << goodsRows.join(u'|').toStdString();
+    EXPECT_EQ(goodsRows.first(), firstGood);
+    EXPECT_EQ(goodsRows.last(), S("Итого"));
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DESCRIPT WHERE TYP_D = 2 AND ID_D = %1 AND NAME_D = '%2'").arg(id).arg(expected)),
+              QStringLiteral("1"));
+    ree->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)

@@ -1324,7 +1324,7 @@ TEST_F(DefaultInstallation, TheGoodsSectionsGoWithTheirDocumentAndTheTextsOpenFr
         q.SQL = QStringList{sql};
         q.ExecSQL();
     };
-    exec(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME, KOL, CENA, SUMMA) VALUES (3, 2, 1, 'A', 1, 10, 10)"));
+    exec(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME, KOL, CENA, SUMMA) VALUES (3, 2, 9, 'A', 1, 10, 10)"));
     exec(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME, KOL, CENA, SUMMA) VALUES (2, 1, 1, 'B', 1, 10, 10)"));
     exec(QStringLiteral("INSERT INTO DOC_CUST (DOC_ID, TYP_D, N_PP, NAME, SUMMA) VALUES (3, 2, 1, 'C', 5)"));
     exec(QStringLiteral("INSERT INTO DOC_UD (DOC_ID, TYP_D, N_PP, NAME, PROC, SUMMA) VALUES (3, 2, 1, 'D', 2, 1)"));
