@@ -199,6 +199,14 @@ int ChooseOperForDoc(const QString& title, QString* code, TWaitBox* wait)
     }
 }
 
+void BuildDocPlaces(TMasOb& places, TXTable& table)
+{
+    places.Build(table.TblInfo(), TMasOb::mbDataPlaces | TMasOb::mbNoRegister);
+    // A place of no field of the table starts empty, whatever its copy held.
+    places.ClearValues();
+    places.LoadFromTable(&table.TblInfo(), &table);
+}
+
 qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, quint8 flags, TMasOb* doc,
                      const QString& title, const TDocMarkStep& mark)
 {
@@ -467,7 +475,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
         TWaitBox wait(T(Txt::Batch), onStop);
         TSaveArea saved(*docTable);
         TMasOb docPlaces;
-        docPlaces.BuildAndLoad(docTable->TblInfo(), docTable);
+        BuildDocPlaces(docPlaces, *docTable);
         TBatchMarks marker(*docTable, docPlaces);
         if (!marker.HasKey()) throw Exception(T(Txt::NoIdPlace));
         op.IsCurrency = currency;

@@ -16,6 +16,7 @@ class TGX_Class;
 class TMasOb;
 class TTblInfo;
 class TWaitBox;
+class TXTable;
 
 // Flags of PostDocByOper.
 enum TPostDocFlags : quint8 {
@@ -34,6 +35,12 @@ using TDocMarkStep = std::function<void(TGX_Class& op, qint32 nom, qint32 nomPro
 // posting form's error boxes.
 qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, quint8 flags, TMasOb* doc,
                      const QString& title, const TDocMarkStep& mark = {});
+
+// The document's common places for its posting, bound to the register's table and loaded from
+// its current row: the places of the table's fields together with the document places of its
+// table type, so that a sum the register does not keep (SUM@SUM_DN, which the journal's sum
+// takes) is completed from the one it keeps.
+void BuildDocPlaces(TMasOb& places, TXTable& table);
 
 // 7 when there is no code to choose (null), 1 confirmed (the code set to the choice), 2
 // cancelled or failed.

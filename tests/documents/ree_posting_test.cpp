@@ -108,4 +108,45 @@ INSTANTIATE_TEST_SUITE_P(Servers, ReePosting,
                          ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
+// A register described as the shipped acts are: no NOM_PROV, and its sum kept as the sum without
+// tax while the journal's sum takes the sum with tax.
+class ReePostingActs : public PostDocFixture {
+protected:
+    ReePostingActs() : PostDocFixture(true, true) {}
+};
+
+// The act is posted and marked with the operation's number alone, and the journal's line carries
+// the act's sum; the marked acts of a batch each carry their own.
+TEST_P(ReePostingActs, AnActWithoutNomProvIsPostedWithItsSum)
+{
+    ScriptedPrompts prompts;
+    RefusingLocks locks(0);
+    TLockService* previous = SetLockService(&locks);
+    TXTable& docs = Register();
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(2)));
+    PostDocuments(docs, 0, nullptr);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_NE(Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=2")), 0) << Documents().join(u'|').toStdString();
+    EXPECT_EQ(OperationSums(2), QStringList{QStringLiteral("200.00")});
+    EXPECT_EQ(docs.State(), dsBrowse);
+
+    // Two marked acts in one batch, written without their forms.
+    Quiet();
+    QStringList marks{QStringLiteral("1"), QStringLiteral("3")};
+    prompts.AnswerChoice(1);
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
+    PostDocuments(docs, 0, nullptr, &marks, QStringLiteral("ID"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(marks.isEmpty()) << marks.join(u',').toStdString();
+    EXPECT_EQ(OperationSums(1), QStringList{QStringLiteral("100.00")});
+    EXPECT_EQ(OperationSums(3), QStringList{QStringLiteral("300.00")});
+    EXPECT_EQ(Operations(), 3) << Documents().join(u'|').toStdString() << prompts.Texts().join(u'|').toStdString();
+    SetLockService(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReePostingActs,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
 }  // namespace
