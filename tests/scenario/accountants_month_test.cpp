@@ -2906,8 +2906,10 @@ MONTH_STEP(TheRegisterGuardsItsActs)
 
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
-// type's numbering form and dated today, whose contents and a line typed and OK store it in the
-// register with its line.
+// type's numbering form and dated today, whose contents, sum and a line typed and OK store it in
+// the register with its line. The acts of receipt post themselves: the posting form follows,
+// filled by the type's typical operation with the act's sum, and its OK writes the operation into
+// the journal and marks the act with its number.
 MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -2943,6 +2945,8 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     // A new act in its form.
     const QString contents = S("Прием ноутбука экономиста");
     QString given;
+    std::shared_ptr<bool> posting, missing;
+    QString postingLine;
     auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& act = *qobject_cast<TInterpForm*>(w);
         given = Edit(act, "eNOM_D")->text().trimmed();
@@ -2964,13 +2968,45 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
                 QTest::keyClick(cells.InplaceEditor(), Qt::Key_Return);
             }
         }
+        EnterInto(Edit(act, "eSUMMA"), QStringLiteral("95000"));
         s.Picture(QStringLiteral("act_new_screen_form"), &act);
+        // The posting that follows the store: its form comes with the typical operation's line
+        // of the act's sum; the department of the debit's analytics is left for later.
+        posting = WhenModalWindow(
+            [](QWidget* w) { return IsReadyForm(w) && w->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* w) {
+                auto* lines = Child<TMasGrid>(w, "gLines");
+                ASSERT_NE(lines, nullptr);
+                ASSERT_FALSE(lines->Table().IsEmpty());
+                postingLine = lines->Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
+                              lines->Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed() + u'/' +
+                              QString::number(lines->Table().FieldByName(QStringLiteral("S_SUM")).AsFloat(), 'f', 2);
+                s.Picture(QStringLiteral("act_posting_form"), w);
+                missing = WhenModalWindow([](QWidget* d) { return d->objectName() == u"MissingAnalitDialog"; },
+                                          [&](QWidget* d) {
+                                              s.Picture(QStringLiteral("act_posting_missing_analytics"), d);
+                                              QTest::mouseClick(Child<QWidget>(d, "GoOnButton"), Qt::LeftButton);
+                                          });
+                QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_FALSE(w->isVisible()) << TextsSince(s.prompts, from).toStdString();
+                if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
+            });
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
+    // An act dated outside the month being kept is posted on the month's edge.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate monthBegin(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
+    const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
+    const QDate today = QDate::currentDate();
+    const bool outside = today < monthBegin || today > monthEnd;
+    if (outside) s.prompts.AnswerChoice(0, S("Дата документа"));
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(acts(), before + 1);
     // The numbering starts again each year, so an act of an earlier year may bear the same
     // number: the new act is the newest of that number.
@@ -2979,9 +3015,28 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newId)).trimmed(), S("Ноутбук"));
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), given);
+    // Posted: the form showed the operation 01/08 of the act's sum, and the journal holds it as
+    // the act's one line, of the act's type, number and identifier, whose number the act bears.
+    EXPECT_EQ(postingLine, QStringLiteral("01/08/95000.00"));
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(newId));
+    ASSERT_FALSE(nom.isEmpty());
+    EXPECT_NE(nom, QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
+    QStringList journalLine;
+    for (const char* column : {"V_DBT", "C_KRT", "TIP_D", "NOM_D", "ID_D"})
+        journalLine << Scalar(QStringLiteral("SELECT %1 FROM G_X WHERE NOM = %2").arg(QLatin1String(column), nom)).trimmed();
+    EXPECT_EQ(journalLine.join(u'/'), QStringLiteral("01/08/1/") + given + u'/' + newId);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)), 95000.00);
+    const QString postedOn = Scalar(QStringLiteral("SELECT DATA_D FROM G_X WHERE NOM = %1").arg(nom));
+    EXPECT_EQ(postedOn, (outside ? (today < monthBegin ? monthBegin : monthEnd) : today).toString(QStringLiteral("dd.MM.yyyy")))
+        << postedOn.toStdString();
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
     s.Picture(QStringLiteral("act_added"), ree->parentWidget());
     ree->Close();
-    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    // Told nothing but, for an act of another month, where its operation goes.
+    const QString told = TextsSince(s.prompts, from);
+    if (outside) EXPECT_TRUE(told.startsWith(S("Дата документа лежит в "))) << told.toStdString();
+    else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
 }
 
 // The contracts and their stages from the menu "Документы": the contract journal shows the
