@@ -29,6 +29,7 @@
 #include "tables/xtable.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -196,6 +197,35 @@ int ChooseOperForDoc(const QString& title, QString* code, TWaitBox* wait)
     } catch (const std::exception& e) {
         ShowAppException(e);
         return 2;
+    }
+}
+
+void ShowWrittenRow(TXTable& table, const std::vector<std::pair<QString, TMValue>>& written)
+{
+    if (!table.FUseTempCargo) {
+        table.RefreshRecord();
+        return;
+    }
+    // The copy's write-back would find the row changed since it was read, and the register's
+    // checks of an edited row have nothing to check: both stay out of this post.
+    struct TCopyOnly {
+        TXTable& t;
+        TDataSetNotify checked = std::exchange(t.FOnRecordChecked, {});
+        TDataSetNotify before = std::exchange(t.XBeforePost, {});
+        ~TCopyOnly()
+        {
+            t.FOnRecordChecked = std::move(checked);
+            t.XBeforePost = std::move(before);
+        }
+    } copyOnly{table};
+    if (table.State() != dsEdit && table.State() != dsInsert) table.Edit();
+    try {
+        for (const auto& [field, value] : written)
+            if (TField* f = table.FindField(field)) SetFieldValue(*f, value, true);
+        table.Post();
+    } catch (...) {
+        if (table.State() == dsEdit) table.Cancel();
+        throw;
     }
 }
 
@@ -379,16 +409,10 @@ public:
     // After the commit: the register's record shows what the table now holds.
     void ShowInRecord()
     {
-        if (docs_.FUseTempCargo) {
-            // A local copy of the register: the mark goes into the copy only.
-            if (docs_.State() != dsEdit && docs_.State() != dsInsert) docs_.Edit();
-            SetFieldValue(docs_.FieldByName(nom_), TMValue(int(nom_written_)), true);
-            if (!nomProv_.isEmpty()) SetFieldValue(docs_.FieldByName(nomProv_), TMValue(int(prov_written_)), true);
-            for (const auto& [field, value] : values_) SetFieldValue(docs_.FieldByName(field), TMValue(value), true);
-            docs_.Post();
-        } else {
-            docs_.RefreshRecord();
-        }
+        std::vector<std::pair<QString, TMValue>> written{{nom_, TMValue(int(nom_written_))}};
+        if (!nomProv_.isEmpty()) written.push_back({nomProv_, TMValue(int(prov_written_))});
+        for (const auto& [field, value] : values_) written.push_back({field, TMValue(value)});
+        ShowWrittenRow(docs_, written);
     }
 
 private:

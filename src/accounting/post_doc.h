@@ -10,12 +10,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TDataSet;
 class TGX_Class;
 class TMasOb;
 class TTblInfo;
 class TWaitBox;
+class TMValue;
 class TXTable;
 
 // Flags of PostDocByOper.
@@ -41,6 +44,11 @@ qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, qui
 // table type, so that a sum the register does not keep (SUM@SUM_DN, which the journal's sum
 // takes) is completed from the one it keeps.
 void BuildDocPlaces(TMasOb& places, TXTable& table);
+
+// After the register's row was written by a statement (its posting mark): the record shows what
+// the table now holds. A register kept in a local copy takes the written field values into the
+// copy alone, since the server holds them already.
+void ShowWrittenRow(TXTable& table, const std::vector<std::pair<QString, TMValue>>& written);
 
 // 7 when there is no code to choose (null), 1 confirmed (the code set to the choice), 2
 // cancelled or failed.

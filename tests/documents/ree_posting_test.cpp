@@ -139,6 +139,11 @@ TEST_P(ReePostingActs, AnActWithoutNomProvIsPostedWithItsSum)
     PostDocuments(docs, 0, nullptr, &marks, QStringLiteral("ID"));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
     EXPECT_TRUE(marks.isEmpty()) << marks.join(u',').toStdString();
+    // The register's records show their marks.
+    for (int id : {1, 3}) {
+        ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_NE(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), 0) << id;
+    }
     EXPECT_EQ(OperationSums(1), QStringList{QStringLiteral("100.00")});
     EXPECT_EQ(OperationSums(3), QStringList{QStringLiteral("300.00")});
     EXPECT_EQ(Operations(), 3) << Documents().join(u'|').toStdString() << prompts.Texts().join(u'|').toStdString();
