@@ -3144,6 +3144,124 @@ MONTH_STEP(AnActPrintedThroughItsWordTemplate)
     ree->Close();
 }
 
+namespace {
+
+// The button of a table form's toolbar by its identifier, null when the form has none.
+QToolButton* ToolButtonOf(TTfWndForm& form, const char* id)
+{
+    if (!form.Info()) return nullptr;
+    for (int i = 0; i < form.Info()->ToolBar.Count(); ++i)
+        if (form.Info()->ToolBar.GetItem(i)->ButtonID == QLatin1String(id))
+            return static_cast<QToolButton*>(form.Info()->ToolBar.GetItem(i)->Button);
+    return nullptr;
+}
+
+}  // namespace
+
+// The month's acts of receipt posted in one batch from their register: the unposted ones are
+// marked by Ins, "Провести документ" asks between the current act and the marked ones, and the
+// dialog "Проводка документов", without the posting form, writes one operation of each act's
+// sum, each act bearing its number and its mark gone. "Удалить проводку" on one of them asks
+// for its operation and removes it: the journal no longer holds its line, and the act is
+// unposted again.
+MONTH_STEP(TheActsPostedInABatchAndOneUnposted)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // The unposted acts, marked row by row.
+    QStringList unposted;
+    int shown = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) ++shown;
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < shown; ++i) {
+        if (rows.FieldByName(QStringLiteral("NOM")).AsInteger() == 0) {
+            unposted << rows.FieldByName(QStringLiteral("ID")).AsString();
+            QTest::keyClick(&grid, Qt::Key_Insert);
+        } else if (i + 1 < shown) {
+            QTest::keyClick(&grid, Qt::Key_Down);
+        }
+    }
+    ASSERT_GE(unposted.size(), 2) << "the month's acts of receipt are unposted";
+    ASSERT_NE(ree->InsList(), nullptr);
+    EXPECT_EQ(QStringList(*ree->InsList()), unposted);
+    s.Picture(QStringLiteral("acts_marked_for_posting"), ree->parentWidget());
+    const QString journalBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+
+    QToolButton* post = ToolButtonOf(*ree, "TO_GX");
+    QToolButton* unpost = ToolButtonOf(*ree, "DEL_GX");
+    ASSERT_NE(post, nullptr);
+    ASSERT_NE(unpost, nullptr);
+    auto batch = WhenModalWindow([](QWidget* w) { return w->objectName() == u"FProvDoks"; }, [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), S("Проводка документов"));
+        auto* withForm = Child<QCheckBox>(w, "cbForm");
+        ASSERT_NE(withForm, nullptr);
+        if (withForm->isChecked()) QTest::mouseClick(withForm, Qt::LeftButton, {}, QPoint(8, withForm->height() / 2));
+        EXPECT_FALSE(withForm->isChecked());
+        s.Picture(QStringLiteral("acts_batch_dialog"), w);
+        QTest::mouseClick(Child<QWidget>(w, "btOk"), Qt::LeftButton);
+    });
+    s.prompts.AnswerChoice(1, S("Что будем делать?"));
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *batch; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_FALSE(s.prompts.choices.empty());
+    EXPECT_EQ(s.prompts.choices.back().items.value(1), S("Провести все непроведенные из отмеченных"));
+    // Each act once: its one line in the journal of its sum, type, number and identifier, and
+    // its number in the act; no mark is left.
+    EXPECT_TRUE(ree->InsList()->isEmpty()) << ree->InsList()->join(u',').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), journalBefore.toInt() + unposted.size());
+    QStringList noms;
+    for (const QString& id : unposted) {
+        SCOPED_TRACE(id.toStdString());
+        const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+        ASSERT_NE(nom.toInt(), 0);
+        EXPECT_FALSE(noms.contains(nom));
+        noms << nom;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT ID_D FROM G_X WHERE NOM = %1").arg(nom)), id);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT TIP_D FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM G_X WHERE NOM = %1").arg(nom)).trimmed(),
+                  Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed());
+        EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)),
+                         Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
+        // The register shows the act posted.
+        ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(id.toInt())));
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
+    }
+    s.Picture(QStringLiteral("acts_posted"), ree->parentWidget());
+
+    // The last of them unposted by "Удалить проводку": asked for its operation, Yes.
+    const QString last = unposted.back();
+    const QString lastNom = noms.back();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < shown && rows.FieldByName(QStringLiteral("ID")).AsString() != last; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), last);
+    s.prompts.Answer(mrYes, S("Удалить операцию с номером ") + lastNom);
+    QTest::mouseClick(unpost, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(lastNom)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(last)), QStringLiteral("0"));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), last);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
+    // The others keep theirs.
+    for (int i = 0; i + 1 < unposted.size(); ++i)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(unposted[i])), noms[i]);
+    s.Picture(QStringLiteral("act_unposted"), ree->parentWidget());
+    ree->Close();
+}
+
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 {
     const auto count = [](const QString& where) {
