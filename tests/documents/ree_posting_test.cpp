@@ -18,6 +18,7 @@
 #include "screenforms/standard_register.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/tf_man.h"
 
 #include "commondb/free_values.h"
@@ -147,6 +148,47 @@ TEST_P(ReePostingActs, AnActWithoutNomProvIsPostedWithItsSum)
     EXPECT_EQ(OperationSums(1), QStringList{QStringLiteral("100.00")});
     EXPECT_EQ(OperationSums(3), QStringList{QStringLiteral("300.00")});
     EXPECT_EQ(Operations(), 3) << Documents().join(u'|').toStdString() << prompts.Texts().join(u'|').toStdString();
+    SetLockService(previous);
+}
+
+// A register kept in a local copy, as its window keeps it: the marks the batch wrote on the
+// server and the one the unposting cleared are shown in the copy, and nothing is written back.
+TEST_P(ReePostingActs, ARegisterInALocalCopyShowsTheMarksWrittenOnTheServer)
+{
+    ScriptedPrompts prompts;
+    RefusingLocks locks(0);
+    TLockService* previous = SetLockService(&locks);
+    TTempCargo copy;
+    TXTable docs;
+    docs.LoadTblAlias(QStringLiteral("DOCS"));
+    copy.AttachTable(docs);
+    docs.Open();
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(docs.FUseTempCargo);
+    Quiet();
+    QStringList marks{QStringLiteral("1"), QStringLiteral("3")};
+    prompts.AnswerChoice(1);
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
+    PostDocuments(docs, 0, nullptr, &marks, QStringLiteral("ID"));
+    EXPECT_TRUE(marks.isEmpty()) << marks.join(u',').toStdString();
+    for (int id : {1, 3}) {
+        const qint64 stored = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=%1").arg(id));
+        EXPECT_NE(stored, 0) << id;
+        ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_EQ(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), stored) << id;
+    }
+    // Unposted: the copy shows the mark cleared.
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(3)));
+    // The fixture's operations lie after its reporting period: that is what is asked.
+    prompts.Answer(mrYes, QStringLiteral("Удалить операцию с такой датой?"));
+    DeleteDocPosting(docs, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=3")), 0);
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
+    EXPECT_EQ(OperationSums(1), QStringList{QStringLiteral("100.00")});
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(docs.State(), dsBrowse);
+    docs.Close();
     SetLockService(previous);
 }
 

@@ -3262,6 +3262,68 @@ MONTH_STEP(TheActsPostedInABatchAndOneUnposted)
     ree->Close();
 }
 
+// The posted act seen from the journal: in "Журнал хозяйственных операций" of the menu "Реестры"
+// the act's line, reached by the keys, and "Просмотр документа" open the act in its screen form
+// for viewing, its number and sum as the database holds them and nothing typed into them taken;
+// "Отмена" closes it, the act as it was.
+MONTH_STEP(ThePostedActSeenFromTheJournal)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // A posted act of receipt and its operation.
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM DOC_OC WHERE TYP_D = 1 AND NOM <> 0"));
+    ASSERT_FALSE(id.isEmpty()) << "no posted act of receipt";
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    const double sum = Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id));
+    const QString contents = Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id));
+    // The whole period's journal.
+    s.prompts.AnswerChoice(0);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_X")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
+    ASSERT_TRUE(GoToRow(*journal, Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), [&](TXTable& r) {
+        return r.FieldByName(QStringLiteral("NOM")).AsString().trimmed() == nom &&
+               r.FieldByName(QStringLiteral("ID_D")).AsString().trimmed() == id;
+    }));
+    QToolButton* view = ToolButtonOf(*journal, "VIEW_DOK");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text().isEmpty() ? view->toolTip() : view->text(), S("Просмотр документа"));
+    s.Picture(QStringLiteral("journal_act_line"), journal->parentWidget());
+    QString caption, shownNumber, shownSum;
+    bool readOnly = true;
+    auto shown = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        caption = act.windowTitle();
+        shownNumber = Edit(act, "eNOM_D")->text().trimmed();
+        shownSum = Edit(act, "eSUMMA")->text().trimmed();
+        for (const char* name : {"eNOM_D", "eSODER", "eSUMMA"}) {
+            TMasEdit* edit = Edit(act, name);
+            const QString before = edit->text();
+            if (edit->isEnabled() && !edit->IsReadOnly()) readOnly = false;
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("9"));
+            if (edit->text() != before) readOnly = false;
+        }
+        s.Picture(QStringLiteral("journal_act_viewed"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(journal->window());
+    journal->Grid().setFocus();
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(caption, S("Акт по основным средствам (просмотр)"));
+    EXPECT_EQ(shownNumber, number);
+    EXPECT_DOUBLE_EQ(shownSum.remove(u' ').replace(u',', u'.').toDouble(), sum);
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id)), contents);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)), nom);
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_FALSE(told.contains(S("не упомянут"))) << told.toStdString();
+}
+
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 {
     const auto count = [](const QString& where) {
