@@ -3161,7 +3161,8 @@ QToolButton* ToolButtonOf(TTfWndForm& form, const char* id)
 // The month's acts of receipt posted in one batch from their register: the unposted ones are
 // marked by Ins, "Провести документ" asks between the current act and the marked ones, and the
 // dialog "Проводка документов", without the posting form, writes one operation of each act's
-// sum, each act bearing its number and its mark gone. "Удалить проводку" on one of them asks
+// sum, each act bearing its number and its mark gone. F9 on a posted act asks whether it may be
+// corrected, and No opens it for viewing. "Удалить проводку" on one of them asks
 // for its operation and removes it: the journal no longer holds its line, and the act is
 // unposted again.
 MONTH_STEP(TheActsPostedInABatchAndOneUnposted)
@@ -3237,6 +3238,24 @@ MONTH_STEP(TheActsPostedInABatchAndOneUnposted)
         EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
     }
     s.Picture(QStringLiteral("acts_posted"), ree->parentWidget());
+
+    // F9 on a posted act asks whether it may be corrected; No opens it for viewing only.
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(unposted.front().toInt())));
+    QString viewCaption;
+    auto viewed = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        viewCaption = w->windowTitle();
+        s.Picture(QStringLiteral("posted_act_viewed"), w);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    s.prompts.Answer(mrNo, S("Вы уверены, что можно вносить корректировки?"));
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *viewed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(viewCaption, S("Акт по основным средствам (просмотр)"));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(unposted.front())), noms.front());
 
     // The last of them unposted by "Удалить проводку": asked for its operation, Yes.
     const QString last = unposted.back();
