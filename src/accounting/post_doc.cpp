@@ -29,6 +29,7 @@
 #include "tables/xtable.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -197,6 +198,43 @@ int ChooseOperForDoc(const QString& title, QString* code, TWaitBox* wait)
         ShowAppException(e);
         return 2;
     }
+}
+
+void ShowWrittenRow(TXTable& table, const std::vector<std::pair<QString, TMValue>>& written)
+{
+    if (!table.FUseTempCargo) {
+        table.RefreshRecord();
+        return;
+    }
+    // The copy's write-back would find the row changed since it was read, and the register's
+    // checks of an edited row have nothing to check: both stay out of this post.
+    struct TCopyOnly {
+        TXTable& t;
+        TDataSetNotify checked = std::exchange(t.FOnRecordChecked, {});
+        TDataSetNotify before = std::exchange(t.XBeforePost, {});
+        ~TCopyOnly()
+        {
+            t.FOnRecordChecked = std::move(checked);
+            t.XBeforePost = std::move(before);
+        }
+    } copyOnly{table};
+    if (table.State() != dsEdit && table.State() != dsInsert) table.Edit();
+    try {
+        for (const auto& [field, value] : written)
+            if (TField* f = table.FindField(field)) SetFieldValue(*f, value, true);
+        table.Post();
+    } catch (...) {
+        if (table.State() == dsEdit) table.Cancel();
+        throw;
+    }
+}
+
+void BuildDocPlaces(TMasOb& places, TXTable& table)
+{
+    places.Build(table.TblInfo(), TMasOb::mbDataPlaces | TMasOb::mbNoRegister);
+    // A place of no field of the table starts empty, whatever its copy held.
+    places.ClearValues();
+    places.LoadFromTable(&table.TblInfo(), &table);
 }
 
 qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, quint8 flags, TMasOb* doc,
@@ -371,16 +409,10 @@ public:
     // After the commit: the register's record shows what the table now holds.
     void ShowInRecord()
     {
-        if (docs_.FUseTempCargo) {
-            // A local copy of the register: the mark goes into the copy only.
-            if (docs_.State() != dsEdit && docs_.State() != dsInsert) docs_.Edit();
-            SetFieldValue(docs_.FieldByName(nom_), TMValue(int(nom_written_)), true);
-            if (!nomProv_.isEmpty()) SetFieldValue(docs_.FieldByName(nomProv_), TMValue(int(prov_written_)), true);
-            for (const auto& [field, value] : values_) SetFieldValue(docs_.FieldByName(field), TMValue(value), true);
-            docs_.Post();
-        } else {
-            docs_.RefreshRecord();
-        }
+        std::vector<std::pair<QString, TMValue>> written{{nom_, TMValue(int(nom_written_))}};
+        if (!nomProv_.isEmpty()) written.push_back({nomProv_, TMValue(int(prov_written_))});
+        for (const auto& [field, value] : values_) written.push_back({field, TMValue(value)});
+        ShowWrittenRow(docs_, written);
     }
 
 private:
@@ -467,7 +499,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
         TWaitBox wait(T(Txt::Batch), onStop);
         TSaveArea saved(*docTable);
         TMasOb docPlaces;
-        docPlaces.BuildAndLoad(docTable->TblInfo(), docTable);
+        BuildDocPlaces(docPlaces, *docTable);
         TBatchMarks marker(*docTable, docPlaces);
         if (!marker.HasKey()) throw Exception(T(Txt::NoIdPlace));
         op.IsCurrency = currency;

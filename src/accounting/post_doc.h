@@ -10,12 +10,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TDataSet;
 class TGX_Class;
 class TMasOb;
 class TTblInfo;
 class TWaitBox;
+class TMValue;
+class TXTable;
 
 // Flags of PostDocByOper.
 enum TPostDocFlags : quint8 {
@@ -34,6 +38,17 @@ using TDocMarkStep = std::function<void(TGX_Class& op, qint32 nom, qint32 nomPro
 // posting form's error boxes.
 qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, quint8 flags, TMasOb* doc,
                      const QString& title, const TDocMarkStep& mark = {});
+
+// The document's common places for its posting, bound to the register's table and loaded from
+// its current row: the places of the table's fields together with the document places of its
+// table type, so that a sum the register does not keep (SUM@SUM_DN, which the journal's sum
+// takes) is completed from the one it keeps.
+void BuildDocPlaces(TMasOb& places, TXTable& table);
+
+// After the register's row was written by a statement (its posting mark): the record shows what
+// the table now holds. A register kept in a local copy takes the written field values into the
+// copy alone, since the server holds them already.
+void ShowWrittenRow(TXTable& table, const std::vector<std::pair<QString, TMValue>>& written);
 
 // 7 when there is no code to choose (null), 1 confirmed (the code set to the choice), 2
 // cancelled or failed.

@@ -7,7 +7,9 @@
 #include "accounting/gx_journal_ops.h"
 #include "accounting/journal_params.h"
 #include "accounting/oplata_marks.h"
+#include "accounting/post_doc.h"
 #include "accounting/prov_numbers.h"
+#include "common/mvalue.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/message_boxes.h"
@@ -737,12 +739,16 @@ int TDecision::Finish(int result)
             if (p.Locks.Count() > 0) p.Locks.Unlock(result == 2 ? 0 : 1, result == 2 ? QString() : S(T::MarkMayStay));
         }
     } release{p, result};
+    bool cleared = false;
     try {
         if (result == 6) {
             const bool markIt = reg != nullptr;
             DeleteProv(gx, p, [&] {
                 if (p.Removed < 1) return;
-                if (markIt) ClearMark();
+                if (markIt) {
+                    ClearMark();
+                    cleared = true;
+                }
             });
             if (p.Removed < 1) {
                 Info(S(T::RemovedByOther));
@@ -754,6 +760,7 @@ int TDecision::Finish(int result)
             try {
                 ClearMark();
                 tx.Commit();
+                cleared = true;
             } catch (...) {
                 if (tx.IsStarted()) tx.Rollback();
                 throw;
@@ -768,7 +775,10 @@ int TDecision::Finish(int result)
     }
     if (result != 2 && reg) {
         try {
-            reg->RefreshRecord();
+            // A register kept in a local copy is shown the cleared mark without reading the
+            // copy again.
+            if (cleared && !nomField.isEmpty()) ShowWrittenRow(*reg, {{nomField, TMValue(0)}});
+            else reg->RefreshRecord();
         } catch (const std::exception& e) {
             ShowAppException(e);
         }

@@ -23,10 +23,12 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
+// The register's field of an alias, or null when its description has none: a register
+// need not carry the operation's line number or a currency.
 TField* FieldOfAlias(TXTable& table, const char* alias)
 {
-    const QString name = table.TblInfo().FieldNameByAlias(QLatin1String(alias));
-    return name.isEmpty() ? nullptr : table.FindField(name);
+    const TTblField* f = table.TblInfo().FindField(QLatin1String(alias));
+    return f ? table.FindField(f->FieldName) : nullptr;
 }
 
 TMesto* Place(TMasOb& array, const QString& name)
@@ -111,7 +113,7 @@ void PostDocuments(TXTable& table, int kind, TDokSaveInfo* context, QStringList*
 
     if (decision == 1) {
         bool currency = false;
-        if (TField* val = table.FindField(table.TblInfo().FieldNameByAlias(QStringLiteral("VALCOD"))))
+        if (TField* val = FieldOfAlias(table, "VALCOD"))
             currency = !val->AsString().trimmed().isEmpty();
         if (ShowProvForm(prov, gx, &wait, &table, currency)) {
             wait.Push(T(ReePostingText::Marking));
@@ -134,7 +136,7 @@ void PostDocuments(TXTable& table, int kind, TDokSaveInfo* context, QStringList*
     }
 
     TMasOb doc;
-    doc.BuildAndLoad(table.TblInfo(), &table);
+    BuildDocPlaces(doc, table);
     CompleteDocSums(doc);
     prov.Locks.Add(new TLockOper(QStringLiteral("PROV_DOK"), caption, &doc));
     if (!prov.Locks.Lock(&doc)) {

@@ -50,7 +50,9 @@ private:
 
 class PostDocFixture : public ProvFormTest {
 protected:
-    explicit PostDocFixture(bool nomPlace = false) : nomPlace_(nomPlace) {}
+    // `actsLike`: the register is described as the shipped acts are, without NOM_PROV and with
+    // its sum in SUM@SUM_D (the sum without tax) where the journal's sum takes SUM@SUM_DN.
+    explicit PostDocFixture(bool nomPlace = false, bool actsLike = false) : nomPlace_(nomPlace), actsLike_(actsLike) {}
     void SetUp() override
     {
         ProvFormTest::SetUp();
@@ -91,7 +93,7 @@ protected:
         AddField(docs, "NOM_PROV", 0, 0, 0, {}, 11);
         AddField(docs, "V_DBT", 1, 8)->ElementName = QStringLiteral("DOC@V_DBT");
         AddField(docs, "C_KRT", 1, 8)->ElementName = QStringLiteral("DOC@C_KRT");
-        AddField(docs, "SUM_DN", 0, 15, 2)->ElementName = QStringLiteral("SUM@SUM_DN");
+        AddField(docs, "SUM_DN", 0, 15, 2)->ElementName = actsLike_ ? QStringLiteral("SUM@SUM_D") : QStringLiteral("SUM@SUM_DN");
         AddField(docs, "VALCOD", 1, 3);
         TTblIndex* pk = docs.Indexes.Add();
         pk->Name = QStringLiteral("DOC_PK");
@@ -102,6 +104,11 @@ protected:
                          {2, 9, "D2", QDate(2024, 3, 6), 0, 0, "20", "51", 200.0, none},
                          {3, 9, "D3", QDate(2024, 3, 7), 0, 0, "20", "51", 300.0, none},
                          {4, 9, "D4", QDate(2024, 3, 8), 5, 0, "20", "51", 400.0, none}});
+        if (actsLike_) {
+            // The column stays, unknown to the description.
+            docs.Fields.Delete(docs.Fields.IndexOfName(QStringLiteral("NOM_PROV")));
+            GetTblMan()->SaveTblInfo(docs, false);
+        }
 
         // The installation's common places.
         WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
@@ -260,8 +267,22 @@ protected:
     TProvDoksRunner previousRunner;
     TChooseOperRunner previousChoose;
 
+    // The sums of the journal's lines of the document's operation, by line.
+    QStringList OperationSums(int docId)
+    {
+        QStringList sums;
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{QStringLiteral("SELECT G.S_SUM FROM T_GX G, T_DOC D WHERE D.ID=%1 AND G.NOM=D.NOM ORDER BY G.F_PROV").arg(docId)};
+        q.Open();
+        for (; !q.Eof(); q.Next()) sums << QString::number(q.Fields()[0].AsFloat(), 'f', 2);
+        q.Close();
+        return sums;
+    }
+
 private:
     bool nomPlace_;
+    bool actsLike_;
 };
 
 }  // namespace post_doc_fixture

@@ -18,6 +18,7 @@
 #include "screenforms/standard_register.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/tf_man.h"
 
 #include "commondb/free_values.h"
@@ -105,6 +106,93 @@ TEST_P(ReePosting, ARePostReplacesTheOldOperationOrKeepsItWhenTheMarkFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ReePosting,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// A register described as the shipped acts are: no NOM_PROV, and its sum kept as the sum without
+// tax while the journal's sum takes the sum with tax.
+class ReePostingActs : public PostDocFixture {
+protected:
+    ReePostingActs() : PostDocFixture(true, true) {}
+};
+
+// The act is posted and marked with the operation's number alone, and the journal's line carries
+// the act's sum; the marked acts of a batch each carry their own.
+TEST_P(ReePostingActs, AnActWithoutNomProvIsPostedWithItsSum)
+{
+    ScriptedPrompts prompts;
+    RefusingLocks locks(0);
+    TLockService* previous = SetLockService(&locks);
+    TXTable& docs = Register();
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(2)));
+    PostDocuments(docs, 0, nullptr);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_NE(Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=2")), 0) << Documents().join(u'|').toStdString();
+    EXPECT_EQ(OperationSums(2), QStringList{QStringLiteral("200.00")});
+    EXPECT_EQ(docs.State(), dsBrowse);
+
+    // Two marked acts in one batch, written without their forms.
+    Quiet();
+    QStringList marks{QStringLiteral("1"), QStringLiteral("3")};
+    prompts.AnswerChoice(1);
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
+    PostDocuments(docs, 0, nullptr, &marks, QStringLiteral("ID"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(marks.isEmpty()) << marks.join(u',').toStdString();
+    // The register's records show their marks.
+    for (int id : {1, 3}) {
+        ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_NE(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), 0) << id;
+    }
+    EXPECT_EQ(OperationSums(1), QStringList{QStringLiteral("100.00")});
+    EXPECT_EQ(OperationSums(3), QStringList{QStringLiteral("300.00")});
+    EXPECT_EQ(Operations(), 3) << Documents().join(u'|').toStdString() << prompts.Texts().join(u'|').toStdString();
+    SetLockService(previous);
+}
+
+// A register kept in a local copy, as its window keeps it: the marks the batch wrote on the
+// server and the one the unposting cleared are shown in the copy, and nothing is written back.
+TEST_P(ReePostingActs, ARegisterInALocalCopyShowsTheMarksWrittenOnTheServer)
+{
+    ScriptedPrompts prompts;
+    RefusingLocks locks(0);
+    TLockService* previous = SetLockService(&locks);
+    TTempCargo copy;
+    TXTable docs;
+    docs.LoadTblAlias(QStringLiteral("DOCS"));
+    copy.AttachTable(docs);
+    docs.Open();
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(docs.FUseTempCargo);
+    Quiet();
+    QStringList marks{QStringLiteral("1"), QStringLiteral("3")};
+    prompts.AnswerChoice(1);
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(1)));
+    PostDocuments(docs, 0, nullptr, &marks, QStringLiteral("ID"));
+    EXPECT_TRUE(marks.isEmpty()) << marks.join(u',').toStdString();
+    for (int id : {1, 3}) {
+        const qint64 stored = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=%1").arg(id));
+        EXPECT_NE(stored, 0) << id;
+        ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_EQ(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), stored) << id;
+    }
+    // Unposted: the copy shows the mark cleared.
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(3)));
+    // The fixture's operations lie after its reporting period: that is what is asked.
+    prompts.Answer(mrYes, QStringLiteral("Удалить операцию с такой датой?"));
+    DeleteDocPosting(docs, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=3")), 0);
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
+    EXPECT_EQ(OperationSums(1), QStringList{QStringLiteral("100.00")});
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(docs.State(), dsBrowse);
+    docs.Close();
+    SetLockService(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReePostingActs,
                          ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 

@@ -2909,8 +2909,10 @@ MONTH_STEP(TheRegisterGuardsItsActs)
 
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
-// type's numbering form and dated today, whose contents and a line typed and OK store it in the
-// register with its line.
+// type's numbering form and dated today, whose contents, sum and a line typed and OK store it in
+// the register with its line. The acts of receipt post themselves: the posting form follows,
+// filled by the type's typical operation with the act's sum, and its OK writes the operation into
+// the journal and marks the act with its number.
 MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -2946,6 +2948,8 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     // A new act in its form.
     const QString contents = S("Прием ноутбука экономиста");
     QString given;
+    std::shared_ptr<bool> posting, missing;
+    QString postingLine;
     auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& act = *qobject_cast<TInterpForm*>(w);
         given = Edit(act, "eNOM_D")->text().trimmed();
@@ -2967,13 +2971,45 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
                 QTest::keyClick(cells.InplaceEditor(), Qt::Key_Return);
             }
         }
+        EnterInto(Edit(act, "eSUMMA"), QStringLiteral("95000"));
         s.Picture(QStringLiteral("act_new_screen_form"), &act);
+        // The posting that follows the store: its form comes with the typical operation's line
+        // of the act's sum; the department of the debit's analytics is left for later.
+        posting = WhenModalWindow(
+            [](QWidget* w) { return IsReadyForm(w) && w->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* w) {
+                auto* lines = Child<TMasGrid>(w, "gLines");
+                ASSERT_NE(lines, nullptr);
+                ASSERT_FALSE(lines->Table().IsEmpty());
+                postingLine = lines->Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
+                              lines->Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed() + u'/' +
+                              QString::number(lines->Table().FieldByName(QStringLiteral("S_SUM")).AsFloat(), 'f', 2);
+                s.Picture(QStringLiteral("act_posting_form"), w);
+                missing = WhenModalWindow([](QWidget* d) { return d->objectName() == u"MissingAnalitDialog"; },
+                                          [&](QWidget* d) {
+                                              s.Picture(QStringLiteral("act_posting_missing_analytics"), d);
+                                              QTest::mouseClick(Child<QWidget>(d, "GoOnButton"), Qt::LeftButton);
+                                          });
+                QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_FALSE(w->isVisible()) << TextsSince(s.prompts, from).toStdString();
+                if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
+            });
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
+    // An act dated outside the month being kept is posted on the month's edge.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate monthBegin(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
+    const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
+    const QDate today = QDate::currentDate();
+    const bool outside = today < monthBegin || today > monthEnd;
+    if (outside) s.prompts.AnswerChoice(0, S("Дата документа"));
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(acts(), before + 1);
     // The numbering starts again each year, so an act of an earlier year may bear the same
     // number: the new act is the newest of that number.
@@ -2982,9 +3018,28 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newId)).trimmed(), S("Ноутбук"));
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), given);
+    // Posted: the form showed the operation 01/08 of the act's sum, and the journal holds it as
+    // the act's one line, of the act's type, number and identifier, whose number the act bears.
+    EXPECT_EQ(postingLine, QStringLiteral("01/08/95000.00"));
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(newId));
+    ASSERT_FALSE(nom.isEmpty());
+    EXPECT_NE(nom, QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
+    QStringList journalLine;
+    for (const char* column : {"V_DBT", "C_KRT", "TIP_D", "NOM_D", "ID_D"})
+        journalLine << Scalar(QStringLiteral("SELECT %1 FROM G_X WHERE NOM = %2").arg(QLatin1String(column), nom)).trimmed();
+    EXPECT_EQ(journalLine.join(u'/'), QStringLiteral("01/08/1/") + given + u'/' + newId);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)), 95000.00);
+    const QString postedOn = Scalar(QStringLiteral("SELECT DATA_D FROM G_X WHERE NOM = %1").arg(nom));
+    EXPECT_EQ(postedOn, (outside ? (today < monthBegin ? monthBegin : monthEnd) : today).toString(QStringLiteral("dd.MM.yyyy")))
+        << postedOn.toStdString();
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
     s.Picture(QStringLiteral("act_added"), ree->parentWidget());
     ree->Close();
-    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    // Told nothing but, for an act of another month, where its operation goes.
+    const QString told = TextsSince(s.prompts, from);
+    if (outside) EXPECT_TRUE(told.startsWith(S("Дата документа лежит в "))) << told.toStdString();
+    else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
 }
 
 // The contracts and their stages from the menu "Документы": the contract journal shows the
@@ -3308,6 +3363,205 @@ MONTH_STEP(TheWriteOffActsTextFileFilledFromItsTemplate)
               QStringLiteral("1"));
     ree->Close();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+namespace {
+
+// The button of a table form's toolbar by its identifier, null when the form has none.
+QToolButton* ToolButtonOf(TTfWndForm& form, const char* id)
+{
+    if (!form.Info()) return nullptr;
+    for (int i = 0; i < form.Info()->ToolBar.Count(); ++i)
+        if (form.Info()->ToolBar.GetItem(i)->ButtonID == QLatin1String(id))
+            return static_cast<QToolButton*>(form.Info()->ToolBar.GetItem(i)->Button);
+    return nullptr;
+}
+
+}  // namespace
+
+// The month's acts of receipt posted in one batch from their register: the unposted ones are
+// marked by Ins, "Провести документ" asks between the current act and the marked ones, and the
+// dialog "Проводка документов", without the posting form, writes one operation of each act's
+// sum, each act bearing its number and its mark gone. F9 on a posted act asks whether it may be
+// corrected, and No opens it for viewing. "Удалить проводку" on one of them asks
+// for its operation and removes it: the journal no longer holds its line, and the act is
+// unposted again.
+MONTH_STEP(TheActsPostedInABatchAndOneUnposted)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // The unposted acts, marked row by row.
+    QStringList unposted;
+    int shown = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) ++shown;
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < shown; ++i) {
+        if (rows.FieldByName(QStringLiteral("NOM")).AsInteger() == 0) {
+            unposted << rows.FieldByName(QStringLiteral("ID")).AsString();
+            QTest::keyClick(&grid, Qt::Key_Insert);
+        } else if (i + 1 < shown) {
+            QTest::keyClick(&grid, Qt::Key_Down);
+        }
+    }
+    ASSERT_GE(unposted.size(), 2) << "the month's acts of receipt are unposted";
+    ASSERT_NE(ree->InsList(), nullptr);
+    EXPECT_EQ(QStringList(*ree->InsList()), unposted);
+    s.Picture(QStringLiteral("acts_marked_for_posting"), ree->parentWidget());
+    const QString journalBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+
+    QToolButton* post = ToolButtonOf(*ree, "TO_GX");
+    QToolButton* unpost = ToolButtonOf(*ree, "DEL_GX");
+    ASSERT_NE(post, nullptr);
+    ASSERT_NE(unpost, nullptr);
+    auto batch = WhenModalWindow([](QWidget* w) { return w->objectName() == u"FProvDoks"; }, [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), S("Проводка документов"));
+        auto* withForm = Child<QCheckBox>(w, "cbForm");
+        ASSERT_NE(withForm, nullptr);
+        if (withForm->isChecked()) QTest::mouseClick(withForm, Qt::LeftButton, {}, QPoint(8, withForm->height() / 2));
+        EXPECT_FALSE(withForm->isChecked());
+        s.Picture(QStringLiteral("acts_batch_dialog"), w);
+        QTest::mouseClick(Child<QWidget>(w, "btOk"), Qt::LeftButton);
+    });
+    s.prompts.AnswerChoice(1, S("Что будем делать?"));
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *batch; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_FALSE(s.prompts.choices.empty());
+    EXPECT_EQ(s.prompts.choices.back().items.value(1), S("Провести все непроведенные из отмеченных"));
+    // Each act once: its one line in the journal of its sum, type, number and identifier, and
+    // its number in the act; no mark is left.
+    EXPECT_TRUE(ree->InsList()->isEmpty()) << ree->InsList()->join(u',').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), journalBefore.toInt() + unposted.size());
+    QStringList noms;
+    for (const QString& id : unposted) {
+        SCOPED_TRACE(id.toStdString());
+        const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+        ASSERT_NE(nom.toInt(), 0);
+        EXPECT_FALSE(noms.contains(nom));
+        noms << nom;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT ID_D FROM G_X WHERE NOM = %1").arg(nom)), id);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT TIP_D FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("1"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM G_X WHERE NOM = %1").arg(nom)).trimmed(),
+                  Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed());
+        EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)),
+                         Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
+        // The register shows the act posted.
+        ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(id.toInt())));
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
+    }
+    s.Picture(QStringLiteral("acts_posted"), ree->parentWidget());
+
+    // F9 on a posted act asks whether it may be corrected; No opens it for viewing only.
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(unposted.front().toInt())));
+    QString viewCaption;
+    auto viewed = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        viewCaption = w->windowTitle();
+        s.Picture(QStringLiteral("posted_act_viewed"), w);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    s.prompts.Answer(mrNo, S("Вы уверены, что можно вносить корректировки?"));
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *viewed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(viewCaption, S("Акт по основным средствам (просмотр)"));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(unposted.front())), noms.front());
+
+    // The last of them unposted by "Удалить проводку": asked for its operation, Yes.
+    const QString last = unposted.back();
+    const QString lastNom = noms.back();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < shown && rows.FieldByName(QStringLiteral("ID")).AsString() != last; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), last);
+    s.prompts.Answer(mrYes, S("Удалить операцию с номером ") + lastNom);
+    QTest::mouseClick(unpost, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(lastNom)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(last)), QStringLiteral("0"));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), last);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
+    // The others keep theirs.
+    for (int i = 0; i + 1 < unposted.size(); ++i)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(unposted[i])), noms[i]);
+    s.Picture(QStringLiteral("act_unposted"), ree->parentWidget());
+    ree->Close();
+}
+
+// The posted act seen from the journal: in "Журнал хозяйственных операций" of the menu "Реестры"
+// the act's line, reached by the keys, and "Просмотр документа" open the act in its screen form
+// for viewing, its number and sum as the database holds them and nothing typed into them taken;
+// "Отмена" closes it, the act as it was.
+MONTH_STEP(ThePostedActSeenFromTheJournal)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // A posted act of receipt and its operation.
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM DOC_OC WHERE TYP_D = 1 AND NOM <> 0"));
+    ASSERT_FALSE(id.isEmpty()) << "no posted act of receipt";
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    const double sum = Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id));
+    const QString contents = Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id));
+    // The whole period's journal.
+    s.prompts.AnswerChoice(0);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_X")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
+    ASSERT_TRUE(GoToRow(*journal, Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), [&](TXTable& r) {
+        return r.FieldByName(QStringLiteral("NOM")).AsString().trimmed() == nom &&
+               r.FieldByName(QStringLiteral("ID_D")).AsString().trimmed() == id;
+    }));
+    QToolButton* view = ToolButtonOf(*journal, "VIEW_DOK");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text().isEmpty() ? view->toolTip() : view->text(), S("Просмотр документа"));
+    s.Picture(QStringLiteral("journal_act_line"), journal->parentWidget());
+    QString caption, shownNumber, shownSum;
+    bool readOnly = true;
+    auto shown = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        caption = act.windowTitle();
+        shownNumber = Edit(act, "eNOM_D")->text().trimmed();
+        shownSum = Edit(act, "eSUMMA")->text().trimmed();
+        for (const char* name : {"eNOM_D", "eSODER", "eSUMMA"}) {
+            TMasEdit* edit = Edit(act, name);
+            const QString before = edit->text();
+            if (edit->isEnabled() && !edit->IsReadOnly()) readOnly = false;
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("9"));
+            if (edit->text() != before) readOnly = false;
+        }
+        s.Picture(QStringLiteral("journal_act_viewed"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(journal->window());
+    journal->Grid().setFocus();
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(caption, S("Акт по основным средствам (просмотр)"));
+    EXPECT_EQ(shownNumber, number);
+    EXPECT_DOUBLE_EQ(shownSum.remove(u' ').replace(u',', u'.').toDouble(), sum);
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id)), contents);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)), nom);
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_FALSE(told.contains(S("не упомянут"))) << told.toStdString();
 }
 
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)

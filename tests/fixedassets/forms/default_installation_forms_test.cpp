@@ -1217,11 +1217,8 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         ASSERT_NE(cargo, nullptr);
         EXPECT_EQ(cargo->PeriodBeg, QStringLiteral("202612"));
         EXPECT_EQ(cargo->PeriodEnd, QStringLiteral("202612"));
-        // Posted documents are told apart where the type posts by itself (the write-off acts);
-        // the acts of receipt post no operation by themselves yet.
-        if (c.type == 1) {
-            EXPECT_EQ(cargo->NomField, nullptr);
-        } else {
+        // Posted documents are told apart: both types post by themselves.
+        {
             ASSERT_NE(cargo->NomField, nullptr);
             EXPECT_EQ(cargo->NomField->FieldName(), QStringLiteral("NOM"));
             TQuery rows;
