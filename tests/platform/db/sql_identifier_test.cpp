@@ -116,6 +116,8 @@ TEST(SqlLiterals, TheDayTextIsQtsOwnForEveryDay)
                              QDate(123456, 7, 8)});
     for (const QDate& d : days) {
         ASSERT_EQ(IsoDayText(d), d.toString(u"yyyy-MM-dd")) << d.toJulianDay();
+        // The form the driver binds a day in, where the year has four digits.
+        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) ASSERT_EQ(IsoDayText(d), QVariant(d).toString());
         ASSERT_EQ(ToStoredValue(QVariant(d), ftDate, skLocal), QVariant(d.toString(u"yyyy-MM-dd"))) << d.toJulianDay();
     }
     EXPECT_TRUE(IsoDayText(QDate()).isEmpty());
