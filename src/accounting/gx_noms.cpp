@@ -14,6 +14,7 @@
 #include "tables/xtransaction.h"
 
 #include <QSet>
+#include <QHash>
 #include <QThread>
 #include <utility>
 #include <QSqlDatabase>
@@ -53,7 +54,14 @@ int Execute(const TTblInfo& journal, const QString& text, const QVariantList& va
     // The same three statements for every operation: prepared once on the connection.
     int rows = 0;
     if (TDatabase* db = GetTblMan()->GetDatabase(journal.Database)) {
-        const TParsedSql parsed = ParseSqlParams(text);
+        // The texts are the few above, each table's: parsed once.
+        thread_local QHash<QString, TParsedSql> parsedTexts;
+        auto it = parsedTexts.constFind(text);
+        if (it == parsedTexts.constEnd()) {
+            if (parsedTexts.size() >= 64) parsedTexts.clear();
+            it = parsedTexts.insert(text, ParseSqlParams(text));
+        }
+        const TParsedSql& parsed = *it;
         std::vector<QVariant> binds;
         binds.reserve(parsed.Names.size());
         for (const QString& name : parsed.Names) binds.push_back(values.value(name.mid(1).toInt()));

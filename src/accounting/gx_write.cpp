@@ -53,6 +53,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -166,34 +167,62 @@ bool SameRow(const QVariantMap& before, const QVariantMap& now)
 // The journal's lines of the identifiers as they stand now, by NOM_PROV. With `lock` a server
 // that locks rows on reading (Firebird) holds them for this transaction, so nobody changes them
 // between the comparison and the write; SQLite's write transaction holds the whole file.
+// `kept`, where given, is the query that reads them on SQLite from one write to the next.
 std::map<qint32, QVariantMap> JournalRows(const TTblInfo& gx, const QString& keyField, const std::vector<qint32>& ids,
-                                          bool lock)
+                                          bool lock, TQuery* kept = nullptr)
 {
     constexpr size_t kChunk = 500;  // below the servers' limits on the items of IN
     std::map<qint32, QVariantMap> rows;
     const int kind = gx.EffectiveServerKind();
+    const QString key = SqlIdentifier(keyField, kind);
     const QString head = QStringLiteral("SELECT * FROM ") + SqlIdentifier(gx.PhysicalName, kind, true) +
-                         QStringLiteral(" WHERE ") + SqlIdentifier(keyField, kind) + QStringLiteral(" IN (");
+                         QStringLiteral(" WHERE ") + key;
     for (size_t from = 0; from < ids.size(); from += kChunk) {
-        // The identifiers go as values: a text of the same count is the statement the
-        // connection kept from the last read.
         const size_t count = std::min(ids.size(), from + kChunk) - from;
+        const auto first = ids.begin() + qsizetype(from), last = first + qsizetype(count);
+        const auto [low, high] = std::minmax_element(first, last);
+        // SQLite: identifiers lying close together (the lines of one write are numbered one
+        // after another) are read as their range, which SQLite walks on the key, where IN
+        // builds a table of the values at every read; the lines between that were not asked
+        // for are passed over.
+        const bool range = kind == skLocal && count > 1 && qint64(*high) - qint64(*low) < qint64(2 * count);
         QString text = head;
-        for (size_t i = 0; i < count; ++i) {
-            if (i) text += u',';
-            text += QStringLiteral(":p") + QString::number(i);
+        if (range) {
+            text += QStringLiteral(" >= :p0 AND ") + key + QStringLiteral(" <= :p1");
+        } else {
+            // The identifiers go as values: a text of the same count is the statement the
+            // connection kept from the last read.
+            text += QStringLiteral(" IN (");
+            for (size_t i = 0; i < count; ++i) {
+                if (i) text += u',';
+                text += QStringLiteral(":p") + QString::number(i);
+            }
+            text += u')';
         }
-        text += u')';
         if (lock && kind == skInterBase) text += QStringLiteral(" WITH LOCK");
         RunGxStatementHook(text);
-        TQuery q;
-        q.DatabaseName = gx.Database;
-        q.SQL = QStringList{text};
-        for (size_t i = 0; i < count; ++i) q.ParamByName(QStringLiteral("p") + QString::number(i)).SetAsInteger(ids[from + i]);
-        q.Open();
-        TField& key = q.FieldByName(keyField);
-        for (; !q.Eof(); q.Next()) rows[key.AsInteger()] = GxRowValues(q);
-        q.Close();
+        std::optional<TQuery> own;
+        TQuery* q = kind == skLocal ? kept : nullptr;
+        if (!q) {
+            q = &own.emplace();
+            q->DatabaseName = gx.Database;
+        }
+        if (q->SQL.size() != 1 || q->SQL.front() != text) q->SQL = QStringList{text};
+        if (range) {
+            q->ParamByName(QStringLiteral("p0")).SetAsInteger(*low);
+            q->ParamByName(QStringLiteral("p1")).SetAsInteger(*high);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                q->ParamByName(QStringLiteral("p") + QString::number(i)).SetAsInteger(ids[from + i]);
+        }
+        q->Open();
+        TField& keyValue = q->FieldByName(keyField);
+        const std::set<qint32> asked(first, last);
+        for (; !q->Eof(); q->Next()) {
+            const qint32 id = keyValue.AsInteger();
+            if (!range || asked.count(id)) rows[id] = GxRowValues(*q);
+        }
+        q->Close();
     }
     return rows;
 }
@@ -217,6 +246,15 @@ public:
     explicit TGxWriteStatements(QString database) : database_(std::move(database)) {}
     // A new write: nothing of the last one's transaction is kept.
     void NewWrite() { counts_.clear(); }
+    // The query that reads the written lines back, kept from one write to the next.
+    TQuery& ReadBack()
+    {
+        if (!readBack_) {
+            readBack_ = std::make_unique<TQuery>();
+            readBack_->DatabaseName = database_;
+        }
+        return *readBack_;
+    }
     TQuery& Get(const QString& text)
     {
         std::unique_ptr<TQuery>& q = queries_[text];
@@ -315,6 +353,7 @@ private:
         }
         return it->second;
     }
+    std::unique_ptr<TQuery> readBack_;
     struct TCount {
         QSqlQuery query;
         std::vector<int> places;  // the value each marker takes, by its order
@@ -722,7 +761,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                     std::vector<qint32> touched;
                     for (const auto& [id, row] : ReadLines)
                         if (!keptIds.contains(id) || writtenIds.contains(id)) touched.push_back(id);
-                    const auto now = JournalRows(GxTblInfo, NomProvFld->FieldName, touched, true);
+                    const auto now = JournalRows(GxTblInfo, NomProvFld->FieldName, touched, true, &sql.ReadBack());
                     for (qint32 id : touched) {
                         const auto it = now.find(id);
                         if (it == now.end()) {
@@ -831,7 +870,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             ids.push_back(it->second);
                         }
                     }
-                    readAfter = JournalRows(GxTblInfo, NomProvFld->FieldName, ids, false);
+                    readAfter = JournalRows(GxTblInfo, NomProvFld->FieldName, ids, false, &sql.ReadBack());
                     for (const TLine& l : all)
                         if (l.Prov > 0 && !writtenIds.contains(l.Prov))
                             if (const auto it = ReadLines.find(l.Prov); it != ReadLines.end()) readAfter.insert(*it);

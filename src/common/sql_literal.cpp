@@ -5,6 +5,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/db_types.h"
+#include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ QString SqlKindDateLiteral(const TMDate& date, int serverKind, bool quoted)
     case skSybase: return d.toString(u"yyyyMMdd");
     // The logon sets the Oracle session's date format to day-MON-year.
     case skOracle: return OracleDateText(date);
-    default: return d.toString(u"yyyy-MM-dd");
+    default: return IsoDayText(d);
     }
 }
 

@@ -29,20 +29,37 @@ public:
         GetTblMan()->ReadTblInfo(alias, *own_);
     }
     explicit TAmortStatement(const TTblInfo& info) : info_(info) {}
+    // A statement that only notes the names and values a text would take, in their order,
+    // and writes no text: what its Trace() is, the text of a statement made alike is.
+    static TAmortStatement Traced(const TTblInfo& info)
+    {
+        TAmortStatement s(info);
+        s.traced_ = true;
+        return s;
+    }
     const TTblInfo& Info() const { return info_; }
     bool Has(const char* alias) const { return info_.FindField(QLatin1String(alias)) != nullptr; }
     QString Name(const char* alias) const
     {
+        if (traced_) {
+            trace_ += QLatin1String(alias);
+            trace_ += u'|';
+            return {};
+        }
         return SqlIdentifier(info_.FieldNameByAlias(QLatin1String(alias)), info_.EffectiveServerKind());
     }
     QString Table() const { return SqlIdentifier(info_.PhysicalName, info_.EffectiveServerKind(), true); }
     // ":Pn" with the value kept for binding.
     QString Param(const TMValue& value)
     {
-        const QString param = QStringLiteral(":P%1").arg(values_.size());
         values_.push_back(value);
-        return param;
+        if (traced_) {
+            trace_ += u'?';
+            return {};
+        }
+        return QStringLiteral(":P%1").arg(values_.size() - 1);
     }
+    const QString& Trace() const { return trace_; }
     // "field = :Pn".
     QString Term(const char* alias, const TMValue& value) { return Name(alias) + QStringLiteral(" = ") + Param(value); }
     void Bind(TQuery& q) const
@@ -60,6 +77,8 @@ private:
     std::unique_ptr<TTblInfo> own_;
     const TTblInfo& info_;
     std::vector<TMValue> values_;
+    bool traced_ = false;
+    mutable QString trace_;
 };
 
 QString Posted(const TAmortStatement& s)
@@ -168,8 +187,16 @@ int TAmortMarker::Mark(const TAmortMarkArgs& args, int* amortRows)
     CheckGroup(args);
     int total = 0;
     for (int t = 0; t < 2; ++t) {
-        TAmortStatement s(t == 0 ? amort_ : amortCh_);
-        const QString sql = MarkSql(s, t == 1, args);
+        const TTblInfo& info = t == 0 ? amort_ : amortCh_;
+        // The text is that of the names and values the arguments choose, in their order
+        // (the marker's descriptions stay as they were read): written once for each such choice.
+        TAmortStatement s = TAmortStatement::Traced(info);
+        MarkSql(s, t == 1, args);
+        QString& sql = texts_[t][s.Trace()];
+        if (sql.isEmpty()) {
+            TAmortStatement written(info);
+            sql = MarkSql(written, t == 1, args);
+        }
         std::unique_ptr<TQuery>& q = queries_[sql];
         if (!q) q = std::make_unique<TQuery>();
         const int n = RunMark(s, sql, args, *q);

@@ -51,6 +51,8 @@ public:
 private:
     TTblInfo amort_, amortCh_;
     std::map<QString, std::unique_ptr<TQuery>> queries_;
+    // The UPDATE texts of each table by the names and values they take (see Mark).
+    std::map<QString, QString> texts_[2];
 };
 
 // Whether OC_AMORT holds a posted row (NOM_PROV neither 0 nor NULL) of the card in the period

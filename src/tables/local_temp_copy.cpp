@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/field.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/sqlite_setup.h"
@@ -47,6 +48,31 @@ QString SchemaText(TDatabase& db)
     QStringList rows;
     while (q.next()) rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
     return rows.join(QLatin1Char('\n'));
+}
+
+// Definitions alike in everything the statements making a table are written from.
+bool SameDefinitions(const TFieldDefs& a, const TFieldDefs& b)
+{
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const TFieldDef& x = a.Items(i);
+        const TFieldDef& y = b.Items(i);
+        if (x.Name != y.Name || x.DataType != y.DataType || x.Size != y.Size || x.Precision != y.Precision ||
+            x.Required != y.Required)
+            return false;
+    }
+    return true;
+}
+
+bool SameDefinitions(const TIndexDefs& a, const TIndexDefs& b)
+{
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const TIndexDef& x = a.Items(i);
+        const TIndexDef& y = b.Items(i);
+        if (x.Name != y.Name || x.Fields != y.Fields || x.Options != y.Options) return false;
+    }
+    return true;
 }
 
 // The file and its WAL companions, deleted with the last holder.
@@ -178,6 +204,8 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
     changedView_ = kChangedRows;
     copied_ = copied;
     created_ = statements;
+    madeFields_ = std::make_unique<TFieldDefs>(fields);
+    madeIndexes_ = std::make_unique<TIndexDefs>(indexes);
 }
 
 bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
@@ -186,8 +214,12 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
     const bool emptied = emptied_;
     emptied_ = false;
     if (created_.isEmpty() || file_.use_count() != 1 || db_->InTransaction()) return false;
-    if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal, true) != created_)
-        return false;
+    if (name != table_ || copied != copied_) return false;
+    if (!madeFields_ || !madeIndexes_ || !SameDefinitions(fields, *madeFields_) || !SameDefinitions(indexes, *madeIndexes_)) {
+        if (CreateTableStatements(name, fields, indexes, skLocal, true) != created_) return false;
+        madeFields_ = std::make_unique<TFieldDefs>(fields);
+        madeIndexes_ = std::make_unique<TIndexDefs>(indexes);
+    }
     try {
         // A second connection may have changed the file's structure while it was on it. Every
         // change of the structure moves the file's schema version; one that moved (a load's
@@ -214,18 +246,23 @@ bool TLocalTempCopy::Empty()
         // the connection forget every table's catalogue. Its table comes and goes with a move
         // of the schema version: under the version it was last found absent, it is.
         const long long version = SqliteSchemaVersion(db_->Handle());
+        bool dropped = false;
         if (version < 0 || version != noPreRowsVersion_) {
             QSqlQuery pre(db_->Handle());
             if (!pre.exec(QLatin1String("SELECT 1 FROM sqlite_master WHERE name = '") + kPreRows + QLatin1Char('\'')))
                 db_->RaiseError(pre.lastError(), pre.lastQuery());
             const bool loading = pre.next();
             pre.finish();
-            if (loading) db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+            if (loading) {
+                db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+                dropped = true;
+            }
         }
         // A numbered column starts again from 1, as in a new file.
         if (created_.join(QLatin1Char(' ')).contains(QLatin1String("AUTOINCREMENT")))
             db_->Execute(QLatin1String("DELETE FROM sqlite_sequence"));
-        const long long emptied = SqliteSchemaVersion(db_->Handle());
+        // Deleting rows leaves the schema version as it was; only the DROP moves it.
+        const long long emptied = dropped ? SqliteSchemaVersion(db_->Handle()) : version;
         db_->Commit();
         noPreRowsVersion_ = emptied;
     } catch (const EDatabaseError&) {

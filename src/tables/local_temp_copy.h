@@ -84,6 +84,10 @@ private:
     QString changedView_;
     QStringList copied_;
     QStringList created_;  // the statements that made the copied table
+    // Definitions that give created_ (those of CreateTable, or of a later emptying that found
+    // its statements the same): the same again need not have them written out to compare.
+    std::unique_ptr<TFieldDefs> madeFields_;
+    std::unique_ptr<TIndexDefs> madeIndexes_;
     QString schema_;       // the file's catalogue as CreateTable left it
     // The file's schema version when its catalogue was last found to be schema_ (-1 unknown):
     // while it stays, so does the catalogue, which is then not read again.

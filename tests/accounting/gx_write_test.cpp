@@ -655,6 +655,108 @@ TEST_P(GxEdit, ALineAnotherUserChangedMeanwhileIsNotOverwritten)
     }
 }
 
+// The operation's lines lie apart, another operation's line between them: a change of that line
+// meanwhile does not stop the write, nor the next one, nor does either touch it; a change of
+// one of its own does.
+class GxEditApart : public GxTest {
+protected:
+    void SetUp() override
+    {
+        GxTest::SetUp();
+        const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-03-12'") : QStringLiteral("'2024-03-12'");
+        for (const char* row : {"(1000001, 15, %1, 1, '20', '51', 30, 0)", "(1000002, 16, %1, 1, '20', '51', 25, 0)",
+                                "(1000003, 15, %1, 2, '60', '51', 40, 0)"})
+            db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES ") +
+                        QString::fromLatin1(row).arg(day));
+        db->Execute(QStringLiteral("INSERT INTO T_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (1000003, 'D', 'A', 40, 0)"));
+        db->Execute(QStringLiteral("INSERT INTO T_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (1000002, 'K', 'B', 25, 0)"));
+        EnsureGxNoms(gxInfo);
+        op = std::make_unique<TGX_Class>(gxInfo, nullptr);
+        op->Nom = 15;
+        op->NomProv = 1000003;
+        op->Date = Day(2024, 3, 12);
+        ASSERT_EQ(op->Start(false), 0);
+        // Both lines kept with new sums.
+        Attach(*op);
+        TDataSet& journal = *op->GetDataSet(false);
+        TXTable& lines = *op->Lines;
+        struct Kept {
+            int id;
+            double sum;
+            bool analytic;
+        };
+        for (const Kept& k : {Kept{1000001, 35, false}, Kept{1000003, 50, true}}) {
+            ASSERT_TRUE(journal.Locate(QStringLiteral("F_PROV"), Variant(k.id)));
+            lines.Append();
+            for (int i = 0; i < journal.Fields().Count(); ++i)
+                if (TField* f = lines.FindField(journal.Fields()[i].FieldName())) f->SetValue(journal.Fields()[i].Value());
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("S_SUM")), TMValue(k.sum), true);
+            lines.Post();
+            if (k.analytic) AddAnalit(*op, k.id, QStringLiteral("D"), k.sum, QStringLiteral("A"));
+        }
+        op->LastNomStr = 2;
+        op->LinesChanged = op->AnalitChanged = true;
+    }
+    std::unique_ptr<TGX_Class> op;
+};
+
+TEST_P(GxEditApart, OnlyTheOperationsOwnLinesAreComparedWithWhatWasRead)
+{
+    struct Case {
+        const char* name;
+        const char* change;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"its own kept line", "UPDATE T_GX SET S_SUM=41 WHERE F_PROV=1000003", true},
+        {"its other line", "UPDATE T_GX SET NAME='чужая' WHERE F_PROV=1000001", true},
+        {"the other operation's line between them", "UPDATE T_GX SET S_SUM=26, NAME='чужая' WHERE F_PROV=1000002", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList untouched = Journal();
+        db->Execute(QString::fromUtf8(c.change));
+        const QStringList before = Journal();
+        AnsweringPrompts prompts(mrNo);
+        const int result = op->ValidateAndWrite(nullptr, false);
+        if (c.refused) {
+            EXPECT_EQ(result, 2);
+            ASSERT_EQ(prompts.texts.size(), 1);
+            EXPECT_TRUE(prompts.texts[0].contains(QStringLiteral("Запись изменена другим пользователем")));
+            EXPECT_EQ(Journal(), before);
+            // Undone by him: the journal stands as it was read.
+            db->Execute(QStringLiteral("UPDATE T_GX SET S_SUM=40 WHERE F_PROV=1000003"));
+            db->Execute(QStringLiteral("UPDATE T_GX SET NAME=NULL WHERE F_PROV=1000001"));
+            ASSERT_EQ(Journal(), untouched);
+            continue;
+        }
+        EXPECT_EQ(result, 1) << prompts.texts.join(u'|').toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000003")), 50);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000001")), 35);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000002")), 26);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=16")), 1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID=1000002")), 1);
+    }
+    // The next write compares with what this one wrote, the other operation's line left out.
+    db->Execute(QStringLiteral("UPDATE T_GX SET S_SUM=27 WHERE F_PROV=1000002"));
+    ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(1000003)));
+    op->Lines->Edit();
+    SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("S_SUM")), TMValue(60.0), true);
+    op->Lines->Post();
+    ASSERT_TRUE(op->DbtAnalit->Locate(QStringLiteral("ID"), Variant(1000003)));
+    op->DbtAnalit->Edit();
+    SetFieldValue(op->DbtAnalit->FieldByAlias(QStringLiteral("S_SUM")), TMValue(60.0), true);
+    op->DbtAnalit->Post();
+    op->LinesChanged = op->AnalitChanged = true;
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000003")), 60);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000002")), 27);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxEditApart, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
 // After its own write the object compares with what it wrote: its next write goes through,
 // and one after another user's change is refused.
 TEST_P(GxEdit, TheNextWriteComparesWithWhatTheLastOneWrote)

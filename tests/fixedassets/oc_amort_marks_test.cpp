@@ -187,6 +187,87 @@ TEST_P(OCAmortMarks, MarksGoToTheCardTheCostAccountOrTheGroup)
     EXPECT_EQ(Marks("OC_AMORT")[2], QStringLiteral("A 202403 26:-/-"));
 }
 
+// One marker marks every kind of row choice as a marking of its own would, whichever choices
+// came before it: a choice whose names or values differ is not taken for an earlier one.
+TEST_P(OCAmortMarks, OneMarkerMarksEachChoiceAsAMarkingOfItsOwn)
+{
+    auto args = [](const char* what, auto set) {
+        TAmortMarkArgs a;
+        a.Period = QStringLiteral("202403");
+        a.Nom = 9;
+        a.NomProv = 90;
+        set(a);
+        return std::make_pair(what, a);
+    };
+    const std::vector<std::pair<const char*, TAmortMarkArgs>> steps = {
+        args("card A", [](TAmortMarkArgs& a) { a.Inw = QStringLiteral("A"); }),
+        args("card B", [](TAmortMarkArgs& a) { a.Inw = QStringLiteral("B"); }),
+        args("card A, earlier period", [](TAmortMarkArgs& a) {
+            a.Inw = QStringLiteral("A");
+            a.Period = QStringLiteral("202402");
+        }),
+        args("card A's cost account 26", [](TAmortMarkArgs& a) {
+            a.Inw = QStringLiteral("A");
+            a.CostAccount = QStringLiteral("26");
+        }),
+        args("card A, unmarked only", [](TAmortMarkArgs& a) {
+            a.Inw = QStringLiteral("A");
+            a.OnlyUnmarked = true;
+        }),
+        args("card A, unmarked or replacing 50", [](TAmortMarkArgs& a) {
+            a.Inw = QStringLiteral("A");
+            a.OnlyUnmarked = true;
+            a.Replaces = 50;
+        }),
+        args("group by person", [](TAmortMarkArgs& a) {
+            a.BySummary = true;
+            a.Mol = QStringLiteral("M1");
+        }),
+        args("group by department", [](TAmortMarkArgs& a) {
+            a.BySummary = true;
+            a.Otdel = QStringLiteral("02");
+        }),
+        args("group by person and sub-code", [](TAmortMarkArgs& a) {
+            a.BySummary = true;
+            a.Mol = QStringLiteral("M2");
+            a.Subcod = QStringLiteral("3");
+        }),
+        args("by identifier 50", [](TAmortMarkArgs& a) {
+            a.ByProv = 50;
+            a.Nom = 0;
+            a.NomProv = 0;
+        }),
+        args("card A again", [](TAmortMarkArgs& a) { a.Inw = QStringLiteral("A"); }),
+    };
+    auto clear = [&] {
+        Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=NULL, NOM_PROV=NULL"));
+        Exec(QStringLiteral("UPDATE OC_AMORT_CH SET NOM=NULL, NOM_PROV=NULL"));
+        // Two rows held by another operation, for the choices of unmarked rows.
+        Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=5, NOM_PROV=50 WHERE CH_ZT='26'"));
+        Exec(QStringLiteral("UPDATE OC_AMORT_CH SET NOM=4, NOM_PROV=40 WHERE CH_ZT='26'"));
+    };
+    TAmortMarker marker;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [what, a] : steps) {
+            SCOPED_TRACE(std::string(what) + (pass ? " (again)" : ""));
+            clear();
+            int ownRows = -1;
+            const int own = MarkAmortRows(a, &ownRows);
+            const QStringList amort = Marks("OC_AMORT"), amortCh = Marks("OC_AMORT_CH");
+            clear();
+            int keptRows = -1;
+            EXPECT_EQ(marker.Mark(a, &keptRows), own);
+            EXPECT_EQ(keptRows, ownRows);
+            EXPECT_EQ(Marks("OC_AMORT"), amort);
+            EXPECT_EQ(Marks("OC_AMORT_CH"), amortCh);
+        }
+    }
+    // A choice the tables cannot make fails alike.
+    TAmortMarkArgs none;
+    none.Period = QStringLiteral("202403");
+    EXPECT_THROW(marker.Mark(none), Exception);
+}
+
 TEST_P(OCAmortMarks, TheCountGivesFourAnswers)
 {
     struct Case {

@@ -59,4 +59,64 @@ TEST(LocalTempCopyTest, EveryEmptyingRemovesWhatALoadLeftUnderWayLeftBehind)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM _LOADED_ROWS_")), 0);
 }
 
+// The copy serves the next opening only where the definitions make the table it holds:
+// each change of what the table is written from refuses it, and a refusal changes nothing.
+TEST(LocalTempCopyTest, ServesOnlyDefinitionsThatMakeTheSameTable)
+{
+    auto fieldsOf = [](int variant) {
+        TFieldDefs f;
+        f.Add(variant == 1 ? QStringLiteral("IDX") : QStringLiteral("ID"), variant == 2 ? ftLargeint : ftInteger, 0,
+              variant != 3);
+        f.Add(QStringLiteral("NAIM"), ftString, variant == 4 ? 21 : 20);
+        f.Add(QStringLiteral("S"), ftBCD, 15).Precision = variant == 5 ? 3 : 2;
+        if (variant == 6) f.Add(QStringLiteral("EXTRA"), ftString, 5);
+        // Numbered anew: the column's number is not written into the table.
+        if (variant == 7)
+            for (int i = 0; i < f.Count(); ++i) f.Items(i).FieldNo = 10 + i;
+        return f;
+    };
+    auto indexesOf = [](int variant) {
+        TIndexDefs x;
+        x.Add(QString(), QStringLiteral("ID"), ixPrimary);
+        x.Add(variant == 8 ? QStringLiteral("BY_NAME2") : QStringLiteral("BY_NAME"),
+              variant == 9 ? QStringLiteral("NAIM;S") : QStringLiteral("NAIM"), variant == 10 ? ixUnique : TIndexOptions(0));
+        if (variant == 11) x.Add(QStringLiteral("BY_S"), QStringLiteral("S"), 0);
+        return x;
+    };
+    const QStringList copied{QStringLiteral("ID"), QStringLiteral("NAIM"), QStringLiteral("S")};
+    auto copy = std::make_shared<TLocalTempCopy>();
+    copy->CreateTable(QStringLiteral("ASSETS"), fieldsOf(0), indexesOf(0), copied);
+    struct Case {
+        const char* what;
+        int fields, indexes;
+        bool serves;
+    };
+    const Case cases[] = {
+        {"the same, made anew", 0, 0, true},
+        {"a field renamed", 1, 0, false},
+        {"a field's type", 2, 0, false},
+        {"a field no longer required", 3, 0, false},
+        {"a text's width", 4, 0, false},
+        {"a number's precision", 5, 0, false},
+        {"a field added", 6, 0, false},
+        {"the fields numbered anew", 7, 0, true},
+        {"an index renamed", 0, 8, false},
+        {"an index's fields", 0, 9, false},
+        {"an index made unique", 0, 10, false},
+        {"an index added", 0, 11, false},
+        {"the same again", 0, 0, true},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(copy->EmptyForSameTable(QStringLiteral("ASSETS"), fieldsOf(c.fields), indexesOf(c.indexes), copied),
+                      c.serves);
+            // What the copy holds is refused by another table's definitions only.
+            EXPECT_TRUE(copy->EmptyForSameTable(QStringLiteral("ASSETS"), fieldsOf(0), indexesOf(0), copied));
+        }
+    }
+    EXPECT_FALSE(copy->EmptyForSameTable(QStringLiteral("ASSETS2"), fieldsOf(0), indexesOf(0), copied));
+    EXPECT_FALSE(copy->EmptyForSameTable(QStringLiteral("ASSETS"), fieldsOf(0), indexesOf(0), copied.mid(1)));
+}
+
 }  // namespace

@@ -10,6 +10,27 @@
 
 #include "platform/base/date_time.h"
 
+QString IsoDayText(const QDate& date)
+{
+    int year = 0, month = 0, day = 0;
+    if (!date.isValid()) return date.toString(u"yyyy-MM-dd");
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) return date.toString(u"yyyy-MM-dd");
+    QString text(10, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    out[0] = char16_t(u'0' + year / 1000);
+    out[1] = char16_t(u'0' + year / 100 % 10);
+    out[2] = char16_t(u'0' + year / 10 % 10);
+    out[3] = char16_t(u'0' + year % 10);
+    out[4] = u'-';
+    out[5] = char16_t(u'0' + month / 10);
+    out[6] = char16_t(u'0' + month % 10);
+    out[7] = u'-';
+    out[8] = char16_t(u'0' + day / 10);
+    out[9] = char16_t(u'0' + day % 10);
+    return text;
+}
+
 QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind)
 {
     if (value.isNull()) return value;
@@ -27,11 +48,11 @@ QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind)
     // D = :D finds the row as it does on Firebird; a moment with a time is the ISO text.
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(u"yyyy-MM-dd");
+        return IsoDayText(value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (type == ftTime) return dt.time().toString(u"hh:mm:ss");
-        if (type == ftDate || dt.time().msecsSinceStartOfDay() == 0) return dt.date().toString(u"yyyy-MM-dd");
+        if (type == ftDate || dt.time().msecsSinceStartOfDay() == 0) return IsoDayText(dt.date());
         return dt.toString(u"yyyy-MM-dd hh:mm:ss.zzz");
     }
     case QMetaType::QTime:

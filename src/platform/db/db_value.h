@@ -6,6 +6,7 @@
 
 #include "platform/base/variant.h"
 
+#include <QDate>
 #include <QVariant>
 
 // The value to bind for a parameter or field of `type` on `serverKind`. SQLite keeps dates
@@ -13,6 +14,11 @@
 // 'yyyy-mm-dd hh:mm:ss.zzz' and without one as a date, times as 'hh:mm:ss' and booleans as
 // 0 and 1.
 QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind);
+
+// The day as date.toString(u"yyyy-MM-dd") gives it (an invalid date empty), written digit by
+// digit for the years 1 to 9999: Qt's formatting reads the pattern through the locale's
+// calendar every time.
+QString IsoDayText(const QDate& date);
 
 // The value of a fetched column as its field type holds it (QDate, QTime, QDateTime, bool,
 // int, double, QString, QByteArray); a value that does not convert comes back unchanged.

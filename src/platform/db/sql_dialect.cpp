@@ -3,12 +3,13 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_messages.h"
 #include "platform/db/db_types.h"
+#include "platform/db/db_value.h"
 
 #include <QRegularExpression>
 
 QString SqlDateLiteral(const QDate& date, int serverKind)
 {
-    const QString iso = date.toString(u"yyyy-MM-dd");
+    const QString iso = IsoDayText(date);
     switch (serverKind) {
     case skLocal: return QLatin1Char('\'') + iso + QLatin1Char('\'');
     case skInterBase: return QLatin1String("DATE '") + iso + QLatin1Char('\'');
@@ -28,11 +29,12 @@ QString SqlNullMark(const QString& quotedColumn, int serverKind)
 
 QString SqlDateTimeLiteral(const QDateTime& dateTime, int serverKind)
 {
-    const QString iso = dateTime.toString(u"yyyy-MM-dd hh:mm:ss");
-    switch (serverKind) {
-    case skLocal:
+    if (serverKind == skLocal) {
         if (dateTime.time().msecsSinceStartOfDay() == 0) return SqlDateLiteral(dateTime.date(), serverKind);
         return QLatin1Char('\'') + dateTime.toString(u"yyyy-MM-dd hh:mm:ss.zzz") + QLatin1Char('\'');
+    }
+    const QString iso = dateTime.toString(u"yyyy-MM-dd hh:mm:ss");
+    switch (serverKind) {
     case skInterBase: return QLatin1String("TIMESTAMP '") + iso + QLatin1Char('\'');
     case skMSSQL:
     case skSybase: return QLatin1Char('\'') + dateTime.toString(u"yyyyMMdd hh:mm:ss") + QLatin1Char('\'');

@@ -1,5 +1,7 @@
 #include "platform/db/sqlite_setup.h"
 
+#include "platform/db/db_value.h"
+
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
 
@@ -449,6 +451,12 @@ int BindValue(sqlite3_stmt* s, int place, const QVariant& v, char*& space, sqlit
     case QMetaType::LongLong: return sqlite3_bind_int64(s, place, v.toLongLong());
     case QMetaType::QDateTime: return BindText(s, place, v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime: return BindText(s, place, v.toTime().toString(u"hh:mm:ss.zzz"));
+    case QMetaType::QDate: {
+        // The driver's text of a day, its ISO form, written digit by digit where it is that.
+        const QDate day = *static_cast<const QDate*>(v.constData());
+        const bool plain = day.isValid() && day.year() >= 1 && day.year() <= 9999;
+        return BindText(s, place, plain ? IsoDayText(day) : v.toString());
+    }
     case QMetaType::QString:
         return BindString(s, place, *static_cast<const QString*>(v.constData()), space, keep);
     default: return BindText(s, place, v.toString());

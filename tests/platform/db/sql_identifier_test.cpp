@@ -3,6 +3,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
+#include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,25 @@ TEST(SqlLiterals, EveryServerKindWritesItsOwnForm)
     // Text is quoted alike on every kind: quotes doubled, nothing else touched.
     EXPECT_EQ(SqlTextLiteral(QStringLiteral("O'Brien \\ «Ёлка» %1")), QStringLiteral("'O''Brien \\ «Ёлка» %1'"));
     EXPECT_EQ(SqlTextLiteral(QString()), QStringLiteral("''"));
+}
+
+TEST(SqlLiterals, TheDayTextIsQtsOwnForEveryDay)
+{
+    // Every day of the years near the edges of the hand-written range and a few around the
+    // present, the edges themselves, and the dates written by Qt's road (none, BC, past 9999).
+    std::vector<QDate> days;
+    for (int year : {1, 2, 9, 10, 99, 100, 999, 1000, 1899, 1900, 1999, 2000, 2024, 2100, 9998, 9999})
+        for (QDate d(year, 1, 1); d.isValid() && d.year() == year; d = d.addDays(1)) days.push_back(d);
+    days.insert(days.end(), {QDate(), QDate(0, 1, 1), QDate(-1, 12, 31), QDate(-4713, 1, 2), QDate(10000, 1, 1),
+                             QDate(123456, 7, 8)});
+    for (const QDate& d : days) {
+        ASSERT_EQ(IsoDayText(d), d.toString(u"yyyy-MM-dd")) << d.toJulianDay();
+        // The form the driver binds a day in, where the year has four digits.
+        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) ASSERT_EQ(IsoDayText(d), QVariant(d).toString());
+        ASSERT_EQ(ToStoredValue(QVariant(d), ftDate, skLocal), QVariant(d.toString(u"yyyy-MM-dd"))) << d.toJulianDay();
+    }
+    EXPECT_TRUE(IsoDayText(QDate()).isEmpty());
+    const QDateTime midnight(QDate(1, 1, 1), QTime(0, 0));
+    EXPECT_EQ(ToStoredValue(QVariant(midnight), ftDateTime, skLocal), QVariant(QStringLiteral("0001-01-01")));
+    EXPECT_EQ(SqlDateTimeLiteral(midnight, skLocal), QStringLiteral("'0001-01-01'"));
 }
