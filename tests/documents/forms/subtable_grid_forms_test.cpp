@@ -278,7 +278,12 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
         // A copy of the current line.
         ASSERT_TRUE(grid->Table().Locate("WHAT", Variant(QStringLiteral("Taxi"))));
         QTest::mouseClick(Find<TMasButton>(f, "bDOUBLE"), Qt::LeftButton);
-        if (grid->Table().State() == dsInsert) grid->Table().Post();
+        // The copy stays when the user moves off it without typing into it.
+        EXPECT_EQ(grid->Table().State(), dsInsert);
+        EXPECT_EQ(grid->Table().FieldByName("WHAT").AsString(), QStringLiteral("Taxi"));
+        QTest::keyClick(&cells, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->Table().State(), dsBrowse);
         SavePng(f, QStringLiteral("lines_added.png"));
         EXPECT_EQ(GridRows(*grid).size(), 4);
 
@@ -294,12 +299,24 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
         EXPECT_EQ(Find<QWidget>(f, "eNom")->property("text").toString(), QStringLiteral("2"));
         EXPECT_EQ(GridRows(*grid), QStringList{Q(u"1 Такси 40")});
         SavePng(f, QStringLiteral("lines_next.png"));
+        // A copy of the only line after a step down past it: the table stands at its beginning
+        // and its end at once, and is not empty.
+        cells.setFocus();
+        QTest::keyClick(&cells, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&cells, Qt::Key_Down);
+        QTest::mouseClick(Find<TMasButton>(f, "bDOUBLE"), Qt::LeftButton);
+        QTest::keyClick(&cells, Qt::Key_Up);
+        QApplication::processEvents();
+        QStringList copied = GridRows(*grid);
+        copied.sort();
+        EXPECT_EQ(copied, (QStringList{Q(u"1 Такси 40"), Q(u"2 Такси 40")}));
         QTest::mouseClick(Find<TMasButton>(f, "bPREV"), Qt::LeftButton);
         EXPECT_EQ(GridRows(*grid).size(), 3);
         f.done(2);
     });
     QStringList stored = Stored();
-    EXPECT_EQ(stored.size(), 4) << stored.join(u'|').toStdString();
+    EXPECT_EQ(stored.size(), 5) << stored.join(u'|').toStdString();
+    EXPECT_TRUE(stored.contains(Q(u"2: 2 Такси 40")));
     EXPECT_TRUE(stored.contains(Q(u"1: 2 Гостиница 250")));
     EXPECT_TRUE(stored.contains(QStringLiteral("1: 3 Taxi 70")));
     EXPECT_TRUE(stored.contains(Q(u"2: 1 Такси 40")));
