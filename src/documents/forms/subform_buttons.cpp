@@ -132,7 +132,7 @@ void TAdd_sfValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place,
         }
         const bool hasForm = !grid->TfInfo().ScrForm.trimmed().isEmpty();
         if (table.State() == dsInsert && (hasForm || !copy) && grid->OnCallScrForm()) grid->DoCallScrForm();
-        if (grid->focusPolicy() != Qt::NoFocus) grid->Grid().setFocus();
+        if (grid->Grid().focusPolicy() != Qt::NoFocus && grid->Grid().isEnabled()) grid->Grid().setFocus();
     });
 }
 

@@ -278,8 +278,10 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
         // A copy of the current line.
         ASSERT_TRUE(grid->Table().Locate("WHAT", Variant(QStringLiteral("Taxi"))));
         QTest::mouseClick(Find<TMasButton>(f, "bDOUBLE"), Qt::LeftButton);
-        // The copy stays when the user moves off it without typing into it.
+        // The copy stays when the user moves off it without typing into it; the keys go to the
+        // grid.
         EXPECT_EQ(grid->Table().State(), dsInsert);
+        EXPECT_EQ(QApplication::focusWidget(), &cells);
         EXPECT_EQ(grid->Table().FieldByName("WHAT").AsString(), QStringLiteral("Taxi"));
         QTest::keyClick(&cells, Qt::Key_Down);
         QApplication::processEvents();
