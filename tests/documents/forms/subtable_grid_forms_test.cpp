@@ -173,7 +173,8 @@ protected:
                               Text(27, Q(caption))}));
             left += 104;
         }
-        return MakeForm(Q(u"Авансовый отчёт"), 540, 262, std::move(top));
+        top.push_back(El("TWizCtlButton", "bOk", left, 228, 80, 26, {Int(10, 1), Int(6, order++), Text(27, QStringLiteral("OK"))}));
+        return MakeForm(Q(u"Авансовый отчёт"), 630, 262, std::move(top));
     }
 
     int Run(TFormInterpr& interp, const std::function<void(TInterpForm&)>& step)
@@ -324,6 +325,47 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
     EXPECT_TRUE(stored.contains(Q(u"2: 1 Такси 40")));
     EXPECT_FALSE(stored.contains(Q(u"1: 1 Билеты 100")));
     EXPECT_EQ(prompts.Texts(), QStringList{Q(u"Удалить запись?")});
+}
+
+// A new document's grid starts without lines and works on its local copy: the line added and
+// stored goes to the new document alone, every other document's lines stay as they were.
+TEST_P(SubtableGridForm, ANewDocumentsLinesLeaveTheOtherDocumentsAlone)
+{
+    const QStringList before = Stored();
+    table.Append();
+    table.FieldByName("ID").SetValue(5);
+    table.FieldByName("TYP_D").SetValue(3);
+    table.FieldByName("NOM_D").SetValue(QStringLiteral("5"));
+    array.LoadFromDataSet(&table);
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(Form())));
+    const int result = Run(interp, [&](TInterpForm& f) {
+        auto* grid = Find<TMasGrid>(f, "gLines");
+        ASSERT_TRUE(grid->Active());
+        EXPECT_TRUE(GridRows(*grid).isEmpty());
+        EXPECT_TRUE(grid->Table().FUseTempCargo);
+        QTest::mouseClick(Find<TMasButton>(f, "bADD"), Qt::LeftButton);
+        ASSERT_EQ(grid->Table().State(), dsInsert);
+        EXPECT_EQ(grid->Table().FieldByName("N_PP").AsString(), QStringLiteral("  1"));
+        TXDBGrid& cells = grid->Grid();
+        cells.SetSelectedIndex(ColumnOf(cells, "WHAT"));
+        QTest::keyClicks(&cells, "Taxi");
+        QTest::keyClick(&cells, Qt::Key_Tab);
+        QTest::keyClicks(&cells, "70");
+        QTest::keyClick(&cells, Qt::Key_Tab);
+        QTest::keyClick(&cells, Qt::Key_Up);
+        QApplication::processEvents();
+        EXPECT_EQ(GridRows(*grid), QStringList{QStringLiteral("1 Taxi 70")});
+        SavePng(f, QStringLiteral("new_document_lines.png"));
+        QTest::mouseClick(Find<TMasButton>(f, "bOk"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 1);
+    QStringList expected = before;
+    expected << QStringLiteral("5: 1 Taxi 70");
+    expected.sort();
+    QStringList stored = Stored();
+    stored.sort();
+    EXPECT_EQ(stored, expected) << stored.join(u'|').toStdString();
 }
 
 // What a grid's set-up refuses, in the user's words, and what a view-only form refuses without
