@@ -2904,6 +2904,19 @@ MONTH_STEP(TheRegisterGuardsItsActs)
     EXPECT_EQ(texts, told.join(u'\n')) << texts.toStdString();
 }
 
+// Every row of a query on the main database, its fields trimmed and joined by spaces.
+QStringList RowsOf(const QString& sql)
+{
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+    QStringList out;
+    for (; !q->Eof(); q->Next()) {
+        QStringList fields;
+        for (int i = 0; i < q->Fields().Count(); ++i) fields << q->Fields()[i].AsString().trimmed();
+        out << fields.join(u' ');
+    }
+    return out;
+}
+
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
 // type's numbering form and dated today, whose contents and a line typed and OK store it in the
@@ -2982,6 +2995,103 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     s.Picture(QStringLiteral("act_added"), ree->parentWidget());
     ree->Close();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The lines of an act worked by the buttons of its screen form: F9 on the register's last act, "Добавить
+// строку" gives a new line the next number, typed cell by cell; "Копия строки" copies it and the
+// copy stays when the keys move off it; "Удалить строку" deletes the act's stored line after its
+// question; OK writes the act's lines back, the other acts' lines as they were.
+MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // The register's last act (the first one is printed in a later step).
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    ASSERT_GT(rows.RecordCount(), 1);
+    const auto linesOf = [](const QString& where) {
+        QStringList out;
+        return RowsOf(QStringLiteral("SELECT ID_D, TIP_D, N_PP, INW, NAME, SUMMA FROM DOC_OC_S WHERE ") + where +
+                      QStringLiteral(" ORDER BY ID_D, TIP_D, N_PP"));
+    };
+    const QStringList others = linesOf(QStringLiteral("NOT (ID_D = %1 AND TIP_D = 1)").arg(id));
+    const QStringList before = RowsOf(QStringLiteral("SELECT N_PP, NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 ORDER BY N_PP").arg(id));
+    ASSERT_FALSE(before.isEmpty());
+    const int highest = Scalar(QStringLiteral("SELECT MAX(N_PP) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(id)).toInt();
+    s.prompts.Answer(mrYes, S("Удалить запись?"));
+    auto worked = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(linesGrid, nullptr);
+        TXTable& lines = linesGrid->Table();
+        TXDBGrid& cells = linesGrid->Grid();
+        ASSERT_EQ(lines.RecordCount(), before.size());
+        const auto button = [&](const char* name) {
+            auto* b = act.findChild<QPushButton*>(QLatin1String(name));
+            EXPECT_NE(b, nullptr) << name;
+            return b;
+        };
+        ASSERT_TRUE(button("bAdd") && button("bDouble") && button("bDel"));
+        EXPECT_EQ(button("bAdd")->text(), S("Добавить строку"));
+        EXPECT_EQ(button("bDouble")->text(), S("Копия строки"));
+        EXPECT_EQ(button("bDel")->text(), S("Удалить строку"));
+
+        // A new line with the next number; its cells typed after it.
+        QTest::mouseClick(button("bAdd"), Qt::LeftButton);
+        ASSERT_EQ(lines.State(), dsInsert);
+        EXPECT_EQ(lines.FieldByName(QStringLiteral("N_PP")).AsInteger(), highest + 1);
+        EXPECT_EQ(QApplication::focusWidget(), &cells);
+        const QString line[] = {QStringLiteral("01077"), S("Принтер лазерный"), QStringLiteral("12500")};
+        for (int column = 1; column < 4; ++column) {
+            cells.SetSelectedIndex(column);
+            QTest::keyClick(&cells, Qt::Key_0);
+            if (cells.EditorMode() && cells.InplaceEditor()) {
+                TypeInto(cells.InplaceEditor(), line[column - 1]);
+                QTest::keyClick(cells.InplaceEditor(), Qt::Key_Tab);
+            }
+        }
+        QTest::keyClick(&cells, Qt::Key_Up);
+        EXPECT_EQ(lines.State(), dsBrowse);
+        ASSERT_EQ(lines.RecordCount(), before.size() + 1);
+
+        // Its copy, numbered after it, kept when the keys move off it untouched.
+        ASSERT_TRUE(lines.Locate(QStringLiteral("INW"), Variant(QStringLiteral("01077"))));
+        QTest::mouseClick(button("bDouble"), Qt::LeftButton);
+        ASSERT_EQ(lines.State(), dsInsert);
+        EXPECT_EQ(lines.FieldByName(QStringLiteral("N_PP")).AsInteger(), highest + 2);
+        EXPECT_EQ(lines.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), S("Принтер лазерный"));
+        QTest::keyClick(&cells, Qt::Key_Down);
+        EXPECT_EQ(lines.State(), dsBrowse);
+        EXPECT_EQ(lines.RecordCount(), before.size() + 2);
+        s.Picture(QStringLiteral("act_lines_added"), &act);
+
+        // The act's first line goes after its question.
+        ASSERT_TRUE(lines.Locate(QStringLiteral("N_PP"), Variant(before.first().section(u' ', 0, 0).toInt())));
+        QTest::mouseClick(button("bDel"), Qt::LeftButton);
+        EXPECT_EQ(lines.RecordCount(), before.size() + 1);
+        s.Picture(QStringLiteral("act_line_deleted"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*worked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+    QStringList expected = before.mid(1);
+    expected << QString::number(highest + 1) + u' ' + S("Принтер лазерный") << QString::number(highest + 2) + u' ' + S("Принтер лазерный");
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT N_PP, NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 ORDER BY N_PP").arg(id)), expected);
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUMMA) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 AND INW = '01077'").arg(id)), 25000.0);
+    EXPECT_EQ(linesOf(QStringLiteral("NOT (ID_D = %1 AND TIP_D = 1)").arg(id)), others);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    ree->Close();
+    EXPECT_EQ(TextsSince(s.prompts, from), S("Удалить запись?")) << TextsSince(s.prompts, from).toStdString();
 }
 
 // The contracts and their stages from the menu "Документы": the contract journal shows the

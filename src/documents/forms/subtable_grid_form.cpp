@@ -525,9 +525,12 @@ void WriteBack(TMesto& place, TMasOb& array)
 {
     TMasGrid* grid = GridOfPlace(place, array);
     TSubtableState* state = grid ? StateOf(*grid) : nullptr;
-    if (!state || !state->RowsChanged || !grid->Active() || state->ReadOnly) return;
+    if (!state || !grid->Active() || state->ReadOnly) return;
     TXTable& table = grid->Table();
+    // A row still being typed when the document is stored is the user's too: posting it marks
+    // the rows changed.
     table.CheckBrowseMode();
+    if (!state->RowsChanged) return;
     // A new document's key is known only now: the rows take it.
     TakeCurrentValues(array, *state);
     PutKeysIntoGrid(*grid, *state);

@@ -328,7 +328,8 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
 }
 
 // A new document's grid starts without lines and works on its local copy: the line added and
-// stored goes to the new document alone, every other document's lines stay as they were.
+// stored (still being typed when OK is clicked) goes to the new document alone, every other
+// document's lines stay as they were.
 TEST_P(SubtableGridForm, ANewDocumentsLinesLeaveTheOtherDocumentsAlone)
 {
     const QStringList before = Stored();
@@ -344,6 +345,9 @@ TEST_P(SubtableGridForm, ANewDocumentsLinesLeaveTheOtherDocumentsAlone)
         ASSERT_TRUE(grid->Active());
         EXPECT_TRUE(GridRows(*grid).isEmpty());
         EXPECT_TRUE(grid->Table().FUseTempCargo);
+        auto* number = Find<QWidget>(f, "eNom");
+        number->setFocus();
+        QTest::keyClicks(number, "A");
         QTest::mouseClick(Find<TMasButton>(f, "bADD"), Qt::LeftButton);
         ASSERT_EQ(grid->Table().State(), dsInsert);
         EXPECT_EQ(grid->Table().FieldByName("N_PP").AsString(), QStringLiteral("  1"));
@@ -353,10 +357,9 @@ TEST_P(SubtableGridForm, ANewDocumentsLinesLeaveTheOtherDocumentsAlone)
         QTest::keyClick(&cells, Qt::Key_Tab);
         QTest::keyClicks(&cells, "70");
         QTest::keyClick(&cells, Qt::Key_Tab);
-        QTest::keyClick(&cells, Qt::Key_Up);
-        QApplication::processEvents();
-        EXPECT_EQ(GridRows(*grid), QStringList{QStringLiteral("1 Taxi 70")});
         SavePng(f, QStringLiteral("new_document_lines.png"));
+        // OK while the line is still being typed: it is stored all the same.
+        EXPECT_EQ(grid->Table().State(), dsInsert);
         QTest::mouseClick(Find<TMasButton>(f, "bOk"), Qt::LeftButton);
     });
     EXPECT_EQ(result, 1);
