@@ -19,7 +19,7 @@ TXCopyRecord::~TXCopyRecord() { table_.OnNewRecord = saved_; }
 
 bool TXCopyRecord::Execute()
 {
-    if (table_.State() == dsInsert || (table_.Bof() && table_.Eof())) return false;
+    if (table_.State() == dsInsert || table_.IsEmpty()) return false;
     table_.CheckBrowseMode();
     if (table_.State() != dsBrowse) return false;
     SaveCurrentRecord();

@@ -6,6 +6,7 @@
 #include "common/valid_info.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "platform/base/exception.h"
+#include "platform/db/field.h"
 #include "platform/os/export_table.h"
 #include "screenforms/field_actions.h"
 #include "screenforms/forms/form_interpr.h"
@@ -118,12 +119,20 @@ void TAdd_sfValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place,
             TXCopyRecord copier(table);
             copier.SaveCurrentRecord();
             if (!copier.Execute()) return;
+            // The copy is the user's new row, though no key was typed into it: moving off it
+            // stores it instead of dropping it as an untouched new row.
+            if (table.State() == dsInsert && !table.Modified())
+                for (int i = 0; i < table.Fields().Count(); ++i)
+                    if (TField& f = table.Fields()[i]; !f.IsNull() && !f.ReadOnly) {
+                        f.SetValue(f.Value());
+                        break;
+                    }
         } else {
             grid->AppendRow();
         }
         const bool hasForm = !grid->TfInfo().ScrForm.trimmed().isEmpty();
         if (table.State() == dsInsert && (hasForm || !copy) && grid->OnCallScrForm()) grid->DoCallScrForm();
-        if (grid->focusPolicy() != Qt::NoFocus) grid->Grid().setFocus();
+        if (grid->Grid().focusPolicy() != Qt::NoFocus && grid->Grid().isEnabled()) grid->Grid().setFocus();
     });
 }
 

@@ -241,11 +241,20 @@ void ReadKeyRows(TMasGrid& grid, TSubtableState& state)
     ActivateFrom(grid, rows.get());
 }
 
+// A new document's grid: the rows its key finds now (none for a document not stored yet; the
+// untied rows of its number for the numbered kinds), always in the local copy. The grid's own
+// opening would work on the server table itself, every document's rows, so that the
+// write-back would give them all to the new document.
+void OpenNewDocumentRows(TMasGrid& grid, TSubtableState& state)
+{
+    if (!grid.Active()) ReadKeyRows(grid, state);
+}
+
 // Advance-report lines made row by row from basis documents of another table; the advance
 // holder's details go into the document. Errors are shown; the lines made so far stay.
-bool ConvertAdvanceLines(TMasGrid& grid, TOsnParams& basis)
+bool ConvertAdvanceLines(TMasGrid& grid, TSubtableState& state, TOsnParams& basis)
 {
-    grid.SetActive(true);
+    OpenNewDocumentRows(grid, state);
     if (!grid.Active()) return false;
     QStringList ids;
     for (int i = 0; i < basis.Ids.Count(); ++i) ids << basis.Ids.Text(i);
@@ -284,10 +293,10 @@ bool FillFromBasis(TMasGrid& grid, TSubtableState& state, TOsnParams& basis, con
     if (!allowed) {
         if (service.IsTableKind(QStringLiteral("AVOT_M"), alias) && basis.Ids.Count() > 0 &&
             !basis.BasisGoodsTable.trimmed().isEmpty())
-            return ConvertAdvanceLines(grid, basis);
+            return ConvertAdvanceLines(grid, state, basis);
         return false;
     }
-    grid.SetActive(true);
+    OpenNewDocumentRows(grid, state);
     if (!grid.Active()) return false;
     TBasisCopy copy;
     copy.IdField = state.IdField;
@@ -498,7 +507,7 @@ void SetUp(TMesto& place, TMasOb& array)
     } else {
         rekey = false;
         if (basis) rekey = FillFromBasis(grid, state, *basis, entry, extra, docType);
-        if (!grid.Active()) grid.SetActive(true);
+        OpenNewDocumentRows(grid, state);
     }
     if (!grid.Active()) throw Exception(T(Txt::OpenError).arg(alias));
     SetTableOwner(grid.Table(), &grid);
@@ -516,9 +525,12 @@ void WriteBack(TMesto& place, TMasOb& array)
 {
     TMasGrid* grid = GridOfPlace(place, array);
     TSubtableState* state = grid ? StateOf(*grid) : nullptr;
-    if (!state || !state->RowsChanged || !grid->Active() || state->ReadOnly) return;
+    if (!state || !grid->Active() || state->ReadOnly) return;
     TXTable& table = grid->Table();
+    // A row still being typed when the document is stored is the user's too: posting it marks
+    // the rows changed.
     table.CheckBrowseMode();
+    if (!state->RowsChanged) return;
     // A new document's key is known only now: the rows take it.
     TakeCurrentValues(array, *state);
     PutKeysIntoGrid(*grid, *state);

@@ -173,7 +173,8 @@ protected:
                               Text(27, Q(caption))}));
             left += 104;
         }
-        return MakeForm(Q(u"Авансовый отчёт"), 540, 262, std::move(top));
+        top.push_back(El("TWizCtlButton", "bOk", left, 228, 80, 26, {Int(10, 1), Int(6, order++), Text(27, QStringLiteral("OK"))}));
+        return MakeForm(Q(u"Авансовый отчёт"), 630, 262, std::move(top));
     }
 
     int Run(TFormInterpr& interp, const std::function<void(TInterpForm&)>& step)
@@ -278,7 +279,14 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
         // A copy of the current line.
         ASSERT_TRUE(grid->Table().Locate("WHAT", Variant(QStringLiteral("Taxi"))));
         QTest::mouseClick(Find<TMasButton>(f, "bDOUBLE"), Qt::LeftButton);
-        if (grid->Table().State() == dsInsert) grid->Table().Post();
+        // The copy stays when the user moves off it without typing into it; the keys go to the
+        // grid.
+        EXPECT_EQ(grid->Table().State(), dsInsert);
+        EXPECT_EQ(QApplication::focusWidget(), &cells);
+        EXPECT_EQ(grid->Table().FieldByName("WHAT").AsString(), QStringLiteral("Taxi"));
+        QTest::keyClick(&cells, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->Table().State(), dsBrowse);
         SavePng(f, QStringLiteral("lines_added.png"));
         EXPECT_EQ(GridRows(*grid).size(), 4);
 
@@ -294,17 +302,73 @@ TEST_P(SubtableGridForm, LinesAreAddedCopiedDeletedStoredAndFollowTheDocument)
         EXPECT_EQ(Find<QWidget>(f, "eNom")->property("text").toString(), QStringLiteral("2"));
         EXPECT_EQ(GridRows(*grid), QStringList{Q(u"1 Такси 40")});
         SavePng(f, QStringLiteral("lines_next.png"));
+        // A copy of the only line after a step down past it: the table stands at its beginning
+        // and its end at once, and is not empty.
+        cells.setFocus();
+        QTest::keyClick(&cells, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&cells, Qt::Key_Down);
+        QTest::mouseClick(Find<TMasButton>(f, "bDOUBLE"), Qt::LeftButton);
+        QTest::keyClick(&cells, Qt::Key_Up);
+        QApplication::processEvents();
+        QStringList copied = GridRows(*grid);
+        copied.sort();
+        EXPECT_EQ(copied, (QStringList{Q(u"1 Такси 40"), Q(u"2 Такси 40")}));
         QTest::mouseClick(Find<TMasButton>(f, "bPREV"), Qt::LeftButton);
         EXPECT_EQ(GridRows(*grid).size(), 3);
         f.done(2);
     });
     QStringList stored = Stored();
-    EXPECT_EQ(stored.size(), 4) << stored.join(u'|').toStdString();
+    EXPECT_EQ(stored.size(), 5) << stored.join(u'|').toStdString();
+    EXPECT_TRUE(stored.contains(Q(u"2: 2 Такси 40")));
     EXPECT_TRUE(stored.contains(Q(u"1: 2 Гостиница 250")));
     EXPECT_TRUE(stored.contains(QStringLiteral("1: 3 Taxi 70")));
     EXPECT_TRUE(stored.contains(Q(u"2: 1 Такси 40")));
     EXPECT_FALSE(stored.contains(Q(u"1: 1 Билеты 100")));
     EXPECT_EQ(prompts.Texts(), QStringList{Q(u"Удалить запись?")});
+}
+
+// A new document's grid starts without lines and works on its local copy: the line added and
+// stored (still being typed when OK is clicked) goes to the new document alone, every other
+// document's lines stay as they were.
+TEST_P(SubtableGridForm, ANewDocumentsLinesLeaveTheOtherDocumentsAlone)
+{
+    const QStringList before = Stored();
+    table.Append();
+    table.FieldByName("ID").SetValue(5);
+    table.FieldByName("TYP_D").SetValue(3);
+    table.FieldByName("NOM_D").SetValue(QStringLiteral("5"));
+    array.LoadFromDataSet(&table);
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(Form())));
+    const int result = Run(interp, [&](TInterpForm& f) {
+        auto* grid = Find<TMasGrid>(f, "gLines");
+        ASSERT_TRUE(grid->Active());
+        EXPECT_TRUE(GridRows(*grid).isEmpty());
+        EXPECT_TRUE(grid->Table().FUseTempCargo);
+        auto* number = Find<QWidget>(f, "eNom");
+        number->setFocus();
+        QTest::keyClicks(number, "A");
+        QTest::mouseClick(Find<TMasButton>(f, "bADD"), Qt::LeftButton);
+        ASSERT_EQ(grid->Table().State(), dsInsert);
+        EXPECT_EQ(grid->Table().FieldByName("N_PP").AsString(), QStringLiteral("  1"));
+        TXDBGrid& cells = grid->Grid();
+        cells.SetSelectedIndex(ColumnOf(cells, "WHAT"));
+        QTest::keyClicks(&cells, "Taxi");
+        QTest::keyClick(&cells, Qt::Key_Tab);
+        QTest::keyClicks(&cells, "70");
+        QTest::keyClick(&cells, Qt::Key_Tab);
+        SavePng(f, QStringLiteral("new_document_lines.png"));
+        // OK while the line is still being typed: it is stored all the same.
+        EXPECT_EQ(grid->Table().State(), dsInsert);
+        QTest::mouseClick(Find<TMasButton>(f, "bOk"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 1);
+    QStringList expected = before;
+    expected << QStringLiteral("5: 1 Taxi 70");
+    expected.sort();
+    QStringList stored = Stored();
+    stored.sort();
+    EXPECT_EQ(stored, expected) << stored.join(u'|').toStdString();
 }
 
 // What a grid's set-up refuses, in the user's words, and what a view-only form refuses without
