@@ -22,6 +22,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -52,7 +53,23 @@ std::map<const TTriDok*, TDepositPending>& Pending()
     return pending;
 }
 
-QString IdentityText(const QVariant& v) { return v.isNull() ? QStringLiteral("\x01") : v.toString(); }
+// The same value read from the server and from a local copy gives the same text.
+QString IdentityText(const QVariant& v)
+{
+    if (v.isNull()) return QStringLiteral("\x01");
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return v.toDate().toString(Qt::ISODate);
+    default: return v.toString().trimmed();
+    }
+}
 
 QStringList IdentityOf(TDataSet& row, const QStringList& fields)
 {
@@ -227,10 +244,18 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
         q.ParamByName(QStringLiteral("tip")).SetAsInteger(type);
         q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
         q.Open();
+        // The local copy keeps its rows in its key's order: the lines are numbered in the
+        // query's order, remembered here by each row's values.
+        QHash<QString, QList<int>> order;
+        int position = 0;
+        for (q.First(); !q.Eof(); q.Next()) order[IdentityOf(q, lines.Identity).join(u'\x02')] << ++position;
         table->LoadTblAlias(lines.Alias);
         table->SetUseTempCargo(true);
         table->Open();
-        if (!q.IsEmpty()) table->BatchMoveFrom(q, batAppend, 0);
+        if (!q.IsEmpty()) {
+            q.First();
+            table->BatchMoveFrom(q, batAppend, 0);
+        }
         TField& nPP = table->FieldByAlias(QStringLiteral("N_PP"));
         TField& sumD = table->FieldByAlias(QStringLiteral("SUM_D"));
         TField& oplata = table->FieldByAlias(QStringLiteral("OPLATA"));
@@ -257,11 +282,21 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                 if (Blank(fullName->AsString()) && !Blank(tabN->AsString())) numbers << tabN->AsString().trimmed();
         const QHash<QString, QString> names = KadryNames(numbers);
 
-        int n = 0;
+        // Rows the corrections leave out close the gaps in the numbers.
+        std::vector<int> kept;
         for (table->First(); !table->Eof(); table->Next()) {
+            QList<int>& at = order[IdentityOf(*table, lines.Identity).join(u'\x02')];
+            kept.push_back(at.isEmpty() ? position + 1 : at.first());
+        }
+        std::vector<int> sorted = kept;
+        std::sort(sorted.begin(), sorted.end());
+        int row = 0;
+        for (table->First(); !table->Eof(); table->Next(), ++row) {
             const QVariant* fix = fixes ? FixFor(pending, IdentityOf(*table, lines.Identity)) : nullptr;
+            QList<int>& at = order[IdentityOf(*table, lines.Identity).join(u'\x02')];
+            if (!at.isEmpty()) at.removeFirst();
             table->Edit();
-            nPP.SetAsInteger(++n);
+            nPP.SetAsInteger(int(std::lower_bound(sorted.begin(), sorted.end(), kept[size_t(row)]) - sorted.begin()) + 1);
             if (sumDep) {
                 const double value = fix ? fix->toDouble() : sumDep->AsFloat();
                 sumD.SetAsFloat(value);

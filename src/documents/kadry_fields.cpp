@@ -43,12 +43,13 @@ void FillKadryFieldsFromPlaces(TMasOb& target, TXTable& source, TTriDok* request
             MValueFromField(value, f);
         }
         if (field->Alias == u"FAMALY") {
-            fullName = value.AsString() + u' ' + fullName.trimmed();
+            // Character columns come padded from some servers: the parts are trimmed.
+            fullName = value.AsString().trimmed() + u' ' + fullName.trimmed();
             ++parts;
             continue;
         }
         if (field->Alias == u"IMY_OT") {
-            fullName = fullName.trimmed() + u' ' + value.AsString();
+            fullName = fullName.trimmed() + u' ' + value.AsString().trimmed();
             ++parts;
             continue;
         }
