@@ -101,7 +101,8 @@ QString SettingText()
 // The certificate over the register's table, from the act's row or (null) by hand.
 void MakeCertificate(TXTable& table, TDataSet* act)
 {
-    if (!GetFWMan().ItemExists(T(OCRbpText::FormAlias), QString()))
+    const auto& exists = OCRbpSteps().FormExists;
+    if (!(exists ? exists(T(OCRbpText::FormAlias)) : GetFWMan().ItemExists(T(OCRbpText::FormAlias), QString())))
         throw Exception(T(OCRbpText::NoForm) + T(OCRbpText::FormAlias));
     const QString callText = OCRbpCallText(SettingText());
     auto& make = DocOpenSeams().MakeForm;
@@ -128,10 +129,8 @@ void MakeCertificate(TXTable& table, TDataSet* act)
     const bool inserting = Inserting(table);
     // The certificate accepted in its form is the register's row; a cancelled one leaves none.
     if (form->Show(inserting) == 1) {
-        if (table.State() == dsEdit || Inserting(table)) {
-            array.StoreToTable();
-            table.Post();
-        }
+        // The array writes the row and posts it.
+        if (table.State() == dsEdit || Inserting(table)) array.StoreToTable();
     } else if (Inserting(table)) {
         table.Cancel();
     }

@@ -43,5 +43,7 @@ struct TOCRbpSteps {
     // The user picks an act in the register form; true with the act table on it.
     std::function<bool(TXTable& act, const QString& tfAlias)> ChooseAct;
     std::function<void(const QString& text)> RunText;
+    // Whether the screen-form store holds the form.
+    std::function<bool(const QString& alias)> FormExists;
 };
 TOCRbpSteps& OCRbpSteps();
