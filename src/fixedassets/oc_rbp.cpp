@@ -163,6 +163,9 @@ QString OCRbpCallText(const QString& setting)
     static const QRegularExpression quoted(QStringLiteral("^\"([^\"]|\"\")*\"$"));
     if (!value.isEmpty() && !number.match(value).hasMatch() && !quoted.match(value).hasMatch())
         throw Exception(T(OCRbpText::BadSetting));
+    // Without a value the comma would leave an empty argument, which no procedure text takes:
+    // the procedure is called without its argument.
+    if (value.isEmpty()) return QStringLiteral("Call \"OC_RBP\" ");
     return QStringLiteral("Call \"OC_RBP\" ,") + value + u' ';
 }
 

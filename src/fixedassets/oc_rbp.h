@@ -33,8 +33,9 @@ inline constexpr const char* kOCRbpActForms[3] = {"OC_AKT_PP", "OC_AKT_PN", "OC_
 bool OCRbpActAccepted(TDataSet& act);
 // The certificate's places from the act's current row, or their defaults.
 void OCRbpFillFromAct(TMasOb& array, TDataSet& act);
-// The procedure text run after the certificate: Call "OC_RBP" , + the setting + a blank. The
-// setting must be empty, a number or one quoted string; anything else raises BadSetting.
+// The procedure text run after the certificate: Call "OC_RBP" , + the setting + a blank (an
+// empty setting calls it without the argument). The setting must be empty, a number or one
+// quoted string; anything else raises BadSetting.
 QString OCRbpCallText(const QString& setting);
 
 // What the window side and the procedure manager bring; a step not set takes the table-form

@@ -189,7 +189,7 @@ TEST_P(OCRbp, TheSourceAndTheAct)
         Add();
         EXPECT_EQ(seen.shown, c.shown ? 1 : 0);
         EXPECT_EQ(Told(prompts), *c.told ? QStringList{refused} : QStringList());
-        EXPECT_EQ(calls, c.shown ? QStringList{QStringLiteral("Call \"OC_RBP\" , ")} : QStringList());
+        EXPECT_EQ(calls, c.shown ? QStringList{QStringLiteral("Call \"OC_RBP\" ")} : QStringList());
         EXPECT_EQ(Stored(), c.stored);
         if (c.source >= 0 && c.source < 3) EXPECT_EQ(chosenIn, QStringList{QLatin1String(kOCRbpActForms[c.source])});
         EXPECT_NE(table->State(), dsInsert);
@@ -252,7 +252,8 @@ TEST_P(OCRbp, TheCallTextAndTheSetting)
         const char* call;  // empty: refused
     };
     const Case cases[] = {
-        {"", "Call \"OC_RBP\" , "},
+        // An empty setting: no empty argument after a comma, which the procedure text refuses.
+        {"", "Call \"OC_RBP\" "},
         {"4", "Call \"OC_RBP\" ,4 "},
         {" 12.5 ", "Call \"OC_RBP\" ,12.5 "},
         {"\"Справка \"\"А\"\"\"", "Call \"OC_RBP\" ,\"Справка \"\"А\"\"\" "},
