@@ -324,6 +324,8 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
 
 void DepositStatement(TMasOb& array, TTriDok& request, const QString& caption)
 {
+    // A request starts afresh: corrections an earlier creation left behind are not its own.
+    Pending().erase(&request);
     array.SetValue(QStringLiteral("DOC@SOD_RD"), TMValue(T(CashOrderText::DepContent)));
     ClearStatementLinks(array, true);
     DefaultType(request, "kfg_deptip", nullptr);

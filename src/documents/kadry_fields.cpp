@@ -53,7 +53,7 @@ void FillKadryFieldsFromPlaces(TMasOb& target, TXTable& source, TTriDok* request
             ++parts;
             continue;
         }
-        if (TMesto* m = target.FindMesto(group + u'@' + PlaceNameOf(field->Alias))) m->Value = value;
+        target.SetValue(group + u'@' + PlaceNameOf(field->Alias), value);
     }
     if (parts > 1) {
         target.SetValue(group + QStringLiteral("@PYR3"), TMValue(fullName));
