@@ -9,8 +9,10 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
+#include "documents/cash_orders.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
+#include "fixedassets/oc_rbp.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_commands.h"
@@ -6126,6 +6128,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
         {"src/documents/forms/subtable_grid_form.h", "TSubtableGridSteps", [] { return seams::StepsSet<2>(SubtableGridSteps()); }},
+        // The documents prepared from payroll statements, and the deferred-operations certificate.
+        {"src/documents/cash_orders.h", "TCashOrderSteps", [] { return seams::StepsSet<1>(CashOrderSteps()); }},
+        {"src/fixedassets/oc_rbp.h", "TOCRbpSteps", [] { return seams::StepsSet<3>(OCRbpSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -6190,6 +6195,11 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeWindowSteps.IncludeDocsInOplata"),
          "the settlements control of a register: later work; its three items hidden meanwhile"},
         {QStringLiteral("TReeWindowSteps.IdServiceUsable"), "optional: without it the common services' check of GET_AND_INC"},
+        {QStringLiteral("TCashOrderSteps.LinesTableAliasOfDocType"),
+         "the personnel documents: later work; meanwhile a statement's lines are read from PRIKAZ_M"},
+        {QStringLiteral("TOCRbpSteps.ChooseAct"), "optional: without it the act is chosen in the table-form manager's look-up"},
+        {QStringLiteral("TOCRbpSteps.RunText"), "optional: without it the procedures of the table forms run the call"},
+        {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
     };
 
     QStringList headers;
