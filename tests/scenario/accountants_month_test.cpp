@@ -2925,6 +2925,51 @@ QStringList RowsOf(const QString& sql)
     return out;
 }
 
+// The posting form that follows an act's store: the typical operation's lines are looked at,
+// the department of the debit's analytics is left for later, and OK writes the operation.
+std::shared_ptr<bool> WhenActPostingAccepted(TScenario& s, size_t from, const QString& picture,
+                                             std::shared_ptr<bool>* missing, std::function<void(TMasGrid&)> look = {})
+{
+    return WhenModalWindow(
+        [](QWidget* w) { return IsReadyForm(w) && w->windowTitle().startsWith(S("Хозяйственная операция")); },
+        [&s, from, picture, missing, look](QWidget* w) {
+            auto* lines = Child<TMasGrid>(w, "gLines");
+            ASSERT_NE(lines, nullptr);
+            ASSERT_FALSE(lines->Table().IsEmpty());
+            if (look) look(*lines);
+            s.Picture(picture + QStringLiteral("_form"), w);
+            auto shown = WhenModalWindow([](QWidget* d) { return d->objectName() == u"MissingAnalitDialog"; },
+                                         [&s, picture](QWidget* d) {
+                                             s.Picture(picture + QStringLiteral("_missing_analytics"), d);
+                                             QTest::mouseClick(Child<QWidget>(d, "GoOnButton"), Qt::LeftButton);
+                                         });
+            if (missing) *missing = shown;
+            QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_FALSE(w->isVisible()) << TextsSince(s.prompts, from).toStdString();
+            if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
+        });
+}
+
+// The month being kept and today, against which a new act's date is posted: an act dated
+// outside the month is posted on the month's edge once the question is answered.
+struct TActMonth {
+    QDate begin, end, today;
+    bool outside = false;
+};
+
+TActMonth AnswerActDateOutsideMonth(TScenario& s)
+{
+    TActMonth m;
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    m.begin = QDate(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
+    m.end = m.begin.addMonths(1).addDays(-1);
+    m.today = QDate::currentDate();
+    m.outside = m.today < m.begin || m.today > m.end;
+    if (m.outside) s.prompts.AnswerChoice(0, S("Дата документа"));
+    return m;
+}
+
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
 // type's numbering form and dated today, whose contents, sum and a line typed and OK store it in
@@ -2993,35 +3038,16 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
         s.Picture(QStringLiteral("act_new_screen_form"), &act);
         // The posting that follows the store: its form comes with the typical operation's line
         // of the act's sum; the department of the debit's analytics is left for later.
-        posting = WhenModalWindow(
-            [](QWidget* w) { return IsReadyForm(w) && w->windowTitle().startsWith(S("Хозяйственная операция")); },
-            [&](QWidget* w) {
-                auto* lines = Child<TMasGrid>(w, "gLines");
-                ASSERT_NE(lines, nullptr);
-                ASSERT_FALSE(lines->Table().IsEmpty());
-                postingLine = lines->Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
-                              lines->Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed() + u'/' +
-                              QString::number(lines->Table().FieldByName(QStringLiteral("S_SUM")).AsFloat(), 'f', 2);
-                s.Picture(QStringLiteral("act_posting_form"), w);
-                missing = WhenModalWindow([](QWidget* d) { return d->objectName() == u"MissingAnalitDialog"; },
-                                          [&](QWidget* d) {
-                                              s.Picture(QStringLiteral("act_posting_missing_analytics"), d);
-                                              QTest::mouseClick(Child<QWidget>(d, "GoOnButton"), Qt::LeftButton);
-                                          });
-                QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
-                QApplication::processEvents();
-                EXPECT_FALSE(w->isVisible()) << TextsSince(s.prompts, from).toStdString();
-                if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
-            });
+        posting = WhenActPostingAccepted(s, from, QStringLiteral("act_posting"), &missing, [&](TMasGrid& lines) {
+            postingLine = lines.Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
+                          lines.Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed() + u'/' +
+                          QString::number(lines.Table().FieldByName(QStringLiteral("S_SUM")).AsFloat(), 'f', 2);
+        });
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
-    // An act dated outside the month being kept is posted on the month's edge.
-    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
-    const QDate monthBegin(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
-    const QDate monthEnd = monthBegin.addMonths(1).addDays(-1);
-    const QDate today = QDate::currentDate();
-    const bool outside = today < monthBegin || today > monthEnd;
-    if (outside) s.prompts.AnswerChoice(0, S("Дата документа"));
+    const TActMonth month = AnswerActDateOutsideMonth(s);
+    const QDate &monthBegin = month.begin, &monthEnd = month.end, &today = month.today;
+    const bool outside = month.outside;
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
@@ -3220,14 +3246,9 @@ MONTH_STEP(AWriteOffActFromItsActOfReceipt)
         s.Picture(QStringLiteral("requisites_source"), dialog);
         QTest::mouseClick(dialog->gbObr, Qt::LeftButton);
     });
-    // The automatic posting of a write-off act, once it is stored, looks for the field NOM_PROV
-    // that the description of DOC_OC does not have: the error it shows is answered while it does.
-    bool postingFault = false;
-    {
-        TTblInfo docs;
-        postingFault = GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs) && !docs.FindField(QStringLiteral("NOM_PROV"));
-    }
-    if (postingFault) s.prompts.Answer(mrOk, QStringLiteral("NOM_PROV"));
+    // The write-off act posts itself once it is stored.
+    AnswerActDateOutsideMonth(s);
+    std::shared_ptr<bool> posting;
     QString given;
     auto made = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& act = *qobject_cast<TInterpForm*>(w);
@@ -3239,6 +3260,7 @@ MONTH_STEP(AWriteOffActFromItsActOfReceipt)
         ASSERT_NE(linesGrid, nullptr);
         EXPECT_EQ(linesGrid->Table().RecordCount(), sourceLines.size());
         s.Picture(QStringLiteral("write_off_from_source"), &act);
+        posting = WhenActPostingAccepted(s, from, QStringLiteral("write_off_posting"), nullptr);
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
     QApplication::setActiveWindow(ree->window());
@@ -3258,11 +3280,9 @@ MONTH_STEP(AWriteOffActFromItsActOfReceipt)
     EXPECT_EQ(rows.State(), dsBrowse);
     s.Picture(QStringLiteral("write_off_added"), ree->parentWidget());
     ree->Close();
-    const QString texts = TextsSince(s.prompts, from);
-    if (postingFault && texts.contains(QStringLiteral("NOM_PROV")))
-        GTEST_SKIP() << "the automatic posting of a stored write-off act looks for the field NOM_PROV, which DOC_OC lacks: "
-                     << texts.toStdString();
-    EXPECT_TRUE(texts.isEmpty()) << texts.toStdString();
+    EXPECT_TRUE(posting && *posting) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_NE(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(newId)).toInt(), 0);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // The contracts and their stages from the menu "Документы": the contract journal shows the
