@@ -3089,6 +3089,60 @@ MONTH_STEP(AnActPrintedThroughItsWordTemplate)
     ree->Close();
 }
 
+// A stored act changed in its screen form and left by Esc: the form asks once whether to store
+// the changed act, and Yes stores it in the register; a new act left by Esc is asked about once
+// as well, and No drops it.
+MONTH_STEP(AnActChangedInItsFormStoredOnEsc)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt();
+    const QString contents = S("Станок токарный 16К20 с патроном");
+    auto changed = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        TMasEdit* soder = Edit(act, "eSODER");
+        EnterInto(soder, contents);
+        s.Picture(QStringLiteral("act_changed_in_form"), &act);
+        s.prompts.Answer(mrYes, S("Сохранить измененный документ?"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &act, Qt::Key_Escape);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*changed) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(TextsSince(s.prompts, from), S("Сохранить измененный документ?"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), contents);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString().trimmed(), contents);
+
+    // A new act: Esc asks once whether to store it, No leaves the register as it was.
+    const size_t fromNew = s.prompts.shown().size();
+    auto dropped = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        EnterInto(Edit(act, "eSODER"), S("Прием сканера"));
+        s.prompts.Answer(mrNo, S("Сохранить документ в реестре?"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &act, Qt::Key_Escape);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*dropped) << TextsSince(s.prompts, fromNew).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(TextsSince(s.prompts, fromNew), S("Сохранить документ в реестре?"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt(), acts);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    s.Picture(QStringLiteral("act_stored_on_esc"), ree->parentWidget());
+    ree->Close();
+}
+
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 {
     const auto count = [](const QString& where) {
