@@ -28,6 +28,7 @@
 #include "documents/lock_connection.h"
 #include "support/pdf_tools.h"
 #include "platform/office/office_convert.h"
+#include <QRegularExpression>
 #include <QPdfDocument>
 #include <QPdfView>
 #include "tableforms/tf_info.h"
@@ -3140,6 +3141,70 @@ MONTH_STEP(AnActChangedInItsFormStoredOnEsc)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt(), acts);
     EXPECT_EQ(rows.State(), dsBrowse);
     s.Picture(QStringLiteral("act_stored_on_esc"), ree->parentWidget());
+    ree->Close();
+}
+
+// The number of an act checked as it is saved: the number of another act of the same year typed
+// in the act's screen form is asked about on OK ("Записать еще один документ под тем же
+// номером?"); Cancel keeps the form open with what was typed, the act's own number typed back
+// stores it without a question.
+MONTH_STEP(AnActsNumberCheckedOnSave)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString own = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    // The year of a date as the database gives it ("2026-12-03" or "03.12.2026").
+    const auto yearOf = [](const QString& date) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\d{4}")).match(date);
+        return m.hasMatch() ? m.captured() : QString();
+    };
+    const QString year = yearOf(Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(id)));
+    // Another act of the type dated in the same year.
+    QString other;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT NOM_D, DATA_D FROM DOC_OC WHERE TYP_D = 1 AND ID <> %1 ORDER BY ID").arg(id));
+        for (; !q->Eof() && other.isEmpty(); q->Next())
+            if (yearOf(q->Fields()[1].AsString()) == year && q->Fields()[0].AsString().trimmed() != own)
+                other = q->Fields()[0].AsString().trimmed();
+    }
+    ASSERT_FALSE(other.isEmpty()) << "no other act of " << year.toStdString();
+    const QString question = S("Записать еще один документ под тем же номером?");
+    auto checked = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        TMasEdit* number = Edit(act, "eNOM_D");
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        EnterInto(number, other);
+        s.prompts.Answer(mrCancel, question);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        // Refused: the form stays with the number typed.
+        EXPECT_TRUE(act.isVisible());
+        EXPECT_EQ(number->text().trimmed(), other);
+        s.Picture(QStringLiteral("act_number_refused"), &act);
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        EnterInto(number, own);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*checked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_TRUE(told.contains(S(" с номером ") + other + S(" уже есть в реестре")) && told.endsWith(question) &&
+                told.count(u'\n') == 1)
+        << told.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), own);
+    EXPECT_EQ(rows.State(), dsBrowse);
     ree->Close();
 }
 
