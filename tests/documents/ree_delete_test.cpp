@@ -418,6 +418,47 @@ TEST_P(ReeDelete, TheRunPutsTheTableBackWhereItStood)
     EXPECT_TRUE(table->FApplyTableFilter);
 }
 
+// One document deleted by the command: the row is read again first, so one changed meanwhile
+// goes as it now stands and one gone is refused before anything is locked or changed; the table
+// then stands on the row that took the deleted one's place, its filter switch as it was.
+TEST_P(ReeDelete, OneDocumentIsReadAgainAndTheTableStandsOnTheNextRow)
+{
+    TTfCom com;
+    com.Table = table.get();
+    const bool applyFilter = table->FApplyTableFilter;
+    Go(1);
+    // Changed by another user after the register read it.
+    Exec(QStringLiteral("UPDATE DOCS SET NOM_D = 'N1X' WHERE ID = 1"));
+    prompts.Answer(mrYes, QStringLiteral("Удалить документ?"));
+    TMRMode result = mrmAsk;
+    GetTfREE()->DoMinusRecord(com, result);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(Docs().contains(QStringLiteral("1")));
+    EXPECT_FALSE(Subs().contains(QStringLiteral("SUB1:1/1")));
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    EXPECT_EQ(table->FApplyTableFilter, applyFilter);
+    ASSERT_EQ(StandInLockLog().size(), 2);
+    StandInLockLog().clear();
+
+    // Gone meanwhile: refused with its text, nothing locked, the other rows as they were.
+    Go(2);
+    Exec(QStringLiteral("DELETE FROM DOCS WHERE ID = 2"));
+    const QStringList subs = Subs();
+    prompts.Answer(mrYes, QStringLiteral("Удалить документ?"));
+    try {
+        GetTfREE()->DoMinusRecord(com, result);
+        ADD_FAILURE() << "no refusal";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Документ не найден в базе данных"));
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(Subs(), subs);
+    EXPECT_TRUE(StandInLockLog().isEmpty());
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->FApplyTableFilter, applyFilter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ReeDelete, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
