@@ -3208,6 +3208,68 @@ MONTH_STEP(AnActsNumberCheckedOnSave)
     ree->Close();
 }
 
+// An act deleted from its register: F4 on the act added this month asks "Удалить документ?",
+// Yes takes the act with its lines, and the register stands on the row that took its place;
+// No to the question first leaves it.
+MONTH_STEP(AnActDeletedFromItsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const int newest = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = 1")).toInt();
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newest)).toInt(), 0);
+    const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // The register is the active window before its commands' keys are pressed.
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    // The act is dated today: the register moves on to its month by Ctrl+PgDn.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate today = QDate::currentDate();
+    const int months = (today.year() - period.left(4).toInt()) * 12 + today.month() - period.mid(4, 2).toInt();
+    for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), S("Акты о приеме-передаче основных средств") + MonthCaption(months));
+    int shown = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) ++shown;
+    ASSERT_TRUE(GoToRow(*ree, shown, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsInteger() == newest; }));
+    // The row below it, or above it when it is the last one, takes its place.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    int next = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    if (next == newest) {
+        QTest::keyClick(&grid, Qt::Key_Up);
+        next = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+        QTest::keyClick(&grid, Qt::Key_Down);
+    } else {
+        QTest::keyClick(&grid, Qt::Key_Up);
+    }
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), newest);
+    const QString question = S("Удалить документ?");
+    s.prompts.Answer(mrNo, question);
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt(), acts);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), newest);
+    s.prompts.Answer(mrYes, question);
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt(), acts - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(newest)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newest)).toInt(), 0);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    if (shown == 1)
+        EXPECT_TRUE(rows.IsEmpty());
+    else
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), next);
+    EXPECT_EQ(TextsSince(s.prompts, from), question + u'\n' + question);
+    EXPECT_EQ(s.prompts.shown().back().caption, S("Внимание!"));
+    s.Picture(QStringLiteral("act_deleted"), ree->parentWidget());
+    ree->Close();
+}
+
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 {
     const auto count = [](const QString& where) {
