@@ -17,6 +17,7 @@
 #include "documents/doc_subtables.h"
 #include "documents/doc_texts.h"
 #include "documents/mirrors_lord.h"
+#include "documents/ree_guards.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_places.h"
 #include "formula/descript.h"
@@ -42,6 +43,7 @@ namespace {
 
 namespace Txt {
 constexpr char16_t LockName[] = u"Удаление документа";
+constexpr char16_t NotFound[] = u"Документ не найден в базе данных";
 constexpr char16_t NoType[] = u"Не задан тип документа";                                         // 5012
 constexpr char16_t UnknownType[] = u"Неизвестный тип документа";                                 // 5013
 constexpr char16_t WarehouseOnly[] = u"Документы этого типа можно удалять\nтолько в задаче \"Склад\" пакета \"Трамин+SQL\"";  // 5014
@@ -311,6 +313,15 @@ void TRegisterDeletion::PlanTables()
 
 void TRegisterDeletion::Prepare()
 {
+    // The row as the database holds it now: one another user changed meanwhile (posted it,
+    // say) is read again and deleted as it now stands, so that what hangs on it goes too; one
+    // that is gone is refused.
+    if (ReReadDocument(table_) != 0) {
+        TField* idField = table_.FieldByArrayElement(QStringLiteral("DOC@ID"), TXTable::erSilent);
+        const QVariant id = idField ? idField->Value() : QVariant();
+        table_.RefreshRecord();
+        if (!idField || table_.IsEmpty() || idField->Value() != id) throw Exception(T(Txt::NotFound));
+    }
     places_ = std::make_unique<TMasOb>();
     places_->LoadSmart(&table_, 0);
     lock_ = std::make_unique<TLockOper>(QStringLiteral("DEL_DOK"), T(Txt::LockName), places_.get());
@@ -467,6 +478,41 @@ bool MeetsFilter(TXTable& table)
 
 }  // namespace
 
+namespace {
+
+// One document deleted at the current row: the table's state is kept, the row is deleted with
+// the condition filter off, and the table then stands on the row that took its place, or on
+// its first row with the filter on again when it is left without rows or the new row is out
+// of the filter's view. After a failure the table goes back to the row that stayed.
+void DeleteCurrentDocument(TTfREE* ree, TXTable& table, TWaitBox& wait)
+{
+    TSaveArea area(table);
+    const bool applyFilter = table.FApplyTableFilter;
+    const bool filtered = table.Conds.Filter.HasConditions();
+    table.FApplyTableFilter = false;
+    TReeInfo info;
+    try {
+        DeleteRegisterDocument(ree, table, info, &wait);
+    } catch (...) {
+        table.FApplyTableFilter = applyFilter;
+        area.Restore();
+        throw;
+    }
+    table.FApplyTableFilter = applyFilter;
+    try {
+        if (table.IsEmpty() || (filtered && !MeetsFilter(table))) {
+            table.FApplyTableFilter = true;
+            table.First();
+        }
+        area.Flags = saCurrentRecord;
+        area.Restore();
+    } catch (const Exception& e) {
+        ShowAppException(e);
+    }
+}
+
+}  // namespace
+
 int DeleteRegisterDocuments(TTfREE* ree, TXTable& table, QStringList* marks, const QString& keyName, bool filtered,
                             TWaitBox& wait,
                             QStringList& protocol)
@@ -604,9 +650,8 @@ void RegisterMinusRecord(TTfREE& ree, TTfCom& com)
         const int choice = AskChoice(T(Txt::RunCaption), QString(), items, 0, 108);
         if (choice < 0) return;
         if (choice == 0) {
-            TReeInfo info;
             TWaitBox wait(T(Txt::WaitOne));
-            DeleteRegisterDocument(&ree, *table, info, &wait);
+            DeleteCurrentDocument(&ree, *table, wait);
             return;
         }
         QStringList protocol;
@@ -631,9 +676,8 @@ void RegisterMinusRecord(TTfREE& ree, TTfCom& com)
         return;
     }
     if (Ask(T(Txt::Attention), T(Txt::AskDelete)) != mrYes) return;
-    TReeInfo info;
     TWaitBox wait(T(Txt::WaitOne));
-    DeleteRegisterDocument(&ree, *table, info, &wait);
+    DeleteCurrentDocument(&ree, *table, wait);
 }
 
 void InstallRegisterDeletion()

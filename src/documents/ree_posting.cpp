@@ -8,6 +8,7 @@
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
+#include "commondb/table_state.h"
 #include "configdb/config_db.h"
 #include "documents/doc_save_info.h"
 #include "platform/base/exception.h"
@@ -85,6 +86,7 @@ void PostDocuments(TXTable& table, int kind, TDokSaveInfo* context, QStringList*
     TField* nomProvField = FieldOfAlias(table, "NOM_PROV");
     if (table.State() == dsEdit || table.State() == dsInsert) table.Post();
     if (table.State() != dsBrowse || table.IsEmpty()) return;
+    TSaveArea area(table);  // the table's index, filter, range and row, put back at the end
 
     if (!context) {
         const bool marked = marks && !marks->isEmpty();

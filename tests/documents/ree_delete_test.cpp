@@ -14,6 +14,7 @@
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/mesto.h"
@@ -21,7 +22,10 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -417,6 +421,107 @@ TEST_P(ReeDelete, TheRunPutsTheTableBackWhereItStood)
     EXPECT_EQ(table->Filtered(), filtered);
     EXPECT_TRUE(table->FApplyTableFilter);
 }
+
+// One document deleted by the command: the row is read again first, so one changed meanwhile
+// goes as it now stands and one gone is refused before anything is locked or changed; the table
+// then stands on the row that took the deleted one's place, its filter switch as it was.
+TEST_P(ReeDelete, OneDocumentIsReadAgainAndTheTableStandsOnTheNextRow)
+{
+    TTfCom com;
+    com.Table = table.get();
+    const bool applyFilter = table->FApplyTableFilter;
+    Go(1);
+    // Changed by another user after the register read it.
+    Exec(QStringLiteral("UPDATE DOCS SET NOM_D = 'N1X' WHERE ID = 1"));
+    prompts.Answer(mrYes, QStringLiteral("Удалить документ?"));
+    TMRMode result = mrmAsk;
+    GetTfREE()->DoMinusRecord(com, result);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(Docs().contains(QStringLiteral("1")));
+    EXPECT_FALSE(Subs().contains(QStringLiteral("SUB1:1/1")));
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    EXPECT_EQ(table->FApplyTableFilter, applyFilter);
+    ASSERT_EQ(StandInLockLog().size(), 2);
+    StandInLockLog().clear();
+
+    // Gone meanwhile: refused with its text, nothing locked, the other rows as they were.
+    Go(2);
+    Exec(QStringLiteral("DELETE FROM DOCS WHERE ID = 2"));
+    const QStringList subs = Subs();
+    prompts.Answer(mrYes, QStringLiteral("Удалить документ?"));
+    try {
+        GetTfREE()->DoMinusRecord(com, result);
+        ADD_FAILURE() << "no refusal";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Документ не найден в базе данных"));
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(Subs(), subs);
+    EXPECT_TRUE(StandInLockLog().isEmpty());
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->FApplyTableFilter, applyFilter);
+}
+
+// Another program changes and deletes the documents the register shows, on this test's
+// database (the same file on SQLite, the tests' Firebird server).
+class ReeDeleteServer : public ServerSkipping<ReeDelete> {
+protected:
+    // Runs the statement in another program (the register guards' child); true when it ended well.
+    bool RunElsewhere(const QString& sql)
+    {
+        QStringList params;
+        Session().GetAliasParams(QStringLiteral("TRAMIN"), params);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_REE_GUARDS_CHILD"),
+                   QStringList{Session().GetAliasDriverName(QStringLiteral("TRAMIN")), params.join(u'\x1e'),
+                               db->Params.join(u'\x1e'), sql}
+                       .join(u'\x1f'));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReeGuardsChild.RunStatement")});
+        if (!p.waitForFinished(120000)) return false;
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
+        return p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
+    }
+};
+
+// The other user posted the document meanwhile: it goes as it now stands. The other user
+// deleted it: the deletion is refused before anything is locked, and the other documents and
+// their rows stay.
+TEST_P(ReeDeleteServer, ADocumentAnotherUserChangedGoesAsItStandsAndOneHeDeletedIsRefused)
+{
+    TTfCom com;
+    com.Table = table.get();
+    Go(1);
+    ASSERT_TRUE(RunElsewhere(QStringLiteral("UPDATE DOCS SET NOM_D = 'N1X' WHERE ID = 1")));
+    prompts.Answer(mrYes, QStringLiteral("Удалить документ?"));
+    TMRMode result = mrmAsk;
+    GetTfREE()->DoMinusRecord(com, result);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(Docs().contains(QStringLiteral("1")));
+    EXPECT_FALSE(Subs().contains(QStringLiteral("SUB1:1/1")));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    StandInLockLog().clear();
+
+    const QStringList subs = Subs();
+    ASSERT_TRUE(RunElsewhere(QStringLiteral("DELETE FROM DOCS WHERE ID = 2")));
+    prompts.Answer(mrYes, QStringLiteral("Удалить документ?"));
+    try {
+        GetTfREE()->DoMinusRecord(com, result);
+        ADD_FAILURE() << "no refusal";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Документ не найден в базе данных"));
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(Subs(), subs);
+    EXPECT_TRUE(StandInLockLog().isEmpty());
+    EXPECT_EQ(Docs(), (QStringList{"3", "4", "5", "6", "7", "8", "9", "10"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReeDeleteServer, ::testing::Values(TestDriver::Sqlite, TestDriver::FirebirdServer),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReeDelete, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);

@@ -30,6 +30,7 @@
 #include "support/pdf_tools.h"
 #include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
+#include <QRegularExpression>
 #include <QPdfDocument>
 #include <QPdfView>
 #include "tableforms/tf_info.h"
@@ -3864,6 +3865,186 @@ MONTH_STEP(ThePostedActSeenFromTheJournal)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     const QString told = TextsSince(s.prompts, from);
     EXPECT_FALSE(told.contains(S("не упомянут"))) << told.toStdString();
+}
+
+// A stored act changed in its screen form and left by Esc: the form asks once whether to store
+// the changed act, and Yes stores it in the register; a new act left by Esc is asked about once
+// as well, and No drops it.
+MONTH_STEP(AnActChangedInItsFormStoredOnEsc)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt();
+    const QString contents = S("Станок токарный 16К20 с патроном");
+    auto changed = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        TMasEdit* soder = Edit(act, "eSODER");
+        EnterInto(soder, contents);
+        s.Picture(QStringLiteral("act_changed_in_form"), &act);
+        s.prompts.Answer(mrYes, S("Сохранить измененный документ?"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &act, Qt::Key_Escape);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*changed) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(TextsSince(s.prompts, from), S("Сохранить измененный документ?"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), contents);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString().trimmed(), contents);
+
+    // A new act: Esc asks once whether to store it, No leaves the register as it was.
+    const size_t fromNew = s.prompts.shown().size();
+    auto dropped = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        EnterInto(Edit(act, "eSODER"), S("Прием сканера"));
+        s.prompts.Answer(mrNo, S("Сохранить документ в реестре?"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &act, Qt::Key_Escape);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*dropped) << TextsSince(s.prompts, fromNew).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(TextsSince(s.prompts, fromNew), S("Сохранить документ в реестре?"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt(), acts);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    s.Picture(QStringLiteral("act_stored_on_esc"), ree->parentWidget());
+    ree->Close();
+}
+
+// The number of an act checked as it is saved: the number of another act of the same year typed
+// in the act's screen form is asked about on OK ("Записать еще один документ под тем же
+// номером?"); Cancel keeps the form open with what was typed, the act's own number typed back
+// stores it without a question.
+MONTH_STEP(AnActsNumberCheckedOnSave)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString own = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    // The year of a date as the database gives it ("2026-12-03" or "03.12.2026").
+    const auto yearOf = [](const QString& date) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\d{4}")).match(date);
+        return m.hasMatch() ? m.captured() : QString();
+    };
+    const QString year = yearOf(Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(id)));
+    // Another act of the type dated in the same year.
+    QString other;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT NOM_D, DATA_D FROM DOC_OC WHERE TYP_D = 1 AND ID <> %1 ORDER BY ID").arg(id));
+        for (; !q->Eof() && other.isEmpty(); q->Next())
+            if (yearOf(q->Fields()[1].AsString()) == year && q->Fields()[0].AsString().trimmed() != own)
+                other = q->Fields()[0].AsString().trimmed();
+    }
+    ASSERT_FALSE(other.isEmpty()) << "no other act of " << year.toStdString();
+    const QString question = S("Записать еще один документ под тем же номером?");
+    auto checked = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        TMasEdit* number = Edit(act, "eNOM_D");
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        EnterInto(number, other);
+        s.prompts.Answer(mrCancel, question);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        // Refused: the form stays with the number typed.
+        EXPECT_TRUE(act.isVisible());
+        EXPECT_EQ(number->text().trimmed(), other);
+        s.Picture(QStringLiteral("act_number_refused"), &act);
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        EnterInto(number, own);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*checked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_TRUE(told.contains(S(" с номером ") + other + S(" уже есть в реестре")) && told.endsWith(question) &&
+                told.count(u'\n') == 1)
+        << told.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), own);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    ree->Close();
+}
+
+// An act deleted from its register: F4 on the act added this month asks "Удалить документ?",
+// Yes takes the act with its lines, and the register stands on the row that took its place;
+// No to the question first leaves it.
+MONTH_STEP(AnActDeletedFromItsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const int newest = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = 1")).toInt();
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newest)).toInt(), 0);
+    const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // The register is the active window before its commands' keys are pressed.
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    // The act is dated today: the register moves on to its month by Ctrl+PgDn.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate today = QDate::currentDate();
+    const int months = (today.year() - period.left(4).toInt()) * 12 + today.month() - period.mid(4, 2).toInt();
+    for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), S("Акты о приеме-передаче основных средств") + MonthCaption(months));
+    int shown = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) ++shown;
+    ASSERT_TRUE(GoToRow(*ree, shown, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsInteger() == newest; }));
+    // The row below it, or above it when it is the last one, takes its place.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    int next = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    if (next == newest) {
+        QTest::keyClick(&grid, Qt::Key_Up);
+        next = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+        QTest::keyClick(&grid, Qt::Key_Down);
+    } else {
+        QTest::keyClick(&grid, Qt::Key_Up);
+    }
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), newest);
+    const QString question = S("Удалить документ?");
+    s.prompts.Answer(mrNo, question);
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt(), acts);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), newest);
+    s.prompts.Answer(mrYes, question);
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt(), acts - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(newest)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newest)).toInt(), 0);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    if (shown == 1)
+        EXPECT_TRUE(rows.IsEmpty());
+    else
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), next);
+    EXPECT_EQ(TextsSince(s.prompts, from), question + u'\n' + question);
+    EXPECT_EQ(s.prompts.shown().back().caption, S("Внимание!"));
+    s.Picture(QStringLiteral("act_deleted"), ree->parentWidget());
+    ree->Close();
 }
 
 MONTH_STEP(TheLockLogCleanedByTheAdministrator)

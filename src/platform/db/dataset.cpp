@@ -939,6 +939,8 @@ void TDataSet::Next()
         const qsizetype r = cur_ < 0 ? -1 : NextAccepted(cur_ + 1, 1);
         if (r < 0) {
             eof_ = true;
+            // Stepped past the only row: at the end, no longer at the beginning.
+            if (cur_ >= 0) bof_ = false;
         } else {
             cur_ = r;
             bof_ = false;
@@ -957,6 +959,8 @@ void TDataSet::Prior()
         const qsizetype r = cur_ < 0 ? -1 : NextAccepted(cur_ - 1, -1);
         if (r < 0) {
             bof_ = true;
+            // Stepped back from the end onto no earlier row: at the beginning only.
+            if (cur_ >= 0) eof_ = false;
         } else {
             cur_ = r;
             eof_ = false;
@@ -968,6 +972,10 @@ int TDataSet::MoveBy(int distance)
 {
     int moved = 0;
     DoScroll([&] {
+        // A step away from an end leaves that end even when no row lies the other way: the only
+        // row, stepped past and back, is at the beginning and not also at the end.
+        if (cur_ >= 0 && distance > 0 && !eof_) bof_ = false;
+        if (cur_ >= 0 && distance < 0 && !bof_) eof_ = false;
         while (distance > 0 && cur_ >= 0) {
             const qsizetype r = NextAccepted(cur_ + 1, 1);
             if (r < 0) { eof_ = true; break; }

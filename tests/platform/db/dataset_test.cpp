@@ -296,6 +296,26 @@ TEST_P(DataSetTest, NavigationFilterAndCounts)
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
 }
 
+// The only row stepped past and back stands at the beginning, no longer also at the end, so
+// the table does not look empty (a register's delete command beeped at it); stepped back and
+// past it stands at the end alone.
+TEST_P(DataSetTest, TheOnlyRowSteppedPastAndBackIsNotBothEnds)
+{
+    const QString t = MakeCards(1);
+    TTable table;
+    OpenTable(table, t);
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+    EXPECT_FALSE(table.Bof());
+    table.Prior();
+    EXPECT_TRUE(table.Bof());
+    EXPECT_FALSE(table.Eof());
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+    EXPECT_FALSE(table.Bof());
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+}
+
 TEST_P(DataSetTest, LocateLookupAndBookmarks)
 {
     const QString t = MakeCards(5);
