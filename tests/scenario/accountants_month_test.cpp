@@ -3261,7 +3261,17 @@ MONTH_STEP(AWriteOffActFromItsActOfReceipt)
         ASSERT_NE(linesGrid, nullptr);
         EXPECT_EQ(linesGrid->Table().RecordCount(), sourceLines.size());
         s.Picture(QStringLiteral("write_off_from_source"), &act);
-        posting = WhenActPostingAccepted(s, from, QStringLiteral("write_off_posting"), nullptr);
+        // Its posting form comes with the typical operation's line, whose credit on the assets'
+        // account wants the card's analytics the act does not carry: the user leaves it unposted.
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) {
+                auto* lines = Child<TMasGrid>(p, "gLines");
+                ASSERT_NE(lines, nullptr);
+                EXPECT_FALSE(lines->Table().IsEmpty());
+                s.Picture(QStringLiteral("write_off_posting_form"), p);
+                QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton);
+            });
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
     QApplication::setActiveWindow(ree->window());
@@ -3282,7 +3292,7 @@ MONTH_STEP(AWriteOffActFromItsActOfReceipt)
     s.Picture(QStringLiteral("write_off_added"), ree->parentWidget());
     ree->Close();
     EXPECT_TRUE(posting && *posting) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_NE(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(newId)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(newId)).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
@@ -3881,7 +3891,11 @@ MONTH_STEP(AnActChangedInItsFormStoredOnEsc)
     TXTable& rows = *ree->Table();
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
+    // An act not posted: a posted one opens for viewing after its question.
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 50 && !rows.Eof() && rows.FieldByName(QStringLiteral("NOM")).AsInteger() != 0; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
     const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
     const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt();
     const QString contents = S("Станок токарный 16К20 с патроном");
@@ -3936,7 +3950,11 @@ MONTH_STEP(AnActsNumberCheckedOnSave)
     TXTable& rows = *ree->Table();
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
+    // An act not posted: a posted one opens for viewing after its question.
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 50 && !rows.Eof() && rows.FieldByName(QStringLiteral("NOM")).AsInteger() != 0; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
     const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
     const QString own = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
     // The year of a date as the database gives it ("2026-12-03" or "03.12.2026").
