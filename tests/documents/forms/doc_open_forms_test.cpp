@@ -17,6 +17,7 @@
 #include "tableforms/forms/tf_wnd_form.h"
 
 #include <QDate>
+#include <QProcess>
 
 #include <memory>
 
@@ -108,7 +109,9 @@ protected:
     QString Said() const { return prompts.Texts().join(QStringLiteral(" | ")); }
 };
 
-TEST_F(DocOpenWindow, TheRegisterOpensAnActAddsOneThatIsPostedAndShowsAPostedOneForViewing)
+// The default installation replaces the services and descriptions the other tests of this
+// program stand on, so its window test runs in a process of its own, started below.
+TEST_F(DocOpenWindow, DISABLED_TheRegisterOpensAnActAddsOneThatIsPostedAndShowsAPostedOneForViewing)
 {
     QAction* entry = MenuEntry(form.get(), S(kEntry));
     ASSERT_NE(entry, nullptr);
@@ -269,6 +272,19 @@ TEST_F(DocOpenWindow, TheRegisterOpensAnActAddsOneThatIsPostedAndShowsAPostedOne
         EXPECT_EQ(rows.State(), dsBrowse);
     }
     ree->Close();
+}
+
+TEST(DocOpenWindowProcess, TheRegisterOpensAnActAddsOneThatIsPostedAndShowsAPostedOneForViewing)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DocOpenWindow.DISABLED_TheRegisterOpensAnActAddsOneThatIsPostedAndShowsAPostedOneForViewing"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 }
 
 }  // namespace
