@@ -14,6 +14,13 @@
 #include "documents/ree_handlers.h"
 #include "documents/ree_open.h"
 #include "documents/ree_window.h"
+#include "config/dat_path.h"
+#include "documents/lock_connection.h"
+#include "documents/lock_engine.h"
+#include "platform/db/session.h"
+#include "support/scripted_prompts.h"
+#include "support/test_databases.h"
+#include "support/test_firebird_server.h"
 #include "screenforms/save_table.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"
@@ -21,6 +28,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -483,3 +497,192 @@ TEST(DocGridKinds, EachGridIsAllowedOrNamedWithItsKindAndTheTableFormItShows)
 }
 
 }  // namespace
+
+namespace {
+
+// Two programs on the tests' Firebird server: while another program holds a document open for
+// editing, this one's opening meets the lock, shows its protocol and opens nothing; once the
+// other has closed it, the document opens for editing.
+bool WaitForMark(const QDir& sync, const QString& name, int ms = 60000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (QFileInfo::exists(sync.filePath(name))) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+void Mark(const QDir& sync, const QString& name) { QFile(sync.filePath(name)).open(QIODevice::WriteOnly); }
+
+QString Protocols(const ScriptedPrompts& p)
+{
+    QStringList out;
+    for (const auto& protocol : p.protocols) out << protocol.lines.join(u'|');
+    return out.join(QStringLiteral(" || "));
+}
+
+class DocOpenServer : public ServerSkipping<DocOpen> {
+protected:
+    void SetUp() override
+    {
+        ServerSkipping<DocOpen>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // The lock tables as shipped, added to this installation's descriptions, and the lock
+        // statements of the program's own content.
+        const QString own = GetTblMan()->StoreName();
+        const QString shipped = dir.File(QStringLiteral("SHIPPED_TBLMAN.DAT"));
+        Import(shipped, "TB", ":/default/TBLMAN.TXT");
+        GetTblMan()->SetStoreName(shipped);
+        GetTblMan()->LoadList();
+        std::vector<std::unique_ptr<TTblInfo>> lockTables;
+        for (const char* alias : kLockTables) {
+            auto info = std::make_unique<TTblInfo>();
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), *info)) << alias;
+            info->ServerKind = static_cast<quint8>(ServerKind());
+            lockTables.push_back(std::move(info));
+        }
+        GetTblMan()->SetStoreName(own);
+        GetTblMan()->LoadList();
+        for (auto& info : lockTables) GetTblMan()->SaveTblInfo(*info, false);
+        queries_ = dir.File(QStringLiteral("QUEROPL.DAT"));
+        Import(queries_, "QR", ":/default/QUEROPL.TXT");
+        RegisterDatPath(QLatin1String(kLockQueryStore), queries_);
+        SetLockService(&LockEngine());
+        // A lock connection an earlier test left is of its database.
+        CloseLockConnection();
+        hooks_ = LockAdminHooks();
+        LockAdminHooks().UserLogin = [] { return QStringLiteral("SECOND"); };
+        LockAdminHooks().MayBreakLocks = [] { return false; };
+    }
+    void TearDown() override
+    {
+        if (!queries_.isEmpty()) {
+            CloseLockConnection();
+            LockAdminHooks() = hooks_;
+        }
+        ServerSkipping<DocOpen>::TearDown();
+    }
+    static void Import(const QString& file, const char* kind, const char* text)
+    {
+        const QString copy = file + QStringLiteral(".TXT");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(QLatin1String(text), copy));
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(file));
+        store.SetSign(2, QLatin1String(kind));
+        store.ImportText(copy);
+        store.Close();
+    }
+    std::unique_ptr<QProcess> StartHolder(const QString& sync)
+    {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_DOCLOCK_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_DOCLOCK_TBLMAN"), GetTblMan()->StoreName());
+        env.insert(QStringLiteral("TRAMIN_DOCLOCK_QUERIES"), queries_);
+        env.insert(QStringLiteral("TRAMIN_DOCLOCK_SYNC"), sync);
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=DocOpenHolder.DISABLED_HoldsADocumentOpenForEditing"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        return child;
+    }
+
+    QString queries_;
+    TLockAdminHooks hooks_;
+};
+
+}  // namespace
+
+TEST_P(DocOpenServer, AnotherProgramsOpenDocumentIsRefusedUntilItIsClosed)
+{
+    QTemporaryDir sync;
+    const QDir marks(sync.path());
+    auto holder = StartHolder(sync.path());
+    ASSERT_TRUE(WaitForMark(marks, QStringLiteral("locked"))) << QString::fromUtf8(holder->readAll()).toStdString();
+    // The prompts of the caller are the program's while it opens.
+    const auto open = [&] {
+        TXTable& docs = Register();
+        EXPECT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(2)));
+        TTfCom com;
+        SetTableOwner(docs, &com);
+        TTfInfo info;
+        info.TfAlias = QStringLiteral("DOCS_TF");
+        form = FormScript();
+        const int result = OpenDocScreenForm(info, docs, nullptr, 1, 0, nullptr, nullptr);
+        SetTableOwner(docs, nullptr);
+        EXPECT_EQ(docs.State(), dsBrowse);
+        register_.reset();
+        return result;
+    };
+    {
+        SCOPED_TRACE("held open elsewhere: the lock's protocol, and no form");
+        ScriptedPrompts prompts;
+        EXPECT_EQ(open(), 2);
+        EXPECT_FALSE(form.shown);
+        EXPECT_FALSE(form.calls.contains(QStringLiteral("view")));
+        ASSERT_EQ(prompts.protocols.size(), 1u) << Protocols(prompts).toStdString();
+        const QString said = Protocols(prompts);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось заблокировать следующие объекты:"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Оператор: FIRST"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("режим: модификация"))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("Операция не может быть выполнена"))) << said.toStdString();
+    }
+    Mark(marks, QStringLiteral("close"));
+    EXPECT_TRUE(holder->waitForFinished(120000));
+    const QString out = QString::fromUtf8(holder->readAll());
+    EXPECT_EQ(holder->exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    {
+        SCOPED_TRACE("closed there: opened here for editing");
+        ScriptedPrompts prompts;
+        EXPECT_EQ(open(), 2);  // shown and closed by its cancel
+        EXPECT_TRUE(form.shown);
+        EXPECT_FALSE(form.calls.contains(QStringLiteral("view"))) << form.calls.join(u'|').toStdString();
+        EXPECT_TRUE(prompts.protocols.empty()) << Protocols(prompts).toStdString();
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DocOpenServer, ::testing::Values(TestDriver::FirebirdServer),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// The other program of the test above, in a process of its own on the parent's database: it
+// holds document 2 open for editing, as its screen form holds it, until told to close it.
+TEST(DocOpenHolder, DISABLED_HoldsADocumentOpenForEditing)
+{
+    const QString location = qEnvironmentVariable("TRAMIN_DOCLOCK_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by DocOpenServer";
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + location, QStringLiteral("USER NAME=SYSDBA")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    db.AliasName = QStringLiteral("TRAMIN");
+    db.Params = {QStringLiteral("PASSWORD=") + server->Password()};
+    db.Open();
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_DOCLOCK_TBLMAN"));
+    GetTblMan()->LoadList();
+    RegisterDatPath(QLatin1String(kLockQueryStore), qEnvironmentVariable("TRAMIN_DOCLOCK_QUERIES"));
+    AliasMan().LoadFromIni(inst.File(QLatin1String(kAliasIniFileName)));
+    TLockService* previous = SetLockService(&LockEngine());
+    LockAdminHooks().UserLogin = [] { return QStringLiteral("FIRST"); };
+    LockAdminHooks().MayBreakLocks = [] { return false; };
+    ScriptedPrompts prompts;
+    const QDir sync(qEnvironmentVariable("TRAMIN_DOCLOCK_SYNC"));
+    {
+        // The document's key places as its opened form gives them to the lock.
+        TLockOper oper(QStringLiteral("EDIT_DOK"), QStringLiteral("Редактирование документа"));
+        oper.Params = {QStringLiteral("DOC@TYP_D=9"), QStringLiteral("DOC@NOM_D=D2"), QStringLiteral("DOC@ID=2")};
+        ASSERT_TRUE(oper.Lock()) << Protocols(prompts).toStdString();
+        Mark(sync, QStringLiteral("locked"));
+        EXPECT_TRUE(WaitForMark(sync, QStringLiteral("close"), 120000));
+        oper.Unlock(0, QString());
+    }
+    CloseLockConnection();
+    SetLockService(previous);
+    LockAdminHooks() = {};
+}
