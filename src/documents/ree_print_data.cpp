@@ -168,21 +168,29 @@ void SetDocFilter(TDataSet& dataSet, const QString& id, const QString& type)
     // The values are the document's own integer fields; anything else would be read as
     // filter syntax, so it counts as no document.
     const QString filter = idField + u'=' + QString::number(idValue) + QStringLiteral(" AND TYP_D=") + QString::number(typeValue);
-    dataSet.SetFilter(filter);
     auto* table = dynamic_cast<TXTable*>(&dataSet);
     if (!table) {
+        dataSet.SetFilter(filter);
         dataSet.SetFiltered(true);
         return;
     }
-    if (!table->Filtered()) table->UpdateFiltered();
+    if (!table->Filtered()) {
+        table->SetFilter(filter);
+        table->UpdateFiltered();
+    }
     // The server reads the document's rows only, through the index that begins with the
-    // document's id; its statement stays the same from one document to the next.
-    if (!table->Active()) return;
-    QString order = idField + QStringLiteral(";TYP_D");
-    if (HasField(dataSet, QStringLiteral("N_PP"))) order += QStringLiteral(";N_PP");
-    table->SetIndexFieldNames(order);
-    const std::vector<Variant> key(1, Variant(int(idValue)));
-    table->SetRange(key, key);
+    // document's id; its statement stays the same from one document to the next and is kept
+    // prepared for the next one. The range comes first: the new filter then tests the new
+    // document's rows only, not the rest of the previous document's read to find none.
+    if (table->Active()) {
+        QString order = idField + QStringLiteral(";TYP_D");
+        if (HasField(dataSet, QStringLiteral("N_PP"))) order += QStringLiteral(";N_PP");
+        table->SetIndexFieldNames(order);
+        table->RebindsRange = true;
+        const std::vector<Variant> key(1, Variant(int(idValue)));
+        table->SetRange(key, key);
+    }
+    table->SetFilter(filter);
 }
 
 qintptr FPrtTmplRee(const TFieldActionEnv*, int request, TMasOb* array, void* argument)

@@ -152,6 +152,41 @@ TEST_P(ReePrintDataTest, TheGoodsSectionFollowsTheDocumentEvenAfterAnEmptyOne)
     EXPECT_EQ(goods->Table()->Filter(), Q("DOK_ID=0 AND TYP_D=0"));
 }
 
+// The goods section's statement stays prepared from one document to the next: what it gives
+// follows the document, rows written to the table meanwhile, and a column added to it.
+TEST_P(ReePrintDataTest, TheKeptGoodsStatementFollowsTheDocumentAndTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDocument(10, {{"DOC@TYP_D", TMValue(5)}}));
+    ASSERT_NO_FATAL_FAILURE(Register());
+    TPrtMasob* goods = FindPrtMasob(list, QStringLiteral("MOVIES"));
+    ASSERT_TRUE(goods);
+    const QStringList ten{Q("гвозди"), Q("шурупы")};
+    const auto at = [&](int id) {
+        EXPECT_TRUE(docTable->Locate(QStringLiteral("ID"), Variant(id)));
+        return Walk(*goods);
+    };
+    EXPECT_EQ(at(10), ten);
+    EXPECT_EQ(at(11), QStringList{Q("краска")});
+    EXPECT_EQ(at(10), ten);
+    db->Execute(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME) VALUES (11, 5, 2, 'lak')"));
+    db->Execute(QStringLiteral("DELETE FROM MOVIES WHERE DOK_ID = 10 AND N_PP = 1"));
+    EXPECT_EQ(at(11), (QStringList{Q("краска"), Q("lak")}));
+    EXPECT_EQ(at(10), QStringList{Q("шурупы")});
+    db->Execute(QStringLiteral("UPDATE MOVIES SET NAME = 'gvozdi' WHERE DOK_ID = 10 AND N_PP = 2"));
+    EXPECT_EQ(at(10), QStringList{Q("gvozdi")});
+    // Rows written in a transaction are seen in it, and after its end.
+    db->StartTransaction();
+    db->Execute(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, NAME) VALUES (10, 5, 3, 'klei')"));
+    EXPECT_EQ(at(10), (QStringList{Q("gvozdi"), Q("klei")}));
+    EXPECT_EQ(at(11), (QStringList{Q("краска"), Q("lak")}));
+    db->Commit();
+    EXPECT_EQ(at(10), (QStringList{Q("gvozdi"), Q("klei")}));
+    // A column added to the table: the statement is made anew over it.
+    db->Execute(QStringLiteral("ALTER TABLE MOVIES ADD EXTRA INTEGER"));
+    EXPECT_EQ(at(11), (QStringList{Q("краска"), Q("lak")}));
+    EXPECT_EQ(at(10), (QStringList{Q("gvozdi"), Q("klei")}));
+}
+
 TEST_P(ReePrintDataTest, MissingPlacesStopTheBindingAndCodesOutsideTheProtocolDoNothing)
 {
     const struct {

@@ -603,8 +603,12 @@ bool TTable::OrderCanSeek(const QStringList& order)
     return FieldDefs().Items(c).Required || InPrimaryKey(order.front());
 }
 
+bool TTable::KeepsRangeSelect() { return RebindsRange && rangeActive_ && ServerKind() == skInterBase; }
+
 QString TTable::FirstRowSql(const QString& sql)
 {
+    // A range's rows are read through at once: one statement, kept for the next range.
+    if (KeepsRangeSelect()) return {};
     // The table's own statement in an order (Firebird's FIRST goes right after SELECT). An order
     // whose equal values are told apart by their records' places reads its statement whole
     // (see TDBDataSet::OpenCursor): the index definitions tell so before anything runs.
@@ -1129,7 +1133,14 @@ void TTable::ApplyRange()
     rangeStart_ = keyBuffers_[kRangeStart];
     rangeEnd_ = keyBuffers_[kRangeEnd];
     rangeActive_ = true;
-    ReopenCursor();
+    reopeningRange_ = true;
+    try {
+        ReopenCursor();
+    } catch (...) {
+        reopeningRange_ = false;
+        throw;
+    }
+    reopeningRange_ = false;
     GoToRow(0);
     DataEvent(deDataSetChange);
 }
@@ -1149,6 +1160,72 @@ void TTable::SetRange(const std::vector<Variant>& startValues, const std::vector
     keyBuffers_[kRangeStart] = ToValues(startValues);
     keyBuffers_[kRangeEnd] = ToValues(endValues);
     ApplyRange();
+}
+
+// The statement of a range kept for the next one.
+
+QSqlQuery TTable::ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                std::shared_ptr<QSqlDatabase>& lease)
+{
+    rangeSelectRan_ = false;
+    if (!KeepsRangeSelect() || !db.ReadsShared(sql)) {
+        rangeSelect_ = {};
+        return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
+    }
+    lease = db.CursorConnection();
+    TRangeSelect& kept = rangeSelect_;
+    // A Firebird statement keeps the columns and plan it was prepared with, whatever another
+    // connection does to the table meanwhile.
+    const bool fresh = !kept.query || kept.sql != sql || !kept.store.expired() || kept.schemaSerial != db.SchemaSerial() ||
+                       TableStructureMarks(db, {TableName.trimmed()}, true) != kept.marks;
+    if (fresh) {
+        kept = {};
+        QSqlQuery q = db.ReadQuery(sql);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        kept.sql = sql;
+        kept.query = q;
+        kept.schemaSerial = db.SchemaSerial();
+        kept.marks = TableStructureMarks(db, {TableName.trimmed()}, true);
+    }
+    QSqlQuery q = *kept.query;
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        rangeSelect_ = {};
+        db.RaiseError(error, sql);
+    }
+    rangeSelectRan_ = true;
+    return q;
+}
+
+std::shared_ptr<TRowStore> TTable::OpenCursor()
+{
+    rangeSelectRan_ = false;
+    std::shared_ptr<TRowStore> store = TDBDataSet::OpenCursor();
+    // The cursor reads the statement's rows: it is run again only once the cursor is gone.
+    if (rangeSelectRan_) rangeSelect_.store = store;
+    rangeSelectRan_ = false;
+    return store;
+}
+
+void TTable::CloseCursor()
+{
+    TDBDataSet::CloseCursor();
+    // A statement kept on Firebird holds its table in use: only a new range keeps it.
+    if (!reopeningRange_) rangeSelect_ = {};
+}
+
+void TTable::DatabaseGone(TDatabase* db)
+{
+    rangeSelect_ = {};
+    TDBDataSet::DatabaseGone(db);
+}
+
+void TTable::DropKeptStatements()
+{
+    rangeSelect_ = {};
+    TDBDataSet::DropKeptStatements();
 }
 
 // The table itself.

@@ -51,6 +51,12 @@ public:
     void SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues);
     int KeyFieldCount = 0;  // 0: all fields given
     bool RangeActive() const { return rangeActive_; }
+    // The range is set again and again with other values (one document's rows after another's):
+    // on Firebird the statement of the range stays prepared while its text stays the same and
+    // runs again with the new values, whole at each opening (its first row is not read alone).
+    bool RebindsRange = false;
+    void DatabaseGone(TDatabase* db) override;
+    void DropKeptStatements() override;
 
     // The table itself.
     bool Exists();
@@ -66,6 +72,10 @@ protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
     std::shared_ptr<const TOrderedReads> OrderedReads(const QString& sql) override;
     QString FirstRowSql(const QString& sql) override;
+    QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                            std::shared_ptr<QSqlDatabase>& lease) override;
+    std::shared_ptr<TRowStore> OpenCursor() override;
+    void CloseCursor() override;
     QString WriteTable() const override { return TableName.trimmed(); }
     // TableName checked and quoted (OWNER.NAME allowed) for the generated statements.
     QString QuotedTable();
@@ -141,6 +151,22 @@ private:
     qsizetype RowsBefore(const QVariantList& key);
     void Reposition();
     void DropRange();
+    // Whether the opening under way reads a range whose statement is kept (RebindsRange).
+    bool KeepsRangeSelect();
+
+    // The range's statement kept prepared on the shared read transaction (RebindsRange): run
+    // again only while no cursor still reads its rows, the program's schema serial and the
+    // table's structure are as when it was prepared.
+    struct TRangeSelect {
+        QString sql;
+        std::optional<QSqlQuery> query;
+        quint64 schemaSerial = 0;
+        QString marks;
+        std::weak_ptr<TRowStore> store;
+    };
+    TRangeSelect rangeSelect_;
+    bool rangeSelectRan_ = false;  // the opening under way ran it
+    bool reopeningRange_ = false;  // a new range reopens the cursor: the statement stays
 
     QString indexName_;
     QString indexFieldNames_;
