@@ -268,8 +268,6 @@ void OCRegisterAfterPost(TTfOC&, TDataSet& table)
     }
     LoadOCGroupList();
 }
-void OCRbpNewRecord(TTfOC&, TDataSet&) {}
-void OCRbpPlusRecord(TTfOC&, TTfCom&) {}
 void OCRegisterFieldValidate(TTfOC&, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);

@@ -152,6 +152,8 @@ public:
     // The table alias the grid's table-form description names (empty when none), and the
     // grid without its status panel.
     virtual QString GridTableAlias() const { return {}; }
+    // The alias of the grid's table-form description (empty when none).
+    virtual QString GridTfAlias() const { return {}; }
     virtual void HideGridStatusPanel() {}
     virtual void KeyPlaceChanged(TMesto&) {}
     // The keys that tie the grid's rows to the document; null for any other control.

@@ -3166,6 +3166,65 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
     EXPECT_EQ(told, S("В договоре ") + contract + S(" нет этапа с номером 5")) << told.toStdString();
 }
 
+// A deferred-operations certificate from the menu "Документы": the register of certificates,
+// the add command asks the source, the acceptance act of the sample enterprise that carries
+// deferred expenses is chosen in its register, the certificate's form shows the act's amounts
+// and is stored as a row of the register.
+MONTH_STEP(TheDeferredOperationsCertificateFromAnAct)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto count = [] { return Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_RBP")).toInt(); };
+    const int before = count();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Справки операций будущих периодов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_RBP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("OC_RBP"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), S("Справки операций будущих периодов"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    s.prompts.AnswerChoice(0, S("Укажите источник реквизитов"));
+    QString act;
+    auto chosen = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+        TXDBGrid& acts = lookup->Grid();
+        acts.setFocus();
+        QTest::keyClick(&acts, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+        act = lookup->Table()->FieldByAlias(QStringLiteral("NOMER")).AsString().trimmed();
+        s.Picture(QStringLiteral("certificate_acts"), lookup);
+        QTest::keyClick(&acts, Qt::Key_Return);
+    });
+    auto shown = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Справка операций будущих периодов"));
+        EXPECT_EQ(Edit(form, "eKod")->text().trimmed(), QStringLiteral("01004"));
+        EXPECT_EQ(Edit(form, "eSum")->text().trimmed().remove(u' '), QStringLiteral("36000"));
+        EXPECT_EQ(Edit(form, "eMes")->text().trimmed(), QStringLiteral("12"));
+        EXPECT_EQ(Edit(form, "eEnd")->text().trimmed(), QStringLiteral("31.12.2027"));
+        s.Picture(QStringLiteral("certificate_form"), &form);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*chosen) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_TRUE(*shown) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(act, S("АПП-101"));
+    EXPECT_EQ(count(), before + 1);
+    const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM OC_RBP"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT KOD_OB FROM OC_RBP WHERE ID = %1").arg(id)).trimmed(), QStringLiteral("01004"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM OC_RBP WHERE ID = %1").arg(id)).trimmed(), QStringLiteral("4"));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    s.Picture(QStringLiteral("certificate_added"), ree->parentWidget());
+    ree->Close();
+    // The source question was the one thing asked: no message box came up.
+    QStringList told;
+    for (size_t i = from; i < s.prompts.shown().size(); ++i)
+        if (s.prompts.shown()[i].call == ScriptedPrompts::Call::Message) told << s.prompts.shown()[i].text;
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+}
+
+
 // The first act of the month printed from its register by F8: the register asks between the
 // act's printed form and the list, the act's Word template is filled in its window and its
 // preview shows the PDF, whose text holds the act's number, date and line as the database
@@ -3549,3 +3608,4 @@ MONTH_STEP(AUserOfHisOwnRole)
 }
 
 }  // namespace
+

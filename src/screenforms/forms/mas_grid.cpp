@@ -81,6 +81,7 @@ public:
     void SetGridActive(bool active) override { grid_.SetGridActive(active); }
     void ShowGridInner() override { grid_.ShowGridInner(); }
     QString GridTableAlias() const override { return grid_.TfInfo().TblAlias; }
+    QString GridTfAlias() const override { return grid_.TfAlias(); }
     void HideGridStatusPanel() override { grid_.SetShowStatusPanel(false); }
     void KeyPlaceChanged(TMesto& place) override { grid_.KeyPlaceChanged(place); }
     TGridKeys* GridKeys() override { return &grid_.Keys(); }

@@ -1,0 +1,530 @@
+#include "documents/cash_orders.h"
+
+#include "accounting/doc_types.h"
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "common/prompts.h"
+#include "common/wait_window.h"
+#include "commondb/table_state.h"
+#include "configdb/config_db.h"
+#include "documents/doc_view.h"
+#include "formula/descript.h"
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "queries/query_runners.h"
+#include "screenforms/mesto.h"
+#include "tableforms/mas_ob.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// The statement's lines whose deposited sums the user agreed to correct: each row by the
+// values of its other stored columns, with the new sum (null: cleared).
+struct TDepositFix {
+    QStringList Identity;
+    QVariant Value;
+};
+struct TDepositPending {
+    std::weak_ptr<TMasOb*> FormArray;  // the statement's form; gone: nothing to write
+    TMasOb* Array = nullptr;
+    QString PlaceName;  // the grid's place in that form
+    QStringList IdentityFields;
+    QString SumDepField;
+    std::vector<TDepositFix> Fixes;
+};
+std::map<const TTriDok*, TDepositPending>& Pending()
+{
+    static std::map<const TTriDok*, TDepositPending> pending;
+    return pending;
+}
+
+// The same value read from the server and from a local copy gives the same text.
+QString IdentityText(const QVariant& v)
+{
+    if (v.isNull()) return QStringLiteral("\x01");
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return v.toDate().toString(Qt::ISODate);
+    default: return v.toString().trimmed();
+    }
+}
+
+QStringList IdentityOf(TDataSet& row, const QStringList& fields)
+{
+    QStringList identity;
+    for (const QString& name : fields) {
+        TField* f = row.FindField(name);
+        identity << (f ? IdentityText(f->Value()) : QString());
+    }
+    return identity;
+}
+
+const QVariant* FixFor(const TDepositPending* pending, const QStringList& identity)
+{
+    if (!pending) return nullptr;
+    for (const TDepositFix& fix : pending->Fixes)
+        if (fix.Identity == identity) return &fix.Value;
+    return nullptr;
+}
+
+enum class TCase { None, Withdrawal, Receipt, Deposit, Doplat, Asset };
+
+TCase CaseOf(TMasOb& array, const TTriDok& request)
+{
+    auto* table = dynamic_cast<TXTable*>(array.GetDataSet());
+    const QString alias = table ? table->TblAlias() : QString();
+    const QString place = request.Place->FullName();
+    if (alias == u"VEDOM" && place == u"RASX@DOC_NOM") return TCase::Withdrawal;
+    if (alias == u"VEDOM" && place == u"PRIX@DOC_NOM") return TCase::Receipt;
+    if (alias == u"VEDOM" && place == u"DEP@DOC_NOM") return TCase::Deposit;
+    if (place == u"CMD@DOPLAT") return TCase::Doplat;
+    if (alias == u"OC_MOVE" && place == u"OSN@OC_N_OSN") return TCase::Asset;
+    return TCase::None;
+}
+
+// The type read from the key, else the type of the register form; only for a request
+// without a type, which alone names the shared parameter.
+void DefaultType(TTriDok& request, const char* key, const char* registerForm)
+{
+    if (request.Type != 0) return;
+    TDescript& param = DefaultDocTypeParam();
+    param.Name = QLatin1String(key);
+    param.Stamp = 0;
+    int value = 0;
+    if (TConfigDB* db = GetConfigDB()) db->ReadInt(param, value);
+    request.Type = value;
+    if (request.Type == 0 && registerForm) {
+        TReeInfo info;
+        if (GetReeInfoByTf(QLatin1String(registerForm), info, 1)) request.Type = info.TIP;
+    }
+}
+
+// The names of the statement's lines table that the deposit statement uses.
+struct TLinesTable {
+    QString Alias, Database, Physical;
+    int Kind = 0;
+    QHash<QString, QString> Names;  // remembered alias -> field name
+    QStringList Select;
+    QStringList Identity;  // the stored columns but SUM_DEP
+    QString Name(const char* alias) const { return Names.value(QLatin1String(alias)); }
+    bool Has(const char* alias) const { return Names.contains(QLatin1String(alias)); }
+};
+
+void ReadLinesTable(const TTblInfo& info, bool withWriteOff, TLinesTable& lines)
+{
+    lines.Alias = info.Alias;
+    lines.Database = info.Database;
+    lines.Physical = info.PhysicalName;
+    lines.Kind = info.EffectiveServerKind();
+    static const char* const remembered[] = {"TIP_D", "ID_D", "TAB_N", "FULLNAME", "DAT_SPIS", "SUM_D", "OPLATA", "SUM_DEP", "GM_RAS"};
+    for (int i = 0; i < info.Fields.Count(); ++i) {
+        const TTblField* f = info.Fields.GetItem(i);
+        if (!f || !f->Physical || f->ColumnKind != 0) continue;
+        bool known = false;
+        for (const char* a : remembered)
+            if (f->Alias == QLatin1String(a) && (withWriteOff || f->Alias != u"DAT_SPIS")) known = true;
+        if (known) {
+            lines.Names.insert(f->Alias, f->FieldName);
+        } else if (f->ElementName.left(6).toUpper() == u"DOCUM@") {
+            continue;
+        }
+        lines.Select << f->FieldName;
+        if (f->Alias != u"SUM_DEP") lines.Identity << f->FieldName;
+    }
+}
+
+// The check of deposited sums over the grid's rows: the corrections are only collected.
+void CheckDepositedSums(TXTable& grid, const TLinesTable& lines, const QString& caption, TDepositPending& pending)
+{
+    TField* sumD = grid.FindField(lines.Name("SUM_D"));
+    TField* oplata = grid.FindField(lines.Name("OPLATA"));
+    TField* sumDep = grid.FindField(lines.Name("SUM_DEP"));
+    if (!sumD || !oplata || !sumDep) return;
+    TSaveArea area(grid);
+    area.ClearFilter();
+    bool asked = false;
+    for (grid.First(); !grid.Eof(); grid.Next()) {
+        const double rest = sumD->AsFloat() - oplata->AsFloat();
+        if (std::fabs(rest - sumDep->AsFloat()) <= 0.005) continue;
+        if (!asked) {
+            const int answer = GetPrompts().Message(TMsgKind::Confirmation, caption, T(CashOrderText::DepQuestion),
+                                                    mbYes | mbNo | mbCancel, mrYes);
+            if (answer == mrCancel) throw EAbort();
+            if (answer == mrNo) break;
+            asked = true;
+        }
+        pending.Fixes.push_back({IdentityOf(grid, lines.Identity), rest != 0 ? QVariant(rest) : QVariant()});
+    }
+    area.Restore();
+}
+
+// The surnames and given names of the personnel numbers, in one query.
+QHash<QString, QString> KadryNames(const QStringList& numbers)
+{
+    QHash<QString, QString> names;
+    if (numbers.isEmpty()) return names;
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QStringLiteral("KADRY"), info);
+    const TTblField* fam = info.FindField(QStringLiteral("FAMALY"));
+    const TTblField* imy = info.FindField(QStringLiteral("IMY_OT"));
+    const TTblField* tab = info.FindField(QStringLiteral("TAB_N"));
+    if (!fam || !imy || !tab) return names;
+    const int kind = info.EffectiveServerKind();
+    constexpr int kChunk = 500;
+    for (int start = 0; start < numbers.size(); start += kChunk) {
+        const QStringList part = numbers.mid(start, kChunk);
+        QStringList marks;
+        for (int i = 0; i < part.size(); ++i) marks << QStringLiteral(":t%1").arg(i);
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL = QStringList{QStringLiteral("SELECT ") + SqlIdentifier(tab->FieldName, kind) + u',' +
+                                SqlIdentifier(fam->FieldName, kind) + u',' + SqlIdentifier(imy->FieldName, kind),
+                            QStringLiteral("FROM ") + SqlIdentifier(info.PhysicalName, kind, true),
+                            QStringLiteral("WHERE ") + SqlIdentifier(tab->FieldName, kind) + QStringLiteral(" IN (") +
+                                marks.join(u',') + u')'};
+        for (int i = 0; i < part.size(); ++i) q.ParamByName(QStringLiteral("t%1").arg(i)).SetAsString(part[i]);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            names.insert(q.Fields()[0].AsString().trimmed(),
+                         q.Fields()[1].AsString().trimmed() + u' ' + q.Fields()[2].AsString().trimmed());
+    }
+    return names;
+}
+
+// The new deposit statement's lines from the payroll statement's unpaid ones.
+void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines, qint32 type, qint32 id,
+                       const TDepositPending* pending)
+{
+    const bool fixes = pending && !pending->Fixes.empty();
+    const int k = lines.Kind;
+    const auto name = [&](const char* alias) { return SqlIdentifier(lines.Name(alias), k); };
+    QStringList select;
+    for (const QString& f : lines.Select) select << SqlIdentifier(f, k);
+    QStringList sql{QStringLiteral("SELECT ") + select.join(u','),
+                    QStringLiteral("FROM ") + SqlIdentifier(lines.Physical, k, true),
+                    QStringLiteral("WHERE ") + name("TIP_D") + QStringLiteral("=:tip"),
+                    QStringLiteral(" AND  ") + name("ID_D") + QStringLiteral("=:id")};
+    // With corrections still to be written the deposited sums are judged after them.
+    if (lines.Has("SUM_DEP")) {
+        if (!fixes) sql << QStringLiteral(" AND ") + name("SUM_DEP") + QStringLiteral("<>0");
+    } else {
+        sql << QStringLiteral(" AND (") + name("OPLATA") + QStringLiteral(" IS NULL OR ") + name("SUM_D") +
+                   QStringLiteral("<>") + name("OPLATA") + u')';
+    }
+    if (lines.Has("DAT_SPIS")) sql << QStringLiteral(" AND ") + name("DAT_SPIS") + QStringLiteral(" IS NULL");
+    if (lines.Has("TAB_N")) sql << QStringLiteral(" ORDER BY ") + name("TAB_N");
+
+    auto table = std::make_unique<TXTable>();
+    try {
+        TQuery q;
+        q.DatabaseName = lines.Database;
+        q.SQL = sql;
+        q.ParamByName(QStringLiteral("tip")).SetAsInteger(type);
+        q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+        q.Open();
+        // The local copy keeps its rows in its key's order: the lines are numbered in the
+        // query's order, remembered here by each row's values.
+        QHash<QString, QList<int>> order;
+        int position = 0;
+        for (q.First(); !q.Eof(); q.Next()) order[IdentityOf(q, lines.Identity).join(u'\x02')] << ++position;
+        table->LoadTblAlias(lines.Alias);
+        table->SetUseTempCargo(true);
+        table->Open();
+        if (!q.IsEmpty()) {
+            q.First();
+            table->BatchMoveFrom(q, batAppend, 0);
+        }
+        TField& nPP = table->FieldByAlias(QStringLiteral("N_PP"));
+        TField& sumD = table->FieldByAlias(QStringLiteral("SUM_D"));
+        TField& oplata = table->FieldByAlias(QStringLiteral("OPLATA"));
+        TField* sumDep = lines.Has("SUM_DEP") ? &table->FieldByAlias(QStringLiteral("SUM_DEP")) : nullptr;
+        TField* fullName = lines.Has("FULLNAME") ? &table->FieldByAlias(QStringLiteral("FULLNAME")) : nullptr;
+        TField* tabN = lines.Has("TAB_N") ? table->FindField(lines.Name("TAB_N")) : nullptr;
+        TField* gmRas = lines.Has("GM_RAS") ? table->FindField(lines.Name("GM_RAS")) : nullptr;
+        TMesto* month = array.FindMesto(QStringLiteral("_FIELDS@GM_RAS"));
+        const QString settlementMonth = month ? month->Value.AsString() : QString();
+
+        // Rows whose deposited sum the corrections leave at nothing are not deposited.
+        if (fixes && sumDep) {
+            table->First();
+            while (!table->Eof()) {
+                const QVariant* fix = FixFor(pending, IdentityOf(*table, lines.Identity));
+                const double value = fix ? fix->toDouble() : sumDep->AsFloat();
+                if (value == 0) table->Delete();
+                else table->Next();
+            }
+        }
+        QStringList numbers;
+        if (fullName && tabN)
+            for (table->First(); !table->Eof(); table->Next())
+                if (Blank(fullName->AsString()) && !Blank(tabN->AsString())) numbers << tabN->AsString().trimmed();
+        const QHash<QString, QString> names = KadryNames(numbers);
+
+        // Rows the corrections leave out close the gaps in the numbers.
+        std::vector<int> kept;
+        for (table->First(); !table->Eof(); table->Next()) {
+            QList<int>& at = order[IdentityOf(*table, lines.Identity).join(u'\x02')];
+            kept.push_back(at.isEmpty() ? position + 1 : at.first());
+        }
+        std::vector<int> sorted = kept;
+        std::sort(sorted.begin(), sorted.end());
+        int row = 0;
+        for (table->First(); !table->Eof(); table->Next(), ++row) {
+            const QVariant* fix = fixes ? FixFor(pending, IdentityOf(*table, lines.Identity)) : nullptr;
+            QList<int>& at = order[IdentityOf(*table, lines.Identity).join(u'\x02')];
+            if (!at.isEmpty()) at.removeFirst();
+            table->Edit();
+            nPP.SetAsInteger(int(std::lower_bound(sorted.begin(), sorted.end(), kept[size_t(row)]) - sorted.begin()) + 1);
+            if (sumDep) {
+                const double value = fix ? fix->toDouble() : sumDep->AsFloat();
+                sumD.SetAsFloat(value);
+                sumDep->Clear();
+            } else {
+                sumD.SetAsFloat(sumD.AsFloat() - oplata.AsFloat());
+            }
+            oplata.Clear();
+            if (fullName && tabN && Blank(fullName->AsString())) {
+                // An unknown personnel number leaves the name empty.
+                const auto found = names.constFind(tabN->AsString().trimmed());
+                if (found != names.constEnd() && !Blank(*found)) fullName->SetAsString(found->trimmed());
+            }
+            if (gmRas && Blank(gmRas->AsString()) && !Blank(settlementMonth)) gmRas->SetAsString(settlementMonth);
+            table->Post();
+        }
+        table->First();
+    } catch (...) {
+        request.Lines = nullptr;
+        throw;
+    }
+    request.Lines = table.release();
+    request.OwnsLines = true;
+}
+
+void DepositStatement(TMasOb& array, TTriDok& request, const QString& caption)
+{
+    array.SetValue(QStringLiteral("DOC@SOD_RD"), TMValue(T(CashOrderText::DepContent)));
+    ClearStatementLinks(array, true);
+    DefaultType(request, "kfg_deptip", nullptr);
+    if (request.Lines) return;
+    const qint32 id = array.GetValue(QStringLiteral("DOC@ID")).AsInteger();
+    const qint32 type = array.GetValue(QStringLiteral("DOC@TYP_D")).AsInteger();
+    if (id == 0 || type == 0) return;
+
+    TLinesTable lines;
+    TDepositPending pending;
+    TMesto* gridPlace = request.Array ? request.Array->FindMesto(QStringLiteral("GRIDS@TEMPTABLE")) : nullptr;
+    TXTable* grid = nullptr;
+    if (gridPlace && gridPlace->Control && gridPlace->Control->IsPlaceGrid() &&
+        gridPlace->Control->GridTfAlias().left(7).toUpper() == u"VEDOM_M")
+        grid = dynamic_cast<TXTable*>(gridPlace->Control->GridDataSet());
+    if (grid && grid->Active()) {
+        ReadLinesTable(grid->TblInfo(), true, lines);
+        CheckDepositedSums(*grid, lines, caption, pending);
+    } else {
+        const auto& linesOf = CashOrderSteps().LinesTableAliasOfDocType;
+        QString alias = linesOf ? linesOf(type) : QString();
+        if (Blank(alias)) alias = QStringLiteral("PRIKAZ_M");
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(alias, info);
+        ReadLinesTable(info, false, lines);
+    }
+    if (!lines.Has("TIP_D") || !lines.Has("ID_D") || !lines.Has("SUM_D") || !lines.Has("OPLATA")) return;
+    BuildDepositLines(array, request, lines, type, id, &pending);
+    if (!pending.Fixes.empty()) {
+        pending.FormArray = request.Array->Guard();
+        pending.Array = request.Array;
+        pending.PlaceName = gridPlace->FullName();
+        pending.IdentityFields = lines.Identity;
+        pending.SumDepField = lines.Name("SUM_DEP");
+        Pending()[&request] = std::move(pending);
+    }
+}
+
+void PaymentOfDeposited(TMasOb& array, TTriDok& request)
+{
+    if (TMasOb* from = request.Array) {
+        from->First(QString());
+        for (int i = 0; i < from->Count(); ++i) {
+            TMesto* m = from->Next(QString());
+            if (!m) continue;
+            const QString group = m->Group.toUpper();
+            if (group == u"PRIX" || group == u"RASX" || group == u"DEP" || group == u"SUM" || group == u"POL") continue;
+            if (TMesto* to = array.FindMesto(m->FullName())) to->Value = m->Value;
+        }
+    }
+    if (TMesto* payee = array.FindMesto(QStringLiteral("POL@PYR3")))
+        if (!Blank(payee->Value.AsString())) payee->Value.EmptyOfType(payee->Value.Type());
+}
+
+void AssetDocument(TMasOb& array)
+{
+    auto* move = dynamic_cast<TXTable*>(array.GetDataSet());
+    TWaitBox wait(T(CashOrderText::Moving));
+    wait.SetText(T(CashOrderText::FromCard));
+    try {
+        const QString kind = move->FieldByAlias(QStringLiteral("OPER_TYPE")).AsString().trimmed();
+        const QString card = move->FieldByAlias(QStringLiteral("COD")).AsString().trimmed();
+        if (kind != u"ПОСТ" && kind != u"ВЫБ" && kind != u"МОДЕР" && kind != u"ВВОД" && kind != u"ПЕРЕМ") return;
+        std::unique_ptr<TQuery> q = OpenQueryByAlias(T(CashOrderText::AssetQuery));
+        SetParamValues(*q, nullptr, {card});
+        q->Open();
+        if (q->IsEmpty()) throw Exception(T(CashOrderText::NoAssetInfo));
+        for (int i = 0; i < q->Fields().Count(); ++i) {
+            TField& f = q->Fields()[i];
+            array.SetValue(QStringLiteral("OC_DOK@OC_") + f.FieldName().toUpper(), TMValue(&f));
+        }
+        wait.SetText(T(CashOrderText::FromMove));
+        for (const char* alias : {"OPER_COD", "CTOIM", "E_CTOIM", "S_IZNOC", "E_IZNOC", "OTD_OLD", "OTDEL", "MOL", "MOL_OLD"})
+            array.SetValue(QStringLiteral("OC_DOK@OC_") + QLatin1String(alias),
+                           TMValue(&move->FieldByAlias(QLatin1String(alias))));
+        array.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(&move->FieldByAlias(QStringLiteral("CREDIT_OPER"))));
+        array.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(&move->FieldByAlias(QStringLiteral("DEBT_OPER"))));
+        array.SetValue(QStringLiteral("SUM@SUM_D"), TMValue(&move->FieldByAlias(QStringLiteral("E_CTOIM"))));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A document half-filled from the card is not made: the warning, then nothing.
+        wait.PopAll();
+        WarningBox(ApplicationTitle(), T(CashOrderText::CopyFailed) + ExceptionText(e));
+        throw EAbort();
+    }
+}
+
+}  // namespace
+
+TDescript& DefaultDocTypeParam()
+{
+    static TDescript param(QString(), T(CashOrderText::DefaultTypeCaption), ckInteger, false, QStringLiteral("0"));
+    return param;
+}
+
+void ResetDefaultDocTypeParam()
+{
+    TDescript& param = DefaultDocTypeParam();
+    param.Name.clear();
+    param.Stamp = 0;
+    param.Value = TMValue();
+    param.ValueText.clear();
+}
+
+void ClearStatementLinks(TMasOb& array, bool unpaidRest)
+{
+    if (unpaidRest) {
+        const double sum = array.GetValue(QStringLiteral("SUM@SUM_ZPL")).AsDouble();
+        const double paid = array.GetValue(QStringLiteral("SUM@OPLATA")).AsDouble();
+        array.SetValue(QStringLiteral("SUM@SUM_ZPL"), TMValue(sum - paid));
+        array.SetValue(QStringLiteral("SUM@OPLATA"), TMValue(0.0));
+    }
+    for (const char* group : {"RASX", "PRIX", "DEP"}) {
+        const QString g = QLatin1String(group);
+        array.SetValue(g + QStringLiteral("@DOC_ID"), TMValue(0));
+        array.SetValue(g + QStringLiteral("@DOC_TYPE"), TMValue(0));
+        array.SetValue(g + QStringLiteral("@DOC_NOM"), TMValue(QString()));
+        array.SetValue(g + QStringLiteral("@DOC_DATE"), TMValue(TMDate()));
+    }
+}
+
+int CashOrdersFromVedom(TMasOb& array, TTriDok* request, QString& caption, QString& prompt)
+{
+    if (!request || !request->Place) return 0;
+    switch (CaseOf(array, *request)) {
+    case TCase::None:
+        return 0;
+    case TCase::Withdrawal:
+        caption = T(CashOrderText::RasCaption);
+        prompt = T(CashOrderText::RasPrompt);
+        array.SetValue(QStringLiteral("COMM@COMM1"), TMValue(T(CashOrderText::RasComment)));
+        ClearStatementLinks(array, false);
+        DefaultType(*request, "kfg_rastip", "KASSA");
+        return 0;
+    case TCase::Receipt: {
+        caption = T(CashOrderText::PrxCaption);
+        prompt = T(CashOrderText::PrxPrompt);
+        array.SetValue(QStringLiteral("COMM@COMM1"), TMValue(T(CashOrderText::PrxComment)));
+        ClearStatementLinks(array, true);
+        if (array.GetValue(QStringLiteral("POL@COD1")).AsInteger() == 0)
+            array.SetValue(QStringLiteral("POL@COD1"), TMValue(array.GetValue(QStringLiteral("PLAT@COD1")).AsInteger()));
+        array.SetValue(QStringLiteral("PLAT@COD1"), TMValue(0));
+        DefaultType(*request, "kfg_prxtip", "KASSA_P");
+        return 1;
+    }
+    case TCase::Deposit:
+        caption = T(CashOrderText::DepCaption);
+        prompt = T(CashOrderText::DepPrompt);
+        DepositStatement(array, *request, caption);
+        return 0;
+    case TCase::Doplat:
+        caption = T(CashOrderText::DoplatCaption);
+        prompt = T(CashOrderText::DoplatPrompt);
+        PaymentOfDeposited(array, *request);
+        DefaultType(*request, "kfg_rastip", "KASSA");
+        return 0;
+    case TCase::Asset:
+        AssetDocument(array);
+        return 1;
+    }
+    return 0;
+}
+
+bool HasDepositCorrections(const TTriDok& request) { return Pending().count(&request) != 0; }
+
+void DropDepositCorrections(const TTriDok& request) { Pending().erase(&request); }
+
+void ApplyDepositCorrections(const TTriDok& request)
+{
+    auto found = Pending().find(&request);
+    if (found == Pending().end()) return;
+    TDepositPending pending = std::move(found->second);
+    Pending().erase(found);
+    if (pending.FormArray.expired()) return;
+    TMesto* place = pending.Array->FindMesto(pending.PlaceName);
+    TXTable* grid = place && place->Control ? dynamic_cast<TXTable*>(place->Control->GridDataSet()) : nullptr;
+    TField* sumDep = grid && grid->Active() ? grid->FindField(pending.SumDepField) : nullptr;
+    if (!sumDep) return;
+    int corrected = 0;
+    {
+        TSaveArea area(*grid);
+        area.ClearFilter();
+        for (grid->First(); !grid->Eof(); grid->Next()) {
+            const QVariant* fix = FixFor(&pending, IdentityOf(*grid, pending.IdentityFields));
+            if (!fix) continue;
+            grid->Edit();
+            if (fix->isNull()) sumDep->Clear();
+            else sumDep->SetAsFloat(fix->toDouble());
+            grid->Post();
+            ++corrected;
+        }
+        area.Restore();
+    }
+    if (corrected == 0) return;
+    if (TPlaceNoticeTarget* form = place->Control->OwnerForm())
+        if (form->FormModified()) form->StoreFormChanges(true);
+}
+
+TCashOrderSteps& CashOrderSteps()
+{
+    static TCashOrderSteps steps;
+    return steps;
+}
