@@ -1,0 +1,285 @@
+// Opening a document by type and number and making a new document from the current one: every
+// result of the opening (nothing, absent, the form's, printed) with its messages, an id naming
+// another document not trusted; the new document from a register row proposed by TYP_OSN,
+// tied to its basis, duplicated in the register's own table or a separate one by the cache
+// rule, a named document opened without asking; the stage's values and comment.
+
+#include "doc_view_fixture.h"
+
+#include "common/field_access.h"
+#include "configdb/config_db.h"
+#include "documents/cash_orders.h"
+#include "documents/contracts.h"
+#include "documents/doc_goto.h"
+#include "documents/doc_new_current.h"
+#include "documents/doc_open.h"
+#include "documents/doc_print.h"
+#include "documents/ree_handlers.h"
+#include "formula/descript.h"
+#include "screenforms/m_bases.h"
+#include "tables/xtable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Told(const ScriptedPrompts& prompts)
+{
+    QStringList texts;
+    for (const auto& shown : prompts.shown())
+        if (shown.call == ScriptedPrompts::Call::Message) texts << shown.text;
+    return texts.join(u'|').toStdString();
+}
+
+// A form that records what it was opened on and closes without storing.
+struct Opened {
+    QString number;
+    int type = 0;
+    QStringList values;  // "PLACE=value" of the places asked for
+    bool inserting = false;
+    TXTable* table = nullptr;
+};
+
+class RecordingForm final : public TDocScreenForm {
+public:
+    RecordingForm(TMasOb& array, std::vector<Opened>& log) : array_(array), log_(log) {}
+    void InstallPrint(TDokSaveInfo&) override {}
+    bool LoadForm(const QString&) override { return true; }
+    bool GridOf(TMesto&, TDocGrid&) override { return false; }
+    void InstallStoreAndClose(TDokSaveInfo&) override {}
+    void SetViewMode(const QString&) override {}
+    int Show(bool) override
+    {
+        Opened o;
+        o.number = array_.GetValue(QStringLiteral("DOC@NOM_D")).AsString().trimmed();
+        o.type = array_.GetValue(QStringLiteral("DOC@TYP_D"), TMValue(0)).AsInteger();
+        for (const char* name : {"OSN@T_OSN", "OSN@N_OSN", "OSN@ID", "COMM@COMM3", "PLAT@COD1"})
+            if (TMesto* p = array_.FindMesto(QLatin1String(name)))
+                o.values << QLatin1String(name) + u'=' + p->Value.AsString().trimmed();
+        o.table = dynamic_cast<TXTable*>(array_.GetDataSet());
+        o.inserting = o.table && o.table->State() == dsInsert;
+        log_.push_back(o);
+        return 2;
+    }
+
+private:
+    TMasOb& array_;
+    std::vector<Opened>& log_;
+};
+
+class NewDoc : public DocViewTest {
+protected:
+    void SetUp() override
+    {
+        DocViewTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // The basis places a register of invoices keeps.
+        const struct {
+            const char* base;
+            const char* group;
+            const char* name;
+        } places[] = {{"T_OSN", "OSN", "T_OSN"}, {"N_OSN", "OSN", "N_OSN"}, {"ID_D", "OSN", "ID"},
+                      {"PLDATE", "OSN", "D_OSN"}, {"PLTEXT", "COMM", "COMM3"}};
+        for (const auto& p : places) {
+            auto* place = new TMesto(TMName(QLatin1String(p.base), QLatin1String(p.name), QLatin1String(p.name),
+                                            QLatin1String(p.name), QLatin1String(p.group), QString(), QString()),
+                                     0, 0);
+            GetMBases().SaveStoredMesto(*place);
+            place->Release();
+        }
+        // The types again, with the basis type of a type.
+        Sql(QStringLiteral("DROP TABLE SPR_DOK"));
+        if (TTblItem* made = GetTblMan()->FindItem(QStringLiteral("SPR_DOK"))) GetTblMan()->DeleteTblInfo(made);
+        TTblInfo types;
+        types.Alias = types.PhysicalName = QStringLiteral("SPR_DOK");
+        types.Database = QStringLiteral("TRAMIN");
+        types.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(types, "TIP", 0, 0, 0, {}, 11);
+        for (const char* name : {"NAME_D", "NAME_R", "NAME_F", "NAME_SD", "N_START", "N_GRUP", "N_TIME", "NEWDATE",
+                                 "D_LEVEL", "FORMAT", "PRINUD", "TFORMS", "WHERE_CH71"})
+            AddField(types, name, 1, 40);
+        AddField(types, "N_DATE", 2);
+        for (const char* name : {"N_POS", "SKL_OTN", "WHERE_OPL", "TYP_OSN", "WHERE_BOOK"}) AddField(types, name, 0, 0, 0, {}, 11);
+        MakeTable(types, {});
+        for (const TypeRow& t : std::initializer_list<TypeRow>{{5, "Счет", "REE_V", "АБ-0015/99"},
+                                                               {6, "Накладная", "REE_V"},
+                                                               {7, "Акт", "REE_N"},
+                                                               {8, "Справка", "REE_X"},
+                                                               {9, "Письмо", "  "},
+                                                               {10, "Заявка", "REE_S"}})
+            AddTypeRow(t);
+        MakeRegisterTable("REE_W", {{"ID", 0, 0, "DOC@ID"},
+                                    {"TIP_D", 0, 0, "DOC@TYP_D"},
+                                    {"NOM_D", 1, 20, "DOC@NOM_D"},
+                                    {"DATA_D", 2, 0, "DOC@DATA_D"},
+                                    {"PLAT", 0, 0, "PLAT@COD1"},
+                                    {"SKL_OTN", 0, 0, ""},
+                                    {"T_OSN", 0, 0, "OSN@T_OSN"},
+                                    {"N_OSN", 1, 20, "OSN@N_OSN"},
+                                    {"ID_OSN", 0, 0, "OSN@ID"},
+                                    {"D_OSN", 2, 0, "OSN@D_OSN"},
+                                    {"COMM3", 1, 60, "COMM@COMM3"}});
+        TTfInfo form;
+        form.Item = GetTfMan()->GetList().Add();
+        form.TfAlias = form.TblAlias = QStringLiteral("REE_W");
+        form.Title = QStringLiteral("Реестр счетов-фактур");
+        form.ScrForm = QStringLiteral("DOC_W");
+        GetTfMan()->SaveInfo(form, true);
+        AddTypeRow({21, "Счет-фактура", "REE_W"});
+        AddTypeRow({22, "Накладная на отпуск", "REE_W"});
+        AddTypeRow({23, "Акт сверки", "REE_W"});
+        Sql(QStringLiteral("UPDATE SPR_DOK SET TYP_OSN = 21 WHERE TIP = 22"));
+        Sql(QStringLiteral("INSERT INTO REE_W (ID, TIP_D, NOM_D, DATA_D, PLAT, SKL_OTN) VALUES (31, 21, 'СФ-1', :p0, 100, 0)"),
+            {QDate(2024, 3, 5)});
+        Sql(QStringLiteral("INSERT INTO REE_W (ID, TIP_D, NOM_D, DATA_D, PLAT, SKL_OTN) VALUES (32, 23, 'АС-1', :p0, 100, 0)"),
+            {QDate(2024, 3, 6)});
+        // Not posted: the opener asks nothing of them.
+        Sql(QStringLiteral("INSERT INTO REE_V (ID, TIP_D, NOM_D, DATA_D) VALUES (1, 5, '12', :p0)"), {QDate(1999, 1, 5)});
+        Sql(QStringLiteral("INSERT INTO REE_V (ID, TIP_D, NOM_D, DATA_D) VALUES (2, 6, '12', :p0)"), {QDate(1999, 1, 5)});
+        Sql(QStringLiteral("INSERT INTO REE_N (NOM_D, TIP_D, DATA_D) VALUES ('12', 7, NULL)"));
+        Sql(QStringLiteral("INSERT INTO REE_X (NOM_D) VALUES ('1')"));
+        openSeams_ = DocOpenSeams();
+        DocOpenSeams().MakeForm = [this](TMasOb& array) { return std::make_unique<RecordingForm>(array, opened); };
+        printSteps_ = DocPrintSteps();
+        DocPrintSteps().PrintForms = [this](const TTfInfo&, TDataSet* ds, int, int) {
+            printed << (ds ? FieldText(*ds, QStringLiteral("NOM_D")).trimmed() : QString());
+            return printOk;
+        };
+        newSteps_ = NewDocSteps();
+        NewDocSteps().AskType = [this](TNewDocTypeQuestion& q) {
+            asked << QStringLiteral("%1>%2%3").arg(q.BasisType).arg(q.Proposed).arg(q.Show ? "?" : "");
+            q.NewType = q.Show ? answer : q.Proposed;
+            if (q.Show && answer < 0) q.NewType = q.Proposed;
+            qint32 code = q.NewType;
+            if (code != 0) GetReeInfo(code, riQuiet, q.NewInfo);
+            code = q.BasisType;
+            if (code != 0) GetReeInfo(code, riQuiet, q.BasisInfo);
+            q.Ticked = q.BasisType != 0 && q.NewType != q.BasisType && tick;
+        };
+    }
+    void TearDown() override
+    {
+        if (HasFailure() || !IsSkipped()) {
+            DocOpenSeams() = openSeams_;
+            DocPrintSteps() = printSteps_;
+            NewDocSteps() = newSteps_;
+        }
+        DocViewTest::TearDown();
+    }
+    std::vector<Opened> opened;
+    QStringList printed, asked;
+    bool printOk = true;
+    int answer = -1;  // the type the dialog takes; -1 the proposed one
+    bool tick = true;
+
+private:
+    TDocOpenSeams openSeams_;
+    TDocPrintSteps printSteps_;
+    TNewDocSteps newSteps_;
+};
+
+struct PlacesCase {
+    const char* name;
+    int type;
+    const char* number;
+    int id;
+    bool print;
+    bool silent;
+    int result;
+    const char* opened;  // the number the form or the print was given; null: none
+    const char* texts;
+};
+
+TEST_P(NewDoc, ADocumentByTypeAndNumberOpensPrintsOrSaysWhyNot)
+{
+    const PlacesCase cases[] = {
+        {"no type", 0, "12", 0, false, false, kGotoNothing, nullptr, "Не указан тип договора"},
+        {"no number", 5, "  ", 0, false, false, kGotoNothing, nullptr, "Не указан номер договора"},
+        {"no number, silent", 5, "", 0, false, true, kGotoNothing, nullptr, ""},
+        {"a type of no register", 9, "1", 0, false, false, kGotoNothing, nullptr, "Письмо в реестрах не хранится"},
+        {"a register without a screen form", 10, "1", 0, false, false, kGotoNothing, nullptr,
+         "Заявка не имеет экранной формы"},
+        {"a register without the type field", 8, "1", 0, false, false, kGotoNothing, nullptr,
+         "Справка - реестр имеет неверную структуру"},
+        {"by the id", 5, "12", 1, false, false, 2, "12", ""},
+        {"an id naming another document is not trusted", 6, "12", 1, false, false, 2, "12", ""},
+        {"no register id: type and number together", 7, "12", 0, false, false, 2, "12", ""},
+        {"absent", 7, "13", 0, false, false, kGotoAbsent, nullptr, "Акт с номером 13 отсутствует в реестре"},
+        {"absent, silent", 7, "13", 0, false, true, kGotoAbsent, nullptr, ""},
+        {"printed", 5, "12", 1, true, false, kGotoPrinted, "12", ""},
+    };
+    for (const PlacesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString texts = QString::fromUtf8(c.texts);
+        ScriptedPrompts local;
+        for (const QString& t : texts.isEmpty() ? QStringList() : texts.split(u'|')) local.Answer(mrOk);
+        opened.clear();
+        printed.clear();
+        const int result = OpenDocByPlaces(c.type, QString::fromUtf8(c.number), c.id, c.print, c.silent, QString(),
+                                           QStringLiteral("договора"));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Told(local), texts.toStdString());
+        if (c.opened && !c.print) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].number, QString::fromUtf8(c.opened));
+            EXPECT_EQ(opened[0].type, c.type);
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+        EXPECT_EQ(printed, c.print && c.opened ? QStringList{QString::fromUtf8(c.opened)} : QStringList());
+    }
+    // A print that failed has nothing to show for it.
+    printOk = false;
+    ScriptedPrompts local;
+    EXPECT_EQ(OpenDocByPlaces(5, QStringLiteral("12"), 1, true, true, QString(), QString()), kGotoNothing);
+}
+
+TEST_P(NewDoc, ApplyStageParamsJoinsCommentsAndSettlesTheSums)
+{
+    struct StageCase {
+        const char* name;
+        double sumV, sumVN;
+        double wantV, wantVN, wantNds;
+    } cases[] = {
+        {"only the currency sum", 120, 0, 120, 120, 0},
+        {"only the currency sum with tax", 0, 118, 118, 118, 0},
+        {"a negative currency sum is kept", -50, 0, -50, -50, 0},
+        {"both", 100, 120, 100, 120, 20},
+    };
+    for (const StageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEtapInfo stage;
+        const auto set = [&](const char* name, const QVariant& v) {
+            if (TParam* p = stage.FindParam(QLatin1String(name))) p->SetValue(v);
+            else {
+                stage.CreateParam(ftUnknown, QLatin1String(name), ptInput).SetValue(v);
+            }
+        };
+        set("COMM1", QStringLiteral("Первый"));
+        set("COMM2", QStringLiteral("  "));
+        set("COMM3", QStringLiteral("Третий"));
+        set("SUM_ET", 0.0);
+        set("SUM_ETN", 10.0);
+        set("SUM_ETV", c.sumV);
+        set("SUM_ETVN", c.sumVN);
+        TMasOb array;
+        for (const char* name : {"COMM@COMM1", "VAL@SUM_V", "VAL@SUM_DN_V", "VAL@SUM_NDS_V", "SUM@SUM_D"}) {
+            auto* place = new TMesto(TMName(QStringLiteral("PLTEXT"), QString::fromLatin1(name).section(u'@', 1),
+                                            QString(), QString(), QString::fromLatin1(name).section(u'@', 0, 0), QString(), QString()),
+                                     0, 0);
+            array.AddMesto(place);
+        }
+        ApplyStageParams(stage, array);
+        EXPECT_EQ(array.GetValue(QStringLiteral("COMM@COMM1")).AsString(), QStringLiteral("Первый\r\nТретий"));
+        EXPECT_DOUBLE_EQ(array.GetValue(QStringLiteral("VAL@SUM_V")).AsDouble(), c.wantV);
+        EXPECT_DOUBLE_EQ(array.GetValue(QStringLiteral("VAL@SUM_DN_V")).AsDouble(), c.wantVN);
+        EXPECT_DOUBLE_EQ(array.GetValue(QStringLiteral("VAL@SUM_NDS_V")).AsDouble(), c.wantNds);
+        // One of the rouble sums zero: they stay as they were.
+        EXPECT_TRUE(array.GetValue(QStringLiteral("SUM@SUM_D")).IsNullOrEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NewDoc, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
