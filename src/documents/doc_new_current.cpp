@@ -145,8 +145,15 @@ bool ReuseRegister(TXTable& table, TTfInfo* info, TReeCargo* cargo, qint32 newTy
     if (!cargo) return false;
     const QString kind = cargo->PeriodKind.trimmed();
     if (kind.isEmpty()) return false;
+    static TDescript own(QStringLiteral("cfg_CacheDupe"), QStringLiteral("Переход к новому документу при кэшировании"),
+                         ckInteger, true, QStringLiteral("0"));
     int dupe = 0;
-    if (TConfigDB* db = GetConfigDB()) db->GetInt(QStringLiteral("cfg_CacheDupe"), dupe, 2);
+    if (TConfigDB* db = GetConfigDB()) {
+        TDescript* known = db->FindDescript(own.Name, 2);
+        // Read afresh: the setting may have changed since the last duplicate.
+        own.Stamp = 0;
+        db->ReadInt(known ? *known : own, dupe);
+    }
     if (dupe == 0) return false;
     if (dupe == 1) return kind == u"*";
     return true;

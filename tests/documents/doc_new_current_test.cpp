@@ -15,6 +15,8 @@
 #include "documents/doc_open.h"
 #include "documents/doc_print.h"
 #include "documents/ree_handlers.h"
+#include "documents/ree_new_rows.h"
+#include "documents/screen_form_ree.h"
 #include "formula/descript.h"
 #include "screenforms/m_bases.h"
 #include "tables/xtable.h"
@@ -109,7 +111,7 @@ protected:
                                                                {10, "Заявка", "REE_S"}})
             AddTypeRow(t);
         MakeRegisterTable("REE_W", {{"ID", 0, 0, "DOC@ID"},
-                                    {"TIP_D", 0, 0, "DOC@TYP_D"},
+                                    {"TYP_D", 0, 0, "DOC@TYP_D"},
                                     {"NOM_D", 1, 20, "DOC@NOM_D"},
                                     {"DATA_D", 2, 0, "DOC@DATA_D"},
                                     {"PLAT", 0, 0, "PLAT@COD1"},
@@ -129,9 +131,9 @@ protected:
         AddTypeRow({22, "Накладная на отпуск", "REE_W"});
         AddTypeRow({23, "Акт сверки", "REE_W"});
         Sql(QStringLiteral("UPDATE SPR_DOK SET TYP_OSN = 21 WHERE TIP = 22"));
-        Sql(QStringLiteral("INSERT INTO REE_W (ID, TIP_D, NOM_D, DATA_D, PLAT, SKL_OTN) VALUES (31, 21, 'СФ-1', :p0, 100, 0)"),
+        Sql(QStringLiteral("INSERT INTO REE_W (ID, TYP_D, NOM_D, DATA_D, PLAT, SKL_OTN) VALUES (31, 21, 'СФ-1', :p0, 100, 0)"),
             {QDate(2024, 3, 5)});
-        Sql(QStringLiteral("INSERT INTO REE_W (ID, TIP_D, NOM_D, DATA_D, PLAT, SKL_OTN) VALUES (32, 23, 'АС-1', :p0, 100, 0)"),
+        Sql(QStringLiteral("INSERT INTO REE_W (ID, TYP_D, NOM_D, DATA_D, PLAT, SKL_OTN) VALUES (32, 23, 'АС-1', :p0, 100, 0)"),
             {QDate(2024, 3, 6)});
         // Not posted: the opener asks nothing of them.
         Sql(QStringLiteral("INSERT INTO REE_V (ID, TIP_D, NOM_D, DATA_D) VALUES (1, 5, '12', :p0)"), {QDate(1999, 1, 5)});
@@ -145,6 +147,10 @@ protected:
             printed << (ds ? FieldText(*ds, QStringLiteral("NOM_D")).trimmed() : QString());
             return printOk;
         };
+        // A new row of a register takes its type from the register.
+        reeSteps_ = ReeHandlerSteps();
+        InitReeHandlers();
+        InstallRegisterNewRows();
         newSteps_ = NewDocSteps();
         NewDocSteps().AskType = [this](TNewDocTypeQuestion& q) {
             asked << QStringLiteral("%1>%2%3").arg(q.BasisType).arg(q.Proposed).arg(q.Show ? "?" : "");
@@ -163,6 +169,8 @@ protected:
             DocOpenSeams() = openSeams_;
             DocPrintSteps() = printSteps_;
             NewDocSteps() = newSteps_;
+            ReeHandlerSteps() = reeSteps_;
+            DoneReeHandlers();
         }
         DocViewTest::TearDown();
     }
@@ -176,6 +184,7 @@ private:
     TDocOpenSeams openSeams_;
     TDocPrintSteps printSteps_;
     TNewDocSteps newSteps_;
+    TReeHandlerSteps reeSteps_;
 };
 
 struct PlacesCase {
@@ -277,6 +286,130 @@ TEST_P(NewDoc, ApplyStageParamsJoinsCommentsAndSettlesTheSums)
         // One of the rouble sums zero: they stay as they were.
         EXPECT_TRUE(array.GetValue(QStringLiteral("SUM@SUM_D")).IsNullOrEmpty());
     }
+}
+
+struct NewCase {
+    const char* name;
+    const char* row;        // the number of the current row of REE_W
+    int requestType = 0;    // a request: its type and number (none when both are empty)
+    const char* requestNumber = nullptr;
+    int answer = -1;        // the dialog's type; -1 the proposed one
+    int yes = -1;           // the answer to "create it?" (mrYes / mrNo), -1 not asked
+    int cacheDupe = 0;      // cfg_CacheDupe
+    const char* period = "";  // the register's period kind
+    const char* asked = "";   // basis>proposed, "?" when shown
+    const char* openedNumber = nullptr;  // null: nothing opened
+    bool inserting = false;
+    int where = 0;            // 1 the register's own table, 2 another one
+    const char* values = "";  // the places of the opened array, "|" between them
+    const char* texts = "";
+    bool copy = true;         // the register works on a local copy of its table
+};
+
+TEST_P(NewDoc, ANewDocumentFromTheCurrentRowOrTheNamedOne)
+{
+    if (!GetConfigDB()) GTEST_SKIP() << "no parameter database";
+    const NewCase cases[] = {
+        {"the type whose basis is the current one, tied to it", "СФ-1", 0, nullptr, -1, -1, 0, "", "21>22?", "", true, 2,
+         "OSN@T_OSN=21|OSN@N_OSN=СФ-1|OSN@ID=31|COMM@COMM3=Счет-фактура № СФ-1.|PLAT@COD1=100"},
+        {"the option not ticked: no basis remembered", "СФ-1", 0, nullptr, 22, -1, 0, "", "21>22?", "", true, 2,
+         "OSN@T_OSN=0|OSN@N_OSN=|OSN@ID=0|COMM@COMM3=|PLAT@COD1=100"},
+        {"a duplicate, the cache rule 0: another table", "АС-1", 0, nullptr, -1, -1, 0, "*", "23>23?", "", true, 2,
+         "OSN@T_OSN=0|OSN@N_OSN=|OSN@ID=0|COMM@COMM3=|PLAT@COD1=100"},
+        {"a duplicate, rule 1 with one record: the register's own", "АС-1", 0, nullptr, -1, -1, 1, "*", "23>23?", "", true, 1,
+         "OSN@T_OSN=0|OSN@N_OSN=|OSN@ID=0|COMM@COMM3=|PLAT@COD1=100"},
+        {"a duplicate, rule 1 with a month: another table", "АС-1", 0, nullptr, -1, -1, 1, "1", "23>23?", "", true, 2,
+         "OSN@T_OSN=0|OSN@N_OSN=|OSN@ID=0|COMM@COMM3=|PLAT@COD1=100"},
+        {"a duplicate, rule 2 with a month: the register's own", "АС-1", 0, nullptr, -1, -1, 2, "1", "23>23?", "", true, 1,
+         "OSN@T_OSN=0|OSN@N_OSN=|OSN@ID=0|COMM@COMM3=|PLAT@COD1=100"},
+        {"a duplicate, no period kind: another table", "АС-1", 0, nullptr, -1, -1, 2, "", "23>23?", "", true, 2,
+         "OSN@T_OSN=0|OSN@N_OSN=|OSN@ID=0|COMM@COMM3=|PLAT@COD1=100"},
+        {"a duplicate in a register without a copy: its own", "АС-1", 0, nullptr, -1, -1, 0, "", "23>23?", "", true, 1,
+         "OSN@T_OSN=0|OSN@N_OSN=|OSN@ID=0|COMM@COMM3=|PLAT@COD1=100", "", false},
+        {"the dialog cancelled", "СФ-1", 0, nullptr, 0, -1, 0, "", "21>22?", nullptr},
+        {"a named document opened without asking", "СФ-1", 5, "12", -1, -1, 0, "", "21>5", "12", false, 2},
+        {"a named document absent, not created", "СФ-1", 5, "99", -1, mrNo, 0, "", "21>5", nullptr, false, 0, "",
+         "Счет с номером 99 отсутствует в реестре.\nБудем создавать новый документ?"},
+        {"a named document absent, created", "СФ-1", 22, "Н-9", -1, mrYes, 0, "", "21>22", "", true, 2,
+         "OSN@T_OSN=21|OSN@N_OSN=СФ-1|OSN@ID=31|COMM@COMM3=Счет-фактура № СФ-1.|PLAT@COD1=100",
+         "Накладная на отпуск с номером Н-9 отсутствует в реестре.\nБудем создавать новый документ?"},
+        {"a row without a type", "Б/Т", 0, nullptr, -1, -1, 0, "", "", nullptr, false, 0, "", "Не задан тип документа"},
+    };
+    Sql(QStringLiteral("INSERT INTO REE_W (ID, TYP_D, NOM_D, PLAT) VALUES (33, 0, 'Б/Т', 100)"));
+    TDescript dupe(QStringLiteral("cfg_CacheDupe"), QStringLiteral("Переход"), ckInteger, true, QStringLiteral("0"));
+    for (const NewCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(GetConfigDB()->WriteInt(dupe, c.cacheDupe));
+        TTfInfo description;
+        GetTfMan()->LoadInfo(QStringLiteral("REE_W"), description);
+        TReeInfo type;
+        qint32 code = 21;
+        ASSERT_TRUE(GetReeInfo(code, riQuiet, type));
+        TScreenFormREE context(std::make_unique<TXTable>(), nullptr);
+        context.SingleDoc = c.copy ? 1 : 0;
+        context.SetTfInfo(description, type);
+        TXTable& current = context.Table();
+        ASSERT_EQ(current.FUseTempCargo, c.copy);
+        TReeCargo* cargo = TTfREE::Cargo(context.Component());
+        ASSERT_NE(cargo, nullptr);
+        cargo->PeriodKind = QString::fromUtf8(c.period);
+        const QString row = QString::fromUtf8(c.row);
+        const int rowId = row == u"СФ-1" ? 31 : row == u"АС-1" ? 32 : 33;
+        ASSERT_TRUE(LocateDocInRee(current, QStringLiteral("ID"), rowId));
+        const int rowsBefore = current.RecordCount();
+        ScriptedPrompts local;
+        if (c.yes >= 0) local.Answer(c.yes);
+        if (*c.texts && c.yes < 0) local.Answer(mrOk);
+        opened.clear();
+        asked.clear();
+        answer = c.answer;
+        tick = c.answer != 22;
+        std::unique_ptr<TTriDok> request;
+        if (c.requestNumber) {
+            request = std::make_unique<TTriDok>();
+            request->Type = c.requestType;
+            request->Number = QString::fromUtf8(c.requestNumber);
+        }
+        const int saved = NewDocByCurrent(current, &description, cargo, QString(), QString(), request.get(), false);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(asked.join(u','), QString::fromUtf8(c.asked));
+        if (c.openedNumber) {
+            ASSERT_EQ(opened.size(), 1u);
+            // A new document's number is the numbering's.
+            if (*c.openedNumber) EXPECT_EQ(opened[0].number, QString::fromUtf8(c.openedNumber));
+            EXPECT_EQ(opened[0].inserting, c.inserting);
+            EXPECT_EQ(opened[0].table == &current ? 1 : 2, c.where);
+            if (*c.values) EXPECT_EQ(opened[0].values.join(u'|'), QString::fromUtf8(c.values));
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+        EXPECT_EQ(Told(local), std::string(c.texts));
+        // Nothing is left pending in the register.
+        EXPECT_EQ(current.State(), dsBrowse);
+        EXPECT_EQ(current.RecordCount(), rowsBefore);
+        EXPECT_TRUE(DefaultDocTypeParam().Name.isEmpty());
+    }
+}
+
+TEST_P(NewDoc, TheChosenTypeIsRememberedUnderTheCasesKey)
+{
+    if (!GetConfigDB()) GTEST_SKIP() << "no parameter database";
+    TTfInfo description;
+    GetTfMan()->LoadInfo(QStringLiteral("REE_W"), description);
+    TReeInfo type;
+    qint32 code = 21;
+    ASSERT_TRUE(GetReeInfo(code, riQuiet, type));
+    TScreenFormREE context(std::make_unique<TXTable>(), nullptr);
+    context.SetTfInfo(description, type);
+    ASSERT_TRUE(context.Table().Locate(QStringLiteral("NOM_D"), Variant(QStringLiteral("СФ-1"))));
+    DefaultDocTypeParam().Name = QStringLiteral("kfg_rastip");
+    answer = 23;
+    NewDocByCurrent(context.Table(), &description, TTfREE::Cargo(context.Component()), QString(), QString(), nullptr, false);
+    EXPECT_TRUE(DefaultDocTypeParam().Name.isEmpty());
+    TDescript key(QStringLiteral("kfg_rastip"), QStringLiteral("Тип"), ckInteger, false, QStringLiteral("0"));
+    int value = -1;
+    GetConfigDB()->ReadInt(key, value);
+    EXPECT_EQ(value, 23);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NewDoc, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
