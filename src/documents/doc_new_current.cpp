@@ -102,6 +102,9 @@ bool LoadStage(TXTable& stageTable, TMasOb& array, qint32& stageNumber, QString&
     if (!loaded) {
         QString alias;
         if (!FindDocInRee(basisType, number, fdWarnOnly, &array, nullptr, alias, 0, nullptr)) return false;
+        // The search builds the array for the contract's own register: the places that tie
+        // the new document to its basis come back.
+        array.AddStandardPlaces(QLatin1String(kReeTableType));
     }
     array.SetDataSet(&stageTable);
     for (int i = 0; i < stage.Count(); ++i) {

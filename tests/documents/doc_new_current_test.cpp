@@ -379,7 +379,7 @@ TEST_P(NewDoc, ANewDocumentFromTheCurrentRowOrTheNamedOne)
             if (*c.openedNumber) EXPECT_EQ(opened[0].number, QString::fromUtf8(c.openedNumber));
             EXPECT_EQ(opened[0].inserting, c.inserting);
             EXPECT_EQ(opened[0].table == &current ? 1 : 2, c.where);
-            if (*c.values) EXPECT_EQ(opened[0].values.join(u'|'), QString::fromUtf8(c.values));
+            if (*c.values) EXPECT_EQ(opened[0].values.join(u'|').toStdString(), std::string(c.values));
         } else {
             EXPECT_TRUE(opened.empty());
         }
@@ -410,6 +410,66 @@ TEST_P(NewDoc, TheChosenTypeIsRememberedUnderTheCasesKey)
     int value = -1;
     GetConfigDB()->ReadInt(key, value);
     EXPECT_EQ(value, 23);
+}
+
+TEST_P(NewDoc, ANewDocumentFromAContractStageNamesTheStage)
+{
+    AddTypeRow({3, "Договор", "G_DOG"});
+    MakeRegisterTable("G_DOG", {{"ID", 0, 0, "DOC@ID"}, {"TYP_D", 0, 0, "DOC@TYP_D"}, {"NOM_D", 1, 20, "DOC@NOM_D"},
+                                {"DATA_D", 2, 0, "DOC@DATA_D"}, {"PLAT", 0, 0, "PLAT@COD1"}});
+    TTfInfo journal;
+    journal.Item = GetTfMan()->GetList().Add();
+    journal.TfAlias = journal.TblAlias = QStringLiteral("G_DOG");
+    journal.Title = QStringLiteral("Договоры в рублях");
+    journal.ScrForm = QStringLiteral("DOG");
+    GetTfMan()->SaveInfo(journal, true);
+    Sql(QStringLiteral("INSERT INTO G_DOG (ID, TYP_D, NOM_D, DATA_D, PLAT) VALUES (41, 3, 'Д-1', :p0, 17)"), {QDate(2024, 1, 9)});
+    Sql(QStringLiteral("INSERT INTO G_DOG (ID, TYP_D, NOM_D, DATA_D, PLAT) VALUES (42, 3, 'Д-2', :p0, 18)"), {QDate(2024, 1, 10)});
+    if (TTblItem* old = GetTblMan()->FindItem(QStringLiteral("ET"))) GetTblMan()->DeleteTblInfo(old);
+    TTblInfo et;
+    et.Alias = et.PhysicalName = QStringLiteral("ET");
+    et.Database = QStringLiteral("TRAMIN");
+    et.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(et, "ROW_ID", 0, 0, 0, {}, 11);
+    AddField(et, "ID_D", 0, 0, 0, {}, 11);
+    AddField(et, "TIP_D", 0, 0, 0, {}, 11);
+    AddField(et, "N_DOG_M", 1, 20);
+    AddField(et, "N_ET", 0, 0, 0, {}, 11);
+    AddField(et, "COMM1", 1, 40);
+    TTblIndex* pk = et.Indexes.Add();
+    pk->Name = QStringLiteral("ET_PK");
+    pk->Key = QStringLiteral("ROW_ID");
+    pk->Primary = pk->Unique = true;
+    // The first stage's contract id is right; the second's names another contract's id, so
+    // the contract is found in its register by number.
+    MakeTable(et, {{1, 41, 3, QStringLiteral("Д-1"), 2, QStringLiteral("Поставка")},
+                   {2, 42, 3, QStringLiteral("Д-1"), 3, QStringLiteral("Монтаж")}});
+    struct {
+        int row;
+        const char* comment;
+    } cases[] = {{1, "Договор № Д-1, этап 2"}, {2, "Договор № Д-1, этап 3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        TXTable stages;
+        stages.LoadTblAlias(QStringLiteral("ET"));
+        stages.Open();
+        ASSERT_TRUE(stages.Locate(QStringLiteral("ROW_ID"), Variant(c.row)));
+        opened.clear();
+        asked.clear();
+        answer = 22;
+        tick = true;
+        ScriptedPrompts local;
+        EXPECT_EQ(NewDocByCurrent(stages, nullptr, nullptr, QString(), QString(), nullptr, false), 0);
+        EXPECT_EQ(asked.join(u','), QStringLiteral("3>3?"));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(opened[0].inserting);
+        EXPECT_EQ(opened[0].values.join(u'|').toStdString(),
+                  (QStringLiteral("OSN@T_OSN=3|OSN@N_OSN=Д-1|OSN@ID=41|COMM@COMM3=") + QString::fromUtf8(c.comment) +
+                   QStringLiteral("|PLAT@COD1=17"))
+                      .toStdString());
+        EXPECT_EQ(Told(local), "");
+        stages.Close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NewDoc, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
