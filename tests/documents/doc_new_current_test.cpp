@@ -8,6 +8,8 @@
 
 #include "documents/contracts.h"
 #include "documents/doc_goto.h"
+#include "common/valid_info.h"
+#include "screenforms/mesto.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,117 @@ TEST_P(NewDoc, ANewDocumentFromAContractStageNamesTheStage)
                       .toStdString());
         EXPECT_EQ(Told(local), "");
         stages.Close();
+    }
+}
+
+// The form of the place: whether it holds changes, and storing them when asked.
+class StubForm final : public TPlaceNoticeTarget {
+public:
+    intptr_t PlaceNotice(uint8_t, const QString*) override { return 0; }
+    bool FormModified() const override { return modified; }
+    void StoreFormChanges(bool store) override
+    {
+        ++stores;
+        if (store && storable) modified = false;
+    }
+    bool modified = false, storable = true;
+    int stores = 0;
+};
+class StubControl final : public TMestoControl {
+public:
+    explicit StubControl(StubForm& form) : form_(form) {}
+    intptr_t ShowPlaceValue() override { return 0; }
+    TPlaceNoticeTarget* OwnerForm() const override { return &form_; }
+
+private:
+    StubForm& form_;
+};
+
+TEST_P(NewDoc, TheBasisOfAFormsPlacesOpensAfterTheFormIsStored)
+{
+    TXTable table;
+    table.LoadTblAlias(QStringLiteral("REE_W"));
+    table.Open();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(32)));
+    TMasOb array;
+    array.LoadSmart(&table, 0);
+    array.SetValue(QStringLiteral("OSN@T_OSN"), TMValue(21));
+    StubForm form;
+    StubControl control(form);
+    TMesto& place = array.GetMesto(QStringLiteral("OSN@N_OSN"));
+    place.Control = &control;
+    const struct {
+        const char* name;
+        bool modified, storable;
+        int answer;  // -1 not asked
+        bool opens;
+    } cases[] = {
+        {"unchanged: opened at once", false, true, -1, true},
+        {"changed, not stored on No", true, true, mrNo, false},
+        {"changed, stored on Yes", true, true, mrYes, true},
+        {"changed, the store refused", true, false, mrYes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.modified = c.modified;
+        form.storable = c.storable;
+        ScriptedPrompts local;
+        if (c.answer >= 0) local.Answer(c.answer);
+        opened.clear();
+        asked.clear();
+        TF7Info info;
+        info.Value = TMValue(QStringLiteral("СФ-1"));
+        info.Apply = true;
+        GoToLinkedDoc(info, place, array, nullptr, QString());
+        EXPECT_FALSE(info.Apply);
+        EXPECT_EQ(Told(local), c.answer >= 0 ? "Перед выполнением этой операции\nнеобходимо сохранить документ.\nСохранить документ сейчас?" : "");
+        if (c.answer >= 0) EXPECT_EQ(local.Captions(), QStringList{QStringLiteral("Документ-основание")});
+        if (c.opens) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].number, QStringLiteral("СФ-1"));
+            EXPECT_FALSE(opened[0].inserting);
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+}
+
+TEST_P(NewDoc, ARowsBasisIsFoundByItsPlacesOrMadeAnew)
+{
+    // The row names its basis by OSN@ID as the forms do.
+    Sql(QStringLiteral("UPDATE REE_W SET T_OSN = 21, N_OSN = 'СФ-1', ID_OSN = 31 WHERE ID = 32"));
+    TXTable row;
+    row.LoadTblAlias(QStringLiteral("REE_W"));
+    row.Open();
+    ASSERT_TRUE(row.Locate(QStringLiteral("ID"), Variant(32)));
+    qint32 type = 0;
+    QStringList stages;
+    const TLinkedDocCallback callback = [&](void*, TTriDok& doc, TXTable&, int stage, TTfInfo& d) {
+        stages << QStringLiteral("%1:%2:%3").arg(stage).arg(doc.Type).arg(d.TfAlias);
+    };
+    {
+        ScriptedPrompts local;
+        OpenLinkedDocFromRow(QStringLiteral("OSN"), row, type, callback, nullptr, QString());
+        EXPECT_EQ(Told(local), "");
+        EXPECT_EQ(type, 21);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].number, QStringLiteral("СФ-1"));
+        EXPECT_TRUE(stages.isEmpty());
+    }
+    // A number the register lacks: created on Yes.
+    Sql(QStringLiteral("UPDATE REE_W SET N_OSN = 'СФ-7', ID_OSN = 0 WHERE ID = 32"));
+    row.Close();
+    row.Open();
+    ASSERT_TRUE(row.Locate(QStringLiteral("ID"), Variant(32)));
+    opened.clear();
+    {
+        ScriptedPrompts local;
+        local.Answer(mrYes);
+        OpenLinkedDocFromRow(QStringLiteral("OSN"), row, type, callback, nullptr, QString());
+        EXPECT_EQ(Told(local), "Счет-фактура с номером СФ-7 отсутствует в реестре.\nБудем создавать новый документ?");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(opened[0].inserting);
+        EXPECT_EQ(stages, QStringList{QStringLiteral("0:21:REE_W")});
     }
 }
 
