@@ -183,15 +183,15 @@ bool FindNamed(TXTable& work, qint32 type, TTriDok& request)
 
 }  // namespace
 
-TNewDocSteps& NewDocSteps()
+TNewDocTypeSteps& NewDocTypeSteps()
 {
-    static TNewDocSteps steps;
+    static TNewDocTypeSteps steps;
     return steps;
 }
 
 void AskNewDocType(TNewDocTypeQuestion& q)
 {
-    if (const auto& ask = NewDocSteps().AskType) {
+    if (const auto& ask = NewDocTypeSteps().AskType) {
         ask(q);
         return;
     }
@@ -264,6 +264,10 @@ int NewDocByCurrent(TXTable& table, TTfInfo* info, TReeCargo* cargo, const QStri
                     const QString& caption, TTriDok* request, bool separate)
 {
     TWaitCursor hourglass;
+    // The default-type key a case named is forgotten however the call ends.
+    struct TKeyReset {
+        ~TKeyReset() { ResetDefaultDocTypeParam(); }
+    } keyReset;
     qint32 basisType = 0;
     qint32 stageNumber = 0;
     bool ask = true;

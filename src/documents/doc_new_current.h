@@ -64,9 +64,9 @@ struct TNewDocTypeQuestion {
 
 // What the windows give the new document; without the step the proposed type is taken
 // without asking, the option ticked when it ties the new document to another type.
-struct TNewDocSteps {
+struct TNewDocTypeSteps {
     std::function<void(TNewDocTypeQuestion& question)> AskType;
 };
-TNewDocSteps& NewDocSteps();
+TNewDocTypeSteps& NewDocTypeSteps();
 // The question through the step, or its stand-in (settings read quietly).
 void AskNewDocType(TNewDocTypeQuestion& question);

@@ -146,8 +146,8 @@ protected:
         reeSteps_ = ReeHandlerSteps();
         InitReeHandlers();
         InstallRegisterNewRows();
-        newSteps_ = NewDocSteps();
-        NewDocSteps().AskType = [this](TNewDocTypeQuestion& q) {
+        newSteps_ = NewDocTypeSteps();
+        NewDocTypeSteps().AskType = [this](TNewDocTypeQuestion& q) {
             asked << QStringLiteral("%1>%2%3").arg(q.BasisType).arg(q.Proposed).arg(q.Show ? "?" : "");
             q.NewType = q.Show ? answer : q.Proposed;
             if (q.Show && answer < 0) q.NewType = q.Proposed;
@@ -163,7 +163,7 @@ protected:
         if (HasFailure() || !IsSkipped()) {
             DocOpenSeams() = openSeams_;
             DocPrintSteps() = printSteps_;
-            NewDocSteps() = newSteps_;
+            NewDocTypeSteps() = newSteps_;
             ReeHandlerSteps() = reeSteps_;
             DoneReeHandlers();
         }
@@ -178,7 +178,7 @@ protected:
 private:
     TDocOpenSeams openSeams_;
     TDocPrintSteps printSteps_;
-    TNewDocSteps newSteps_;
+    TNewDocTypeSteps newSteps_;
     TReeHandlerSteps reeSteps_;
 };
 

@@ -28,4 +28,4 @@ void AskType(TNewDocTypeQuestion& q)
 
 }  // namespace
 
-void InstallNewDocForms() { NewDocSteps().AskType = AskType; }
+void InstallNewDocForms() { NewDocTypeSteps().AskType = AskType; }

@@ -56,7 +56,7 @@ protected:
     {
         NewDoc::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        NewDocSteps() = {};
+        NewDocTypeSteps() = {};
         InstallNewDocForms();
     }
     // The register of invoices on the row of the id; the new document made from it.
