@@ -58,6 +58,7 @@
 #include "documents/forms/ree_delete_forms.h"
 #include "documents/forms/doc_subtables_dialog.h"
 #include "documents/doc_view.h"
+#include "documents/forms/doc_new_current_form.h"
 #include "documents/forms/doc_view_form.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_tax_check.h"
@@ -173,6 +174,8 @@ void InstallProgramServices()
     // A document mentioned in a journal row or named by its number is shown read-only.
     InstallDocView();
     InstallDocViewForms();
+    // A new document from the current one asks its type in the dialog.
+    InstallNewDocForms();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.

@@ -54,6 +54,7 @@
 #include "configdb/store_paths.h"
 #include "documents/doc_open.h"
 #include "documents/doc_edit_permission.h"
+#include "documents/doc_new_current.h"
 #include "documents/doc_new.h"
 #include "documents/doc_links.h"
 #include "documents/doc_print.h"
@@ -6125,6 +6126,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The read-only form of a document looked at by number or from a row.
         {"src/documents/doc_view.h", "TDocViewSeams", [] { return seams::StepsSet<1>(DocViewSeams()); }},
         {"src/documents/doc_new.h", "TNewDocSeams", [] { return seams::StepsSet<1>(NewDocSeams()); }},
+        // The type of a new document made from the current one, asked in its dialog.
+        {"src/documents/doc_new_current.h", "TNewDocTypeSteps", [] { return seams::StepsSet<1>(NewDocTypeSteps()); }},
         // The lock engine's login, right to break a lock and audit, from the user administration.
         {"src/documents/lock_engine.h", "TLockAdminHooks", [] { return seams::StepsSet<3>(LockAdminHooks()); }},
         {"src/documents/forms/subtable_grid_form.h", "TSubtableGridSteps", [] { return seams::StepsSet<2>(SubtableGridSteps()); }},
