@@ -10,7 +10,8 @@
 inline qintptr ServePrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)
 {
     if (!env || env->Version != 2) return 0;
-    auto* tovs = static_cast<TPrtMasob*>(array);
+    // The stepping requests name the array registered; the others name the document.
+    const auto tovs = [array] { return static_cast<TPrtMasob*>(array); };
     switch (request) {
     case ddrServes: return 1;
     case ddrRegister: {
@@ -33,10 +34,10 @@ inline qintptr ServePrintData(const TFieldActionEnv* env, int request, TMasOb* a
         item->LoadSmart(item->Table(), TMasOb::mbNoLoad);
         return 0;
     }
-    case ddrFirst: tovs->Table()->First(); return 0;
-    case ddrNext: tovs->Table()->Next(); return 0;
-    case ddrEof: return tovs->Table()->Eof() ? 1 : 0;
-    case ddrLoad: tovs->LoadSmart(tovs->Table(), 0); return 0;
+    case ddrFirst: tovs()->Table()->First(); return 0;
+    case ddrNext: tovs()->Table()->Next(); return 0;
+    case ddrEof: return tovs()->Table()->Eof() ? 1 : 0;
+    case ddrLoad: tovs()->LoadSmart(tovs()->Table(), 0); return 0;
     default: return 0;
     }
 }

@@ -252,6 +252,8 @@ TFOConfig::TFOConfig(QWidget* parent) : TFKConfig(parent)
     connect(pcPages, &QTabWidget::currentChanged, this, &TFOConfig::OCPagesChange);
 }
 
+TFOConfig::~TFOConfig() { disconnect(amortFocus_); }
+
 void TFOConfig::BuildMainPage()
 {
     auto* inner = PageControl(tsOC, "pcOC");
@@ -454,7 +456,7 @@ void TFOConfig::BuildAmortPage()
     auto* layout = new QVBoxLayout(tsOCAmort);
     layout->addWidget(state);
     layout->addWidget(inner, 1);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    amortFocus_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == AmortBoxes[0] && ocLoaded_[OCAmort]) AmortStateEntered();
     });
 }

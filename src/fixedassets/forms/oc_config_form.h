@@ -24,6 +24,7 @@ public:
     enum TOCPage { OCMain, OCInter, OCTax, OCAmort, OCF11, kOCPages };
 
     explicit TFOConfig(QWidget* parent = nullptr);
+    ~TFOConfig() override;
 
     void FormCreate() override;
     bool SaveAll() override;
@@ -88,6 +89,9 @@ private:
     std::array<QWidget*, kOCPages> ocPages_{};
     // The period question's answer of the running save: false when the period stays.
     bool periodAccepted_ = true;
+    // The application's focus changes watched for GetComboBox3; let go before the pages die,
+    // since a page's control gives its focus up as it goes.
+    QMetaObject::Connection amortFocus_;
 };
 
 // Shows the module's settings dialog modally; errors are shown.

@@ -87,8 +87,9 @@ protected:
     CountingServices services;
     TGxLineServices* previous = nullptr;
     std::unique_ptr<TGX_Class> op;
-    QWidget window;
+    // The array outlives the window: its edits and grid name its places as they go.
     TMasOb array;
+    QWidget window;
     std::map<QString, TMasEdit*> edits;
     TMasGrid* grid = nullptr;
     TMValid otherValid{QStringLiteral("OtherValid"), QString()};

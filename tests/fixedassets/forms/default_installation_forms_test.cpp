@@ -1633,9 +1633,11 @@ struct TBoxClicks {
     QElapsedTimer since;
     qint64 firstAfterNs = -1;
     QPointer<QWidget> last;
+    // The clicker's waits end with it: a box that never came must not keep one waiting.
+    QObject alive;
     void Next()
     {
-        QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, &alive, [this] {
             if (done >= steps.size()) return;
             QWidget* w = QApplication::activeModalWidget();
             auto* box = qobject_cast<QMessageBox*>(w);
