@@ -1,3 +1,4 @@
+#include "tables/tbl_messages.h"
 #include "accounting/prov_dok_action.h"
 
 #include "accounting/doc_types.h"
@@ -52,7 +53,6 @@ constexpr char16_t NoPlaceHead[] = u"В описании таблицы с пс�
 constexpr char16_t NoPlaceTail[] = u"\nнет поля, соответствующего элементу ";
 constexpr char16_t RemovedByOther[] = u"Проводка уже удалена другим оператором";
 constexpr char16_t NotPosted[] = u"Документ не был проведен в ЖХО";
-constexpr char16_t NoType[] = u"Не задан тип документа";
 constexpr char16_t NoNumber[] = u"Не задан номер документа";
 constexpr char16_t BadJournal[] = u"Неверно описана таблица с псевдонимом ";
 constexpr char16_t DoneSuffix[] = u" в ЖХО";
@@ -374,7 +374,7 @@ bool TDecision::ReadDocument(int& result)
     }
     p.DocType = IntOfField(source->FieldByName(typField));
     if (p.DocType == 0) {
-        Warn(S(T::NoType));
+        Warn(TblTextOf(TblText::NoDocType));
         result = 2;
         return false;
     }

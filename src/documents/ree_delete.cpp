@@ -1,3 +1,4 @@
+#include "tables/tbl_messages.h"
 #include "documents/ree_delete.h"
 
 #include "accounting/doc_types.h"
@@ -44,7 +45,6 @@ namespace {
 namespace Txt {
 constexpr char16_t LockName[] = u"Удаление документа";
 constexpr char16_t NotFound[] = u"Документ не найден в базе данных";
-constexpr char16_t NoType[] = u"Не задан тип документа";                                         // 5012
 constexpr char16_t UnknownType[] = u"Неизвестный тип документа";                                 // 5013
 constexpr char16_t WarehouseOnly[] = u"Документы этого типа можно удалять\nтолько в задаче \"Склад\" пакета \"Трамин+SQL\"";  // 5014
 constexpr char16_t PostedNoDelete[] = u"Документ проведен в журнале хоз.операций.\nУдаление документа запрещено конфигурацией";
@@ -333,7 +333,7 @@ void TRegisterDeletion::Prepare()
     type_ = FindMestoChecked(*places_, QStringLiteral("DOC@TYP_D"), 2)->AsInteger();
     number_ = FindMestoChecked(*places_, QStringLiteral("DOC@NOM_D"), 2)->Value.AsString().trimmed();
     id_ = FindMestoChecked(*places_, QStringLiteral("DOC@ID"), 2)->AsInteger();
-    if (type_ == 0) throw Exception(T(Txt::NoType));
+    if (type_ == 0) throw Exception(TblTextOf(TblText::NoDocType));
     if (info_.TIP != type_) {
         qint32 code = type_;
         if (!GetReeInfo(code, riQuiet, info_)) throw Exception(T(Txt::UnknownType));

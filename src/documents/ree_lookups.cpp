@@ -1,3 +1,4 @@
+#include "tables/tbl_messages.h"
 #include "documents/ree_lookups.h"
 
 #include "accounting/doc_types.h"
@@ -211,7 +212,7 @@ void LookupBasisColumn(TXTable& table, TField& field, const TColumn& col)
     TField* typeField = col.Related(QStringLiteral("OSN@T_OSN"), QStringLiteral("T_OSN"), true);
     const qint32 type = typeField->AsInteger();
     if (type == 0) {
-        WarningBox(ApplicationTitle(), T(ReeLookupText::NoType));
+        WarningBox(ApplicationTitle(), TblTextOf(TblText::NoDocType));
         return;
     }
     TField* id = col.Related(QStringLiteral("OSN@ID"), QStringLiteral("ID_OSN"));
@@ -233,7 +234,7 @@ void LookupEmbeddedColumn(TXTable& table, TField& field, const QString& prefix)
     TField* typeField = FindFieldByPlace(table, prefix + QStringLiteral("DOC_TYPE"), 2);
     const qint32 type = typeField->AsInteger();
     if (type == 0) {
-        WarningBox(ApplicationTitle(), T(ReeLookupText::NoType));
+        WarningBox(ApplicationTitle(), TblTextOf(TblText::NoDocType));
         return;
     }
     TField* date = FindFieldByPlace(table, prefix + QStringLiteral("DOC_DATE"), 0);

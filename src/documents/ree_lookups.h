@@ -17,7 +17,6 @@ class TXTable;
 namespace ReeLookupText {
 inline constexpr char16_t NumberMark[] = u" № ";
 inline constexpr char16_t NoTypeName[] = u"Документ";
-inline constexpr char16_t NoType[] = u"Не задан тип документа";  // 5012
 }  // namespace ReeLookupText
 
 // What the window layer and later units give the look-ups.

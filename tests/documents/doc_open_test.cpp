@@ -18,6 +18,7 @@
 #include "documents/lock_connection.h"
 #include "documents/lock_engine.h"
 #include "platform/db/session.h"
+#include "support/sync_marks.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
 #include "support/test_firebird_server.h"
@@ -503,24 +504,6 @@ namespace {
 // Two programs on the tests' Firebird server: while another program holds a document open for
 // editing, this one's opening meets the lock, shows its protocol and opens nothing; once the
 // other has closed it, the document opens for editing.
-bool WaitForMark(const QDir& sync, const QString& name, int ms = 60000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (QFileInfo::exists(sync.filePath(name))) return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
-
-void Mark(const QDir& sync, const QString& name) { QFile(sync.filePath(name)).open(QIODevice::WriteOnly); }
-
-QString Protocols(const ScriptedPrompts& p)
-{
-    QStringList out;
-    for (const auto& protocol : p.protocols) out << protocol.lines.join(u'|');
-    return out.join(QStringLiteral(" || "));
-}
-
 class DocOpenServer : public ServerSkipping<DocOpen> {
 protected:
     void SetUp() override
@@ -622,8 +605,8 @@ TEST_P(DocOpenServer, AnotherProgramsOpenDocumentIsRefusedUntilItIsClosed)
         EXPECT_EQ(open(), 2);
         EXPECT_FALSE(form.shown);
         EXPECT_FALSE(form.calls.contains(QStringLiteral("view")));
-        ASSERT_EQ(prompts.protocols.size(), 1u) << Protocols(prompts).toStdString();
-        const QString said = Protocols(prompts);
+        ASSERT_EQ(prompts.protocols.size(), 1u) << JoinedProtocols(prompts).toStdString();
+        const QString said = JoinedProtocols(prompts);
         EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось заблокировать следующие объекты:"))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("Оператор: FIRST"))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("режим: модификация"))) << said.toStdString();
@@ -640,7 +623,7 @@ TEST_P(DocOpenServer, AnotherProgramsOpenDocumentIsRefusedUntilItIsClosed)
         EXPECT_EQ(open(), 2);  // shown and closed by its cancel
         EXPECT_TRUE(form.shown);
         EXPECT_FALSE(form.calls.contains(QStringLiteral("view"))) << form.calls.join(u'|').toStdString();
-        EXPECT_TRUE(prompts.protocols.empty()) << Protocols(prompts).toStdString();
+        EXPECT_TRUE(prompts.protocols.empty()) << JoinedProtocols(prompts).toStdString();
         EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
     }
 }
@@ -677,7 +660,7 @@ TEST(DocOpenHolder, DISABLED_HoldsADocumentOpenForEditing)
         // The document's key places as its opened form gives them to the lock.
         TLockOper oper(QStringLiteral("EDIT_DOK"), QStringLiteral("Редактирование документа"));
         oper.Params = {QStringLiteral("DOC@TYP_D=9"), QStringLiteral("DOC@NOM_D=D2"), QStringLiteral("DOC@ID=2")};
-        ASSERT_TRUE(oper.Lock()) << Protocols(prompts).toStdString();
+        ASSERT_TRUE(oper.Lock()) << JoinedProtocols(prompts).toStdString();
         Mark(sync, QStringLiteral("locked"));
         EXPECT_TRUE(WaitForMark(sync, QStringLiteral("close"), 120000));
         oper.Unlock(0, QString());

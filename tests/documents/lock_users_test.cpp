@@ -10,6 +10,7 @@
 #include "documents/lock_engine.h"
 #include "documents/lock_fixture.h"
 #include "platform/db/session.h"
+#include "support/sync_marks.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
 #include "tables/tbl_man.h"
@@ -21,24 +22,6 @@
 #include <QThread>
 
 namespace {
-
-bool WaitForMark(const QDir& sync, const QString& name, int ms = 60000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (QFileInfo::exists(sync.filePath(name))) return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
-
-void Mark(const QDir& sync, const QString& name) { QFile(sync.filePath(name)).open(QIODevice::WriteOnly); }
-
-QString Joined(const ScriptedPrompts& p)
-{
-    QStringList out;
-    for (const auto& protocol : p.protocols) out << protocol.lines.join(u'|');
-    return out.join(QStringLiteral(" || "));
-}
 
 class LockUsers : public ServerSkipping<LockTest> {
 protected:
@@ -109,7 +92,7 @@ TEST_P(LockUsers, AHolderKilledLeavesALockTheNextUserTakes)
     TLockOper oper(QStringLiteral("EDIT_DOK"), QStringLiteral("Редактирование документа"));
     oper.Params = {"DOC@NOM=1"};
     EXPECT_TRUE(oper.Lock());
-    EXPECT_TRUE(prompts.protocols.empty()) << Joined(prompts).toStdString();
+    EXPECT_TRUE(prompts.protocols.empty()) << JoinedProtocols(prompts).toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT USERNAME, STAT FROM LOCKSLOG ORDER BY ID")), (QStringList{"KILLED|3", "IVANOV|-"}));
 }
 
@@ -149,7 +132,7 @@ TEST(LockUser, DISABLED_HoldsOrMeetsALock)
         TLockOper oper(QStringLiteral("EDIT_DOK"), QStringLiteral("Редактирование документа"));
         oper.Params = {"DOC@NOM=1"};
         if (role == u"first" || role == u"killed") {
-            ASSERT_TRUE(oper.Lock()) << Joined(prompts).toStdString();
+            ASSERT_TRUE(oper.Lock()) << JoinedProtocols(prompts).toStdString();
             Mark(sync, QStringLiteral("locked"));
             if (role == u"killed") {
                 QThread::sleep(120);  // killed long before
@@ -157,16 +140,16 @@ TEST(LockUser, DISABLED_HoldsOrMeetsALock)
             }
             ASSERT_TRUE(WaitForMark(sync, QStringLiteral("broken")));
             oper.Unlock(1, QStringLiteral("Данные в документе могли измениться"));
-            printf("TOLD %s\n", Joined(prompts).toUtf8().constData());
+            printf("TOLD %s\n", JoinedProtocols(prompts).toUtf8().constData());
         } else {
             ASSERT_TRUE(WaitForMark(sync, QStringLiteral("locked")));
             EXPECT_FALSE(oper.Lock());
-            printf("REFUSED %s\n", Joined(prompts).toUtf8().constData());
+            printf("REFUSED %s\n", JoinedProtocols(prompts).toUtf8().constData());
             mayBreak = true;
             prompts.protocolViewOk = true;
             prompts.protocols.clear();
             EXPECT_TRUE(oper.Lock());
-            printf("BROKE %s\n", Joined(prompts).toUtf8().constData());
+            printf("BROKE %s\n", JoinedProtocols(prompts).toUtf8().constData());
             Mark(sync, QStringLiteral("broken"));
             oper.Unlock(1, QString());
         }

@@ -15,6 +15,7 @@
 #include "fixedassets/oc_svod_data.h"
 #include "commondb/period_build_lock.h"
 #include "platform/db/session.h"
+#include "support/sync_marks.h"
 #include "support/scripted_prompts.h"
 
 #include <QCoreApplication>
@@ -358,8 +359,6 @@ bool MarksAt(const QDir& sync, const QString& what, int count)
     }
     return false;
 }
-
-void Mark(const QDir& sync, const QString& name) { QFile(sync.filePath(name)).open(QIODevice::WriteOnly); }
 
 // One of the two users of the tests above, in a process of his own: his connection, the
 // parent's dictionary and queries, his conditions. In round r user r % 2 starts and is held

@@ -341,6 +341,10 @@ void TGetComboBox::paintEvent(QPaintEvent* e)
 
 TGetButton::TGetButton(QWidget* parent) : QPushButton(parent) { Init(); }
 
+// A focus moving while the button goes (its dialog's controls giving up the focus as they die)
+// must not reach it.
+TGetButton::~TGetButton() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 TGetButton::TGetButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     Init();

@@ -116,6 +116,7 @@ class TGetButton : public QPushButton, public TGetFormClient {
 public:
     explicit TGetButton(QWidget* parent = nullptr);
     explicit TGetButton(const QString& caption, QWidget* parent = nullptr);
+    ~TGetButton() override;
 
     bool First = false;
     bool AutoClose = false;

@@ -92,7 +92,12 @@ TFTreeLookup::TFTreeLookup(QWidget* parent) : TLookupForm(parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { FocusMoved(old, now); });
 }
 
-TFTreeLookup::~TFTreeLookup() { ReleaseTree(); }
+TFTreeLookup::~TFTreeLookup()
+{
+    // The window's controls give up the focus as they go: the watcher must not see them.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    ReleaseTree();
+}
 
 void TFTreeLookup::FocusMoved(QWidget* old, QWidget* now)
 {
