@@ -1,3 +1,4 @@
+#include "tables/tbl_messages.h"
 #include "commondb/table_form_commands.h"
 
 #include "platform/base/exception.h"
@@ -5,9 +6,8 @@
 
 namespace {
 
-const char16_t kCannotOpen[] = u"Не могу открыть таблицу!";
 
-[[noreturn]] void CannotOpen() { throw Exception(QString::fromUtf16(kCannotOpen)); }
+[[noreturn]] void CannotOpen() { throw Exception(TblTextOf(TblText::CannotOpenTable)); }
 
 }  // namespace
 

@@ -75,6 +75,9 @@ inline constexpr char16_t RefBookCaption[] = u"Выбор из справочн�
 inline constexpr char16_t RangeNoBound[] = u"...";
 // The command the restructuring of a table stands for while it is not installed.
 inline constexpr char16_t Restructuring[] = u"реструктуризация таблицы";
+// A grid or control whose table cannot be opened.
+inline constexpr char16_t CannotOpenTable[] = u"Не могу открыть таблицу!";
+inline constexpr char16_t OpenTableError[] = u"Ошибка открытия таблицы '%1'";
 }  // namespace TblText
 
 inline QString TblTextOf(const char16_t* text) { return QString::fromUtf16(text); }

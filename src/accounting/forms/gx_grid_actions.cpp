@@ -1,3 +1,4 @@
+#include "tables/tbl_messages.h"
 #include "accounting/forms/gx_grid_actions.h"
 
 #include "accounting/forms/gx_form_link.h"
@@ -33,13 +34,11 @@ namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
-const char16_t CannotOpenTable[] = u"Не могу открыть таблицу!";
 const char16_t Element[] = u"Элемент \"";
 const char16_t BadContext[] = u"\" использован в недопустимом контексте";
 const char16_t BadCode[] = u"\" имеет недопустимый код";
 const char16_t InElement[] = u"В элементе \"";
 const char16_t BadKey[] = u"\" неверно описан ключ";
-const char16_t OpenError[] = u"Ошибка открытия таблицы '%1'";
 const char16_t Editing[] = u": редактирование";
 const char16_t New[] = u": новая";
 const char16_t Saving[] = u"Сохранение данных...";
@@ -76,7 +75,7 @@ TMasGrid* GridOfPlace(TMesto& place, const TMasOb& array)
 TMasGrid& RequireGrid(TMesto& place, const TMasOb& array)
 {
     TMasGrid* grid = GridOfPlace(place, array);
-    if (!grid || grid->TfInfo().TblAlias.trimmed().isEmpty()) throw Exception(T(Txt::CannotOpenTable));
+    if (!grid || grid->TfInfo().TblAlias.trimmed().isEmpty()) throw Exception(TblTextOf(TblText::CannotOpenTable));
     return *grid;
 }
 
@@ -269,7 +268,7 @@ void AttachLines(TMesto& place, TMasOb& array)
         grid.OnCallLookup = [op](TField& f) { op->FieldLookup(f); };
     }
     grid.SetActive(true);
-    if (!grid.Active()) throw Exception(T(Txt::OpenError).arg(grid.TfInfo().TblAlias));
+    if (!grid.Active()) throw Exception(TblTextOf(TblText::OpenTableError).arg(grid.TfInfo().TblAlias));
     TXTable& table = grid.Table();
     SetTableOwner(table, &grid);
     if (!readOnly) op->FindLastLineNo(table);
@@ -454,7 +453,7 @@ void AttachAnalit(TMesto& place, TMasOb& array)
         source->SetFilter(keptFilter);
         source->SetFiltered(keptFiltered);
     }
-    if (!grid.Active()) throw Exception(T(Txt::OpenError).arg(grid.TfInfo().TblAlias));
+    if (!grid.Active()) throw Exception(TblTextOf(TblText::OpenTableError).arg(grid.TfInfo().TblAlias));
     SetTableOwner(grid.Table(), &grid);
     grid.SetShowStatusPanel(true);
     (debit ? op->DbtAnalit : op->KrtAnalit) = &grid.Table();

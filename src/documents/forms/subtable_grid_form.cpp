@@ -44,8 +44,6 @@ namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
-const char16_t CannotOpenTable[] = u"Не могу открыть таблицу!";
-const char16_t OpenError[] = u"Ошибка открытия таблицы '%1'";
 const char16_t InTableForm[] = u"В описании табличной формы ";
 const char16_t BadRestriction[] = u"\nневерно описано ограничение по ключу";
 }  // namespace Txt
@@ -367,7 +365,7 @@ void SetUp(TMesto& place, TMasOb& array)
     auto* docTable = dynamic_cast<TXTable*>(array.GetDataSet());
     TInterpForm* form = FormOf(array);
     if (!found || found->TfInfo().TblAlias.trimmed().isEmpty() || !docTable || !form)
-        throw Exception(T(Txt::CannotOpenTable));
+        throw Exception(TblTextOf(TblText::CannotOpenTable));
     TMasGrid& grid = *found;
     TSubtableState& state = EnsureState(grid);
     const QString alias = grid.TfInfo().TblAlias.trimmed();
@@ -509,7 +507,7 @@ void SetUp(TMesto& place, TMasOb& array)
         if (basis) rekey = FillFromBasis(grid, state, *basis, entry, extra, docType);
         OpenNewDocumentRows(grid, state);
     }
-    if (!grid.Active()) throw Exception(T(Txt::OpenError).arg(alias));
+    if (!grid.Active()) throw Exception(TblTextOf(TblText::OpenTableError).arg(alias));
     SetTableOwner(grid.Table(), &grid);
     state.RowsChanged = false;
     if (!state.ReadOnly && rekey) state.RowsChanged = RekeyRows(grid, state, basis) || state.RowsChanged;
