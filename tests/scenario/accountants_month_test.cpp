@@ -50,6 +50,7 @@
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "fixedassets/oc_period.h"
+#include "accounting/forms/ask_rgm_form.h"
 #include "accounting/forms/tek_per.h"
 #include "common/forms/qt_prompts.h"
 #include "platform/db/query.h"
@@ -2784,6 +2785,21 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
     EXPECT_EQ(shownRows(), actsOfMonth(0));
     ASSERT_GT(actsOfMonth(0), 0);
+    // Ctrl+M asks the month in "Расчетный год и месяц": the month before by the keys, Enter;
+    // Ctrl+PgDn comes back again.
+    auto asked = WhenModal<TFAskRgm>([&](TFAskRgm* f) {
+        s.Picture(QStringLiteral("ree_aktsp_choose_month"), f);
+        QTest::keyClick(f->gcbMonth, Qt::Key_Up);
+        QTest::keyClick(f, Qt::Key_Return);
+    });
+    QTest::keyClick(&ree->Grid(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return *asked; }));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption(-1));
+    EXPECT_EQ(shownRows(), actsOfMonth(-1));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
     QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
     const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString();
     QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
