@@ -4019,6 +4019,87 @@ MONTH_STEP(AnActsNumberCheckedOnSave)
     ree->Close();
 }
 
+// The write-off acts keep their numbers unique and in order: a number that another write-off act
+// of the year holds, typed in an act's screen form, is refused as it is typed ("Подобрать другой
+// номер для этого документа?" answered Cancel); a number that skips the next one is met on OK by
+// "Следующим по порядку должен быть номер ...", and Yes gives the act the next number, stores it
+// and moves the type's numbering on.
+MONTH_STEP(AWriteOffActsNumberKeptInOrder)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    // The act of that id reached by the keys and opened by F9.
+    const auto openAct = [&](const QString& id, std::function<void(TInterpForm&)> act) {
+        ASSERT_TRUE(GoToRow(*ree, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == id; }));
+        auto done = WhenModalWindow(IsReadyForm, [&](QWidget* w) { act(*qobject_cast<TInterpForm*>(w)); });
+        QTest::keyClick(&grid, Qt::Key_F9);
+        EXPECT_TRUE(*done) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    };
+    // Two unposted write-off acts of the month: the second one's number typed into the first.
+    const QStringList month = RowsOf(QStringLiteral("SELECT ID, NOM_D FROM DOC_OC WHERE TYP_D = 2 AND NOM = 0 AND DATA_D >= '%1' "
+                                                    "AND DATA_D <= '%2' ORDER BY ID")
+                                         .arg(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31")));
+    ASSERT_GE(month.size(), 2) << month.join(u'|').toStdString();
+    const QString first = month[0].section(u' ', 0, 0), own = month[0].section(u' ', 1);
+    const QString taken = month[1].section(u' ', 1);
+    const QString another = S("Подобрать другой номер для этого документа?");
+    openAct(first, [&](TInterpForm& act) {
+        TMasEdit* number = Edit(act, "eNOM_D");
+        number->setFocus();
+        s.prompts.Answer(mrCancel, another);
+        EnterInto(number, taken);
+        QApplication::processEvents();
+        s.Picture(QStringLiteral("write_off_number_taken"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_TRUE(told.contains(S("Акт о списании основных средств с номером ") + taken + S(" уже есть в реестре")) &&
+                told.endsWith(another))
+        << told.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(first)).trimmed(), own);
+
+    // The newest write-off act, the one made from its act of receipt: a number that skips the
+    // next one of the type's numbering.
+    const QString newest = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = 2 AND NOM = 0"));
+    const QString last = Scalar(QStringLiteral("SELECT N_START FROM SPR_DOK WHERE TIP = 2")).trimmed();
+    const auto numbered = [](int n) { return S("ОС4-") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); };
+    const QString next = numbered(last.mid(4).toInt() + 1);
+    const QString skipping = numbered(last.mid(4).toInt() + 4);
+    const QString order = S("Следующим по порядку должен быть номер ") + next + S("\nПрисвоить этот номер документу?");
+    const size_t before = s.prompts.shown().size();
+    // It is dated today: the register moves on to its month by Ctrl+PgDn.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QString stored = Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newest)).left(10);
+    QDate dated = QDate::fromString(stored, Qt::ISODate);
+    if (!dated.isValid()) dated = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+    ASSERT_TRUE(dated.isValid()) << stored.toStdString();
+    const int months = (dated.year() - period.left(4).toInt()) * 12 + dated.month() - period.mid(4, 2).toInt();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
+    openAct(newest, [&](TInterpForm& act) {
+        TMasEdit* number = Edit(act, "eNOM_D");
+        number->setFocus();
+        EnterInto(number, skipping);
+        s.prompts.Answer(mrYes, order);
+        s.Picture(QStringLiteral("write_off_number_skipping"), &act);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    EXPECT_EQ(TextsSince(s.prompts, before), order);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(newest)).trimmed(), next);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_START FROM SPR_DOK WHERE TIP = 2")).trimmed(), next);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    s.Picture(QStringLiteral("write_off_renumbered"), ree->parentWidget());
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // An act deleted from its register: F4 on the act added this month asks "Удалить документ?",
 // Yes takes the act with its lines, and the register stands on the row that took its place;
 // No to the question first leaves it.

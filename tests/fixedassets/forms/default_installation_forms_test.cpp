@@ -1193,7 +1193,7 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
     };
     const Case cases[] = {
         {"Акты о приеме-передаче основных средств", "REE_AKTPP", 1, {Text("ОС1-0001"), Text("ОС1-0002")}},
-        {"Акты о списании основных средств", "REE_AKTSP", 2, {Text("ОС4-0001")}},
+        {"Акты о списании основных средств", "REE_AKTSP", 2, {Text("ОС4-0001"), Text("ОС4-0002")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alias);
