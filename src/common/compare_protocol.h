@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace CompareText {
+namespace CmpText {
 inline constexpr char16_t ResultCaption[] = u"Результат сравнения описаний";
 inline constexpr char16_t NoDifferences[] = u" - различий не выявлено";
 inline constexpr char16_t Separator[] = u" <---> ";
@@ -26,7 +26,7 @@ inline constexpr char16_t InFile[] = u" в файле ";
 inline constexpr char16_t InFileLine[] = u"\tв файле ";
 inline constexpr char16_t LeftMark[] = u"<--  ";
 inline constexpr char16_t RightMark[] = u"-->  ";
-}  // namespace CompareText
+}  // namespace CmpText
 
 // A label from an editor's caption: trimmed; the first letter raised when the second one is
 // lower case; end points dropped; ":" added unless it ends in ":" or "?"; line feeds become
@@ -94,9 +94,9 @@ public:
     // The label, the left value, 27 hyphens, the right value.
     void AddBlock(const QString& label, const QString& left, const QString& right);
     // The same texts compared by CompareTextsDiffer, a line only when they differ.
-    void CompareText(const QString& label, const QString& left, const QString& right);
-    void CompareFlag(const QString& label, bool left, bool right);
-    void CompareNumber(const QString& label, qint64 left, qint64 right);
+    void CompareTexts(const QString& label, const QString& left, const QString& right);
+    void CompareFlags(const QString& label, bool left, bool right);
+    void CompareNumbers(const QString& label, qint64 left, qint64 right);
 
     void Add(const QString& entry) { lines_ << entry; }
     bool HasDifferences() const { return anyDifference_; }
