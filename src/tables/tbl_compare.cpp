@@ -1,6 +1,7 @@
 #include "tables/tbl_compare.h"
 
 #include "common/compare_protocol.h"
+#include "config/config_base.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -291,4 +292,37 @@ void AcceptComparedTblInfo(TTblMan& man, const TTblInfo& compared, const QString
     info.OwnerItem = man.FindItem(currentAlias);
     info.Unsaved = info.OwnerItem ? 0 : 1;
     man.SaveTblInfo(info, false);
+}
+
+bool ReadTblInfoFromStore(const QString& fileName, const QString& alias, TTblInfo& info)
+{
+    TConfigBase store;
+    if (!store.Open(fileName, false, QStringLiteral("TB"))) Abort();
+    const bool found = info.LoadFromConfig(store, -1, false, 0, alias);
+    store.Close();
+    return found;
+}
+
+void CompareTblWithStore(TTblMan& man, const QString& alias, const QString& fileName, int& runMode)
+{
+    TTblInfo left;
+    man.ReadTblInfo(alias, left);
+    TTblInfo right;
+    if (!ReadTblInfoFromStore(fileName, alias, right)) {
+        if (runMode == CompareRunMode::Series) return;
+        throw Exception(Txt(TblCompareText::NoInfoInFile).arg(fileName, alias));
+    }
+    CompareTblDescriptions(left, right, man.StoreName(), fileName, runMode);
+    if (runMode == CompareRunMode::Import) AcceptComparedTblInfo(man, right, left.Alias);
+}
+
+void CompareTblListWithStore(TTblMan& man, const QString& fileName)
+{
+    QStringList aliases;
+    for (const auto& item : man.GetItems()) aliases << item->Alias();
+    for (const QString& alias : aliases) {
+        int runMode = CompareRunMode::Series;
+        CompareTblWithStore(man, alias, fileName, runMode);
+        if (runMode == CompareRunMode::Stopped) return;
+    }
 }
