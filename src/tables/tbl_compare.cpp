@@ -303,16 +303,21 @@ bool ReadTblInfoFromStore(const QString& fileName, const QString& alias, TTblInf
     return found;
 }
 
-void CompareTblWithStore(TTblMan& man, const QString& alias, const QString& fileName, int& runMode)
+void CompareTblWithStore(TTblMan& man, const QString& alias, const QString& fileName, int& runMode,
+                         const QString& otherAlias)
 {
     TTblInfo left;
     man.ReadTblInfo(alias, left);
+    const QString rightAlias = otherAlias.isEmpty() ? left.Alias : otherAlias;
+    const QString rightFile = fileName.isEmpty() ? man.StoreName() : fileName;
     TTblInfo right;
-    if (!ReadTblInfoFromStore(fileName, alias, right)) {
+    if (fileName.isEmpty()) {
+        man.ReadTblInfo(rightAlias, right);
+    } else if (!ReadTblInfoFromStore(fileName, rightAlias, right)) {
         if (runMode == CompareRunMode::Series) return;
-        throw Exception(Txt(TblCompareText::NoInfoInFile).arg(fileName, alias));
+        throw Exception(Txt(TblCompareText::NoInfoInFile).arg(fileName, rightAlias));
     }
-    CompareTblDescriptions(left, right, man.StoreName(), fileName, runMode);
+    CompareTblDescriptions(left, right, man.StoreName(), rightFile, runMode);
     if (runMode == CompareRunMode::Import) AcceptComparedTblInfo(man, right, left.Alias);
 }
 

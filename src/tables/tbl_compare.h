@@ -61,10 +61,12 @@ void AcceptComparedTblInfo(TTblMan& man, const TTblInfo& compared, const QString
 // false when the store has none. A store that cannot be opened has told the user why and
 // raises EAbort.
 bool ReadTblInfoFromStore(const QString& fileName, const QString& alias, TTblInfo& info);
-// "Сравнить описания": the working description of `alias` against the description of the same
-// alias in `fileName`; "Импорт" stores that one under `alias`. `runMode` as for
-// CompareTblDescriptions; a description the file lacks raises "В файле ... нет описания".
-void CompareTblWithStore(TTblMan& man, const QString& alias, const QString& fileName, int& runMode);
+// "Сравнить описания" and "Сравнить разные": the working description of `alias` against the
+// description of `otherAlias` (empty: the same alias) in `fileName` (empty: the working store);
+// "Импорт" stores that one under `alias`. `runMode` as for CompareTblDescriptions; a
+// description the file lacks raises "В файле ... нет описания" (a series passes it by).
+void CompareTblWithStore(TTblMan& man, const QString& alias, const QString& fileName, int& runMode,
+                         const QString& otherAlias = {});
 // "Сравнить списки": every table of the working list against the same alias in `fileName`, as a
 // series that the user may stop; tables the file lacks are passed by.
 void CompareTblListWithStore(TTblMan& man, const QString& fileName);

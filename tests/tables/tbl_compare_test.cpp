@@ -412,6 +412,25 @@ protected:
         QFile f(dir.File("TBLMAN.DAT"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The second file of descriptions: the same table, its name field longer and a
+    // description of its own.
+    QString OtherFile()
+    {
+        const QString other = dir.File(QStringLiteral("OTHER.DAT"));
+        TConfigBaseFile file;
+        EXPECT_TRUE(file.CreateFile(other, 32));
+        file.Close();
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(other, false, QString()));
+        store.SetSign(2, QStringLiteral("TB"));
+        TTblInfo info;
+        Describe(info, QStringLiteral("OC_NOM"));
+        info.Caption = QStringLiteral("Картотека ОС");
+        info.Fields.GetItem(1)->Length = 80;
+        info.SaveToConfig(store, -1, false);
+        store.Close();
+        return other;
+    }
     TTblMan man;
 };
 
@@ -460,23 +479,7 @@ TEST_F(TblImport, BadNamesAndOrdinaryUsersStoreNothing)
 TEST_F(TblImport, TheComparedDescriptionIsStoredUnderTheCurrentAlias)
 {
     UserKindScope user(ukAdministrator);
-    // The second file of descriptions: the same table, its name field longer and a description
-    // of its own.
-    const QString other = dir.File(QStringLiteral("OTHER.DAT"));
-    {
-        TConfigBaseFile file;
-        ASSERT_TRUE(file.CreateFile(other, 32));
-        file.Close();
-        TConfigBase store;
-        ASSERT_TRUE(store.Open(other, false, QString()));
-        store.SetSign(2, QStringLiteral("TB"));
-        TTblInfo info;
-        Describe(info, QStringLiteral("OC_NOM"));
-        info.Caption = QStringLiteral("Картотека ОС");
-        info.Fields.GetItem(1)->Length = 80;
-        info.SaveToConfig(store, -1, false);
-        store.Close();
-    }
+    const QString other = OtherFile();
     std::vector<TCompareShowArgs> shown;
     std::vector<int> answers{CompareRunMode::WentOn, CompareRunMode::Import};
     const TCompareProtocolWindow old = SetCompareProtocolWindow([&](const TCompareShowArgs& args) {
@@ -506,6 +509,45 @@ TEST_F(TblImport, TheComparedDescriptionIsStoredUnderTheCurrentAlias)
     EXPECT_EQ(stored.Caption, u"Картотека ОС");
     EXPECT_EQ(stored.Fields.GetItem(1)->Length, 80);
     EXPECT_EQ(man.GetItems().Count(), 1);
+}
+
+TEST_F(TblImport, TheOtherTableAndTheWholeList)
+{
+    UserKindScope user(ukAdministrator);
+    TTblInfo move;
+    Describe(move, QStringLiteral("OC_MOVE"));
+    move.Caption = QStringLiteral("Движение");
+    man.SaveTblInfo(move, false);
+    const QString other = OtherFile();
+    std::vector<TCompareShowArgs> shown;
+    int answer = CompareRunMode::Stopped;
+    const TCompareProtocolWindow old = SetCompareProtocolWindow([&](const TCompareShowArgs& args) {
+        shown.push_back(args);
+        return answer;
+    });
+    // "Сравнить разные" in the working store.
+    int mode = CompareRunMode::Stopped;
+    CompareTblWithStore(man, QStringLiteral("OC_NOM"), QString(), mode, QStringLiteral("OC_MOVE"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Lines.mid(0, 3), (QStringList{QStringLiteral("Сравнение описаний таблиц в файле TBLMAN.DAT:"),
+                                                      QStringLiteral("<--  OC_NOM: \"Картотека\""),
+                                                      QStringLiteral("-->  OC_MOVE: \"Движение\"")}));
+    // A single comparison with a table the file lacks is told; in a series it is passed by.
+    try {
+        mode = CompareRunMode::Stopped;
+        CompareTblWithStore(man, QStringLiteral("OC_MOVE"), other, mode);
+        ADD_FAILURE() << "compared with nothing";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("В файле ") + other + QStringLiteral(" нет описания таблицы OC_MOVE"));
+    }
+    // The list: OC_MOVE passed by, OC_NOM shown; "Отмена" stops the series.
+    shown.clear();
+    answer = CompareRunMode::Stopped;
+    CompareTblListWithStore(man, other);
+    SetCompareProtocolWindow(old);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Flags, 3);
+    EXPECT_EQ(shown[0].Lines[0], u"Сравнение описаний таблицы OC_NOM: \"Картотека\"");
 }
 
 }  // namespace
