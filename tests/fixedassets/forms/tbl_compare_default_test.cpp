@@ -77,6 +77,12 @@ TEST_F(DefaultDictionaryComparison, EveryShippedDescriptionEqualsItsCopy)
     SetCompareProtocolWindow(old);
     EXPECT_EQ(shown, 0);
     EXPECT_GE(GetTblMan()->GetItems().Count(), 30);
+    // Every shipped description passes the names check of an import.
+    for (const auto& item : GetTblMan()->GetItems()) {
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(item->Alias(), info);
+        EXPECT_NO_THROW(CheckComparedTblNames(info)) << item->Alias().toStdString();
+    }
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
