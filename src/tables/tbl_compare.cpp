@@ -1,7 +1,6 @@
 #include "tables/tbl_compare.h"
 
 #include "common/compare_protocol.h"
-#include "config/config_base.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -288,46 +287,9 @@ void AcceptComparedTblInfo(TTblMan& man, const TTblInfo& compared, const QString
     CheckComparedTblNames(compared);
     TTblInfo info;
     info.Assign(compared);
-    info.Alias = currentAlias;
     info.OwnerItem = man.FindItem(currentAlias);
+    info.Alias = info.OwnerItem ? info.OwnerItem->Alias() : currentAlias;
     info.Unsaved = info.OwnerItem ? 0 : 1;
-    man.SaveTblInfo(info, false);
+    man.SaveTblInfo(info, true);
 }
 
-bool ReadTblInfoFromStore(const QString& fileName, const QString& alias, TTblInfo& info)
-{
-    TConfigBase store;
-    if (!store.Open(fileName, false, QStringLiteral("TB"))) Abort();
-    const bool found = info.LoadFromConfig(store, -1, false, 0, alias);
-    store.Close();
-    return found;
-}
-
-void CompareTblWithStore(TTblMan& man, const QString& alias, const QString& fileName, int& runMode,
-                         const QString& otherAlias)
-{
-    TTblInfo left;
-    man.ReadTblInfo(alias, left);
-    const QString rightAlias = otherAlias.isEmpty() ? left.Alias : otherAlias;
-    const QString rightFile = fileName.isEmpty() ? man.StoreName() : fileName;
-    TTblInfo right;
-    if (fileName.isEmpty()) {
-        man.ReadTblInfo(rightAlias, right);
-    } else if (!ReadTblInfoFromStore(fileName, rightAlias, right)) {
-        if (runMode == CompareRunMode::Series) return;
-        throw Exception(Txt(TblCompareText::NoInfoInFile).arg(fileName, rightAlias));
-    }
-    CompareTblDescriptions(left, right, man.StoreName(), rightFile, runMode);
-    if (runMode == CompareRunMode::Import) AcceptComparedTblInfo(man, right, left.Alias);
-}
-
-void CompareTblListWithStore(TTblMan& man, const QString& fileName)
-{
-    QStringList aliases;
-    for (const auto& item : man.GetItems()) aliases << item->Alias();
-    for (const QString& alias : aliases) {
-        int runMode = CompareRunMode::Series;
-        CompareTblWithStore(man, alias, fileName, runMode);
-        if (runMode == CompareRunMode::Stopped) return;
-    }
-}

@@ -28,7 +28,6 @@ inline constexpr char16_t UserMarker[] = u"\t<пользователь>\t";
 inline constexpr char16_t DateWord[] = u"дата";
 inline constexpr char16_t GuidWord[] = u"RGUID";
 inline constexpr char16_t BadName[] = u"Недопустимое имя '%1' в описании таблицы %2";
-inline constexpr char16_t NoInfoInFile[] = u"В файле %1 нет описания таблицы %2";
 inline constexpr char16_t RepeatedAlias[] = u"Псевдоним поля '%1' повторяется в описании таблицы %2";
 }  // namespace TblCompareText
 
@@ -53,20 +52,9 @@ void CompareTblDescriptions(const TTblInfo& left, const TTblInfo& right, const Q
 // Raises "Недопустимое имя ..." for a table, field, index or key field name of the description
 // that is no SQL identifier, and for a field alias given twice.
 void CheckComparedTblNames(const TTblInfo& info);
-// The "Импорт" answer: the compared description stored under `currentAlias` in the working
-// store, by an administrator only, after the names are checked; all or nothing.
+// The "Импорт" answer of the table list's comparisons: the compared description replaces the
+// description of `currentAlias` in the window's store (its alias and item stay), by an
+// administrator only, after the names are checked; all or nothing. Only the description is
+// written: the physical table is left as it is.
 void AcceptComparedTblInfo(TTblMan& man, const TTblInfo& compared, const QString& currentAlias);
 
-// The description of `alias` from the description store `fileName` (a DAT name or a path);
-// false when the store has none. A store that cannot be opened has told the user why and
-// raises EAbort.
-bool ReadTblInfoFromStore(const QString& fileName, const QString& alias, TTblInfo& info);
-// "Сравнить описания" and "Сравнить разные": the working description of `alias` against the
-// description of `otherAlias` (empty: the same alias) in `fileName` (empty: the working store);
-// "Импорт" stores that one under `alias`. `runMode` as for CompareTblDescriptions; a
-// description the file lacks raises "В файле ... нет описания" (a series passes it by).
-void CompareTblWithStore(TTblMan& man, const QString& alias, const QString& fileName, int& runMode,
-                         const QString& otherAlias = {});
-// "Сравнить списки": every table of the working list against the same alias in `fileName`, as a
-// series that the user may stop; tables the file lacks are passed by.
-void CompareTblListWithStore(TTblMan& man, const QString& fileName);

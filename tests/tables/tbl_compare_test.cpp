@@ -476,10 +476,17 @@ TEST_F(TblImport, BadNamesAndOrdinaryUsersStoreNothing)
     EXPECT_TRUE(services.log.isEmpty());
 }
 
-TEST_F(TblImport, TheComparedDescriptionIsStoredUnderTheCurrentAlias)
+TEST_F(TblImport, TheComparedDescriptionReplacesTheCurrentOne)
 {
     UserKindScope user(ukAdministrator);
-    const QString other = OtherFile();
+    // The other side as the table list reads it: a manager of its own on the second file.
+    TTblMan second;
+    second.SetStoreName(OtherFile());
+    second.LoadList();
+    TTblInfo left, right;
+    man.ReadTblInfo(QStringLiteral("OC_NOM"), left);
+    second.ReadTblInfo(QStringLiteral("OC_NOM"), right);
+
     std::vector<TCompareShowArgs> shown;
     std::vector<int> answers{CompareRunMode::WentOn, CompareRunMode::Import};
     const TCompareProtocolWindow old = SetCompareProtocolWindow([&](const TCompareShowArgs& args) {
@@ -489,65 +496,28 @@ TEST_F(TblImport, TheComparedDescriptionIsStoredUnderTheCurrentAlias)
         return answer;
     });
     int mode = CompareRunMode::Stopped;
-    CompareTblWithStore(man, QStringLiteral("OC_NOM"), other, mode);
+    CompareTblDescriptions(left, right, man.StoreName(), second.StoreName(), mode);
     EXPECT_EQ(mode, CompareRunMode::WentOn);
-    TTblInfo kept;
-    man.ReadTblInfo(QStringLiteral("OC_NOM"), kept);
-    EXPECT_EQ(kept.Fields.GetItem(1)->Length, 40);
-
     mode = CompareRunMode::Stopped;
-    CompareTblWithStore(man, QStringLiteral("oc_nom"), other, mode);
+    CompareTblDescriptions(left, right, man.StoreName(), second.StoreName(), mode);
     SetCompareProtocolWindow(old);
     EXPECT_EQ(mode, CompareRunMode::Import);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].Flags, 2);
     EXPECT_EQ(shown[1].FileName, u"tblcomp.txt");
+    EXPECT_EQ(shown[1].Lines.value(2), QStringLiteral("       и\t-->  ") + second.StoreName());
     EXPECT_TRUE(shown[1].Lines.contains(QStringLiteral("Длина: 40 <---> 80")));
+
+    // Under the current alias, whatever the other one's, and in the current one's spelling.
+    right.Alias = QStringLiteral("ELSEWHERE");
+    AcceptComparedTblInfo(man, right, QStringLiteral("oc_nom"));
     TTblInfo stored;
     man.ReadTblInfo(QStringLiteral("OC_NOM"), stored);
     EXPECT_EQ(stored.Alias, u"OC_NOM");
     EXPECT_EQ(stored.Caption, u"Картотека ОС");
     EXPECT_EQ(stored.Fields.GetItem(1)->Length, 80);
     EXPECT_EQ(man.GetItems().Count(), 1);
-}
-
-TEST_F(TblImport, TheOtherTableAndTheWholeList)
-{
-    UserKindScope user(ukAdministrator);
-    TTblInfo move;
-    Describe(move, QStringLiteral("OC_MOVE"));
-    move.Caption = QStringLiteral("Движение");
-    man.SaveTblInfo(move, false);
-    const QString other = OtherFile();
-    std::vector<TCompareShowArgs> shown;
-    int answer = CompareRunMode::Stopped;
-    const TCompareProtocolWindow old = SetCompareProtocolWindow([&](const TCompareShowArgs& args) {
-        shown.push_back(args);
-        return answer;
-    });
-    // "Сравнить разные" in the working store.
-    int mode = CompareRunMode::Stopped;
-    CompareTblWithStore(man, QStringLiteral("OC_NOM"), QString(), mode, QStringLiteral("OC_MOVE"));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Lines.mid(0, 3), (QStringList{QStringLiteral("Сравнение описаний таблиц в файле TBLMAN.DAT:"),
-                                                      QStringLiteral("<--  OC_NOM: \"Картотека\""),
-                                                      QStringLiteral("-->  OC_MOVE: \"Движение\"")}));
-    // A single comparison with a table the file lacks is told; in a series it is passed by.
-    try {
-        mode = CompareRunMode::Stopped;
-        CompareTblWithStore(man, QStringLiteral("OC_MOVE"), other, mode);
-        ADD_FAILURE() << "compared with nothing";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("В файле ") + other + QStringLiteral(" нет описания таблицы OC_MOVE"));
-    }
-    // The list: OC_MOVE passed by, OC_NOM shown; "Отмена" stops the series.
-    shown.clear();
-    answer = CompareRunMode::Stopped;
-    CompareTblListWithStore(man, other);
-    SetCompareProtocolWindow(old);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Flags, 3);
-    EXPECT_EQ(shown[0].Lines[0], u"Сравнение описаний таблицы OC_NOM: \"Картотека\"");
+    EXPECT_EQ(man.FindItem(QStringLiteral("OC_NOM"))->Info.Caption, u"Картотека ОС");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The comparison of table descriptions over the shipped dictionary: every description of a
-// fresh installation compares with a copy of itself without a difference, and a changed copy
-// of one is shown in the protocol window and imported by its "Импорт".
+// The comparison of table descriptions over the shipped dictionary, the other side read as the
+// table list reads it (a manager of its own on a second file): every description of a fresh
+// installation compares with a copy of itself without a difference and passes the names check
+// of an import, and a changed copy of one is shown in the protocol window and imported by its
+// "Импорт".
 
 #include "common/compare_protocol.h"
 #include "common/forms/comp_prot_dlg.h"
@@ -73,16 +75,23 @@ TEST_F(DefaultDictionaryComparison, EveryShippedDescriptionEqualsItsCopy)
         ADD_FAILURE() << args.Lines.join(u'\n').toStdString();
         return CompareRunMode::Stopped;
     });
-    CompareTblListWithStore(*GetTblMan(), other);
+    TTblMan second;
+    second.SetStoreName(other);
+    second.LoadList();
+    EXPECT_GE(GetTblMan()->GetItems().Count(), 30);
+    for (const auto& item : GetTblMan()->GetItems()) {
+        SCOPED_TRACE(item->Alias().toStdString());
+        TTblInfo left, right;
+        GetTblMan()->ReadTblInfo(item->Alias(), left);
+        second.ReadTblInfo(item->Alias(), right);
+        int mode = CompareRunMode::Series;
+        CompareTblDescriptions(left, right, GetTblMan()->StoreName(), second.StoreName(), mode);
+        EXPECT_EQ(mode, CompareRunMode::Series);
+        // Every shipped description passes the names check of an import.
+        EXPECT_NO_THROW(CheckComparedTblNames(left));
+    }
     SetCompareProtocolWindow(old);
     EXPECT_EQ(shown, 0);
-    EXPECT_GE(GetTblMan()->GetItems().Count(), 30);
-    // Every shipped description passes the names check of an import.
-    for (const auto& item : GetTblMan()->GetItems()) {
-        TTblInfo info;
-        GetTblMan()->ReadTblInfo(item->Alias(), info);
-        EXPECT_NO_THROW(CheckComparedTblNames(info)) << item->Alias().toStdString();
-    }
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
@@ -90,7 +99,12 @@ TEST_F(DefaultDictionaryComparison, AChangedCopyIsShownAndImported)
 {
     UserKindScope user(ukAdministrator);
     TTblInfo changed;
-    ASSERT_TRUE(ReadTblInfoFromStore(other, QStringLiteral("OC_NOM"), changed));
+    {
+        TTblMan second;
+        second.SetStoreName(other);
+        second.LoadList();
+        second.ReadTblInfo(QStringLiteral("OC_NOM"), changed);
+    }
     TTblField* field = changed.Fields.GetItem(1);
     ASSERT_NE(field, nullptr);
     const QString length = QString::number(field->Length);
@@ -116,9 +130,17 @@ TEST_F(DefaultDictionaryComparison, AChangedCopyIsShownAndImported)
         EXPECT_TRUE(dialog->ExitBtn->isVisible());
         QTest::mouseClick(dialog->ImportBtn, Qt::LeftButton);
     });
+    TTblInfo right;
+    {
+        TTblMan second;
+        second.SetStoreName(other);
+        second.LoadList();
+        second.ReadTblInfo(QStringLiteral("OC_NOM"), right);
+    }
     int mode = CompareRunMode::Stopped;
-    CompareTblWithStore(*GetTblMan(), QStringLiteral("OC_NOM"), other, mode);
+    CompareTblDescriptions(working, right, GetTblMan()->StoreName(), other, mode);
     EXPECT_EQ(mode, CompareRunMode::Import);
+    AcceptComparedTblInfo(*GetTblMan(), right, QStringLiteral("OC_NOM"));
     const QStringList lines = text.split(u'\n');
     ASSERT_GE(lines.size(), 10) << text.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Сравнение описаний таблицы OC_NOM: \"") + working.Caption + u'"');
