@@ -187,6 +187,12 @@ TEST_F(CompProtDlgTest, SavesPrintsAndKeepsItsFont)
     std::vector<TPrintStringsJob> jobs;
     const TPrintStringsRunner oldRunner = SetPrintStringsRunner([&](const TPrintStringsJob& job) { jobs.push_back(job); });
     Run(2, [&](TComProtDlg& d) {
+        // A cancelled save dialog writes nothing.
+        const QString wanted = chosen;
+        chosen.clear();
+        QTest::mouseClick(d.SaveBtn, Qt::LeftButton);
+        EXPECT_FALSE(QFile::exists(wanted));
+        chosen = wanted;
         QTest::mouseClick(d.SaveBtn, Qt::LeftButton);
         QTest::mouseClick(d.PrnBtn, Qt::LeftButton);
         QTest::mouseClick(d.bnFont, Qt::LeftButton);
@@ -195,6 +201,7 @@ TEST_F(CompProtDlgTest, SavesPrintsAndKeepsItsFont)
     });
     SetPrintStringsRunner(oldRunner);
     SetProtocolFontChooser(oldFont);
+    EXPECT_EQ(offered.size(), 2);
     EXPECT_EQ(offered.value(0), u"tblcomp.txt|Текстовые файлы (*.txt);;Все файлы (*.*)");
     QFile file(chosen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
