@@ -53,7 +53,7 @@ TComProtDlg::TComProtDlg(QWidget* parent) : TProtocolWindow(parent, false, "ComP
     connect(ImportBtn, &QPushButton::clicked, this, &TComProtDlg::ImportBtnClick);
     connect(NextBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ExitBtn, &QPushButton::clicked, this, &QDialog::accept);
-    resize(404, 379 + 33);
+    resize(404, 379);
     ShowProtocol({}, windowTitle(), 0, QString());
 }
 
