@@ -110,6 +110,31 @@ QString SubtypeName(int subtype)
     return {};
 }
 
+QString FieldKindText(quint8 kind)
+{
+    if (kind == 255) return QStringLiteral("????");
+    return kind <= TblKind::Special ? CodeName(kFieldKindNames, kind) : QString();
+}
+
+QString FieldSubtypeText(quint8 subtype) { return SubtypeName(subtype); }
+
+QString LinkKindText(quint8 kind, bool shortText)
+{
+    static const TTblCodeName kShortLinkKinds[] = {
+        {0, u"нет связи"},        {1, u"только подбор"},  {2, u"предупреждение"},
+        {3, u"строгий контроль"}, {4, u"забор значения"}, {0, nullptr},
+    };
+    static const TTblCodeName kLongLinkKinds[] = {
+        {0, u"нет связи"},
+        {1, u"допустим выбор из справочника"},
+        {2, u"контроль с возможностью игнорировать"},
+        {3, u"строгий контроль"},
+        {4, u"забор значения из справочника"},
+        {0, nullptr},
+    };
+    return kind <= 4 ? CodeName(shortText ? kShortLinkKinds : kLongLinkKinds, kind) : QString();
+}
+
 QChar KindLetter(int kind)
 {
     switch (kind) {

@@ -28,6 +28,13 @@ QString ServerKindName(int kind);
 // The program's one table from subtype code to name: empty for a code no list holds.
 QString SubtypeName(int subtype);
 
+// The texts the administration tools show for a field's codes: the kind ("????" for 255,
+// empty outside 0..4), the subtype (SubtypeName) and the reference-book link kind in its short
+// or long form (empty outside 0..4).
+QString FieldKindText(quint8 kind);
+QString FieldSubtypeText(quint8 subtype);
+QString LinkKindText(quint8 kind, bool shortText);
+
 // 'N', 'C', 'D', 'L' for the kinds 0..3, '*' for any other.
 QChar KindLetter(int kind);
 

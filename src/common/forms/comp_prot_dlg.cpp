@@ -1,0 +1,107 @@
+#include "common/forms/comp_prot_dlg.h"
+
+#include "common/compare_protocol.h"
+#include "platform/base/prompts.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Txt(const char16_t* text) { return QString::fromUtf16(text); }
+
+QPushButton* Button(const char16_t* caption, const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(Txt(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+[[maybe_unused]] const bool g_installed = (SetCompareProtocolWindow(&RunCompareProtocolWindow), true);
+
+}  // namespace
+
+TComProtDlg::TComProtDlg(QWidget* parent) : TProtocolWindow(parent, false, "ComProtDlg")
+{
+    setWindowTitle(Txt(CompProtText::Caption));
+    FontKey = Txt(CompProtText::FontKey);
+    FontCaption = Txt(CompProtText::FontCaption);
+    // Long lines wrap in the window's width, as the comparison's lines are read whole.
+    WidthGiven = true;
+    Protocol->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    pUp->hide();
+    Date->hide();
+    PrintBtn->hide();
+
+    ImportBtn = Button(CompProtText::Import, "ImportBtn", pDown);
+    NextBtn = Button(CompProtText::Next, "NextBtn", pDown);
+    ExitBtn = Button(CompProtText::Exit, "ExitBtn", pDown);
+    CancelBtn->setText(Txt(CompProtText::Cancel));
+    CancelBtn->setAutoDefault(false);
+    auto* down = static_cast<QHBoxLayout*>(pDown->layout());
+    // After the stretch: Импорт, Дальше, then Отмена or Выход in one place.
+    const int cancelAt = down->indexOf(CancelBtn);
+    down->insertWidget(cancelAt, NextBtn);
+    down->insertWidget(cancelAt, ImportBtn);
+    down->addWidget(ExitBtn);
+
+    connect(ImportBtn, &QPushButton::clicked, this, &TComProtDlg::ImportBtnClick);
+    connect(NextBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ExitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    resize(404, 379);
+    ShowProtocol({}, windowTitle(), 0, QString());
+}
+
+void TComProtDlg::ShowProtocol(const QStringList& lines, const QString& caption, int flags, const QString& fileName)
+{
+    Protocol->setPlainText(lines.join(u'\n'));
+    setWindowTitle(caption);
+    if (!fileName.isEmpty()) FDefaultFile = fileName;
+    const bool series = (flags & CompareWindowFlag::Series) != 0;
+    ExitBtn->setVisible(!series);
+    NextBtn->setVisible(series);
+    CancelBtn->setVisible(series);
+    ImportBtn->setVisible((flags & CompareWindowFlag::Differences) != 0);
+    (series ? NextBtn : ExitBtn)->setDefault(true);
+}
+
+void TComProtDlg::ImportBtnClick()
+{
+    if (GetPrompts().Message(TMsgKind::Confirmation, windowTitle(), Txt(CompProtText::ImportQuestion), mbYes | mbNo,
+                             mrNo) == mrYes)
+        done(kImportResult);
+}
+
+QStringList TComProtDlg::FileLines() const { return Protocol->toPlainText().split(u'\n'); }
+
+void TComProtDlg::PrintProtocol()
+{
+    PrintStrings({FileLines(), windowTitle(), Protocol->font(), Protocol->textCursor().selectedText()});
+}
+
+void TComProtDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is "Выход" in a single comparison and "Отмена" in a series.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (ExitBtn->isVisible()) accept();
+        else reject();
+        return;
+    }
+    TProtocolWindow::keyPressEvent(event);
+}
+
+int RunCompareProtocolWindow(const TCompareShowArgs& args)
+{
+    TComProtDlg dialog(QApplication::activeWindow());
+    GetPrompts().SetScreenCursor(crArrow);
+    dialog.ShowProtocol(args.Lines, args.Caption, args.Flags, args.FileName);
+    const int result = dialog.exec();
+    QApplication::processEvents();
+    if (result == TComProtDlg::kImportResult) return CompareRunMode::Import;
+    return result == QDialog::Rejected ? CompareRunMode::Stopped : CompareRunMode::WentOn;
+}
