@@ -91,8 +91,10 @@ protected:
     void Line(int prov, const QDate& day, const QString& debit, const QString& credit, const char* sum, int cod1 = 0,
               const QString& otd = {})
     {
-        db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V, COD1, OTD, "
-                                   "TIP_D, TIP_O) VALUES (%1, %1, %2, 1, %3, %4, %5, 0, %6, %7, 0, 0)")
+        const QString sql = QStringLiteral("INSERT INTO T_GX (") + provColumn +
+                            QStringLiteral(", NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V, COD1, OTD, TIP_D, TIP_O) VALUES (%1, %1") +
+                            (provTwice ? QStringLiteral(", %1") : QString()) + QStringLiteral(", %2, 1, %3, %4, %5, 0, %6, %7, 0, 0)");
+        db->Execute(sql
                         .arg(prov)
                         .arg(Date(day), Lit(debit), Lit(credit), QLatin1String(sum))
                         .arg(cod1)
@@ -105,6 +107,22 @@ protected:
                         .arg(prov)
                         .arg(QLatin1String(side), code1, code2, QLatin1String(sum)));
     }
+    // The journal with NOM_PROV under its own name, as the shipped description has it.
+    void JournalWithPlainNames()
+    {
+        db->Execute(QStringLiteral("ALTER TABLE T_GX ADD NOM_PROV INTEGER"));
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gxInfo);
+        gxInfo.FindField(QStringLiteral("NOM_PROV"))->FieldName = QStringLiteral("NOM_PROV");
+        TTblField* old = AddField(gxInfo, "F_PROV", 0, 0, 0, {}, 11);
+        old->Alias = QStringLiteral("F_PROV_OLD");
+        GetTblMan()->SaveTblInfo(gxInfo, false);
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gxInfo);
+        provColumn = QStringLiteral("F_PROV, NOM_PROV");
+        provTwice = true;
+    }
+    QString provColumn = QStringLiteral("F_PROV");
+    bool provTwice = false;
+
     static QString Partner(int n) { return QStringLiteral("%1").arg(n, 12); }
     static QDate Mar(int day) { return QDate(2024, 3, day); }
 
@@ -117,9 +135,9 @@ protected:
         Saldo("202403", "60", QStringLiteral(""), 0.0, 1000.0);
         Saldo("202403", "76", QVariant(), 10.0, 0.0);
         Line(1, Mar(1), "51", "99", "30.00");
-        Line(2, Mar(14), "99", "51", "100.00");
-        Line(3, Mar(10), "51", "60", "20.00", 42);
-        Breakdown(3, "K", Partner(42), {}, "20.00");
+        Line(2, Mar(14), "99", "51", "90.00");
+        Line(3, Mar(10), "51", "60", "16.00", 42);
+        Breakdown(3, "K", Partner(42), {}, "16.00");
         Line(4, Mar(12), "60", "51", "100.00", 42);
         Line(5, QDate(2024, 2, 29), "51", "99", "999.00");
         Line(9, Mar(15), "51", "60", "5.00", 42);
