@@ -4450,12 +4450,12 @@ MONTH_STEP(TheBalanceRemaindersOfAJournalLine)
     const auto opening = [&](const QString& table, const QString& account, const QString& code) {
         TQuery q;
         q.DatabaseName = QStringLiteral("TRAMIN");
-        q.SQL << QStringLiteral("SELECT SUM(SAL_N_D), SUM(SAL_N_K) FROM ") + table +
-                     QStringLiteral(" WHERE GM_BEG = :m AND CH = :ch AND (KOD IS NULL OR KOD = '' OR KOD = '   ')") +
-                     (code.isNull() ? QString() : QStringLiteral(" AND ANAL_CODE = :c"));
-        q.ParamByName(QStringLiteral("m")).SetAsString(month);
-        q.ParamByName(QStringLiteral("ch")).SetAsString(account);
-        if (!code.isNull()) q.ParamByName(QStringLiteral("c")).SetAsString(code);
+        q.SQL << QStringLiteral("SELECT SUM(SAL_N_D) AS D, SUM(SAL_N_K) AS K FROM ") + table +
+                     QStringLiteral(" WHERE GM_BEG = :month AND CH = :account AND (KOD IS NULL OR KOD = '' OR KOD = '   ')") +
+                     (code.isNull() ? QString() : QStringLiteral(" AND ANAL_CODE = :code"));
+        q.ParamByName(QStringLiteral("month")).SetAsString(month);
+        q.ParamByName(QStringLiteral("account")).SetAsString(account);
+        if (!code.isNull()) q.ParamByName(QStringLiteral("code")).SetAsString(code);
         q.Open();
         return Currency::FromDouble(q.Fields()[0].AsFloat()) - Currency::FromDouble(q.Fields()[1].AsFloat());
     };
