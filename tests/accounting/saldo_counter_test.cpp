@@ -6,6 +6,7 @@
 #include "accounting/prov_numbers.h"
 #include "commondb/free_values.h"
 #include "config/dat_path.h"
+#include "formula/ev_ids.h"
 #include "formula/evaluate.h"
 #include "platform/os/ini_file.h"
 #include "support/child_database.h"
@@ -138,6 +139,42 @@ TEST_P(SaldoCounterTest, NumbersOfOperationsAndLines)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);  // nothing reserved
     SetStartDirectory(previous);
     GetComputerNumber(true);
+}
+
+TEST(SaldoFunctions, RegisteredOnceWithTheirGroupsAndArguments)
+{
+    const struct {
+        const char16_t* name;
+        const char16_t* group;
+        const char16_t* caption;
+        std::vector<quint8> args;
+    } cases[] = {
+        {u"SALDO_BEG_DATE", u"Сальдо", u"Свернутое синтетическое сальдо на начало дня", {evtString, evtDate}},
+        {u"САЛЬДО_НА_ДАТУ", u"Сальдо", u"Свернутое синтетическое сальдо на начало дня", {evtString, evtDate}},
+        {u"GetNomProv", u"Проводки в ЖХО", u"Уникальный номер проводки", {evtNumber}},
+        {u"GetNomOper", u"Проводки в ЖХО", u"Номер для новой операции", {}},
+        {u"СУМ_ДАННЫЕ", u"Проводки в ЖХО", u"Сумма по набору данных\nПараметры: псевдоним запроса, любые данные", {evtString, evtString}},
+    };
+    RegisterSaldoFunctions();  // a second call registers nothing
+    TEvaluate ev;
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        TEvId* id = ev.FindId(name);
+        ASSERT_NE(id, nullptr) << name.toStdString();
+        EXPECT_EQ(id->Group().Kind, 4) << name.toStdString();
+        EXPECT_EQ(id->Group().Caption, QString::fromUtf16(c.group)) << name.toStdString();
+        EXPECT_EQ(id->Caption(), QString::fromUtf16(c.caption)) << name.toStdString();
+        EXPECT_EQ(id->ResultType(), evtNumber) << name.toStdString();
+        ASSERT_EQ(id->ArgCount(), int(c.args.size())) << name.toStdString();
+        for (int i = 0; i < id->ArgCount(); ++i) {
+            EXPECT_EQ(id->Arg(i).Type, c.args[size_t(i)]) << name.toStdString();
+            EXPECT_EQ(id->Arg(i).Flags & TEvCallArg::MayOmit, 0) << name.toStdString();
+        }
+    }
+    int sets = 0;
+    for (int i = 0; i < EvFuncList().Count(); ++i)
+        if (EvFuncList().Items(i)->Ids && EvFuncList().Items(i)->Ids->Find(TEvSId(QStringLiteral("SALDO_BEG_DATE")))) ++sets;
+    EXPECT_EQ(sets, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SaldoCounterTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
