@@ -15,6 +15,7 @@
 #include "tables/tbl_man.h"
 #include "tables/xtransaction.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -75,6 +76,9 @@ void TSaldoCounter::Build()
     const quint64 serial = GetTblMan()->ChangeSerial() + 1;
     if (FSaldo && FSerial == serial) return;
     Release();
+    // The statements go before the connections do, at the application's end.
+    static const bool released = (qAddPostRoutine([] { SaldoCounter().Release(); }), true);
+    (void)released;
     const TNames saldo(QStringLiteral("SALDO"));
     const QString kod = saldo.Field("KOD");
     auto opening = MakeQuery(saldo.Info->Database,

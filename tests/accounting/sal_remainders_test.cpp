@@ -123,6 +123,21 @@ TEST_P(SalRemainders, AnAccountNotInTheChartOrANullDateShowsNothing)
     EXPECT_EQ(WaitStackDepth(), 0);
 }
 
+TEST_P(SalRemainders, ATableNotDescribedStopsTheCountWithItsName)
+{
+    GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem(QStringLiteral("SALDO")));
+    TSalRemainders r;
+    QString message;
+    try {
+        Count(9, r);
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("SALDO"))) << message.toStdString();
+    EXPECT_EQ(WaitStackDepth(), 0);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST(SalRemaindersRazver, ExpansionAndItsLevel)
 {
     const struct {
