@@ -36,6 +36,9 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "accounting/settle_month.h"
+#include "accounting/buh_period.h"
+#include "accounting/forms/sal_cnt_dialog.h"
+#include "platform/base/currency.h"
 #include "tableforms/forms/tf_multy_lookup.h"
 #include "documents/forms/vv_osn.h"
 #include "tables/tbl_man.h"
@@ -101,6 +104,7 @@
 #include <QStatusBar>
 #include <QMdiSubWindow>
 #include <QMdiArea>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QAbstractButton>
@@ -4481,6 +4485,160 @@ MONTH_STEP(AUserOfHisOwnRole)
     EXPECT_FALSE(run->isEnabled());
     refused(S("Амортизация"), S("Расчет амортизации ОС"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), amortRows);
+}
+
+
+// The balance remainders of a journal line: in "Журнал хозяйственных операций" of the menu
+// "Реестры" the last depreciation line of the month, its button SAL_CNT shows "Сальдовые
+// остатки на <date>" with the balances and turnovers of both accounts and of the line's
+// department code around the line's date, worked out here from SALDO, ANAL_SAL, G_X and
+// G_X_ANCD; Enter closes it and nothing is written.
+MONTH_STEP(TheBalanceRemaindersOfAJournalLine)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    struct TLine {
+        int prov;
+        QDate date;
+        QString debit, credit;
+        Currency sum;
+    };
+    std::vector<TLine> lines;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT NOM_PROV, DATA_D, V_DBT, C_KRT, S_SUM FROM G_X");
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            lines.push_back({q.Fields()[0].AsInteger(), ToQDate(q.Fields()[1].AsDateTime()), q.Fields()[2].AsString(),
+                             q.Fields()[3].AsString(), Currency::FromDouble(q.Fields()[4].AsFloat())});
+    }
+    struct TPart {
+        int id;
+        QString side, code;
+        Currency sum;
+    };
+    std::vector<TPart> parts;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT ID, SIDE, ANAL_CODE, S_SUM FROM G_X_ANCD ORDER BY ID, SIDE, ANAL_CODE");
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            parts.push_back({q.Fields()[0].AsInteger(), q.Fields()[1].AsString(), q.Fields()[2].AsString(),
+                             Currency::FromDouble(q.Fields()[3].AsFloat())});
+    }
+    // The latest depreciation line (credit 02).
+    const TLine* line = nullptr;
+    for (const TLine& l : lines)
+        if (l.credit == u"02" && (!line || l.date > line->date || (l.date == line->date && l.prov > line->prov))) line = &l;
+    ASSERT_NE(line, nullptr) << "no depreciation line in the journal";
+    const QDate day = line->date;
+    const QDate periodStart = ToQDate(BuhPeriodBegDate().DateTime());
+    const QDate start = std::min(periodStart, QDate(day.year(), day.month(), 1));
+    const QString month = start.toString(u"yyyyMM");
+    // "#,##0.00" with a space between thousands.
+    const auto money = [](Currency c) {
+        const qint64 kopecks = (c.Scaled < 0 ? -c.Scaled : c.Scaled) / 100;
+        QString whole = QString::number(kopecks / 100);
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, u' ');
+        return (c.Scaled < 0 ? QStringLiteral("-") : QString()) + whole + u'.' + QStringLiteral("%1").arg(kopecks % 100, 2, 10, QChar(u'0'));
+    };
+    const auto opening = [&](const QString& table, const QString& account, const QString& code) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT SUM(SAL_N_D) AS D, SUM(SAL_N_K) AS K FROM ") + table +
+                     QStringLiteral(" WHERE GM_BEG = :month AND CH = :account AND (KOD IS NULL OR KOD = '' OR KOD = '   ')") +
+                     (code.isNull() ? QString() : QStringLiteral(" AND ANAL_CODE = :code"));
+        q.ParamByName(QStringLiteral("month")).SetAsString(month);
+        q.ParamByName(QStringLiteral("account")).SetAsString(account);
+        if (!code.isNull()) q.ParamByName(QStringLiteral("code")).SetAsString(code);
+        q.Open();
+        return Currency::FromDouble(q.Fields()[0].AsFloat()) - Currency::FromDouble(q.Fields()[1].AsFloat());
+    };
+    // The line's code on a side: the part that sorts first.
+    const auto codeOf = [&](const char* side) {
+        for (const TPart& p : parts)
+            if (p.id == line->prov && p.side == QLatin1String(side)) return p.code;
+        return QString();
+    };
+    const auto partsOf = [&](int id, const char* side, const QString& code) {
+        Currency sum;
+        for (const TPart& p : parts)
+            if (p.id == id && p.side == QLatin1String(side) && p.code == code) sum += p.sum;
+        return sum;
+    };
+    // The five rows of one column as the dialog shows them: balances as one figure on their side.
+    const auto column = [&](const QString& account, const QString& code, bool byCode) {
+        const Currency open = byCode ? opening(QStringLiteral("ANAL_SAL"), account, code) : opening(QStringLiteral("SALDO"), account, {});
+        Currency dbBefore, krBefore, dbDay, krDay;
+        for (const TLine& l : lines) {
+            if (l.date < start || l.date > day) continue;
+            Currency& db = l.date < day ? dbBefore : dbDay;
+            Currency& kr = l.date < day ? krBefore : krDay;
+            if (l.debit == account) db += byCode ? partsOf(l.prov, "D", code) : l.sum;
+            if (l.credit == account) kr += byCode ? partsOf(l.prov, "K", code) : l.sum;
+        }
+        const auto balance = [&](Currency x) {
+            return x < Currency() ? QStringList{QString(), money(-x)} : QStringList{money(x), QString()};
+        };
+        const Currency now = open + dbBefore - krBefore;
+        return balance(open) + QStringList{money(dbBefore), money(krBefore)} + balance(now) +
+               QStringList{money(dbDay), money(krDay)} + balance(now + dbDay - krDay);
+    };
+    const QStringList debitWant = column(line->debit, {}, false);
+    const QStringList creditWant = column(line->credit, {}, false);
+    const QString creditCode = codeOf("K");
+
+    s.prompts.AnswerChoice(0);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_X")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
+    ASSERT_TRUE(GoToRow(*journal, int(lines.size()), [&](TXTable& r) {
+        return r.FieldByName(QStringLiteral("NOM_PROV")).AsInteger() == line->prov;
+    }));
+    QToolButton* button = ToolButtonOf(*journal, "SAL_CNT");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), S("Сальдовые остатки"));
+    const QStringList names = {"SalBegDb", "SalBegKr", "ObDbNP", "ObKrNP", "SalNowDb", "SalNowKr", "ObDbNow", "ObKrNow", "SalZavtraDb", "SalZavtraKr"};
+    QStringList shownDebit, shownCredit, shownCode;
+    QString title, debitAccount, creditAccount;
+    bool analitBox = false;
+    auto shown = WhenModal<TFSalCnt>([&](TFSalCnt* d) {
+        title = d->windowTitle();
+        const auto text = [d](const QString& name) {
+            auto* l = d->findChild<QLabel*>(name);
+            return l ? l->text() : QStringLiteral("<none>");
+        };
+        debitAccount = text(QStringLiteral("lDbt"));
+        creditAccount = text(QStringLiteral("lKrt"));
+        for (const QString& n : names) {
+            shownDebit << text(QStringLiteral("l") + n + u'1');
+            shownCredit << text(QStringLiteral("l") + n + u'2');
+            shownCode << text(QStringLiteral("lAn") + n + u'2');
+        }
+        analitBox = d->findChild<QGroupBox*>(QStringLiteral("gbAnalit"))->isVisible();
+        s.Picture(QStringLiteral("sal_cnt"), d);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    QApplication::setActiveWindow(journal->window());
+    journal->Grid().setFocus();
+    const QString before = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(title, S("Сальдовые остатки на ") + day.toString(u"dd.MM.yyyy"));
+    EXPECT_EQ(debitAccount, line->debit.trimmed());
+    EXPECT_EQ(creditAccount, line->credit.trimmed());
+    EXPECT_EQ(shownDebit, debitWant);
+    EXPECT_EQ(shownCredit, creditWant);
+    // Account 02 has departments: the box of codes shows the line's department.
+    const QString kind = Scalar(QStringLiteral("SELECT ANAL_CODE FROM PLAN_CH WHERE CH = '02'"));
+    EXPECT_EQ(analitBox, !kind.isEmpty());
+    if (!kind.isEmpty()) EXPECT_EQ(shownCode, column(line->credit, creditCode, true));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), before);
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
 #include "accounting/forms/prov_doks.h"
+#include "accounting/forms/sal_cnt_dialog.h"
 #include "accounting/oplata_marks.h"
 #include "documents/mirrors_builtins.h"
 #include "documents/mirrors_target.h"
@@ -243,6 +244,8 @@ void InstallProgramServices()
     InstallSvodBuildSteps();
     // The journal windows G_X and G_X_V and the other forms over the journal table.
     InstallGxJournalWindows();
+    // The journal's SAL_CNT shows the balance remainders of a line's accounts.
+    InstallSalRemainders();
     // A typical-operation formula that fails is shown with its row and position.
     InstallFormulaErrorDialog();
     // Amounts in words name their currency from the currency reference book SPR_COD.
