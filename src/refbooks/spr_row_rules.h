@@ -26,12 +26,13 @@ struct TfChilds {
     bool Delete = false;
 };
 
-// The rules of one book: its code field, the head of its refusal (the code follows it), and
-// the rules in order.
+// The rules of one book: its code field, the head of its refusal (the code stands between
+// its two parts), and the rules in order.
 struct TSprDeleteRules {
     QString TblAlias;
     QString CodeField;
     QString RefusalHead;
+    QString RefusalVerb;
     std::vector<TfChilds> Rules;
 };
 // The rules of PL_TR, SPR_GROUPS and SPR_NOM, made by InitSprHandlers and freed by
