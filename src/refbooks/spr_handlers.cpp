@@ -61,38 +61,6 @@ TSprState& State()
 
 }  // namespace
 
-// ---- help topics
-
-bool PageHelpMatches(const QString& pattern, const QString& text)
-{
-    if (pattern.endsWith(QLatin1Char('*'))) return text.startsWith(pattern.left(pattern.size() - 1));
-    return pattern == text;
-}
-
-void TPageHelpList::Add(const QString& formPattern, qint32 topic, const QString& pagePattern)
-{
-    auto item = std::make_unique<TPageHelp>();
-    item->FormPattern = formPattern;
-    item->Topic = topic;
-    item->PagePattern = pagePattern;
-    items_.push_back(std::move(item));
-}
-
-qint32 TPageHelpList::FindTopic(const QString& formName) const
-{
-    for (const auto& item : items_)
-        if (PageHelpMatches(item->FormPattern, formName)) return item->Topic;
-    return 0;
-}
-
-const TPageHelp* TPageHelpList::FindPage(const QString& formName, const QString& pageCaption) const
-{
-    for (const auto& item : items_)
-        if (PageHelpMatches(item->FormPattern, formName) && PageHelpMatches(item->PagePattern, pageCaption))
-            return item.get();
-    return nullptr;
-}
-
 // ---- cargo
 
 TSprCargo::TSprCargo() = default;
@@ -186,7 +154,7 @@ TSprWindowSteps& SprWindowSteps()
 
 // ---- the handler object
 
-TTfSPR::TTfSPR() : buttons_(std::make_unique<TTfButList>()), help_(std::make_unique<TPageHelpList>()) {}
+TTfSPR::TTfSPR() : buttons_(std::make_unique<TTfButList>()) {}
 
 TTfSPR::~TTfSPR()
 {
@@ -232,7 +200,9 @@ void TTfSPR::DoInit(TTfCom& com)
         if (table)
             if (auto& step = SprSteps().AttachAddressFields) kladr = step(*table);
         const QString scrForm = com.Info ? com.Info->ScrForm : QString();
-        if (kladr || (!scrForm.isEmpty() && help_->FindTopic(scrForm) != 0)) {
+        auto& topic = SprWindowSteps().FindHelpTopic;
+        const bool helped = help_ && topic && !scrForm.isEmpty() && topic(*help_, scrForm) != 0;
+        if (kladr || helped) {
             made = &MakeCargo(com);
             made->Kladr = std::move(kladr);
             made->ScrFormName = scrForm;

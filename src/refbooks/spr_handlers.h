@@ -18,6 +18,7 @@ class TDateFilter;
 class TField;
 class TKladrSpr;
 class TMasOb;
+class TPageHelpList;
 class TTblInfo;
 class TTfButList;
 class TTfInfo;
@@ -27,29 +28,6 @@ class TXTable;
 // The table type of reference books, and the form whose tree is set up by its own alias.
 inline constexpr auto kSprTableType = "SPR";
 inline constexpr auto kKorGrpTfAlias = "KOR_GRP";
-
-// A help topic of the pages of a screen form: a pattern ending in "*" matches every text that
-// begins with what stands before it, any other pattern the text exactly.
-struct TPageHelp {
-    QString FormPattern;
-    qint32 Topic = 0;
-    QString PagePattern;
-};
-bool PageHelpMatches(const QString& pattern, const QString& text);
-
-class TPageHelpList {
-public:
-    void Add(const QString& formPattern, qint32 topic, const QString& pagePattern);
-    // The topic of the first entry whose form pattern matches; 0 when none.
-    qint32 FindTopic(const QString& formName) const;
-    // The first entry whose form pattern and page pattern both match; null when none.
-    const TPageHelp* FindPage(const QString& formName, const QString& pageCaption) const;
-    int Count() const { return int(items_.size()); }
-    const TPageHelp& Item(int index) const { return *items_[size_t(index)]; }
-
-private:
-    std::vector<std::unique_ptr<TPageHelp>> items_;
-};
 
 // The state of one open reference-book window; the local copy of its table is the base, in
 // use only once attached.
@@ -160,6 +138,9 @@ struct TSprWindowSteps {
     // The physical name of a grid's selected column's field, and its in-place editor hidden.
     std::function<QString(void* grid)> GridSelectedField;
     std::function<void(void* grid)> HideGridEditor;
+    // The topic of the first entry of the help list whose form pattern takes the name; 0 when
+    // none does.
+    std::function<qint32(TPageHelpList& list, const QString& formName)> FindHelpTopic;
 };
 TSprWindowSteps& SprWindowSteps();
 
@@ -174,7 +155,10 @@ public:
     // Handlers other units add by name: "OnInit", "OnNewRecord", "FormCreate",
     // "OnCalcFields" and custom buttons, as "form alias.name", "table alias:name" or "name".
     TTfButList& Buttons() { return *buttons_; }
-    TPageHelpList& HelpTopics() { return *help_; }
+    // The help topics of screen forms and their pages (the window layer's list, given at
+    // start-up); null before.
+    TPageHelpList* HelpTopics() const { return help_.get(); }
+    void SetHelpTopics(std::shared_ptr<TPageHelpList> list) { help_ = std::move(list); }
 
     // The cargo of the component; null while it has none or a plain copy.
     static TSprCargo* Cargo(const TTfCom& com);
@@ -201,7 +185,7 @@ public:
 
 private:
     std::unique_ptr<TTfButList> buttons_;
-    std::unique_ptr<TPageHelpList> help_;
+    std::shared_ptr<TPageHelpList> help_;
 };
 
 // Start-up, before any window: the two components, registered with the table-form manager.
