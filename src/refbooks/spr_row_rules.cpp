@@ -186,6 +186,8 @@ bool ApplyDeleteRules(TXTable& table, const TSprDeleteRules& rules, qint64 code)
     bool refused = false;
     for (const TfChilds& rule : rules.Rules) {
         try {
+            // A table the installation does not describe holds no row that names this one.
+            if (!GetTblMan()->FindItem(rule.ChildTable)) continue;
             std::shared_ptr<const TTblInfo> child = GetTblMan()->SharedTblInfo(rule.ChildTable);
             const int kind = child->ServerKind;
             TChildDelete d;
