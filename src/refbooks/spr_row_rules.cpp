@@ -11,6 +11,7 @@
 #include "configdb/config_db.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -24,6 +25,10 @@
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 #include "tableforms/tf_buttons.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -271,7 +276,65 @@ void RefuseByDepartmentCheck(TDataSet& table, TField* field, bool dNum, const QS
     if (!message.isEmpty()) throw Exception(head + message);
 }
 
+// The retries of a new row's post whose code another user took meanwhile, per table.
+QHash<const TDataSet*, int>& PostAttempts()
+{
+    static QHash<const TDataSet*, int> attempts;
+    return attempts;
+}
+constexpr int kPostAttempts = 50;
+
+bool IsKeyViolation(const EDatabaseError& error)
+{
+    const auto* engine = dynamic_cast<const EDBEngineError*>(&error);
+    if (!engine) return false;
+    for (int i = 0; i < engine->ErrorCount(); ++i)
+        if (engine->Errors(i).ErrorCode == DbiErr::KeyViol) return true;
+    return false;
+}
+
+qint64 LeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isDigit()) ++n;
+    return n ? t.left(n).toLongLong() : 0;
+}
+
 }  // namespace
+
+void SprPostError(TDataSet& data, EDatabaseError& error, TDataAction& action)
+{
+    TXTable* table = AsXTable(data);
+    const QString alias = table ? table->TblAlias() : QString();
+    TTblField* key = table ? SprKeyField(*table) : nullptr;
+    const bool byService = (SameAlias(alias, "SPR_NOM") && ParamOn("cid_SPRNOM")) ||
+                           (SameAlias(alias, "PL_TR") && ParamOn("cid_PLTR"));
+    int& attempts = PostAttempts()[&data];
+    if (!table || data.State() != dsInsert || !key || !key->Field || !IsSprCodeField(*table, *key) || byService ||
+        !IsKeyViolation(error) || attempts >= kPostAttempts) {
+        PostAttempts().remove(&data);
+        return;
+    }
+    ++attempts;
+    // A code another user holds but has not committed is not seen by the search: the numbering
+    // goes on from the code tried last. Users colliding in step wait a moment of their own.
+    TField& field = *key->Field;
+    const QString tried = field.AsString().trimmed();
+    if (key->Kind == TblKind::Character) {
+        QString next = SelectMaxValue(*table, field, SprPadChar(alias), false);
+        if (LeadingNumber(next) <= LeadingNumber(tried)) {
+            const QString digits = QString::number(LeadingNumber(tried) + 1);
+            const QChar pad = tried.startsWith(QLatin1Char('0')) ? QLatin1Char('0') : SprPadChar(alias);
+            next = digits.rightJustified(qMax<qsizetype>(tried.size(), digits.size()), pad);
+        }
+        field.SetValue(next);
+    } else {
+        field.SetValue(std::max<qint64>(NextKeyValue(*table, field, false), tried.toLongLong() + 1));
+    }
+    QThread::msleep(QRandomGenerator::global()->bounded(1u, 4u * unsigned(attempts) + 1u));
+    action = daRetry;
+}
 
 // ---- rules
 
@@ -419,6 +482,7 @@ void TTfSPR::DoBeforePost(TDataSet& data)
     if (!table) return;
     const QString alias = table->TblAlias();
     const bool inserting = table->State() == dsInsert;
+    PostAttempts().remove(table);
     if (SameAlias(alias, "SPR_DOK"))
         if (auto& step = SprSteps().CheckDocTypeChange) step(*this, *table);
     if (SameAlias(alias, "OTDEL")) {

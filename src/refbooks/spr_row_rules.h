@@ -3,12 +3,12 @@
 // cached table, and the rows of other tables that refuse a deletion or go with the row.
 
 #include "commondb/field_ids.h"
+#include "platform/db/dataset.h"
 
 #include <QString>
 
 #include <vector>
 
-class TDataSet;
 class TTblField;
 class TTfCom;
 class TTfSPR;
@@ -53,6 +53,11 @@ QChar SprPadChar(const QString& tblAlias);
 // (a table-form grid widget) the field is its selected column's and its editor is hidden.
 // Returns the field description.
 TTblField* CheckKeyFieldEdit(TTfSPR& spr, TXTable& table, TTblField* field, void* grid);
+
+// The post-error handler of reference books: a new row whose code another user took
+// meanwhile takes the next free code and is posted again (at most 50 times); any other error
+// is left to the table.
+void SprPostError(TDataSet& table, EDatabaseError& error, TDataAction& action);
 
 // Checks (check) or edits a nomenclature formula; false with `formula` replaced by the reason.
 bool EditNomFormula(QString& formula, bool check);

@@ -109,6 +109,39 @@ TEST_P(SprRules, NewRowsTakeTheNextCodeAndACodeTakenMeanwhileMovesOnAtSaveTime)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COD1 FROM PL_TR WHERE PYR3 = 'Дельта'")), QStringLiteral("16"));
 }
 
+// Another user stores the very code between the check before posting and the row's insert:
+// the row takes the next free code and is stored.
+TEST_P(SprRules, ACodeTakenAtTheMomentOfTheInsertMovesOnToTheNextFreeOne)
+{
+    struct TCase {
+        const char* alias;
+        const char* key;
+        const char* other;  // the other user's row, the code put in
+        const char* stored;
+    };
+    const std::vector<TCase> cases = {
+        {"SPR_COD", "COD", "INSERT INTO SPR_COD (COD, NAIM) VALUES ('%1', 'other')", "004"},
+        {"PL_TR", "COD1", "INSERT INTO PL_TR (COD1, PYR3) VALUES (%1, 'other')", "16"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.alias);
+        Open(c.alias);
+        com.OnPostError = &SprPostError;
+        com.BeforePost = [this, &c](TDataSet& t) {
+            GetTfSPR()->DoBeforePost(t);
+            Exec(QString::fromUtf8(c.other).arg(t.FieldByName(QLatin1String(c.key)).AsString().trimmed()));
+        };
+        com.HookTable(table);
+        table.Append();
+        const QString name = QLatin1String(QLatin1String(c.key) == QLatin1String("COD") ? "NAIM" : "PYR3");
+        table.FieldByName(name).SetValue(QStringLiteral("mine"));
+        EXPECT_EQ(Outcome([&] { table.Post(); }), QString());
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'mine'").arg(QLatin1String(c.key), QLatin1String(c.alias), name)),
+                  QLatin1String(c.stored));
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'other'").arg(QLatin1String(c.alias), name)), 1);
+    }
+}
+
 TEST_P(SprRules, TheKeyOfACachedTableChangesOnlyInANewRow)
 {
     Open("SPR_COD");
