@@ -396,7 +396,6 @@ void RegisterSprTfComs()
     com->SetOnCallScrForm([](TTfCom& c) { if (TTfSPR* spr = GetTfSPR()) spr->DoCallScrForm(c); });
     com->OnNewRecord = [](TDataSet& t) { if (TTfSPR* spr = GetTfSPR()) spr->DoNewRecord(t); };
     com->BeforePost = [](TDataSet& t) { if (TTfSPR* spr = GetTfSPR()) spr->DoBeforePost(t); };
-    com->OnPostError = &SprPostError;
     com->BeforeDelete = [](TDataSet& t) { if (TTfSPR* spr = GetTfSPR()) spr->DoBeforeDelete(t); };
     com->OnCustButtonClick = [](TTfCom& c, const QString& id) { if (TTfSPR* spr = GetTfSPR()) spr->DoCustButtonClick(c, id); };
     com->OnFormCloseQuery = [](TTfCom& c, bool& canClose) { if (TTfSPR* spr = GetTfSPR()) spr->DoFormCloseQuery(c, canClose); };

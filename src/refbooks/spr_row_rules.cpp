@@ -301,6 +301,23 @@ qint64 LeadingNumber(const QString& text)
     return n ? t.left(n).toLongLong() : 0;
 }
 
+// The table's post-error handler while a book serves it: a code taken meanwhile is retried,
+// anything else goes to the handler the table had.
+struct TSprPostRetry {
+    TDataSetErrorEvent Saved;
+    void operator()(TDataSet& data, EDatabaseError& error, TDataAction& action) const
+    {
+        SprPostError(data, error, action);
+        if (action != daRetry && Saved) Saved(data, error, action);
+    }
+};
+
+void InstallPostRetry(TXTable& table)
+{
+    if (table.OnPostError.target<TSprPostRetry>()) return;
+    table.OnPostError = TSprPostRetry{table.OnPostError};
+}
+
 }  // namespace
 
 void SprPostError(TDataSet& data, EDatabaseError& error, TDataAction& action)
@@ -483,6 +500,8 @@ void TTfSPR::DoBeforePost(TDataSet& data)
     const QString alias = table->TblAlias();
     const bool inserting = table->State() == dsInsert;
     PostAttempts().remove(table);
+    // The table's opening installs its own error handlers: the retry goes over them now.
+    if (inserting) InstallPostRetry(*table);
     if (SameAlias(alias, "SPR_DOK"))
         if (auto& step = SprSteps().CheckDocTypeChange) step(*this, *table);
     if (SameAlias(alias, "OTDEL")) {

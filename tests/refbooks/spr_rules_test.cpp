@@ -126,8 +126,7 @@ TEST_P(SprRules, ACodeTakenAtTheMomentOfTheInsertMovesOnToTheNextFreeOne)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.alias);
         Open(c.alias);
-        com.OnPostError = &SprPostError;
-        com.BeforePost = [this, &c](TDataSet& t) {
+            com.BeforePost = [this, &c](TDataSet& t) {
             GetTfSPR()->DoBeforePost(t);
             Exec(QString::fromUtf8(c.other).arg(t.FieldByName(QLatin1String(c.key)).AsString().trimmed()));
         };
