@@ -110,14 +110,24 @@ std::vector<std::unique_ptr<TSprDeleteRules>>& RuleSets()
     return sets;
 }
 
-// One removal of child rows, prepared before the row goes and run in its transaction.
+// One removal of child rows, prepared before the row goes and run in its transaction; or a
+// check made again there, its refusal in Refusal.
 struct TChildDelete {
     QString Database;
     QString ChildAlias;
     QString Sql;
     std::vector<std::pair<QString, QVariant>> Values;
     QString WaitText;
+    QString Refusal;
 };
+
+TQuery& Bind(TQuery& q, const TChildDelete& d)
+{
+    q.DatabaseName = d.Database;
+    q.SQL << d.Sql;
+    for (const auto& [name, value] : d.Values) q.ParamByName(name).SetValue(value);
+    return q;
+}
 
 // The table's hook after its record is deleted: the removals prepared for that record, in the
 // same transaction as the record.
@@ -125,6 +135,7 @@ struct TSprDeletedHook {
     struct TPending {
         QVariant Key;
         QString Database;
+        std::vector<TChildDelete> Checks;
         std::vector<TChildDelete> Deletes;
     };
     TDataSetNotify Previous;
@@ -132,7 +143,8 @@ struct TSprDeletedHook {
 
     void operator()(TDataSet& data) const
     {
-        std::vector<TChildDelete> deletes;
+        std::vector<TChildDelete> checks, deletes;
+        checks.swap(Pending->Checks);
         deletes.swap(Pending->Deletes);
         // Joins the record's own transaction; opens one where the record went elsewhere (a
         // local copy), so the server row and its children go together.
@@ -140,13 +152,18 @@ struct TSprDeletedHook {
         transaction.Start();
         try {
             if (Previous) Previous(data);
+            // A row another user stored since the checks still refuses, with the row back.
+            for (const TChildDelete& c : checks) {
+                TQuery q;
+                Bind(q, c).Open();
+                const qint64 count = q.Eof() ? 0 : q.Fields()[0].AsLargeInt();
+                q.Close();
+                if (count > 0) throw Exception(c.Refusal);
+            }
             for (const TChildDelete& d : deletes) {
                 SetWaitMessage(d.WaitText, false, false);
                 TQuery q;
-                q.DatabaseName = d.Database;
-                q.SQL << d.Sql;
-                for (const auto& [name, value] : d.Values) q.ParamByName(name).SetValue(value);
-                q.ExecSQL();
+                Bind(q, d).ExecSQL();
             }
             transaction.Commit();
         } catch (...) {
@@ -187,7 +204,7 @@ bool ApplyDeleteRules(TXTable& table, const TSprDeleteRules& rules, qint64 code)
     const QString head = rules.RefusalHead + QString::number(code) + rules.RefusalVerb;
     const bool pushed = !IsWaitWindowVisible();
     if (pushed) SetWaitMessage(T(SprMsg::PrepareDelete), true, true);
-    std::vector<TChildDelete> deletes;
+    std::vector<TChildDelete> checks, deletes;
     bool refused = false;
     for (const TfChilds& rule : rules.Rules) {
         try {
@@ -230,17 +247,18 @@ bool ApplyDeleteRules(TXTable& table, const TSprDeleteRules& rules, qint64 code)
                 continue;
             }
             SetWaitMessage(d.WaitText, false, false);
+            d.Sql = QStringLiteral("SELECT COUNT(") + SqlIdentifier(countField, kind) + QStringLiteral(") FROM ") + name +
+                    condition;
+            d.Refusal = head + rule.Text + T(SprMsg::DeleteForbidden);
             TQuery q;
-            q.DatabaseName = d.Database;
-            q.SQL << QStringLiteral("SELECT COUNT(") + SqlIdentifier(countField, kind) + QStringLiteral(")")
-                  << QStringLiteral("FROM ") + name << condition;
-            for (const auto& [param, value] : d.Values) q.ParamByName(param).SetValue(value);
-            q.Open();
+            Bind(q, d).Open();
             const qint64 count = q.Eof() ? 0 : q.Fields()[0].AsLargeInt();
             q.Close();
             if (count > 0) {
-                WarningBox(ApplicationTitle(), head + rule.Text + T(SprMsg::DeleteForbidden));
+                WarningBox(ApplicationTitle(), d.Refusal);
                 refused = true;
+            } else {
+                checks.push_back(std::move(d));
             }
         } catch (const ERuleRefused&) {
             refused = true;
@@ -256,6 +274,7 @@ bool ApplyDeleteRules(TXTable& table, const TSprDeleteRules& rules, qint64 code)
     if (refused) return false;
     TSprDeletedHook::TPending& pending = PendingOf(table);
     pending.Database = table.TblInfo().Database;
+    pending.Checks = std::move(checks);
     pending.Deletes = std::move(deletes);
     return true;
 }
@@ -617,7 +636,10 @@ void TTfSPR::DoBeforeDelete(TDataSet& data)
     const QString alias = table->TblAlias();
     if (const TSprDeleteRules* rules = SprDeleteRules(alias)) {
         // Nothing is left pending from a deletion that did not happen.
-        if (auto* hook = table->FOnRecordDeleted.target<TSprDeletedHook>()) hook->Pending->Deletes.clear();
+        if (auto* hook = table->FOnRecordDeleted.target<TSprDeletedHook>()) {
+            hook->Pending->Checks.clear();
+            hook->Pending->Deletes.clear();
+        }
         TTblField* codeDesc = table->TblInfo().FindField(rules->CodeField);
         const qint64 code = codeDesc && codeDesc->Field && !codeDesc->Field->IsNull()
                                 ? qint64(codeDesc->Field->AsString().trimmed().toLongLong())

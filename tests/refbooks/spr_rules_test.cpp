@@ -81,6 +81,26 @@ TEST_P(SprRules, APartnerIsDeletedWithItsAccountsAndLogoOrRefusedByTheRowsThatNa
     EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
 }
 
+// Another user stores a movement row naming the partner after the checks, before the row
+// goes: the deletion is refused in its own transaction and nothing of the partner is lost.
+TEST_P(SprRules, AMovementRowStoredBetweenTheChecksAndTheDeletionRefusesIt)
+{
+    Refill();
+    Open("PL_TR");
+    com.BeforeDelete = [this](TDataSet& t) {
+        GetTfSPR()->DoBeforeDelete(t);
+        Exec(QStringLiteral("INSERT INTO MOVIES (COD_P, NOM_NO) VALUES (13, 3)"));
+    };
+    com.HookTable(table);
+    ASSERT_TRUE(Locate("COD1", 13));
+    EXPECT_EQ(Outcome([&] { table.Delete(); }),
+              QStringLiteral("Партнер с кодом 13 упомянут в документах движения.\nУдаление запрещено"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PL_TR WHERE COD1 = 13")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DOP_ACC WHERE COD1 = 13")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PL_TR_G WHERE COD1 = 'L13'")), 1);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("COD1")).AsInteger(), 13);
+}
+
 TEST_P(SprRules, NewRowsTakeTheNextCodeAndACodeTakenMeanwhileMovesOnAtSaveTime)
 {
     Open("SPR_COD");
