@@ -132,8 +132,7 @@ bool ApplySprTreeDefaults(TTfInfo& info, const TTblInfo* table, const QString& t
     if (!d->MsgSecondPart.isEmpty()) info.MsgSecondPart = d->MsgSecondPart;
     info.TreeMode = 1;
     // The grouping follows a key restriction on the tree's group field.
-    const QString groupField = info.TreeMode == 2 ? info.GroupTableCodeField : info.GroupField;
-    if (info.Restrict.NumKeyFields > 0 && info.Restrict.KeyField[0].compare(groupField, Qt::CaseInsensitive) == 0)
+    if (info.Restrict.NumKeyFields > 0 && info.Restrict.KeyField[0].compare(info.GroupField, Qt::CaseInsensitive) == 0)
         info.GroupByRestrict = true;
     return true;
 }
