@@ -207,3 +207,46 @@ TEST_P(SprRules, TheRuleArraysAreThePackagesOwn)
 INSTANTIATE_TEST_SUITE_P(Servers, SprRules, kBothServers, XTableDriverName);
 
 }  // namespace
+
+namespace {
+
+// Nomenclature formulas are checked over SPR_NOM, NAKLAD2 and MOVIES: a number passes, a
+// text is refused with its own words, a broken formula with its position; without the three
+// tables nothing is evaluated.
+class SprFormulas : public SprTest {};
+
+TEST_P(SprFormulas, AFormulaMustGiveANumber)
+{
+    QString text = QStringLiteral("'abc'");
+    EXPECT_TRUE(EditNomFormula(text, true));  // no SPR_NOM, NAKLAD2: not evaluated
+    EXPECT_EQ(text, QStringLiteral("'abc'"));
+    for (const char* alias : {"SPR_NOM", "NAKLAD2"}) {
+        TTblInfo info;
+        Describe(info, QLatin1String(alias));
+        AddField(info, "COD", 0, 0, 0, {}, 11);
+        AddField(info, "CENA", 0, 12, 2);
+        MakeTable(info, {{1, 10.5}});
+    }
+    struct TCase {
+        const char* formula;
+        bool accepted;
+        const char* told;  // the text left, or its beginning
+    };
+    const std::vector<TCase> cases = {
+        {"2+3", true, "2+3"},
+        {"'abc'", false, "Тип значения должен быть числовым"},
+        {"2+", false, "Формула:  2+\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        QString formula = QString::fromUtf8(c.formula);
+        EXPECT_EQ(EditNomFormula(formula, true), c.accepted);
+        EXPECT_TRUE(formula.startsWith(QString::fromUtf8(c.told))) << formula.toStdString();
+        if (QLatin1String(c.formula) == QLatin1String("2+"))
+            EXPECT_TRUE(formula.contains(QStringLiteral("\nПозицияя ошибки:  "))) << formula.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SprFormulas, kBothServers, XTableDriverName);
+
+}  // namespace
