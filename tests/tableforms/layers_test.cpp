@@ -10,7 +10,7 @@
 TEST(TableFormLayer, IncludesNoHeaderOfAFolderAboveIt)
 {
     const char* const above[] = {"queries",  "scripting", "reports", "screenforms", "accounting",
-                                 "documents", "admin",     "fixedassets", "modules"};
+                                 "refbooks", "documents", "admin", "fixedassets", "modules"};
     QStringList folders;
     for (const char* f : above) folders << QLatin1String(f);
     const QRegularExpression upward(QStringLiteral("^\\s*#\\s*include\\s*[\"<](%1)/").arg(folders.join(u'|')),
