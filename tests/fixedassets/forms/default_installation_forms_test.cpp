@@ -6160,7 +6160,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TGxJournalServices.CalcSalRemainders"), "the settlements journal: later work"},
-        {QStringLiteral("TGxJournalServices.ShowAnalitCheck"), "the reconciliation of analytic breakdowns: later work"},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
