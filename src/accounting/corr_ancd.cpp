@@ -773,7 +773,7 @@ void TCorrAnWalk::Walk()
             side(kErr, kA, kSum, kSumV, QStringLiteral("K"));
             ++Examined;
             if (int(d_->pending.size()) >= BatchSize) flush(p);
-            if (clock.elapsed() - lastTick >= 50) {
+            if (clock.elapsed() - lastTick >= ProgressMs) {
                 lastTick = clock.elapsed();
                 if (OnProgress) OnProgress();
             }

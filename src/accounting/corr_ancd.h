@@ -94,8 +94,9 @@ public:
     int Errors = 0;
     bool SqlBased = false;
     TTblInfo Info;  // CORR_ANCD
-    // Called about every 50 ms of a walk: the window shows the counts and lets events run.
+    // Called about every ProgressMs of a walk: the window shows the counts and lets events run.
     std::function<void()> OnProgress;
+    int ProgressMs = 50;
     // Closes an open CORR_ANCD window (a local table about to be emptied).
     std::function<void()> CloseResultWindow;
     // Results written per committed batch.
