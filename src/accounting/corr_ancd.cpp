@@ -573,8 +573,15 @@ void TCorrAnWalk::Prepare()
                               QStringLiteral(" IS NULL OR ") + corr + QStringLiteral("<>'C'"))
                  .toInt();
 
+    // Read afresh: another workstation may have walked since this one last read it.
     int stored = 0;
-    if (TConfigDB* db = GetConfigDB()) db->ReadInt(Param(TCorrParam::CorrNom), stored);
+    if (TConfigDB* db = GetConfigDB()) {
+        TDescript& d = Param(TCorrParam::CorrNom);
+        const bool noCache = d.NoCache;
+        d.NoCache = true;
+        db->ReadInt(d, stored);
+        d.NoCache = noCache;
+    }
     LastNom = std::max<qint32>(stored, maxNom);
 
     wait.SetText(T(CorrAncdText::DeleteCorrected));

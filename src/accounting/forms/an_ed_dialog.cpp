@@ -5,12 +5,15 @@
 #include "accounting/corr_ancd_texts.h"
 #include "accounting/forms/show_analit.h"
 #include "common/app_exception.h"
-#include "common/field_access.h"
 #include "common/mvalue.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tableforms/tf_refresh.h"
+#include "tables/xtransaction.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/tf_columns.h"
@@ -74,6 +77,7 @@ TfoAnEd::TfoAnEd(bool debit, qint32 nom, const TPlanInfo& account, TDataSet& res
         auto* l = new QLabel(QStringLiteral("0"), this);
         l->setObjectName(name);
         l->setStyleSheet(QStringLiteral("color: navy"));
+        l->setMinimumWidth(140);
         return l;
     };
     auto* label4 = new QLabel(T(CorrAncdText::EdSumV), this);
@@ -183,33 +187,63 @@ void TfoAnEd::gbAutoClick()
     // A plain count: a breakdown of any length is recognised as having several rows.
     int count = 0;
     for (table.First(); !table.Eof(); table.Next()) ++count;
-    if (count > 1) {
-        if (GetPrompts().Message(TMsgKind::Confirmation, T(CorrAncdText::EdAuto), T(CorrAncdText::EdManyRows), mbOK | mbCancel, mrOk) != mrOk)
-            return;
-        table.Last();
-        while (count > 1) {
-            table.Delete();
-            --count;
-            table.Last();
-        }
-    }
-    table.First();
-    if (table.IsEmpty()) {
-        table.Append();
-        SetAliasValue(table, QStringLiteral("ID"), TMValue(int(nom_)));
-        SetAliasValue(table, QStringLiteral("SIDE"), TMValue(debit_ ? QStringLiteral("D") : QStringLiteral("K")));
-    } else {
-        table.Edit();
-    }
+    if (count > 1 &&
+        GetPrompts().Message(TMsgKind::Confirmation, T(CorrAncdText::EdAuto), T(CorrAncdText::EdManyRows), mbOK | mbCancel, mrOk) != mrOk)
+        return;
+    // The breakdown becomes the one row, in one transaction: its rows have no key of their own
+    // to be edited by, so they are replaced by the posting and side they belong to.
+    const TTblInfo& info = table.TblInfo();
+    const int kind = info.EffectiveServerKind();
+    auto name = [&](const QString& alias) -> QString {
+        const TTblField* f = info.FindField(alias);
+        return f ? SqlIdentifier(f->FieldName, kind) : QString();
+    };
+    const QString id = name(QStringLiteral("ID")), side = name(QStringLiteral("SIDE"));
+    if (id.isEmpty() || side.isEmpty()) throw Exception(info.Alias + QStringLiteral(": ID, SIDE"));
+    QStringList names = {id, side};
+    QStringList marks = {QStringLiteral(":id"), QStringLiteral(":side")};
+    std::vector<std::pair<QString, QVariant>> values = {{QStringLiteral("id"), nom_},
+                                                        {QStringLiteral("side"), debit_ ? QStringLiteral("D") : QStringLiteral("K")}};
     for (int j = 1; j <= 5; ++j) {
-        if (!table.TblInfo().FindField(AnalCodeField(j))) continue;
-        const QString kind = Kind(j);
-        const QString value = kind.isEmpty() ? QString() : AnalValueFromRow(kind, results_);
-        SetAliasValue(table, AnalCodeField(j), TMValue(value.trimmed().isEmpty() ? QString() : value));
+        const QString column = name(AnalCodeField(j));
+        if (column.isEmpty()) continue;
+        const QString kindOf = Kind(j);
+        const QString value = kindOf.isEmpty() ? QString() : AnalValueFromRow(kindOf, results_);
+        names << column;
+        marks << QStringLiteral(":c%1").arg(j);
+        values.emplace_back(QStringLiteral("c%1").arg(j), value.trimmed().isEmpty() ? QVariant() : QVariant(value));
     }
-    SetAliasValue(table, QStringLiteral("S_SUM"), TMValue(sum_.ToDouble()));
-    SetAliasValue(table, QStringLiteral("S_SUM_V"), TMValue(sumV_.ToDouble()));
-    table.Post();
+    for (const auto& [alias, sum] : {std::pair{QStringLiteral("S_SUM"), sum_}, std::pair{QStringLiteral("S_SUM_V"), sumV_}}) {
+        const QString column = name(alias);
+        if (column.isEmpty()) continue;
+        names << column;
+        marks << u':' + alias;
+        values.emplace_back(alias, sum.ToDouble());
+    }
+    const QString tableName = SqlIdentifier(info.PhysicalName, kind, true);
+    TXTransaction tx(info.Database);
+    tx.Start();
+    try {
+        TQuery del;
+        del.DatabaseName = info.Database;
+        del.SQL = QStringList{QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE ") + id + QStringLiteral("=:id AND ") + side +
+                              QStringLiteral("=:side")};
+        del.ParamByName(QStringLiteral("id")).SetValue(nom_);
+        del.ParamByName(QStringLiteral("side")).SetValue(values[1].second);
+        del.ExecSQL();
+        TQuery ins;
+        ins.DatabaseName = info.Database;
+        ins.SQL = QStringList{QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES (") +
+                              marks.join(u',') + u')'};
+        for (const auto& [param, value] : values) ins.ParamByName(param).SetValue(value);
+        ins.ExecSQL();
+        tx.Commit();
+    } catch (...) {
+        if (tx.InTransaction()) tx.Rollback();
+        throw;
+    }
+    RefreshAnyDataSet(table);
+    table.First();
 }
 
 bool TfoAnEd::FormCloseQuery()

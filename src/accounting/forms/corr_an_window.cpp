@@ -8,6 +8,7 @@
 #include "common/main_window.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/db/field.h"
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_row_marks.h"
@@ -66,14 +67,12 @@ void ResultFormCreate(TTfCom& com)
 {
     auto* form = dynamic_cast<TTfWndForm*>(com.Form);
     if (!form) return;
-    form->Grid().Colors.RowHook = [](TCellColors& canvas, TDataSet* dataSet) {
-        const bool conds = ApplyCondDrawColors(canvas, dataSet);
-        quint32 color = 0;
-        if (dataSet && CorrAncdRowColor(*dataSet, color)) {
-            canvas.Brush = ColorFromStored(color);
-            return true;
-        }
-        return conds;
+    // Every row of the screen: the hook sees the row's own field on the grid's reading cursor.
+    auto background = form->Grid().Colors.BackgroundHook;
+    form->Grid().Colors.BackgroundHook = [background](TField& field, QColor& color) {
+        if (background) background(field, color);
+        quint32 stored = 0;
+        if (field.DataSet() && CorrAncdRowColor(*field.DataSet(), stored)) color = ColorFromStored(stored);
     };
     QAction* item = FindMenuItemByShortCut(*form->PopupMenu(), QStringLiteral("Ctrl+F9"), true);
     item->setText(T(CorrAncdText::ColorsCaption));
