@@ -299,7 +299,10 @@ void TFCorrAn::gbShowClick()
         TTfItem* item = GetTfMan()->FindItem(QStringLiteral("CORR_ANCD"));
         if (!item) throw ETfError(12011, QStringLiteral("CORR_ANCD"));
         const bool mdi = IsMdiChild();
-        const bool shown = GetTfMan()->ShowForm(mdi ? nullptr : this, item, nullptr, !mdi);
+        // The results are the journal's: this window opens only from a journal the user may
+        // change (its command is hidden on a read-only one), and the result form is view-only,
+        // so the journal's right stands for the form's, which no menu item names.
+        const bool shown = GetTfMan()->ShowForm(mdi ? nullptr : this, item, nullptr, !mdi, true);
         if (mdi && shown) gbExitClick();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
