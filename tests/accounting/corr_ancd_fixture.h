@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         DocTypesTest::SetUp();
-        MakeTables(true, true);
+        MakeTables(1, true);
         MakeForms(true);
         CorrAncdColors() = TCorrColors{};
     }
@@ -40,7 +40,8 @@ protected:
 public:
     static QString Tx(const char* s) { return QString::fromUtf8(s); }
 
-    void MakeTables(bool gxIndex, bool fullCorr)
+    // gxIndex: 0 none, 1 the primary key, 2 an index that lets line numbers repeat.
+    void MakeTables(int gxIndex, bool fullCorr)
     {
         TTblInfo gx;
         gx.Alias = QStringLiteral("G_X");
@@ -62,7 +63,7 @@ public:
             TTblIndex* pk = gx.Indexes.Add();
             pk->Name = QStringLiteral("GX_PK");
             pk->Key = QStringLiteral("F_PROV");
-            pk->Primary = pk->Unique = true;
+            pk->Primary = pk->Unique = gxIndex == 1;
         }
         MakeTable(gx, {});
 
@@ -118,7 +119,7 @@ public:
         MakeTable(corr, {});
     }
 
-    void RemakeTables(bool gxIndex, bool fullCorr)
+    void RemakeTables(int gxIndex, bool fullCorr)
     {
         for (const char* t : {"T_GX", "T_ANCD", "T_PLAN", "T_CORR"}) db->Execute(QStringLiteral("DROP TABLE ") + QLatin1String(t));
         for (const char* a : {"G_X", "G_X_ANCD", "PLAN_CH", "CORR_ANCD"}) GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem(QLatin1String(a)));

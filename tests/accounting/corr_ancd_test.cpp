@@ -173,7 +173,7 @@ TEST_P(CorrAncd, TheWindowRefusesToOpenOnABadDescription)
         {"no form", [](CorrAncd& t) { t.MakeForms(false); }, QStringLiteral("CORR_ANCD")},
         {"no CORR field",
          [](CorrAncd& t) {
-             t.RemakeTables(true, false);
+             t.RemakeTables(1, false);
              t.MakeForms(true);
          },
          T(CorrAncdText::NoMainFields)},
@@ -193,7 +193,7 @@ TEST_P(CorrAncd, TheWindowRefusesToOpenOnABadDescription)
 
 TEST_P(CorrAncd, AJournalWithoutItsKeyIndexIsToldAndNothingIsWritten)
 {
-    RemakeTables(false, true);
+    RemakeTables(0, true);
     Line(1, "60", "51", 10);
     TCorrAnWalk walk;
     walk.Prepare();
@@ -205,6 +205,26 @@ TEST_P(CorrAncd, AJournalWithoutItsKeyIndexIsToldAndNothingIsWritten)
     }
     EXPECT_TRUE(Results().isEmpty());
     EXPECT_EQ(walk.LastNom, 0);
+}
+
+TEST_P(CorrAncd, ALineNumberThatDoesNotGrowStopsTheWalkWithWhatItFoundWritten)
+{
+    RemakeTables(2, true);
+    Line(1, "60", "51", 10);
+    Line(2, "60", "51", 10);
+    Line(2, "60", "51", 20);
+    Line(3, "60", "51", 10);
+    TCorrAnWalk walk;
+    walk.Prepare();
+    try {
+        walk.Walk();
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), T(CorrAncdText::NotGrowing).arg(2));
+    }
+    EXPECT_EQ(Results(), (QStringList{"1 D - 0.0000", "2 D - 0.0000"}));
+    EXPECT_EQ(walk.LastNom, 2);
+    EXPECT_EQ(walk.Errors, 2);
 }
 
 TEST_P(CorrAncd, AutomaticCorrectionTakesEachPath)

@@ -153,6 +153,7 @@ void TfoAnEd::FormShow()
     TopLabel->setText(T(CorrAncdText::EdTop) + (debit_ ? T(CorrAncdText::EdByDebit) : T(CorrAncdText::EdByCredit)) +
                       (account ? account->AsString().trimmed() : QString()));
     if (!tfct->OpenAlias(QStringLiteral("G_X_ANCD1"))) throw EAbort();
+    tfct->SetShowStatusPanel(false);
     TTfInfo& info = tfct->TfInfo();
     for (int i = 1; i <= 5; ++i) {
         TTfColumn* column = info.FindColumn(AnalCodeField(i));
