@@ -7,6 +7,7 @@
 
 #include "accounting/corr_ancd_texts.h"
 #include "accounting/gx_class.h"
+#include "tableforms/tf_com.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,54 @@ TEST_P(CorrAncd, RowsAreColouredByTheirKindFromTheStoredColours)
         got << (CorrAncdRowColor(results, color) ? QString::number(color) : QStringLiteral("grid"));
     }
     EXPECT_EQ(got, (QStringList{"255", "0", "11927551", "grid", "grid"}));
+}
+
+TEST_P(CorrAncd, AFailedWriteLeavesTheLastNumberAtTheWrittenResults)
+{
+    if (ServerKind() != 0) GTEST_SKIP() << "the results' table is taken away under the walk on SQLite only";
+    for (int n = 1; n <= 10; ++n) Line(n, "60", "51", 10);
+    TCorrAnWalk walk;
+    walk.Prepare();
+    walk.BatchSize = 3;
+    walk.ProgressMs = 0;
+    int lines = 0;
+    walk.OnProgress = [&] {
+        // After the first batch is written the results' table goes: the second cannot be.
+        if (++lines == 4) db->Execute(QStringLiteral("DROP TABLE T_CORR"));
+    };
+    EXPECT_THROW(walk.Walk(), std::exception);
+    EXPECT_EQ(walk.LastNom, 3);
+    EXPECT_EQ(walk.Errors, 3);
+    walk.WriteCorrNom();
+    EXPECT_EQ(StoredCorrNom(), 3);
+}
+
+TEST_P(CorrAncd, TheColourChosenIsStoredRightAlignedAndShown)
+{
+    int repainted = 0;
+    CorrAncdServices().PickColor = [](quint32& color) {
+        EXPECT_EQ(color, 0u);
+        color = 0x00FF00;
+        return true;
+    };
+    CorrAncdServices().RepaintGrid = [&](TTfCom&) { ++repainted; };
+    TTfCom com;
+    prompts.AnswerChoice(2);
+    ChooseCorrColors(com);
+    EXPECT_EQ(CorrAncdColors().Kredit, 0x00FF00u);
+    EXPECT_EQ(repainted, 1);
+    QString stored;
+    TDescript& d = CorrAncdParam(TCorrParam::KreditColor);
+    d.NoCache = true;
+    GetConfigDB()->ReadStr(d, stored);
+    d.NoCache = false;
+    EXPECT_EQ(stored, QStringLiteral("     65280"));
+    ASSERT_FALSE(prompts.choices.empty());
+    EXPECT_EQ(prompts.choices.back().caption, Tx("Настройка цветов"));
+    // Cancel changes nothing.
+    prompts.AnswerChoice(-1);
+    ChooseCorrColors(com);
+    EXPECT_EQ(repainted, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, CorrAncd, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
