@@ -54,6 +54,7 @@
 #include "accounting/forms/an_ed_dialog.h"
 #include "accounting/forms/corr_an_window.h"
 #include "commondb/commondb_seams.h"
+#include "configdb/logon.h"
 #include "platform/db/database.h"
 #include "common/forms/qt_prompts.h"
 #include "platform/db/query.h"
@@ -4405,15 +4406,15 @@ MONTH_STEP(TheAnalyticsCheckFindsAndRepairsABreakdown)
     ASSERT_FALSE(line.isEmpty()) << "no line on an analytic account with one debit row";
     const double sum = Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM_PROV = %1").arg(line));
     {
-        TDatabase other;
-        other.DatabaseName = QStringLiteral("SECOND_WORKSTATION");
-        other.AliasName = QStringLiteral("TRAMIN");
-        other.Params = MainDatabase()->Params;
-        other.Open();
+        // Another workstation's connection to the same database, with the same login.
+        bool created = false;
+        std::unique_ptr<TDatabase> other(
+            CreateTempConnection(QStringLiteral("SECOND_WORKSTATION"), MainDatabase()->DatabaseName, false, &created));
+        ASSERT_TRUE(created && other);
         TParams p;
         p.CreateParam(ftInteger, QStringLiteral("i"), ptInput).SetAsInteger(line.toInt());
-        other.Execute(QStringLiteral("INSERT INTO G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (:i, 'D', '01', 1, 0)"), &p);
-        other.Close();
+        other->Execute(QStringLiteral("INSERT INTO G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (:i, 'D', '01', 1, 0)"), &p);
+        other->Close();
     }
     s.prompts.AnswerChoice(0);
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
