@@ -22,7 +22,9 @@
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tables/tbl_errors.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 #include "tables/xtable_texts.h"
 #include "tables/xtransaction.h"
@@ -71,7 +73,8 @@ TDescript& Param(TCorrParam which)
 const TTblField& Need(const TTblInfo& info, const char* alias)
 {
     const TTblField* f = info.FindField(QLatin1String(alias));
-    if (!f) throw Exception(info.Alias + QStringLiteral(": ") + QString::fromLatin1(alias));
+    if (!f)
+        throw Exception(AddTableToMessage(info.Alias, FormatTblString(TblMsg::NoFieldAlias, {QString::fromLatin1(alias)})));
     return *f;
 }
 

@@ -18,6 +18,8 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 
 #include <QCloseEvent>
@@ -200,7 +202,8 @@ void TfoAnEd::gbAutoClick()
         return f ? SqlIdentifier(f->FieldName, kind) : QString();
     };
     const QString id = name(QStringLiteral("ID")), side = name(QStringLiteral("SIDE"));
-    if (id.isEmpty() || side.isEmpty()) throw Exception(info.Alias + QStringLiteral(": ID, SIDE"));
+    if (id.isEmpty() || side.isEmpty())
+        throw Exception(AddTableToMessage(info.Alias, FormatTblString(TblMsg::NoFieldAlias, {id.isEmpty() ? QStringLiteral("ID") : QStringLiteral("SIDE")})));
     QStringList names = {id, side};
     QStringList marks = {QStringLiteral(":id"), QStringLiteral(":side")};
     std::vector<std::pair<QString, QVariant>> values = {{QStringLiteral("id"), nom_},
