@@ -139,6 +139,11 @@
 #include <QDateEdit>
 #include <QRadioButton>
 #include <memory>
+#include "accounting/forms/an_ed_dialog.h"
+#include "accounting/forms/corr_an_window.h"
+#include "commondb/commondb_seams.h"
+#include "configdb/logon.h"
+#include "platform/db/database.h"
 
 namespace {
 
@@ -4639,6 +4644,7 @@ MONTH_STEP(TheBalanceRemaindersOfAJournalLine)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), before);
     journal->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
 
 // The reference books from the menu "Справочники": a new partner takes the next code, gets an
 // account in "Расчетные счета партнеров", answers the settlements button that they are later
@@ -4724,5 +4730,79 @@ MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
     departments->Close();
 }
 
+}
+
+// "Проверка аналитики..." of the journal: a row that another workstation added to the debit
+// breakdown of a line on an analytic account is found by "Все снова" (Shift+F9 in "Журнал
+// хозяйственных операций"), listed in "Просмотр", and "Правка аналитики" of SHOW_ANALIT repairs it
+// with "Заполнить аналитику": the side keeps one row of the line's sum and the result is marked.
+MONTH_STEP(TheAnalyticsCheckFindsAndRepairsABreakdown)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString line = Scalar(QStringLiteral(
+        "SELECT MIN(G.NOM_PROV) FROM G_X G WHERE EXISTS (SELECT 1 FROM PLAN_CH P WHERE P.CH = G.V_DBT AND "
+        "P.ANAL_CODE IS NOT NULL AND TRIM(P.ANAL_CODE) <> '') AND (SELECT COUNT(*) FROM G_X_ANCD A WHERE A.ID = G.NOM_PROV "
+        "AND A.SIDE = 'D') = 1"));
+    ASSERT_FALSE(line.isEmpty()) << "no line on an analytic account with one debit row";
+    const double sum = Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM_PROV = %1").arg(line));
+    {
+        // Another workstation's connection to the same database, with the same login.
+        bool created = false;
+        std::unique_ptr<TDatabase> other(
+            CreateTempConnection(QStringLiteral("SECOND_WORKSTATION"), MainDatabase()->DatabaseName, false, &created));
+        ASSERT_TRUE(created && other);
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("i"), ptInput).SetAsInteger(line.toInt());
+        other->Execute(QStringLiteral("INSERT INTO G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (:i, 'D', '01', 1, 0)"), &p);
+        other->Close();
+    }
+    s.prompts.AnswerChoice(0);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_X")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
+    QApplication::setActiveWindow(journal->window());
+    journal->Grid().setFocus();
+    QTest::keyClick(&journal->Grid(), Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([] { return TFCorrAn::Instance() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TFCorrAn* check = TFCorrAn::Instance();
+    EXPECT_TRUE(check->IsMdiChild());
+    s.Picture(QStringLiteral("analytics_check"), check->parentWidget());
+    QTest::mouseClick(check->gbAnew, Qt::LeftButton);
+    EXPECT_EQ(check->TopLabel->text(), S("Статус: сверка аналитики произведена"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CORR_ANCD WHERE NOM_PROV = %1 AND MAUTO = 'D' AND \"CORR\" IS NULL").arg(line)),
+              QStringLiteral("1"));
+    EXPECT_TRUE(check->gbShow->isEnabled());
+    s.Picture(QStringLiteral("analytics_checked"), check->parentWidget());
+    QTest::mouseClick(check->gbShow, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("CORR_ANCD")) != nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([] { return TFCorrAn::Instance() == nullptr; }, 10000));
+    TTfWndForm* results = OpenTableFormWindow(QStringLiteral("CORR_ANCD"));
+    EXPECT_TRUE(results->Caption().endsWith(S(" (просмотр)"))) << results->Caption().toStdString();
+    ASSERT_TRUE(GoToRow(*results, Scalar(QStringLiteral("SELECT COUNT(*) FROM CORR_ANCD")).toInt(), [&](TXTable& r) {
+        return r.FieldByName(QStringLiteral("NOM_PROV")).AsString().trimmed() == line &&
+               r.FieldByName(QStringLiteral("MAUTO")).AsString().trimmed() == u"D";
+    }));
+    s.Picture(QStringLiteral("analytics_results"), results->parentWidget());
+    s.prompts.Answer(mrOk, S("В аналитическая расшифровке"));
+    QString title;
+    auto repaired = WhenModal<TfoAnEd>([&](TfoAnEd* ed) {
+        title = ed->TopLabel->text();
+        s.Picture(QStringLiteral("analytics_edit"), ed);
+        QTest::mouseClick(ed->gbDbtAuto, Qt::LeftButton);
+        s.Picture(QStringLiteral("analytics_filled"), ed);
+        QTest::keyClick(ed->bClose, Qt::Key_Return);
+    });
+    QToolButton* show = ToolButtonOf(*results, "SHOW_ANALIT");
+    ASSERT_NE(show, nullptr);
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *repaired; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(title.startsWith(S("Аналитика по дебету счета "))) << title.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD WHERE ID = %1 AND SIDE = 'D'").arg(line)), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT S_SUM FROM G_X_ANCD WHERE ID = %1 AND SIDE = 'D'").arg(line))), Kopecks(sum));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT \"CORR\" FROM CORR_ANCD WHERE NOM_PROV = %1 AND MAUTO = 'D'").arg(line)), QStringLiteral("C"));
+    results->Close();
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }  // namespace
 

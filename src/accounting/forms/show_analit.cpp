@@ -57,8 +57,10 @@ bool AllDigits(const QString& text)
     return true;
 }
 
+}  // namespace
+
 // Column titles and alignment (1 left, 2 right, 3 centred) of an analytic kind.
-void KindColumn(const QString& kind, QString& title, quint8& align)
+void AnalKindColumn(const QString& kind, QString& title, quint8& align)
 {
     align = 1;
     if (kind == u"пар") {
@@ -89,8 +91,6 @@ void KindColumn(const QString& kind, QString& title, quint8& align)
         }
     }
 }
-
-}  // namespace
 
 TFShowAnalit::TFShowAnalit(qint32 lineId, TDataSet& journal, const TPlanInfo& credit, const TPlanInfo& debit,
                            const QString& tfAlias)
@@ -199,7 +199,7 @@ void TFShowAnalit::FormCreate(const QString& tfAlias)
             }
             QString title;
             quint8 align = 1;
-            KindColumn(k, title, align);
+            AnalKindColumn(k, title, align);
             column.ColTitle = title;
             column.Align = align;
         }

@@ -67,5 +67,9 @@ public:
     }
 };
 
+// The title (";" between lines) and alignment (1 left, 2 right) of an analytic code column
+// of the kind.
+void AnalKindColumn(const QString& kind, QString& title, quint8& align);
+
 // Called with each analytics window before it is shown (tests drive it).
 extern std::function<void(TFShowAnalit&)> OnShowAnalitOpened;

@@ -27,6 +27,7 @@
 #include "fixedassets/oc_svod_by_queries.h"
 #include "fixedassets/oc_prov_ree.h"
 #include "accounting/forms/gx_journal_window.h"
+#include "accounting/forms/corr_an_window.h"
 #include "accounting/forms/missing_anal_dialog.h"
 #include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
@@ -253,6 +254,9 @@ void InstallProgramServices()
     InstallGxJournalWindows();
     // The journal's SAL_CNT shows the balance remainders of a line's accounts.
     InstallSalRemainders();
+    // "Проверка аналитики..." of the journal: the reconciliation window, its result form
+    // CORR_ANCD and the breakdown editor.
+    InstallCorrAnWindows();
     // A typical-operation formula that fails is shown with its row and position.
     InstallFormulaErrorDialog();
     // Amounts in words name their currency from the currency reference book SPR_COD.
