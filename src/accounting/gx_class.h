@@ -243,12 +243,13 @@ public:
     // lets the user accept a number not found; the number is returned as found. Until the
     // registers answer, a number the user may accept is accepted.
     virtual bool FindLineDocument(qint32 type, QString& number, int flags, TMasOb& places);
-    // A contract of the contract journal: checked (choose false) or chosen, its places (DOC@ID)
-    // filled. Until the contracts answer, a number is accepted unchecked and the choice is
-    // not available.
-    virtual bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places);
-    // A stage of the contract: checked (choose false) or chosen; the stage's contract number and
-    // identifier into `contract` and `contractId`. Until the contracts answer, a stage is
+    // A contract of the contract journal: checked (choose false) or chosen (in the rouble or,
+    // in currency mode, the currency journal), its places (DOC@ID) filled; `lines`, the lines
+    // table the choice is made for (none for a check). Until the contracts answer, a number
+    // is accepted unchecked and the choice is not available.
+    virtual bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places, TDataSet* lines);
+    // A stage of the contract `contract` whose document is `contractId`: checked (choose false)
+    // or chosen; the stage's contract number and identifier into `contract` and `contractId`. Until the contracts answer, a stage is
     // accepted unchecked and the choice is not available.
     virtual bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency);
     // The partner code of the partner reference book, checked with its message (choose false) or

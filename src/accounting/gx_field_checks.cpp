@@ -208,7 +208,7 @@ bool TGxLineServices::FindLineDocument(qint32 type, QString& number, int flags, 
     return (flags & 32) != 0 && !number.trimmed().isEmpty();
 }
 
-bool TGxLineServices::LookupContract(QString&, bool choose, bool, TMasOb&)
+bool TGxLineServices::LookupContract(QString&, bool choose, bool, TMasOb&, TDataSet*)
 {
     if (!choose) return true;
     InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + T(Txt::ContractChoice));
@@ -276,7 +276,7 @@ void TGX_Class::FieldValidate(TField& field)
     } else if (name == u"N_DOG_M") {
         QString number = field.AsString();
         TMasOb places;
-        if (!number.trimmed().isEmpty()) valid = GxLineServices().LookupContract(number, false, false, places);
+        if (!number.trimmed().isEmpty()) valid = GxLineServices().LookupContract(number, false, false, places, nullptr);
         if (valid) {
             DeferCorrection(field, number);
             SetIfPresent(*this, *table, "ID_DOG", TMValue(int(DocIdOf(places))));
@@ -414,7 +414,7 @@ void TGX_Class::FieldLookup(TField& field)
     } else if (name == u"N_DOG_M") {
         QString number;
         TMasOb places;
-        if (!GxLineServices().LookupContract(number, true, currency, places)) return;
+        if (!GxLineServices().LookupContract(number, true, currency, places, table)) return;
         SetIfPresent(*this, *table, "ID_DOG", TMValue(int(DocIdOf(places))));
         SetIfPresent(*this, *table, "N_ET", TMValue(0));
         SetLineField(field, TMValue(number));

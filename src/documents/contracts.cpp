@@ -9,6 +9,7 @@
 #include "documents/doc_find.h"
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_places.h"
+#include "documents/service_chains.h"
 #include "formula/descript.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -26,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -383,8 +385,62 @@ qint32 JournalDocTypeById(const QString& tfAlias, qint32 id)
 
 // ---- the stage choices of other units
 
+namespace {
+
+qint32 StageParamInt(TEtapInfo& params, const char* name)
+{
+    return params.FindParam(QLatin1String(name)) ? params.ParamByName(QLatin1String(name)).AsInteger() : 0;
+}
+
+// The contracts and stages of the posting lines: a typed contract is checked in the rouble
+// journal, F7 chooses from it (from either journal in currency mode); a typed stage is checked
+// in the stage journal of its contract, F7 chooses in the rouble stage journal (in either in
+// currency mode).
+class TContractLineServices final : public TGxLineServicesChain {
+public:
+    using TGxLineServicesChain::TGxLineServicesChain;
+    bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places, TDataSet* lines) override
+    {
+        qint32 type = 0;
+        if (choose && currency) return ::ChooseContract(type, number, fdNoPlaces, &places, lines, nullptr, 0);
+        return ::LookupContract(type, number, fdNoPlaces, &places, choose ? lines : nullptr, nullptr, 0);
+    }
+    bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency) override
+    {
+        TEtapInfo params;
+        if (params.FindParam(QStringLiteral("ID_D"))) params.ParamByName(QStringLiteral("ID_D")).SetAsInteger(contractId);
+        qint32 chosen = choose ? 0 : stage;
+        const bool found = choose && !currency ? ::LookupContractStage(contract, chosen, 0, &params, false)
+                                               : ::ChooseContractStage(contract, chosen, choose ? 0 : 1, &params, false);
+        if (!found) return false;
+        stage = chosen;
+        if (!params.FindParam(QStringLiteral("N_DOG_M"))) return true;
+        // A stage bound to no contract document stands for every contract of its number: the
+        // line keeps its own contract's identifier while the number stays.
+        const QString number = params.ParamByName(QStringLiteral("N_DOG_M")).AsString();
+        const qint32 stageId = StageParamInt(params, "ID_D");
+        const bool sameNumber = number.trimmed() == contract.trimmed();
+        if (!sameNumber) contract = number;
+        if (stageId != 0 || !sameNumber) contractId = stageId;
+        return true;
+    }
+};
+
+}  // namespace
+
 void InstallContractJournals()
 {
+    // The posting lines' contracts. Services installed after these may wrap them, so one
+    // replaced by a later start stays alive for the program's run.
+    static std::unique_ptr<TContractLineServices> lines;
+    static std::vector<std::unique_ptr<TGxLineServices>> oldLines;
+    if (&GxLineServices() != lines.get()) {
+        TGxLineServices* next = &GxLineServices();
+        if (lines) oldLines.push_back(std::move(lines));
+        lines = std::make_unique<TContractLineServices>(next);
+        SetGxLineServices(lines.get());
+    }
+
     TContractStageSteps& steps = ContractStageSteps();
     steps.LookupContractStage = [](const QString& contract, qint32& stage) {
         return LookupContractStage(contract, stage, 0, nullptr, false);

@@ -48,9 +48,9 @@ public:
     {
         return next_->FindLineDocument(type, number, flags, places);
     }
-    bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places) override
+    bool LookupContract(QString& number, bool choose, bool currency, TMasOb& places, TDataSet* lines) override
     {
-        return next_->LookupContract(number, choose, currency, places);
+        return next_->LookupContract(number, choose, currency, places, lines);
     }
     bool ChooseContractStage(QString& contract, qint32& contractId, qint32& stage, bool choose, bool currency) override
     {

@@ -73,6 +73,7 @@ void TSaveTable::SetAliasEvents(const QString& alias, const TSaveTableEvent& eve
 
 void TSaveTable::GridSetup(const QString& alias, QObject* grid) const
 {
+    if (CommonGridSetup) CommonGridSetup(grid);
     const TSaveTableEvent* own = Events.Find(alias);
     const auto& slot = own ? own->OnGridSetup : DefaultGridSetup;
     if (slot) slot(grid);

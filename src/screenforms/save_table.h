@@ -88,6 +88,9 @@ public:
     TSaveTable& operator=(const TSaveTable&) = delete;
 
     TSaveTableEvent::TGridEvent DefaultGridSetup, DefaultGridFilled;
+    // Run for every grid before its alias's set-up slot (or the default one): the units that
+    // serve a kind of table, whatever its alias, hook the grids over it here.
+    TSaveTableEvent::TGridEvent CommonGridSetup;
     TSaveTableEvent::TTableEvent DefaultRowDeleted, DefaultRowPosted;
     TSaveTableEvents Events;
     QStringList NumberedTables; // ALIAS=FIELD_ALIAS

@@ -289,11 +289,11 @@ TEST_P(GxFieldChecks, ContractsWaitForTheContractJournal)
     qint32 id = 0, stage = 2;
     TMasOb places;
     Mark();
-    EXPECT_TRUE(GxLineServices().LookupContract(number, false, false, places));
+    EXPECT_TRUE(GxLineServices().LookupContract(number, false, false, places, nullptr));
     EXPECT_TRUE(GxLineServices().ChooseContractStage(contract, id, stage, false, false));
     EXPECT_FALSE(Shown());
     prompts.Answer(mrOk);
-    EXPECT_FALSE(GxLineServices().LookupContract(number, true, false, places));
+    EXPECT_FALSE(GxLineServices().LookupContract(number, true, false, places, nullptr));
     EXPECT_EQ(LastText(), QStringLiteral("Команда пока недоступна: выбор договора"));
     EXPECT_EQ(number, QStringLiteral("Д-1"));
 }

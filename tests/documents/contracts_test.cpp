@@ -5,7 +5,9 @@
 
 #include "contracts_fixture.h"
 
+#include "accounting/gx_class.h"
 #include "common/mvalue.h"
+#include "tableforms/mas_ob.h"
 #include "platform/db/field.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +402,93 @@ TEST_P(ContractsTest, TheHelpersOfTheColumns)
     EXPECT_EQ(Text("NOM_D"), QStringLiteral("0001"));
     EXPECT_EQ(Text("ID"), QStringLiteral("1"));
     docs.Cancel();
+}
+
+// The posting lines' contracts and stages: typed ones checked in the journals, F7 choosing
+// from the rouble journals, or from either in currency mode.
+TEST_P(ContractsTest, PostingLinesCheckAndChooseTheirContractsAndStages)
+{
+    enum Kind { CheckContract, ChooseContract, CheckStage, ChooseStage };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool currency;
+        const char* setting;  // cfg_ValRubDog
+        const char* contract;
+        int id;       // the line's ID_DOG
+        int stage;
+        int journal;  // the journal question's answer (-2: not asked)
+        const char* field;    // the look-up's choice: the row whose field holds the value
+        int value;
+        bool result;
+        const char* contractOut;
+        int idOut;  // DOC@ID of a contract, the stage's contract identifier
+        int stageOut;
+        int shown;  // look-up windows shown
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a known contract", CheckContract, false, "0", "12", 0, 0, -2, nullptr, 0, true, "12", 4, 0, 0, nullptr},
+        {"an unknown contract, refused", CheckContract, false, "0", "99", 0, 0, -2, nullptr, 0, false, "99", 0, 0, 0,
+         "Договор с номером 99\nотсутствует в реестре!\nПринять ввод?"},
+        {"a currency journal's number is not a rouble contract", CheckContract, false, "1", "V-1", 0, 0, -2, nullptr, 0,
+         false, "V-1", 0, 0, 0, "Документ с номером V-1\nотсутствует в реестре!\nПринять ввод?"},
+        {"two contracts of the number: the list", CheckContract, false, "0", "20", 0, 0, -2, "ID", 10, true, "20", 10, 0, 1,
+         nullptr},
+        {"F7: a rouble contract, no question", ChooseContract, false, "0", "", 0, 0, -2, "NOM_D", 0, true, "15", 5, 0, 1,
+         nullptr},
+        {"F7 cancelled", ChooseContract, false, "0", "", 0, 0, -2, nullptr, 0, false, "", 0, 0, 1, nullptr},
+        {"F7 on a currency line: the journal asked", ChooseContract, true, "0", "", 0, 0, 0, "NOM_D", 0, true, "V-1", 7, 0,
+         1, nullptr},
+        {"F7 on a currency line: the setting's journal", ChooseContract, true, "2", "", 0, 0, -2, "NOM_D", 0, true, "15", 5,
+         0, 1, nullptr},
+        {"a stage the contract has", CheckStage, false, "2", "12", 4, 3, -2, nullptr, 0, true, "12", 4, 3, 0, nullptr},
+        {"a stage the contract lacks", CheckStage, false, "2", "12", 4, 5, -2, nullptr, 0, false, "12", 4, 5, 0,
+         "В договоре 12 нет этапа с номером 5"},
+        {"a currency contract's stage", CheckStage, false, "0", "V-1", 7, 1, -2, nullptr, 0, true, "V-1", 7, 1, 0, nullptr},
+        {"a stage without a contract names its contract", CheckStage, false, "2", "", 0, 6, -2, nullptr, 0, true, "20", 9,
+         6, 0, nullptr},
+        {"an unbound stage keeps the line's contract", CheckStage, false, "2", "20", 9, 5, -2, nullptr, 0, true, "20", 9, 5,
+         0, nullptr},
+        {"F7: the contract's stages", ChooseStage, false, "0", "12", 4, 0, -2, "N_ET", 3, true, "12", 4, 3, 1, nullptr},
+        {"F7 without a contract: the stage journal", ChooseStage, false, "0", "", 0, 0, -2, "N_ET", 2, true, "15", 5, 2, 1,
+         nullptr},
+        {"F7 on a currency line: the contract's journal", ChooseStage, true, "0", "V-1", 7, 0, -2, "N_ET", 1, true, "V-1",
+         7, 1, 1, nullptr},
+        {"F7 on a currency line without a contract: asked", ChooseStage, true, "0", "", 0, 0, 0, "N_ET", 1, true, "V-1", 7,
+         1, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteParam(QStringLiteral("cfg_ValRubDog"), QLatin1String(c.setting));
+        ScriptedPrompts prompts;
+        if (c.journal != -2) prompts.AnswerChoice(c.journal);
+        if (c.message) prompts.Answer(c.kind == CheckContract ? mrNo : mrOk);
+        QVariant value;
+        if (c.field && QLatin1String(c.field) == u"NOM_D") value = QString::fromUtf8(c.contractOut);
+        else if (c.field) value = c.value;
+        Choose(c.field ? c.field : "N_ET", value);
+        QString contract = QString::fromUtf8(c.contract);
+        qint32 id = c.id, stage = c.stage;
+        bool result = false;
+        if (c.kind == CheckContract || c.kind == ChooseContract) {
+            TMasOb places;
+            result = GxLineServices().LookupContract(contract, c.kind == ChooseContract, c.currency, places, nullptr);
+            id = places.GetValue(QStringLiteral("DOC@ID"), TMValue(0)).AsInteger();
+        } else {
+            result = GxLineServices().ChooseContractStage(contract, id, stage, c.kind == ChooseStage, c.currency);
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.result || c.kind == CheckStage) {
+            EXPECT_EQ(contract.trimmed(), QString::fromUtf8(c.contractOut));
+            EXPECT_EQ(id, c.idOut);
+            EXPECT_EQ(stage, c.stageOut);
+        }
+        EXPECT_EQ(choice.shown, c.shown);
+        EXPECT_EQ(prompts.choices.size(), c.journal != -2 ? 1u : 0u);
+        // Beside the journal's question, only the message.
+        EXPECT_EQ(prompts.Texts().mid(c.journal != -2 ? 1 : 0), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ContractsTest,

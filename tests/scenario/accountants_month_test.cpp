@@ -4804,5 +4804,127 @@ MONTH_STEP(TheAnalyticsCheckFindsAndRepairsABreakdown)
     results->Close();
     journal->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+
+// A posting line's contract and stage in the journal "Журнал хозяйственных операций" of the menu
+// "Реестры": in the posting form of an operation opened by F9, a contract number that the
+// contract journal lacks is refused with the register's question, F7 chooses the contract
+// Д-0001 from "Хозяйственные договора", a stage it lacks is refused with its message, F7 takes
+// its stage 2 from the contract's stage list, and OK stores the line with them.
+MONTH_STEP(APostingLineTakesItsContractAndStage)
+{
+    const QString contractId = Scalar(QStringLiteral("SELECT ID FROM G_DOG WHERE NOM_D = '%1'").arg(S("Д-0001")));
+    ASSERT_FALSE(contractId.isEmpty());
+    const QString where = QStringLiteral(" FROM G_X WHERE N_DOG_M = '%1' AND N_ET = 2").arg(S("Д-0001"));
+    const int before = Scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt();
+    s.prompts.AnswerChoice(1);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
+    ASSERT_NE(journal, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    QApplication::setActiveWindow(journal->window());
+    journal->Grid().setFocus();
+    QTest::keyClick(&journal->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QString contractShown, stageShown;
+    bool stored = false;
+    auto form = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TMasGrid* lines = Child<TMasGrid>(w, "gLines");
+        ASSERT_NE(lines, nullptr);
+        TXDBGrid& grid = lines->Grid();
+        TXTable& table = lines->Table();
+        grid.setFocus();
+        QApplication::processEvents();
+        const auto target = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &grid; };
+        // The form takes the keys again once a look-up window has closed.
+        const auto refocus = [&] {
+            QApplication::processEvents();
+            QApplication::setActiveWindow(w);
+            (void)QTest::qWaitForWindowActive(w, kScenarioWait);
+            grid.setFocus();
+            QApplication::processEvents();
+        };
+        const auto column = [&](const char* alias) {
+            const QString name = table.TblInfo().FieldNameByAlias(QLatin1String(alias));
+            for (int i = 0; i < grid.Columns().Count(); ++i) {
+                grid.SetSelectedIndex(i);
+                if (grid.SelectedField() && grid.SelectedField()->FieldName().compare(name, Qt::CaseInsensitive) == 0) return true;
+            }
+            return false;
+        };
+        const auto type = [&](const QString& text) {
+            QTest::keyClick(target(), Qt::Key_Return);
+            QTest::keyClick(target(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(target(), Qt::Key_Delete);
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::KeyAction::Click, target(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::keyClick(target(), Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        const auto text = [&](const char* alias) { return table.FieldByAlias(QLatin1String(alias)).AsString().trimmed(); };
+        // A contract the journal lacks: the question, answered No, keeps the line's contract.
+        ASSERT_TRUE(column("N_DOG_M"));
+        const QString contract = text("N_DOG_M");
+        s.prompts.Answer(mrNo, S("Документ с номером Д-0099\nотсутствует в реестре!\nПринять ввод?"));
+        type(S("Д-0099"));
+        EXPECT_EQ(text("N_DOG_M"), contract);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::keyClick(target(), Qt::Key_Escape);
+        QApplication::processEvents();
+        // F7: "Хозяйственные договора", Д-0001 chosen.
+        ASSERT_TRUE(column("N_DOG_M"));
+        auto book = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+            contractShown = lookup->windowTitle();
+            lookup->Grid().setFocus();
+            ASSERT_TRUE(lookup->Table()->Locate(QStringLiteral("NOM_D"), Variant(S("Д-0001"))));
+            s.Picture(QStringLiteral("posting_contract_lookup"), lookup);
+            QTest::keyClick(&lookup->Grid(), Qt::Key_Return);
+        });
+        QTest::keyClick(target(), Qt::Key_F7);
+        ASSERT_TRUE(WaitFor([&] { return *book; })) << s.prompts.Texts().join(u'\n').toStdString();
+        refocus();
+        EXPECT_EQ(text("N_DOG_M"), S("Д-0001"));
+        EXPECT_EQ(text("ID_DOG"), contractId);
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("N_ET")).AsInteger(), 0);
+        // Ctrl+S keeps the line as it is now.
+        QTest::keyClick(target(), Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        // A stage the contract lacks, then F7 on the stage: the contract's stage list.
+        ASSERT_TRUE(column("N_ET"));
+        s.prompts.Answer(mrOk, S("В договоре Д-0001 нет этапа с номером 5"));
+        type(QStringLiteral("5"));
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("N_ET")).AsInteger(), 0);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::keyClick(target(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(column("N_ET"));
+        auto stages = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+            stageShown = lookup->windowTitle();
+            lookup->Grid().setFocus();
+            ASSERT_TRUE(lookup->Table()->Locate(QStringLiteral("N_ET"), Variant(2)));
+            s.Picture(QStringLiteral("posting_stage_lookup"), lookup);
+            QTest::keyClick(&lookup->Grid(), Qt::Key_Return);
+        });
+        QTest::keyClick(target(), Qt::Key_F7);
+        ASSERT_TRUE(WaitFor([&] { return *stages; })) << s.prompts.Texts().join(u'\n').toStdString();
+        refocus();
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("N_ET")).AsInteger(), 2);
+        EXPECT_EQ(text("N_DOG_M"), S("Д-0001"));
+        s.Picture(QStringLiteral("posting_contract_stage"), w);
+        auto missing = WhenModalWindow([](QWidget* d) { return d->objectName() == u"MissingAnalitDialog"; },
+                                       [](QWidget* d) { QTest::mouseClick(Child<QWidget>(d, "GoOnButton"), Qt::LeftButton); });
+        QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
+        QApplication::processEvents();
+        stored = !w->isVisible();
+        if (w->isVisible()) QTest::mouseClick(Child<QWidget>(w, "bCancel"), Qt::LeftButton);
+    });
+    QTest::keyClick(&journal->Grid(), Qt::Key_F9);
+    QApplication::processEvents();
+    journal->Close();
+    ASSERT_TRUE(*form) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(stored) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(contractShown.endsWith(S("Хозяйственные договора"))) << contractShown.toStdString();
+    EXPECT_TRUE(stageShown.startsWith(S("Перечень этапов договора Д-0001"))) << stageShown.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt(), before + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(ID_DOG)") + where), contractId);
+}
+
 }  // namespace
 

@@ -53,6 +53,7 @@
 #include "documents/ree_handlers.h"
 #include "documents/ree_open.h"
 #include "documents/forms/doc_open_form.h"
+#include "documents/forms/ree_open_controls.h"
 #include "documents/forms/ree_forms.h"
 #include "documents/forms/ree_colors.h"
 #include "documents/ree_window.h"
@@ -180,6 +181,8 @@ void InstallProgramServices()
     // The register opens its documents, and adds new ones, in their screen forms.
     InstallRegisterOpening();
     InstallDocOpenForm();
+    // A screen form's grid over a register's table opens and adds its documents the same way.
+    InstallRegisterOpeningControls();
     // A document mentioned in a journal row or named by its number is shown read-only.
     InstallDocView();
     InstallDocViewForms();

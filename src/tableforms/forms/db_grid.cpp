@@ -809,6 +809,16 @@ TField* TXCustomDBGrid::SelectedField() const
     return c ? c->Field() : nullptr;
 }
 
+void TXCustomDBGrid::SetSelectedField(const TField* field)
+{
+    if (!field) return;
+    for (int i = 0; i < columns_.Count(); ++i)
+        if (columns_[i].Field() == field) {
+            SetSelectedIndex(i);
+            return;
+        }
+}
+
 void TXCustomDBGrid::SetFixedColumns(int count)
 {
     const int selected = SelectedIndex();

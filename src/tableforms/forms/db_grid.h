@@ -332,6 +332,8 @@ public:
     int SelectedIndex() const;
     void SetSelectedIndex(int index);
     TField* SelectedField() const;
+    // Selects the column of the field; nothing when no column shows it.
+    void SetSelectedField(const TField* field);
     TXColumn* SelectedColumn() const;
 
     // Data columns that stay in place when the grid scrolls horizontally.
