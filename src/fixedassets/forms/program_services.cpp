@@ -16,6 +16,7 @@
 #include "documents/doc_links.h"
 #include "documents/doc_print.h"
 #include "documents/partner_check.h"
+#include "documents/doc_reread.h"
 #include "documents/ree_guards.h"
 #include "documents/ree_lookups.h"
 #include "documents/ree_new_rows.h"
@@ -152,6 +153,9 @@ void InstallProgramServices()
     InstallRegisterSetUp();
     // Its grid guards the documents and new rows get their type and settlement month.
     InstallRegisterGuards();
+    // A register row is brought up to date from the database before it is edited, opened or
+    // deleted.
+    InstallDocReRead();
     InstallRegisterNewRows();
     // F7 and typing in its contract, stage, basis, embedded-document and month columns.
     InstallRegisterLookups();
