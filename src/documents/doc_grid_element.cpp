@@ -82,7 +82,7 @@ bool Names(const TTblInfo& info, std::initializer_list<const char*> aliases, int
 {
     for (const char* a : aliases) {
         const TTblField* f = info.FindField(QLatin1String(a));
-        if (!f || f->Kind != 0) return false;
+        if (!f || f->ColumnKind != 0) return false;
         names << SqlIdentifier(f->FieldName.trimmed(), kind);
     }
     return true;

@@ -1,6 +1,5 @@
 #include "documents/stage_journals.h"
 
-#include "accounting/gx_class.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/field_access.h"
@@ -132,7 +131,12 @@ void NewStageLikeCurrent(TXTable& table)
     if (number != 0)
         if (const TTblField* f = table.TblInfo().FindField(QStringLiteral("N_ET")))
             if (TMesto* place = places.FindByField(f->FieldName)) place->SetValue(TMValue(number));
-    BindMasOb(places, table);
+    // Every place into its field of the new row, which stays open for editing (binding the
+    // array would post it at once).
+    places.SetDataSet(&table);
+    places.First(QString());
+    while (TMesto* place = places.Next(QString()))
+        if (!place->FieldName.isEmpty() && place->IsDataPlace()) place->StoreToField(&table, &places);
 }
 
 std::vector<std::unique_ptr<TTfCom>>& Components()
