@@ -75,6 +75,7 @@
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
+#include "documents/stage_journals.h"
 #include "documents/ree_lookups.h"
 #include "documents/ree_setup.h"
 #include "documents/ree_delete.h"
@@ -6121,6 +6122,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<9>(ReeWindowSteps()); }},
         {"src/documents/doc_open.h", "TDocOpenSeams", [] { return seams::StepsSet<1>(DocOpenSeams()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
+        {"src/documents/stage_journals.h", "TStageJournalSteps", [] { return seams::StepsSet<1>(StageJournalSteps()); }},
         {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<3>(ReeLookupSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
