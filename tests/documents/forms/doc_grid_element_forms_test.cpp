@@ -1,0 +1,301 @@
+// A contract's screen form with two grid elements, driven by the mouse and the keys: the
+// stages of the contract (new rows refused while the contract is not stored, silently in a
+// read-only form) and the documents of a register made under it, whose menu offers the
+// register's posting commands; the menus opened by the mouse, the refresh run by its key and
+// by its menu item; pictures of the form and the menus.
+
+#include "documents/doc_grid_element.h"
+#include "documents/forms/doc_grid_element_form.h"
+#include "documents/ree_handlers.h"
+
+#include "config/config_base.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/forms/form_interpr.h"
+#include "screenforms/fw_stream.h"
+#include "screenforms/forms/mas_grid.h"
+#include "screenforms/mesto.h"
+#include "screenforms/places_fixture.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_store_fixture.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/xtable.h"
+#include "tables/xtable_fixture.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString Q(const char16_t* t) { return QString::fromUtf16(t); }
+
+TPropValue P(int number, int type, const QVariant& value) { return TPropValue(MakePropCode(number, type), value); }
+TPropValue Text(int number, const QString& text) { return P(number, ptText, text); }
+TPropValue Int(int number, int value) { return P(number, ptInteger, value); }
+
+TFWElement El(const char* cls, const char* name, int left, int top, int width, int height, std::vector<TPropValue> props)
+{
+    TFWElement e;
+    e.Header.ClassName = QString::fromLatin1(cls);
+    e.Header.Name = QString::fromLatin1(name);
+    e.Header.Left = left;
+    e.Header.Top = top;
+    e.Header.Right = left + width;
+    e.Header.Bottom = top + height;
+    e.Props = std::move(props);
+    return e;
+}
+
+class DocGridElementForms : public XTableTest {
+protected:
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        if (HasFailure()) return;
+        UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
+        if (HasFailure()) return;
+        // No table types beyond the tables' own.
+        TConfigBase types;
+        ASSERT_TRUE(types.Create(dir.File(QStringLiteral("TBLTYPES.DAT"))));
+        types.SetSign(2, QStringLiteral("TT"));
+        types.Close();
+        TTblInfo contracts;
+        Describe(contracts, QStringLiteral("G_DOG"));
+        contracts.TableType = QStringLiteral("REE");
+        AddField(contracts, "ID", 0, 0, 0, {}, 11)->ElementName = "DOC@ID";
+        AddField(contracts, "TYP_D", 0, 0, 0, {}, 11)->ElementName = "DOC@TYP_D";
+        AddField(contracts, "N_DOG_M", 1, 10)->ElementName = "DOC@NOM_D";
+        MakeTable(contracts, {{1, 3, QStringLiteral("Д-1")}, {2, 3, QStringLiteral("Д-2")}});
+
+        TTblInfo stages;
+        Describe(stages, QStringLiteral("ET"));
+        AddField(stages, "ID_D", 0, 0, 0, {}, 11);
+        AddField(stages, "N_DOG_M", 1, 10, 0, Q(u"Договор"));
+        AddField(stages, "N_ET", 0, 0, 0, Q(u"Этап"), 11);
+        AddField(stages, "NAME", 1, 30, 0, Q(u"Содержание этапа"));
+        MakeTable(stages, {{1, QStringLiteral("Д-1"), 1, Q(u"Аванс")}, {1, QStringLiteral("Д-1"), 2, Q(u"Поставка")},
+                           {2, QStringLiteral("Д-2"), 1, Q(u"Работы")}});
+
+        TTblInfo acts;
+        Describe(acts, QStringLiteral("ACTS"));
+        acts.TableType = QStringLiteral("REE");
+        AddField(acts, "ID", 0, 0, 0, {}, 11)->ElementName = "DOC@ID";
+        AddField(acts, "TYP_D", 0, 0, 0, {}, 11)->ElementName = "DOC@TYP_D";
+        AddField(acts, "NOM_D", 1, 10, 0, Q(u"Номер"))->ElementName = "DOC@NOM_D";
+        AddField(acts, "NOM", 0, 0, 0, Q(u"Операция"), 11)->ElementName = "DOC@NOM";
+        AddField(acts, "ID_DOG", 0, 0, 0, {}, 11);
+        AddField(acts, "SODER", 1, 30, 0, Q(u"Содержание"));
+        MakeTable(acts, {{10, 1, QStringLiteral("ОС1-1"), 0, 1, Q(u"Станок")}, {11, 1, QStringLiteral("ОС1-2"), 0, 2, Q(u"Автомобиль")}});
+
+        Form("ET_TF", "ET", {"N_DOG_M", "N_ET", "NAME"});
+        Form("ACTS_TF", "ACTS", {"NOM_D", "NOM", "SODER"});
+
+        InitReeHandlers();
+        RegisterReeTfCom();
+        table.SetTblAlias("G_DOG");
+        table.Open();
+        array.SetDataSet(&table);
+        array.AddMesto(MakePlace("DOC", "ID", TMValue(0.0), "ID"));
+        array.AddMesto(MakePlace("DOC", "TYP_D", TMValue(0.0), "TYP_D"));
+        array.AddMesto(MakePlace("DOC", "NOM_D", TMValue(QString()), "N_DOG_M"));
+        for (const char* grid : {"STAGES", "ACTS"}) {
+            array.AddMesto(MakePlace("GRIDS", QLatin1String(grid), TMValue().ChangeType(vtSpecial1)));
+            actions.push_back(std::make_unique<TMValid>(QStringLiteral("TGridEValidaction"), QString()));
+            array.GetMesto(QStringLiteral("GRIDS@") + QLatin1String(grid)).Valid = actions.back().get();
+        }
+        array.LoadFromDataSet(&table);
+        previousPrompts = SetPrompts(&prompts);
+    }
+    void TearDown() override
+    {
+        SetPrompts(previousPrompts);
+        DoneReeHandlers();
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        SetTfMenuAccessProvider({});
+        SetCurrentUserKindProvider({});
+        XTableTest::TearDown();
+    }
+    void Form(const char* tfAlias, const char* tblAlias, std::initializer_list<const char*> columns)
+    {
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = QLatin1String(tfAlias);
+        info.TblAlias = QLatin1String(tblAlias);
+        for (const char* field : columns) {
+            TTfColumn& column = *info.Columns.Add();
+            column.FieldAlias = QLatin1String(field);
+            column.ColTitle = QLatin1String(field);
+        }
+        GetTfMan()->SaveInfo(info, true);
+    }
+    TFWForm Screen()
+    {
+        TFWForm form;
+        form.Form.Header.Name = Q(u"Договор");
+        form.Form.Header.Left = 40;
+        form.Form.Header.Top = 30;
+        form.Form.Header.Right = 40 + 560;
+        form.Form.Header.Bottom = 30 + 420;
+        form.Form.Children.push_back(El("TWizCtlEdit", "eNom", 110, 10, 100, 22, {Text(26, "DOC@NOM_D"), Int(6, 0)}));
+        form.Form.Children.push_back(El("TWizCtlGrid", "gStages", 8, 40, 540, 160,
+                                        {Text(43, "ET_TF"), Text(26, "GRIDS@STAGES"), Text(44, "ID_D\nDOC@ID\nN_DOG_M\nDOC@NOM_D"), Int(6, 1)}));
+        form.Form.Children.push_back(El("TWizCtlGrid", "gActs", 8, 210, 540, 160,
+                                        {Text(43, "ACTS_TF"), Text(26, "GRIDS@ACTS"), Text(44, "ID_DOG\nDOC@ID"), Int(6, 2)}));
+        form.Form.Children.push_back(El("TWizCtlButton", "bOk", 460, 380, 88, 26, {Int(10, 1), Int(6, 3), Text(27, QStringLiteral("OK"))}));
+        return form;
+    }
+    int Run(TFormInterpr& interp, const std::function<void(TInterpForm&)>& step)
+    {
+        TInterpForm* form = interp.GetForm();
+        bool ran = false;
+        QTimer::singleShot(0, form, [&] {
+            QApplication::setActiveWindow(form);
+            (void)QTest::qWaitForWindowExposed(form);
+            QApplication::processEvents();
+            ran = true;
+            step(*form);
+            if (form->isVisible()) QTimer::singleShot(0, form, [form] { form->done(99); });
+        });
+        const int result = interp.Show(false);
+        EXPECT_TRUE(ran);
+        return result;
+    }
+    // The grid's menu opened by the mouse: "caption|key" of every item it lists.
+    QStringList MenuOf(TMasGrid& grid, const QString& picture, QAction** refresh = nullptr)
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30), grid.mapToGlobal(QPoint(30, 30)));
+        QApplication::sendEvent(&grid, &click);
+        QMenu* menu = grid.PopupMenu();
+        QStringList items;
+        for (int i = 0; i < 50 && !menu->isVisible(); ++i) QTest::qWait(20);
+        if (!menu->isVisible()) return items;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            items << a->text() + u'|' + a->shortcut().toString(QKeySequence::PortableText);
+            if (refresh && a->shortcut() == QKeySequence(QStringLiteral("Ctrl+R"))) *refresh = a;
+        }
+        SavePng(*menu, picture);
+        return items;
+    }
+    void SavePng(QWidget& w, const QString& name)
+    {
+        const QString dirPath = QDir::temp().filePath(QStringLiteral("tramin_doc_grid_element"));
+        QDir().mkpath(dirPath);
+        w.grab().save(QDir(dirPath).filePath(name + QStringLiteral("_") + TestDriverName(GetParam()) + QStringLiteral(".png")));
+    }
+    static QStringList Rows(TMasGrid& grid, const char* field)
+    {
+        QStringList rows;
+        TXTable& t = grid.Table();
+        for (t.First(); !t.Eof(); t.Next()) rows << t.FieldByName(QLatin1String(field)).AsString().trimmed();
+        return rows;
+    }
+    void Exec(const QString& sql)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << sql;
+        q.ExecSQL();
+    }
+
+    int access = 0;
+    TXTable table;
+    TMasOb array;
+    std::vector<std::unique_ptr<TMValid>> actions;
+    ScriptedPrompts prompts;
+    Prompts* previousPrompts = nullptr;
+};
+
+TEST_P(DocGridElementForms, TheStagesAndTheRegistersDocumentsOfAContractWithTheirMenus)
+{
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(1)));
+    array.LoadFromDataSet(&table);
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(Screen())));
+    Run(interp, [&](TInterpForm& form) {
+        auto* stages = form.findChild<TMasGrid*>(QStringLiteral("gStages"));
+        auto* acts = form.findChild<TMasGrid*>(QStringLiteral("gActs"));
+        ASSERT_TRUE(stages && acts);
+        ASSERT_TRUE(stages->Active() && acts->Active()) << prompts.Texts().join(u'|').toStdString();
+        EXPECT_EQ(Rows(*stages, "NAME"), (QStringList{Q(u"Аванс"), Q(u"Поставка")}));
+        EXPECT_EQ(Rows(*acts, "NOM_D"), QStringList{Q(u"ОС1-1")});
+        SavePng(form, QStringLiteral("contract_form"));
+
+        QAction* refresh = nullptr;
+        const QStringList actItems = MenuOf(*acts, QStringLiteral("acts_menu"), &refresh);
+        const QStringList tail = actItems.mid(actItems.size() - 3);
+        EXPECT_EQ(tail, (QStringList{Q(u"Проводка в ЖХО|Ctrl+F2"), Q(u"Удалить проводку из ЖХО|Ctrl+Del"),
+                                     Q(u"Обновить таблицу|Ctrl+R")}));
+        // The refresh chosen by the mouse shows a change made meanwhile.
+        Exec(QStringLiteral("UPDATE ACTS SET SODER = 'Станок с ЧПУ' WHERE ID = 10"));
+        ASSERT_NE(refresh, nullptr);
+        QMenu* menu = acts->PopupMenu();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(refresh).center());
+        EXPECT_EQ(Rows(*acts, "SODER"), QStringList{Q(u"Станок с ЧПУ")});
+        // ...and by its key.
+        Exec(QStringLiteral("UPDATE ACTS SET ID_DOG = 1 WHERE ID = 11"));
+        acts->Grid().setFocus();
+        QTest::keyClick(&acts->Grid(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(Rows(*acts, "NOM_D"), (QStringList{Q(u"ОС1-1"), Q(u"ОС1-2")}));
+
+        const QStringList stageItems = MenuOf(*stages, QStringLiteral("stages_menu"));
+        stages->PopupMenu()->close();
+        EXPECT_EQ(stageItems.value(stageItems.size() - 1), Q(u"Обновить таблицу|Ctrl+R"));
+        EXPECT_FALSE(stageItems.contains(Q(u"Проводка в ЖХО|Ctrl+F2")));
+
+        // A new stage of a contract the contracts' table does not hold under its number.
+        Exec(QStringLiteral("UPDATE G_DOG SET N_DOG_M = 'Д-9' WHERE ID = 1"));
+        prompts.Answer(mrOk);
+        stages->Grid().setFocus();
+        QTest::keyClick(&stages->Grid(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(stages->Table().State(), dsBrowse);
+        EXPECT_EQ(Rows(*stages, "NAME").size(), 2);
+        Exec(QStringLiteral("UPDATE G_DOG SET N_DOG_M = 'Д-1' WHERE ID = 1"));
+        // Stored, it takes the new stage.
+        QTest::keyClick(&stages->Grid(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(stages->Table().State(), dsInsert);
+        EXPECT_EQ(stages->Table().FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed(), Q(u"Д-1"));
+        SavePng(form, QStringLiteral("contract_new_stage"));
+        stages->Table().Cancel();
+    });
+    const QStringList texts = prompts.Texts();
+    EXPECT_EQ(texts, QStringList{Q(u"Сначала сохраните договор в реестре")});
+}
+
+TEST_P(DocGridElementForms, AReadOnlyFormsGridsRefuseChangesSilently)
+{
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2)));
+    array.LoadFromDataSet(&table);
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(Screen())));
+    interp.GetForm()->SetViewMode(true);
+    Run(interp, [&](TInterpForm& form) {
+        auto* stages = form.findChild<TMasGrid*>(QStringLiteral("gStages"));
+        ASSERT_TRUE(stages && stages->Active());
+        EXPECT_EQ(Rows(*stages, "NAME"), QStringList{Q(u"Работы")});
+        stages->Grid().setFocus();
+        QTest::keyClick(&stages->Grid(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(stages->Table().State(), dsBrowse);
+        EXPECT_EQ(Rows(*stages, "NAME").size(), 1);
+        SavePng(form, QStringLiteral("contract_view"));
+    });
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DocGridElementForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
