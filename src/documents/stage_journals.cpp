@@ -189,14 +189,14 @@ void StageJournalInit(TTfCom& com)
 {
     TTfInfo* info = com.Info;
     if (!info) return;
+    TXTable* table = com.Table;
+    if (table) KeepContractPayments(*table);
     const TRestrictInfo& r = info->Restrict;
     if (r.NumKeyVals > 0 && !r.KeyVal[0].trimmed().isEmpty()) {
         info->Title = r.Caption.trimmed().isEmpty() ? T(StageJournalText::TitleHead) + r.KeyVal[0].trimmed() : r.Caption;
         return;
     }
-    TXTable* table = com.Table;
     if (!table) return;
-    KeepContractPayments(*table);
     const TTblField* tipD = table->TblInfo().FindField(QStringLiteral("TIP_D"));
     if (!tipD) return;
     const QString name = tipD->FieldName.trimmed();
