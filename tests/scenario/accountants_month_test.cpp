@@ -107,6 +107,9 @@
 #include <QLineEdit>
 #include <QColorDialog>
 #include <QContextMenuEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -4413,14 +4416,18 @@ MONTH_STEP(TheContractWithItsStagesAndActs)
     {
         TDatabase* main = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
         ASSERT_NE(main, nullptr);
-        TDatabase other;
-        other.DatabaseName = QStringLiteral("SCENARIO_OTHER_USER");
-        other.AliasName = main->AliasName.isEmpty() ? QStringLiteral("TRAMIN") : main->AliasName;
-        other.Params = main->Params;
-        other.LoginPrompt = false;
-        other.Open();
-        other.Execute(QStringLiteral("UPDATE G_DOG SET SODER = '%1' WHERE ID = %2").arg(subject).arg(id));
-        other.Close();
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(main->Handle(), QStringLiteral("SCENARIO_OTHER_USER"));
+            ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+            QSqlQuery change(other);
+            change.prepare(QStringLiteral("UPDATE G_DOG SET SODER = ? WHERE ID = ?"));
+            change.addBindValue(subject);
+            change.addBindValue(id);
+            EXPECT_TRUE(change.exec()) << change.lastError().text().toStdString();
+            change.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("SCENARIO_OTHER_USER"));
     }
     const int stages = Scalar(QStringLiteral("SELECT COUNT(*) FROM ET WHERE ID_D = %1").arg(id)).toInt();
     const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID_DOG = %1").arg(id)).toInt();
