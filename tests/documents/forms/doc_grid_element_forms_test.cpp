@@ -7,6 +7,10 @@
 #include "documents/doc_grid_element.h"
 #include "documents/forms/doc_grid_element_form.h"
 #include "documents/ree_handlers.h"
+#include "documents/stage_journals.h"
+#include "common/forms/choice_forms.h"
+#include "common/forms/qt_prompts.h"
+#include "tableforms/forms/tf_wnd_fixture.h"
 
 #include "config/config_base.h"
 #include "platform/db/field.h"
@@ -17,6 +21,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/mesto.h"
 #include "screenforms/places_fixture.h"
+#include "screenforms/save_table.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_store_fixture.h"
@@ -29,6 +34,9 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -81,11 +89,18 @@ protected:
         TTblInfo stages;
         Describe(stages, QStringLiteral("ET"));
         AddField(stages, "ID_D", 0, 0, 0, {}, 11);
+        AddField(stages, "TIP_D", 0, 0, 0, {}, 11);
         AddField(stages, "N_DOG_M", 1, 10, 0, Q(u"Договор"));
         AddField(stages, "N_ET", 0, 0, 0, Q(u"Этап"), 11);
         AddField(stages, "NAME", 1, 30, 0, Q(u"Содержание этапа"));
-        MakeTable(stages, {{1, QStringLiteral("Д-1"), 1, Q(u"Аванс")}, {1, QStringLiteral("Д-1"), 2, Q(u"Поставка")},
-                           {2, QStringLiteral("Д-2"), 1, Q(u"Работы")}});
+        MakeTable(stages, {{1, 3, QStringLiteral("Д-1"), 1, Q(u"Аванс")}, {1, 3, QStringLiteral("Д-1"), 2, Q(u"Поставка")},
+                           {2, 3, QStringLiteral("Д-2"), 1, Q(u"Работы")}});
+        TTblInfo docTypes;
+        Describe(docTypes, QStringLiteral("SPR_DOK"));
+        AddField(docTypes, "TIP", 0, 0, 0, {}, 11);
+        AddField(docTypes, "NAME_D", 1, 30);
+        AddField(docTypes, "NAME_R", 1, 20);
+        MakeTable(docTypes, {{3, Q(u"Договор"), QStringLiteral("G_DOG")}});
 
         TTblInfo acts;
         Describe(acts, QStringLiteral("ACTS"));
@@ -99,6 +114,13 @@ protected:
         MakeTable(acts, {{10, 1, QStringLiteral("ОС1-1"), 0, 1, Q(u"Станок")}, {11, 1, QStringLiteral("ОС1-2"), 0, 2, Q(u"Автомобиль")}});
 
         Form("ET_TF", "ET", {"N_DOG_M", "N_ET", "NAME"});
+        // The stage journal with its button DOUBLE.
+        Form("ET", "ET", {"N_DOG_M", "N_ET", "NAME"}, [](TTfInfo& info) {
+            info.Title = Q(u"Этапы договоров");
+            TTfToolItem& button = *info.ToolBar.Add();
+            button.ButtonID = QStringLiteral("DOUBLE");
+            button.Hint = Q(u"Дублирование этапа");
+        });
         Form("ACTS_TF", "ACTS", {"NOM_D", "NOM", "SODER"});
 
         InitReeHandlers();
@@ -128,7 +150,8 @@ protected:
         SetCurrentUserKindProvider({});
         XTableTest::TearDown();
     }
-    void Form(const char* tfAlias, const char* tblAlias, std::initializer_list<const char*> columns)
+    void Form(const char* tfAlias, const char* tblAlias, std::initializer_list<const char*> columns,
+              const std::function<void(TTfInfo&)>& more = {})
     {
         TTfInfo info;
         info.Item = GetTfMan()->GetList().Add();
@@ -139,6 +162,7 @@ protected:
             column.FieldAlias = QLatin1String(field);
             column.ColTitle = QLatin1String(field);
         }
+        if (more) more(info);
         GetTfMan()->SaveInfo(info, true);
     }
     TFWForm Screen()
@@ -293,6 +317,63 @@ TEST_P(DocGridElementForms, AReadOnlyFormsGridsRefuseChangesSilently)
         SavePng(form, QStringLiteral("contract_view"));
     });
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
+}
+
+TEST_P(DocGridElementForms, DoubleInTheStageJournalAsksItsChoiceAndNumbersTheNewStage)
+{
+    RegisterStageJournal();
+    InstallDocGridElementForms();
+    MdiMain main;
+    main.area.resize(800, 500);
+    main.area.show();
+    TQtPrompts real;
+    SetPrompts(&real);
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("ET"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, item, nullptr, false));
+    auto* journal = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(journal, nullptr);
+    QApplication::setActiveWindow(journal->window());
+    journal->Grid().setFocus();
+    EXPECT_TRUE(journal->Button(QStringLiteral("ScrFormBtn"))->toolTip().startsWith(Q(u"Экранная форма договора")));
+    QTest::keyClick(&journal->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(journal->Table()->FieldByName(QStringLiteral("N_ET")).AsInteger(), 1);
+    QToolButton* button = nullptr;
+    for (int i = 0; i < journal->Info()->ToolBar.Count(); ++i)
+        if (journal->Info()->ToolBar.GetItem(i)->ButtonID == u"DOUBLE")
+            button = static_cast<QToolButton*>(journal->Info()->ToolBar.GetItem(i)->Button);
+    ASSERT_NE(button, nullptr);
+    QStringList offered;
+    bool asked = false;
+    // The second option first (a document on the basis), moved back to the first by the keys.
+    LastStageDuplicateChoice() = 1;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<TFAskChoice*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        asked = true;
+        for (QRadioButton* r : dialog->findChildren<QRadioButton*>()) offered << r->text();
+        EXPECT_EQ(dialog->ItemIndex(), 1);
+        SavePng(*dialog, QStringLiteral("double_choice"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(dialog->ItemIndex(), 0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+        if (dialog->isVisible()) dialog->done(mrOk);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(offered, (QStringList{Q(u"Новый этап договора Д-1 по образцу текущего"),
+                                    Q(u"Документ на основании этапа 1 договора Д-1")}));
+    TXTable& rows = *journal->Table();
+    EXPECT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("N_ET")).AsInteger(), 3);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), Q(u"Аванс"));
+    EXPECT_EQ(LastStageDuplicateChoice(), 0);
+    SavePng(*journal->window(), QStringLiteral("double_new_stage"));
+    rows.Cancel();
+    SetPrompts(&prompts);
+    for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+    GetSaveTable().SetAliasEvents(QStringLiteral("G_X"), TSaveTableEvent());
+    StageJournalSteps() = TStageJournalSteps();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocGridElementForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
