@@ -7,6 +7,8 @@
 #include "documents/doc_grid_element.h"
 #include "documents/forms/doc_grid_element_form.h"
 #include "documents/ree_handlers.h"
+#include "accounting/buh_period.h"
+#include "platform/base/exception.h"
 #include "documents/stage_journals.h"
 #include "common/forms/choice_forms.h"
 #include "common/forms/qt_prompts.h"
@@ -227,6 +229,14 @@ protected:
         for (t.First(); !t.Eof(); t.Next()) rows << t.FieldByName(QLatin1String(field)).AsString().trimmed();
         return rows;
     }
+    int Rows(const TTblInfo& info)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + info.PhysicalName;
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    }
     void Exec(const QString& sql)
     {
         TQuery q;
@@ -374,6 +384,70 @@ TEST_P(DocGridElementForms, DoubleInTheStageJournalAsksItsChoiceAndNumbersTheNew
     for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
     GetSaveTable().SetAliasEvents(QStringLiteral("G_X"), TSaveTableEvent());
     StageJournalSteps() = TStageJournalSteps();
+}
+
+TEST_P(DocGridElementForms, ThePostingsOfABalanceDocumentAreItsPeriodsAndNeverEdited)
+{
+    TTblInfo balance;
+    Describe(balance, QStringLiteral("SALDO"));
+    AddField(balance, "ID", 0, 0, 0, {}, 11);
+    AddField(balance, "GM_BEG", 1, 6);
+    AddField(balance, "GM_END", 1, 6);
+    MakeTable(balance, {{1, QStringLiteral("200304"), QString()}});
+    TTblInfo postings;
+    Describe(postings, QStringLiteral("G_X"));
+    AddField(postings, "NOM", 0, 0, 0, Q(u"Операция"), 11);
+    AddField(postings, "DATA_D", 2, 0, 0, Q(u"Дата"));
+    AddField(postings, "S_SUM", 0, 12, 2, Q(u"Сумма"));
+    MakeTable(postings, {{1, QDate(2003, 3, 31), 10.0}, {2, QDate(2003, 4, 1), 20.0}, {3, QDate(2003, 4, 30), 30.0},
+                         {4, QDate(2003, 6, 30), 40.0}, {5, QDate(2003, 7, 1), 50.0}});
+    Form("G_X", "G_X", {"NOM", "DATA_D", "S_SUM"});
+    struct SetUp {
+        qint16 quarterly;
+        const char* period;
+        QStringList shown;
+    };
+    for (const SetUp& c : {SetUp{0, "200304", {QStringLiteral("2"), QStringLiteral("3")}},
+                           SetUp{1, "200302", {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}}}) {
+        SCOPED_TRACE(c.quarterly ? "quarterly" : "monthly");
+        TFakedPeriod faked(c.quarterly, QLatin1String(c.period));
+        TXTable doc;
+        doc.SetTblAlias("SALDO");
+        doc.Open();
+        TMasOb places;
+        places.SetDataSet(&doc);
+        places.AddMesto(MakePlace("DOC", "ID", TMValue(0.0), "ID"));
+        places.AddMesto(MakePlace("GRIDS", "GX", TMValue().ChangeType(vtSpecial1)));
+        TMValid action(QStringLiteral("TGridEValidaction"), QString());
+        places.GetMesto(QStringLiteral("GRIDS@GX")).Valid = &action;
+        places.LoadFromDataSet(&doc);
+        TFWForm screen;
+        screen.Form.Header.Name = Q(u"Сальдо");
+        screen.Form.Header.Right = 460;
+        screen.Form.Header.Bottom = 260;
+        screen.Form.Children.push_back(El("TWizCtlGrid", "gPostings", 8, 8, 440, 200, {Text(43, "G_X"), Text(26, "GRIDS@GX"), Int(6, 0)}));
+        TFormInterpr interp(&places, false);
+        ASSERT_TRUE(interp.ReadForm(WriteFWForm(screen)));
+        Run(interp, [&](TInterpForm& form) {
+            auto* grid = form.findChild<TMasGrid*>(QStringLiteral("gPostings"));
+            ASSERT_TRUE(grid && grid->Active());
+            EXPECT_EQ(Rows(*grid, "NOM"), c.shown);
+            // No editing commands; a new row, a change and a deletion are refused silently.
+            const QStringList items = MenuOf(*grid, c.quarterly ? QStringLiteral("postings_menu_quarter") : QStringLiteral("postings_menu_month"));
+            grid->PopupMenu()->close();
+            EXPECT_FALSE(items.contains(Q(u"Добавить строку|Ctrl+N"))) << items.join(u'\n').toStdString();
+            EXPECT_FALSE(items.contains(Q(u"Удалить строку|F4")));
+            grid->Grid().setFocus();
+            QTest::keyClick(&grid->Grid(), Qt::Key_N, Qt::ControlModifier);
+            QTest::keyClick(&grid->Grid(), Qt::Key_F4);
+            EXPECT_EQ(grid->Table().State(), dsBrowse);
+            EXPECT_THROW(grid->Table().Append(), EAbort);
+            if (grid->Table().State() != dsBrowse) grid->Table().Cancel();
+            SavePng(form, c.quarterly ? QStringLiteral("postings_quarter") : QStringLiteral("postings_month"));
+        });
+        EXPECT_EQ(Rows(postings), 5);
+    }
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocGridElementForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
