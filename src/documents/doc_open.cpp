@@ -144,6 +144,8 @@ void TOpening::Run()
     if (!NewDoc && dynamic_cast<TTfCom*>(TableOwner(&Table))) {
         ReReadId = ReReadDocument(Table);
         if (ReReadId != 0 && !ReadOnly) Abort();
+        // The places show the row as the re-read left it.
+        if (ReReadId == 0) Array->LoadFromDataSet(&Table);
     }
     // 4
     TMesto* typePlace = Array->FindMesto(QStringLiteral("DOC@TYP_D"));

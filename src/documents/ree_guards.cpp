@@ -200,6 +200,11 @@ bool SameValue(const TField& field, const QVariant& stored, const QVariant& show
 
 }  // namespace
 
+bool SameStoredValue(const TField& field, const QVariant& stored, const QVariant& shown)
+{
+    return SameValue(field, stored, shown);
+}
+
 TReeGuardSteps& ReeGuardSteps()
 {
     static TReeGuardSteps steps;

@@ -5,6 +5,7 @@
 // date, and the identifier a new document is given before it is saved.
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -53,6 +54,8 @@ std::vector<TReeFieldCheck>& ReeFieldChecks();
 // columns (nothing is written back); 0 when it is as shown, or when the table has no such
 // field, is not in browse state or has no identifier in the row.
 int ReReadRowById(TXTable& table);
+// Whether a value as the database returns it and the row's value of the field are one value.
+bool SameStoredValue(const TField& field, const QVariant& stored, const QVariant& shown);
 // The re-read the register uses: the later unit's, else ReReadRowById.
 int ReReadDocument(TXTable& table);
 

@@ -144,6 +144,10 @@
 #include "commondb/commondb_seams.h"
 #include "configdb/logon.h"
 #include "platform/db/database.h"
+#include <QContextMenuEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -4924,6 +4928,143 @@ MONTH_STEP(APostingLineTakesItsContractAndStage)
     EXPECT_TRUE(stageShown.startsWith(S("Перечень этапов договора Д-0001"))) << stageShown.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt(), before + 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(ID_DOG)") + where), contractId);
+}
+
+// The contract in its screen form from its journal: the row another user changed meanwhile is
+// read again and shown as he left it; the contract's stages and the acts made under it in
+// their grids, the acts' grid offering their register's posting commands in its menu and by
+// their keys. The stage journal opens the contract of a stage by F9 ("Экранная форма
+// договора") and DOUBLE offers a new stage numbered after the contract's highest.
+MONTH_STEP(TheContractWithItsStagesAndActs)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Хозяйственные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOG")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_DOG"));
+    TXDBGrid& grid = journal->Grid();
+    TXTable& rows = *journal->Table();
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString number = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    ASSERT_NE(id, 0);
+    // Another user changes the contract's subject through his own connection.
+    const QString subject = S("Поставка автомобиля ГАЗель с кузовом-фургоном");
+    {
+        TDatabase* main = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+        ASSERT_NE(main, nullptr);
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(main->Handle(), QStringLiteral("SCENARIO_OTHER_USER"));
+            ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+            QSqlQuery change(other);
+            change.prepare(QStringLiteral("UPDATE G_DOG SET SODER = ? WHERE ID = ?"));
+            change.addBindValue(subject);
+            change.addBindValue(id);
+            EXPECT_TRUE(change.exec()) << change.lastError().text().toStdString();
+            change.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("SCENARIO_OTHER_USER"));
+    }
+    const int stages = Scalar(QStringLiteral("SELECT COUNT(*) FROM ET WHERE ID_D = %1").arg(id)).toInt();
+    const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID_DOG = %1").arg(id)).toInt();
+    QStringList actItems, stageItems;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Хозяйственный договор"));
+        EXPECT_EQ(Edit(form, "eNOM_D")->text().trimmed(), number);
+        EXPECT_EQ(Edit(form, "eSODER")->text().trimmed(), subject);
+        auto* stageGrid = form.findChild<TMasGrid*>(QStringLiteral("gStages"));
+        auto* actGrid = form.findChild<TMasGrid*>(QStringLiteral("gActs"));
+        EXPECT_TRUE(stageGrid && stageGrid->Active() && actGrid && actGrid->Active());
+        if (!stageGrid || !actGrid || !stageGrid->Active() || !actGrid->Active()) {
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+            return;
+        }
+        EXPECT_EQ(stageGrid->Table().RecordCount(), stages);
+        EXPECT_EQ(actGrid->Table().RecordCount(), acts);
+        s.Picture(QStringLiteral("contract_screen_form"), &form);
+        // The menus of the two grids, opened by the mouse.
+        const auto menuOf = [&](TMasGrid& g, const char* picture) {
+            QStringList items;
+            QWidget* cells = &g.Grid();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(40, 40), cells->mapToGlobal(QPoint(40, 40)));
+            QApplication::sendEvent(&g, &click);
+            QMenu* menu = g.PopupMenu();
+            if (!WaitFor([menu] { return menu->isVisible(); }, 3000)) return items;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    items << a->text() + u'|' + a->shortcut().toString(QKeySequence::PortableText);
+            s.Picture(QLatin1String(picture), menu);
+            menu->close();
+            return items;
+        };
+        actItems = menuOf(*actGrid, "contract_acts_menu");
+        stageItems = menuOf(*stageGrid, "contract_stages_menu");
+        // The refresh by its key keeps the rows.
+        actGrid->Grid().setFocus();
+        QTest::keyClick(&actGrid->Grid(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(actGrid->Table().RecordCount(), acts);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(actItems.contains(S("Проводка в ЖХО|Ctrl+F2"))) << actItems.join(u'\n').toStdString();
+    EXPECT_TRUE(actItems.contains(S("Удалить проводку из ЖХО|Ctrl+Del"))) << actItems.join(u'\n').toStdString();
+    EXPECT_TRUE(actItems.contains(S("Обновить таблицу|Ctrl+R"))) << actItems.join(u'\n').toStdString();
+    EXPECT_TRUE(stageItems.contains(S("Обновить таблицу|Ctrl+R"))) << stageItems.join(u'\n').toStdString();
+    EXPECT_FALSE(stageItems.contains(S("Проводка в ЖХО|Ctrl+F2")));
+    // The register's row is the contract as the database holds it; nothing was written back.
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString().trimmed(), subject);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM G_DOG WHERE ID = %1").arg(id)).trimmed(), subject);
+    journal->Close();
+
+    // The stage journal: the contract of the first stage by F9, then DOUBLE.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Этапы хозяйственных договоров")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("ET")) != nullptr; }, 10000));
+    TTfWndForm* et = OpenTableFormWindow(QStringLiteral("ET"));
+    QToolButton* scrForm = et->Button(QStringLiteral("ScrFormBtn"));
+    ASSERT_NE(scrForm, nullptr);
+    EXPECT_TRUE(scrForm->toolTip().startsWith(S("Экранная форма договора"))) << scrForm->toolTip().toStdString();
+    TXTable& stageRows = *et->Table();
+    QApplication::setActiveWindow(et->window());
+    et->Grid().setFocus();
+    QTest::keyClick(&et->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString stageContract = stageRows.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed();
+    const int stageContractId = stageRows.FieldByName(QStringLiteral("ID_D")).AsInteger();
+    QString shownNumber;
+    auto contract = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        shownNumber = Edit(form, "eNOM_D")->text().trimmed();
+        s.Picture(QStringLiteral("stage_contract_form"), &form);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&et->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(*contract) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shownNumber, stageContract);
+    const int highest = Scalar(QStringLiteral("SELECT MAX(N_ET) FROM ET WHERE ID_D = %1").arg(stageContractId)).toInt();
+    QToolButton* doubleButton = ToolButtonOf(*et, "DOUBLE");
+    ASSERT_NE(doubleButton, nullptr);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    const size_t asked = s.prompts.shown().size();
+    s.prompts.AnswerChoice(0);
+    QTest::mouseClick(doubleButton, Qt::LeftButton);
+    ASSERT_FALSE(s.prompts.choices.empty());
+    EXPECT_EQ(s.prompts.choices.back().items.value(0), S("Новый этап договора ") + stageContract + S(" по образцу текущего"));
+    EXPECT_EQ(stageRows.State(), dsInsert);
+    EXPECT_EQ(stageRows.FieldByName(QStringLiteral("N_ET")).AsInteger(), highest + 1);
+    EXPECT_EQ(stageRows.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed(), stageContract);
+    s.Picture(QStringLiteral("stage_doubled"), et->parentWidget());
+    // The new stage is not kept.
+    QTest::keyClick(&et->Grid(), Qt::Key_Escape);
+    if (stageRows.State() != dsBrowse) stageRows.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(N_ET) FROM ET WHERE ID_D = %1").arg(stageContractId)).toInt(), highest);
+    et->Close();
+    // Nothing told but the choice.
+    EXPECT_EQ(s.prompts.shown().size(), asked + 1) << TextsSince(s.prompts, asked).toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/db/sql_dialect.h"
 #include "platform/os/registry.h"
 #include "tableforms/forms/tf_ctl.h"
+#include "tableforms/forms/tf_ctl_commands.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -122,45 +123,6 @@ public:
 };
 
 namespace {
-
-// The register row shown as a read-only view: the editing commands hidden, the table open,
-// every field read-only.
-class TViewCommands final : public TTfCommandTarget {
-public:
-    explicit TViewCommands(TTfCtl& control) : c_(control) {}
-    bool HasTable() const override { return !c_.TfInfo().TblAlias.trimmed().isEmpty(); }
-    bool HideCommand(const QString& shortcut) override
-    {
-        const QString wanted = shortcut.compare(QLatin1String("ESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Esc") : shortcut;
-        bool found = false;
-        for (int n = 1; n <= 29; ++n) {
-            QAction* a = c_.Command(n);
-            if (!a || a->shortcut().toString(QKeySequence::PortableText).compare(wanted, Qt::CaseInsensitive) != 0) continue;
-            a->setEnabled(false);
-            a->setVisible(false);
-            found = true;
-        }
-        return found;
-    }
-    void HideSeparators() override
-    {
-        if (QAction* a = c_.Command(11)) a->setVisible(false);
-    }
-    void SetGridEditing(bool on) override
-    {
-        const TDBGridOptions o = c_.Grid().DBOptions();
-        c_.Grid().SetDBOptions(on ? (o | dgEditing) : (o & ~TDBGridOptions(dgEditing)));
-    }
-    void Open() override { c_.SetActive(true); }
-    bool Active() const override { return c_.Active(); }
-    void MakeReadOnly() override
-    {
-        for (int i = 0; i < c_.Table().Fields().Count(); ++i) c_.Table().Fields()[i].ReadOnly = true;
-    }
-
-private:
-    TTfCtl& c_;
-};
 
 // Runs a handler of the dialog; its error goes to the application's box.
 template <class Work>
@@ -415,7 +377,9 @@ void TfrmDocLinks::ShowDocument(QTreeWidgetItem* item)
         // The control opens a local copy of the query's rows, never the register table itself.
         tfcDoc->SourceDataSet = &q;
         tfcDoc->MaxRecordCount = 0;
-        TViewCommands commands(*tfcDoc);
+        // The register row shown as a read-only view: the editing commands hidden, the table
+        // open, every field read-only.
+        TTfCtlCommands commands(*tfcDoc);
         try {
             SetTfHotKeys(&commands, 1 | 2);
         } catch (...) {

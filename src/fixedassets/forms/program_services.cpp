@@ -17,6 +17,9 @@
 #include "documents/doc_links.h"
 #include "documents/doc_print.h"
 #include "documents/partner_check.h"
+#include "documents/doc_reread.h"
+#include "documents/forms/doc_grid_element_form.h"
+#include "documents/stage_journals.h"
 #include "documents/ree_guards.h"
 #include "documents/ree_lookups.h"
 #include "documents/ree_new_rows.h"
@@ -162,6 +165,13 @@ void InstallProgramServices()
     InstallRegisterSetUp();
     // Its grid guards the documents and new rows get their type and settlement month.
     InstallRegisterGuards();
+    // A register row is brought up to date from the database before it is edited, opened or
+    // deleted.
+    InstallDocReRead();
+    // The stage journals of contracts, the grid elements of document forms and the postings
+    // of G_X in sub-table grids.
+    RegisterStageJournal();
+    InstallDocGridElementForms();
     InstallRegisterNewRows();
     // F7 and typing in its contract, stage, basis, embedded-document and month columns.
     InstallRegisterLookups();

@@ -77,6 +77,7 @@
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
+#include "documents/stage_journals.h"
 #include "documents/ree_lookups.h"
 #include "documents/ree_setup.h"
 #include "documents/ree_delete.h"
@@ -6124,6 +6125,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/ree_window.h", "TReeWindowSteps", [] { return seams::StepsSet<9>(ReeWindowSteps()); }},
         {"src/documents/doc_open.h", "TDocOpenSeams", [] { return seams::StepsSet<1>(DocOpenSeams()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
+        {"src/documents/stage_journals.h", "TStageJournalSteps", [] { return seams::StepsSet<1>(StageJournalSteps()); }},
         {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<3>(ReeLookupSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
@@ -6180,8 +6182,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnCallLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnFieldChange"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TReeGuardSteps.ReReadDocument"),
-         "the re-read of a document's row: later work; meanwhile one keyed SELECT refuses a row changed or gone"},
         {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TRegisterDeleteSeams.ClearPaymentMarks"), "the payroll's payment marks: later work; none meanwhile"},
         {QStringLiteral("TRegisterDeleteSeams.DeleteNaradDocument"), "the work orders: later work; meanwhile the deletion goes on"},
