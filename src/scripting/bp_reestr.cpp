@@ -1,0 +1,581 @@
+// The class "Reestr": creation over the register's "TForm" object, the properties, the 24
+// methods, the step by date or number through one keyed query, the look-up, and the end of a
+// run writing the pending documents.
+
+#include "scripting/bp_reestr.h"
+
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "scripting/bp_man.h"
+#include "scripting/bp_mesto.h"
+#include "scripting/bp_prg.h"
+#include "scripting/bp_tforms.h"
+#include "scripting/func_error.h"
+#include "scripting/reestr_messages.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/restrict_info.h"
+#include "tables/tbl_info.h"
+#include "tables/xorders.h"
+#include "tables/xtable.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using ReestrMsg::Text;
+
+[[noreturn]] void Raise(const QString& message) { throw FuncError(message, -1); }
+
+// The live register objects, for the end of a run.
+std::vector<BP_Reestr*>& LiveRegisters()
+{
+    static std::vector<BP_Reestr*> live;
+    return live;
+}
+
+BP_Reestr& Self(TClsObject* object)
+{
+    auto* r = dynamic_cast<BP_Reestr*>(object);
+    if (!r || !r->FormCom || !r->FormCom->Table) throw FuncParamError(-1);
+    return *r;
+}
+
+TMesto* PlaceOf(TMasOb& array, const char* name)
+{
+    const int position = array.GetPos();
+    TMesto* place = array.FindMesto(QLatin1String(name));
+    array.SetPos(position);
+    return place;
+}
+
+// The field of the table bound to the place (by its field name); null when none.
+TField* FieldOfPlace(TXTable& table, const TMesto* place)
+{
+    if (!place || place->FieldName.trimmed().isEmpty()) return nullptr;
+    return table.FindField(place->FieldName.trimmed());
+}
+
+// Procedures of the class take no object state of their own but the object they run on.
+class TReestrMethod : public TFunction {
+public:
+    using Body = void (*)(BP_Reestr& r);
+    explicit TReestrMethod(Body body) : TFunction(0), body_(body) {}
+    void Execute(TValueList&, TClsObject* object) override { body_(Self(object)); }
+
+private:
+    Body body_;
+};
+
+void Move(BP_Reestr& r, void (TDataSet::*step)())
+{
+    r.SaveDoc();
+    (r.Table().*step)();
+    r.ReloadPlaces();
+}
+
+void Oplata(BP_Reestr& r, int mode)
+{
+    const auto& step = ReestrSteps().Oplata;
+    if (!step) {
+        InfoBox(ApplicationTitle(), Text(ReestrMsg::NoSettlements));
+        return;
+    }
+    step(*r.FormCom, mode);
+}
+
+class Exec_ReestrFind : public TFunction {
+public:
+    Exec_ReestrFind() : TFunction(2) {}
+    void Execute(TValueList& args, TClsObject* object) override
+    {
+        BP_Reestr& r = Self(object);
+        TXTable& table = r.Table();
+        if (!table.Active()) Raise(Text(ReestrMsg::Closed));
+        const QString name = args.Item(0).GetValue().AsString().trimmed();
+        const T_HRef<TVariable>* var = r.Vars.Find(name);
+        auto* placeObject = var && *var ? dynamic_cast<BP_MestoCls*>((*var)->Value.ObjectPtr()) : nullptr;
+        if (!placeObject) Raise(Text(ReestrMsg::UnknownElement));
+        TField* field = FieldOfPlace(table, &placeObject->Ref.Place());
+        if (!field) Raise(Text(ReestrMsg::NoPlaceField) + name);
+        const QString value = args.Item(1).GetValue().AsString();
+        r.SaveDoc();
+        table.Locate(field->FieldName(), Variant(value));
+    }
+};
+
+class Exec_ReestrIndex : public TFunction {
+public:
+    Exec_ReestrIndex() : TFunction(1) {}
+    void Execute(TValueList& args, TClsObject* object) override
+    {
+        BP_Reestr& r = Self(object);
+        TXTable& table = r.Table();
+        const QString name = args.Item(0).GetValue().AsString();
+        TOrders& orders = table.Orders();
+        orders.LoadFromIndexes(table.TblInfo());
+        for (int i = orders.Count() - 1; i >= 0; --i) {
+            TOrder* order = orders.GetItem(i);
+            if (order->OrderTitle != name && order->IndexName != name) continue;
+            try {
+                table.SetIndexByName(order->IndexName);
+            } catch (const std::exception&) {
+                Raise(Text(ReestrMsg::NoIndex) + name);
+            }
+            orders.CurrentOrder = order;
+            return;
+        }
+        r.ReloadPlaces();
+        Raise(Text(ReestrMsg::NoOrder) + name);
+    }
+};
+
+class Exec_ReestrShowLookup : public TFunction {
+public:
+    Exec_ReestrShowLookup() : TFunction(0) {}
+    void GetValue(TValueList&, TClsObject* object, xVar& result) override { result = Self(object).LookupDocument(); }
+    void Execute(TValueList&, TClsObject* object) override { Self(object).LookupDocument(); }
+};
+
+void ShowModal(BP_Reestr& r)
+{
+    r.SaveDoc();
+    TTfCom& com = *r.FormCom;
+    struct TKeep {
+        TTfCom& com;
+        explicit TKeep(TTfCom& c) : com(c) { com.NoCloseTable = true; }
+        ~TKeep() { com.NoCloseTable = false; }
+    } keep(com);
+    if (com.Form) {
+        com.Form->Close();
+        GetTfManWindows().ProcessMessages();
+    }
+    OpenScriptTfWindow(com, true);
+    com.NoCloseTable = false;
+    r.ReloadPlaces();
+}
+
+void Show(BP_Reestr& r)
+{
+    r.SaveDoc();
+    TTfCom& com = *r.FormCom;
+    if (com.Form) {
+        com.Form->BringToFront();
+        return;
+    }
+    OpenScriptTfWindow(com, false);
+}
+
+// Properties.
+
+class BP_ReeText : public TProperty {
+public:
+    using Getter = QString (*)(BP_Reestr& r);
+    explicit BP_ReeText(Getter get) : get_(get) {}
+    void Get(TClsObject* object, xVar& value) override { value = get_(Self(object)); }
+
+private:
+    Getter get_;
+};
+
+class BP_ReeType : public TProperty {
+public:
+    void Get(TClsObject* object, xVar& value) override { value = Self(object).ReeInfo.Tip; }
+};
+
+class BP_ReeFilter : public TProperty {
+public:
+    void Get(TClsObject* object, xVar& value) override { value = Self(object).Table().Filter(); }
+    void Set(TClsObject* object, const xVar& value) override
+    {
+        BP_Reestr& r = Self(object);
+        TXTable& table = r.Table();
+        r.SaveDoc();
+        try {
+            const QString text = value.AsString();
+            table.SetFilter(text);
+            if (!text.trimmed().isEmpty() && !table.FXFiltered) table.SetXFiltered(true);
+            r.ReloadPlaces();
+        } catch (const FuncError&) {
+            throw;
+        } catch (const Exception& e) {
+            if (!e.Message().contains(QStringLiteral(" of table"))) Raise(e.Message());
+        }
+    }
+};
+
+void AddMembers(BP_Reestr& r)
+{
+    TClsObject* o = &r;
+    TClsObject::AddProperty(o, QStringLiteral("TForm"), new BP_ReeText([](BP_Reestr& x) { return x.ReeInfo.NameR; }));
+    TClsObject::AddProperty(o, QStringLiteral("Table"), new BP_ReeText([](BP_Reestr& x) {
+                                return x.FormCom->Info ? x.FormCom->Info->TblAlias : x.Table().TblAlias();
+                            }));
+    TClsObject::AddProperty(o, QStringLiteral("Type"), new BP_ReeType);
+    TClsObject::AddProperty(o, QStringLiteral("DocName"), new BP_ReeText([](BP_Reestr& x) { return x.ReeInfo.NameD; }));
+    TClsObject::AddProperty(o, QStringLiteral("DocsName"), new BP_ReeText([](BP_Reestr& x) { return x.ReeInfo.NameF; }));
+    TClsObject::AddProperty(o, QStringLiteral("Filter"), new BP_ReeFilter);
+
+    const struct {
+        const char* name;
+        TReestrMethod::Body body;
+    } methods[] = {
+        {"GoFirst", [](BP_Reestr& x) { Move(x, &TDataSet::First); }},
+        {"GoLast", [](BP_Reestr& x) { Move(x, &TDataSet::Last); }},
+        {"GoNext", [](BP_Reestr& x) { Move(x, &TDataSet::Next); }},
+        {"GoPrev", [](BP_Reestr& x) { Move(x, &TDataSet::Prior); }},
+        {"NextDate", [](BP_Reestr& x) { x.StepByDateOrNumber(true, true); }},
+        {"PrevDate", [](BP_Reestr& x) { x.StepByDateOrNumber(true, false); }},
+        {"NextNumber", [](BP_Reestr& x) { x.StepByDateOrNumber(false, true); }},
+        {"PrevNumber", [](BP_Reestr& x) { x.StepByDateOrNumber(false, false); }},
+    };
+    for (const auto& m : methods) TClsObject::AddMethod(o, QLatin1String(m.name), new TReestrMethod(m.body));
+    TClsObject::AddMethod(o, QStringLiteral("Find"), new Exec_ReestrFind);
+    const struct {
+        const char* name;
+        TReestrMethod::Body body;
+    } commands[] = {
+        {"NewDoc",
+         [](BP_Reestr& x) {
+             x.SaveDoc();
+             if (const auto& step = ReestrSteps().NewDoc) step(*x.FormCom);
+             x.ReloadPlaces();
+         }},
+        {"DubleDoc",
+         [](BP_Reestr& x) {
+             x.SaveDoc();
+             if (const auto& step = ReestrSteps().DubleDoc) step(*x.FormCom);
+         }},
+        {"ProvREE",
+         [](BP_Reestr& x) {
+             if (const auto& step = ReestrSteps().PostDocs) step(*x.FormCom);
+         }},
+        {"DelProv",
+         [](BP_Reestr& x) {
+             if (const auto& step = ReestrSteps().DelProv) step(*x.FormCom);
+         }},
+        {"SetInBook", [](BP_Reestr&) { InfoBox(ApplicationTitle(), Text(ReestrMsg::NoBooks)); }},
+        {"SetOplat",
+         [](BP_Reestr& x) {
+             if (const auto& reread = ReestrSteps().ReReadDocument; reread && reread(x.Table()) != 0) return;
+             Oplata(x, 3);
+         }},
+        {"DelOplat", [](BP_Reestr& x) { Oplata(x, -2); }},
+        {"ViewOplat", [](BP_Reestr& x) { Oplata(x, 8); }},
+        {"SaveDoc", [](BP_Reestr& x) { x.SaveDoc(); }},
+        {"Append",
+         [](BP_Reestr& x) {
+             x.SaveDoc();
+             TXTable& table = x.Table();
+             table.Append();
+             x.ReloadPlaces();
+             try {
+                 if (const auto& init = ReestrSteps().InitNewDoc) init(*x.MasOb, table);
+             } catch (const std::exception& e) {
+                 // A document half made ready is not written: its row goes.
+                 try {
+                     if (table.State() == dsInsert) table.Cancel();
+                 } catch (const std::exception&) {
+                 }
+                 try {
+                     x.ReloadPlaces();
+                 } catch (const std::exception&) {
+                 }
+                 if (dynamic_cast<const FuncError*>(&e)) throw;
+                 Raise(QString::fromUtf8(e.what()));
+             }
+             x.StorePending = true;
+         }},
+        {"Delete",
+         [](BP_Reestr& x) {
+             x.SaveDoc();
+             x.Table().Delete();
+             x.ReloadPlaces();
+         }},
+    };
+    for (const auto& m : commands) TClsObject::AddMethod(o, QLatin1String(m.name), new TReestrMethod(m.body));
+    TClsObject::AddMethod(o, QStringLiteral("Index"), new Exec_ReestrIndex);
+    TClsObject::AddMethod(o, QStringLiteral("ShowModal"), new TReestrMethod(&ShowModal));
+    TClsObject::AddMethod(o, QStringLiteral("ShowLookup"), new Exec_ReestrShowLookup);
+    TClsObject::AddMethod(o, QStringLiteral("Show"), new TReestrMethod(&Show));
+}
+
+class H_BP_Reestr : public TClsHandle {
+public:
+    H_BP_Reestr() : TClsHandle(QStringLiteral("Reestr")) {}
+    T_HRef<TClsObject> CreateInstance(BPPrg* program, TValueList& args) override
+    {
+        if (args.Count() < 1 || args.Count() > 2) throw FuncParamError(-1);
+        const qint32 asked = args.Item(0).GetValue().AsInteger();
+        const QString filter = args.Count() > 1 ? args.Item(1).GetValue().AsString() : QString();
+        const QString failed = Text(ReestrMsg::InitFailed) + QString::number(asked);
+
+        auto r = std::make_shared<BP_Reestr>();
+        qint32 type = asked;
+        const auto& read = ReestrSteps().ReadType;
+        if (!read || !read(type, r->ReeInfo)) Raise(failed);
+
+        const T_HRef<TClsHandle>* handle = BPMan().Classes.Find(u"TForm");
+        if (!handle || !*handle) Raise(failed);
+        TValueList formArgs;
+        formArgs.AddConst(xVar(r->ReeInfo.NameR.trimmed()));
+        formArgs.AddConst(xVar(qint32(type)));
+        formArgs.AddConst(xVar(filter));
+        r->FormObject = TClsHandle::NewInstance(handle->get(), program, formArgs);
+        auto* form = dynamic_cast<BP_TForm*>(r->FormObject.get());
+        if (!form || !form->Component || !form->Component->Table || form->TakenOver) Raise(failed);
+        r->FormCom = form->Component;
+        r->SetDataSet(r->FormCom->Table);
+
+        r->MasOb = std::make_unique<TMasOb>();
+        try {
+            r->MasOb->LoadSmart(r->FormCom->Table, 0);
+        } catch (const FuncError&) {
+            throw;
+        } catch (const std::exception& e) {
+            Raise(failed + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+        }
+        r->StorePending = false;
+        AddMestoNames(r.get(), r->MasOb.get());
+        AddMembers(*r);
+        return r;
+    }
+};
+
+// The SQL of one step: the ID of the row after (or before) the current one in the order of
+// the key columns, NULLs first, ties broken by the ID. The values are bound; the shape of the
+// condition follows which of them are NULL, so that the server can walk its index.
+struct TStepQuery {
+    QString Sql;
+    std::vector<QVariant> Binds;
+};
+
+TStepQuery StepSql(const QString& table, const QStringList& columns, const std::vector<QVariant>& values, bool forward,
+                   int kind)
+{
+    TStepQuery out;
+    // From the ID up: rest = the condition on the columns after this one.
+    const int n = int(columns.size());
+    QString rest = columns[n - 1] + (forward ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+    std::vector<QVariant> restBinds{values[size_t(n - 1)]};
+    for (int i = n - 2; i >= 0; --i) {
+        const QString& c = columns[i];
+        const QVariant& v = values[size_t(i)];
+        QString cond;
+        std::vector<QVariant> binds;
+        if (v.isNull()) {
+            cond = forward ? QStringLiteral("(%1 IS NOT NULL OR (%1 IS NULL AND %2))").arg(c, rest)
+                           : QStringLiteral("(%1 IS NULL AND %2)").arg(c, rest);
+            binds = restBinds;
+        } else {
+            cond = forward ? QStringLiteral("(%1 > ? OR (%1 = ? AND %2))").arg(c, rest)
+                           : QStringLiteral("(%1 < ? OR %1 IS NULL OR (%1 = ? AND %2))").arg(c, rest);
+            binds = {v, v};
+            binds.insert(binds.end(), restBinds.begin(), restBinds.end());
+        }
+        rest = cond;
+        restBinds = std::move(binds);
+    }
+    QStringList order;
+    const bool explicitNulls = kind == 0 || kind == skInterBase || kind == 7;
+    for (const QString& c : columns)
+        order << c + (forward ? (explicitNulls ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" ASC"))
+                              : (explicitNulls ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC")));
+    const bool firebird = kind == skInterBase;
+    out.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + columns[n - 1] +
+              QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + rest + QStringLiteral(" ORDER BY ") +
+              order.join(QStringLiteral(", ")) + (firebird ? QString() : QStringLiteral(" LIMIT 1"));
+    out.Binds = std::move(restBinds);
+    return out;
+}
+
+}  // namespace
+
+TReestrSteps& ReestrSteps()
+{
+    static TReestrSteps steps;
+    return steps;
+}
+
+BP_Reestr::BP_Reestr() { LiveRegisters().push_back(this); }
+
+BP_Reestr::~BP_Reestr()
+{
+    auto& live = LiveRegisters();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    // The places go first: their objects find the array gone and say so.
+    MasOb.reset();
+    SetDataSet(nullptr);
+    FormCom = nullptr;
+    FormObject.reset();
+}
+
+TXTable& BP_Reestr::Table() const { return *FormCom->Table; }
+
+void BP_Reestr::SaveDoc()
+{
+    if (!StorePending) return;
+    StorePending = false;
+    TXTable& table = Table();
+    if (!table.Active()) return;
+    if (table.State() != dsEdit && table.State() != dsInsert) table.Edit();
+    TMasOb& array = *MasOb;
+    const int position = array.GetPos();
+    array.First(QString());
+    while (TMesto* place = array.Next(QString())) {
+        if (!place->IsDataPlace() || place->Value.Type() == vtSpecial1 || place->Value.Type() == vtSpecial2) continue;
+        place->StoreToField(&table, &array);
+    }
+    array.SetPos(position);
+}
+
+void BP_Reestr::ReloadPlaces()
+{
+    SaveDoc();
+    TMasOb& array = *MasOb;
+    const int position = array.GetPos();
+    array.First(QString());
+    while (TMesto* place = array.Next(QString())) place->LoadFromDataSet(&Table());
+    array.SetPos(position);
+}
+
+void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
+{
+    TMasOb& array = *MasOb;
+    TMesto* date = PlaceOf(array, "DOC@DATA_D");
+    TMesto* number = PlaceOf(array, "DOC@NOM_D");
+    if (byDate && !date) Raise(Text(ReestrMsg::NoDatePlace));
+    if (!byDate && !number) Raise(Text(ReestrMsg::NoNumberPlace));
+    TMesto* id = PlaceOf(array, "DOC@ID");
+    TXTable& table = Table();
+    if (!table.Active()) Raise(Text(ReestrMsg::Closed));
+    SaveDoc();
+    TField* idField = FieldOfPlace(table, id);
+    TField* dateField = FieldOfPlace(table, date);
+    TField* numberField = FieldOfPlace(table, number);
+    if (!idField) Raise(Text(ReestrMsg::NoIdPlace));
+    if (byDate && !dateField) Raise(Text(ReestrMsg::NoPlaceField) + QStringLiteral("DOC@DATA_D"));
+    if (!byDate && !numberField) Raise(Text(ReestrMsg::NoPlaceField) + QStringLiteral("DOC@NOM_D"));
+
+    std::vector<TField*> fields;
+    if (byDate) {
+        fields.push_back(dateField);
+        if (numberField) fields.push_back(numberField);
+    } else {
+        fields.push_back(numberField);
+        if (dateField) fields.push_back(dateField);
+    }
+    fields.push_back(idField);
+
+    const int kind = table.Database().ServerKind();
+    // The step goes from the document the places show: the values of its row, from the table
+    // when it stands there, else read by its ID.
+    const QString shownId = id->ShownText().trimmed();
+    if (shownId.isEmpty()) return;
+    std::vector<QVariant> values;
+    const QString tableName = SqlIdentifier(table.TableName, kind, true);
+    QStringList columns;
+    for (TField* f : fields) columns << SqlIdentifier(f->FieldName(), kind);
+    if (!idField->IsNull() && idField->AsString().trimmed() == shownId && table.State() == dsBrowse) {
+        for (TField* f : fields) values.push_back(f->Value());
+    } else {
+        TQuery current;
+        current.DatabaseName = table.DatabaseName;
+        QStringList keys = columns;
+        keys.removeLast();
+        current.SQL << QStringLiteral("SELECT ") + (keys.isEmpty() ? columns.last() : keys.join(QStringLiteral(", "))) +
+                           QStringLiteral(" FROM ") + tableName + QStringLiteral(" WHERE ") + columns.last() +
+                           QStringLiteral(" = :ID");
+        if (idField->DataType() == ftString)
+            current.ParamByName(QStringLiteral("ID")).SetAsString(shownId);
+        else
+            current.ParamByName(QStringLiteral("ID")).SetAsInteger(shownId.toInt());
+        current.Open();
+        if (current.Eof()) return;
+        for (int i = 0; i < int(keys.size()); ++i) values.push_back(current.Fields()[i].Value());
+        values.push_back(current.ParamByName(QStringLiteral("ID")).Value());
+    }
+
+    const TStepQuery step = StepSql(tableName, columns, values, forward, kind);
+    TQuery q;
+    q.DatabaseName = table.DatabaseName;
+    QString sql = step.Sql;
+    for (size_t i = 0; i < step.Binds.size(); ++i) {
+        const qsizetype at = sql.indexOf(u'?');
+        const QString name = QStringLiteral("P%1").arg(i);
+        sql.replace(at, 1, u':' + name);
+    }
+    q.SQL << sql;
+    for (size_t i = 0; i < step.Binds.size(); ++i) q.ParamByName(QStringLiteral("P%1").arg(i)).SetValue(step.Binds[i]);
+    q.Open();
+    if (q.Eof()) return;
+    const Variant next = q.Fields()[0].AsVariant();
+    q.Close();
+    // A row outside the register (another type, filtered out) leaves it where it is.
+    table.Locate(idField->FieldName(), next);
+    ReloadPlaces();
+}
+
+bool BP_Reestr::LookupDocument()
+{
+    SaveDoc();
+    TXTable& table = Table();
+    const TTblField* idDesc = table.TblInfo().FindFieldByArrayElement(QStringLiteral("DOC@ID"));
+    if (!idDesc) Raise(Text(ReestrMsg::NoUniqueKey));
+    TXTable lookup;
+    TRestrictParam params;
+    params.Values[0] = QString::number(ReeInfo.Tip);
+    params.Count = 1;
+    if (table.Filtered() && !table.Filter().trimmed().isEmpty()) {
+        lookup.SetFilter(table.Filter());
+        lookup.SetFiltered(true);
+    }
+    struct TKeep {
+        TTfCom& com;
+        explicit TKeep(TTfCom& c) : com(c) { com.NoCloseTable = true; }
+        ~TKeep() { com.NoCloseTable = false; }
+    } keep(*FormCom);
+    const bool chosen = GetTfMan()->Lookup(nullptr, lookup, &table, &params, ReeInfo.NameR.trimmed());
+    if (!chosen || !lookup.Active() || lookup.IsEmpty()) return false;
+    TField* chosenId = lookup.FindField(idDesc->FieldName);
+    if (!chosenId) Raise(Text(ReestrMsg::ChosenNotFound));
+    const Variant value(chosenId->AsInteger());
+    bool found = false;
+    try {
+        found = table.Locate(idDesc->FieldName, value);
+    } catch (const std::exception&) {
+        found = false;
+    }
+    if (!found) Raise(Text(ReestrMsg::ChosenNotFound));
+    ReloadPlaces();
+    return true;
+}
+
+void BP_Reestr::Flush()
+{
+    if (!StorePending || !FormCom || !FormCom->Table) return;
+    SaveDoc();
+    TXTable& table = Table();
+    if (table.Active() && (table.State() == dsInsert || table.State() == dsEdit)) table.Post();
+}
+
+void FlushRegisterObjects(BPPrg& program)
+{
+    // A copy: storing a row may run procedures that make or drop register objects.
+    const std::vector<BP_Reestr*> live = LiveRegisters();
+    for (BP_Reestr* r : live) {
+        if (r->Owner != &program || !r->StorePending) continue;
+        if (std::find(LiveRegisters().begin(), LiveRegisters().end(), r) == LiveRegisters().end()) continue;
+        r->Flush();
+    }
+}
+
+void RegisterBPReestr() { RegisterClassHandle(QStringLiteral("Reestr"), new H_BP_Reestr); }
