@@ -11,6 +11,11 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include "scripting/bp_man.h"
 #include "scripting/bp_mesto.h"
 #include "scripting/bp_prg.h"
@@ -350,54 +355,106 @@ public:
     }
 };
 
-// The SQL of one step: the ID of the row after (or before) the current one in the order of
-// the key columns, NULLs first, ties broken by the ID. The values are bound; the shape of the
-// condition follows which of them are NULL, so that the server can walk its index.
+// The statements of one step: the ID of the row after (or before) the current one in the order
+// of the key columns, NULLs first, ties broken by the ID. Each statement is one single-row
+// part of that order, an equal prefix and one column beyond the current value, which the
+// server answers by walking its index; they run from the deepest part up and the first row
+// found is the step's. (Joined into one statement the servers sort every row of the outer
+// parts instead.) The values are bound; the shape follows which of them are NULL.
 struct TStepQuery {
     QString Sql;
     std::vector<QVariant> Binds;
 };
 
-TStepQuery StepSql(const QString& table, const QStringList& columns, const std::vector<QVariant>& values, bool forward,
-                   int kind)
+std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns, const std::vector<QVariant>& values,
+                                bool forward, int kind)
 {
-    TStepQuery out;
-    // From the ID up: rest = the condition on the columns after this one.
     const int n = int(columns.size());
-    QString rest = columns[n - 1] + (forward ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-    std::vector<QVariant> restBinds{values[size_t(n - 1)]};
-    for (int i = n - 2; i >= 0; --i) {
-        const QString& c = columns[i];
-        const QVariant& v = values[size_t(i)];
-        QString cond;
-        std::vector<QVariant> binds;
-        if (v.isNull()) {
-            cond = forward ? QStringLiteral("(%1 IS NOT NULL OR (%1 IS NULL AND %2))").arg(c, rest)
-                           : QStringLiteral("(%1 IS NULL AND %2)").arg(c, rest);
-            binds = restBinds;
-        } else {
-            cond = forward ? QStringLiteral("(%1 > ? OR (%1 = ? AND %2))").arg(c, rest)
-                           : QStringLiteral("(%1 < ? OR %1 IS NULL OR (%1 = ? AND %2))").arg(c, rest);
-            binds = {v, v};
-            binds.insert(binds.end(), restBinds.begin(), restBinds.end());
-        }
-        rest = cond;
-        restBinds = std::move(binds);
-    }
-    QStringList order;
-    const bool explicitNulls = kind == 0 || kind == skInterBase || kind == 7;
-    for (const QString& c : columns)
-        order << c + (forward ? (explicitNulls ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" ASC"))
-                              : (explicitNulls ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC")));
     const bool firebird = kind == skInterBase;
-    out.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + columns[n - 1] +
-              QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + rest + QStringLiteral(" ORDER BY ") +
-              order.join(QStringLiteral(", ")) + (firebird ? QString() : QStringLiteral(" LIMIT 1"));
-    out.Binds = std::move(restBinds);
-    return out;
+    const bool explicitNulls = kind == 0 || kind == skInterBase || kind == 7;
+    const QString asc = explicitNulls ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" ASC");
+    const QString desc = explicitNulls ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC");
+    const QString& id = columns[n - 1];
+    std::vector<TStepQuery> parts;
+    const auto addPart = [&](int k, const QString& beyond, const std::vector<QVariant>& beyondBinds, int orderFrom) {
+        TStepQuery part;
+        QStringList where;
+        for (int j = 0; j < k; ++j) {
+            if (values[size_t(j)].isNull()) {
+                where << columns[j] + QStringLiteral(" IS NULL");
+            } else {
+                where << columns[j] + QStringLiteral(" = :P%1").arg(part.Binds.size());
+                part.Binds.push_back(values[size_t(j)]);
+            }
+        }
+        QString condition = beyond;
+        for (const QVariant& v : beyondBinds) {
+            condition.replace(QStringLiteral(":P"), QStringLiteral(":P%1").arg(part.Binds.size()));
+            part.Binds.push_back(v);
+        }
+        where << condition;
+        QStringList order;
+        for (int j = orderFrom; j < n; ++j) order << columns[j] + (forward ? asc : desc);
+        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
+                   table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
+                   order.join(QStringLiteral(", ")) + (firebird ? QString() : QStringLiteral(" LIMIT 1"));
+        parts.push_back(std::move(part));
+    };
+    bool anyNull = false;
+    for (const QVariant& v : values) anyNull = anyNull || v.isNull();
+    if (!anyNull) {
+        // The usual case: the rows from the current value of the leading column on, in the
+        // order of the index, those of that value up to the current row passed over.
+        TStepQuery part;
+        const auto bind = [&](const QVariant& v) {
+            part.Binds.push_back(v);
+            return QStringLiteral(":P%1").arg(part.Binds.size() - 1);
+        };
+        QString inner = columns[n - 1] + (forward ? QStringLiteral(" > ") : QStringLiteral(" < ")) + bind(values[size_t(n - 1)]);
+        for (int k = n - 2; k >= 1; --k) {
+            const QString& c = columns[k];
+            inner = forward ? QStringLiteral("%1 > %2 OR (%1 = %3 AND (%4))").arg(c, bind(values[size_t(k)]), bind(values[size_t(k)]), inner)
+                            : QStringLiteral("%1 < %2 OR %1 IS NULL OR (%1 = %3 AND (%4))")
+                                  .arg(c, bind(values[size_t(k)]), bind(values[size_t(k)]), inner);
+        }
+        const QString& c0 = columns[0];
+        const QString where = forward ? QStringLiteral("%1 >= %2 AND (%1 > %3 OR (%4))").arg(c0, bind(values[0]), bind(values[0]), inner)
+                                      : QStringLiteral("%1 <= %2 AND (%1 < %3 OR (%4))").arg(c0, bind(values[0]), bind(values[0]), inner);
+        QStringList order;
+        for (int j = 0; j < n; ++j) order << columns[j] + (forward ? asc : desc);
+        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
+                   table + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+                   (firebird ? QString() : QStringLiteral(" LIMIT 1"));
+        parts.push_back(std::move(part));
+        // Before every value of the leading column come its NULLs.
+        if (!forward) addPart(0, c0 + QStringLiteral(" IS NULL"), {}, n > 1 ? 1 : 0);
+        return parts;
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        const QVariant& v = values[size_t(k)];
+        if (forward) {
+            if (v.isNull())
+                addPart(k, columns[k] + QStringLiteral(" IS NOT NULL"), {}, k);
+            else
+                addPart(k, columns[k] + QStringLiteral(" > :P"), {v}, k);
+        } else if (!v.isNull()) {
+            addPart(k, columns[k] + QStringLiteral(" < :P"), {v}, k);
+            // Below every value of the column come its NULLs.
+            addPart(k, columns[k] + QStringLiteral(" IS NULL"), {}, k + 1 < n ? k + 1 : k);
+        }
+    }
+    return parts;
 }
 
 }  // namespace
+
+struct BP_Reestr::TKeptStep {
+    QSqlQuery Query;
+    QString Connection;
+    const QSqlDriver* Driver = nullptr;
+    quint64 Schema = 0, Transaction = 0;
+    bool Prepared = false;
+};
 
 TReestrSteps& ReestrSteps()
 {
@@ -413,6 +470,7 @@ BP_Reestr::~BP_Reestr()
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // The places go first: their objects find the array gone and say so.
     MasOb.reset();
+    stepQueries_.clear();
     SetDataSet(nullptr);
     FormCom = nullptr;
     FormObject.reset();
@@ -504,21 +562,62 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
         values.push_back(current.ParamByName(QStringLiteral("ID")).Value());
     }
 
-    const TStepQuery step = StepSql(tableName, columns, values, forward, kind);
-    TQuery q;
-    q.DatabaseName = table.DatabaseName;
-    QString sql = step.Sql;
-    for (size_t i = 0; i < step.Binds.size(); ++i) {
-        const qsizetype at = sql.indexOf(u'?');
-        const QString name = QStringLiteral("P%1").arg(i);
-        sql.replace(at, 1, u':' + name);
+    Variant next;
+    bool found = false;
+    TDatabase& db = table.Database();
+    QSqlDatabase& handle = db.Handle();
+    for (const TStepQuery& part : StepSql(tableName, columns, values, forward, kind)) {
+        std::unique_ptr<TKeptStep>& kept = stepQueries_[table.DatabaseName + u'\n' + part.Sql];
+        if (!kept) kept = std::make_unique<TKeptStep>();
+        TKeptStep& k = *kept;
+        const bool fresh = k.Prepared && k.Connection == handle.connectionName() && k.Driver == handle.driver() &&
+                           k.Schema == db.SchemaSerial() &&
+                           (db.ServerKind() == skLocal || k.Transaction == db.TransactionSerial());
+        // The names become the driver's positional marks, their values in the order of the text.
+        QString sql;
+        std::vector<int> marks;
+        for (qsizetype i = 0; i < part.Sql.size(); ++i) {
+            if (part.Sql[i] == u':' && i + 1 < part.Sql.size() && part.Sql[i + 1] == u'P') {
+                qsizetype j = i + 2;
+                while (j < part.Sql.size() && part.Sql[j].isDigit()) ++j;
+                marks.push_back(part.Sql.mid(i + 2, j - i - 2).toInt());
+                sql += u'?';
+                i = j - 1;
+                continue;
+            }
+            sql += part.Sql[i];
+        }
+        if (!fresh) {
+            k.Connection = handle.connectionName();
+            k.Driver = handle.driver();
+            k.Schema = db.SchemaSerial();
+            k.Transaction = db.TransactionSerial();
+            // On Firebird outside a transaction the statement reads through the shared
+            // read-committed transaction, so that each step sees the rows as they are now.
+            k.Query = db.ReadQuery(sql);
+            k.Query.setForwardOnly(true);
+            k.Prepared = k.Query.prepare(sql);
+            if (!k.Prepared) {
+                const QSqlError error = k.Query.lastError();
+                stepQueries_.erase(table.DatabaseName + u'\n' + part.Sql);
+                db.RaiseError(error, sql);
+            }
+        }
+        for (size_t i = 0; i < marks.size(); ++i) k.Query.bindValue(int(i), part.Binds[size_t(marks[i])]);
+        if (!k.Query.exec()) {
+            const QSqlError error = k.Query.lastError();
+            k.Prepared = false;
+            db.RaiseError(error, sql);
+        }
+        found = k.Query.next();
+        if (found) {
+            const QVariant got = k.Query.value(0);
+            next = idField->DataType() == ftString ? Variant(got.toString()) : Variant(int(got.toLongLong()));
+        }
+        k.Query.finish();
+        if (found) break;
     }
-    q.SQL << sql;
-    for (size_t i = 0; i < step.Binds.size(); ++i) q.ParamByName(QStringLiteral("P%1").arg(i)).SetValue(step.Binds[i]);
-    q.Open();
-    if (q.Eof()) return;
-    const Variant next = q.Fields()[0].AsVariant();
-    q.Close();
+    if (!found) return;
     // A row outside the register (another type, filtered out) leaves it where it is.
     table.Locate(idField->FieldName(), next);
     ReloadPlaces();

@@ -10,10 +10,12 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class BPPrg;
 class TMasOb;
+class TQuery;
 class TTfCom;
 class TXTable;
 
@@ -76,6 +78,12 @@ public:
     TTfCom* FormCom = nullptr;
     std::unique_ptr<TMasOb> MasOb;
     bool StorePending = false;
+
+private:
+    // The step statements prepared once, by their text, while their connection, schema and
+    // (on a server) transaction stay the same.
+    struct TKeptStep;
+    std::map<QString, std::unique_ptr<TKeptStep>> stepQueries_;
 };
 
 // At the end of a run: every live register object the run made writes and stores its pending
