@@ -53,6 +53,8 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/qt_prompts.h"
 #include "platform/db/query.h"
+#include "scripting/bp_services.h"
+#include "common/command_services.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mf_preview.h"
@@ -4384,6 +4386,55 @@ MONTH_STEP(AUserOfHisOwnRole)
     EXPECT_FALSE(run->isEnabled());
     refused(S("Амортизация"), S("Расчет амортизации ОС"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), amortRows);
+}
+
+// A business procedure over the acts of receipt (type 1) through r = Reestr(1), run as the
+// menu's procedure items run theirs (the procedure window that stores procedures is later
+// work): a new act appended, its content and sum given, saved and stored with the number the
+// register gives it; then the register found on the first act and moved by date onto the next
+// act by (date, number, ID), or left where it is when that row is a write-off act.
+MONTH_STEP(AProcedureWorksWithTheActsThroughTheirRegister)
+{
+    const size_t from = s.prompts.shown().size();
+    const QString before = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1"));
+    const QString number = BPManProcedureService().RunTextWithResult(
+        S("r = Reestr(1)\nr.Append\nr.DOC@SODER = \"Станок из процедуры\"\nr.SUM@SUM_D = 1500\nr.SaveDoc\nr.Post\n"
+          "Return r.DOC@NOM_D"),
+        S("Акты из процедуры"));
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1")).toInt(), before.toInt() + 1);
+    const QString made = S(" FROM DOC_OC WHERE SODER = 'Станок из процедуры'");
+    ASSERT_FALSE(number.trimmed().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + made), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D") + made), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D") + made).trimmed(), number.trimmed());
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT SUMMA") + made).toDouble(), 1500.0);
+    EXPECT_NE(Scalar(QStringLiteral("SELECT ID") + made).toInt(), 0);
+    // Dated today.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + made +
+                     QStringLiteral(" AND DATA_D = '%1'").arg(QDate::currentDate().toString(Qt::ISODate))),
+              QStringLiteral("1"));
+
+    // Every document of the table in the order of the step.
+    struct TRow {
+        int type;
+        QString number;
+    };
+    std::vector<TRow> rows;
+    {
+        std::unique_ptr<TQuery> q =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT TYP_D, NOM_D FROM DOC_OC ORDER BY DATA_D, NOM_D, ID"));
+        for (; !q->Eof(); q->Next()) rows.push_back({q->Fields()[0].AsInteger(), q->Fields()[1].AsString().trimmed()});
+    }
+    auto first = std::find_if(rows.begin(), rows.end(), [](const TRow& r) { return r.type == 1; });
+    ASSERT_NE(first, rows.end());
+    const auto next = std::next(first);
+    const QString expected = next != rows.end() && next->type == 1 ? next->number : first->number;
+    const QString stepped = BPManProcedureService().RunTextWithResult(
+        S("r = Reestr(1)\nr.Find \"DOC@NOM_D\", \"%1\"\nr.Filter = \"\"\nr.NextDate\nReturn r.DOC@NOM_D").arg(first->number),
+        S("Акты из процедуры"));
+    EXPECT_EQ(stepped.trimmed(), expected);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace
