@@ -4434,6 +4434,58 @@ MONTH_STEP(AProcedureWorksWithTheActsThroughTheirRegister)
         S("r = Reestr(1)\nr.Find \"DOC@NOM_D\", \"%1\"\nr.Filter = \"\"\nr.NextDate\nReturn r.DOC@NOM_D").arg(first->number),
         S("Акты из процедуры"));
     EXPECT_EQ(stepped.trimmed(), expected);
+
+    // ShowLookup as a function: the register's window as a look-up, a row chosen by keys and
+    // Enter (true, the register on it); cancelled by Esc (false, the register where it was).
+    const QString lookupText = S("r = Reestr(1)\nr.Find \"DOC@NOM_D\", \"%1\"\nr.Filter = \"\"\n"
+                                 "If r.ShowLookup() Then x = \"да:\" Else x = \"нет:\" End\nReturn x + r.DOC@NOM_D")
+                                   .arg(first->number);
+    QString offered;
+    auto chosen = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+        TXDBGrid& grid = lookup->Grid();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QApplication::processEvents();
+        offered = lookup->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        s.Picture(QStringLiteral("reestr_lookup"), lookup);
+        QTest::keyClick(&grid, Qt::Key_Return);
+    });
+    const QString answered = BPManProcedureService().RunTextWithResult(lookupText, S("Акты из процедуры"));
+    EXPECT_TRUE(*chosen);
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(answered, S("да:") + offered);
+    auto cancelled = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+        TXDBGrid& grid = lookup->Grid();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(BPManProcedureService().RunTextWithResult(lookupText, S("Акты из процедуры")), S("нет:") + first->number);
+    EXPECT_TRUE(*cancelled);
+
+    // ShowModal: the register's window run modally; the user steps a row down and closes it
+    // by its button, and the places follow the row he left.
+    QString left;
+    auto modal = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                 [&](QWidget* w) {
+                                     TTfWndForm* ree = qobject_cast<TTfWndForm*>(w);
+                                     if (!ree) ree = w->findChild<TTfWndForm*>();
+                                     ree->Grid().setFocus();
+                                     QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+                                     QTest::keyClick(&ree->Grid(), Qt::Key_Down);
+                                     QApplication::processEvents();
+                                     left = ree->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+                                     s.Picture(QStringLiteral("reestr_modal"), w);
+                                     if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
+                                         QTest::mouseClick(close, Qt::LeftButton);
+                                     else
+                                         w->close();
+                                 });
+    EXPECT_EQ(BPManProcedureService().RunTextWithResult(S("r = Reestr(1)\nr.ShowModal\nReturn r.DOC@NOM_D"), S("Акты из процедуры")),
+              left);
+    EXPECT_TRUE(*modal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
