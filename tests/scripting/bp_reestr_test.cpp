@@ -13,6 +13,7 @@
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
 #include "scripting/bp_reestr.h"
+#include "object_calls.h"
 #include "tableforms/tf_lookup.h"
 
 #include <QCoreApplication>
@@ -248,6 +249,10 @@ TEST_P(Reestr, ProceduresCreateMoveFindAndAreRefusedWithTheTextsOfTheRegister)
         {u"r = Reestr(31)\nr.DocName = \"x\"", u"! Невозможно установить значение свойства"},
         {u"r = Reestr(31)\nr.Find \"DOC@ID\"", u"! Ошибка в параметрах функции"},
         {u"r = Reestr(33)\nr.NextDate", u"! Нет элемента, связанного с уникальным ключом документа"},
+        {u"r = Reestr(31)\nr.Filter = \"NOM_D = \"\nReturn r.Filter",
+         u"! Ошибка в выражении фильтра: ожидается выражение, а найдено конец текста (позиция 9)"},
+        {u"r = Reestr(31)\nr.Filter = \"NOM_D = '1' OR\"\nReturn r.Filter",
+         u"! Ошибка в выражении фильтра: ожидается выражение, а найдено конец текста (позиция 15)"},
         {u"r = Reestr(33)\nr.ShowLookup",
          u"! Реестр не может использоваться в качестве справочника, так как не имеет уникального ключа"},
         // Commands that only tell.
@@ -322,6 +327,24 @@ TEST_P(Reestr, NewDocumentsAreWrittenIntoTheirOwnRowsOnceAndNeverHalfReady)
         TValueList none;
         append->CallExecute(none, r.get());
         EXPECT_TRUE(dynamic_cast<BP_Reestr&>(*r).StorePending);
+    }
+    EXPECT_EQ(Rows(), before);
+    // On a closed table Find and the steps refuse.
+    {
+        TValueList args;
+        args.AddConst(xVar(31));
+        T_HRef<TClsObject> r = TClsHandle::NewInstance(BPMan().Classes.Find(u"Reestr")->get(), nullptr, args);
+        dynamic_cast<BP_Reestr&>(*r).Table().Close();
+        for (const char16_t* method : {u"Find", u"NextDate"}) {
+            TValueList find = ScriptArgs({xVar(u"DOC@ID"), xVar(u"1")});
+            TValueList none;
+            try {
+                r->FindMethod(method)->CallExecute(method[0] == u'F' ? find : none, r.get());
+                ADD_FAILURE() << "no refusal";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), u"Источник данных закрыт"_qs);
+            }
+        }
     }
     EXPECT_EQ(Rows(), before);
     // A document that cannot be made ready raises, and its row goes.
