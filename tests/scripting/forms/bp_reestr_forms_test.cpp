@@ -1,8 +1,7 @@
 // A procedure shows a register's window offscreen on each server: "ShowLookup" as a function
 // chosen by keys and Enter (true, the register on the chosen document) and cancelled by Esc
 // (false, the register where it was), and "ShowModal" closed by the user (Esc, else its close
-// button), the places following the
-// row the user left. Each window is saved as a picture.
+// button), the places following the row the user left. Each window is saved as a picture.
 
 #include "scripting/reestr_fixture.h"
 
