@@ -363,7 +363,10 @@ public:
 // parts instead.) The values are bound; the shape follows which of them are NULL.
 struct TStepQuery {
     QString Sql;
-    std::vector<QVariant> Binds;
+    std::vector<int> Binds;  // the values bound to ":P0", ":P1", ...: indexes of the key values
+    // The statement with the driver's positional marks and the value of each mark.
+    QString Positional;
+    std::vector<int> Marks;
 };
 
 std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns, const std::vector<QVariant>& values,
@@ -376,7 +379,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
     const QString desc = explicitNulls ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC");
     const QString& id = columns[n - 1];
     std::vector<TStepQuery> parts;
-    const auto addPart = [&](int k, const QString& beyond, const std::vector<QVariant>& beyondBinds, int orderFrom) {
+    const auto addPart = [&](int k, const QString& beyond, const std::vector<int>& beyondBinds) {
         TStepQuery part;
         QStringList where;
         for (int j = 0; j < k; ++j) {
@@ -384,17 +387,19 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
                 where << columns[j] + QStringLiteral(" IS NULL");
             } else {
                 where << columns[j] + QStringLiteral(" = :P%1").arg(part.Binds.size());
-                part.Binds.push_back(values[size_t(j)]);
+                part.Binds.push_back(j);
             }
         }
         QString condition = beyond;
-        for (const QVariant& v : beyondBinds) {
+        for (const int v : beyondBinds) {
             condition.replace(QStringLiteral(":P"), QStringLiteral(":P%1").arg(part.Binds.size()));
             part.Binds.push_back(v);
         }
         where << condition;
+        // The whole order, though the prefix is equal: the server then walks the index of the
+        // order rather than the key's.
         QStringList order;
-        for (int j = orderFrom; j < n; ++j) order << columns[j] + (forward ? asc : desc);
+        for (int j = 0; j < n; ++j) order << columns[j] + (forward ? asc : desc);
         part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
                    table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
                    order.join(QStringLiteral(", ")) + (firebird ? QString() : QStringLiteral(" LIMIT 1"));
@@ -406,20 +411,20 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
         // The usual case: the rows from the current value of the leading column on, in the
         // order of the index, those of that value up to the current row passed over.
         TStepQuery part;
-        const auto bind = [&](const QVariant& v) {
+        const auto bind = [&](int v) {
             part.Binds.push_back(v);
             return QStringLiteral(":P%1").arg(part.Binds.size() - 1);
         };
-        QString inner = columns[n - 1] + (forward ? QStringLiteral(" > ") : QStringLiteral(" < ")) + bind(values[size_t(n - 1)]);
+        QString inner = columns[n - 1] + (forward ? QStringLiteral(" > ") : QStringLiteral(" < ")) + bind(n - 1);
         for (int k = n - 2; k >= 1; --k) {
             const QString& c = columns[k];
-            inner = forward ? QStringLiteral("%1 > %2 OR (%1 = %3 AND (%4))").arg(c, bind(values[size_t(k)]), bind(values[size_t(k)]), inner)
+            inner = forward ? QStringLiteral("%1 > %2 OR (%1 = %3 AND (%4))").arg(c, bind(k), bind(k), inner)
                             : QStringLiteral("%1 < %2 OR %1 IS NULL OR (%1 = %3 AND (%4))")
-                                  .arg(c, bind(values[size_t(k)]), bind(values[size_t(k)]), inner);
+                                  .arg(c, bind(k), bind(k), inner);
         }
         const QString& c0 = columns[0];
-        const QString where = forward ? QStringLiteral("%1 >= %2 AND (%1 > %3 OR (%4))").arg(c0, bind(values[0]), bind(values[0]), inner)
-                                      : QStringLiteral("%1 <= %2 AND (%1 < %3 OR (%4))").arg(c0, bind(values[0]), bind(values[0]), inner);
+        const QString where = forward ? QStringLiteral("%1 >= %2 AND (%1 > %3 OR (%4))").arg(c0, bind(0), bind(0), inner)
+                                      : QStringLiteral("%1 <= %2 AND (%1 < %3 OR (%4))").arg(c0, bind(0), bind(0), inner);
         QStringList order;
         for (int j = 0; j < n; ++j) order << columns[j] + (forward ? asc : desc);
         part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
@@ -427,23 +432,50 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
                    (firebird ? QString() : QStringLiteral(" LIMIT 1"));
         parts.push_back(std::move(part));
         // Before every value of the leading column come its NULLs.
-        if (!forward) addPart(0, c0 + QStringLiteral(" IS NULL"), {}, n > 1 ? 1 : 0);
+        if (!forward) addPart(0, c0 + QStringLiteral(" IS NULL"), {});
         return parts;
     }
     for (int k = n - 1; k >= 0; --k) {
         const QVariant& v = values[size_t(k)];
         if (forward) {
             if (v.isNull())
-                addPart(k, columns[k] + QStringLiteral(" IS NOT NULL"), {}, k);
+                addPart(k, columns[k] + QStringLiteral(" IS NOT NULL"), {});
             else
-                addPart(k, columns[k] + QStringLiteral(" > :P"), {v}, k);
+                addPart(k, columns[k] + QStringLiteral(" > :P"), {k});
         } else if (!v.isNull()) {
-            addPart(k, columns[k] + QStringLiteral(" < :P"), {v}, k);
+            addPart(k, columns[k] + QStringLiteral(" < :P"), {k});
             // Below every value of the column come its NULLs.
-            addPart(k, columns[k] + QStringLiteral(" IS NULL"), {}, k + 1 < n ? k + 1 : k);
+            addPart(k, columns[k] + QStringLiteral(" IS NULL"), {});
         }
     }
     return parts;
+}
+
+// The statements of a step's shape (table, order, direction, server, which values are NULL),
+// made once with the driver's positional marks.
+const std::vector<TStepQuery>& StepStatements(const QString& table, const QStringList& columns,
+                                              const std::vector<QVariant>& values, bool forward, int kind)
+{
+    static std::map<QString, std::vector<TStepQuery>> shapes;
+    QString key = table + u'\n' + columns.join(u',') + u'\n' + QString::number(kind) + (forward ? u'+' : u'-');
+    for (const QVariant& v : values) key += v.isNull() ? u'0' : u'1';
+    auto found = shapes.find(key);
+    if (found != shapes.end()) return found->second;
+    std::vector<TStepQuery> parts = StepSql(table, columns, values, forward, kind);
+    for (TStepQuery& part : parts) {
+        for (qsizetype i = 0; i < part.Sql.size(); ++i) {
+            if (part.Sql[i] == u':' && i + 1 < part.Sql.size() && part.Sql[i + 1] == u'P') {
+                qsizetype j = i + 2;
+                while (j < part.Sql.size() && part.Sql[j].isDigit()) ++j;
+                part.Marks.push_back(part.Binds[size_t(part.Sql.mid(i + 2, j - i - 2).toInt())]);
+                part.Positional += u'?';
+                i = j - 1;
+                continue;
+            }
+            part.Positional += part.Sql[i];
+        }
+    }
+    return shapes.emplace(key, std::move(parts)).first->second;
 }
 
 }  // namespace
@@ -566,27 +598,14 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
     bool found = false;
     TDatabase& db = table.Database();
     QSqlDatabase& handle = db.Handle();
-    for (const TStepQuery& part : StepSql(tableName, columns, values, forward, kind)) {
-        std::unique_ptr<TKeptStep>& kept = stepQueries_[table.DatabaseName + u'\n' + part.Sql];
+    for (const TStepQuery& part : StepStatements(tableName, columns, values, forward, kind)) {
+        const QString& sql = part.Positional;
+        std::unique_ptr<TKeptStep>& kept = stepQueries_[table.DatabaseName + u'\n' + sql];
         if (!kept) kept = std::make_unique<TKeptStep>();
         TKeptStep& k = *kept;
         const bool fresh = k.Prepared && k.Connection == handle.connectionName() && k.Driver == handle.driver() &&
                            k.Schema == db.SchemaSerial() &&
                            (db.ServerKind() == skLocal || k.Transaction == db.TransactionSerial());
-        // The names become the driver's positional marks, their values in the order of the text.
-        QString sql;
-        std::vector<int> marks;
-        for (qsizetype i = 0; i < part.Sql.size(); ++i) {
-            if (part.Sql[i] == u':' && i + 1 < part.Sql.size() && part.Sql[i + 1] == u'P') {
-                qsizetype j = i + 2;
-                while (j < part.Sql.size() && part.Sql[j].isDigit()) ++j;
-                marks.push_back(part.Sql.mid(i + 2, j - i - 2).toInt());
-                sql += u'?';
-                i = j - 1;
-                continue;
-            }
-            sql += part.Sql[i];
-        }
         if (!fresh) {
             k.Connection = handle.connectionName();
             k.Driver = handle.driver();
@@ -599,11 +618,11 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
             k.Prepared = k.Query.prepare(sql);
             if (!k.Prepared) {
                 const QSqlError error = k.Query.lastError();
-                stepQueries_.erase(table.DatabaseName + u'\n' + part.Sql);
+                stepQueries_.erase(table.DatabaseName + u'\n' + sql);
                 db.RaiseError(error, sql);
             }
         }
-        for (size_t i = 0; i < marks.size(); ++i) k.Query.bindValue(int(i), part.Binds[size_t(marks[i])]);
+        for (size_t i = 0; i < part.Marks.size(); ++i) k.Query.bindValue(int(i), values[size_t(part.Marks[i])]);
         if (!k.Query.exec()) {
             const QSqlError error = k.Query.lastError();
             k.Prepared = false;
