@@ -1,4 +1,5 @@
 #include "scripting/bp_prg.h"
+#include "scripting/bp_reestr.h"
 
 #include "common/app_exception.h"
 #include "common/wait_window.h"
@@ -322,7 +323,13 @@ int BPPrg::Run(const QStringList* lines)
     QString heldText;
     try {
         if (lines) Load(*lines);
-        Execute();
+        try {
+            Execute();
+        } catch (const EStop&) {
+        }
+        // The documents the run's registers left pending are written now, not when the
+        // objects go; a failure is the run's error.
+        FlushRegisterObjects(*this);
     } catch (const EStop&) {
     } catch (const EAbort&) {
         // A cancel (a report's parameters the user declined) ends the run without a word;

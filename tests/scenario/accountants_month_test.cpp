@@ -148,6 +148,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include "scripting/bp_services.h"
+#include "common/command_services.h"
 
 namespace {
 
@@ -5065,6 +5067,107 @@ MONTH_STEP(TheContractWithItsStagesAndActs)
     et->Close();
     // Nothing told but the choice.
     EXPECT_EQ(s.prompts.shown().size(), asked + 1) << TextsSince(s.prompts, asked).toStdString();
+}
+
+// A business procedure over the acts of receipt (type 1) through r = Reestr(1), run as the
+// menu's procedure items run theirs (the procedure window that stores procedures is later
+// work): a new act appended, its content and sum given, saved and stored with the number the
+// register gives it; then the register found on the first act and moved by date onto the next
+// act by (date, number, ID), or left where it is when that row is a write-off act.
+MONTH_STEP(AProcedureWorksWithTheActsThroughTheirRegister)
+{
+    const size_t from = s.prompts.shown().size();
+    const QString before = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1"));
+    const QString number = BPManProcedureService().RunTextWithResult(
+        S("r = Reestr(1)\nr.Append\nr.DOC@SODER = \"Станок из процедуры\"\nr.SUM@SUM_D = 1500\nr.SaveDoc\nr.Post\n"
+          "Return r.DOC@NOM_D"),
+        S("Акты из процедуры"));
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1")).toInt(), before.toInt() + 1);
+    const QString made = S(" FROM DOC_OC WHERE SODER = 'Станок из процедуры'");
+    ASSERT_FALSE(number.trimmed().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + made), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D") + made), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D") + made).trimmed(), number.trimmed());
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT SUMMA") + made).toDouble(), 1500.0);
+    EXPECT_NE(Scalar(QStringLiteral("SELECT ID") + made).toInt(), 0);
+    // Dated today.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + made +
+                     QStringLiteral(" AND DATA_D = '%1'").arg(QDate::currentDate().toString(Qt::ISODate))),
+              QStringLiteral("1"));
+
+    // Every document of the table in the order of the step.
+    struct TRow {
+        int type;
+        QString number;
+    };
+    std::vector<TRow> rows;
+    {
+        std::unique_ptr<TQuery> q =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT TYP_D, NOM_D FROM DOC_OC ORDER BY DATA_D, NOM_D, ID"));
+        for (; !q->Eof(); q->Next()) rows.push_back({q->Fields()[0].AsInteger(), q->Fields()[1].AsString().trimmed()});
+    }
+    auto first = std::find_if(rows.begin(), rows.end(), [](const TRow& r) { return r.type == 1; });
+    ASSERT_NE(first, rows.end());
+    const auto next = std::next(first);
+    const QString expected = next != rows.end() && next->type == 1 ? next->number : first->number;
+    const QString stepped = BPManProcedureService().RunTextWithResult(
+        S("r = Reestr(1)\nr.Find \"DOC@NOM_D\", \"%1\"\nr.Filter = \"\"\nr.NextDate\nReturn r.DOC@NOM_D").arg(first->number),
+        S("Акты из процедуры"));
+    EXPECT_EQ(stepped.trimmed(), expected);
+
+    // ShowLookup as a function: the register's window as a look-up, a row chosen by keys and
+    // Enter (true, the register on it); cancelled by Esc (false, the register where it was).
+    const QString lookupText = S("r = Reestr(1)\nr.Find \"DOC@NOM_D\", \"%1\"\nr.Filter = \"\"\n"
+                                 "If r.ShowLookup() Then x = \"да:\" Else x = \"нет:\" End\nReturn x + r.DOC@NOM_D")
+                                   .arg(first->number);
+    QString offered;
+    auto chosen = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+        TXDBGrid& grid = lookup->Grid();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QApplication::processEvents();
+        offered = lookup->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        s.Picture(QStringLiteral("reestr_lookup"), lookup);
+        QTest::keyClick(&grid, Qt::Key_Return);
+    });
+    const QString answered = BPManProcedureService().RunTextWithResult(lookupText, S("Акты из процедуры"));
+    EXPECT_TRUE(*chosen);
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(answered, S("да:") + offered);
+    auto cancelled = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+        TXDBGrid& grid = lookup->Grid();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&grid, Qt::Key_Escape);
+    });
+    EXPECT_EQ(BPManProcedureService().RunTextWithResult(lookupText, S("Акты из процедуры")), S("нет:") + first->number);
+    EXPECT_TRUE(*cancelled);
+
+    // ShowModal: the register's window run modally; the user steps a row down and closes it
+    // by its button, and the places follow the row he left.
+    QString left;
+    auto modal = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                 [&](QWidget* w) {
+                                     TTfWndForm* ree = qobject_cast<TTfWndForm*>(w);
+                                     if (!ree) ree = w->findChild<TTfWndForm*>();
+                                     ree->Grid().setFocus();
+                                     QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+                                     QTest::keyClick(&ree->Grid(), Qt::Key_Down);
+                                     QApplication::processEvents();
+                                     left = ree->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+                                     s.Picture(QStringLiteral("reestr_modal"), w);
+                                     if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
+                                         QTest::mouseClick(close, Qt::LeftButton);
+                                     else
+                                         w->close();
+                                 });
+    EXPECT_EQ(BPManProcedureService().RunTextWithResult(S("r = Reestr(1)\nr.ShowModal\nReturn r.DOC@NOM_D"), S("Акты из процедуры")),
+              left);
+    EXPECT_TRUE(*modal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
+#include "documents/ree_script.h"
 #include "documents/forms/ree_posting_buttons.h"
 #include "documents/forms/lock_tf_handlers.h"
 #include "documents/forms/vv_osn.h"
@@ -198,6 +199,8 @@ void InstallProgramServices()
     InstallDocViewForms();
     // A new document from the current one asks its type in the dialog.
     InstallNewDocForms();
+    // Procedures work with the documents of a type through the class "Reestr".
+    InstallReestrClass();
     RegisterReeTfCom();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.

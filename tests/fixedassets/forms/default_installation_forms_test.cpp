@@ -137,6 +137,7 @@
 #include "admin/menu_items.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
+#include "scripting/bp_reestr.h"
 #include "support/scripted_prompts.h"
 #include "fixedassets/oc_register_steps.h"
 #include "fixedassets/oc_summary_commands.h"
@@ -6114,6 +6115,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
+        {"src/scripting/bp_reestr.h", "TReestrSteps", [] { return seams::StepsSet<8>(ReestrSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
         {"src/documents/osn_params.h", "TOsnParamsSteps", [] { return seams::StepsSet<3>(OsnParamsSteps()); }},
         {"src/documents/doc_requisites_copy.h", "TDocRequisitesWindows",
@@ -6190,7 +6192,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TBookDeleteHandlers.CheckBookById"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.DeleteBookById"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
-        {QStringLiteral("TReeHandlerSteps.RegisterScriptClass"), "the script class of registers: later work"},
         // A new document's bases and the edit permission of an opened one.
         // The stage of a contract chosen as a requisites source.
         {QStringLiteral("TContractStageSteps.JoinCommParams"),
