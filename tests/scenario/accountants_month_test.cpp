@@ -7,149 +7,144 @@
 // run in order, on SQLite and on the tests' Firebird server; a step that fails stops the
 // scenario and names itself and its last picture.
 
-#include "month_figures.h"
-#include "scenario.h"
-
+#include "accounting/buh_period.h"
+#include "accounting/forms/an_ed_dialog.h"
+#include "accounting/forms/ask_rgm_form.h"
+#include "accounting/forms/corr_an_window.h"
+#include "accounting/forms/sal_cnt_dialog.h"
+#include "accounting/forms/tek_per.h"
+#include "accounting/settle_month.h"
 #include "admin/activator.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
 #include "admin/forms/mnu_adm_form.h"
-#include "admin/item_access.h"
-#include "admin/menu_admin.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
-#include "admin/forms/user_list_form.h"
 #include "admin/forms/role_forms.h"
 #include "admin/forms/text_edit_form.h"
+#include "admin/forms/user_list_form.h"
+#include "admin/item_access.h"
+#include "admin/menu_admin.h"
+#include "common/command_services.h"
 #include "common/config_params.h"
 #include "common/forms/active_mdi_child.h"
 #include "common/forms/edit_print_forms.h"
-#include "common/month_texts.h"
-#include "documents/lock_connection.h"
-#include "documents/forms/text_doc_form.h"
-#include "support/pdf_tools.h"
-#include "platform/office/docx_document.h"
-#include "platform/office/office_convert.h"
-#include <QRegularExpression>
-#include <QPdfDocument>
-#include <QPdfView>
-#include "tableforms/tf_info.h"
-#include "tableforms/forms/tf_lookup_form.h"
-#include "accounting/settle_month.h"
-#include "accounting/buh_period.h"
-#include "accounting/forms/sal_cnt_dialog.h"
-#include "platform/base/currency.h"
-#include "tableforms/forms/tf_multy_lookup.h"
-#include "documents/forms/vv_osn.h"
-#include "tables/tbl_man.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "common/forms/qt_prompts.h"
+#include "common/month_texts.h"
+#include "commondb/commondb_seams.h"
+#include "configdb/config_db.h"
+#include "configdb/forms/config_form.h"
+#include "configdb/logon.h"
+#include "documents/forms/text_doc_form.h"
+#include "documents/forms/vv_osn.h"
+#include "documents/lock_connection.h"
+#include "fixedassets/forms/inp_per_frm.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_rep_par_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
-#include "fixedassets/forms/svod_u_frm.h"
-#include "fixedassets/forms/inp_per_frm.h"
 #include "fixedassets/forms/oc_set_amort.h"
-#include "common/forms/get_controls.h"
-#include "common/forms/get_edit.h"
+#include "fixedassets/forms/svod_u_frm.h"
 #include "fixedassets/oc_period.h"
-#include "accounting/forms/ask_rgm_form.h"
-#include "accounting/forms/tek_per.h"
-#include "common/forms/qt_prompts.h"
-#include "platform/db/query.h"
-#include "screenforms/form_storage.h"
-#include "screenforms/forms/form_interpr.h"
-#include "screenforms/forms/mf_preview.h"
 #include "formula/forms/expr_builder.h"
-#include <QPlainTextEdit>
-#include "screenforms/print_interpr.h"
-#include "tableforms/mas_ob.h"
-#include "tableforms/tf_man.h"
-#include "screenforms/forms/mas_grid.h"
-#include "screenforms/forms/word_setup_dialogs.h"
-#include "screenforms/word_setup.h"
-#include "configdb/config_db.h"
-#include "configdb/forms/config_form.h"
-#include "screenforms/forms/place_controls.h"
-#include "reports/forms/tf_report_form.h"
-#include "reports/forms/xr_view_form.h"
-#include "reports/forms/sheet_form.h"
-#include "reports/forms/xl_pro_form.h"
-#include "platform/os/locations.h"
-#include "platform/sheet/forms/sheet_view.h"
-#include "platform/sheet/workbook_io.h"
-#include "reports/report_dump.h"
-#include "reports/report_texts.h"
-#include "tableforms/tf_columns.h"
-#include "support/test_firebird_server.h"
-#include "tableforms/forms/db_grid.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/standard_register.h"
-#include "tableforms/forms/inplace_edit.h"
-#include "tableforms/forms/tf_grid.h"
-#include "tableforms/forms/tf_tree_form.h"
-#include "tableforms/forms/tf_tree_view.h"
-#include "tableforms/forms/tf_row_marks.h"
-#include "tableforms/forms/tf_wnd_form.h"
-#include "tables/xtable.h"
+#include "month_figures.h"
+#include "platform/base/currency.h"
 #include "platform/base/date_time.h"
-#include "queries/query_runners.h"
-#include "reports/xr_info.h"
-#include "reports/xreport.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QDir>
-#include <QPrinter>
-#include <QStatusBar>
-#include <QMdiSubWindow>
-#include <QMdiArea>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMessageBox>
-#include <QAbstractButton>
-#include <QLineEdit>
-#include <QColorDialog>
-#include <QMenu>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
-#include <QClipboard>
-#include <QMimeData>
-#include <QTextBlock>
-#include <QTreeWidget>
-#include <QPdfWriter>
-#include <QPainter>
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/office/docx_document.h"
+#include "platform/office/office_convert.h"
+#include "platform/os/locations.h"
 #include "platform/print/display_list.h"
 #include "platform/print/forms/qt_print.h"
+#include "platform/sheet/forms/sheet_view.h"
+#include "platform/sheet/workbook_io.h"
+#include "queries/query_runners.h"
+#include "reports/forms/sheet_form.h"
+#include "reports/forms/tf_report_form.h"
+#include "reports/forms/xl_pro_form.h"
+#include "reports/forms/xr_view_form.h"
+#include "reports/report_dump.h"
+#include "reports/report_texts.h"
+#include "reports/xr_info.h"
+#include "reports/xreport.h"
+#include "scenario.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mas_grid.h"
+#include "screenforms/forms/mf_preview.h"
+#include "screenforms/forms/place_controls.h"
+#include "screenforms/forms/word_setup_dialogs.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/print_interpr.h"
+#include "screenforms/standard_register.h"
+#include "screenforms/word_setup.h"
+#include "scripting/bp_services.h"
+#include "support/pdf_tools.h"
+#include "support/test_firebird_server.h"
+#include "tableforms/forms/db_grid.h"
+#include "tableforms/forms/inplace_edit.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/tf_multy_lookup.h"
+#include "tableforms/forms/tf_row_marks.h"
+#include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/tf_tree_view.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/tf_columns.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <map>
-#include <QListWidget>
-#include <QComboBox>
-#include <QSpinBox>
-#include <QTableWidget>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
-#include <QStackedWidget>
-#include <QDateEdit>
-#include <QRadioButton>
-#include <memory>
-#include "accounting/forms/an_ed_dialog.h"
-#include "accounting/forms/corr_an_window.h"
-#include "commondb/commondb_seams.h"
-#include "configdb/logon.h"
-#include "platform/db/database.h"
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include "scripting/bp_services.h"
-#include "common/command_services.h"
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -4736,8 +4731,6 @@ MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
     departments->Close();
 }
 
-}
-
 // "Проверка аналитики..." of the journal: a row that another workstation added to the debit
 // breakdown of a line on an analytic account is found by "Все снова" (Shift+F9 in "Журнал
 // хозяйственных операций"), listed in "Просмотр", and "Правка аналитики" of SHOW_ANALIT repairs it
@@ -4810,6 +4803,7 @@ MONTH_STEP(TheAnalyticsCheckFindsAndRepairsABreakdown)
     results->Close();
     journal->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
 
 // A posting line's contract and stage in the journal "Журнал хозяйственных операций" of the menu
 // "Реестры": in the posting form of an operation opened by F9, a contract number that the
