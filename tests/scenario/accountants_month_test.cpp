@@ -5003,6 +5003,27 @@ MONTH_STEP(TheContractWithItsStagesAndActs)
         actGrid->Grid().setFocus();
         QTest::keyClick(&actGrid->Grid(), Qt::Key_R, Qt::ControlModifier);
         EXPECT_EQ(actGrid->Table().RecordCount(), acts);
+        // F9 in the acts grid opens the current act in its own screen form over the contract's
+        // (a posted act for viewing, after its question answered No); "Отмена" comes back.
+        EXPECT_GT(acts, 0);
+        if (acts > 0) {
+            QTest::keyClick(&actGrid->Grid(), Qt::Key_Home, Qt::ControlModifier);
+            const QString actNumber = actGrid->Table().FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+            const int actId = actGrid->Table().FieldByName(QStringLiteral("ID")).AsInteger();
+            const bool posted = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(actId)).toInt() != 0;
+            if (posted) s.prompts.Answer(mrNo, S("Вы уверены, что можно вносить корректировки?"));
+            QString actShown;
+            auto act = WhenModalWindow([&](QWidget* w) { return w != &form && IsReadyForm(w); },
+                                       [&](QWidget* w) {
+                                           actShown = Edit(*qobject_cast<TInterpForm*>(w), "eNOM_D")->text().trimmed();
+                                           s.Picture(QStringLiteral("contract_act_opened"), w);
+                                           QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+                                       });
+            actGrid->Grid().setFocus();
+            QTest::keyClick(&actGrid->Grid(), Qt::Key_F9);
+            EXPECT_TRUE(WaitFor([&] { return *act; })) << TextsSince(s.prompts, from).toStdString();
+            EXPECT_EQ(actShown, actNumber);
+        }
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
     });
     QTest::keyClick(&grid, Qt::Key_F9);
