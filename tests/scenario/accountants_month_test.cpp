@@ -38,6 +38,7 @@
 #include "accounting/settle_month.h"
 #include "tableforms/forms/tf_multy_lookup.h"
 #include "documents/forms/vv_osn.h"
+#include "documents/forms/ask_typ_form.h"
 #include "tables/tbl_man.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
@@ -4384,6 +4385,94 @@ MONTH_STEP(AUserOfHisOwnRole)
     EXPECT_FALSE(run->isEnabled());
     refused(S("Амортизация"), S("Расчет амортизации ОС"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), amortRows);
+}
+
+// An act made from the current one by the register's button "Новый документ по текущему": in
+// "Акты о приеме-передаче основных средств" (as the administrator) the first act, the button,
+// "Создание документа" asks the type, the act's own typed in; the new act opens in its screen
+// form with the current act's contents, OK stores it as a new act of receipt (its posting form
+// follows and writes its operation); the current act stays as it was.
+MONTH_STEP(AnActMadeFromTheCurrentOneByTheRegistersButton)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+        ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("ADMIN"));
+    }
+    const size_t from = s.prompts.shown().size();
+    const auto acts = [] { return Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1")).toInt(); };
+    const int before = acts();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString sourceId = rows.FieldByName(QStringLiteral("ID")).AsString();
+    const QString sourceNumber = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const QString contents = Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(sourceId)).trimmed();
+    const QString sourceRow = RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n');
+    QToolButton* button = ToolButtonOf(*ree, "DOUBLE");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), S("Новый документ по текущему"));
+    s.Picture(QStringLiteral("double_register"));
+
+    QString title, typeName, given, shownContents;
+    std::shared_ptr<bool> opened, posting, missing;
+    auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+        title = d->windowTitle();
+        s.Picture(QStringLiteral("double_type_dialog"), d);
+        d->geTip->setFocus();
+        d->geTip->selectAll();
+        QTest::keyClicks(d->geTip, QStringLiteral("1"));
+        QTest::keyClick(d->geTip, Qt::Key_Tab);
+        typeName = d->lTip->text();
+        s.Picture(QStringLiteral("double_type_typed"), d);
+        opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+            TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+            given = Edit(act, "eNOM_D")->text().trimmed();
+            shownContents = Edit(act, "eSODER")->text().trimmed();
+            if (Edit(act, "eSUMMA")->text().trimmed().isEmpty()) EnterInto(Edit(act, "eSUMMA"), QStringLiteral("1000"));
+            s.Picture(QStringLiteral("double_act_form"), &act);
+            posting = WhenActPostingAccepted(s, from, QStringLiteral("double_act_posting"), &missing);
+            QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        d->btOK->setFocus();
+        QTest::keyClick(d->btOK, Qt::Key_Space);
+    });
+    AnswerActDateOutsideMonth(s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(*asked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(title, S("Создание документа"));
+    EXPECT_EQ(typeName, Scalar(QStringLiteral("SELECT NAME_D FROM SPR_DOK WHERE TIP = 1")).trimmed());
+    ASSERT_TRUE(opened && *opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shownContents, contents);
+    // One new act of receipt, of the current one's contents, under a number of its own.
+    EXPECT_EQ(acts(), before + 1);
+    const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    EXPECT_GT(newId.toInt(), lastId.toInt());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed(), contents);
+    const QString newNumber = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed();
+    EXPECT_FALSE(newNumber.isEmpty());
+    EXPECT_NE(newNumber, sourceNumber);
+    if (!given.isEmpty()) EXPECT_EQ(newNumber, given);
+    EXPECT_NE(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("0"));
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n'), sourceRow);
+    s.Picture(QStringLiteral("double_act_added"), ree->parentWidget());
+    ree->Close();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
-#include "documents/forms/ree_posting_buttons.h"
+#include "documents/forms/ree_buttons.h"
 #include "documents/forms/lock_tf_handlers.h"
 #include "documents/forms/vv_osn.h"
 #include "accounting/forms/gx_form_link.h"
@@ -166,8 +166,8 @@ void InstallProgramServices()
     InstallRegisterDeletionForms();
     // The document-type form's dialog of subordinate tables.
     InstallDocSubtablesActions();
-    // The register's posting buttons.
-    InstallReePostingButtons();
+    // The register's toolbar buttons and its print button.
+    InstallReeButtons();
     // The register opens its documents, and adds new ones, in their screen forms.
     InstallRegisterOpening();
     InstallDocOpenForm();
