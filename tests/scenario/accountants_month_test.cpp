@@ -4475,5 +4475,50 @@ MONTH_STEP(AnActMadeFromTheCurrentOneByTheRegistersButton)
     ree->Close();
 }
 
+// The routine clean-up of the acts' register by its button "Регламентная чистка реестра
+// документов": the administrator is asked with the boundary that the type's storage term gives
+// (never the current or the previous month), Yes deletes the unposted acts dated before it and
+// tells how many went, or that none was found; the acts of the months kept stay.
+MONTH_STEP(TheActsRegisterCleanedOfOldActs)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("ADMIN"));
+    const size_t from = s.prompts.shown().size();
+    // The boundary worked out here: the current period's first day moved back by the term, but
+    // never past the previous month's first day.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate current(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
+    const int term = Scalar(QStringLiteral("SELECT SROK_XR FROM SPR_DOK WHERE TIP = 1")).toInt();
+    const QDate boundary = std::min(current.addMonths(-term), current.addMonths(-1));
+    const QString day = boundary.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString old = QStringLiteral("TYP_D = 1 AND DATA_D < '%1'").arg(day);
+    const int going = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE %1 AND (NOM = 0 OR NOM IS NULL)").arg(old)).toInt();
+    const QStringList kept = RowsOf(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 AND NOT (%1 AND (NOM = 0 OR NOM IS NULL)) ORDER BY ID")
+                                        .arg(old));
+    ASSERT_FALSE(kept.isEmpty());
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QToolButton* button = ToolButtonOf(*ree, "ID_CLEAR");
+    ASSERT_NE(button, nullptr);
+    s.Picture(QStringLiteral("cleanup_register"));
+    const QString question = S("Будут удалены все документы, дата которых\nменьше, чем ") +
+                             boundary.toString(QStringLiteral("dd.MM.yyyy")) + S(". Вы согласны?");
+    s.prompts.Answer(mrYes, question);
+    s.prompts.Answer(mrOk, going > 0 ? S("Регламентная чистка завершена.") : S("Документов для удаления не найдено"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_TRUE(told.startsWith(question)) << told.toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 ORDER BY ID")), kept);
+    s.Picture(QStringLiteral("cleanup_done"), ree->parentWidget());
+    ree->Close();
+}
+
 }  // namespace
 
