@@ -39,6 +39,7 @@
 #include "tableforms/forms/tf_multy_lookup.h"
 #include "documents/forms/vv_osn.h"
 #include "documents/forms/ask_typ_form.h"
+#include "documents/forms/dog_etaps.h"
 #include "tables/tbl_man.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
@@ -4517,6 +4518,73 @@ MONTH_STEP(TheActsRegisterCleanedOfOldActs)
     EXPECT_TRUE(told.startsWith(question)) << told.toStdString();
     EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 ORDER BY ID")), kept);
     s.Picture(QStringLiteral("cleanup_done"), ree->parentWidget());
+    ree->Close();
+}
+
+// A contract's stages from its register: in "Хозяйственные договора" the contract's button
+// "Перечень этапов договора" opens the list of its stages under "Перечень этапов договора
+// Д-0001 от 20.11.2026"; pressed again it only comes forward; Ctrl+N in it adds the next stage,
+// numbered one above the highest, of that contract, stored as the keys leave the new row.
+MONTH_STEP(AContractsStagesFromItsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM G_DOG"));
+    ASSERT_FALSE(id.isEmpty());
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM G_DOG WHERE ID = %1").arg(id)).trimmed();
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM G_DOG WHERE ID = %1").arg(id)).trimmed();
+    const QDate date = QDate::fromString(Scalar(QStringLiteral("SELECT DATA_D FROM G_DOG WHERE ID = %1").arg(id)), QStringLiteral("dd.MM.yyyy"));
+    const QString own = QStringLiteral("ID_D = %1 AND TIP_D = %2").arg(id, type);
+    const QStringList stages = RowsOf(QStringLiteral("SELECT N_ET FROM ET WHERE %1 ORDER BY N_ET").arg(own));
+    ASSERT_FALSE(stages.isEmpty());
+    int highest = 0;
+    for (const QString& n : stages) highest = std::max(highest, n.toInt());
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Хозяйственные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOG")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("G_DOG"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
+    QToolButton* button = ToolButtonOf(*ree, "ET");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The list is the stage list's own window, apart from the journal of stages.
+    const auto stageList = [] {
+        TDogEtaps* etaps = DogEtaps(QStringLiteral("ET"));
+        return etaps && etaps->Component() ? dynamic_cast<TTfWndForm*>(etaps->Component()->Form) : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return stageList() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* list = stageList();
+    const QString caption = S("Перечень этапов договора ") + number + S(" от ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(list->parentWidget()->windowTitle(), caption);
+    TXTable& rows = *list->Table();
+    QStringList shown;
+    for (rows.First(); !rows.Eof(); rows.Next()) shown << rows.FieldByName(QStringLiteral("N_ET")).AsString().trimmed();
+    EXPECT_EQ(shown, stages);
+    s.Picture(QStringLiteral("contract_stages"));
+
+    // The button again: the same list comes forward.
+    QApplication::setActiveWindow(ree->window());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(stageList(), list);
+
+    // A new stage by Ctrl+N: the next number, the contract's keys; Up leaves the row and stores it.
+    QApplication::setActiveWindow(list->window());
+    list->Grid().setFocus();
+    QTest::keyClick(&list->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(rows.State(), dsInsert) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("N_ET")).AsInteger(), highest + 1);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed(), number);
+    rows.FieldByName(QStringLiteral("NAME")).SetAsString(S("Гарантийное обслуживание"));
+    s.Picture(QStringLiteral("contract_stage_added"));
+    QTest::keyClick(&list->Grid(), Qt::Key_Up);
+    if (rows.State() != dsBrowse) rows.Post();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ET WHERE %1 AND N_ET = %2").arg(own).arg(highest + 1)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_DOG_M FROM ET WHERE %1 AND N_ET = %2").arg(own).arg(highest + 1)).trimmed(), number);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    list->Close();
     ree->Close();
 }
 

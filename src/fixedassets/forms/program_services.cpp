@@ -3,6 +3,7 @@
 #include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
+#include "documents/forms/dog_etaps.h"
 #include "documents/forms/ree_buttons.h"
 #include "documents/forms/lock_tf_handlers.h"
 #include "documents/forms/vv_osn.h"
@@ -168,6 +169,8 @@ void InstallProgramServices()
     InstallDocSubtablesActions();
     // The register's toolbar buttons and its print button.
     InstallReeButtons();
+    // The contract's stage list by the buttons "ET" and "ETV".
+    InstallDogEtaps();
     // The register opens its documents, and adds new ones, in their screen forms.
     InstallRegisterOpening();
     InstallDocOpenForm();
