@@ -4588,5 +4588,35 @@ MONTH_STEP(AContractsStagesFromItsRegister)
     ree->Close();
 }
 
+// The links of an act from its register: "Связи между документами" by the register's button
+// opens for the current act, its type and number shown; "Выход" closes it.
+MONTH_STEP(TheLinksOfAnActFromItsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString number = ree->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    QToolButton* button = ToolButtonOf(*ree, "LINKS");
+    ASSERT_NE(button, nullptr);
+    QString title, shownNumber;
+    auto shown = WhenModalWindow([](QWidget* w) { return w->objectName() == u"frmDocLinks"; }, [&](QWidget* w) {
+        title = w->windowTitle();
+        if (auto* edit = Child<QWidget>(w, "geRootDocNum")) shownNumber = edit->property("text").toString().trimmed();
+        s.Picture(QStringLiteral("act_links"), w);
+        QTest::mouseClick(Child<QWidget>(w, "btnExit"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(title, S("Связи между документами"));
+    EXPECT_EQ(shownNumber, number);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    ree->Close();
+}
+
 }  // namespace
 
