@@ -15,6 +15,7 @@
 #include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
+#include "documents/forms/dog_etaps.h"
 #include "documents/ree_handlers.h"
 #include "refbooks/spr_handlers.h"
 #include "fixedassets/forms/program_services.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     userReg.Loaded();
     form.show();
     const int rc = app.exec();
+    DoneDogEtaps();
     DoneReeHandlers();
     FreeSprHandlers();
     CloseLogonConnections();

@@ -130,6 +130,13 @@ void TXTable::MarkUsableOrders(bool withKeys)
         if (order.get() == before || (!before && order->IsDefault)) FOrders.CurrentOrder = order.get();
     }
     if (!withKeys) FOrders.CurrentOrder = before && before->Usable ? before : nullptr;
+    // Neither the current nor the default order fits the keys: the first one that does.
+    if (withKeys && n > 0 && !FOrders.CurrentOrder)
+        for (const auto& order : FOrders)
+            if (order->Usable) {
+                FOrders.CurrentOrder = order.get();
+                break;
+            }
     FOrders.Recount();
 }
 

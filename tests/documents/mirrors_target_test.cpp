@@ -97,6 +97,46 @@ TEST_P(MirrorsTarget, TwoMethodsOfOneTableShareOneQueryWithTheirConditionsEachOn
     }
 }
 
+// A field row accumulates only by a capital "T"; its SQL expressions are kept without the
+// blanks around them, and the run uses them so.
+TEST_P(MirrorsTarget, AFieldRowAccumulatesOnlyByCapitalTAndKeepsItsExpressionsTrimmed)
+{
+    const struct {
+        const char* flag;
+        bool sum;
+        const char* rows;
+    } cases[] = {{"T", true, "A=110 B=20 C=30 X=100 Y=100 Z=100"},
+                 {"t", false, "A=10 B=20 C=30 X=100 Y=100 Z=100"},
+                 {"", false, "A=10 B=20 C=30 X=100 Y=100 Z=100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        Exec(QStringLiteral("DELETE FROM LST_METHODS"));
+        Exec(QStringLiteral("DELETE FROM LST_MFIELDS"));
+        Exec(QStringLiteral("DELETE FROM LST_MLINKS"));
+        Exec(QStringLiteral("DELETE FROM TGT"));
+        for (const auto& [kod, grp] : std::vector<std::pair<const char*, int>>{{"A", 1}, {"X", 1}, {"Y", 1}, {"Z", 2}})
+            Exec(QStringLiteral("INSERT INTO TGT (KOD, GRP, QTY) VALUES (:A, :B, 100)"), {QLatin1String(kod), grp});
+        TableMethod(QStringLiteral("M1"), 1, QStringLiteral("\"GRP=1\""), true, false);
+        Exec(QStringLiteral("UPDATE LST_MFIELDS SET IS_SUM = :A WHERE FNAME = 'QTY'"), {QLatin1String(c.flag)});
+        Exec(QStringLiteral("UPDATE LST_MFIELDS SET UPDATESTR = '  GRP * 1  ', INSERTSTR = ' 1 ' WHERE FNAME = 'GRP'"));
+        MakeArray(5);
+        TCurvyMirrorsKingdom kingdom;
+        kingdom.Load(array.get(), QStringLiteral("BE"), QStringLiteral("InTran1"));
+        bool found = false;
+        for (const TMirrorField& f : kingdom.FieldRows) {
+            if (f.FNAME.trimmed() == u"QTY") EXPECT_EQ(f.IS_SUM, c.sum);
+            if (f.FNAME.trimmed() != u"GRP") continue;
+            found = true;
+            EXPECT_EQ(f.UPDATESTR, QStringLiteral("GRP * 1"));
+            EXPECT_EQ(f.INSERTSTR, QStringLiteral("1"));
+        }
+        EXPECT_TRUE(found);
+        const QString error = Run();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(Target().join(u' ').toStdString(), std::string(c.rows));
+    }
+}
+
 TEST_P(MirrorsTarget, ATableMethodUpdatesInsertsAndDeletesOnlyTheUnmatchedSelectedRows)
 {
     struct Case {

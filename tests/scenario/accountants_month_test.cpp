@@ -37,6 +37,8 @@
 #include "configdb/config_db.h"
 #include "configdb/forms/config_form.h"
 #include "configdb/logon.h"
+#include "documents/forms/ask_typ_form.h"
+#include "documents/forms/dog_etaps.h"
 #include "documents/forms/text_doc_form.h"
 #include "documents/forms/vv_osn.h"
 #include "documents/lock_connection.h"
@@ -5183,6 +5185,236 @@ MONTH_STEP(AProcedureWorksWithTheActsThroughTheirRegister)
     EXPECT_TRUE(*modal);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// An act made from the current one by the register's button "Новый документ по текущему": in
+// "Акты о приеме-передаче основных средств" (as the administrator) the first act, the button,
+// "Создание документа" asks the type, the act's own typed in; the new act opens in its screen
+// form with the current act's contents, OK stores it as a new act of receipt (its posting form
+// follows and writes its operation); the current act stays as it was.
+MONTH_STEP(AnActMadeFromTheCurrentOneByTheRegistersButton)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+        ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("ADMIN"));
+    }
+    const size_t from = s.prompts.shown().size();
+    const auto acts = [] { return Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1")).toInt(); };
+    const int before = acts();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString sourceId = rows.FieldByName(QStringLiteral("ID")).AsString();
+    const QString sourceNumber = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const QString contents = Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(sourceId)).trimmed();
+    const QString sourceRow = RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n');
+    QToolButton* button = ToolButtonOf(*ree, "DOUBLE");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), S("Новый документ по текущему"));
+    s.Picture(QStringLiteral("double_register"));
+
+    QString title, typeName, given, shownContents;
+    std::shared_ptr<bool> opened, posting, missing;
+    auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+        title = d->windowTitle();
+        s.Picture(QStringLiteral("double_type_dialog"), d);
+        d->geTip->setFocus();
+        d->geTip->selectAll();
+        QTest::keyClicks(d->geTip, QStringLiteral("1"));
+        QTest::keyClick(d->geTip, Qt::Key_Tab);
+        typeName = d->lTip->text();
+        s.Picture(QStringLiteral("double_type_typed"), d);
+        opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+            TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+            given = Edit(act, "eNOM_D")->text().trimmed();
+            shownContents = Edit(act, "eSODER")->text().trimmed();
+            if (Edit(act, "eSUMMA")->text().trimmed().isEmpty()) EnterInto(Edit(act, "eSUMMA"), QStringLiteral("1000"));
+            s.Picture(QStringLiteral("double_act_form"), &act);
+            posting = WhenActPostingAccepted(s, from, QStringLiteral("double_act_posting"), &missing);
+            QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        d->btOK->setFocus();
+        QTest::keyClick(d->btOK, Qt::Key_Space);
+    });
+    AnswerActDateOutsideMonth(s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(*asked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(title, S("Создание документа"));
+    EXPECT_EQ(typeName, Scalar(QStringLiteral("SELECT NAME_D FROM SPR_DOK WHERE TIP = 1")).trimmed());
+    ASSERT_TRUE(opened && *opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shownContents, contents);
+    // One new act of receipt, of the current one's contents, under a number of its own.
+    EXPECT_EQ(acts(), before + 1);
+    const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    EXPECT_GT(newId.toInt(), lastId.toInt());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed(), contents);
+    const QString newNumber = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed();
+    EXPECT_FALSE(newNumber.isEmpty());
+    EXPECT_NE(newNumber, sourceNumber);
+    if (!given.isEmpty()) EXPECT_EQ(newNumber, given);
+    EXPECT_NE(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("0"));
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n'), sourceRow);
+    s.Picture(QStringLiteral("double_act_added"), ree->parentWidget());
+    ree->Close();
+}
+
+// The routine clean-up of the acts' register by its button "Регламентная чистка реестра
+// документов": the administrator is asked with the boundary that the type's storage term gives
+// (never the current or the previous month), Yes deletes the unposted acts dated before it and
+// tells how many went, or that none was found; the acts of the months kept stay.
+MONTH_STEP(TheActsRegisterCleanedOfOldActs)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("ADMIN"));
+    const size_t from = s.prompts.shown().size();
+    // The boundary worked out here: the current period's first day moved back by the term, but
+    // never past the previous month's first day.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QDate current(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
+    const int term = Scalar(QStringLiteral("SELECT SROK_XR FROM SPR_DOK WHERE TIP = 1")).toInt();
+    const QDate boundary = std::min(current.addMonths(-term), current.addMonths(-1));
+    const QString day = boundary.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString old = QStringLiteral("TYP_D = 1 AND DATA_D < '%1'").arg(day);
+    const int going = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE %1 AND (NOM = 0 OR NOM IS NULL)").arg(old)).toInt();
+    const QStringList kept = RowsOf(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 AND NOT (%1 AND (NOM = 0 OR NOM IS NULL)) ORDER BY ID")
+                                        .arg(old));
+    ASSERT_FALSE(kept.isEmpty());
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QToolButton* button = ToolButtonOf(*ree, "ID_CLEAR");
+    ASSERT_NE(button, nullptr);
+    s.Picture(QStringLiteral("cleanup_register"));
+    const QString question = S("Будут удалены все документы, дата которых\nменьше, чем ") +
+                             boundary.toString(QStringLiteral("dd.MM.yyyy")) + S(". Вы согласны?");
+    s.prompts.Answer(mrYes, question);
+    s.prompts.Answer(mrOk, going > 0 ? S("Регламентная чистка завершена.") : S("Документов для удаления не найдено"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_TRUE(told.startsWith(question)) << told.toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 1 ORDER BY ID")), kept);
+    s.Picture(QStringLiteral("cleanup_done"), ree->parentWidget());
+    ree->Close();
+}
+
+// A contract's stages from its register: in "Хозяйственные договора" the contract's button
+// "Перечень этапов договора" opens the list of its stages under "Перечень этапов договора
+// Д-0001 от 20.11.2026"; pressed again it only comes forward; Ctrl+N in it adds the next stage,
+// numbered one above the highest, of that contract, stored as the keys leave the new row.
+MONTH_STEP(AContractsStagesFromItsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM G_DOG"));
+    ASSERT_FALSE(id.isEmpty());
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM G_DOG WHERE ID = %1").arg(id)).trimmed();
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM G_DOG WHERE ID = %1").arg(id)).trimmed();
+    const QDate date = QDate::fromString(Scalar(QStringLiteral("SELECT DATA_D FROM G_DOG WHERE ID = %1").arg(id)), QStringLiteral("dd.MM.yyyy"));
+    const QString own = QStringLiteral("ID_D = %1 AND TIP_D = %2").arg(id, type);
+    const QStringList stages = RowsOf(QStringLiteral("SELECT N_ET FROM ET WHERE %1 ORDER BY N_ET").arg(own));
+    ASSERT_FALSE(stages.isEmpty());
+    int highest = 0;
+    for (const QString& n : stages) highest = std::max(highest, n.toInt());
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Хозяйственные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOG")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("G_DOG"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
+    QToolButton* button = ToolButtonOf(*ree, "ET");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The list is the stage list's own window, apart from the journal of stages.
+    const auto stageList = [] {
+        TDogEtaps* etaps = DogEtaps(QStringLiteral("ET"));
+        return etaps && etaps->Component() ? dynamic_cast<TTfWndForm*>(etaps->Component()->Form) : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return stageList() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* list = stageList();
+    const QString caption = S("Перечень этапов договора ") + number + S(" от ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(list->parentWidget()->windowTitle(), caption);
+    TXTable& rows = *list->Table();
+    QStringList shown;
+    for (rows.First(); !rows.Eof(); rows.Next()) shown << rows.FieldByName(QStringLiteral("N_ET")).AsString().trimmed();
+    EXPECT_EQ(shown, stages);
+    s.Picture(QStringLiteral("contract_stages"));
+
+    // The button again: the same list comes forward.
+    QApplication::setActiveWindow(ree->window());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(stageList(), list);
+
+    // A new stage by Ctrl+N: the next number, the contract's keys; Up leaves the row and stores it.
+    QApplication::setActiveWindow(list->window());
+    list->Grid().setFocus();
+    QTest::keyClick(&list->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(rows.State(), dsInsert) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("N_ET")).AsInteger(), highest + 1);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed(), number);
+    rows.FieldByName(QStringLiteral("NAME")).SetAsString(S("Гарантийное обслуживание"));
+    s.Picture(QStringLiteral("contract_stage_added"));
+    QTest::keyClick(&list->Grid(), Qt::Key_Up);
+    if (rows.State() != dsBrowse) rows.Post();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ET WHERE %1 AND N_ET = %2").arg(own).arg(highest + 1)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_DOG_M FROM ET WHERE %1 AND N_ET = %2").arg(own).arg(highest + 1)).trimmed(), number);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    list->Close();
+    ree->Close();
+}
+
+// The links of an act from its register: "Связи между документами" by the register's button
+// opens for the current act, its type and number shown; "Выход" closes it.
+MONTH_STEP(TheLinksOfAnActFromItsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString number = ree->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    QToolButton* button = ToolButtonOf(*ree, "LINKS");
+    ASSERT_NE(button, nullptr);
+    QString title, shownNumber;
+    auto shown = WhenModalWindow([](QWidget* w) { return w->objectName() == u"frmDocLinks"; }, [&](QWidget* w) {
+        title = w->windowTitle();
+        if (auto* edit = Child<QWidget>(w, "geRootDocNum")) shownNumber = edit->property("text").toString().trimmed();
+        s.Picture(QStringLiteral("act_links"), w);
+        QTest::mouseClick(Child<QWidget>(w, "btnExit"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(title, S("Связи между документами"));
+    EXPECT_EQ(shownNumber, number);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    ree->Close();
 }
 
 }  // namespace

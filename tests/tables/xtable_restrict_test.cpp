@@ -268,6 +268,28 @@ TEST_P(XTableRestrict, OrdersFromTheStoreWithAndWithoutOwner)
     EXPECT_EQ(t.Orders().UsableCount, 0);
 }
 
+// Keys that neither the current nor the default order serves take the first order that does.
+TEST_P(XTableRestrict, KeysTheDefaultOrderDoesNotServeTakeAnOrderThatDoes)
+{
+    MakeDocs();
+    OpenDocs();
+    {
+        OpenStore s;
+        const int parent = s->OpenPath(0, QStringLiteral("TF\\DOCS"), true, false);
+        TOrders stored;
+        for (const char* name : {"DOCS_DT", "DOCS_REG"}) stored.Add()->IndexName = name;
+        stored.GetItem(0)->IsDefault = true;
+        stored.Save(*s, parent, false, QString());
+        t.Orders().Load(*s, parent, false, true, "XTEST");
+    }
+    t.ApplyRestriction(nullptr);
+    EXPECT_EQ(t.IndexName(), "DOCS_DT");
+    const TRestrictInfo r = Keys({"REG"}, {"A"});
+    EXPECT_EQ(ErrorOf([&] { t.ApplyRestriction(&r); }), QString());
+    EXPECT_EQ(t.IndexName(), "DOCS_REG");
+    for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(t.FieldByName("REG").AsString().trimmed(), QStringLiteral("A"));
+}
+
 // The common services' ranges from formulas reach the table through the restriction seam.
 TEST_P(XTableRestrict, TheRestrictionSeamAppliesTheTablesRestriction)
 {

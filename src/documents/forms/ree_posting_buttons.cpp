@@ -23,9 +23,3 @@ void ReePostingButtonClick(TTfREE&, TTfCom& com, const QString& buttonId)
         DeleteDocPosting(*com.Table, kind);
     }
 }
-
-void InstallReePostingButtons()
-{
-    auto& step = ReeHandlerSteps().CustButtonClick;
-    if (!step) step = &ReePostingButtonClick;
-}

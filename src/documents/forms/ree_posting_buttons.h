@@ -8,5 +8,3 @@ class TTfREE;
 class QString;
 
 void ReePostingButtonClick(TTfREE& ree, TTfCom& com, const QString& buttonId);
-// Installs the buttons as the register's custom-button step unless one is installed.
-void InstallReePostingButtons();

@@ -4,7 +4,8 @@
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
 #include "documents/ree_script.h"
-#include "documents/forms/ree_posting_buttons.h"
+#include "documents/forms/dog_etaps.h"
+#include "documents/forms/ree_buttons.h"
 #include "documents/forms/lock_tf_handlers.h"
 #include "documents/forms/vv_osn.h"
 #include "accounting/forms/gx_form_link.h"
@@ -187,8 +188,10 @@ void InstallProgramServices()
     InstallRegisterDeletionForms();
     // The document-type form's dialog of subordinate tables.
     InstallDocSubtablesActions();
-    // The register's posting buttons.
-    InstallReePostingButtons();
+    // The register's toolbar buttons and its print button.
+    InstallReeButtons();
+    // The contract's stage list by the buttons "ET" and "ETV".
+    InstallDogEtaps();
     // The register opens its documents, and adds new ones, in their screen forms.
     InstallRegisterOpening();
     InstallDocOpenForm();

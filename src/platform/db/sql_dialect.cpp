@@ -57,6 +57,17 @@ QString SqlNullValue(const QString& expression, const QString& fallback, int ser
     return function + expression + QStringLiteral(", ") + fallback + u')';
 }
 
+QString SqlSubstring(const QString& expression, int start, int length, int serverKind)
+{
+    const QString from = QString::number(start), count = QString::number(length);
+    if (serverKind == skOracle) return QStringLiteral("SUBSTR(") + expression + u',' + from + u',' + count + u')';
+    if (serverKind == skMSSQL || serverKind == skSybase)
+        return QStringLiteral("substring(") + expression + u',' + from + u',' + count + u')';
+    // SQLite's own function; Firebird and the standard take FROM and FOR.
+    if (serverKind == skLocal) return QStringLiteral("substr(") + expression + u',' + from + u',' + count + u')';
+    return QStringLiteral("SUBSTRING(") + expression + QStringLiteral(" FROM ") + from + QStringLiteral(" FOR ") + count + u')';
+}
+
 QString SqlTextLiteral(const QString& text)
 {
     QString r = text;

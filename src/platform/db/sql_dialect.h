@@ -24,6 +24,10 @@ QString TableChangedAlone(const QString& sql);
 // The expression, or the fallback where it is NULL: NVL on Oracle, ISNULL on MS SQL and
 // Sybase, COALESCE on every other kind.
 QString SqlNullValue(const QString& expression, const QString& fallback, int serverKind);
+// The characters `start` (from 1) to `start + length - 1` of a text expression, by the server
+// kind's function: substr on the local kinds (SQLite), SUBSTRING ... FROM ... FOR on InterBase
+// (Firebird) and the others, substring with commas on MS SQL and Sybase, SUBSTR on Oracle.
+QString SqlSubstring(const QString& expression, int start, int length, int serverKind);
 // A text as an SQL string literal: quotes doubled.
 QString SqlTextLiteral(const QString& text);
 // What a select list writes in place of a BLOB column whose value is read later: NULL where

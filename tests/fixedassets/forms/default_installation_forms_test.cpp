@@ -6191,7 +6191,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TBookDeleteHandlers.DeleteBook"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.CheckBookById"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.DeleteBookById"), "optional: a module of the purchase and sales books fills it; none does"},
-        {QStringLiteral("TReeHandlerSteps.PrintClick"), "the register buttons and print: later work"},
         // A new document's bases and the edit permission of an opened one.
         // The stage of a contract chosen as a requisites source.
         {QStringLiteral("TContractStageSteps.JoinCommParams"),
