@@ -156,7 +156,8 @@ TCompareProtocolWindow SetCompareProtocolWindow(TCompareProtocolWindow window)
     return old;
 }
 
-void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode)
+void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode,
+                         const TCompareImport* import)
 {
     const bool differences = protocol.HasDifferences();
     if (!differences && runMode != CompareRunMode::Stopped) return;
@@ -166,6 +167,10 @@ void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileNa
     args.Caption = Txt(CmpText::ResultCaption);
     args.Flags = runMode + (differences ? CompareWindowFlag::Differences : 0);
     args.FileName = fileName;
+    if (import) {
+        args.ImportAdministratorOnly = import->AdministratorOnly;
+        args.ImportDetails = import->Details;
+    }
     try {
         const int decision = Window()(args);
         runMode = decision == CompareRunMode::Stopped || decision == CompareRunMode::Import ? decision

@@ -120,6 +120,16 @@ struct TCompareShowArgs {
     QString Caption;
     int Flags = 0;  // CompareWindowFlag
     QString FileName;  // proposed by its save dialog; empty keeps the last one
+    // "Импорт" offered to an administrator only, the right checked again when it is pressed.
+    bool ImportAdministratorOnly = false;
+    // What the imported description would run, shown in the details of the import question.
+    QString ImportDetails;
+};
+
+// How a comparer's caller guards the import of the compared description.
+struct TCompareImport {
+    bool AdministratorOnly = false;
+    QString Details;
 };
 
 // The protocol window, shown modally: the user's decision as a run mode (Stopped, WentOn or
@@ -131,4 +141,5 @@ TCompareProtocolWindow SetCompareProtocolWindow(TCompareProtocolWindow window);
 // single one, with the caption "Результат сравнения описаний"; the run mode becomes the
 // user's decision. An error of the window is shown and leaves the run mode as it was; a
 // comparison of a series without differences shows nothing and leaves it 1.
-void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode);
+void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode,
+                         const TCompareImport* import = nullptr);
