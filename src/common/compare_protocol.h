@@ -86,6 +86,9 @@ public:
     // The header of the item compared next, written (an empty entry and the text) just before
     // its first difference; an item without differences gets none.
     void SetItemHeader(const QString& header);
+    // The same with the header made only when it is written (an item of a long collection
+    // without differences costs no text); `make` must live until the next item's header.
+    void SetItemHeader(std::function<QString()> make);
     // Writes the pending item header now, as the first line of an absent item does.
     void WriteItemHeader();
 
@@ -111,6 +114,7 @@ private:
     bool sectionDifference_ = false;
     bool anyDifference_ = false;
     QString pendingHeader_;
+    std::function<QString()> makeHeader_;
     bool headerPending_ = false;
 };
 

@@ -9,9 +9,15 @@
 #include "tableforms/tf_messages.h"
 #include "tables/tbl_codes.h"
 
+#include <string>
+
 namespace {
 
-QString Txt(const char16_t* text) { return QString::fromUtf16(text); }
+// The texts are static: they are used in place, not copied.
+QString Txt(const char16_t* text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text), qsizetype(std::char_traits<char16_t>::length(text)));
+}
 
 QString Unknown() { return Txt(TfCompareText::Unknown); }
 
@@ -97,28 +103,20 @@ QString HotKeyText(int hotKey)
 
 // ---- the comparer ----
 
-QString TTfComparer::C(const QString& name) const { return c_.Caption(QStringLiteral("Tf.") + name); }
+QString TTfComparer::C(const QString& name) const
+{
+    auto it = captions_.constFind(name.constData());
+    if (it == captions_.constEnd()) it = captions_.insert(name.constData(), c_.Caption(QStringLiteral("Tf.") + name));
+    return it.value();
+}
+
+const QString& TTfComparer::Label(const QString& name) const
+{
+    auto it = labels_.constFind(name.constData());
+    if (it == labels_.constEnd()) it = labels_.insert(name.constData(), FormatCompareLabel(C(name)));
+    return it.value();
+}
 QString TTfComparer::C(const QString& name, int source) const { return c_.Caption(QStringLiteral("Tf.") + name, source); }
-
-void TTfComparer::TrimmedValue(const QString& label, const QString& l, const QString& r)
-{
-    if (CompareTextsDiffer(l, r)) p_.AddDifference(label, CompareValueText(l), CompareValueText(r));
-}
-
-void TTfComparer::ExactValue(const QString& label, const QString& l, const QString& r)
-{
-    if (l != r) p_.AddDifference(label, CompareValueText(l), CompareValueText(r));
-}
-
-void TTfComparer::ExactStored(const QString& label, const QString& l, const QString& r)
-{
-    if (l != r) p_.AddDifference(label, l, r);
-}
-
-void TTfComparer::TrimmedBlock(const QString& label, const QString& l, const QString& r)
-{
-    if (CompareTextsDiffer(l, r)) p_.AddBlock(label, CompareValueText(l), CompareValueText(r));
-}
 
 void TTfComparer::Position(int k, int a, int u)
 {

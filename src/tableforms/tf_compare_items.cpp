@@ -9,24 +9,39 @@
 
 #include <vector>
 
+#include <string>
+
 namespace {
 
-QString Txt(const char16_t* text) { return QString::fromUtf16(text); }
+// The texts are static: they are used in place, not copied.
+QString Txt(const char16_t* text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text), qsizetype(std::char_traits<char16_t>::length(text)));
+}
 
 QString Absent() { return Txt(CmpText::Absent); }
+
+// The pattern with its "%1" replaced by `value`.
+QString Fill(const char16_t* pattern, const QString& value)
+{
+    const QString p = Txt(pattern);
+    const qsizetype at = p.indexOf(QLatin1String("%1"));
+    QString out;
+    out.reserve(p.size() + value.size());
+    out.append(QStringView(p).left(at)).append(value).append(QStringView(p).mid(at + 2));
+    return out;
+}
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 // The pairing key of a column: its kind with the field alias (a table field) or the trimmed
 // name (the others).
-QString ColumnKey(const TTfColumn& c)
-{
-    return QString::number(c.Kind) + u'\x01' + (c.Kind == 0 ? c.FieldAlias : c.ColName.trimmed());
-}
+using TColumnKey = std::pair<int, QString>;
+TColumnKey ColumnKey(const TTfColumn& c) { return {c.Kind, c.Kind == 0 ? c.FieldAlias : c.ColName.trimmed()}; }
 
 // The index of the first item of each key.
 template <class Key>
-void AddFirst(QHash<QString, int>& hash, const Key& key, int index)
+void AddFirst(QHash<Key, int>& hash, const Key& key, int index)
 {
     if (!hash.contains(key)) hash.insert(key, index);
 }
@@ -77,13 +92,22 @@ void TTfComparer::Columns(const TTfInfo& left, const TTfInfo& right)
 {
     // The left side as FindColumn sees it (the field alias, or the calculated name of the
     // other kinds), and both sides by kind and key.
-    QHash<QString, int> leftByField, leftByKey, rightByKey;
+    QHash<QString, int> leftByField, rightByAlias;
+    QHash<TColumnKey, int> leftByKey, rightByKey;
+    leftByField.reserve(left.Columns.Count());
+    rightByAlias.reserve(right.Columns.Count());
     for (int i = 0; i < left.Columns.Count(); ++i) {
         const TTfColumn* c = left.Columns.GetItem(i);
         AddFirst(leftByField, c->Kind == 0 ? c->FieldAlias : TfColumnFieldName(c->Kind, i, c->CalcFieldName), i);
-        AddFirst(leftByKey, ColumnKey(*c), i);
+        if (c->Kind != 0) AddFirst(leftByKey, ColumnKey(*c), i);
     }
-    for (int i = 0; i < right.Columns.Count(); ++i) AddFirst(rightByKey, ColumnKey(*right.Columns.GetItem(i)), i);
+    for (int i = 0; i < right.Columns.Count(); ++i) {
+        const TTfColumn* c = right.Columns.GetItem(i);
+        if (c->Kind == 0)
+            AddFirst(rightByAlias, c->FieldAlias, i);
+        else
+            AddFirst(rightByKey, ColumnKey(*c), i);
+    }
 
     const QString kindCaption = C(QStringLiteral("GroupBox13"));
     const auto lc = [&](int k) { return left.Columns.GetItem(k); };
@@ -94,9 +118,13 @@ void TTfComparer::Columns(const TTfInfo& left, const TTfInfo& right)
             const TTfColumn* c = rc(a);
             return c->Kind == 0 ? leftByField.contains(c->FieldAlias) : leftByKey.contains(ColumnKey(*c));
         },
-        [&](int k) { return rightByKey.value(ColumnKey(*lc(k)), -1); },
+        [&](int k) {
+            const TTfColumn* c = lc(k);
+            return c->Kind == 0 ? rightByAlias.value(c->FieldAlias, -1) : rightByKey.value(ColumnKey(*c), -1);
+        },
         [&](bool isLeft, int i) {
-            p_.SetItemHeader(Txt(TfCompareText::ColumnHeader).arg((isLeft ? lc(i) : rc(i))->ColName));
+            const TTfColumn* c = isLeft ? lc(i) : rc(i);
+            p_.SetItemHeader([c] { return Fill(TfCompareText::ColumnHeader, c->ColName); });
         },
         [&](int a) {
             p_.AddDifference(kindCaption + Txt(TfCompareText::AbsentSuffix), QString(), ColumnKindText(*rc(a)));
@@ -109,19 +137,19 @@ void TTfComparer::Columns(const TTfInfo& left, const TTfInfo& right)
 void TTfComparer::ColumnPair(const TTfColumn& l, const TTfColumn& r)
 {
     TrimmedValue(L(QStringLiteral("ColNameLabel")), l.ColName, r.ColName);
-    p_.CompareFlags(L(QStringLiteral("ColLookupVisibleChkBx")), l.LookupVisible, r.LookupVisible);
-    p_.CompareFlags(L(QStringLiteral("ColHiddenChkBx")), l.Hidden, r.Hidden);
+    Flags(L(QStringLiteral("ColLookupVisibleChkBx")), l.LookupVisible, r.LookupVisible);
+    Flags(L(QStringLiteral("ColHiddenChkBx")), l.Hidden, r.Hidden);
     switch (l.Kind) {
     case 0: {
-        p_.CompareFlags(L(QStringLiteral("ReadOnlyChkBx")), l.ReadOnly, r.ReadOnly);
-        const QString uniq = C(QStringLiteral("ColUniqGrBox"));
+        Flags(L(QStringLiteral("ReadOnlyChkBx")), l.ReadOnly, r.ReadOnly);
+        const auto uniq = [&] { return C(QStringLiteral("ColUniqGrBox")); };
         if (l.Uniq == r.Uniq) {
-            TrimmedBlock(FormatCompareLabel(uniq + QStringLiteral(" - ") + C(QStringLiteral("UniqErrorMsgLabel"))),
+            TrimmedBlock([&] { return FormatCompareLabel(uniq() + QStringLiteral(" - ") + C(QStringLiteral("UniqErrorMsgLabel"))); },
                          l.UniqErrorMsg, r.UniqErrorMsg);
         } else {
             const QStringList kinds{C(QStringLiteral("ColUniqNoneRbtn")), C(QStringLiteral("ColUniqYesRbtn")),
                                     C(QStringLiteral("ColUniqWarnRbtn"))};
-            p_.AddDifference(FormatCompareLabel(uniq), UniqueCheckText(l.Uniq, kinds), UniqueCheckText(r.Uniq, kinds));
+            p_.AddDifference(FormatCompareLabel(uniq()), UniqueCheckText(l.Uniq, kinds), UniqueCheckText(r.Uniq, kinds));
         }
         break;
     }
@@ -144,7 +172,7 @@ void TTfComparer::ColumnPair(const TTfColumn& l, const TTfColumn& r)
             return at < 0 ? QString() : c.FieldAlias.mid(at + 1);
         };
         TrimmedValue(L(QStringLiteral("ColFieldNameLabel")), decoded(l), decoded(r));
-        p_.CompareFlags(L(QStringLiteral("LVChkBx")), l.ReadOnly, r.ReadOnly);
+        Flags(L(QStringLiteral("LVChkBx")), l.ReadOnly, r.ReadOnly);
         break;
     }
     default: break;
@@ -156,37 +184,37 @@ void TTfComparer::ColumnPair(const TTfColumn& l, const TTfColumn& r)
         p_.AddDifference(L(QStringLiteral("ColAlignLabel")), ColumnAlignText(l.Align), ColumnAlignText(r.Align));
     p_.CompareNumbers(L(QStringLiteral("ColWidthLabel")), l.Width, r.Width);
     TrimmedValue(L(QStringLiteral("ColEditFormatLabel")), l.EditFormat, r.EditFormat);
-    const QString views = C(QStringLiteral("GroupBox8")) + u'/';
-    TrimmedValue(FormatCompareLabel(views + C(QStringLiteral("ColFormatLabel"))), l.Format, r.Format);
-    TrimmedValue(FormatCompareLabel(views + C(QStringLiteral("ColFormatForNullLabel"))), l.FormatForNull, r.FormatForNull);
-    TrimmedValue(FormatCompareLabel(views + C(QStringLiteral("ColFormatForNegLabel"))), l.FormatForNeg, r.FormatForNeg);
+    const auto views = [&] { return C(QStringLiteral("GroupBox8")) + u'/'; };
+    TrimmedValue([&] { return FormatCompareLabel(views() + C(QStringLiteral("ColFormatLabel"))); }, l.Format, r.Format);
+    TrimmedValue([&] { return FormatCompareLabel(views() + C(QStringLiteral("ColFormatForNullLabel"))); }, l.FormatForNull, r.FormatForNull);
+    TrimmedValue([&] { return FormatCompareLabel(views() + C(QStringLiteral("ColFormatForNegLabel"))); }, l.FormatForNeg, r.FormatForNeg);
 
-    const QString range = C(QStringLiteral("ColRangeGrBox"));
+    const auto range = [&] { return C(QStringLiteral("ColRangeGrBox")); };
     if (l.RangeCheck == r.RangeCheck) {
-        TrimmedValue(FormatCompareLabel(range + QStringLiteral(" - ") + C(QStringLiteral("ColRangeBeginLabel"))),
+        TrimmedValue([&] { return FormatCompareLabel(range() + QStringLiteral(" - ") + C(QStringLiteral("ColRangeBeginLabel"))); },
                      l.RangeBegin, r.RangeBegin);
-        TrimmedValue(FormatCompareLabel(range + QStringLiteral(" - ") + C(QStringLiteral("ColRangeEndLabel"))), l.RangeEnd,
+        TrimmedValue([&] { return FormatCompareLabel(range() + QStringLiteral(" - ") + C(QStringLiteral("ColRangeEndLabel"))); }, l.RangeEnd,
                      r.RangeEnd);
-        TrimmedBlock(FormatCompareLabel(range + QStringLiteral(" - ") + C(QStringLiteral("RangeCheckErrorMsgLabel"))),
+        TrimmedBlock([&] { return FormatCompareLabel(range() + QStringLiteral(" - ") + C(QStringLiteral("RangeCheckErrorMsgLabel"))); },
                      l.RangeErrorMsg, r.RangeErrorMsg);
     } else {
-        p_.CompareFlags(FormatCompareLabel(range), l.RangeCheck, r.RangeCheck);
+        Flags(L(QStringLiteral("ColRangeGrBox")), l.RangeCheck, r.RangeCheck);
     }
-    const QString verify = C(QStringLiteral("ColVerifyExprGrBox"));
+    const auto verify = [&] { return C(QStringLiteral("ColVerifyExprGrBox")); };
     if (l.VerifyCheck == r.VerifyCheck) {
-        TrimmedValue(FormatCompareLabel(verify), l.VerifyExpr, r.VerifyExpr);
-        TrimmedBlock(FormatCompareLabel(verify + QStringLiteral(" - ") + C(QStringLiteral("ColVerifyErrMsgLabel"))),
+        TrimmedValue(L(QStringLiteral("ColVerifyExprGrBox")), l.VerifyExpr, r.VerifyExpr);
+        TrimmedBlock([&] { return FormatCompareLabel(verify() + QStringLiteral(" - ") + C(QStringLiteral("ColVerifyErrMsgLabel"))); },
                      l.VerifyErrMsg, r.VerifyErrMsg);
     } else {
-        p_.CompareFlags(FormatCompareLabel(verify), l.VerifyCheck, r.VerifyCheck);
+        Flags(L(QStringLiteral("ColVerifyExprGrBox")), l.VerifyCheck, r.VerifyCheck);
     }
     if (l.LinkType != r.LinkType)
         p_.AddDifference(L(QStringLiteral("LinkTypeLabel")), LinkKindText(l.LinkType, false), LinkKindText(r.LinkType, false));
     if (l.LinkType != 0 && r.LinkType != 0) ColumnLink(l, r);
-    p_.CompareFlags(L(QStringLiteral("CallLookupEvent")), l.CallLookupHandled, r.CallLookupHandled);
-    p_.CompareFlags(L(QStringLiteral("FieldChangeEvent")), l.FieldChangeHandled, r.FieldChangeHandled);
-    p_.CompareFlags(L(QStringLiteral("FieldValidateEvent")), l.FieldValidateHandled, r.FieldValidateHandled);
-    p_.CompareFlags(L(QStringLiteral("FieldCalcEvent")), l.CalcHandled, r.CalcHandled);
+    Flags(L(QStringLiteral("CallLookupEvent")), l.CallLookupHandled, r.CallLookupHandled);
+    Flags(L(QStringLiteral("FieldChangeEvent")), l.FieldChangeHandled, r.FieldChangeHandled);
+    Flags(L(QStringLiteral("FieldValidateEvent")), l.FieldValidateHandled, r.FieldValidateHandled);
+    Flags(L(QStringLiteral("FieldCalcEvent")), l.CalcHandled, r.CalcHandled);
     TrimmedValue(L(QStringLiteral("CustCalcFieldNameLabel")), l.CalcFieldName, r.CalcFieldName);
 }
 
@@ -199,19 +227,19 @@ void TTfComparer::ColumnLink(const TTfColumn& l, const TTfColumn& r)
         return;
     }
     const int s = l.LinkSource;
-    if (s != 1) Trimmed(FormatCompareLabel(C(QStringLiteral("LinkTfLabel"), s)), l.LinkTf, r.LinkTf);
-    Trimmed(FormatCompareLabel(C(QStringLiteral("LinkFieldLabel"), s)), l.LinkField, r.LinkField);
+    if (s != 1) Trimmed([&] { return FormatCompareLabel(C(QStringLiteral("LinkTfLabel"), s)); }, l.LinkTf, r.LinkTf);
+    Trimmed([&] { return FormatCompareLabel(C(QStringLiteral("LinkFieldLabel"), s)); }, l.LinkField, r.LinkField);
     p_.CompareNumbers(Txt(TfCompareText::GroupLabel), l.LookupGroupNo, r.LookupGroupNo);
-    p_.CompareFlags(L(QStringLiteral("LinkAutoAddChkBx")), l.AutoAdd, r.AutoAdd);
+    Flags(L(QStringLiteral("LinkAutoAddChkBx")), l.AutoAdd, r.AutoAdd);
     TrimmedValue(s == 2 ? L(QStringLiteral("QParamsEditBitBtn")) : FormatCompareLabel(C(QStringLiteral("TabSheet3"), s)),
                  l.RestrictExpr, r.RestrictExpr);
     if (s == 0) {
-        p_.CompareFlags(L(QStringLiteral("LookupRestrictPrefixChkBx")), l.RestrictPrefix, r.RestrictPrefix);
-        p_.CompareFlags(L(QStringLiteral("LookupRestrictValidateChkBx")), l.RestrictValidate, r.RestrictValidate);
+        Flags(L(QStringLiteral("LookupRestrictPrefixChkBx")), l.RestrictPrefix, r.RestrictPrefix);
+        Flags(L(QStringLiteral("LookupRestrictValidateChkBx")), l.RestrictValidate, r.RestrictValidate);
     }
     TrimmedValue(s == 2 ? L(QStringLiteral("MacroParamsBitBtn")) : FormatCompareLabel(C(QStringLiteral("TabSheet4"), s)),
                  l.FilterExpr, r.FilterExpr);
-    if (s == 0) p_.CompareFlags(L(QStringLiteral("LookupFilterValidateChkBx")), l.FilterValidate, r.FilterValidate);
+    if (s == 0) Flags(L(QStringLiteral("LookupFilterValidateChkBx")), l.FilterValidate, r.FilterValidate);
     if (s != 2) TrimmedValue(L(QStringLiteral("TabSheet5")), l.CaptionExpr, r.CaptionExpr);
 }
 
@@ -229,14 +257,15 @@ void TTfComparer::Orders(const TTfInfo& left, const TTfInfo& right)
         p_, left.Orders.Count(), right.Orders.Count(), [&](int a) { return leftByName.contains(ro(a)->IndexName); },
         [&](int k) { return rightByName.value(lo(k)->IndexName, -1); },
         [&](bool isLeft, int i) {
-            p_.SetItemHeader(Txt(TfCompareText::OrderHeader).arg((isLeft ? lo(i) : ro(i))->OrderTitle));
+            const TOrder* o = isLeft ? lo(i) : ro(i);
+            p_.SetItemHeader([o] { return Fill(TfCompareText::OrderHeader, o->OrderTitle); });
         },
         [&](int a) { p_.AddDifference(index + Txt(TfCompareText::AbsentSuffix), QString(), ro(a)->IndexName); },
         [&](int k) { p_.AddDifference(FormatCompareLabel(index), lo(k)->IndexName, Absent()); },
         [&](int k, int a) {
             Trimmed(L(QStringLiteral("OrderNameLabel")), lo(k)->OrderTitle, ro(a)->OrderTitle);
-            p_.CompareFlags(L(QStringLiteral("OrderDefault")), lo(k)->IsDefault, ro(a)->IsDefault);
-            p_.CompareFlags(L(QStringLiteral("PrefSearch")), lo(k)->PrefixSearch, ro(a)->PrefixSearch);
+            Flags(L(QStringLiteral("OrderDefault")), lo(k)->IsDefault, ro(a)->IsDefault);
+            Flags(L(QStringLiteral("PrefSearch")), lo(k)->PrefixSearch, ro(a)->PrefixSearch);
         },
         [&](int k, int a, int u) { Position(k, a, u); });
 }
@@ -254,7 +283,10 @@ void TTfComparer::Conds(const TTfInfo& left, const TTfInfo& right)
     Keyed(
         p_, left.Conds.Count(), right.Conds.Count(), [&](int a) { return leftByFields.contains(rc(a).FieldNames.trimmed()); },
         [&](int k) { return rightByFields.value(lc(k).FieldNames.trimmed(), -1); },
-        [&](bool isLeft, int i) { p_.SetItemHeader(Txt(TfCompareText::CondHeader).arg((isLeft ? lc(i) : rc(i)).Name)); },
+        [&](bool isLeft, int i) {
+            const TCondItem* c = isLeft ? &lc(i) : &rc(i);
+            p_.SetItemHeader([c] { return Fill(TfCompareText::CondHeader, c->Name); });
+        },
         [&](int a) { p_.AddDifference(fields + Txt(TfCompareText::AbsentWord), QString(), rc(a).FieldNames); },
         [&](int k) { p_.AddDifference(FormatCompareLabel(fields), lc(k).FieldNames, Absent()); },
         [&](int k, int a) { CondPair(lc(k), rc(a)); }, [&](int k, int a, int u) { Position(k, a, u); });
@@ -263,7 +295,7 @@ void TTfComparer::Conds(const TTfInfo& left, const TTfInfo& right)
 void TTfComparer::CondPair(const TCondItem& l, const TCondItem& r)
 {
     Trimmed(L(QStringLiteral("CondNameLabel")), l.Name, r.Name);
-    p_.CompareFlags(L(QStringLiteral("IsDopCallLookup")), l.HasLookup, r.HasLookup);
+    Flags(L(QStringLiteral("IsDopCallLookup")), l.HasLookup, r.HasLookup);
     if (l.HasLookup && r.HasLookup) {
         if (l.LookupSource != r.LookupSource) {
             const QStringList sources{C(QStringLiteral("TFormRBtn")), C(QStringLiteral("ReeRBtn")),
@@ -276,13 +308,13 @@ void TTfComparer::CondPair(const TCondItem& l, const TCondItem& r)
             ExactStored(L(QStringLiteral("DopLinkFieldLabel")), l.LookupField, r.LookupField);
             TrimmedValue(L(s == 2 ? QStringLiteral("DopQParamsEditBitBtn") : QStringLiteral("TabSheet1")), l.LookupRestrict,
                          r.LookupRestrict);
-            if (s == 0) p_.CompareFlags(L(QStringLiteral("DopLookupRestrictPrefixChkBx")), l.LookupPrefix, r.LookupPrefix);
+            if (s == 0) Flags(L(QStringLiteral("DopLookupRestrictPrefixChkBx")), l.LookupPrefix, r.LookupPrefix);
             TrimmedValue(L(s == 2 ? QStringLiteral("DopMacroParamsBitBtn") : QStringLiteral("TabSheet2")), l.LookupFilter,
                          r.LookupFilter);
             if (s != 2) TrimmedValue(L(QStringLiteral("TabSheet6")), l.LookupCaption, r.LookupCaption);
         }
     }
-    p_.CompareFlags(L(QStringLiteral("CallDopLookupEvent")), l.CallLookupEvent, r.CallLookupEvent);
+    Flags(L(QStringLiteral("CallDopLookupEvent")), l.CallLookupEvent, r.CallLookupEvent);
 }
 
 // ---- totals, headers and separators ----
@@ -306,23 +338,34 @@ void TTfComparer::Totals(const TTfInfo& left, const TTfInfo& right)
         return out;
     };
     const std::vector<TKeys> lk = keys(left.Totals), rk = keys(right.Totals);
-    // The unused right items of each name and of each formula, in index order, for the scan.
-    QHash<QString, std::vector<int>> rightByName, rightByExpr;
-    for (int a = 0; a < nr; ++a) {
-        rightByName[rk[size_t(a)].name].push_back(a);
-        if (!rk[size_t(a)].blankExpr) rightByExpr[rk[size_t(a)].expr].push_back(a);
+    // The right items of each name and of each formula, as chains in index order, for the
+    // scan.
+    QHash<QString, int> firstByName, firstByExpr;
+    firstByName.reserve(nr);
+    firstByExpr.reserve(nr);
+    std::vector<int> nextByName(size_t(nr), -1), nextByExpr(size_t(nr), -1);
+    for (int a = nr - 1; a >= 0; --a) {
+        const TKeys& R = rk[size_t(a)];
+        int& name = firstByName[R.name];
+        nextByName[size_t(a)] = name - 1;  // 0 stands for none
+        name = a + 1;
+        if (!R.blankExpr) {
+            int& expr = firstByExpr[R.expr];
+            nextByExpr[size_t(a)] = expr - 1;
+            expr = a + 1;
+        }
     }
     std::vector<bool> used(size_t(nr), false);
     const QString exprCaption = C(QStringLiteral("TotlExprLabel"));
+    const QString exprLabel = FormatCompareLabel(exprCaption);
     int u = 0;
 
     const auto header = [&](const TTotal& t, int n) {
-        if (n < 0)
-            p_.SetItemHeader(Txt(TfCompareText::TotalHeader).arg(t.Name));
-        else if (t.Name.size() < 2)
-            p_.SetItemHeader(Txt(TfCompareText::SeparatorHeader) + QString::number(n));
-        else
-            p_.SetItemHeader(Txt(TfCompareText::TitleHeader).arg(t.Name));
+        p_.SetItemHeader([&t, n] {
+            if (n < 0) return Fill(TfCompareText::TotalHeader, t.Name);
+            if (t.Name.size() < 2) return Txt(TfCompareText::SeparatorHeader) + QString::number(n);
+            return Fill(TfCompareText::TitleHeader, t.Name);
+        });
     };
     const auto free = [&](int a) { return a >= 0 && a < nr && !used[size_t(a)]; };
 
@@ -354,13 +397,11 @@ void TTfComparer::Totals(const TTfInfo& left, const TTfInfo& right)
             // The candidates are the unused right items of the name or of the formula, in
             // index order.
             std::vector<int> candidates;
-            const auto gather = [&](const std::vector<int>* list) {
-                if (list)
-                    for (int a : *list)
-                        if (!used[size_t(a)]) candidates.push_back(a);
-            };
-            gather(rightByName.contains(L0.name) ? &rightByName[L0.name] : nullptr);
-            if (isTotal) gather(rightByExpr.contains(L0.expr) ? &rightByExpr[L0.expr] : nullptr);
+            for (int a = firstByName.value(L0.name) - 1; a >= 0; a = nextByName[size_t(a)])
+                if (!used[size_t(a)]) candidates.push_back(a);
+            if (isTotal)
+                for (int a = firstByExpr.value(L0.expr) - 1; a >= 0; a = nextByExpr[size_t(a)])
+                    if (!used[size_t(a)]) candidates.push_back(a);
             std::sort(candidates.begin(), candidates.end());
             for (int a : candidates) {
                 if (reserved(a)) continue;
@@ -380,12 +421,12 @@ void TTfComparer::Totals(const TTfInfo& left, const TTfInfo& right)
         if (found != k && found + u != k)
             p_.AddDifference(Txt(TfCompareText::Position), QString::number(k), QString::number(found));
         Trimmed(L(QStringLiteral("TotlNameLabel")), lt.Name, rt.Name);
-        Trimmed(FormatCompareLabel(exprCaption), lt.Expr, rt.Expr);
-        const QString templates = C(QStringLiteral("GroupBox2")) + u'/';
-        TrimmedValue(FormatCompareLabel(templates + C(QStringLiteral("TotlFormatLabel"))), lt.Format, rt.Format);
-        TrimmedValue(FormatCompareLabel(templates + C(QStringLiteral("TotlFormatForNullLabel"))), lt.FormatForNull,
+        Trimmed(exprLabel, lt.Expr, rt.Expr);
+        const auto templates = [&] { return C(QStringLiteral("GroupBox2")) + u'/'; };
+        TrimmedValue([&] { return FormatCompareLabel(templates() + C(QStringLiteral("TotlFormatLabel"))); }, lt.Format, rt.Format);
+        TrimmedValue([&] { return FormatCompareLabel(templates() + C(QStringLiteral("TotlFormatForNullLabel"))); }, lt.FormatForNull,
                      rt.FormatForNull);
-        TrimmedValue(FormatCompareLabel(templates + C(QStringLiteral("TotlFormatForNegLabel"))), lt.FormatForNeg,
+        TrimmedValue([&] { return FormatCompareLabel(templates() + C(QStringLiteral("TotlFormatForNegLabel"))); }, lt.FormatForNeg,
                      rt.FormatForNeg);
     }
     for (int a = 0; a < nr; ++a) {
@@ -401,6 +442,8 @@ void TTfComparer::Totals(const TTfInfo& left, const TTfInfo& right)
 void TTfComparer::Buttons(const TTfInfo& left, const TTfInfo& right)
 {
     QHash<QString, int> leftById, rightById;
+    leftById.reserve(left.ToolBar.Count());
+    rightById.reserve(right.ToolBar.Count());
     for (int i = 0; i < left.ToolBar.Count(); ++i) AddFirst(leftById, left.ToolBar.GetItem(i)->ButtonID.trimmed(), i);
     for (int i = 0; i < right.ToolBar.Count(); ++i) AddFirst(rightById, right.ToolBar.GetItem(i)->ButtonID.trimmed(), i);
     const QString id = C(QStringLiteral("ToolIDLabel"));
@@ -409,7 +452,10 @@ void TTfComparer::Buttons(const TTfInfo& left, const TTfInfo& right)
     Keyed(
         p_, left.ToolBar.Count(), right.ToolBar.Count(), [&](int a) { return leftById.contains(rb(a)->ButtonID.trimmed()); },
         [&](int k) { return rightById.value(lb(k)->ButtonID.trimmed(), -1); },
-        [&](bool isLeft, int i) { p_.SetItemHeader(Txt(TfCompareText::ButtonHeader).arg((isLeft ? lb(i) : rb(i))->Hint)); },
+        [&](bool isLeft, int i) {
+            const TTfToolItem* b = isLeft ? lb(i) : rb(i);
+            p_.SetItemHeader([b] { return Fill(TfCompareText::ButtonHeader, b->Hint); });
+        },
         [&](int a) { p_.AddDifference(id + Txt(TfCompareText::AbsentWord), QString(), rb(a)->ButtonID); },
         [&](int k) { p_.AddDifference(FormatCompareLabel(id), lb(k)->ButtonID, Absent()); },
         [&](int k, int a) { ButtonPair(*lb(k), *rb(a)); }, [&](int k, int a, int u) { Position(k, a, u); });
@@ -418,7 +464,7 @@ void TTfComparer::Buttons(const TTfInfo& left, const TTfInfo& right)
 void TTfComparer::ButtonPair(const TTfToolItem& l, const TTfToolItem& r)
 {
     Trimmed(L(QStringLiteral("ToolHintLabel")), l.Hint, r.Hint);
-    p_.CompareFlags(L(QStringLiteral("ToolDisableChkBx")), l.NoShow, r.NoShow);
+    Flags(L(QStringLiteral("ToolDisableChkBx")), l.NoShow, r.NoShow);
     if (CompareTextsDiffer(l.Action, r.Action)) {
         const QString label = L(QStringLiteral("BProcSheet"));
         if (l.Action.contains(u'\n') || r.Action.contains(u'\n')) {
@@ -433,7 +479,7 @@ void TTfComparer::ButtonPair(const TTfToolItem& l, const TTfToolItem& r)
             p_.AddDifference(label, CompareValueText(l.Action.trimmed()), CompareValueText(r.Action.trimmed()));
         }
     }
-    p_.CompareFlags(L(QStringLiteral("LocalMenuChkBox")), l.InMenu, r.InMenu);
+    Flags(L(QStringLiteral("LocalMenuChkBox")), l.InMenu, r.InMenu);
     if (l.InMenu && r.InMenu && l.HotKey != r.HotKey)
         p_.AddDifference(L(QStringLiteral("HotKeyLabel")), CompareValueText(HotKeyText(l.HotKey)),
                          CompareValueText(HotKeyText(r.HotKey)));

@@ -6,7 +6,10 @@
 #include "common/compare_protocol.h"
 #include "tables/tbl_edit_captions.h"
 
+#include <QHash>
 #include <QString>
+
+#include <type_traits>
 
 class TTfInfo;
 class TTfColumn;
@@ -22,7 +25,15 @@ public:
     // The designer's caption of a control ("Tf." + name in the captions file).
     QString C(const QString& name) const;
     QString C(const QString& name, int source) const;
-    QString L(const QString& name) const { return FormatCompareLabel(C(name)); }
+    // FormatCompareLabel of the caption, made once per comparison.
+    const QString& Label(const QString& name) const;
+    // The same, looked up only when a line is written with it.
+    struct TLabelRef {
+        const TTfComparer* comparer;
+        QString name;
+        operator QString() const { return comparer->Label(name); }
+    };
+    TLabelRef L(const QString& name) const { return {this, name}; }
 
     // The collections' sections.
     void Columns(const TTfInfo& left, const TTfInfo& right);
@@ -32,12 +43,46 @@ public:
     void Buttons(const TTfInfo& left, const TTfInfo& right);
 
 private:
-    // Line forms: trimmed texts as stored; trimmed or exact texts by CompareValueText.
-    void Trimmed(const QString& label, const QString& l, const QString& r) { p_.CompareTexts(label, l, r); }
-    void TrimmedValue(const QString& label, const QString& l, const QString& r);
-    void ExactValue(const QString& label, const QString& l, const QString& r);
-    void ExactStored(const QString& label, const QString& l, const QString& r);
-    void TrimmedBlock(const QString& label, const QString& l, const QString& r);
+    // Line forms: trimmed texts as stored; trimmed or exact texts by CompareValueText; a label
+    // is a text or a function making it, called only when the values differ.
+    template <class Label>
+    static QString Make(const Label& label)
+    {
+        if constexpr (std::is_invocable_v<const Label&>)
+            return label();
+        else
+            return QString(label);
+    }
+    template <class Label>
+    void Trimmed(const Label& label, const QString& l, const QString& r)
+    {
+        if (CompareTextsDiffer(l, r)) p_.AddDifference(Make(label), l, r);
+    }
+    template <class Label>
+    void TrimmedValue(const Label& label, const QString& l, const QString& r)
+    {
+        if (CompareTextsDiffer(l, r)) p_.AddDifference(Make(label), CompareValueText(l), CompareValueText(r));
+    }
+    template <class Label>
+    void ExactValue(const Label& label, const QString& l, const QString& r)
+    {
+        if (l != r) p_.AddDifference(Make(label), CompareValueText(l), CompareValueText(r));
+    }
+    template <class Label>
+    void ExactStored(const Label& label, const QString& l, const QString& r)
+    {
+        if (l != r) p_.AddDifference(Make(label), l, r);
+    }
+    template <class Label>
+    void TrimmedBlock(const Label& label, const QString& l, const QString& r)
+    {
+        if (CompareTextsDiffer(l, r)) p_.AddBlock(Make(label), CompareValueText(l), CompareValueText(r));
+    }
+    template <class Label>
+    void Flags(const Label& label, bool l, bool r)
+    {
+        if (l != r) p_.AddDifference(Make(label), YesNoText(l), YesNoText(r));
+    }
     // The position line of a pair under the rule with u (negative: the check is off).
     void Position(int k, int a, int u);
 
@@ -53,4 +98,6 @@ private:
 
     const TTblEditCaptions& c_;
     TCompareProtocol& p_;
+    // By the name's text: the names are literals, each with its one place in memory.
+    mutable QHash<const QChar*, QString> captions_, labels_;
 };
