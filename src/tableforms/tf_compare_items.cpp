@@ -49,9 +49,11 @@ void AddFirst(QHash<Key, int>& hash, const Key& key, int index)
 // The keyed comparison of a collection: right-only items first (the position check goes off),
 // then every left item with its counterpart or its absent-on-the-right line.
 template <class LeftHas, class RightIndex, class Header, class AbsentLeft, class AbsentRight, class Pair>
-void Keyed(TCompareProtocol& p, int leftCount, int rightCount, LeftHas leftHas, RightIndex rightIndex, Header header,
+void Keyed(int leftCount, int rightCount, LeftHas leftHas, RightIndex rightIndex, Header header,
            AbsentLeft absentLeft, AbsentRight absentRight, Pair pair, const std::function<void(int, int, int)>& position)
 {
+    // The left items without counterpart so far; -1 once a right-only item was listed: the
+    // positions are not compared then.
     int u = 0;
     for (int a = 0; a < rightCount; ++a) {
         if (leftHas(a)) continue;
@@ -70,7 +72,6 @@ void Keyed(TCompareProtocol& p, int leftCount, int rightCount, LeftHas leftHas, 
             if (u >= 0) ++u;
         }
     }
-    (void)p;
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ void TTfComparer::Columns(const TTfInfo& left, const TTfInfo& right)
     const auto lc = [&](int k) { return left.Columns.GetItem(k); };
     const auto rc = [&](int a) { return right.Columns.GetItem(a); };
     Keyed(
-        p_, left.Columns.Count(), right.Columns.Count(),
+        left.Columns.Count(), right.Columns.Count(),
         [&](int a) {
             const TTfColumn* c = rc(a);
             return c->Kind == 0 ? leftByField.contains(c->FieldAlias) : leftByKey.contains(ColumnKey(*c));
@@ -254,7 +255,7 @@ void TTfComparer::Orders(const TTfInfo& left, const TTfInfo& right)
     const auto lo = [&](int k) { return left.Orders.GetItem(k); };
     const auto ro = [&](int a) { return right.Orders.GetItem(a); };
     Keyed(
-        p_, left.Orders.Count(), right.Orders.Count(), [&](int a) { return leftByName.contains(ro(a)->IndexName); },
+        left.Orders.Count(), right.Orders.Count(), [&](int a) { return leftByName.contains(ro(a)->IndexName); },
         [&](int k) { return rightByName.value(lo(k)->IndexName, -1); },
         [&](bool isLeft, int i) {
             const TOrder* o = isLeft ? lo(i) : ro(i);
@@ -281,7 +282,7 @@ void TTfComparer::Conds(const TTfInfo& left, const TTfInfo& right)
     const auto lc = [&](int k) -> const TCondItem& { return left.Conds.GetItem(k); };
     const auto rc = [&](int a) -> const TCondItem& { return right.Conds.GetItem(a); };
     Keyed(
-        p_, left.Conds.Count(), right.Conds.Count(), [&](int a) { return leftByFields.contains(rc(a).FieldNames.trimmed()); },
+        left.Conds.Count(), right.Conds.Count(), [&](int a) { return leftByFields.contains(rc(a).FieldNames.trimmed()); },
         [&](int k) { return rightByFields.value(lc(k).FieldNames.trimmed(), -1); },
         [&](bool isLeft, int i) {
             const TCondItem* c = isLeft ? &lc(i) : &rc(i);
@@ -450,7 +451,7 @@ void TTfComparer::Buttons(const TTfInfo& left, const TTfInfo& right)
     const auto lb = [&](int k) { return left.ToolBar.GetItem(k); };
     const auto rb = [&](int a) { return right.ToolBar.GetItem(a); };
     Keyed(
-        p_, left.ToolBar.Count(), right.ToolBar.Count(), [&](int a) { return leftById.contains(rb(a)->ButtonID.trimmed()); },
+        left.ToolBar.Count(), right.ToolBar.Count(), [&](int a) { return leftById.contains(rb(a)->ButtonID.trimmed()); },
         [&](int k) { return rightById.value(lb(k)->ButtonID.trimmed(), -1); },
         [&](bool isLeft, int i) {
             const TTfToolItem* b = isLeft ? lb(i) : rb(i);
