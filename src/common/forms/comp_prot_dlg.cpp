@@ -6,6 +6,7 @@
 #include "platform/base/prompts.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,6 +108,11 @@ void TComProtDlg::ImportBtnClick()
         box.setObjectName(QStringLiteral("ImportQuestion"));
         box.setDetailedText(importDetails_);
         box.setDefaultButton(QMessageBox::No);
+        // Wide enough for the details' texts and the details button's longer caption.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(box.fontMetrics().averageCharWidth() * 60, 0, QSizePolicy::Minimum,
+                                          QSizePolicy::Expanding),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         if (box.exec() == QMessageBox::Yes) done(kImportResult);
