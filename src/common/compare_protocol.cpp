@@ -3,12 +3,18 @@
 #include "common/app_exception.h"
 #include "common/var_text.h"
 
+#include <string>
+
 namespace {
 
-QString Txt(const char16_t* text) { return QString::fromUtf16(text); }
+// The texts are static: they are used in place, not copied.
+QString Txt(const char16_t* text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text), qsizetype(std::char_traits<char16_t>::length(text)));
+}
 
 // Blanks and control characters off both ends, as the comparers trim.
-QString TrimControls(const QString& text)
+QStringView TrimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -16,6 +22,8 @@ QString TrimControls(const QString& text)
     while (end > begin && text[end - 1] <= u' ') --end;
     return text.mid(begin, end - begin);
 }
+
+QString TrimControls(const QString& text) { return TrimmedView(text).toString(); }
 
 TCompareProtocolWindow& Window()
 {
@@ -56,7 +64,7 @@ QString LookupSourceText(int source, const QStringList& radioCaptions)
     return radioCaptions[source];
 }
 
-bool CompareTextsDiffer(const QString& left, const QString& right) { return TrimControls(left) != TrimControls(right); }
+bool CompareTextsDiffer(const QString& left, const QString& right) { return TrimmedView(left) != TrimmedView(right); }
 
 // ---- TCompareProtocol ----
 
@@ -102,13 +110,20 @@ void TCompareProtocol::EndSection()
 void TCompareProtocol::SetItemHeader(const QString& header)
 {
     pendingHeader_ = header;
+    makeHeader_ = nullptr;
+    headerPending_ = true;
+}
+
+void TCompareProtocol::SetItemHeader(std::function<QString()> make)
+{
+    makeHeader_ = std::move(make);
     headerPending_ = true;
 }
 
 void TCompareProtocol::WriteItemHeader()
 {
     if (headerPending_) {
-        lines_ << QString() << pendingHeader_;
+        lines_ << QString() << (makeHeader_ ? makeHeader_() : pendingHeader_);
         headerPending_ = false;
     }
     Differs();
@@ -123,7 +138,11 @@ void TCompareProtocol::Differs()
 void TCompareProtocol::AddDifference(const QString& label, const QString& left, const QString& right)
 {
     WriteItemHeader();
-    lines_ << label + left + Txt(CmpText::Separator) + right;
+    const QString separator = Txt(CmpText::Separator);
+    QString line;
+    line.reserve(label.size() + left.size() + separator.size() + right.size());
+    line.append(label).append(left).append(separator).append(right);
+    lines_.append(std::move(line));
 }
 
 void TCompareProtocol::AddBlock(const QString& label, const QString& left, const QString& right)
@@ -156,7 +175,8 @@ TCompareProtocolWindow SetCompareProtocolWindow(TCompareProtocolWindow window)
     return old;
 }
 
-void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode)
+void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode,
+                         const TCompareImport* import)
 {
     const bool differences = protocol.HasDifferences();
     if (!differences && runMode != CompareRunMode::Stopped) return;
@@ -166,6 +186,10 @@ void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileNa
     args.Caption = Txt(CmpText::ResultCaption);
     args.Flags = runMode + (differences ? CompareWindowFlag::Differences : 0);
     args.FileName = fileName;
+    if (import) {
+        args.ImportAdministratorOnly = import->AdministratorOnly;
+        args.ImportDetails = import->Details;
+    }
     try {
         const int decision = Window()(args);
         runMode = decision == CompareRunMode::Stopped || decision == CompareRunMode::Import ? decision

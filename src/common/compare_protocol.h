@@ -86,6 +86,9 @@ public:
     // The header of the item compared next, written (an empty entry and the text) just before
     // its first difference; an item without differences gets none.
     void SetItemHeader(const QString& header);
+    // The same with the header made only when it is written (an item of a long collection
+    // without differences costs no text); `make` must live until the next item's header.
+    void SetItemHeader(std::function<QString()> make);
     // Writes the pending item header now, as the first line of an absent item does.
     void WriteItemHeader();
 
@@ -111,6 +114,7 @@ private:
     bool sectionDifference_ = false;
     bool anyDifference_ = false;
     QString pendingHeader_;
+    std::function<QString()> makeHeader_;
     bool headerPending_ = false;
 };
 
@@ -120,6 +124,16 @@ struct TCompareShowArgs {
     QString Caption;
     int Flags = 0;  // CompareWindowFlag
     QString FileName;  // proposed by its save dialog; empty keeps the last one
+    // "Импорт" offered to an administrator only, the right checked again when it is pressed.
+    bool ImportAdministratorOnly = false;
+    // What the imported description would run, shown in the details of the import question.
+    QString ImportDetails;
+};
+
+// How a comparer's caller guards the import of the compared description.
+struct TCompareImport {
+    bool AdministratorOnly = false;
+    QString Details;
 };
 
 // The protocol window, shown modally: the user's decision as a run mode (Stopped, WentOn or
@@ -131,4 +145,5 @@ TCompareProtocolWindow SetCompareProtocolWindow(TCompareProtocolWindow window);
 // single one, with the caption "Результат сравнения описаний"; the run mode becomes the
 // user's decision. An error of the window is shown and leaves the run mode as it was; a
 // comparison of a series without differences shows nothing and leaves it 1.
-void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode);
+void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileName, int& runMode,
+                         const TCompareImport* import = nullptr);

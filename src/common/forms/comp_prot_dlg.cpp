@@ -1,18 +1,32 @@
 #include "common/forms/comp_prot_dlg.h"
 
+#include "common/app_exception.h"
 #include "common/compare_protocol.h"
+#include "config/store_environment.h"
 #include "platform/base/prompts.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
 
 QString Txt(const char16_t* text) { return QString::fromUtf16(text); }
+
+bool HasAdministratorRight()
+{
+    try {
+        RequireAdministratorRight();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 QPushButton* Button(const char16_t* caption, const char* name, QWidget* parent)
 {
@@ -66,12 +80,44 @@ void TComProtDlg::ShowProtocol(const QStringList& lines, const QString& caption,
     ExitBtn->setVisible(!series);
     NextBtn->setVisible(series);
     CancelBtn->setVisible(series);
-    ImportBtn->setVisible((flags & CompareWindowFlag::Differences) != 0);
+    differences_ = (flags & CompareWindowFlag::Differences) != 0;
+    ImportBtn->setVisible(differences_ && (!importAdministratorOnly_ || HasAdministratorRight()));
     (series ? NextBtn : ExitBtn)->setDefault(true);
+}
+
+void TComProtDlg::SetImportGuard(bool administratorOnly, const QString& details)
+{
+    importAdministratorOnly_ = administratorOnly;
+    importDetails_ = details;
+    ImportBtn->setVisible(differences_ && (!importAdministratorOnly_ || HasAdministratorRight()));
 }
 
 void TComProtDlg::ImportBtnClick()
 {
+    if (importAdministratorOnly_) {
+        try {
+            RequireAdministratorRight();
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            return;
+        }
+    }
+    if (!importDetails_.isEmpty()) {
+        QMessageBox box(QMessageBox::Question, windowTitle(), Txt(CompProtText::ImportQuestion),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("ImportQuestion"));
+        box.setDetailedText(importDetails_);
+        box.setDefaultButton(QMessageBox::No);
+        // Wide enough for the details' texts and the details button's longer caption.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(box.fontMetrics().averageCharWidth() * 60, 0, QSizePolicy::Minimum,
+                                          QSizePolicy::Expanding),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        if (box.exec() == QMessageBox::Yes) done(kImportResult);
+        return;
+    }
     if (GetPrompts().Message(TMsgKind::Confirmation, windowTitle(), Txt(CompProtText::ImportQuestion), mbYes | mbNo,
                              mrNo) == mrYes)
         done(kImportResult);
@@ -100,6 +146,7 @@ int RunCompareProtocolWindow(const TCompareShowArgs& args)
     TComProtDlg dialog(QApplication::activeWindow());
     GetPrompts().SetScreenCursor(crArrow);
     dialog.ShowProtocol(args.Lines, args.Caption, args.Flags, args.FileName);
+    dialog.SetImportGuard(args.ImportAdministratorOnly, args.ImportDetails);
     const int result = dialog.exec();
     QApplication::processEvents();
     if (result == TComProtDlg::kImportResult) return CompareRunMode::Import;

@@ -30,6 +30,9 @@ public:
     // The lines, the caption, the buttons by the window flags (bit 0 a series, bit 1 a
     // difference found) and, when given, the file the save dialog proposes.
     void ShowProtocol(const QStringList& lines, const QString& caption, int flags, const QString& fileName);
+    // "Импорт" for an administrator only (checked again when pressed), its question showing
+    // `details` (what the imported description would run) when they are given.
+    void SetImportGuard(bool administratorOnly, const QString& details);
     void ImportBtnClick();
 
     QPushButton* ImportBtn;
@@ -37,6 +40,10 @@ public:
     QPushButton* ExitBtn;
 
 protected:
+    bool importAdministratorOnly_ = false;
+    QString importDetails_;
+    bool differences_ = false;
+
     QStringList FileLines() const override;
     void PrintProtocol() override;
     void keyPressEvent(QKeyEvent* event) override;
