@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -173,6 +174,9 @@ TfrmDocLinks::TfrmDocLinks(qint32 id, qint32 type, QWidget* parent) : QDialog(pa
     tvDocTree = new QTreeWidget(splitter_);
     tvDocTree->setObjectName(QStringLiteral("tvDocTree"));
     tvDocTree->setHeaderHidden(true);
+    // Long captions of documents scroll sideways instead of being cut.
+    tvDocTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvDocTree->header()->setStretchLastSection(false);
     auto* right = new QWidget(splitter_);
     right->setObjectName(QStringLiteral("pnDoc"));
     auto* stack = new QStackedLayout(right);
