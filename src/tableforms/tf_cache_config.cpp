@@ -73,13 +73,13 @@ void TTfCacheConfig::Register(const TCacheForm& form)
     if (form.Async && thr_.IndexOf(form.Alias) < 0) thr_.Add(form.Alias, Descriptor(kThr, form, QStringLiteral("0")));
 }
 
-void TTfCacheConfig::LoadRegisters()
+void TTfCacheConfig::LoadRegisters(bool quiet)
 {
     try {
         TConfigDB* db = GetConfigDB();
         if (!db) return;
         QString text;
-        db->GetStr(kRegisters, text, 3);
+        db->GetStr(kRegisters, text, quiet ? 2 : 3);
         if (text.trimmed().isEmpty()) return;
         for (const QString& piece : text.split(u';')) {
             const QString alias = piece.trimmed();
@@ -93,7 +93,8 @@ void TTfCacheConfig::LoadRegisters()
 
 int TTfCacheConfig::Apply(const QString& alias, const TTblInfo* info)
 {
-    LoadRegisters();
+    // Opening a form is not the place to report the list's own declaration.
+    LoadRegisters(true);
     const int t = tmp_.IndexOf(alias);
     if (t < 0) return 0;
     const int h = thr_.IndexOf(alias);

@@ -40,8 +40,9 @@ public:
     static QString ParamName(const QString& prefix, const QString& alias);
     // Adds the form's descriptors unless its alias has them already.
     void Register(const TCacheForm& form);
-    // Registers every alias named in "kfg_Ree_All" (";"-separated); a failure is shown.
-    void LoadRegisters();
+    // Registers every alias named in "kfg_Ree_All" (";"-separated); a failure is shown. Quiet,
+    // an installation that does not declare the parameter simply has no such forms.
+    void LoadRegisters(bool quiet = false);
     // 0, 1 or 2 for the form of that alias; `info` is its table's description, or null to
     // take it from the form's description.
     int Apply(const QString& alias, const TTblInfo* info);
