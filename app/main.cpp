@@ -16,6 +16,7 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
 #include "documents/ree_handlers.h"
+#include "refbooks/spr_handlers.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/main_window_texts.h"
 #include "platform/db/session.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     form.show();
     const int rc = app.exec();
     DoneReeHandlers();
+    FreeSprHandlers();
     CloseLogonConnections();
     SetValueClipboard(nullptr);
     SetPrompts(nullptr);

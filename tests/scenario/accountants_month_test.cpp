@@ -4641,5 +4641,89 @@ MONTH_STEP(TheBalanceRemaindersOfAJournalLine)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The reference books from the menu "Справочники": a new partner takes the next code, gets an
+// account in "Расчетные счета партнеров", answers the settlements button that they are later
+// work, and is deleted from "Партнеры" with its account; the departments show their tree.
+MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const int code = Scalar(QStringLiteral("SELECT MAX(COD1) FROM PL_TR")).toInt() + 1;
+    const int partners = Scalar(QStringLiteral("SELECT COUNT(*) FROM PL_TR")).toInt();
+    const auto open = [&](const char* entry, const char* alias) -> TTfWndForm* {
+        if (!ClickMenu(s.form.get(), S("Справочники"), S(entry))) return nullptr;
+        if (!WaitFor([&] { return OpenTableFormWindow(QLatin1String(alias)) != nullptr; }, 10000)) return nullptr;
+        TTfWndForm* w = OpenTableFormWindow(QLatin1String(alias));
+        QApplication::setActiveWindow(w->window());
+        w->Grid().setFocus();
+        if (!WaitFor([&] { return ActiveMdiChild() == w; }, 3000)) {
+            QWidget* sub = w->parentWidget();
+            QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+        }
+        WaitFor([&] { return ActiveMdiChild() == w; }, 10000);
+        QTest::qWait(100);
+        return w;
+    };
+    // A new partner: its code is proposed, its name typed, the row stored.
+    TTfWndForm* book = open("Партнеры", "PL_TR");
+    ASSERT_NE(book, nullptr);
+    TXDBGrid& grid = book->Grid();
+    TXTable& rows = *book->Table();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("COD1")).AsInteger(), code);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    // The first letter opens the cell's editor, which takes the rest.
+    for (const QChar c : S("ООО Сценарий"))
+        QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QToolButton* save = book->Button(QStringLiteral("SaveBtn"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(code)), S("ООО Сценарий"));
+    s.Picture(QStringLiteral("partner_added"), book->parentWidget());
+    // Its settlements are later work.
+    QToolButton* oplata = book->Button(QStringLiteral("Tool1Btn"));
+    ASSERT_NE(oplata, nullptr);
+    s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+    QTest::mouseClick(oplata, Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+
+    // Its account, typed in the accounts' book.
+    TTfWndForm* accounts = open("Расчетные счета партнеров", "DOP_ACC");
+    ASSERT_NE(accounts, nullptr);
+    QTest::keyClick(&accounts->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(accounts->Table()->State(), dsInsert);
+    QTest::keyClicks(QApplication::focusWidget(), QString::number(code));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(&accounts->Grid(), Qt::Key_Right);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("40702810000000000099"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(accounts->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOP_ACC WHERE COD1 = %1").arg(code)), QStringLiteral("1"));
+    accounts->Close();
+
+    // The partner goes with its account.
+    book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(GoToRow(*book, partners + 1, [&](TXTable& t) { return t.FieldByName(QStringLiteral("COD1")).AsInteger() == code; }));
+    s.prompts.Answer(mrYes);
+    QTest::keyClick(&book->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PL_TR WHERE COD1 = %1").arg(code)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOP_ACC WHERE COD1 = %1").arg(code)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PL_TR")).toInt(), partners);
+    s.Picture(QStringLiteral("partner_deleted"), book->parentWidget());
+    book->Close();
+
+    // The departments in their own tree.
+    TTfWndForm* departments = open("Подразделения", "OTDEL");
+    ASSERT_NE(departments, nullptr);
+    EXPECT_TRUE(departments->IsTreeWindow());
+    s.Picture(QStringLiteral("departments_tree"), departments->parentWidget());
+    departments->Close();
+}
+
 }  // namespace
 

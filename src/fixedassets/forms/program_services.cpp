@@ -62,6 +62,8 @@
 #include "documents/forms/doc_new_current_form.h"
 #include "documents/forms/doc_view_form.h"
 #include "fixedassets/oc_settings.h"
+#include "refbooks/forms/spr_window_steps.h"
+#include "refbooks/spr_handlers.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/print/forms/qt_print.h"
@@ -145,6 +147,11 @@ void InstallProgramServices()
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
+    // Every table form of table type "SPR" is a reference book served by one handler set; the
+    // fixed-asset components, registered after it, keep the forms they name.
+    RegisterSprTfComs();
+    InitSprHandlers();
+    InstallSprWindowSteps();
     // The register's components serve every form over a fixed-asset table from now on.
     RegisterOCComponents();
     InstallMoveScreenForm();

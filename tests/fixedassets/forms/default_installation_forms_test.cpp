@@ -72,6 +72,7 @@
 #include "documents/osn_params.h"
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
+#include "refbooks/spr_handlers.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
@@ -6136,6 +6137,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The documents prepared from payroll statements, and the deferred-operations certificate.
         {"src/documents/cash_orders.h", "TCashOrderSteps", [] { return seams::StepsSet<1>(CashOrderSteps()); }},
         {"src/fixedassets/oc_rbp.h", "TOCRbpSteps", [] { return seams::StepsSet<3>(OCRbpSteps()); }},
+        // The reference books' later subsystems and their window steps.
+        {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
+        {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -6204,6 +6208,25 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCRbpSteps.ChooseAct"), "optional: without it the act is chosen in the table-form manager's look-up"},
         {QStringLiteral("TOCRbpSteps.RunText"), "optional: without it the procedures of the table forms run the call"},
         {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
+        {QStringLiteral("TSprSteps.DepartmentSelection"), "the department selection by date: later work; meanwhile every department is shown"},
+        {QStringLiteral("TSprSteps.DepartmentWindow"), "the department selection by date: later work; meanwhile the window is a plain tree"},
+        {QStringLiteral("TSprSteps.DepartmentRowCheck"), "the department validity rules: later work; meanwhile no department row is refused"},
+        {QStringLiteral("TSprSteps.DepartmentReferences"), "the department validity rules: later work; meanwhile no referencing row refuses"},
+        {QStringLiteral("TSprSteps.AttachAddressFields"), "the address fields: later work; meanwhile no book has an address object"},
+        {QStringLiteral("TSprSteps.CheckAddressField"), "the address fields: later work; meanwhile typed addresses are taken as typed"},
+        {QStringLiteral("TSprSteps.CallScrForm"), "the screen form of a reference-book row: later work; meanwhile F9 opens nothing"},
+        {QStringLiteral("TSprSteps.ScrFormFieldCompare"), "the screen form of a reference-book row: later work; none is open meanwhile"},
+        {QStringLiteral("TSprSteps.CallLookup"), "the reference-book look-ups: later work; meanwhile F7 on their columns does nothing"},
+        {QStringLiteral("TSprSteps.DocTypeSetUp"), "the document-type book: later work"},
+        {QStringLiteral("TSprSteps.CheckDocTypeChange"), "the document-type book: later work"},
+        {QStringLiteral("TSprSteps.DocTypeRegisterField"), "the document-type book: later work"},
+        {QStringLiteral("TSprSteps.DocTypeAuthor"), "the document-type book: later work"},
+        {QStringLiteral("TSprSteps.ShowSettlements"), "the settlements journal: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
+        {QStringLiteral("TSprSteps.RefreshSettlements"), "the settlements journal: later work; none is opened meanwhile"},
+        {QStringLiteral("TSprSteps.PositionColumns"), "the personnel positions: later work; no position columns meanwhile"},
+        {QStringLiteral("TSprSteps.PositionValidate"), "the personnel positions: later work; no position columns meanwhile"},
+        {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
+        {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
     };
 
     QStringList headers;
