@@ -226,9 +226,10 @@ bool TNalog::Calc(const TMValue& reverse, const TMValue& withoutTax, const TMVal
     Errors.clear();
     Direction = 0;
     RequestedCode = schemeCode;
-    Mode = mode;
+    Mode = EntryMode = mode;
     const bool ok = Calculate();
-    if (!ok && Mode != ModeSilent && EntryMode != ModeSilent && !Errors.isEmpty()) {
+    // A failure is shown unless the caller asked for silence.
+    if (!ok && (Mode != ModeSilent || EntryMode != ModeSilent) && !Errors.isEmpty()) {
         ShowError(ErrorText());
         Errors.clear();
     }
