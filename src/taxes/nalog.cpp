@@ -657,3 +657,11 @@ bool TaxCalcEntry(quint8 interactive, TMValue* withoutTax, TMValue* withTax, TMV
     if (reverse) *reverse = TMValue(engine.IsReverse());
     return true;
 }
+
+Currency MValueToInt(const TMValue& value)
+{
+    if (!value.Filled() || value.AsString().trimmed().isEmpty()) return Currency();
+    const double x = value.AsDouble();
+    if (!std::isfinite(x)) return Currency();
+    return Currency::FromDouble(x);
+}

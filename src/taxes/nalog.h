@@ -153,3 +153,6 @@ private:
 // the sums, the scheme code, the reverse flag and (when filled on entry) the note written back.
 bool TaxCalcEntry(quint8 interactive, TMValue* withoutTax, TMValue* withTax, TMValue* tax, qint32 changed,
                   TMValue oldValue, TMValue* schemeCode, TMValue* reverse, TMValue* note, TEvIds* ids);
+
+// A value as a fixed-point number of four decimals; empty, null or a blank text give 0.
+Currency MValueToInt(const TMValue& value);

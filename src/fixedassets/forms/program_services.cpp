@@ -64,6 +64,7 @@
 #include "fixedassets/oc_settings.h"
 #include "refbooks/forms/spr_window_steps.h"
 #include "refbooks/spr_handlers.h"
+#include "taxes/forms/tax_dialog.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/print/forms/qt_print.h"
@@ -152,6 +153,8 @@ void InstallProgramServices()
     RegisterSprTfComs();
     InitSprHandlers();
     InstallSprWindowSteps();
+    // The dialog "Расчет налогов" of the tax engine.
+    InstallTaxDialog();
     // The register's components serve every form over a fixed-asset table from now on.
     RegisterOCComponents();
     InstallMoveScreenForm();
