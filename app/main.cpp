@@ -17,6 +17,7 @@
 #include "fixedassets/forms/main_form.h"
 #include "documents/ree_handlers.h"
 #include "refbooks/spr_handlers.h"
+#include "taxes/tax_schemes_book.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/main_window_texts.h"
 #include "platform/db/session.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
     form.show();
     const int rc = app.exec();
     DoneReeHandlers();
+    FreeTaxSchemeForms();
     FreeSprHandlers();
     CloseLogonConnections();
     SetValueClipboard(nullptr);
