@@ -17,8 +17,22 @@ struct TCall {
     int Position = -1;
 };
 
+// A tax formula that calls the tax functions for its own scheme would calculate itself for
+// ever: calls nested this deep are refused as a cycle.
+constexpr int kMaxNesting = 8;
+thread_local int gNesting = 0;
+struct TNestingGuard {
+    TNestingGuard()
+    {
+        if (gNesting >= kMaxNesting) throw Exception(W(NalogMsg::Cycle));
+        ++gNesting;
+    }
+    ~TNestingGuard() { --gNesting; }
+};
+
 TCall Run(TEvCallArgs& a)
 {
+    TNestingGuard guard;
     TCall call;
     call.Engine = std::make_unique<TNalog>(nullptr, true);
     call.Engine->Caller = a.Evaluator;

@@ -167,11 +167,11 @@ void TTfNals::DoInit(TTfCom& com)
         TTblField* d = info.FindField(QLatin1String(f.alias));
         if (!d) continue;
         *f.name = d->FieldName;
-        d->HandlerMarks[1] = true;
-        if (f.formula) d->HandlerMarks[0] = d->HandlerMarks[2] = true;
+        d->HandlerMarks[0] = d->HandlerMarks[1] = true;
+        if (f.formula) d->HandlerMarks[2] = true;
         if (TTfColumn* c = com.Info ? com.Info->FindColumn(d->FieldName) : nullptr) {
-            c->FieldChangeHandled = true;
-            if (f.formula) c->CallLookupHandled = c->FieldValidateHandled = true;
+            c->FieldChangeHandled = c->FieldValidateHandled = true;
+            if (f.formula) c->CallLookupHandled = true;
         }
     }
 }
@@ -211,6 +211,16 @@ void TTfNals::DoFieldChange(TField& field)
             clear(Proc2Field);
         }
     }
+}
+
+void TTfNals::DoFieldValidate(TField& field)
+{
+    // A percent of a scheme is one of 0 to 100, as the calculation dialog takes them.
+    const QString name = field.FieldName();
+    if (name != Proc1Field && name != Proc2Field) return;
+    if (field.IsNull()) return;
+    const Currency c = MValueToInt(TMValue(FieldAsDouble(field)));
+    if (c > Currency::FromDouble(100) || c < Currency()) throw Exception(W(NalogBookMsg::PercentRange));
 }
 
 void TTfNals::DoBeforeEdit(TDataSet& data)
@@ -317,6 +327,7 @@ void RegisterTaxSchemeForms()
     taxes->TfAlias = QStringLiteral("NALOGI");
     taxes->OnInit = [](TTfCom& c) { TfNals().DoInit(c); };
     taxes->OnFieldChange = [](TField& f) { TfNals().DoFieldChange(f); };
+    taxes->OnFieldValidate = [](TField& f) { TfNals().DoFieldValidate(f); };
     taxes->BeforeEdit = [](TDataSet& t) { TfNals().DoBeforeEdit(t); };
     taxes->BeforePost = [](TDataSet& t) { TfNals().DoBeforePost(t); };
     taxes->AfterPost = [](TDataSet& t) { TfNals().DoAfterPost(t); };

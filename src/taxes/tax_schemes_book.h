@@ -27,6 +27,7 @@ public:
     void DoSchemeBeforeDelete(TDataSet& table);
     void DoInit(TTfCom& com);
     void DoFieldChange(TField& field);
+    void DoFieldValidate(TField& field);
     void DoBeforeEdit(TDataSet& table);
     void DoBeforePost(TDataSet& table);
     void DoAfterPost(TDataSet& table);
@@ -60,4 +61,5 @@ inline constexpr auto CycleHead = u"Ошибка! В выражении форм
 inline constexpr auto Direct = u"прямых";
 inline constexpr auto Reverse = u"обратных";
 inline constexpr auto CycleTail = u" налогов обнаружена циклическая ссылка";
+inline constexpr auto PercentRange = u"Процент должен быть в диапазоне от 0 до 100";
 }  // namespace NalogBookMsg

@@ -242,6 +242,8 @@ TEST_P(TaxEngine, TheTaxFunctionsOfFormulas)
     Tax({"1", "01", 20, 16.6667, "", "", ""});
     Scheme("2");
     Tax({"2", "02", 0, 0, "безналога*0.185", "сналогом*0.15", ""});
+    Scheme("3");
+    Tax({"3", "03", 0, 0, "извлечь_ндс(\"03\", 1, безналога, 0, 0, \"3\", \"-\")", "", ""});
     struct TCase {
         const char* formula;
         double result;
@@ -256,6 +258,8 @@ TEST_P(TaxEngine, TheTaxFunctionsOfFormulas)
         {"извлечь_ндс(\"01\", 1, 100, 0, 0, \"\", \"-\")", 0, nullptr},
         {"извлечь_ндс(\"01\", 1, 100, 0, 0, \"9\", \"-\")", 0, "Схема налогов с кодом 9 не найдена"},
         {"извлечь_ндс(\"01\", 1, 100, 0, 0, \"2\", \"-\")", 0, "В схеме налогов 2 нет налога с кодом 01"},
+        // A tax whose formula asks for its own scheme's tax: refused as a cycle, no endless descent.
+        {"извлечь_ндс(\"03\", 1, 100, 0, 0, \"3\", \"-\")", 0, "Обнаружена циклическая ссылка в формуле"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.formula);
