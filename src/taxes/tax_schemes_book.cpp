@@ -1,6 +1,7 @@
 #include "taxes/tax_schemes_book.h"
 
 #include "common/app_exception.h"
+#include "common/command_services.h"
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "common/wait_window.h"
@@ -111,10 +112,14 @@ void TTfNals::OpenSchemeTaxes(TTfCom& com)
         r.NumKeyFields = 1;
         r.NumKeyVals = 1;
         const bool mdi = TaxBookSteps().IsMdiChild && TaxBookSteps().IsMdiChild(com);
-        if (mdi)
-            TaxesCom->Show();
-        else
-            TaxesCom->ShowModal();
+        // The taxes are part of the scheme book: its rights are theirs.
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("NALOGI"));
+        if (!item) return;
+        const int access = TfMenuAccess(com.TfAlias.isEmpty() ? QStringLiteral("SPR_NAL") : com.TfAlias);
+        if (TfAccessDenied(access, item->Title)) return;
+        item->ReadOnlyOnce = (access & kTfReadOnlyBit) != 0;
+        item->AuthFilterOnce = (access & kTfOwnRecordsBit) != 0;
+        GetTfMan()->ShowForm(nullptr, item, TaxesCom.get(), !mdi, true);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
