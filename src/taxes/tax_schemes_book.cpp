@@ -117,9 +117,13 @@ void TTfNals::OpenSchemeTaxes(TTfCom& com)
         if (!item) return;
         const int access = TfMenuAccess(com.TfAlias.isEmpty() ? QStringLiteral("SPR_NAL") : com.TfAlias);
         if (TfAccessDenied(access, item->Title)) return;
-        item->ReadOnlyOnce = (access & kTfReadOnlyBit) != 0;
-        item->AuthFilterOnce = (access & kTfOwnRecordsBit) != 0;
-        GetTfMan()->ShowForm(nullptr, item, TaxesCom.get(), !mdi, true);
+        TTableFormRequest request;
+        request.TfAlias = QStringLiteral("NALOGI");
+        request.ReadOnly = (access & kTfReadOnlyBit) != 0;
+        request.OwnRecords = (access & kTfOwnRecordsBit) != 0;
+        request.Modal = !mdi;
+        request.RightsApplied = true;
+        OpenTableForm(request);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
@@ -327,8 +331,9 @@ void RegisterTaxSchemeForms()
     com->AfterPost = [](TDataSet&) { ResetTaxSchemesCache(); };
     SchemesCom() = std::move(com);
 
+    // Registered under its own alias, so that the window the manager opens for the scheme
+    // takes it; nothing else opens the form.
     auto taxes = std::make_unique<TTfCom>();
-    GetTfMan()->UnregisterTfCom(taxes.get());
     taxes->TfAlias = QStringLiteral("NALOGI");
     taxes->OnInit = [](TTfCom& c) { TfNals().DoInit(c); };
     taxes->OnFieldChange = [](TField& f) { TfNals().DoFieldChange(f); };

@@ -77,8 +77,14 @@ protected:
     void Exec(const QString& sql) { db->Execute(sql); }
     void Scheme(const char* cod, const char* name = "Схема")
     {
-        Exec(QStringLiteral("INSERT INTO SPR_NAL (COD, SX_NAME, TYP_NAL) VALUES ('%1', '%2', 'на тов.раздел')")
-                 .arg(QString::fromUtf8(cod), QString::fromUtf8(name)));
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("INSERT INTO SPR_NAL (COD, SX_NAME, TYP_NAL) VALUES (:C, :N, :T)");
+        q.ParamByName(QStringLiteral("C")).SetValue(QString::fromUtf8(cod));
+        q.ParamByName(QStringLiteral("N")).SetValue(QString::fromUtf8(name));
+        q.ParamByName(QStringLiteral("T")).SetValue(QStringLiteral("на тов.раздел"));
+        q.ExecSQL();
+        ResetTaxSchemesCache();
     }
     void Tax(const TTaxRow& r)
     {

@@ -464,23 +464,30 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
         QTest::keyClick(name, Qt::Key_Tab);
         year->setFocus();
         QTest::keyClick(year, Qt::Key_Up);
-        // The installation has no form of the tax-scheme book: its look-up says so once and
-        // leaves the code alone.
+        // The tax-scheme book is the look-up of the default scheme: closed without a choice,
+        // it leaves the code alone.
         QApplication::setActiveWindow(dialog);
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kLoadedWait));
         auto* scheme = dialog->findChild<TGetEdit*>(QStringLiteral("geDefNal"));
         QTest::mouseClick(scheme, Qt::LeftButton);
         const size_t before = prompts.shown().size();
-        prompts.Answer(mrOk, QStringLiteral("SPR_NAL"));
+        bool looked = false;
+        QTimer::singleShot(200, [&] {
+            QWidget* lookup = QApplication::activeModalWidget();
+            if (!lookup || lookup == dialog) return;
+            looked = true;
+            QTest::keyClick(lookup, Qt::Key_Escape);
+            if (lookup->isVisible()) lookup->close();
+        });
         QTest::keyClick(scheme, Qt::Key_F7);
-        EXPECT_TRUE(prompts.AllAnswered());
-        EXPECT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(prompts.shown().size(), before);
         EXPECT_EQ(scheme->Value().AsString(), QString());
         QTest::mouseClick(dialog->GetButton1, Qt::LeftButton);
     });
     entry->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Texts().size(), 0) << prompts.Texts().join(u'\n').toStdString();
     auto stored = [](const char* code) {
         TQuery v;
         v.DatabaseName = QStringLiteral("TRAMIN");
