@@ -73,6 +73,7 @@
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
 #include "refbooks/spr_handlers.h"
+#include "taxes/tax_schemes_book.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
@@ -6147,6 +6148,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The reference books' later subsystems and their window steps.
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
+        {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
