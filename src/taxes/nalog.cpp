@@ -46,7 +46,7 @@ int DigitsParam(const char* code)
 // The kept copy of the book for silent calculations.
 struct TSchemesCache {
     std::mutex Lock;
-    std::unique_ptr<TArNals> Schemes;
+    std::shared_ptr<const TTaxBookCache> Book;
     const void* TblMan = nullptr;
     quint64 Stamp = 0;
 };
@@ -80,6 +80,47 @@ bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
 }  // namespace
 
 void ResetTaxSchemesCache() { ++gWrites; }
+
+const TTaxBookCache& CachedTaxBookRef()
+{
+    // The thread's own look at the kept book, taken again only when the book was written.
+    thread_local std::shared_ptr<const TTaxBookCache> kept;
+    thread_local quint64 keptStamp = 0;
+    thread_local const void* keptMan = nullptr;
+    if (kept && keptStamp == gWrites.load(std::memory_order_relaxed) && keptMan == GetTblMan()) return *kept;
+    const quint64 stamp = gWrites.load();
+    kept = CachedTaxBook();
+    keptStamp = stamp;
+    keptMan = GetTblMan();
+    return *kept;
+}
+
+std::shared_ptr<const TTaxBookCache> CachedTaxBook()
+{
+    ListenToWrites();
+    TSchemesCache& c = Cache();
+    std::lock_guard<std::mutex> lock(c.Lock);
+    const quint64 stamp = gWrites.load();
+    if (!c.Book || c.Stamp != stamp || c.TblMan != GetTblMan()) {
+        auto book = std::make_shared<TTaxBookCache>();
+        book->Schemes.Load();
+        for (int i = book->Schemes.Count() - 1; i >= 0; --i) book->ByCode[book->Schemes.Items(i)->COD] = i;
+        for (int i = 0; i < book->Schemes.Count(); ++i) {
+            const TNalSxema* s = book->Schemes.Items(i);
+            bool percent = true;
+            for (int j = 0; j < s->Taxes.Count() && percent; ++j)
+                percent = Blank(s->Taxes.Items(j)->FORMULA1) && Blank(s->Taxes.Items(j)->FORMULA2);
+            book->PercentOnly.push_back(percent && s->Taxes.Count() > 0);
+        }
+        book->RateDigits = DigitsParam("kfg_okr_ns");
+        book->TaxDigits = DigitsParam("kfg_okr_nd");
+        c.Book = std::move(book);
+        c.Stamp = stamp;
+        c.TblMan = GetTblMan();
+    }
+    if (c.Book->Schemes.Count() == 0) throw Exception(W(NalogMsg::NoSchemes));
+    return c.Book;
+}
 void SetTaxDialogStep(TTaxDialogStep step) { DialogStep() = std::move(step); }
 
 // --- the book ---
@@ -184,18 +225,8 @@ void TArNals::Load()
 TNalog::TNalog(TEvIds* ids, bool cached) : ids_(ids)
 {
     if (cached) {
-        ListenToWrites();
-        TSchemesCache& c = Cache();
-        std::lock_guard<std::mutex> lock(c.Lock);
-        const quint64 stamp = gWrites.load();
-        if (!c.Schemes || c.Stamp != stamp || c.TblMan != GetTblMan()) {
-            auto fresh = std::make_unique<TArNals>();
-            fresh->Load();
-            c.Schemes = std::move(fresh);
-            c.Stamp = stamp;
-            c.TblMan = GetTblMan();
-        }
-        Schemes.CopyFrom(*c.Schemes);
+        const std::shared_ptr<const TTaxBookCache> book = CachedTaxBook();
+        Schemes.CopyFrom(book->Schemes);
     } else {
         Schemes.Load();
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,19 @@ public:
 // The schemes kept between silent calculations (the tax functions of formulas): read once,
 // read again after a row of SPR_NAL, NALOGI or VID_NAL was written or after the reset.
 void ResetTaxSchemesCache();
+struct TTaxBookCache {
+    TArNals Schemes;
+    // The first scheme of each code, and whether all its taxes are percent taxes.
+    std::map<QString, int> ByCode;
+    std::vector<bool> PercentOnly;
+    int TaxDigits = 2;
+    int RateDigits = 2;
+};
+// The kept book, read now when it is not kept; raises as the engine's constructor does.
+std::shared_ptr<const TTaxBookCache> CachedTaxBook();
+// The same for the calling thread, without a lock while the book is not written; valid until
+// the next call on the thread.
+const TTaxBookCache& CachedTaxBookRef();
 
 // The dialog the engine opens in dialog mode: true when the user accepted the state. Set by
 // the window layer at start-up; without it dialog mode fails as a cancelled dialog would.

@@ -6,6 +6,8 @@
 #include "platform/base/exception.h"
 #include "taxes/nalog.h"
 
+#include <cmath>
+
 namespace {
 
 QString W(const char16_t* text) { return QString::fromUtf16(text); }
@@ -30,18 +32,67 @@ struct TNestingGuard {
     ~TNestingGuard() { --gNesting; }
 };
 
-TCall Run(TEvCallArgs& a)
+// A scheme of percent taxes alone gives its results without an engine: the main result
+// of the tax (the reverse flag being false), from the sum with tax for the sign "+" and from
+// the sum without tax otherwise. False when the engine must answer (formulas, a zero divisor).
+bool FastPercent(const TTaxBookCache& book, int scheme, const QString& taxCode, TEvCallArgs& a, bool perc,
+                 double& result)
+{
+    if (!book.PercentOnly[static_cast<std::size_t>(scheme)]) return false;
+    const TNalSxema* s = book.Schemes.Items(scheme);
+    const TNalRec* tax = nullptr;
+    for (int j = 0; j < s->Taxes.Count() && !tax; ++j)
+        if (s->Taxes.Items(j)->COD == taxCode) tax = s->Taxes.Items(j);
+    if (!tax) return false;
+    if (perc) {
+        result = a.Arg(1).AsDouble() == 0 ? 0.0 : tax->PROC1;
+        return true;
+    }
+    if (a.Arg(6).AsString() == QStringLiteral("+")) {
+        const double base = s->Proc1Sum + 100;
+        if (base == 0) return false;
+        result = RoundTo(tax->PROC1 * a.Arg(3).AsDouble() / base, book.TaxDigits);
+    } else {
+        result = RoundTo(tax->PROC1 * a.Arg(2).AsDouble() * 0.01, book.TaxDigits);
+    }
+    return std::isfinite(result);
+}
+
+// The last scheme and tax asked for on the thread, for the formula that asks again row
+// after row.
+struct TLastAsked {
+    const TTaxBookCache* Book = nullptr;
+    QString Scheme, Tax;
+    int Index = -1;
+};
+
+TCall Run(TEvCallArgs& a, bool perc, double* fast)
 {
     TNestingGuard guard;
     TCall call;
-    call.Engine = std::make_unique<TNalog>(nullptr, true);
-    call.Engine->Caller = a.Evaluator;
+    const TTaxBookCache* book = &CachedTaxBookRef();
     const QString scheme = a.Arg(5).AsString();
     if (scheme.trimmed().isEmpty()) return call;
     const QString tax = a.Arg(0).AsString();
-    // An unknown scheme or tax is named in the formula's error, never a silent 0.
-    if (call.Engine->Schemes.IndexOfCode(scheme) < 0)
-        throw Exception(W(NalogMsg::SchemeNotFound).arg(scheme.trimmed()));
+    thread_local TLastAsked last;
+    int index = -1;
+    if (last.Book == book && last.Scheme == scheme) {
+        index = last.Index;
+    } else {
+        // An unknown scheme or tax is named in the formula's error, never a silent 0.
+        const auto it = book->ByCode.find(scheme);
+        if (it == book->ByCode.end()) throw Exception(W(NalogMsg::SchemeNotFound).arg(scheme.trimmed()));
+        index = it->second;
+        last.Book = book;
+        last.Scheme = scheme;
+        last.Index = index;
+    }
+    if (fast && FastPercent(*book, index, tax, a, perc, *fast)) {
+        call.Position = -2;
+        return call;
+    }
+    call.Engine = std::make_unique<TNalog>(nullptr, true);
+    call.Engine->Caller = a.Evaluator;
     const int at = call.Engine->FindTax(scheme, tax);
     if (at == 0) throw Exception(W(NalogMsg::TaxNotFound).arg(scheme.trimmed(), tax.trimmed()));
     call.Engine->CalcForFunction(scheme, a.Arg(1).AsDouble(), a.Arg(2).AsDouble(), a.Arg(3).AsDouble(),
@@ -55,14 +106,18 @@ TCall Run(TEvCallArgs& a)
 
 Calc_Value TaxFuncGetNds(TEvCallArgs& args)
 {
-    TCall call = Run(args);
+    double fast = 0;
+    TCall call = Run(args, false, &fast);
+    if (call.Position == -2) return Calc_Value(Number_Value(fast));
     if (call.Position < 0) return Calc_Value(Number_Value(0.0));
     return Calc_Value(Number_Value(call.Engine->Results[static_cast<std::size_t>(call.Position)]));
 }
 
 Calc_Value TaxFuncGetPerc(TEvCallArgs& args)
 {
-    TCall call = Run(args);
+    double fast = 0;
+    TCall call = Run(args, true, &fast);
+    if (call.Position == -2) return Calc_Value(Number_Value(fast));
     if (call.Position < 0 || args.Arg(1).AsDouble() == 0) return Calc_Value(Number_Value(0.0));
     const std::size_t i = static_cast<std::size_t>(call.Position);
     if (call.Engine->HasFormula(call.Position)) {
