@@ -43,7 +43,7 @@ struct TNalSxema {
 // Every scheme of the reference book, in the order of their codes.
 class TArNals : public TTList<TNalSxema> {
 public:
-    // Loads the book (Load).
+    // Empty; Load reads the book.
     TArNals();
     TArNals(const TArNals&) = delete;
     TArNals& operator=(const TArNals&) = delete;
@@ -100,8 +100,8 @@ class TNalog {
 public:
     enum : quint8 { ModeDialog = 0, ModeSilent = 1, ModeAuto = 2 };
 
-    // Takes over the identifier set (may be null). Reads the whole book, or takes the kept
-    // copy when cached; raises NoSchemes when there is no scheme.
+    // Takes over the identifier set (may be null). Reads the whole book, or copies the kept
+    // one when cached; raises NoSchemes when there is no scheme.
     explicit TNalog(TEvIds* ids, bool cached = false);
     ~TNalog();
     TNalog(const TNalog&) = delete;
