@@ -67,7 +67,7 @@ private:
     TNalog& engine_;
 };
 
-// The closed box shows the code and the name of the selected scheme.
+// The list of schemes, 350 pixels wide when dropped down.
 class TSchemeCombo : public QComboBox {
 public:
     TSchemeCombo(TNalog& engine, QWidget* parent) : QComboBox(parent), engine_(engine) {}
@@ -75,17 +75,6 @@ public:
     {
         view()->setMinimumWidth(350);
         QComboBox::showPopup();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        const int i = currentIndex();
-        if (i >= 0 && i < engine_.Schemes.Count()) {
-            const TNalSxema* s = engine_.Schemes.Items(i);
-            setItemText(i, s->COD.trimmed() + QStringLiteral("   ") + s->SX_NAME.trimmed());
-        }
-        QComboBox::paintEvent(event);
     }
 
 private:
@@ -213,7 +202,10 @@ TFNalogi::TFNalogi(TNalog& engine, QWidget* parent) : QDialog(parent), engine_(e
         if (auto v = ReadBooleanParam(QStringLiteral("kfg_npback"))) npBack_ = *v;
     } catch (const std::exception&) {
     }
-    for (int i = 0; i < engine_.Schemes.Count(); ++i) cbCxems->addItem(QString());
+    // The closed box shows the code and the name; the list draws its columns.
+    for (int i = 0; i < engine_.Schemes.Count(); ++i)
+        cbCxems->addItem(engine_.Schemes.Items(i)->COD.trimmed() + QStringLiteral("   ") +
+                         engine_.Schemes.Items(i)->SX_NAME.trimmed());
     {
         const QSignalBlocker block(cbCxems);
         cbCxems->setCurrentIndex(engine_.Scheme);

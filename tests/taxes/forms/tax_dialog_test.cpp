@@ -48,7 +48,7 @@ protected:
             if (!form) return;
             reached = true;
             form->activateWindow();
-            QTest::qWaitForWindowActive(form, 1000);
+            (void)QTest::qWaitForWindowActive(form, 1000);
             act(*form);
             if (form->isVisible()) form->reject();
         });

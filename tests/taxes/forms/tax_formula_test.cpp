@@ -65,7 +65,7 @@ TEST_P(TaxFormula, F7OnAFormulaOffersTheTaxFunctionsAndStoresTheText)
         if (!builder) return;
         reached = true;
         builder->activateWindow();
-        QTest::qWaitForWindowActive(builder, 1000);
+        (void)QTest::qWaitForWindowActive(builder, 1000);
         EXPECT_TRUE(TreeHas(builder->tvFuncs, QStringLiteral("Функции налогов")) ||
                     TreeHas(builder->tvFuncs, QStringLiteral("Расчет налогов")));
         EXPECT_TRUE(TreeHas(builder->tvFuncs, QStringLiteral("Налоги")));
