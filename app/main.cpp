@@ -18,6 +18,7 @@
 #include "documents/forms/dog_etaps.h"
 #include "documents/ree_handlers.h"
 #include "refbooks/spr_handlers.h"
+#include "taxes/tax_schemes_book.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/main_window_texts.h"
 #include "platform/db/session.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     DoneDogEtaps();
     DoneReeHandlers();
+    FreeTaxSchemeForms();
     FreeSprHandlers();
     CloseLogonConnections();
     SetValueClipboard(nullptr);

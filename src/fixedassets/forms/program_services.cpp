@@ -71,6 +71,8 @@
 #include "fixedassets/oc_settings.h"
 #include "refbooks/forms/spr_window_steps.h"
 #include "refbooks/spr_handlers.h"
+#include "taxes/forms/tax_dialog.h"
+#include "taxes/tax_schemes_book.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/print/forms/qt_print.h"
@@ -159,6 +161,18 @@ void InstallProgramServices()
     RegisterSprTfComs();
     InitSprHandlers();
     InstallSprWindowSteps();
+    // The dialog "Расчет налогов" of the tax engine, and the tax-schemes book on the
+    // reference-book handlers.
+    InstallTaxDialog();
+    TaxBookSteps().AttachReferenceBook = [](TTfCom& com) {
+        com.OnNewRecord = [](TDataSet& t) { if (TTfSPR* spr = GetTfSPR()) spr->DoNewRecord(t); };
+        com.OnCallLookup = [](TField& f) { if (TTfSPR* spr = GetTfSPR()) spr->DoCallLookup(f); };
+        com.BeforePost = [](TDataSet& t) { if (TTfSPR* spr = GetTfSPR()) spr->DoBeforePost(t); };
+    };
+    TaxBookSteps().IsMdiChild = [](TTfCom& com) {
+        return SprWindowSteps().IsMdiChild ? SprWindowSteps().IsMdiChild(com) : false;
+    };
+    RegisterTaxSchemeForms();
     // The register's components serve every form over a fixed-asset table from now on.
     RegisterOCComponents();
     InstallMoveScreenForm();

@@ -74,6 +74,7 @@
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
 #include "refbooks/spr_handlers.h"
+#include "taxes/tax_schemes_book.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
 #include "documents/ree_guards.h"
@@ -467,23 +468,30 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
         QTest::keyClick(name, Qt::Key_Tab);
         year->setFocus();
         QTest::keyClick(year, Qt::Key_Up);
-        // The installation has no form of the tax-scheme book: its look-up says so once and
-        // leaves the code alone.
+        // The tax-scheme book is the look-up of the default scheme: closed without a choice,
+        // it leaves the code alone.
         QApplication::setActiveWindow(dialog);
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kLoadedWait));
         auto* scheme = dialog->findChild<TGetEdit*>(QStringLiteral("geDefNal"));
         QTest::mouseClick(scheme, Qt::LeftButton);
         const size_t before = prompts.shown().size();
-        prompts.Answer(mrOk, QStringLiteral("SPR_NAL"));
+        bool looked = false;
+        QTimer::singleShot(200, [&] {
+            QWidget* lookup = QApplication::activeModalWidget();
+            if (!lookup || lookup == dialog) return;
+            looked = true;
+            QTest::keyClick(lookup, Qt::Key_Escape);
+            if (lookup->isVisible()) lookup->close();
+        });
         QTest::keyClick(scheme, Qt::Key_F7);
-        EXPECT_TRUE(prompts.AllAnswered());
-        EXPECT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(prompts.shown().size(), before);
         EXPECT_EQ(scheme->Value().AsString(), QString());
         QTest::mouseClick(dialog->GetButton1, Qt::LeftButton);
     });
     entry->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Texts().size(), 0) << prompts.Texts().join(u'\n').toStdString();
     auto stored = [](const char* code) {
         TQuery v;
         v.DatabaseName = QStringLiteral("TRAMIN");
@@ -6146,6 +6154,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The reference books' later subsystems and their window steps.
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
+        {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
