@@ -49,6 +49,7 @@
 #include "fixedassets/forms/oc_set_amort.h"
 #include "fixedassets/forms/svod_u_frm.h"
 #include "fixedassets/oc_period.h"
+#include "formula/evaluate.h"
 #include "formula/forms/expr_builder.h"
 #include "month_figures.h"
 #include "platform/base/currency.h"
@@ -5415,6 +5416,69 @@ MONTH_STEP(TheLinksOfAnActFromItsRegister)
     EXPECT_EQ(shownNumber, number);
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
     ree->Close();
+}
+
+// The tax schemes from the menu "Справочники": the sample scheme's taxes open by F9, a main
+// percent of 100.01 is refused, 18 is taken with its reverse percent 15.25 stored, and the
+// formula of извлечь_ндс over the scheme gives its tax.
+MONTH_STEP(ATaxSchemeWithItsTaxesAndAPercentRefused)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Схемы налогов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("SPR_NAL")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("SPR_NAL"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    QTest::qWait(100);
+    ASSERT_EQ(book->Table()->FieldByName(QStringLiteral("COD")).AsString().trimmed(), QStringLiteral("1"));
+    s.Picture(QStringLiteral("tax_schemes"), book->parentWidget());
+    QTest::keyClick(&book->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("NALOGI")) != nullptr; }, 10000));
+    TTfWndForm* taxes = OpenTableFormWindow(QStringLiteral("NALOGI"));
+    QApplication::setActiveWindow(taxes->window());
+    taxes->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == taxes; }, 5000);
+    QTest::qWait(100);
+    EXPECT_EQ(taxes->windowTitle().section(QLatin1Char('['), 0, 0).trimmed().left(27), S("Налоги схемы 1: 'НДС 20%' н"));
+    TXTable& rows = *taxes->Table();
+    ASSERT_FALSE(rows.IsEmpty());
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("COD")).AsString().trimmed(), QStringLiteral("01"));
+    // To the main percent.
+    TXDBGrid& grid = taxes->Grid();
+    const auto typeCell = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const auto selected = [&] { return grid.SelectedField() ? grid.SelectedField()->FieldName() : QString(); };
+    for (int i = 0; i < 6 && selected() != QStringLiteral("PROC1"); ++i) QTest::keyClick(&grid, Qt::Key_Right);
+    ASSERT_EQ(selected(), QStringLiteral("PROC1"));
+    s.prompts.Answer(mrOk, S("Процент должен быть в диапазоне от 0 до 100"));
+    typeCell(QStringLiteral("100.01"));
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (rows.State() != dsBrowse) rows.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PROC1 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).toDouble(), 20.0);
+    typeCell(QStringLiteral("18"));
+    QTest::mouseClick(taxes->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PROC1 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).toDouble(), 18.0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PROC2 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).toDouble(), 15.25);
+    s.Picture(QStringLiteral("tax_scheme_taxes"), taxes->parentWidget());
+    // A formula of the program asks for the scheme's tax.
+    TEvaluate ev(S("извлечь_ндс(\"01\", 1, 1000, 0, 0, \"1\", \"-\")"), 0, false);
+    ev.Calc();
+    EXPECT_EQ(ev.Result.AsDouble(), 180.0);
+    // Back to the sample's 20 %.
+    typeCell(QStringLiteral("20"));
+    QTest::mouseClick(taxes->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PROC2 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).toDouble(), 16.67);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    taxes->Close();
+    book->Close();
 }
 
 }  // namespace
