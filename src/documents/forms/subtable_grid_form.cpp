@@ -493,6 +493,11 @@ void SetUp(TMesto& place, TMasOb& array)
 
     grid.TfInfo().TotalsByLoop = true;
     grid.Table().SetUseTempCargo(true);
+    // A column looked up from the document's own table shows what the form shows already.
+    const QString docAlias = docInfo.Alias.isEmpty() ? docTable->TblAlias() : docInfo.Alias;
+    for (int c = 0; c < grid.TfInfo().Columns.Count(); ++c)
+        if (TTfColumn& column = *grid.TfInfo().Columns.GetItem(c); column.Kind == 2 && column.LookupTable.trimmed() == docAlias.trimmed())
+            column.Hidden = true;
     service.GridSetup(alias, &grid);
     for (const TSubKey& key : state.Keys)
         if (TTfColumn* column = grid.TfInfo().FindColumn(key.Field)) column->Hidden = true;

@@ -489,6 +489,58 @@ TEST_P(SubtableGridForm, AGridOnAHiddenPageIsFilledWhenThePageShows)
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
 }
 
+// A column of the lines looked up from the document's own table shows what the form shows
+// already: it is hidden in the grid; a column looked up from any other table stays.
+TEST_P(SubtableGridForm, AColumnLookedUpFromTheDocumentsTableIsHidden)
+{
+    TTfInfo info;
+    info.Item = GetTfMan()->GetList().Add();
+    info.TfAlias = QStringLiteral("AVOT_M_LK");
+    info.TblAlias = QStringLiteral("AVOT_M");
+    info.Title = Q(u"Строки отчёта");
+    for (const char* field : {"N_PP", "WHAT", "SUM_D"}) {
+        TTfColumn& column = *info.Columns.Add();
+        column.FieldAlias = column.ColTitle = QLatin1String(field);
+    }
+    struct Looked {
+        const char* title;
+        const char* table;
+        const char* key;
+        const char* lookupKey;
+        const char* result;
+        bool shown;
+    };
+    const Looked looked[] = {{"Номер документа", "DOCS", "ID_D", "ID", "NOM_D", false},
+                             {"Тип документа", "DOCS", "ID_D", "ID", "TYP_D", false},
+                             {"Первый расход", "AVOT_M", "N_PP", "ID", "WHAT", true}};
+    for (const Looked& l : looked) {
+        TTfColumn& column = *info.Columns.Add();
+        column.Kind = 2;
+        column.ColTitle = QString::fromUtf8(l.title);
+        column.LookupTable = QLatin1String(l.table);
+        column.KeyFields = QLatin1String(l.key);
+        column.LookupKeyFields = QLatin1String(l.lookupKey);
+        column.LookupResultField = QLatin1String(l.result);
+    }
+    GetTfMan()->SaveInfo(info, true);
+    std::vector<TFWElement> top;
+    top.push_back(El("TWizCtlGrid", "gLines", 8, 8, 560, 120, {Text(43, "AVOT_M_LK"), Text(26, "GRIDS@TEMPTABLE"), Int(6, 0)}));
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(MakeForm(Q(u"Авансовый отчёт"), 580, 140, std::move(top)))));
+    Run(interp, [&](TInterpForm& f) {
+        auto* grid = Find<TMasGrid>(f, "gLines");
+        ASSERT_TRUE(grid->Active());
+        QStringList titles;
+        for (int i = 0; i < grid->Grid().Columns().Count(); ++i) titles << grid->Grid().Columns()[i].Title().Caption();
+        QStringList expected{QStringLiteral("N_PP"), QStringLiteral("WHAT"), QStringLiteral("SUM_D")};
+        for (const Looked& l : looked)
+            if (l.shown) expected << QString::fromUtf8(l.title);
+        EXPECT_EQ(titles, expected);
+        SavePng(f, QStringLiteral("lines_lookups.png"));
+        f.done(2);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, SubtableGridForm, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
 
 }  // namespace
