@@ -12,6 +12,9 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/table_owner.h"
+#include "tableforms/tf_com.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_info.h"
 #include "tables/xcopy_record.h"
@@ -94,10 +97,26 @@ void Move(TMasOb* array, int direction)
     } else if (table->State() == dsInsert) {
         table->Cancel();
     }
+    SyncTreeWindow(table);
     SubtableGrid::RefreshScreenForm(*array);
 }
 
 }  // namespace
+
+void SyncTreeWindow(TDataSet* dataSet)
+{
+    auto* table = dynamic_cast<TXTable*>(dataSet);
+    auto* com = table ? dynamic_cast<TTfCom*>(TableOwner(table)) : nullptr;
+    auto* window = com ? dynamic_cast<TTfTreeForm*>(com->Form) : nullptr;
+    if (!window || !window->HasTree()) return;
+    struct TRestore {
+        TTfCom& com;
+        TTfCom::TNotify saved;
+        ~TRestore() { com.BeforeEditCell = std::move(saved); }
+    } restore{*com, std::move(com->BeforeEditCell)};
+    com->BeforeEditCell = nullptr;
+    window->BeforeEditCell();
+}
 
 void TShow_sfValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* array)
 {
@@ -200,7 +219,10 @@ void TInsertValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place,
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
-    if (refresh) SubtableGrid::RefreshScreenForm(*array);
+    if (refresh) {
+        SyncTreeWindow(table);
+        SubtableGrid::RefreshScreenForm(*array);
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // action of a grid in a view-only form, and the buttons that move the form to the next or
 // previous record of its table or start a new one, refilling the form afterwards.
 
+class TDataSet;
 struct TFieldActionEnv;
 struct TValidInfo;
 class TMasOb;
@@ -16,3 +17,8 @@ void TViewValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* plac
 void TNextValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 void TPrevValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 void TInsertValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+
+// When the data set is a table a tree window of table forms shows, the window's tree follows
+// the current record as a cell edit there would have it (the component's own BeforeEditCell
+// does not run for it).
+void SyncTreeWindow(TDataSet* dataSet);

@@ -23,6 +23,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/save_table.h"
 #include "tableforms/forms/db_grid.h"
+#include "tableforms/forms/tf_ctl_commands.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
@@ -324,6 +325,9 @@ void NumberRows(TMasGrid& grid, TSubtableState& state)
 void HookGrid(TMasGrid& grid, TSubtableState& state, TMasOb& array, TMesto& place)
 {
     if (state.ReadOnly) {
+        // No editing commands and no typing into the cells; a change made anyway is refused.
+        TTfCtlCommands commands(grid);
+        SetTfHotKeys(&commands, 1);
         grid.SetTableViewOnly(true);
         grid.BeforeDelete = grid.BeforePost = grid.OnNewRecord = SubtableGrid::RefuseChange;
         return;
@@ -487,12 +491,21 @@ void SetUp(TMesto& place, TMasOb& array)
     grid.Table().SetFilter(QString());
     PutKeysIntoGrid(grid, state);
 
-    if (rows.TableType == u"REE" && alias != u"AKT_VZM" && alias != u"AKT_VZMK") state.ReadOnly = true;
+    // A register's rows are the register's own business: the lines grid only shows them.
+    if (rows.TableType == u"REE" && alias != u"AKT_VZM" && alias != u"AKT_VZMK") {
+        state.ReadOnly = true;
+        grid.Table().ReadOnly = true;
+    }
     if (form->ViewMode()) state.ReadOnly = true;
     HookGrid(grid, state, array, place);
 
     grid.TfInfo().TotalsByLoop = true;
     grid.Table().SetUseTempCargo(true);
+    // A column looked up from the document's own table shows what the form shows already.
+    const QString docAlias = docInfo.Alias.isEmpty() ? docTable->TblAlias() : docInfo.Alias;
+    for (int c = 0; c < grid.TfInfo().Columns.Count(); ++c)
+        if (TTfColumn& column = *grid.TfInfo().Columns.GetItem(c); column.Kind == 2 && column.LookupTable.trimmed() == docAlias.trimmed())
+            column.Hidden = true;
     service.GridSetup(alias, &grid);
     for (const TSubKey& key : state.Keys)
         if (TTfColumn* column = grid.TfInfo().FindColumn(key.Field)) column->Hidden = true;
@@ -510,6 +523,10 @@ void SetUp(TMesto& place, TMasOb& array)
     if (!grid.Active()) throw Exception(TblTextOf(TblText::OpenTableError).arg(alias));
     SetTableOwner(grid.Table(), &grid);
     state.RowsChanged = false;
+    if (state.ReadOnly) {
+        TTfCtlCommands commands(grid);
+        SetTfHotKeys(&commands, 4);
+    }
     if (!state.ReadOnly && rekey) state.RowsChanged = RekeyRows(grid, state, basis) || state.RowsChanged;
     grid.SetShowStatusPanel(grid.TfInfo().Orders.Count() > 1);
     grid.HookTable();

@@ -74,10 +74,7 @@ void TTfTreeForm::HookEditing()
     if (Info()->TreeMode == 1) {
         table.XBeforeDelete = [this](TDataSet& d) { BeforeDelete(d); };
         table.XAfterDelete = [this](TDataSet& d) { AfterDelete(d); };
-        Grid().BeforeEditCell = [this](QObject*) {
-            RememberOldCode();
-            BeforeEditCellEvent();
-        };
+        Grid().BeforeEditCell = [this](QObject*) { BeforeEditCell(); };
     }
 }
 
@@ -294,6 +291,12 @@ void TTfTreeForm::RememberOldCode()
     if (!keyField_) return;
     oldCode_ = numericKey_ ? QString::number(keyField_->AsInteger()) : keyField_->AsString();
     oldCodeSet_ = true;
+}
+
+void TTfTreeForm::BeforeEditCell()
+{
+    RememberOldCode();
+    BeforeEditCellEvent();
 }
 
 void TTfTreeForm::CallScrForm()

@@ -45,6 +45,7 @@ public:
     void SetTreeLookup(TTfTreeLookupLink* lookup) { lookup_ = lookup; }
 
     TDBTreeView& Tree() const { return *tree_; }
+    bool HasTree() const { return tree_ != nullptr; }
     // 1 strict selection, 0 the records of the groups below as well. Read by reports.
     int StrictSelection = 1;
     TField* GroupField() const { return g_.GroupField; }
@@ -80,6 +81,10 @@ public:
     void RecordDropped(QTreeWidgetItem* target);
     // The code the key check compares a new code with.
     void RememberOldCode();
+    // The grid's BeforeEditCell of a tree of the groups inside the table: the current record's
+    // code is remembered for the key check, then the component's own handler runs. A screen
+    // form that moved the table to another record calls it too, so that the key check follows.
+    void BeforeEditCell();
     int FirstEditColumn() const { return firstEditColumn_; }
     bool IsTreeWindow() const override { return true; }
     void AddTreePopupSeparator() override;

@@ -7,6 +7,9 @@
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/ree_places.h"
 
+#include "config/config_base.h"
+#include "tableforms/tt_man.h"
+
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "screenforms/field_actions.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -391,6 +395,29 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
     AddField(keyed, "NAME_D", 1, 10);
     AddField(keyed, "WHAT", 1, 20, 0, Q(u"Расход"));
     MakeTable(keyed, {{1, 1, 3, QStringLiteral("1"), Q(u"Бумага")}, {2, 2, 3, QStringLiteral("2"), Q(u"Ручки")}});
+    // A register's lines, keyed the same way: shown, never changed.
+    TTblInfo register_;
+    Describe(register_, QStringLiteral("REEL"));
+    register_.TableType = QStringLiteral("REE");
+    AddField(register_, "ID", 0, 0, 0, {}, 15);
+    AddField(register_, "DOC", 0, 0, 0, {}, 11);
+    AddField(register_, "KIND", 0, 0, 0, {}, 11);
+    AddField(register_, "WHAT", 1, 20, 0, Q(u"Расход"));
+    MakeTable(register_, {{1, 1, 3, Q(u"Бумага")}, {2, 1, 3, Q(u"Ручки")}, {3, 2, 3, Q(u"Скрепки")}});
+    // The shipped table types, the register's among them.
+    const QString types = dir.File(QStringLiteral("TBLTYPES.DAT"));
+    {
+        const QString copy = types + QStringLiteral(".TXT");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/TBLTYPES.TXT"), copy));
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(types));
+        store.SetSign(2, QStringLiteral("TT"));
+        store.ImportText(copy);
+        store.Close();
+    }
+    const QString typesBefore = GetTTypeMan()->FileName;
+    GetTTypeMan()->FileName = types;
+    GetTTypeMan()->Loaded = false;
     GetSaveTable().TableKinds << QStringLiteral("ADV2=AVOT_M");
     const auto tableForm = [](const char* alias, const char* table, const QStringList& keys) {
         TTfInfo info;
@@ -399,8 +426,9 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
         info.TblAlias = QLatin1String(table);
         info.Title = Q(u"Строки");
         TTfColumn& column = *info.Columns.Add();
-        column.FieldAlias = QLatin1String(table) == u"KEYED" ? QStringLiteral("WHAT") : QStringLiteral("ID_D");
-        column.ColTitle = QLatin1String(table) == u"KEYED" ? Q(u"Расход") : Q(u"Документ");
+        const bool what = QLatin1String(table) == u"KEYED" || QLatin1String(table) == u"REEL";
+        column.FieldAlias = what ? QStringLiteral("WHAT") : QStringLiteral("ID_D");
+        column.ColTitle = what ? Q(u"Расход") : Q(u"Документ");
         for (int i = 0; i < keys.size(); ++i) info.Restrict.KeyField[i] = keys[i];
         info.Restrict.NumKeyFields = int(keys.size());
         GetTfMan()->SaveInfo(info, true);
@@ -408,6 +436,7 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
     tableForm("ADV2_TF", "ADV2", {});
     tableForm("KEYED3_TF", "KEYED", {"DOC", "KIND", "NAME_D"});
     tableForm("KEYED2_TF", "KEYED", {"DOC", "KIND"});
+    tableForm("REEL_TF", "REEL", {"DOC", "KIND"});
 
     struct Case {
         const char* what;
@@ -416,6 +445,7 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
         bool viewMode;
         QString shown;
         int rows;  // rows the grid shows; -1 inactive
+        bool readOnly = false;  // the grid refuses a new row though the form edits
     };
     const Case cases[] = {
         {"advance lines need the document type", "AVOT_M_TF", false, false, NoPlaceMessage(QStringLiteral("DOC@TYP_D"), QString()), -1},
@@ -424,6 +454,7 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
          Q(u"В описании табличной формы KEYED3_TF\nневерно описано ограничение по ключу"), -1},
         {"two keys: the document's id and type", "KEYED2_TF", true, false, {}, 1},
         {"a view-only form refuses a new row silently", "AVOT_M_TF", true, true, {}, 2},
+        {"a register's lines are read-only in an editing form", "REEL_TF", true, false, {}, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,8 +473,20 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
             EXPECT_EQ(grid->Active() ? int(grid->Table().RecordCount()) : -1, c.rows);
             if (grid->Active()) {
                 QTest::mouseClick(Find<TMasButton>(f, "bADD"), Qt::LeftButton);
-                EXPECT_EQ(grid->Table().State(), c.viewMode ? dsBrowse : dsInsert);
-                if (!c.viewMode) grid->Table().Cancel();
+                const bool refused = c.viewMode || c.readOnly;
+                EXPECT_EQ(grid->Table().State(), refused ? dsBrowse : dsInsert);
+                if (!refused) grid->Table().Cancel();
+                if (c.readOnly) {
+                    // Neither the grid's keys nor a procedure change a register's row.
+                    TXDBGrid& cells = grid->Grid();
+                    cells.setFocus();
+                    QTest::keyClick(&cells, Qt::Key_N, Qt::ControlModifier);
+                    QTest::keyClicks(&cells, "X");
+                    QApplication::processEvents();
+                    EXPECT_EQ(grid->Table().State(), dsBrowse);
+                    EXPECT_TRUE(grid->Table().ReadOnly);
+                    EXPECT_EQ(grid->Table().RecordCount(), 2);
+                }
                 SavePng(f, QString::fromLatin1(c.tableForm) + QString::fromLatin1(c.viewMode ? "_view.png" : ".png"));
             }
             f.done(2);
@@ -455,6 +498,8 @@ TEST_P(SubtableGridForm, SetUpErrorsAndViewMode)
         if (!c.withType) array.AddMesto(MakePlace("DOC", "TYP_D", TMValue(3.0), "TYP_D"));
     }
     GetSaveTable().TableKinds.removeAll(QStringLiteral("ADV2=AVOT_M"));
+    GetTTypeMan()->FileName = typesBefore;
+    GetTTypeMan()->Loaded = false;
 }
 
 // A lines grid opened on show whose page is hidden reads its rows when the page first shows.
@@ -487,6 +532,58 @@ TEST_P(SubtableGridForm, AGridOnAHiddenPageIsFilledWhenThePageShows)
         f.done(2);
     });
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
+}
+
+// A column of the lines looked up from the document's own table shows what the form shows
+// already: it is hidden in the grid; a column looked up from any other table stays.
+TEST_P(SubtableGridForm, AColumnLookedUpFromTheDocumentsTableIsHidden)
+{
+    TTfInfo info;
+    info.Item = GetTfMan()->GetList().Add();
+    info.TfAlias = QStringLiteral("AVOT_M_LK");
+    info.TblAlias = QStringLiteral("AVOT_M");
+    info.Title = Q(u"Строки отчёта");
+    for (const char* field : {"N_PP", "WHAT", "SUM_D"}) {
+        TTfColumn& column = *info.Columns.Add();
+        column.FieldAlias = column.ColTitle = QLatin1String(field);
+    }
+    struct Looked {
+        const char* title;
+        const char* table;
+        const char* key;
+        const char* lookupKey;
+        const char* result;
+        bool shown;
+    };
+    const Looked looked[] = {{"Номер документа", "DOCS", "ID_D", "ID", "NOM_D", false},
+                             {"Тип документа", "DOCS", "ID_D", "ID", "TYP_D", false},
+                             {"Первый расход", "AVOT_M", "N_PP", "ID", "WHAT", true}};
+    for (const Looked& l : looked) {
+        TTfColumn& column = *info.Columns.Add();
+        column.Kind = 2;
+        column.ColTitle = QString::fromUtf8(l.title);
+        column.LookupTable = QLatin1String(l.table);
+        column.KeyFields = QLatin1String(l.key);
+        column.LookupKeyFields = QLatin1String(l.lookupKey);
+        column.LookupResultField = QLatin1String(l.result);
+    }
+    GetTfMan()->SaveInfo(info, true);
+    std::vector<TFWElement> top;
+    top.push_back(El("TWizCtlGrid", "gLines", 8, 8, 560, 120, {Text(43, "AVOT_M_LK"), Text(26, "GRIDS@TEMPTABLE"), Int(6, 0)}));
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(MakeForm(Q(u"Авансовый отчёт"), 580, 140, std::move(top)))));
+    Run(interp, [&](TInterpForm& f) {
+        auto* grid = Find<TMasGrid>(f, "gLines");
+        ASSERT_TRUE(grid->Active());
+        QStringList titles;
+        for (int i = 0; i < grid->Grid().Columns().Count(); ++i) titles << grid->Grid().Columns()[i].Title().Caption();
+        QStringList expected{QStringLiteral("N_PP"), QStringLiteral("WHAT"), QStringLiteral("SUM_D")};
+        for (const Looked& l : looked)
+            if (l.shown) expected << QString::fromUtf8(l.title);
+        EXPECT_EQ(titles, expected);
+        SavePng(f, QStringLiteral("lines_lookups.png"));
+        f.done(2);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SubtableGridForm, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
