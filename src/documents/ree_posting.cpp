@@ -13,9 +13,13 @@
 #include "configdb/config_db.h"
 #include "documents/doc_reread.h"
 #include "documents/doc_save_info.h"
+#include "documents/ree_guards.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+
+#include <utility>
+#include <vector>
 #include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_man.h"
@@ -87,6 +91,16 @@ void BringRowUpToDate(TXTable& table, TDataSet& copy)
     if (table.State() == dsEdit || table.State() == dsInsert) table.Cancel();
     ReReadDocument(table, nullptr, false);
     if (table.IsEmpty() || id->IsNull() || FieldIntValue(*id) != wanted) throw Exception(T(DocReReadText::NotFound));
+    // A local copy still shows what it read: its row takes the database's values, in the copy
+    // alone, so that its write-back finds the row as the server holds it.
+    if (table.FUseTempCargo && ReReadRowById(table) != 0) {
+        std::vector<std::pair<QString, TMValue>> stored;
+        for (const auto& d : table.TblInfo().Fields) {
+            if (!d->Field || d->Field->DataSet() != &table || d->ColumnKind != 0) continue;
+            if (TField* f = copy.FindField(d->FieldName)) stored.emplace_back(d->FieldName, TMValue(f));
+        }
+        ShowWrittenRow(table, stored);
+    }
 }
 
 // The place of the table's field, or null.

@@ -118,11 +118,14 @@ TEST_P(ReePosting, TheDocumentIsPostedAndMarkedAsTheDatabaseHoldsIt)
         const char* stored;    // the row afterwards: SUM_DN|NOM_D
         const char* lineSum;   // the journal's sum of the new operation
         const char* lineDoc;   // the document number on its line
+        bool localCopy = false;  // the register kept in a local copy, as its window keeps it
     };
     const Case cases[] = {
         {"the sum", 2, false, "UPDATE T_DOC SET SUM_DN=250 WHERE ID=2", "250.00|D2", "250.00", "D2"},
         {"the number", 3, false, "UPDATE T_DOC SET NOM_D='D3A' WHERE ID=3", "300.00|D3A", "300.00", "D3A"},
         {"the sum of a posted one", 1, true, "UPDATE T_DOC SET SUM_DN=150 WHERE ID=1", "150.00|D1", "150.00", "D1"},
+        {"the sum of a posted one, in a local copy", 2, true, "UPDATE T_DOC SET SUM_DN=275 WHERE ID=2", "275.00|D2",
+         "275.00", "D2", true},
     };
     ScriptedPrompts prompts;
     auto row = [&](int id) {
@@ -145,12 +148,24 @@ TEST_P(ReePosting, TheDocumentIsPostedAndMarkedAsTheDatabaseHoldsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TXTable& docs = Register();
+        TTempCargo cargo;
+        TXTable local;
+        if (c.localCopy) {
+            local.LoadTblAlias(QStringLiteral("DOCS"));
+            cargo.AttachTable(local);
+            local.Open();
+            ASSERT_TRUE(cargo.TempReload(nullptr));
+            ASSERT_TRUE(local.FUseTempCargo);
+        }
+        TXTable& docs = c.localCopy ? local : Register();
         qint64 before = 0;
         if (c.repost) {
             ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(c.id)));
-            PostDocuments(docs, 0, nullptr);
             before = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=%1").arg(c.id));
+            if (before == 0) {
+                PostDocuments(docs, 0, nullptr);
+                before = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=%1").arg(c.id));
+            }
             ASSERT_NE(before, 0);
             prompts.Answer(mrYes, QStringLiteral("Документ уже был проведен в ЖХО."));
         }
@@ -173,6 +188,7 @@ TEST_P(ReePosting, TheDocumentIsPostedAndMarkedAsTheDatabaseHoldsIt)
                       docs.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(),
                   QLatin1String(c.stored))
             << "shown before: " << shown.toStdString();
+        if (c.localCopy) local.Close();
     }
 }
 
