@@ -17,15 +17,15 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-
-#include <utility>
-#include <vector>
 #include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_man.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
