@@ -8,6 +8,15 @@
 #include "documents/doc_save_info.h"
 #include "documents/osn_params.h"
 #include "screenforms/doc_services.h"
+#include "platform/db/firebird_lock_wait.h"
+#include "platform/db/session.h"
+#include "support/sync_marks.h"
+#include "support/test_firebird_server.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 namespace mirrors_test {
 namespace {
@@ -314,6 +323,117 @@ TEST_P(DokSaveInfo, AChangedBasisOfAStoredDocumentReSavesItsLinksInTheTransactio
 INSTANTIATE_TEST_SUITE_P(Servers, DokSaveInfo,
                          ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// Two programs on the tests' Firebird server: while the other one holds the document's row in
+// its open transaction (it is storing the document), storing it here meets the row's lock: the
+// store fails with the server's word, nothing of it is written and the form keeps what was typed;
+// once the other lets go, the same store goes through.
+class DokSaveServer : public DokSaveInfo {
+protected:
+    std::unique_ptr<QProcess> StartHolder(const QString& sync)
+    {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_DOKSAVE_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_DOKSAVE_SYNC"), sync);
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=DokSaveHolder.DISABLED_HoldsTheDocumentsRowInItsTransaction"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        return child;
+    }
+};
+
+TEST_P(DokSaveServer, AStoreMeetsTheRowAnotherProgramHoldsAndGoesThroughOnceItLetsGo)
+{
+    db->Execute(QStringLiteral("INSERT INTO DOCS (ID, TYP_D, SUMMA, NOTE) VALUES (1, 5, 10, '-')"));
+    table->Close();
+    table->Open();
+    ASSERT_TRUE(table->Locate(QStringLiteral("ID"), Variant(1)));
+    // The row waits briefly for the other's lock, as the installation's time-out lets it.
+    SetFirebirdLockTimeout(db->Handle(), 1000);
+    auto note = [&] { return Column(QStringLiteral("SELECT NOTE FROM DOCS WHERE ID = 1")).join(u'|'); };
+
+    QTemporaryDir sync;
+    const QDir marks(sync.path());
+    auto holder = StartHolder(sync.path());
+    ASSERT_TRUE(WaitForMark(marks, QStringLiteral("held"))) << QString::fromUtf8(holder->readAll()).toStdString();
+
+    MakeArray(5);
+    array->SetValue(QStringLiteral("DOC@ID"), TMValue(1));
+    TDokSaveInfo info(nullptr);
+    ASSERT_TRUE(info.Lock(*array, false));
+    table->Edit();
+    // What the user typed, in the place and in the row it edits.
+    array->SetValue(QStringLiteral("DOC@NOTE"), TMValue(QStringLiteral("typed")));
+    table->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("typed"));
+    TDokStoreRequest request{true, true, array.get()};
+    {
+        SCOPED_TRACE("held there");
+        prompts.Answer(mrOk, QString());
+        EXPECT_FALSE(info.Store(request));
+        EXPECT_FALSE(request.Ok);
+        EXPECT_TRUE(prompts.AllAnswered());
+        const QStringList said = prompts.Texts();
+        ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        // The table's word for a row another user holds, with the server's own.
+        EXPECT_TRUE(said.front().startsWith(QStringLiteral("Таблица DOCS\nЗапись изменена другим пользователем")))
+            << said.front().toStdString();
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_FALSE(info.Saved);
+        EXPECT_EQ(note(), QStringLiteral("-"));
+        // The form is open with what was typed.
+        EXPECT_EQ(array->GetValue(QStringLiteral("DOC@NOTE")).AsText(), QStringLiteral("typed"));
+        EXPECT_EQ(table->State(), dsEdit);
+        EXPECT_EQ(table->FieldByName(QStringLiteral("NOTE")).AsString().trimmed(), QStringLiteral("typed"));
+    }
+    Mark(marks, QStringLiteral("release"));
+    EXPECT_TRUE(holder->waitForFinished(120000));
+    const QString out = QString::fromUtf8(holder->readAll());
+    EXPECT_EQ(holder->exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    {
+        SCOPED_TRACE("let go there");
+        if (table->State() != dsEdit) table->Edit();
+        request.Ok = true;
+        EXPECT_TRUE(info.Store(request)) << prompts.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(info.Saved);
+        EXPECT_EQ(note(), QStringLiteral("typed"));
+        EXPECT_FALSE(db->InTransaction());
+    }
+    EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'|').toStdString();
+    ForgetFirebirdLockTimeout(db->Handle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DokSaveServer, ::testing::Values(TestDriver::FirebirdServer),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// The other program of the test above, in a process of its own on the parent's database: it
+// holds document 1's row in an open transaction, as a store in progress holds it, until told to
+// let go; it then rolls back.
+TEST(DokSaveHolder, DISABLED_HoldsTheDocumentsRowInItsTransaction)
+{
+    const QString location = qEnvironmentVariable("TRAMIN_DOKSAVE_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by DokSaveServer";
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + location, QStringLiteral("USER NAME=SYSDBA")});
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("TRAMIN");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = {QStringLiteral("PASSWORD=") + server->Password()};
+    other.Open();
+    const QDir sync(qEnvironmentVariable("TRAMIN_DOKSAVE_SYNC"));
+    other.StartTransaction();
+    EXPECT_EQ(other.Execute(QStringLiteral("UPDATE DOCS SET NOTE = 'elsewhere' WHERE ID = 1")), 1);
+    Mark(sync, QStringLiteral("held"));
+    EXPECT_TRUE(WaitForMark(sync, QStringLiteral("release"), 120000));
+    other.Rollback();
+    other.Close();
+}
 
 }  // namespace
 }  // namespace mirrors_test

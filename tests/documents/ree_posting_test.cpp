@@ -105,6 +105,93 @@ TEST_P(ReePosting, ARePostReplacesTheOldOperationOrKeepsItWhenTheMarkFails)
     EXPECT_EQ(docs.State(), dsBrowse);
 }
 
+// Another user stored the document after the register read its row: the posting takes the
+// document as the database holds it, and the mark keeps that change instead of writing the
+// register's old values back over it, when the document is posted anew and when re-posted.
+TEST_P(ReePosting, TheDocumentIsPostedAndMarkedAsTheDatabaseHoldsIt)
+{
+    struct Case {
+        const char* name;
+        int id;
+        bool repost;
+        const char* change;    // what the other user stored
+        const char* stored;    // the row afterwards: SUM_DN|NOM_D
+        const char* lineSum;   // the journal's sum of the new operation
+        const char* lineDoc;   // the document number on its line
+        bool localCopy = false;  // the register kept in a local copy, as its window keeps it
+    };
+    const Case cases[] = {
+        {"the sum", 2, false, "UPDATE T_DOC SET SUM_DN=250 WHERE ID=2", "250.00|D2", "250.00", "D2"},
+        {"the number", 3, false, "UPDATE T_DOC SET NOM_D='D3A' WHERE ID=3", "300.00|D3A", "300.00", "D3A"},
+        {"the sum of a posted one", 1, true, "UPDATE T_DOC SET SUM_DN=150 WHERE ID=1", "150.00|D1", "150.00", "D1"},
+        {"the sum of a posted one, in a local copy", 2, true, "UPDATE T_DOC SET SUM_DN=275 WHERE ID=2", "275.00|D2",
+         "275.00", "D2", true},
+    };
+    ScriptedPrompts prompts;
+    auto row = [&](int id) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{QStringLiteral("SELECT SUM_DN, NOM_D FROM T_DOC WHERE ID=%1").arg(id)};
+        q.Open();
+        const QString text = QString::number(q.Fields()[0].AsFloat(), 'f', 2) + u'|' + q.Fields()[1].AsString().trimmed();
+        q.Close();
+        return text;
+    };
+    auto line = [&](int id) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{QStringLiteral("SELECT G.NOM_D FROM T_GX G, T_DOC D WHERE D.ID=%1 AND G.NOM=D.NOM").arg(id)};
+        q.Open();
+        const QString text = q.IsEmpty() ? QString() : q.Fields()[0].AsString().trimmed();
+        q.Close();
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempCargo cargo;
+        TXTable local;
+        if (c.localCopy) {
+            local.LoadTblAlias(QStringLiteral("DOCS"));
+            cargo.AttachTable(local);
+            local.Open();
+            ASSERT_TRUE(cargo.TempReload(nullptr));
+            ASSERT_TRUE(local.FUseTempCargo);
+        }
+        TXTable& docs = c.localCopy ? local : Register();
+        qint64 before = 0;
+        if (c.repost) {
+            ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(c.id)));
+            before = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=%1").arg(c.id));
+            if (before == 0) {
+                PostDocuments(docs, 0, nullptr);
+                before = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=%1").arg(c.id));
+            }
+            ASSERT_NE(before, 0);
+            prompts.Answer(mrYes, QStringLiteral("Документ уже был проведен в ЖХО."));
+        }
+        ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(c.id)));
+        const QString shown = docs.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        db->Execute(QLatin1String(c.change));
+        PostDocuments(docs, 0, nullptr);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+        const qint64 nom = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=%1").arg(c.id));
+        EXPECT_NE(nom, 0);
+        EXPECT_NE(nom, before);
+        EXPECT_EQ(row(c.id), QLatin1String(c.stored));
+        EXPECT_EQ(OperationSums(c.id), QStringList{QLatin1String(c.lineSum)});
+        EXPECT_EQ(line(c.id), QLatin1String(c.lineDoc));
+        if (c.repost) EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1").arg(before)), 0);
+        // The register's row shows the stored document with its mark.
+        EXPECT_EQ(docs.State(), dsBrowse);
+        EXPECT_EQ(docs.FieldByName(QStringLiteral("NOM")).AsInteger(), nom);
+        EXPECT_EQ(QString::number(docs.FieldByName(QStringLiteral("SUM_DN")).AsFloat(), 'f', 2) + u'|' +
+                      docs.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(),
+                  QLatin1String(c.stored))
+            << "shown before: " << shown.toStdString();
+        if (c.localCopy) local.Close();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ReePosting,
                          ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });

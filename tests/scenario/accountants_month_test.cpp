@@ -5481,5 +5481,77 @@ MONTH_STEP(ATaxSchemeWithItsTaxesAndAPercentRefused)
     book->Close();
 }
 
+// An act another user changed after the register "Акты о приеме-передаче основных средств" read
+// it, posted by "Провести документ" from the register with no act marked: the posting form comes
+// with the act as the database holds it, its OK writes the operation, and the act takes its
+// number while keeping the other user's contents, which the register then shows.
+MONTH_STEP(AnActChangedElsewherePostedFromItsRegisterAsStored)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // The first unposted act, reached by the arrow keys.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    int shown = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) ++shown;
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i + 1 < shown && rows.FieldByName(QStringLiteral("NOM")).AsInteger() != 0; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsInteger(), 0) << "an act of receipt is left unposted";
+    const QString id = rows.FieldByName(QStringLiteral("ID")).AsString();
+    ASSERT_TRUE(ree->InsList() == nullptr || ree->InsList()->isEmpty());
+    // The other user's change, stored behind the register's back.
+    const QString contents = S("Изменено другим пользователем");
+    {
+        TDatabase* main = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+        ASSERT_NE(main, nullptr);
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(main->Handle(), QStringLiteral("SCENARIO_OTHER_USER"));
+            ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+            QSqlQuery change(other);
+            change.prepare(QStringLiteral("UPDATE DOC_OC SET SODER = ? WHERE ID = ?"));
+            change.addBindValue(contents);
+            change.addBindValue(id.toInt());
+            EXPECT_TRUE(change.exec()) << change.lastError().text().toStdString();
+            EXPECT_EQ(change.numRowsAffected(), 1);
+            change.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("SCENARIO_OTHER_USER"));
+    }
+    EXPECT_NE(rows.FieldByName(QStringLiteral("SODER")).AsString().trimmed(), contents);
+    const QString journalBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+
+    std::shared_ptr<bool> missing;
+    auto posting = WhenActPostingAccepted(s, from, QStringLiteral("act_changed_elsewhere_posting"), &missing);
+    QToolButton* post = ToolButtonOf(*ree, "TO_GX");
+    ASSERT_NE(post, nullptr);
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    ASSERT_NE(nom.toInt(), 0) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), journalBefore.toInt() + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ID_D FROM G_X WHERE NOM = %1").arg(nom)), id);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)),
+                     Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
+    // The other user's contents are kept, and the register shows them with the mark.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), contents);
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(id.toInt())));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString().trimmed(), contents);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    s.Picture(QStringLiteral("act_changed_elsewhere_posted"), ree->parentWidget());
+    ree->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 
