@@ -187,7 +187,7 @@ void ShowCompareProtocol(const TCompareProtocol& protocol, const QString& fileNa
     args.Flags = runMode + (differences ? CompareWindowFlag::Differences : 0);
     args.FileName = fileName;
     if (import) {
-        args.ImportAdministratorOnly = import->AdministratorOnly;
+        args.ImportRight = import->Right;
         args.ImportDetails = import->Details;
     }
     try {

@@ -124,15 +124,16 @@ struct TCompareShowArgs {
     QString Caption;
     int Flags = 0;  // CompareWindowFlag
     QString FileName;  // proposed by its save dialog; empty keeps the last one
-    // "Импорт" offered to an administrator only, the right checked again when it is pressed.
-    bool ImportAdministratorOnly = false;
+    // The right to import: raises when the user may not; checked before "Импорт" is offered
+    // and again when it is pressed. Empty: whoever sees the window may import.
+    std::function<void()> ImportRight;
     // What the imported description would run, shown in the details of the import question.
     QString ImportDetails;
 };
 
 // How a comparer's caller guards the import of the compared description.
 struct TCompareImport {
-    bool AdministratorOnly = false;
+    std::function<void()> Right;  // as TCompareShowArgs::ImportRight
     QString Details;
 };
 

@@ -267,7 +267,7 @@ void CompareTfDescriptions(const TTfInfo& left, const TTfInfo& right, const QStr
     }
     prompts.SetScreenCursor(crArrow);
     TCompareImport import;
-    import.AdministratorOnly = true;
+    import.Right = [] { RequireAdministratorRight(); };
     import.Details = TfImportDetails(right);
     ShowCompareProtocol(protocol, Txt(TfCompareText::ProtocolFile), runMode, &import);
 }

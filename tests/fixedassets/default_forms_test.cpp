@@ -193,14 +193,15 @@ TEST(DefaultFormTexts, UnusualWordsAreWrittenSoThatTheyReadBack)
 TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
 {
     const QStringList actions = DefaultPlaceActions({});
-    // The posting form's grid actions, the document forms' sub-table grid and buttons and the
-    // look-up of a document's text file are the window library's: the program's own start checks them
+    // The posting form's grid actions, the document forms' sub-table and document grids and
+    // buttons and the look-up of a document's text file are the window library's: the program's own start checks them
     // (DefaultInstallation.EveryActionThePlacesNameIsExportedByTheProgram).
     const QStringList windowActions = {QStringLiteral("TTempG_XValidaction"), QStringLiteral("TAnalG_XValidaction"),
                                        QStringLiteral("TFillG_XValidaction"), QStringLiteral("TTempTableValidaction"),
                                        QStringLiteral("TAdd_sfValidaction"),  QStringLiteral("TDel_sfValidaction"),
                                        QStringLiteral("TNextValidaction"),    QStringLiteral("TPrevValidaction"),
-                                       QStringLiteral("TTextDocSpraction")};
+                                       QStringLiteral("TTextDocSpraction"),
+                                       QStringLiteral("TGridEValidaction")};
     for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     for (const QString& a : actions)
         if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();

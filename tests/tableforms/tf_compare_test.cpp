@@ -364,7 +364,7 @@ TEST(TfCompare, EqualDescriptionsShowEightSectionsWithoutDifference)
     const TCompareProtocolWindow old = SetCompareProtocolWindow([&](const TCompareShowArgs& args) {
         ++shown;
         EXPECT_EQ(args.FileName, u"tfcomp.txt");
-        EXPECT_TRUE(args.ImportAdministratorOnly);
+        EXPECT_TRUE(static_cast<bool>(args.ImportRight));
         return CompareRunMode::WentOn;
     });
     int mode = CompareRunMode::Series;

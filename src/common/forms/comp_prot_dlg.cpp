@@ -2,7 +2,6 @@
 
 #include "common/app_exception.h"
 #include "common/compare_protocol.h"
-#include "config/store_environment.h"
 #include "platform/base/prompts.h"
 
 #include <QApplication>
@@ -18,10 +17,11 @@ namespace {
 
 QString Txt(const char16_t* text) { return QString::fromUtf16(text); }
 
-bool HasAdministratorRight()
+bool HasRight(const std::function<void()>& right)
 {
+    if (!right) return true;
     try {
-        RequireAdministratorRight();
+        right();
         return true;
     } catch (const std::exception&) {
         return false;
@@ -81,22 +81,22 @@ void TComProtDlg::ShowProtocol(const QStringList& lines, const QString& caption,
     NextBtn->setVisible(series);
     CancelBtn->setVisible(series);
     differences_ = (flags & CompareWindowFlag::Differences) != 0;
-    ImportBtn->setVisible(differences_ && (!importAdministratorOnly_ || HasAdministratorRight()));
+    ImportBtn->setVisible(differences_ && HasRight(importRight_));
     (series ? NextBtn : ExitBtn)->setDefault(true);
 }
 
-void TComProtDlg::SetImportGuard(bool administratorOnly, const QString& details)
+void TComProtDlg::SetImportGuard(std::function<void()> right, const QString& details)
 {
-    importAdministratorOnly_ = administratorOnly;
+    importRight_ = std::move(right);
     importDetails_ = details;
-    ImportBtn->setVisible(differences_ && (!importAdministratorOnly_ || HasAdministratorRight()));
+    ImportBtn->setVisible(differences_ && HasRight(importRight_));
 }
 
 void TComProtDlg::ImportBtnClick()
 {
-    if (importAdministratorOnly_) {
+    if (importRight_) {
         try {
-            RequireAdministratorRight();
+            importRight_();
         } catch (const std::exception& e) {
             ShowAppException(e);
             return;
@@ -146,7 +146,7 @@ int RunCompareProtocolWindow(const TCompareShowArgs& args)
     TComProtDlg dialog(QApplication::activeWindow());
     GetPrompts().SetScreenCursor(crArrow);
     dialog.ShowProtocol(args.Lines, args.Caption, args.Flags, args.FileName);
-    dialog.SetImportGuard(args.ImportAdministratorOnly, args.ImportDetails);
+    dialog.SetImportGuard(args.ImportRight, args.ImportDetails);
     const int result = dialog.exec();
     QApplication::processEvents();
     if (result == TComProtDlg::kImportResult) return CompareRunMode::Import;

@@ -5,6 +5,8 @@
 
 #include "common/forms/protocol_forms.h"
 
+#include <functional>
+
 struct TCompareShowArgs;
 
 namespace CompProtText {
@@ -32,7 +34,7 @@ public:
     void ShowProtocol(const QStringList& lines, const QString& caption, int flags, const QString& fileName);
     // "Импорт" for an administrator only (checked again when pressed), its question showing
     // `details` (what the imported description would run) when they are given.
-    void SetImportGuard(bool administratorOnly, const QString& details);
+    void SetImportGuard(std::function<void()> right, const QString& details);
     void ImportBtnClick();
 
     QPushButton* ImportBtn;
@@ -40,7 +42,7 @@ public:
     QPushButton* ExitBtn;
 
 protected:
-    bool importAdministratorOnly_ = false;
+    std::function<void()> importRight_;
     QString importDetails_;
     bool differences_ = false;
 
