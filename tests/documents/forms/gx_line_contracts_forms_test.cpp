@@ -22,41 +22,6 @@
 
 namespace {
 
-bool IsReadyForm(QWidget* w)
-{
-    auto* form = qobject_cast<TInterpForm*>(w);
-    return form && form->Interpreter && form->Interpreter->ActivationDone;
-}
-
-// Runs `act` on the first modal window `accept` takes, once it is shown; the flag tells whether
-// it ran. A wait that runs out leaves the flag false.
-std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act)
-{
-    auto ran = std::make_shared<bool>(false);
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        *waited += 20;
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible() && accept(w)) {
-            poll->stop();
-            poll->deleteLater();
-            *ran = true;
-            QApplication::setActiveWindow(w);
-            (void)QTest::qWaitForWindowActive(w, kLoadedWait);
-            act(w);
-            return;
-        }
-        if (*waited > kLoadedWait) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-    return ran;
-}
-
 class GxLineContractsWindow : public OCReportWindowFixture {
 protected:
     void SetUp() override
