@@ -5486,6 +5486,10 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     // Its sum and contents from the basis, the basis named in it, the basis itself unchanged.
     EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(newId)).toDouble(), sum, 0.005);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed(), contents);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT T_OSN, N_OSN, ID_OSN FROM DOC_OC WHERE ID = %1").arg(newId)),
+              QStringList{QStringLiteral("1 ") + sourceNumber + u' ' + sourceId});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMM3 FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed(),
+              receiptName + S(" № ") + sourceNumber + u'.');
     EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n'), sourceRow);
     // One link of the basis type, from the act of receipt to the write-off act, its property
     // the basis's sum.
@@ -5512,8 +5516,10 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
             auto* tree = Child<QTreeWidget>(w, "tvDocTree");
             tree->setFocus();
             if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+            // Right opens a node; on a node without children it would scroll the tree sideways.
             for (int i = 0; i < 8; ++i) {
-                QTest::keyClick(tree, Qt::Key_Right);
+                if (QTreeWidgetItem* item = tree->currentItem(); item && item->childCount() > 0 && !item->isExpanded())
+                    QTest::keyClick(tree, Qt::Key_Right);
                 QTest::keyClick(tree, Qt::Key_Down);
             }
             for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0).trimmed();
