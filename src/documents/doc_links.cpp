@@ -5,8 +5,11 @@
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "documents/doc_links_messages.h"
+#include "documents/doc_save_info.h"
+#include "tableforms/mas_ob.h"
 #include "documents/osn_params.h"
 #include "formula/evaluate.h"
+#include "platform/base/prompts.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -726,18 +729,126 @@ void DeleteDocLinks(qint32 id, qint32 type)
     }
 }
 
-void DeleteSlaveDocLinks(qint32 code, qint32 id, qint32 type)
+namespace {
+
+// The statement of the links of the type code in which the document of :T and :I is the slave.
+QString SlaveLinksSql()
 {
     const TTblInfo& links = DlLinks().Get().TblInfo();
     const TTblInfo& types = DlTypesSpr().Get().TblInfo();
-    DeleteLinkRows(QLatin1String("select ") + SelectList(links, QStringLiteral("DL.")) + QLatin1String(" from ") +
+    return QLatin1String("select ") + SelectList(links, QStringLiteral("DL.")) + QLatin1String(" from ") +
                        Table(links) + QLatin1String(" DL,") + Table(types) + QLatin1String(" L where DL.") +
                        Field(links, QStringLiteral("SLAVE_TYP_D")) + QLatin1String(" = :T and DL.") +
                        Field(links, QStringLiteral("SLAVE_DOC_ID")) + QLatin1String(" = :I and DL.") +
                        Field(links, QStringLiteral("LINK_ID")) + QLatin1String(" = L.") + Field(types, QStringLiteral("ID")) +
-                       QLatin1String(" and L.") + Field(types, QStringLiteral("LINK_TYPE")) + QLatin1String(" = :C"),
-                   {{QStringLiteral("T"), type}, {QStringLiteral("I"), id}, {QStringLiteral("C"), code}});
+                       QLatin1String(" and L.") + Field(types, QStringLiteral("LINK_TYPE")) + QLatin1String(" = :C");
 }
+
+}  // namespace
+
+void DeleteSlaveDocLinks(qint32 code, qint32 id, qint32 type)
+{
+    DeleteLinkRows(SlaveLinksSql(), {{QStringLiteral("T"), type}, {QStringLiteral("I"), id}, {QStringLiteral("C"), code}});
+}
+
+void UpdateSlaveDocLinks(qint32 code, qint32 id, qint32 type)
+{
+    const QString database = DlLinks().Get().TblInfo().Database;
+    std::vector<std::unique_ptr<TFixDocLink>> links;
+    {
+        auto q = Open(database, SlaveLinksSql(),
+                      {{QStringLiteral("T"), type}, {QStringLiteral("I"), id}, {QStringLiteral("C"), code}});
+        for (q->First(); !q->Eof(); q->Next()) {
+            auto link = std::make_unique<TFixDocLink>();
+            link->ReadFields(*q);
+            links.push_back(std::move(link));
+        }
+    }
+    if (links.empty()) return;
+    InTransaction(database, [&] {
+        for (auto& link : links) {
+            std::unique_ptr<TDocLink> kind;
+            if (link->LINK_ID_EX != 0) kind = LinkMan().LoadDocLinkById(link->LINK_ID_EX);
+            ComputeFixedLinkProperties(*link, kind.get());
+            link->Save();
+        }
+    });
+}
+
+void FixDocLinkUnderControl(const TLink& type, int& mode, qint32 masterId, qint32 masterType, qint32 slaveId,
+                            qint32 slaveType)
+{
+    if (mode != 0) {
+        try {
+            NewFixDocLink(type, masterId, masterType, slaveId, slaveType, false);
+            return;
+        } catch (const EFixNotPosible& e) {
+            if (mode != 1) return;
+            if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), e.Message() + T(DocLinksText::FixAnyway),
+                                     mbYes | mbNo, mrYes) != mrYes)
+                return;
+            mode = 0;
+        }
+    }
+    NewFixDocLink(type, masterId, masterType, slaveId, slaveType, true);
+}
+
+namespace {
+
+bool LinksDescribed()
+{
+    return GetTblMan()->FindItem(DlTypesSpr().TableAlias()) && GetTblMan()->FindItem(DlLinks().TableAlias()) &&
+           GetTblMan()->TableExists(DlLinks().Get().TblInfo());
+}
+
+qint32 PlaceInt(TMasOb& array, const char* name)
+{
+    const TMesto* place = array.FindMesto(QLatin1String(name));
+    return place ? place->AsInteger() : 0;
+}
+
+// The store's side of the links: the basis place and the bases of a new document become
+// links of the basis type (and of the advance kinds) from the bases to the document.
+class TStoreDocLinks : public TDocLinkServices {
+public:
+    void UpdateSlaveDocLinks(int linkType, int docId, int docType) override
+    {
+        if (!LinksDescribed()) return;
+        ::UpdateSlaveDocLinks(linkType, docId, docType);
+    }
+
+    void FixOsnLinks(TMasOb& array, bool osnChanged, bool newOsn) override
+    {
+        if (!LinksDescribed()) return;
+        try {
+            const qint32 docType = PlaceInt(array, "DOC@TYP_D");
+            const qint32 docId = PlaceInt(array, "DOC@ID");
+            const bool basisPlaces = array.FindMesto(QStringLiteral("OSN@ID")) && array.FindMesto(QStringLiteral("OSN@T_OSN"));
+            if (osnChanged && basisPlaces) {
+                const qint32 basisId = PlaceInt(array, "OSN@ID");
+                const qint32 basisType = PlaceInt(array, "OSN@T_OSN");
+                if (const TLink* type = LinkMan().FindLinkType(olBasis); type && basisId != 0 && basisType != 0) {
+                    int mode = type->CONTROL_LEVEL;
+                    FixDocLinkUnderControl(*type, mode, basisId, basisType, docId, docType);
+                }
+            }
+            const TOsnParams* params = TOsnParams::Of(array);
+            if (newOsn && params && params->LinkKind != olNone && params->Ids.Count() > 0 &&
+                (params->LinkKind != olBasis || !osnChanged)) {
+                if (const TLink* type = LinkMan().FindLinkType(params->LinkKind)) {
+                    int mode = type->CONTROL_LEVEL;
+                    for (int i = 0; i < params->Ids.Count(); ++i)
+                        FixDocLinkUnderControl(*type, mode, params->Ids.Text(i).toInt(), params->BasisType, docId, docType);
+                }
+            }
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+    }
+};
+
+}  // namespace
 
 void InstallDocLinks()
 {
@@ -760,6 +871,8 @@ void InstallDocLinks()
     // A deleted register document takes its links with it, where links are described and
     // their table is there: an installation made before the links were shipped has the
     // description from its next start but no table yet, and so no link to delete.
+    static TStoreDocLinks storeLinks;
+    SetDocLinkServices(&storeLinks);
     RegisterDeleteSeams().DeleteDocLinks = [](const QString& id, const QString& type) {
         if (!GetTblMan()->FindItem(DlLinks().TableAlias())) return;
         if (!GetTblMan()->TableExists(DlLinks().Get().TblInfo())) return;

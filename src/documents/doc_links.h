@@ -194,6 +194,14 @@ std::unique_ptr<TFixDocLink> NewFixDocLink(const TLink& type, qint32 masterId, q
 void DeleteDocLinks(qint32 id, qint32 type);
 // The links of the type code in which the document is the slave.
 void DeleteSlaveDocLinks(qint32 code, qint32 id, qint32 type);
+// The links of the type code in which the document is the slave saved again with their
+// values computed afresh, in one transaction.
+void UpdateSlaveDocLinks(qint32 code, qint32 id, qint32 type);
+// The link of the type from the master to the slave, under the type's control mode: a mode
+// other than 0 checks the pair, and mode 1 then asks whether to fix a refused link anyway (a
+// Yes sets the mode to 0 for the links that follow); mode 0 fixes without checks.
+void FixDocLinkUnderControl(const TLink& type, int& mode, qint32 masterId, qint32 masterType, qint32 slaveId,
+                            qint32 slaveType);
 
 // Puts the link checks where the basis parameters ask for them.
 void InstallDocLinks();

@@ -25,6 +25,7 @@ inline constexpr char16_t NoRegister[] = u" в реестрах не храни�
 inline constexpr char16_t FormulaError[] = u"Ошибка вычисления значения для свойства ";
 inline constexpr char16_t SaveKindFirst[] = u"Перед фиксацией связи вид связи нужно сохранить";
 inline constexpr char16_t DeleteError[] = u"Ошибка удаления связей для документа:\n";
+inline constexpr char16_t FixAnyway[] = u".\n\nВы хотите зафиксировать связь между документами?";
 
 // The dialog.
 inline constexpr char16_t Caption[] = u"Связи между документами";

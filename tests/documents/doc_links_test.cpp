@@ -6,6 +6,9 @@
 #include "doc_links_fixture.h"
 
 #include "documents/doc_links_messages.h"
+#include "documents/doc_save_info.h"
+#include "documents/ree_delete.h"
+#include "../screenforms/places_fixture.h"
 #include "documents/osn_params.h"
 #include "tables/xtransaction.h"
 
@@ -313,6 +316,92 @@ TEST_P(DocLinks, ATableWithoutTheIdAliasIsRefused)
     } catch (const ELinks& e) {
         EXPECT_EQ(e.Message(), "Ошибка удаления связей для документа:\nТаблицы связей между документами\nдолжны иметь поле с псевдонимом ID");
     }
+}
+
+// A store fixes the links from the document's bases under the link type's control: the basis
+// place for a changed basis, every basis of a new document made from bases; mode 1 asks
+// whether to fix a refused pair (one Yes for every basis that follows), mode 2 drops it
+// silently; a changed basis saves the document's slave links again with their values anew.
+TEST_P(DocLinks, AStoreFixesTheLinksFromItsBasesUnderTheTypesControl)
+{
+    AddType(1, "Основание", 1, 1, 1);
+    AddType(2, "Аванс", 2, 2, 1);
+    AddKind(20, 1, 3, 7, 1, 0);
+    AddProperty(30, 20, "Сумма основания", "MASTER.SUMMA");
+    InstallDocLinks();
+    TDocLinkServices& services = GetDocLinkServices();
+    const auto document = [](int osnId, int osnType) {
+        auto a = std::make_unique<TMasOb>();
+        a->AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("TYP_D"), TMValue(7)));
+        a->AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("ID"), TMValue(11)));
+        a->AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("ID"), TMValue(osnId)));
+        a->AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("T_OSN"), TMValue(osnType)));
+        return a;
+    };
+    const QString ask = "Связь вида 'Основание' не является разрешенной\nдля типов документов: 7 (основной) и 7 (подчиненный)"
+                        ".\n\nВы хотите зафиксировать связь между документами?";
+    struct Case {
+        const char* what;
+        int osnId, osnType;
+        bool changed, fromBases;
+        int linkKind, basisType;
+        std::vector<int> bases;
+        int answer;  // 0: nothing asked
+        int asked;   // how many times
+        QStringList links;
+    } const cases[] = {
+        {"basis changed, allowed kind", 1, 3, true, false, 0, 0, {}, 0, 0, {"1|3|1|20|11|7|"}},
+        {"basis changed, no kind, No", 12, 7, true, false, 0, 0, {}, mrNo, 1, {}},
+        {"basis changed, no kind, Yes", 12, 7, true, false, 0, 0, {}, mrYes, 1, {"12|7|1|0|11|7|"}},
+        {"basis cleared", 0, 0, true, false, 0, 0, {}, 0, 0, {}},
+        {"new from two bases", 0, 3, false, true, olBasis, 3, {1, 2}, 0, 0, {"1|3|1|20|11|7|", "2|3|1|20|11|7|"}},
+        {"new from two bases of a kind not allowed, one Yes", 0, 7, false, true, olBasis, 7, {11, 12}, mrYes, 1,
+         {"11|7|1|0|11|7|", "12|7|1|0|11|7|"}},
+        {"new, the basis place fixed the link already", 1, 3, true, true, olBasis, 3, {1}, 0, 0, {"1|3|1|20|11|7|"}},
+        {"new, advance of a strict type: refused silently", 0, 3, false, true, olAdvance, 3, {1}, 0, 0, {}},
+        {"new, no bases remembered", 0, 3, false, true, olNone, 3, {1}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM DL_PROP_VALUES");
+        Exec("DELETE FROM DL_LINKS");
+        auto array = document(c.osnId, c.osnType);
+        TOsnParams params;
+        params.LinkKind = quint8(c.linkKind);
+        params.BasisType = c.basisType;
+        for (int id : c.bases) params.Ids.Add(QString::number(id));
+        if (c.fromBases) array->Basis = &params;
+        const size_t before = prompts.shown().size();
+        for (int i = 0; i < c.asked; ++i) prompts.Answer(c.answer, ask);
+        services.FixOsnLinks(*array, c.changed, c.fromBases);
+        array->Basis = nullptr;
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().size() - before, size_t(c.asked));
+        EXPECT_EQ(Links(), c.links);
+    }
+    // The value of a link follows its master when the slave's basis is saved again.
+    Exec("DELETE FROM DL_PROP_VALUES");
+    Exec("DELETE FROM DL_LINKS");
+    services.FixOsnLinks(*document(1, 3), true, false);
+    EXPECT_EQ(Values().value(0).section('|', 1), "30|150.5");
+    Exec("UPDATE SCHET SET SUMMA = 99 WHERE ID = 1");
+    services.UpdateSlaveDocLinks(1, 11, 7);
+    EXPECT_EQ(Links(), QStringList{"1|3|1|20|11|7|"});
+    EXPECT_EQ(Values().value(0).section('|', 1), "30|99");
+    EXPECT_EQ(Values().size(), 1);
+    // An installation that describes no links fixes nothing and asks nothing.
+    Exec("DELETE FROM DL_PROP_VALUES");
+    Exec("DELETE FROM DL_LINKS");
+    GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem("DL_TYPES_SPR"));
+    LinkMan().Reset();
+    ResetDocLinkTables();
+    const size_t before = prompts.shown().size();
+    services.FixOsnLinks(*document(12, 7), true, false);
+    EXPECT_EQ(Links(), QStringList{});
+    EXPECT_EQ(prompts.shown().size(), before);
+    OsnParamsSteps() = {};
+    RegisterDeleteSeams() = {};
+    SetDocLinkServices(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocLinks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -364,6 +364,21 @@ TEST_P(DefaultConsistency, EveryProcedureReadsAndNamesWhatExists)
     EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
 }
 
+// The acts' columns of their basis and comment are bound to the places a document made from
+// its basis fills, so that the act keeps the act it was made from.
+TEST_P(DefaultConsistency, TheActsKeepTheirBasisInTheirBasisColumns)
+{
+    TTblInfo acts;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), acts));
+    for (const auto& [field, place] : {std::pair{"T_OSN", "OSN@T_OSN"}, std::pair{"N_OSN", "OSN@N_OSN"},
+                                       std::pair{"ID_OSN", "OSN@ID"}, std::pair{"D_OSN", "OSN@D_OSN"},
+                                       std::pair{"COMM3", "COMM@COMM3"}}) {
+        const TTblField* described = acts.FindFieldByName(QLatin1String(field));
+        ASSERT_NE(described, nullptr) << field;
+        EXPECT_EQ(described->ElementName, QLatin1String(place)) << field;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultConsistency, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 

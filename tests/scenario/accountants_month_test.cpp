@@ -144,6 +144,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -5551,6 +5552,160 @@ MONTH_STEP(AnActChangedElsewherePostedFromItsRegisterAsStored)
     s.Picture(QStringLiteral("act_changed_elsewhere_posted"), ree->parentWidget());
     ree->Close();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// A write-off act made from an act of receipt by "Новый документ по текущему" with the act
+// remembered as its basis: type 2 typed, "Запомнить текущий документ как основание нового"
+// ticked, "Выполнить"; the new act takes the basis's contents and sum, OK stores it and the
+// link from the act of receipt to it is fixed with its "Сумма основания". "Связи между
+// документами" shows the link from both acts; F4 and Yes in the write-off register take the
+// write-off act and its link.
+MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString links = QStringLiteral("SELECT COUNT(*) FROM DL_LINKS");
+    const int linksBefore = Scalar(links).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString sourceId = ree->Table()->FieldByName(QStringLiteral("ID")).AsString();
+    const QString sourceNumber = ree->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const QString sourceRow = RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n');
+    const QString contents = Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(sourceId)).trimmed();
+    const double sum = Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(sourceId)).toDouble();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    const QString receiptName = Scalar(QStringLiteral("SELECT NAME_D FROM SPR_DOK WHERE TIP = 1")).trimmed();
+    const QString writeOffName = Scalar(QStringLiteral("SELECT NAME_D FROM SPR_DOK WHERE TIP = 2")).trimmed();
+
+    bool optionEnabled = false;
+    QString shownContents, given;
+    std::shared_ptr<bool> opened, posting;
+    auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+        d->geTip->setFocus();
+        d->geTip->selectAll();
+        QTest::keyClicks(d->geTip, QStringLiteral("2"));
+        QTest::keyClick(d->geTip, Qt::Key_Tab);
+        QApplication::processEvents();
+        optionEnabled = d->cbOsn->isEnabled();
+        if (!d->cbOsn->isChecked()) QTest::mouseClick(d->cbOsn, Qt::LeftButton, {}, QPoint(8, d->cbOsn->height() / 2));
+        s.Picture(QStringLiteral("basis_type_dialog"), d);
+        opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+            TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+            given = Edit(act, "eNOM_D")->text().trimmed();
+            shownContents = Edit(act, "eSODER")->text().trimmed();
+            s.Picture(QStringLiteral("basis_write_off_form"), &act);
+            // The write-off act's posting is left for later, as the month's write-off acts are.
+            posting = WhenModalWindow(
+                [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+                [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+            QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        d->btOK->setFocus();
+        QTest::keyClick(d->btOK, Qt::Key_Space);
+    });
+    AnswerActDateOutsideMonth(s);
+    QTest::mouseClick(ToolButtonOf(*ree, "DOUBLE"), Qt::LeftButton);
+    ASSERT_TRUE(*asked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(optionEnabled);
+    ASSERT_TRUE(opened && *opened) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(shownContents, contents);
+    const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(newId.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("2"));
+    const QString newNumber = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed();
+    if (!given.isEmpty()) EXPECT_EQ(newNumber, given);
+    // Its sum and contents from the basis, the basis named in it, the basis itself unchanged.
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(newId)).toDouble(), sum, 0.005);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed(), contents);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT T_OSN, N_OSN, ID_OSN FROM DOC_OC WHERE ID = %1").arg(newId)),
+              QStringList{QStringLiteral("1 ") + sourceNumber + u' ' + sourceId});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMM3 FROM DOC_OC WHERE ID = %1").arg(newId)).trimmed(),
+              receiptName + S(" № ") + sourceNumber + u'.');
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n'), sourceRow);
+    // One link of the basis type, from the act of receipt to the write-off act, its property
+    // the basis's sum.
+    EXPECT_EQ(Scalar(links).toInt(), linksBefore + 1);
+    const QString own = QStringLiteral("MASTER_DOC_ID = %1 AND MASTER_TYP_D = 1 AND SLAVE_DOC_ID = %2 AND SLAVE_TYP_D = 2").arg(sourceId, newId);
+    const QString linkId = Scalar(QStringLiteral("SELECT ID FROM DL_LINKS WHERE %1").arg(own));
+    ASSERT_FALSE(linkId.isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT LINK_ID, LINK_ID_EX FROM DL_LINKS WHERE ID = %1").arg(linkId)), QStringList{QStringLiteral("1 1")});
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT PROP_VALUE FROM DL_PROPS WHERE ID_DOCS_LINKS = %1 AND PROPERTY_ID = 1").arg(linkId))
+                    .replace(u',', u'.').toDouble(),
+                sum, 0.005);
+    s.Picture(QStringLiteral("basis_write_off_added"), ree->parentWidget());
+
+    // The links of a document in their dialog: every node opened by the keys, the captions read.
+    const auto linksShown = [&](TTfWndForm& window, bool toMasters) {
+        QStringList texts;
+        auto shown = WhenModalWindow([](QWidget* w) { return w->objectName() == u"frmDocLinks"; }, [&](QWidget* w) {
+            if (toMasters) {
+                auto* direction = Child<QComboBox>(w, "cbLinkDirection");
+                direction->setFocus();
+                if (direction->currentIndex() != 1) QTest::keyClick(direction, Qt::Key_Down);
+                QApplication::processEvents();
+            }
+            auto* tree = Child<QTreeWidget>(w, "tvDocTree");
+            tree->setFocus();
+            if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+            // Right opens a node; on a node without children it would scroll the tree sideways.
+            for (int i = 0; i < 8; ++i) {
+                if (QTreeWidgetItem* item = tree->currentItem(); item && item->childCount() > 0 && !item->isExpanded())
+                    QTest::keyClick(tree, Qt::Key_Right);
+                QTest::keyClick(tree, Qt::Key_Down);
+            }
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0).trimmed();
+            s.Picture(toMasters ? QStringLiteral("basis_links_to_masters") : QStringLiteral("basis_links_to_slaves"), w);
+            QTest::mouseClick(Child<QWidget>(w, "btnExit"), Qt::LeftButton);
+        });
+        QTest::mouseClick(ToolButtonOf(window, "LINKS"), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+        return texts;
+    };
+    const QStringList fromReceipt = linksShown(*ree, false);
+    EXPECT_TRUE(fromReceipt.contains(writeOffName + S(" № ") + newNumber)) << fromReceipt.join(u'|').toStdString();
+    ree->Close();
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* offs = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    TXDBGrid& grid = offs->Grid();
+    TXTable& rows = *offs->Table();
+    QApplication::setActiveWindow(offs->window());
+    grid.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == offs; }, 10000));
+    // The new act is dated in its own month: the register moves on to it by Ctrl+PgDn.
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QString stored = Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newId)).left(10);
+    QDate dated = QDate::fromString(stored, Qt::ISODate);
+    if (!dated.isValid()) dated = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+    ASSERT_TRUE(dated.isValid()) << stored.toStdString();
+    const int months = (dated.year() - period.left(4).toInt()) * 12 + dated.month() - period.mid(4, 2).toInt();
+    for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_TRUE(GoToRow(*offs, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == newId; }));
+    const QStringList fromWriteOff = linksShown(*offs, true);
+    EXPECT_TRUE(fromWriteOff.contains(receiptName + S(" № ") + sourceNumber)) << fromWriteOff.join(u'|').toStdString();
+
+    QApplication::setActiveWindow(offs->window());
+    grid.setFocus();
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), newId);
+    const size_t asking = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(newId)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DL_LINKS WHERE %1").arg(own)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DL_PROPS WHERE ID_DOCS_LINKS = %1").arg(linkId)).toInt(), 0);
+    EXPECT_EQ(Scalar(links).toInt(), linksBefore);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n'), sourceRow);
+    s.Picture(QStringLiteral("basis_write_off_deleted"), offs->parentWidget());
+    offs->Close();
+    EXPECT_TRUE(posting && *posting) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace
