@@ -14,7 +14,7 @@ class TTfCom;
 class TTfSPR;
 class TXTable;
 
-// One child-table rule of a deletion. The field specification is a child field alias (the
+// One child-table rule of a deletion. Its field text is a child field alias (the
 // child field holds the row's code), two aliases joined by "/" (either holds it), or a child
 // field alias, "=" and a field alias of the book (the child field holds that field's value).
 // A check rule refuses with its text when a child row exists; a delete rule removes the
