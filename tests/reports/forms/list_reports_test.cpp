@@ -211,6 +211,8 @@ TEST_F(ListReports, ChooseTfReportsChangesTheListOnlyWithOkAndKeepsThePlacement)
         auto* window = qobject_cast<TListReports*>(QApplication::activeModalWidget());
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "Шаблоны отчетов");
+        // The kept size is put back as the window comes up; a loaded machine may show it late.
+        QTest::qWaitFor([window] { return window->size() == QSize(700, 420); }, 5000);
         EXPECT_EQ(window->size(), QSize(700, 420));
         QTest::mouseClick(window->bOk, Qt::LeftButton);
     });
