@@ -94,6 +94,7 @@ QString TfManString(int id)
     case 15011: return Text(ListCaption);
     case 15012: return Text(ChoiceCaption);
     case 15014: return Text(ImportCaption);
+    case 15016: return Text(AliasInUse);
     default: return {};
     }
 }
@@ -246,12 +247,20 @@ void TTfMan::SaveInfo(TTfInfo& info, bool withTable)
             HasPart(*store, info.TfAlias))
             throw Exception(TfManMsg::Text(TfManMsg::AliasTaken).arg(info.TfAlias));
         if (stored) logText = TfManMsg::Text(TfManMsg::LogChanged);
-        // The new part is written whole first; the old one goes only after, and only when
-        // it is a part of its own (the store may compare names without case).
-        info.Save(*store, kRoot, withTable);
-        // The store finds parts without regard to case: a change of case alone was written
-        // over the old part, and deleting the old name would delete the new part.
-        if (renamed && !SameAliasNoCase(item.TfAlias, info.TfAlias)) store->DeletePart(kRoot, item.TfAlias);
+        // The new part and the deletion of the old one are one unit of the store: a failure
+        // of either leaves the old description and no new part. The old one goes only when
+        // it is a part of its own: the store finds parts without regard to case, so a
+        // change of case alone was written over the old part.
+        const bool wasNew = info.IsNew;
+        try {
+            store->RunAtomic([&] {
+                info.Save(*store, kRoot, withTable);
+                if (renamed && !SameAliasNoCase(item.TfAlias, info.TfAlias)) store->DeletePart(kRoot, item.TfAlias);
+            });
+        } catch (...) {
+            info.IsNew = wasNew;
+            throw;
+        }
     }
     item.IsNew = false;
     item.TfAlias = info.TfAlias;

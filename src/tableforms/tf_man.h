@@ -119,8 +119,8 @@ public:
     void LoadInfo(const QString& alias, TTfInfo& info, bool withTable = true, bool mergeTypeToolBar = true);
     void LoadItemInfo(TTfItem& item, TTfInfo& info, bool withTable = true, bool mergeTypeToolBar = true);
     // Administrators only. An alias another entry holds (no case) is refused before
-    // anything is written; under a new alias the new part is written first and the old one
-    // deleted after.
+    // anything is written; under a new alias the new part is written and the old one deleted
+    // in one unit of the store, so a failure leaves the old description and no new part.
     void SaveInfo(TTfInfo& info, bool withTable = true);
     void DeleteItem(TTfItem* item);
     bool EditInfo(QObject* owner, TTfItem& item, bool readOnly, const TTfInfo* info = nullptr);

@@ -15,6 +15,7 @@ inline constexpr char16_t BadDescription[] = u"Ошибка в описании 
 inline constexpr char16_t ListCaption[] = u"Шаблоны табличных форм  (Файл: %1)";                     // 15011
 inline constexpr char16_t ChoiceCaption[] = u"Выбор шаблона табл. формы  (Файл: %1)";                // 15012
 inline constexpr char16_t ImportCaption[] = u"Импорт шаблона табл. формы  (Файл: %1)";               // 15014
+inline constexpr char16_t AliasInUse[] = u"Псевдоним '%s' уже используется.\nВведите другое имя!";     // 15016
 inline constexpr char16_t ChooseFormCaption[] = u"Выбор табличной формы";
 
 inline constexpr char16_t ErrorCaption[] = u"Менеджер табличных форм";

@@ -51,6 +51,9 @@
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/forms/oc_field_action_windows.h"
 #include "reports/bp_report.h"
+#include "reports/forms/list_reports.h"
+#include "screenforms/choose_forms.h"
+#include "tableforms/tf_edit_checks.h"
 #include "scripting/forms/inp_period_form.h"
 #include "tables/forms/tbl_expr_builder.h"
 #include "fixedassets/main_form_services.h"
@@ -326,6 +329,14 @@ void InstallProgramServices()
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();
     InstallTfWindows();
+    // The designer of table forms opens the screen-form list, the printed-form list and the
+    // report templates of a form.
+    TTfEditServices& tfEdit = TfEditServices();
+    tfEdit.ChooseScrForm = [](QString& alias, const TTblInfo* table) { return ChooseForms(alias, table); };
+    tfEdit.ChoosePrintForms = [](QString& list, const TTfInfo& info) { return ChoosePrintForms(list, &info, QString()); };
+    tfEdit.ChooseReports = [](QString& list, const QString& tableAlias, const QString& tfAlias, QObject* owner) {
+        return ChooseTfReports(list, tableAlias, tfAlias, QString(), qobject_cast<QWidget*>(owner));
+    };
     // The reference-book look-up chooses a field's allowed value in its list window.
     InstallTfRefBookWindows();
     StartTfAutoRefresh();

@@ -12,6 +12,7 @@
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/totl_calc_form.h"
+#include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -518,6 +519,27 @@ void InstallTfWindows()
         return man.ShowForm(nullptr, item, nullptr, request.Modal, request.RightsApplied);
     });
     static struct TWindows final : TTfManWindows {
+        bool EditDescription(QObject* owner, TTfInfo& info, bool readOnly) override
+        {
+            return EditTfDescription(owner, info, readOnly);
+        }
+        // Until the list of descriptions is built, the form chooser stands for it: the chosen
+        // description is handed back in choice mode and opens in the designer otherwise.
+        bool ShowList(QObject* owner, const TTfListArgs& args, QStringList& chosen) override
+        {
+            TTfMan& man = *GetTfMan();
+            QStringList aliases;
+            std::vector<TTfItem*> entries;
+            man.FillAliases(aliases, &entries);
+            const int line = ChooseTfLine(qobject_cast<QWidget*>(owner), args.Caption, aliases, 0);
+            if (line < 0 || line >= int(entries.size())) return false;
+            if (args.Choice) {
+                chosen << aliases[line];
+                return true;
+            }
+            man.EditInfo(owner, *entries[size_t(line)], args.ViewOnly);
+            return true;
+        }
         void ShowForm(const QString& alias, TTfCom& com, bool modal) override
         {
             TTfMan& man = *GetTfMan();
@@ -539,6 +561,11 @@ void InstallTfWindows()
         }
     } windows;
     SetTfManWindows(&windows);
+    // "Мастер табличных форм" of the menu and the tool bar.
+    SetCommandWindow(TCommandWindow::TableFormManager, [](const QString&) {
+        GetTfMan()->ShowManager(nullptr, nullptr, nullptr, false, false);
+        return true;
+    });
     SetTblChooser([](QObject* owner, const QString& caption, const std::vector<TTblItem*>& entries, int current) {
         return ChooseTblEntry(qobject_cast<QWidget*>(owner), caption, entries, current);
     });

@@ -159,6 +159,7 @@
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_lookup.h"
 #include "tableforms/forms/tf_tree_view.h"
+#include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -6155,6 +6156,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
+        // The table-form designer: the editors its general page opens, and its later pages.
+        {"src/tableforms/tf_edit_checks.h", "TTfEditServices", [] { return seams::StepsSet<4>(TfEditServices()); }},
+        {"src/tableforms/forms/tf_edit_form.h", "TTfEditPageSteps", [] { return seams::StepsSet<14>(TfEditPageSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -6237,6 +6241,21 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprSteps.PositionValidate"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
+        {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.BuildColumns"), "the designer's columns page: later work; its controls disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.ShowColumns"), "the designer's columns page: later work; its controls disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.CheckColumn"), "the designer's columns page: later work; its controls disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.BuildCondsOrdersTotals"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.ShowCondsOrdersTotals"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.CheckOrder"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.BuildTools"), "the designer's toolbar and events page: later work; disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.ShowTools"), "the designer's toolbar and events page: later work; disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.AcceptToolItem"), "the designer's toolbar and events page: later work; disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.BuildTree"), "the designer's group-tree page: later work; the tree checks test the description's own fields meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.ShowTree"), "the designer's group-tree page: later work; the tree checks test the description's own fields meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.TreeTexts"), "the designer's group-tree page: later work; the tree checks test the description's own fields meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.StoreTree"), "the designer's group-tree page: later work; the tree checks test the description's own fields meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.SetReadOnly"), "the designer's later pages: later work; their pages are disabled whole meanwhile"},
     };
 
     QStringList headers;
