@@ -4,6 +4,7 @@
 #include "tableforms/forms/tf_edit_form.h"
 
 #include "common/app_exception.h"
+#include "platform/base/exception.h"
 #include "tableforms/forms/tf_field_choice.h"
 #include "tableforms/tf_edit_messages.h"
 #include "tables/forms/sel_field_form.h"

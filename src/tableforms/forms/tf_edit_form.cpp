@@ -301,7 +301,7 @@ bool TTfEditForm::QuerySave()
 {
     if (!SaveBtn->isEnabled()) return true;
     const int answer = GetPrompts().Message(TMsgKind::Confirmation, Text(QuestionCaption),
-                                            Text(Info.IsNew ? SaveNew : SaveChanged), mbYesNoCancel, mrYes);
+                                            Text(Info.IsNew ? SaveNew : SaveChanged), mbYes | mbNo | mbCancel, mrYes);
     if (answer == mrYes) return SaveInfo();
     if (answer == mrNo) return true;
     CheckColumn();

@@ -1,0 +1,415 @@
+// The table-form designer "Табличная форма" driven through its window: opened from a stored
+// description, its general and version pages, the checks of a save with their messages and
+// focus, the key-restriction rows, the question on leaving, read-only mode, help by page, the
+// test of the form, a store that fails, and an operator refused.
+
+#include "common/forms/control_utils.h"
+#include "config/config_base_file.h"
+#include "tableforms/forms/tf_edit_form.h"
+#include "tf_wnd_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class TfEditWindow : public TfWindow {
+protected:
+    void SetUp() override
+    {
+        TfWindow::SetUp();
+        if (HasFailure()) return;
+        SetHelpViewer([this](const QString& file, int context) { help << QString::number(context) + u'@' + file; });
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetHelpViewer(nullptr);
+        TfWindow::TearDown();
+    }
+    // The designer on the stored description, shown as the manager shows it.
+    TTfEditForm& Edit(const QString& alias = "OC_CARDS", bool readOnly = false)
+    {
+        info = std::make_unique<TTfInfo>();
+        man().LoadItemInfo(Item(alias), *info, true, true);
+        info->IsNew = false;
+        return Show(readOnly);
+    }
+    TTfEditForm& Show(bool readOnly = false)
+    {
+        form = std::make_unique<TTfEditForm>(man(), *info, readOnly);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form.get(), 1000);
+        return *form;
+    }
+    template <class W>
+    W* Find(const char* name)
+    {
+        W* w = form->findChild<W*>(QLatin1String(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+    static void Retype(QWidget* edit, const QString& text)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (!text.isEmpty()) QTest::keyClicks(edit, text);
+    }
+    QByteArray StoreBytes()
+    {
+        QFile f(dir.File(QStringLiteral("TFMAN.DAT")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    std::unique_ptr<TTfInfo> Stored(const QString& alias)
+    {
+        man().ListLoaded = false;
+        auto stored = std::make_unique<TTfInfo>();
+        man().LoadInfo(alias, *stored, false, false);
+        return stored;
+    }
+    void Picture(QWidget& w, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("TRAMIN_FORM_PICTURES", QStringLiteral("/tmp"));
+        w.grab().save(folder + QStringLiteral("/tf_edit_%1.png").arg(QLatin1String(name)));
+    }
+
+    std::unique_ptr<TTfInfo> info;
+    std::unique_ptr<TTfEditForm> form;
+    QStringList help;
+};
+
+TEST_P(TfEditWindow, AStoredDescriptionFillsTheGeneralAndVersionPages)
+{
+    Save("OC_V", "Версии", [](TTfInfo& i) {
+        i.VerBeg = "10.1";
+        i.VerEnd = "12.0";
+        i.Opis = "Первая версия";
+        i.HelpID = "OC_V_HELP";
+        i.Calendar.DateField = "DATA";
+        i.CanLookup = true;
+    });
+    TTfEditForm& f = Edit("OC_V");
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Табличная форма:  Версии"));
+    EXPECT_EQ(Find<QLineEdit>("TfAliasEdit")->text(), QStringLiteral("OC_V"));
+    EXPECT_EQ(Find<QLineEdit>("TblAliasEdit")->text(), QStringLiteral("CARDS - []"));
+    EXPECT_TRUE(Find<QCheckBox>("CanLookup")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>("HelpIDEdit")->text(), QStringLiteral("OC_V_HELP"));
+    EXPECT_EQ(Find<QLineEdit>("edCLDDateField")->text(), QStringLiteral("DATA"));
+    EXPECT_EQ(Find<QLineEdit>("edVerBeg")->text(), QStringLiteral("10.1"));
+    EXPECT_EQ(Find<QPlainTextEdit>("meOpis")->toPlainText(), QStringLiteral("Первая версия"));
+    EXPECT_TRUE(Find<QLineEdit>("edVerBeg")->isEnabled());
+    EXPECT_EQ(Find<QComboBox>("KeyField1Cmb")->count(), 6);
+    EXPECT_EQ(Find<QComboBox>("ColFieldNameCmb")->itemText(1), QStringLiteral("NAIM - [C20]"));
+    EXPECT_EQ(Find<QComboBox>("OrderIndexCmb")->itemText(0), QStringLiteral("CARDS_PK (По номеру)"));
+    EXPECT_FALSE(Find<QPushButton>("SaveBtn")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("TfAliasEdit"));
+    // The pages in order; those later work builds are disabled.
+    QTabWidget* pages = Find<QTabWidget>("TfPage");
+    ASSERT_EQ(pages->count(), 8);
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+    EXPECT_EQ(captions.join(u'|'), QStringLiteral("Общие сведения|Колонки|Фильтр/поиск|Сортировки|Итоги|Инструменты|"
+                                                  "Дерево групп|Версия"));
+    EXPECT_FALSE(Find<QWidget>("ColumnSheet")->isEnabled());
+    QStringList buttons;
+    for (const char* b : {"OkBtn", "CancelBtn", "SaveBtn", "HelpBtn", "TestBtn"}) buttons << Find<QPushButton>(b)->text();
+    EXPECT_EQ(buttons.join(u'|'), QStringLiteral("OK|Отменить|Сохранить|Справка|Тест..."));
+    Picture(f, "general");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(7).center());
+    EXPECT_EQ(pages->currentIndex(), 7);
+    Picture(f, "version");
+    // Nothing was changed: OK closes at once.
+    const QByteArray before = StoreBytes();
+    Click("OkBtn");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(StoreBytes(), before);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_P(TfEditWindow, ATakenAliasIsRefusedAndTheFocusGoesBack)
+{
+    Save("OC_OTHER", "Другая");
+    TTfEditForm& f = Edit();
+    const QByteArray before = StoreBytes();
+    Retype(Find<QLineEdit>("TfAliasEdit"), "oc_other");
+    EXPECT_TRUE(Find<QPushButton>("SaveBtn")->isEnabled());
+    Find<QLineEdit>("TfTitleEdit")->setFocus();
+    Click("OkBtn");
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Сообщение"));
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Псевдоним 'oc_other' уже используется.\nВведите другое имя!"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("TfAliasEdit"));
+    EXPECT_EQ(StoreBytes(), before);
+    // A blank alias.
+    Retype(Find<QLineEdit>("TfAliasEdit"), "   ");
+    Click("SaveBtn");
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Не задан псевдоним табличной формы!"));
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Ошибка!"));
+    // A new alias with blanks around renames the description.
+    Retype(Find<QLineEdit>("TfAliasEdit"), "  OC_RENAMED ");
+    Retype(Find<QLineEdit>("TfTitleEdit"), "  С пробелами");
+    Click("OkBtn");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(man().FindItem("OC_CARDS"));
+    const auto stored = Stored("OC_RENAMED");
+    EXPECT_EQ(stored->Title, QStringLiteral("  С пробелами"));
+    EXPECT_EQ(stored->TblAlias, QStringLiteral("CARDS"));
+    EXPECT_FALSE(stored->Author.isEmpty());
+    EXPECT_FALSE(stored->ChangeTime.isEmpty());
+}
+
+TEST_P(TfEditWindow, TheKeyRowsCascadeAndThePrefixCheckKeepsTheFirstRow)
+{
+    TTfEditForm& f = Edit();
+    auto* key1 = Find<QComboBox>("KeyField1Cmb");
+    auto* key2 = Find<QComboBox>("KeyField2Cmb");
+    auto* key3 = Find<QComboBox>("KeyField3Cmb");
+    auto* prefix = Find<QCheckBox>("KeyPrefixChkBx");
+    EXPECT_FALSE(key2->isEnabled());
+    EXPECT_FALSE(prefix->isEnabled());
+    // A number field: the prefix check stays off.
+    Retype(key1, "ID");
+    EXPECT_TRUE(key2->isEnabled());
+    EXPECT_FALSE(prefix->isEnabled());
+    Retype(key1, "NAIM");
+    EXPECT_TRUE(prefix->isEnabled());
+    Retype(Find<QLineEdit>("Value1Edit"), "Ст");
+    Retype(key2, "KOD");
+    EXPECT_TRUE(key3->isEnabled());
+    Retype(Find<QLineEdit>("Value2Edit"), "A");
+    // With the prefix check on, rows 2 to 4 are disabled: they would not be stored->
+    QTest::mouseClick(prefix, Qt::LeftButton);
+    ASSERT_TRUE(prefix->isChecked());
+    EXPECT_FALSE(key2->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>("Value2Edit")->isEnabled());
+    Click("SaveBtn");
+    auto stored = Stored("OC_CARDS");
+    EXPECT_EQ(stored->Restrict.KeyField[0], QStringLiteral("NAIM"));
+    EXPECT_EQ(stored->Restrict.KeyVal[0], QStringLiteral("Ст"));
+    EXPECT_TRUE(stored->Restrict.KeyField[1].isEmpty());
+    EXPECT_TRUE(stored->Restrict.CheckPrefix);
+    QTest::mouseClick(prefix, Qt::LeftButton);
+    EXPECT_TRUE(key2->isEnabled());
+    Click("SaveBtn");
+    stored = Stored("OC_CARDS");
+    EXPECT_EQ(stored->Restrict.KeyField[1], QStringLiteral("KOD"));
+    EXPECT_EQ(stored->Restrict.KeyVal[1], QStringLiteral("A"));
+    // Clearing the first row by keys switches every row below off and clears it.
+    QTest::mouseClick(prefix, Qt::LeftButton);
+    Retype(key1, "");
+    EXPECT_FALSE(key2->isEnabled());
+    EXPECT_TRUE(key2->currentText().isEmpty());
+    EXPECT_TRUE(Find<QLineEdit>("Value1Edit")->text().isEmpty());
+    EXPECT_FALSE(prefix->isChecked());
+    EXPECT_FALSE(prefix->isEnabled());
+    Click("SaveBtn");
+    stored = Stored("OC_CARDS");
+    EXPECT_TRUE(stored->Restrict.KeyField[0].isEmpty());
+    EXPECT_TRUE(stored->Restrict.KeyField[1].isEmpty());
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_P(TfEditWindow, TheCaptionFollowsTheTitleAndTheCalendarFieldMustBeADate)
+{
+    TTfEditForm& f = Edit();
+    Retype(Find<QLineEdit>("TfTitleEdit"), "   ");
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Табличная форма:  ???"));
+    const QByteArray before = StoreBytes();
+    for (const char* field : {"SUMMA", "NO_FIELD"}) {
+        Retype(Find<QLineEdit>("edCLDDateField"), QString::fromLatin1(field));
+        Find<QLineEdit>("TfAliasEdit")->setFocus();
+        Click("OkBtn");
+        EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Неверно задано поле с датой события для календаря!"));
+        EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("edCLDDateField"));
+        EXPECT_EQ(StoreBytes(), before);
+    }
+    Retype(Find<QLineEdit>("edCLDDateField"), "DATA");
+    Click("OkBtn");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const auto stored = Stored("OC_CARDS");
+    EXPECT_EQ(stored->Calendar.DateField, QStringLiteral("DATA"));
+    EXPECT_EQ(stored->Title, QStringLiteral("   "));
+}
+
+TEST_P(TfEditWindow, LeavingWithChangesAsksAndEachAnswerDoesItsOwn)
+{
+    {
+        TTfEditForm& f = Edit();
+        Retype(Find<QLineEdit>("HelpIDEdit"), "H1");
+        prompts.Answer(mrCancel);
+        Click("CancelBtn");
+        EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Внимание!"));
+        EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Сохранить изменения формы?"));
+        EXPECT_TRUE(f.isVisible());
+        prompts.Answer(mrNo);
+        QTest::keyClick(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_TRUE(Stored("OC_CARDS")->HelpID.isEmpty());
+    }
+    {
+        TTfEditForm& f = Edit();
+        Retype(Find<QLineEdit>("HelpIDEdit"), "H2");
+        prompts.Answer(mrYes);
+        Click("CancelBtn");
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(Stored("OC_CARDS")->HelpID, QStringLiteral("H2"));
+    }
+    // A new description: the question names it, and OK saves it even unchanged.
+    info = std::make_unique<TTfInfo>();
+    info->Item = man().GetList().Add();
+    info->TfAlias = "OC_NEW";
+    info->TblAlias = "CARDS";
+    info->Title = "Новая";
+    TTfEditForm& f = Show();
+    EXPECT_TRUE(Find<QPushButton>("SaveBtn")->isEnabled());
+    prompts.Answer(mrCancel);
+    Click("CancelBtn");
+    EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Сохранить описание формы?"));
+    Click("OkBtn");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Stored("OC_NEW")->Title, QStringLiteral("Новая"));
+}
+
+TEST_P(TfEditWindow, AnUnknownTableIsToldAndTheSaveRefused)
+{
+    Save("OC_LOST", "Без таблицы", [](TTfInfo& i) { i.TblAlias = "NO_TABLE"; });
+    const QByteArray before = StoreBytes();
+    TTfEditForm& f = Edit("OC_LOST");
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Предупреждение!"));
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Неизвестный псевдоним таблицы 'NO_TABLE'"));
+    EXPECT_TRUE(Find<QLineEdit>("TblAliasEdit")->text().isEmpty());
+    Retype(Find<QLineEdit>("HelpIDEdit"), "X");
+    Click("SaveBtn");
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Не задана таблицы базы данных!"));
+    EXPECT_EQ(StoreBytes(), before);
+    // Nor can the general page be left without a table.
+    QTabWidget* pages = Find<QTabWidget>("TfPage");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(7).center());
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Не задана таблицы базы данных!"));
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_P(TfEditWindow, ReadOnlyModeShowsAndLetsOnlyCancel)
+{
+    TTfEditForm& f = Edit("OC_CARDS", true);
+    EXPECT_FALSE(Find<QWidget>("TfSheet")->isEnabled());
+    for (const char* b : {"OkBtn", "SaveBtn", "TestBtn"}) EXPECT_FALSE(Find<QPushButton>(b)->isEnabled()) << b;
+    EXPECT_FALSE(Find<QPlainTextEdit>("meOpis")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), Find<QPushButton>("CancelBtn"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_P(TfEditWindow, HelpOpensTheContextOfTheActivePage)
+{
+    TTfEditForm& f = Edit();
+    QTest::keyClick(&f, Qt::Key_F1);
+    QTabWidget* pages = Find<QTabWidget>("TfPage");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(7).center());
+    Click("HelpBtn");
+    EXPECT_EQ(help, (QStringList{"18@..\\help\\Tramin2.hlp", "16@..\\help\\Tramin2.hlp"}));
+}
+
+TEST_P(TfEditWindow, TheTestOpensTheWorkingDescriptionWithoutSaving)
+{
+    TTfEditForm& f = Edit();
+    const QByteArray before = StoreBytes();
+    Retype(Find<QLineEdit>("TfTitleEdit"), "Проба");
+    Retype(Find<QLineEdit>("TfAliasEdit"), "");
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != &f) {
+            shownTitle = modal->windowTitle();
+            modal->close();
+        }
+    });
+    Click("TestBtn");
+    EXPECT_TRUE(shownTitle.contains(QStringLiteral("Проба"))) << shownTitle.toStdString();
+    EXPECT_EQ(StoreBytes(), before);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(Find<QPushButton>("SaveBtn")->isEnabled());
+}
+
+TEST_P(TfEditWindow, AStoreFailingAtAnyChangeLeavesTheFileAndTheWindowOpen)
+{
+    TTfEditForm& f = Edit();
+    Retype(Find<QLineEdit>("TfAliasEdit"), "OC_MOVED");
+    const QByteArray before = StoreBytes();
+    for (int n : {1, 3, 8}) {
+        TConfigBaseFile::SetFailChangeAt(n);
+        Click("SaveBtn");
+        TConfigBaseFile::SetFailChangeAt(0);
+        EXPECT_EQ(StoreBytes(), before) << n;
+        EXPECT_TRUE(Find<QPushButton>("SaveBtn")->isEnabled());
+        EXPECT_TRUE(f.isVisible());
+    }
+    EXPECT_TRUE(man().FindItem("OC_CARDS"));
+    Click("OkBtn");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(man().FindItem("OC_MOVED"));
+}
+
+TEST_P(TfEditWindow, TheManagerOpensTheDesignerForAnAdministratorOnly)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* designer = qobject_cast<TTfEditForm*>(QApplication::activeModalWidget());
+        if (!designer) return;
+        seen = true;
+        QTest::mouseClick(designer->findChild<QPushButton*>("OkBtn"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(man().EditInfo(nullptr, Item(), false));
+    EXPECT_TRUE(seen);
+
+    SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+    seen = false;
+    QTimer::singleShot(0, [&] { seen = QApplication::activeModalWidget() != nullptr; });
+    try {
+        man().EditInfo(nullptr, Item(), false);
+        ADD_FAILURE() << "an operator opened the designer";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Команда доступна только администратору"));
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(seen);
+    // The version fields follow the user's kind, whatever opened the window.
+    info = std::make_unique<TTfInfo>();
+    man().LoadItemInfo(Item(), *info, true, true);
+    Show();
+    EXPECT_FALSE(Find<QLineEdit>("edVerBeg")->isEnabled());
+    EXPECT_FALSE(Find<QPlainTextEdit>("meOpis")->isEnabled());
+    // And the manager refuses the save of an operator all the same.
+    Retype(Find<QLineEdit>("HelpIDEdit"), "H");
+    const QByteArray before = StoreBytes();
+    Click("SaveBtn");
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Команда доступна только администратору"));
+    EXPECT_EQ(StoreBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TfEditWindow, ::testing::Values(TestDriver::Sqlite),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
