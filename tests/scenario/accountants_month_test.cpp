@@ -88,6 +88,8 @@
 #include "support/test_firebird_server.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/inplace_edit.h"
+#include "tableforms/forms/sel_entry_forms.h"
+#include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_multy_lookup.h"
@@ -5705,6 +5707,76 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     s.Picture(QStringLiteral("basis_write_off_deleted"), offs->parentWidget());
     offs->Close();
     EXPECT_TRUE(posting && *posting) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// An administrator opens a table form's description from "Мастер табличных форм" of the tool
+// bar (the chooser of descriptions stands for their list), sees it in the designer
+// "Табличная форма", writes a version note and a history line on its page "Версия" and
+// saves it with OK: the description is stored with them and keeps everything else.
+MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+    }
+    const size_t from = s.prompts.shown().size();
+    TTfMan& man = *GetTfMan();
+    const QString alias = QStringLiteral("OTDEL");
+    TTfItem* item = man.FindItem(alias);
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& chooser = *qobject_cast<TSelTfForm*>(w);
+        EXPECT_TRUE(chooser.windowTitle().startsWith(S("Шаблоны табличных форм  (Файл: "))) << chooser.windowTitle().toStdString();
+        EXPECT_TRUE(chooser.SelectEntry(item));
+        chooser.ListBox->setFocus();
+        QTest::keyClick(chooser.ListBox, Qt::Key_Return);
+    });
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        EXPECT_EQ(f.windowTitle(), S("Табличная форма:  ") + before.Title);
+        EXPECT_EQ(Child<QLineEdit>(&f, "TfAliasEdit")->text(), alias);
+        EXPECT_TRUE(Child<QLineEdit>(&f, "TblAliasEdit")->text().startsWith(before.TblAlias + S(" - [")));
+        EXPECT_FALSE(Child<QPushButton>(&f, "SaveBtn")->isEnabled());
+        s.Picture(QStringLiteral("tf_designer_general"), &f);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(7).center());
+        EXPECT_EQ(pages->currentIndex(), 7);
+        auto* verBeg = Child<QLineEdit>(&f, "edVerBeg");
+        verBeg->setFocus();
+        QTest::keyClick(verBeg, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(verBeg, QStringLiteral("10.85"));
+        auto* opis = Child<QPlainTextEdit>(&f, "meOpis");
+        opis->setFocus();
+        QTest::keyClick(opis, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(opis, S(" Проверено в декабре."));
+        EXPECT_TRUE(Child<QPushButton>(&f, "SaveBtn")->isEnabled());
+        s.Picture(QStringLiteral("tf_designer_version"), &f);
+        QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    QTest::mouseClick(s.form->findChild<QToolButton*>(QStringLiteral("TfManBtn")), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    TTfInfo after;
+    man.LoadInfo(alias, after, false, false);
+    EXPECT_EQ(after.VerBeg, QStringLiteral("10.85"));
+    EXPECT_TRUE(after.Opis.endsWith(S("Проверено в декабре."))) << after.Opis.toStdString();
+    EXPECT_FALSE(after.Author.isEmpty());
+    EXPECT_EQ(after.Title, before.Title);
+    EXPECT_EQ(after.TblAlias, before.TblAlias);
+    EXPECT_EQ(after.HelpID, before.HelpID);
+    EXPECT_EQ(after.Columns.Count(), before.Columns.Count());
+    EXPECT_EQ(after.Conds.Count(), before.Conds.Count());
+    EXPECT_EQ(after.ToolBar.Count(), before.ToolBar.Count());
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
