@@ -5710,8 +5710,8 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
-// An administrator opens a table form's description from "Мастер табличных форм" of the tool
-// bar (the chooser of descriptions stands for their list), sees it in the designer
+// An administrator opens a table form's description from "Администрирование" → "Мастер
+// табличных форм" (the chooser of descriptions stands for their list), sees it in the designer
 // "Табличная форма", writes a version note and a history line on its page "Версия" and
 // saves it with OK: the description is stored with them and keeps everything else.
 MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
@@ -5764,7 +5764,7 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
         EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
         if (f.isVisible()) f.done(QDialog::Rejected);
     });
-    QTest::mouseClick(s.form->findChild<QToolButton*>(QStringLiteral("TfManBtn")), Qt::LeftButton);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
     EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
     TTfInfo after;
     man.LoadInfo(alias, after, false, false);

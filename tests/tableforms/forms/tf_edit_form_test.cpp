@@ -76,12 +76,33 @@ protected:
         QFile f(dir.File(QStringLiteral("TFMAN.DAT")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The description as the store holds it, read past the manager (whose entries stay).
     std::unique_ptr<TTfInfo> Stored(const QString& alias)
     {
-        man().ListLoaded = false;
         auto stored = std::make_unique<TTfInfo>();
-        man().LoadInfo(alias, *stored, false, false);
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(dir.File(QStringLiteral("TFMAN.DAT")), false, QStringLiteral("TF")));
+        EXPECT_TRUE(stored->Load(store, -1, false, false, alias)) << alias.toStdString();
+        store.Close();
         return stored;
+    }
+    // Runs `act` on the next modal window other than the designer (a poll, as the window may
+    // come after other event loops).
+    void OnNextModal(std::function<void(QWidget*)> act)
+    {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(20);
+        auto waited = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, waited, act] {
+            QWidget* w = QApplication::activeModalWidget();
+            *waited += 20;
+            if ((w && w != form.get() && w->isVisible()) || *waited > 20000) {
+                poll->stop();
+                poll->deleteLater();
+                if (w && w != form.get()) act(w);
+            }
+        });
+        poll->start();
     }
     void Picture(QWidget& w, const char* name)
     {
@@ -339,12 +360,9 @@ TEST_P(TfEditWindow, TheTestOpensTheWorkingDescriptionWithoutSaving)
     Retype(Find<QLineEdit>("TfTitleEdit"), "Проба");
     Retype(Find<QLineEdit>("TfAliasEdit"), "");
     QString shownTitle;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != &f) {
-            shownTitle = modal->windowTitle();
-            modal->close();
-        }
+    OnNextModal([&](QWidget* modal) {
+        shownTitle = modal->windowTitle();
+        modal->close();
     });
     Click("TestBtn");
     EXPECT_TRUE(shownTitle.contains(QStringLiteral("Проба"))) << shownTitle.toStdString();
@@ -375,8 +393,8 @@ TEST_P(TfEditWindow, AStoreFailingAtAnyChangeLeavesTheFileAndTheWindowOpen)
 TEST_P(TfEditWindow, TheManagerOpensTheDesignerForAnAdministratorOnly)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* designer = qobject_cast<TTfEditForm*>(QApplication::activeModalWidget());
+    OnNextModal([&](QWidget* w) {
+        auto* designer = qobject_cast<TTfEditForm*>(w);
         if (!designer) return;
         seen = true;
         QTest::mouseClick(designer->findChild<QPushButton*>("OkBtn"), Qt::LeftButton);
