@@ -5750,14 +5750,12 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
         auto* pages = Child<QTabWidget>(&f, "TfPage");
         QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(7).center());
         EXPECT_EQ(pages->currentIndex(), 7);
-        auto* verBeg = Child<QLineEdit>(&f, "edVerBeg");
-        verBeg->setFocus();
-        QTest::keyClick(verBeg, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(verBeg, QStringLiteral("10.85"));
+        TypeInto(Child<QLineEdit>(&f, "edVerBeg"), QStringLiteral("10.85"));
         auto* opis = Child<QPlainTextEdit>(&f, "meOpis");
         opis->setFocus();
         QTest::keyClick(opis, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(opis, S(" Проверено в декабре."));
+        for (const QChar c : S(" Проверено в декабре."))
+            QTest::sendKeyEvent(QTest::KeyAction::Click, opis, Qt::Key_unknown, QString(c), Qt::NoModifier);
         EXPECT_TRUE(Child<QPushButton>(&f, "SaveBtn")->isEnabled());
         s.Picture(QStringLiteral("tf_designer_version"), &f);
         QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);

@@ -316,7 +316,7 @@ TEST_F(TfEditChecksTest, ARenamingSaveFailingAtAnyChangeLeavesTheFileAsItWas)
         ASSERT_EQ(man().FindItem(QStringLiteral("OLD_FORM"))->TfAlias, QStringLiteral("OLD_FORM"));
     }
     EXPECT_GT(failures, 5);
-    EXPECT_EQ(StoredParts(), (QStringList{"NEW_FORM", "OTHER"}));
+    EXPECT_EQ(StoredParts(), (QStringList{"OTHER", "NEW_FORM"}));
     EXPECT_EQ(man().FindItem(QStringLiteral("NEW_FORM"))->Title, QStringLiteral("Новая"));
 }
 

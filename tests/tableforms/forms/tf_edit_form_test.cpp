@@ -69,7 +69,7 @@ protected:
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
-        if (!text.isEmpty()) QTest::keyClicks(edit, text);
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QByteArray StoreBytes()
     {
@@ -172,6 +172,7 @@ TEST_P(TfEditWindow, ATakenAliasIsRefusedAndTheFocusGoesBack)
     Retype(Find<QLineEdit>("TfAliasEdit"), "oc_other");
     EXPECT_TRUE(Find<QPushButton>("SaveBtn")->isEnabled());
     Find<QLineEdit>("TfTitleEdit")->setFocus();
+    prompts.Answer(mrOk, "уже используется");
     Click("OkBtn");
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Сообщение"));
@@ -181,6 +182,7 @@ TEST_P(TfEditWindow, ATakenAliasIsRefusedAndTheFocusGoesBack)
     EXPECT_EQ(StoreBytes(), before);
     // A blank alias.
     Retype(Find<QLineEdit>("TfAliasEdit"), "   ");
+    prompts.Answer(mrOk, "Не задан псевдоним");
     Click("SaveBtn");
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Не задан псевдоним табличной формы!"));
     EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Ошибка!"));
@@ -216,8 +218,8 @@ TEST_P(TfEditWindow, TheKeyRowsCascadeAndThePrefixCheckKeepsTheFirstRow)
     Retype(key2, "KOD");
     EXPECT_TRUE(key3->isEnabled());
     Retype(Find<QLineEdit>("Value2Edit"), "A");
-    // With the prefix check on, rows 2 to 4 are disabled: they would not be stored->
-    QTest::mouseClick(prefix, Qt::LeftButton);
+    // With the prefix check on, rows 2 to 4 are disabled: they would not be stored.
+    QTest::mouseClick(prefix, Qt::LeftButton, {}, QPoint(8, prefix->height() / 2));
     ASSERT_TRUE(prefix->isChecked());
     EXPECT_FALSE(key2->isEnabled());
     EXPECT_FALSE(Find<QLineEdit>("Value2Edit")->isEnabled());
@@ -227,14 +229,14 @@ TEST_P(TfEditWindow, TheKeyRowsCascadeAndThePrefixCheckKeepsTheFirstRow)
     EXPECT_EQ(stored->Restrict.KeyVal[0], QStringLiteral("Ст"));
     EXPECT_TRUE(stored->Restrict.KeyField[1].isEmpty());
     EXPECT_TRUE(stored->Restrict.CheckPrefix);
-    QTest::mouseClick(prefix, Qt::LeftButton);
+    QTest::mouseClick(prefix, Qt::LeftButton, {}, QPoint(8, prefix->height() / 2));
     EXPECT_TRUE(key2->isEnabled());
     Click("SaveBtn");
     stored = Stored("OC_CARDS");
     EXPECT_EQ(stored->Restrict.KeyField[1], QStringLiteral("KOD"));
     EXPECT_EQ(stored->Restrict.KeyVal[1], QStringLiteral("A"));
     // Clearing the first row by keys switches every row below off and clears it.
-    QTest::mouseClick(prefix, Qt::LeftButton);
+    QTest::mouseClick(prefix, Qt::LeftButton, {}, QPoint(8, prefix->height() / 2));
     Retype(key1, "");
     EXPECT_FALSE(key2->isEnabled());
     EXPECT_TRUE(key2->currentText().isEmpty());
@@ -257,6 +259,7 @@ TEST_P(TfEditWindow, TheCaptionFollowsTheTitleAndTheCalendarFieldMustBeADate)
     for (const char* field : {"SUMMA", "NO_FIELD"}) {
         Retype(Find<QLineEdit>("edCLDDateField"), QString::fromLatin1(field));
         Find<QLineEdit>("TfAliasEdit")->setFocus();
+        prompts.Answer(mrOk, "Неверно задано поле");
         Click("OkBtn");
         EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Неверно задано поле с датой события для календаря!"));
         EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("edCLDDateField"));
@@ -314,12 +317,14 @@ TEST_P(TfEditWindow, AnUnknownTableIsToldAndTheSaveRefused)
 {
     Save("OC_LOST", "Без таблицы", [](TTfInfo& i) { i.TblAlias = "NO_TABLE"; });
     const QByteArray before = StoreBytes();
+    prompts.Answer(mrOk, "Неизвестный псевдоним");
     TTfEditForm& f = Edit("OC_LOST");
     ASSERT_FALSE(prompts.shown().empty());
     EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Предупреждение!"));
     EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Неизвестный псевдоним таблицы 'NO_TABLE'"));
     EXPECT_TRUE(Find<QLineEdit>("TblAliasEdit")->text().isEmpty());
     Retype(Find<QLineEdit>("HelpIDEdit"), "X");
+    prompts.Answer(mrOk, "Не задана таблицы").Answer(mrOk, "Не задана таблицы");
     Click("SaveBtn");
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Не задана таблицы базы данных!"));
     EXPECT_EQ(StoreBytes(), before);
@@ -378,6 +383,7 @@ TEST_P(TfEditWindow, AStoreFailingAtAnyChangeLeavesTheFileAndTheWindowOpen)
     const QByteArray before = StoreBytes();
     for (int n : {1, 3, 8}) {
         TConfigBaseFile::SetFailChangeAt(n);
+        prompts.Answer(mrOk);
         Click("SaveBtn");
         TConfigBaseFile::SetFailChangeAt(0);
         EXPECT_EQ(StoreBytes(), before) << n;
@@ -422,6 +428,7 @@ TEST_P(TfEditWindow, TheManagerOpensTheDesignerForAnAdministratorOnly)
     // And the manager refuses the save of an operator all the same.
     Retype(Find<QLineEdit>("HelpIDEdit"), "H");
     const QByteArray before = StoreBytes();
+    prompts.Answer(mrOk, "только администратору");
     Click("SaveBtn");
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Команда доступна только администратору"));
     EXPECT_EQ(StoreBytes(), before);
