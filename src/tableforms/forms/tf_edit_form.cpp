@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace TfEditMsg;
 
 TTfEditPageSteps& TfEditPageSteps()
@@ -38,6 +40,8 @@ TTfEditForm::TTfEditForm(TTfMan& man, TTfInfo& info, bool readOnly, QWidget* own
     auto* layout = new QVBoxLayout(this);
     TfPage = new QTabWidget(this);
     TfPage->setObjectName(QStringLiteral("TfPage"));
+    // Every page caption stays in view: the window is never narrower than its tabs.
+    TfPage->setUsesScrollButtons(false);
     for (int i = 0; i < 8; ++i) {
         Sheets[i] = new QWidget;
         Sheets[i]->setObjectName(QLatin1String(PageNames[i]));
@@ -73,7 +77,7 @@ TTfEditForm::TTfEditForm(TTfMan& man, TTfInfo& info, bool readOnly, QWidget* own
     SaveBtn->setEnabled(false);
     TfPage->setCurrentIndex(pgGeneral);
     connect(TfPage, &QTabWidget::currentChanged, this, &TTfEditForm::PageChanged);
-    resize(720, 560);
+    resize(std::max(760, minimumSizeHint().width()), 580);
 }
 
 TTfEditForm::~TTfEditForm() = default;
