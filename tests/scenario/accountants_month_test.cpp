@@ -5712,7 +5712,7 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
 
 // An administrator opens a table form's description from "Администрирование" → "Мастер
 // табличных форм" (the chooser of descriptions stands for their list), sees it in the designer
-// "Табличная форма", writes a version note and a history line on its page "Версия" and
+// "Табличная форма", writes a version and a history note on its page "Версия" and
 // saves it with OK: the description is stored with them and keeps everything else.
 MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
 {
@@ -5751,11 +5751,7 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
         QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(7).center());
         EXPECT_EQ(pages->currentIndex(), 7);
         TypeInto(Child<QLineEdit>(&f, "edVerBeg"), QStringLiteral("10.85"));
-        auto* opis = Child<QPlainTextEdit>(&f, "meOpis");
-        opis->setFocus();
-        QTest::keyClick(opis, Qt::Key_End, Qt::ControlModifier);
-        for (const QChar c : S(" Проверено в декабре."))
-            QTest::sendKeyEvent(QTest::KeyAction::Click, opis, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        TypeInto(Child<QPlainTextEdit>(&f, "meOpis"), S("Проверено в декабре."));
         EXPECT_TRUE(Child<QPushButton>(&f, "SaveBtn")->isEnabled());
         s.Picture(QStringLiteral("tf_designer_version"), &f);
         QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
@@ -5767,7 +5763,7 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
     TTfInfo after;
     man.LoadInfo(alias, after, false, false);
     EXPECT_EQ(after.VerBeg, QStringLiteral("10.85"));
-    EXPECT_TRUE(after.Opis.endsWith(S("Проверено в декабре."))) << after.Opis.toStdString();
+    EXPECT_EQ(after.Opis, S("Проверено в декабре."));
     EXPECT_FALSE(after.Author.isEmpty());
     EXPECT_EQ(after.Title, before.Title);
     EXPECT_EQ(after.TblAlias, before.TblAlias);
