@@ -4,15 +4,18 @@
 #include "tableforms/forms/tf_edit_form.h"
 
 #include "common/app_exception.h"
+#include "common/message_boxes.h"
 #include "platform/base/exception.h"
 #include "tableforms/forms/tf_field_choice.h"
 #include "tableforms/tf_edit_messages.h"
+#include "tableforms/tf_man.h"
 #include "tables/forms/sel_field_form.h"
 #include "tables/tbl_man.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace TfEditMsg;
 
@@ -26,6 +29,15 @@ QString CurrentName(const QLineEdit* edit)
 {
     const QString alias = AliasOfDisplayText(edit->text());
     return alias.isEmpty() ? edit->text() : alias;
+}
+
+// The chosen name goes to the end of the edit's list, after ";".
+void AppendName(QLineEdit* edit, const QString& name)
+{
+    QString text = edit->text();
+    if (!text.isEmpty()) text += u';';
+    edit->setText(text + name);
+    edit->setCursorPosition(int(edit->text().size()));
 }
 
 }  // namespace
@@ -58,23 +70,47 @@ bool TTfEditForm::eventFilter(QObject* watched, QEvent* event)
 
 QString TTfEditForm::ChooseTblField(QLineEdit* edit, bool withColumns)
 {
+    if (!withColumns) return AppendChosenField(edit, TblInfo);
     const QString current = CurrentName(edit);
     edit->setFocus();
     edit->setCursorPosition(edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition());
-    QString name;
-    if (withColumns) {
-        name = SelectTfField(Info, nullptr, true, current, this);
-        if (name.trimmed().isEmpty()) return {};
-    } else {
-        const TTblField* field = SelectTblField(TblInfo, current, this);
-        if (!field) return {};
-        name = field->FieldName;
-    }
-    QString text = edit->text();
-    if (!text.isEmpty()) text += u';';
-    edit->setText(text + name);
-    edit->setCursorPosition(edit->text().size());
+    const QString name = SelectTfField(Info, nullptr, true, current, this);
+    if (name.trimmed().isEmpty()) return {};
+    AppendName(edit, name);
     return name;
+}
+
+QString TTfEditForm::AppendChosenField(QLineEdit* edit, const TTblInfo& table)
+{
+    const QString current = CurrentName(edit);
+    edit->setFocus();
+    edit->setCursorPosition(edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition());
+    const TTblField* field = SelectTblField(table, current, this);
+    if (!field) return {};
+    AppendName(edit, field->FieldName);
+    return field->FieldName;
+}
+
+QString TTfEditForm::ChooseDetailTblField(QLineEdit* edit, const QString& detailAlias)
+{
+    const QString alias = detailAlias.trimmed();
+    if (alias.isEmpty()) {
+        ErrorBox(Text(ErrorCaption), Text(NoDetailForm));
+        SetPage(pgTools);
+        // The toolbar page's sheets "Действие" and "Выбор формы", and the form's edit.
+        for (const char* name : {"BProcSheet", "tsDetailT"}) {
+            QWidget* sheet = findChild<QWidget*>(QLatin1String(name));
+            QWidget* stack = sheet ? sheet->parentWidget() : nullptr;
+            if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) tabs->setCurrentWidget(sheet);
+        }
+        if (QWidget* link = findChild<QWidget*>(QStringLiteral("LinkTFDetail"))) link->setFocus();
+        return {};
+    }
+    TTfItem* item = Man.FindItem(alias);
+    if (!item) throw ETfError(12011, alias);
+    if (DetailTblInfo.Alias.isEmpty() || DetailTblInfo.Alias.compare(item->TblAlias, Qt::CaseInsensitive) != 0)
+        GetTblMan()->ReadTblInfo(item->TblAlias, DetailTblInfo);
+    return AppendChosenField(edit, DetailTblInfo);
 }
 
 void TTfEditForm::ChooseTbl()

@@ -85,6 +85,10 @@ public:
     // `withColumns`): right button only; the chosen name is appended to the edit's list
     // after ";". The chosen name, empty when nothing was chosen.
     QString ChooseTblField(QLineEdit* edit, bool withColumns);
+    // The same over the table of the subordinate form `detailAlias` (the toolbar page's
+    // LinkTFDetail), read once while the form stays the same; no form is told, an unknown one
+    // raises 12011.
+    QString ChooseDetailTblField(QLineEdit* edit, const QString& detailAlias);
     // The chooser of the form's table.
     void ChooseTbl();
     // A chooser opened by the right mouse button on the edit (and by its "···" button).
@@ -98,6 +102,7 @@ public:
     TTblItem* TblItem = nullptr;
     TTblInfo TblInfo;
     bool TableToRead = true;
+    TTblInfo DetailTblInfo;  // the table of the subordinate form last chosen from
 
     QTabWidget* TfPage = nullptr;
     QWidget* Sheets[8] = {};
@@ -158,6 +163,8 @@ private:
     bool LeavePage(int index);
     void SetPage(int index);
     void UpdateKeyRows();
+    // Appends the field chosen over `table` to the edit's ";"-list.
+    QString AppendChosenField(QLineEdit* edit, const TTblInfo& table);
     const TTblField* KeyRowField(int row) const;
 
     std::vector<std::pair<QLineEdit*, std::function<void()>>> choosers_;

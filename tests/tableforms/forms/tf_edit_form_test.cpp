@@ -6,14 +6,17 @@
 #include "common/forms/control_utils.h"
 #include "config/config_base_file.h"
 #include "tableforms/forms/tf_edit_form.h"
+#include "tables/forms/sel_field_form.h"
 #include "tf_wnd_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -432,6 +435,47 @@ TEST_P(TfEditWindow, TheManagerOpensTheDesignerForAnAdministratorOnly)
     Click("SaveBtn");
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Команда доступна только администратору"));
     EXPECT_EQ(StoreBytes(), before);
+}
+
+// The subordinate key chooser: no form named, an unknown form, and a field of the named form's
+// table appended to the edit's list after ";"; the clipboard is left alone.
+TEST_P(TfEditWindow, TheSubordinateKeyChooserAppendsAFieldOfTheSubordinateTable)
+{
+    TTfEditForm& f = Edit();
+    auto* edit = new QLineEdit(f.Sheets[0]);
+    edit->setObjectName("DetailKeyEdit");
+    edit->setText("ID");
+    QString detail;
+    f.AddChooser(edit, [&] { f.ChooseDetailTblField(edit, detail); });
+    edit->show();
+    QApplication::clipboard()->setText("на месте");
+    prompts.Answer(mrOk, "Не указана подчиненная табличная форма");
+    QTest::mouseClick(edit, Qt::RightButton);
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Ошибка!"));
+    EXPECT_EQ(Find<QTabWidget>("TfPage")->currentIndex(), 5);
+    detail = "NO_FORM";
+    prompts.Answer(mrOk, "NO_FORM");
+    QTest::mouseClick(edit, Qt::RightButton);
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Нет описания табличной формы\nс псевдонимом 'NO_FORM'"));
+    detail = "oc_cards";
+    QString caption;
+    OnNextModal([&](QWidget* w) {
+        caption = w->windowTitle();
+        auto* chooser = qobject_cast<TSelFieldForm*>(w);
+        if (!chooser) {
+            w->close();
+            return;
+        }
+        chooser->ListBox->setFocus();
+        QTest::keyClick(chooser->ListBox, Qt::Key_Down);
+        QTest::keyClick(chooser->ListBox, Qt::Key_Down);
+        QTest::mouseClick(chooser->OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(edit, Qt::RightButton);
+    EXPECT_EQ(caption, QStringLiteral("Выбор поля таблицы: CARDS"));
+    EXPECT_EQ(edit->text(), QStringLiteral("ID;SUMMA"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("на месте"));
+    EXPECT_EQ(f.DetailTblInfo.Alias, QStringLiteral("CARDS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfEditWindow, ::testing::Values(TestDriver::Sqlite),
