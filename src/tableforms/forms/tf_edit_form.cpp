@@ -254,6 +254,11 @@ bool TTfEditForm::AcceptToolItem()
     return !TfEditPageSteps().AcceptToolItem || TfEditPageSteps().AcceptToolItem(*this);
 }
 
+bool TTfEditForm::ColumnPageChanging(const QWidget* leaving) const
+{
+    return Info.Columns.Count() > 0 || !leaving || leaving->objectName() != QLatin1String("ColDefSheet");
+}
+
 bool TTfEditForm::CheckTreePage()
 {
     TTfEditPageSteps& steps = TfEditPageSteps();

@@ -76,6 +76,9 @@ public:
     bool AcceptToolItem();
     bool CheckTreePage();
     bool CheckTable();
+    // Whether the columns page's sub-page `leaving` may be left: "Описание колонки" only while
+    // the description has a column.
+    bool ColumnPageChanging(const QWidget* leaving) const;
     // The help context of the active page.
     int HelpContext() const;
     // Shows a failed check: its box, then its page and control.
