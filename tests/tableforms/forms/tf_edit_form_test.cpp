@@ -478,6 +478,32 @@ TEST_P(TfEditWindow, TheSubordinateKeyChooserAppendsAFieldOfTheSubordinateTable)
     EXPECT_EQ(f.DetailTblInfo.Alias, QStringLiteral("CARDS"));
 }
 
+// A table whose description cannot be read any more: the table manager's box, the field and
+// index lists empty, the window open.
+TEST_P(TfEditWindow, AnUnreadableTableDescriptionIsToldAndTheListsStayEmpty)
+{
+    TTblInfo gone;
+    Describe(gone, "GONE");
+    AddField(gone, "ID", 0, 0, 0, {}, 11);
+    GetTblMan()->SaveTblInfo(gone, false);
+    Save("OC_GONE", "Пропавшая", [](TTfInfo& i) { i.TblAlias = "GONE"; });
+    ASSERT_TRUE(GetTblMan()->FindItem("GONE"));
+    {
+        // Another program removes the description behind the manager's list.
+        TConfigBase tables;
+        ASSERT_TRUE(tables.Open(GetTblMan()->StoreName(), false, QString()));
+        ASSERT_TRUE(tables.DeletePart(-1, "GONE"));
+        tables.Close();
+    }
+    prompts.Answer(mrOk, "GONE");
+    TTfEditForm& f = Edit("OC_GONE");
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Find<QComboBox>("KeyField1Cmb")->count(), 0);
+    EXPECT_EQ(Find<QComboBox>("OrderIndexCmb")->count(), 0);
+    EXPECT_FALSE(Find<QPushButton>("NewOrderBtn")->isEnabled());
+    EXPECT_TRUE(f.isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, TfEditWindow, ::testing::Values(TestDriver::Sqlite),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
