@@ -2967,7 +2967,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Мастер запросов"), "the query wizard"},
         {QStringLiteral("Мастер бизнес-процедур"), "the business procedure wizard"},
         {QStringLiteral("Мастер отчетов"), "the report wizard"},
-        {QStringLiteral("Мастер табличных форм"), "the table form wizard"},
         {QStringLiteral("Конфигурация"), "the configuration administrator"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
@@ -2987,7 +2986,13 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         auto* b = form->findChild<QToolButton*>(QLatin1String(button));
         ASSERT_NE(b, nullptr);
         const qsizetype messages = refusing.asked.size();
+        const int windows = answers;
         QTest::mouseClick(b, Qt::LeftButton);
+        // The table-form wizard opens its chooser of descriptions.
+        if (QLatin1String(button) == QLatin1String("TfManBtn")) {
+            EXPECT_GT(answers, windows);
+            continue;
+        }
         ASSERT_EQ(refusing.asked.size(), messages + 1);
         EXPECT_TRUE(refusing.asked.last().startsWith(QStringLiteral("Команда пока недоступна: Мастер ")))
             << refusing.asked.last().toStdString();
