@@ -17,7 +17,9 @@
 #include "refbooks/otdel_rules.h"
 #include "refbooks/otdel_selection.h"
 #include "refbooks/spr_handlers.h"
+#include "config/config_base.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/tf_man.h"
 #include "tableforms/tf_info.h"
 #include "tables/xtable.h"
 
@@ -65,6 +67,18 @@ protected:
         CommonDbTest::SetUp();
         InitSprHandlers();
         InitOtdelUnit();
+        {
+            // The form list holds the orders' register only.
+            TConfigBase store;
+            ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+            store.SetSign(2, QStringLiteral("TF"));
+            store.Close();
+            GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+            GetTfMan()->GetList().Clear();
+            GetTfMan()->ListLoaded = true;
+            TTfItem* orders = GetTfMan()->GetList().Add();
+            orders->TfAlias = orders->TblAlias = QStringLiteral("PRIKAZ");
+        }
         {
             TTblInfo info;
             Describe(info, QStringLiteral("OTDEL"));
@@ -124,10 +138,10 @@ protected:
             TTblInfo info;
             Describe(info, QStringLiteral("PRIKAZ"));
             info.Caption = QStringLiteral("Приказы");
-            AddField(info, "TYP_D", 0, 0, 0, "Тип", 11);
-            AddField(info, "ID", 0, 0, 0, "Ид", 11);
-            AddField(info, "N_DOK", 1, 10, 0, "Номер приказа");
-            AddField(info, "DATA_D", 2, 0, 0, "Дата приказа");
+            AddField(info, "TYP_D", 0, 0, 0, "Тип", 11)->ElementName = "DOC@TYP_D";
+            AddField(info, "ID", 0, 0, 0, "Ид", 11)->ElementName = "DOC@ID";
+            AddField(info, "N_DOK", 1, 10, 0, "Номер приказа")->ElementName = "DOC@NOM_D";
+            AddField(info, "DATA_D", 2, 0, 0, "Дата приказа")->ElementName = "DOC@DATA_D";
             AddField(info, "TAB_N", 0, 0, 0, "Табельный номер", 11);
             AddField(info, "AGENT", 1, 30, 0, "Работник");
             AddField(info, "OTDEL", 1, 10);
@@ -198,6 +212,9 @@ protected:
         for (TXTable* t : {&table, &other})
             if (t->Active()) t->Close();
         FreeTempCargo(com);
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
         DoneOtdelUnit();
         FreeSprHandlers();
         CommonDbTest::TearDown();

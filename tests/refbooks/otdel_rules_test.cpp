@@ -94,6 +94,15 @@ TEST_P(OtdelRules, AnOtdelWithoutTheOfficialNumberFieldRaisesTheTableError)
 
 // ---- the rows that name a department
 
+// The database without the table of the alias: its description names a table that is not there.
+void WithoutTable(const char* alias)
+{
+    TTblInfo desc;
+    GetTblMan()->ReadTblInfo(QLatin1String(alias), desc);
+    desc.PhysicalName = QStringLiteral("NO_") + desc.PhysicalName;
+    GetTblMan()->SaveTblInfo(desc, false);
+}
+
 struct TReferenceCase {
     const char* name;
     const char* code;
@@ -130,9 +139,11 @@ TEST_P(OtdelRules, TheRowsThatNameADepartmentAreListedAndADeletionTheyForbidIsRe
          true, 0, dates, {},
          {QStringLiteral("Конфликт сроков действия в реестре приказов:"), QStringLiteral("Номер приказа: П-1"),
           QStringLiteral("Конфликт сроков действия в строках приказов:"), QStringLiteral("Название документа: Приказ о приеме"),
+          QStringLiteral("Номер документа: П-1"),
           QStringLiteral("Конфликт сроков действия в штатном расписании:"), QStringLiteral("Открыта: (пусто)")},
          QStringLiteral(" создания - ") + QDate(2020, 7, 1).toString(QStringLiteral("dd.MM.yyyy"))},
-        {"the user keeps the old period", "8", 0, {{"DATE_START", D(2020, 7, 1)}}, nullptr, false, 1, dates, {}, {}, {}},
+        {"the user keeps the old period", "8", 0, {{"DATE_START", D(2020, 7, 1)}}, nullptr, false, 1, dates, {}, {},
+         QStringLiteral(" создания - ") + QDate(2020, 7, 1).toString(QStringLiteral("dd.MM.yyyy"))},
         {"equal dates never conflict", "8", 0, {{"DATE_START", D(2020, 1, 1)}, {"DATE_END", D(2020, 6, 1)}},
          [](OtdelRules& t) { t.Exec(QStringLiteral("DELETE FROM SHTRAS_M")); }, true, 0, {}, {}, {}, {}},
         {"an abolition before an order's start", "8", 0, {{"DATE_START", kNull}, {"DATE_END", D(2020, 5, 31)}},
@@ -142,11 +153,11 @@ TEST_P(OtdelRules, TheRowsThatNameADepartmentAreListedAndADeletionTheyForbidIsRe
         {"no dates at all: nothing to check", "8", 0, {{"DATE_START", kNull}}, nullptr, false, 0, {}, {}, {}, {}},
         // The tables dropped last: the cases above see them.
         {"a missing staffing table is told, the check goes on", "6", 1, {},
-         [](OtdelRules& t) { t.Exec(QStringLiteral("DROP TABLE SHTRAS_W")); }, true, 0, del, {},
+         [](OtdelRules&) { WithoutTable("SHTRAS_W"); }, true, 0, del, {},
          {QStringLiteral("Ошибка при проверке по таблице SHTRAS_W"), QStringLiteral("Подразделение упомянуто в штатной расстановке:")},
          {}},
         {"a failing movement table forbids the deletion", "9", 1, {},
-         [](OtdelRules& t) { t.Exec(QStringLiteral("DROP TABLE MOVIES")); }, true, 1, del, {},
+         [](OtdelRules&) { WithoutTable("MOVIES"); }, true, 1, del, {},
          {QStringLiteral("Ошибка при проверке по таблице MOVIES"), QStringLiteral("Удаление подразделения не допускается")},
          {}, true},
     };

@@ -118,16 +118,15 @@ TEST_P(OtdelSelection, TheButtonAsksTheModeAndACancelledOrRefusedAnswerChangesNo
     ASSERT_TRUE(OpenSelected());
     EXPECT_EQ(Codes().size(), 10);
     EXPECT_EQ(info.Title, QStringLiteral("Подразделения"));
-    const QString caption = QStringLiteral("Режим отбора подразделений");
     // Cancelled at the choice.
-    prompts.AnswerChoice(-1, caption);
+    prompts.AnswerChoice(-1);
     EXPECT_FALSE(SetOtdelSelection(com, true));
     ASSERT_EQ(prompts.choices.size(), 1u);
     EXPECT_EQ(prompts.choices[0].groupCaption, QStringLiteral(" Какие подразделения будем показывать? "));
     EXPECT_EQ(prompts.choices[0].items.size(), 6);
     EXPECT_EQ(prompts.choices[0].defaultIndex, 0);
     // Item 1 with no months.
-    prompts.AnswerChoice(1, caption).AnswerText(QStringLiteral("0"));
+    prompts.AnswerChoice(1).AnswerText(QStringLiteral("0"));
     prompts.Answer(mrOk, QStringLiteral("Число месяцев должно быть больше 0"));
     EXPECT_FALSE(SetOtdelSelection(com, true));
     EXPECT_EQ(prompts.inputParams.back().Description,
@@ -135,7 +134,7 @@ TEST_P(OtdelSelection, TheButtonAsksTheModeAndACancelledOrRefusedAnswerChangesNo
     EXPECT_EQ(params.writes, 0);
     EXPECT_EQ(Codes().size(), 10);
     // Item 4: the date asked, both settings written for the operator.
-    prompts.AnswerChoice(4, caption).AnswerText(QStringLiteral("15.03.2024"));
+    prompts.AnswerChoice(4).AnswerText(QStringLiteral("15.03.2024"));
     EXPECT_TRUE(SetOtdelSelection(com, true));
     EXPECT_EQ(params.values.value(QStringLiteral("cfg_OtdLimit")), QStringLiteral("4"));
     EXPECT_EQ(params.values.value(QStringLiteral("cfg_OtdDate")), QStringLiteral("20240315"));
@@ -143,20 +142,20 @@ TEST_P(OtdelSelection, TheButtonAsksTheModeAndACancelledOrRefusedAnswerChangesNo
     EXPECT_EQ(info.Title, QStringLiteral("Подразделения: подразделения, действовавшие на ") + Day(2024, 3, 15).AsText());
     EXPECT_EQ(Codes(), QString("1 11 12 3 5 6 8 9").split(u' '));
     // The next question proposes the stored mode; a cancelled date keeps everything.
-    prompts.AnswerChoice(4, caption).AnswerText(QString(), false);
+    prompts.AnswerChoice(4).AnswerText(QString(), false);
     EXPECT_FALSE(SetOtdelSelection(com, true));
     EXPECT_EQ(prompts.choices.back().defaultIndex, 4);
     EXPECT_EQ(params.writes, 2);
     // Back to item 0: everything, no suffix.
-    prompts.AnswerChoice(0, caption);
+    prompts.AnswerChoice(0);
     EXPECT_TRUE(SetOtdelSelection(com, true));
     EXPECT_EQ(info.Title, QStringLiteral("Подразделения"));
     EXPECT_EQ(Codes().size(), 10);
     // Item 1 with three months: the negative mode, proposed again next time.
-    prompts.AnswerChoice(1, caption).AnswerText(QStringLiteral("3"));
+    prompts.AnswerChoice(1).AnswerText(QStringLiteral("3"));
     EXPECT_TRUE(SetOtdelSelection(com, true));
     EXPECT_EQ(params.values.value(QStringLiteral("cfg_OtdLimit")), QStringLiteral("-3"));
-    prompts.AnswerChoice(-1, caption);
+    prompts.AnswerChoice(-1);
     EXPECT_FALSE(SetOtdelSelection(com, true));
     EXPECT_EQ(prompts.choices.back().defaultIndex, 1);
     EXPECT_TRUE(prompts.AllAnswered());

@@ -5736,7 +5736,7 @@ MONTH_STEP(TheDepartmentsShownForAPeriodAndOneNamedByAMovementKept)
     QToolButton* mode = ToolButtonOf(*book, "SET_REGIM");
     ASSERT_NE(mode, nullptr);
     // On 15.03.2005: the transport section of 2010 is not yet there.
-    s.prompts.AnswerChoice(4, S("Режим отбора подразделений")).AnswerText(QStringLiteral("15.03.2005"));
+    s.prompts.AnswerChoice(4).AnswerText(QStringLiteral("15.03.2005"));
     QTest::mouseClick(mode, Qt::LeftButton);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(book->Caption().endsWith(S(": подразделения, действовавшие на 15.03.2005"))) << book->Caption().toStdString();
@@ -5747,7 +5747,7 @@ MONTH_STEP(TheDepartmentsShownForAPeriodAndOneNamedByAMovementKept)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_OtdDate'")), QStringLiteral("20050315"));
     s.Picture(QStringLiteral("departments_on_a_date"), book->parentWidget());
     // Back to every department.
-    s.prompts.AnswerChoice(0, S("Режим отбора подразделений"));
+    s.prompts.AnswerChoice(0);
     QTest::mouseClick(mode, Qt::LeftButton);
     EXPECT_EQ(book->Caption(), title);
     EXPECT_EQ(shown(), all);
