@@ -5757,7 +5757,7 @@ MONTH_STEP(TheDepartmentsShownForAPeriodAndOneNamedByAMovementKept)
     {
         TQuery q;
         q.DatabaseName = QStringLiteral("TRAMIN");
-        q.SQL << QStringLiteral("INSERT INTO MOVIES (DOK_ID, N_PP, SKL1) VALUES (990001, 1, '03')");
+        q.SQL << QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, SKL1) VALUES (990001, 2, 1, '03')");
         q.ExecSQL();
     }
     ASSERT_TRUE(GoToRow(*book, all.size() + 1, [](TXTable& t) { return t.FieldByName(QStringLiteral("COD")).AsString().trimmed() == u"03"; }));

@@ -45,11 +45,9 @@ protected:
     }
     static QToolButton* ModeButton(TTfWndForm& book)
     {
-        for (QToolButton* b : book.findChildren<QToolButton*>()) {
-            auto* item = static_cast<TTfToolItem*>(b->property("item").value<void*>());
-            if (item && item->ButtonID == QLatin1String("SET_REGIM") && b->isVisible()) return b;
-        }
-        return nullptr;
+        TTfToolItem* item = book.Info() ? book.Info()->ToolBar.FindItem(QStringLiteral("SET_REGIM")) : nullptr;
+        EXPECT_NE(item, nullptr);
+        return item ? static_cast<QToolButton*>(item->Button) : nullptr;
     }
     // Presses the mode button and picks the item in the dialog that comes up.
     bool ChooseMode(TTfWndForm& book, int item, QStringList* offered = nullptr, const char* picture = nullptr)
@@ -116,6 +114,7 @@ TEST_F(OtdelForms, TheModeButtonChoosesWhichDepartmentsTheBookShows)
     EXPECT_TRUE(book->Caption().endsWith(suffix)) << book->Caption().toStdString();
     // The transport section, abolished in 2024, is not shown today.
     EXPECT_EQ(Rows(*book), all - 1);
+    QTest::qWait(100);
     Save(book->window(), "refbooks_otdel_today.png");
     // The mode is the operator's: the next question proposes it.
     ASSERT_TRUE(ChooseMode(*book, 0));
@@ -127,7 +126,7 @@ TEST_F(OtdelForms, TheModeButtonChoosesWhichDepartmentsTheBookShows)
 
 TEST_F(OtdelForms, ADepartmentThatAMovementNamesIsNotDeletedAndTheProtocolOffersOnlyCancel)
 {
-    Run(QStringLiteral("INSERT INTO MOVIES (DOK_ID, SKL1) VALUES (9001, '03')"));
+    Run(QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, SKL1) VALUES (9001, 2, 1, '03')"));
     Prompts* previous = SetPrompts(&windows);
     TXTable table;
     table.LoadTblAlias(QStringLiteral("OTDEL"));
