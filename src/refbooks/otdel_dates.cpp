@@ -18,19 +18,6 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-QString TrimRight(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
-TMDate DayOf(const TField* field)
-{
-    if (!field || field->IsNull()) return {};
-    return TMDate(TDateTime(std::floor(field->AsDateTime().Val)), false);
-}
-
 std::unique_ptr<TOtdelAgent>& Agent()
 {
     static std::unique_ptr<TOtdelAgent> agent;
@@ -40,6 +27,22 @@ std::unique_ptr<TOtdelAgent>& Agent()
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
+
+TMDate OtdelDay(const TField* field)
+{
+    if (!field || field->IsNull()) return {};
+    return TMDate(TDateTime(std::floor(field->AsDateTime().Val)), false);
+}
+
+QString OtdelText(const TField* field)
+{
+    if (!field || field->IsNull()) return {};
+    QString text = field->AsString();
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ') --n;
+    text.truncate(n);
+    return text;
+}
 
 std::unique_ptr<TQuery> TOtdelAgent::PrepareDatesQuery()
 {
@@ -96,8 +99,8 @@ void CheckOtdelDateField(TField& field)
         const TTblField* f = desc.FindField(a);
         return f ? f->Field : nullptr;
     };
-    const TMDate start = DayOf(fieldOf(entry->StartAlias));
-    const TMDate end = DayOf(fieldOf(entry->EndAlias));
+    const TMDate start = OtdelDay(fieldOf(entry->StartAlias));
+    const TMDate end = OtdelDay(fieldOf(entry->EndAlias));
     int position = -1;
     if (Same(alias, entry->StartAlias)) position = -2;
     else if (Same(alias, entry->EndAlias)) position = -3;
@@ -107,7 +110,7 @@ void CheckOtdelDateField(TField& field)
         if (a.isEmpty()) continue;
         if (position == -1 && Same(alias, a)) position = j;
         const TField* f = fieldOf(a);
-        codes[j] = f && !f->IsNull() ? TrimRight(f->AsString()) : QString();
+        codes[j] = OtdelText(f);
     }
     if (position == -1) return;
     if (position >= 0 && codes[position].trimmed().isEmpty()) return;
@@ -130,8 +133,8 @@ void CheckOtdelDateField(TField& field)
         q->Open();
         TMDate created, abolished;
         if (!q->Eof()) {
-            created = DayOf(&q->Fields()[0]);
-            abolished = DayOf(&q->Fields()[1]);
+            created = OtdelDay(&q->Fields()[0]);
+            abolished = OtdelDay(&q->Fields()[1]);
         }
         q->Close();
         const bool conflict =

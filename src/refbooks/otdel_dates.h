@@ -3,6 +3,7 @@
 // new dates of an order, a staffing unit or an appointment are checked against the validity
 // of every department the row names.
 
+#include "common/mdate.h"
 #include "tables/tbl_info.h"
 
 #include <QString>
@@ -25,6 +26,11 @@ public:
     QString StartName;
     QString EndName;
 };
+
+// A field's date as a whole day, null for a null field or none; its text without the blanks
+// a fixed-width column pads it with, empty for a null field.
+TMDate OtdelDay(const TField* field);
+QString OtdelText(const TField* field);
 
 // The one agent, made and freed by the unit's start-up and exit; made on first use otherwise.
 TOtdelAgent& OtdelAgent();

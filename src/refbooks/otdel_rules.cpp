@@ -20,29 +20,13 @@
 
 #include <QFile>
 
-#include <cmath>
 #include <memory>
 
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-// A text without the blanks a fixed-width column pads it with.
-QString TrimRight(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == u' ') --n;
-    return text.left(n);
-}
-
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
-
-// A field's date as a whole day; null for a null field.
-TMDate DayOf(const TField& field)
-{
-    if (field.IsNull()) return {};
-    return TMDate(TDateTime(std::floor(field.AsDateTime().Val)), false);
-}
 
 std::vector<TOtdChild>& Entries()
 {
@@ -65,8 +49,6 @@ TOtdelRow RowFields(TXTable& table)
             &table.FieldByAlias(QStringLiteral("DATE_START")), &table.FieldByAlias(QStringLiteral("DATE_END")),
             &table.FieldByAlias(QStringLiteral("D_NUM"))};
 }
-
-QString TextOf(const TField& field) { return field.IsNull() ? QString() : TrimRight(field.AsString()); }
 
 }  // namespace
 
@@ -147,11 +129,11 @@ void DoneOtdelUnit()
 int CheckOtdelRecord(TXTable& table, QString& message, bool numberOnly)
 {
     const TOtdelRow f = RowFields(table);
-    const QString code = TextOf(*f.Code);
-    const QString superior = TextOf(*f.Superior);
-    const QString number = TextOf(*f.Number);
-    const TMDate start = DayOf(*f.Start);
-    const TMDate end = DayOf(*f.End);
+    const QString code = OtdelText(f.Code);
+    const QString superior = OtdelText(f.Superior);
+    const QString number = OtdelText(f.Number);
+    const TMDate start = OtdelDay(f.Start);
+    const TMDate end = OtdelDay(f.End);
     if (numberOnly && Blank(number)) return 0;
     if (!numberOnly && !start.IsNull() && !end.IsNull() && end < start) {
         message = T(OtdMsg::EndBeforeStart);
@@ -181,12 +163,12 @@ int CheckOtdelRecord(TXTable& table, QString& message, bool numberOnly)
     q.Open();
     QStringList subordinates, duplicates;
     for (; !q.Eof(); q.Next()) {
-        const QString rowCode = TextOf(q.Fields()[0]);
+        const QString rowCode = OtdelText(&q.Fields()[0]);
         if (rowCode == code) continue;
-        const QString rowSuperior = TextOf(q.Fields()[1]);
-        const TMDate rowStart = DayOf(q.Fields()[2]);
-        const TMDate rowEnd = DayOf(q.Fields()[3]);
-        if (!Blank(number) && TextOf(q.Fields()[4]) == number) {
+        const QString rowSuperior = OtdelText(&q.Fields()[1]);
+        const TMDate rowStart = OtdelDay(&q.Fields()[2]);
+        const TMDate rowEnd = OtdelDay(&q.Fields()[3]);
+        if (!Blank(number) && OtdelText(&q.Fields()[4]) == number) {
             const bool apart = (!start.IsNull() && !rowEnd.IsNull() && rowEnd < start) ||
                                (!end.IsNull() && !rowStart.IsNull() && rowStart > end);
             if (!apart) duplicates << rowCode.trimmed();
@@ -402,10 +384,10 @@ int CheckOtdelReferences(TXTable& table, int mode)
     try {
         TReferenceRun run;
         run.Mode = mode;
-        run.Code = TextOf(table.FieldByAlias(QStringLiteral("COD")));
+        run.Code = OtdelText(&table.FieldByAlias(QStringLiteral("COD")));
         if (Blank(run.Code)) return 0;
-        run.Start = DayOf(table.FieldByAlias(QStringLiteral("DATE_START")));
-        run.End = DayOf(table.FieldByAlias(QStringLiteral("DATE_END")));
+        run.Start = OtdelDay(&table.FieldByAlias(QStringLiteral("DATE_START")));
+        run.End = OtdelDay(&table.FieldByAlias(QStringLiteral("DATE_END")));
         if (mode == 0 && run.Start.IsNull() && run.End.IsNull()) return 0;
         if (mode == 0) {
             SetWaitMessage(T(OtdMsg::CheckingDates), true, true);

@@ -10,6 +10,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
+#include "refbooks/otdel_dates.h"
 #include "refbooks/otdel_messages.h"
 #include "refbooks/otdel_rules.h"
 #include "refbooks/spr_handlers.h"
@@ -109,7 +110,7 @@ bool TakeCallingRow(TTfCom& com, int& mode, TMDate& date)
         const TTblField* desc = caller->TblInfo().FindField(entry.StartAlias);
         if (!desc || !desc->Field) continue;
         if (!desc->Field->IsNull()) {
-            date = TMDate(TDateTime(std::floor(desc->Field->AsDateTime().Val)), false);
+            date = OtdelDay(desc->Field);
             HideModeButton(com);
             mode = 4;
         } else if (entry.OrderDates == 0) {
