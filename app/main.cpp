@@ -17,6 +17,7 @@
 #include "fixedassets/forms/main_form.h"
 #include "documents/forms/dog_etaps.h"
 #include "documents/ree_handlers.h"
+#include "refbooks/otdel_rules.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/tax_schemes_book.h"
 #include "fixedassets/forms/program_services.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     DoneDogEtaps();
     DoneReeHandlers();
     FreeTaxSchemeForms();
+    DoneOtdelUnit();
     FreeSprHandlers();
     CloseLogonConnections();
     SetValueClipboard(nullptr);

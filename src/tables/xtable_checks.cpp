@@ -738,6 +738,8 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     }
     TXTable ref;
     ref.LoadTblAlias(refAlias);
+    // The reference book's handlers see the row it is opened from.
+    ref.OwnerDataSet = this;
     // The filter reads the reference rows (and this table's record, which the user typed)
     // in memory: its result only accepts or hides a row.
     std::unique_ptr<TEvaluate> filter;

@@ -90,9 +90,15 @@ void TXTable::UpdateFilterHandler(bool force)
         }
         FInstalledFilter = wanted;
         // The rows the server sends change with the filters in force.
-        const bool requery = Active() && ServerFilterCondition() != FSentFilterSql;
+        bool requery = Active() && ServerFilterCondition() != FSentFilterSql;
         if (requery) CheckBrowseMode();
         SetFiltered(wantFiltered);
+        // The condition sent follows the filtered state just set: a code filter switched on
+        // over a table that was not filtered changes it only now.
+        if (!requery && Active() && ServerFilterCondition() != FSentFilterSql) {
+            CheckBrowseMode();
+            requery = true;
+        }
         if (requery) {
             ReopenCursor();
             GoToRow(0);

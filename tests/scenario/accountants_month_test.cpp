@@ -5774,5 +5774,81 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The departments from the menu "Справочники" for a chosen period: "Режим отбора
+// подразделений" of the book's button shows those valid on a date, which the title tells and
+// the operator's settings keep, and back all of them; a department that a movement row names
+// is not deleted: the protocol "Протокол удаления отдела" says why and offers no OK.
+MONTH_STEP(TheDepartmentsShownForAPeriodAndOneNamedByAMovementKept)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Подразделения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OTDEL")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OTDEL"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    TXTable& rows = *book->Table();
+    const auto shown = [&] {
+        QStringList codes;
+        for (rows.First(); !rows.Eof(); rows.Next()) codes << rows.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+        rows.First();
+        codes.sort();
+        return codes;
+    };
+    const QStringList all = shown();
+    EXPECT_EQ(all.size(), Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt());
+    const QString title = book->Caption();
+    QToolButton* mode = ToolButtonOf(*book, "SET_REGIM");
+    ASSERT_NE(mode, nullptr);
+    // On 15.03.2005: the transport section of 2010 is not yet there.
+    s.prompts.AnswerChoice(4).AnswerText(QStringLiteral("15.03.2005"));
+    QTest::mouseClick(mode, Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(book->Caption().endsWith(S(": подразделения, действовавшие на 15.03.2005"))) << book->Caption().toStdString();
+    QStringList expected = all;
+    expected.removeAll(QStringLiteral("04"));
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_OtdLimit'")), QStringLiteral("4"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_OtdDate'")), QStringLiteral("20050315"));
+    s.Picture(QStringLiteral("departments_on_a_date"), book->parentWidget());
+    // Back to every department.
+    s.prompts.AnswerChoice(0);
+    QTest::mouseClick(mode, Qt::LeftButton);
+    EXPECT_EQ(book->Caption(), title);
+    EXPECT_EQ(shown(), all);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_OtdLimit'")), QStringLiteral("0"));
+
+    // A goods movement of the warehouse names the store "03" as its sender: the store stays.
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO MOVIES (DOK_ID, TYP_D, N_PP, SKL1) VALUES (990001, 2, 1, '03')");
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(GoToRow(*book, all.size() + 1, [](TXTable& t) { return t.FieldByName(QStringLiteral("COD")).AsString().trimmed() == u"03"; }));
+    const size_t protocols = s.prompts.protocolViews.size();
+    s.prompts.protocolViewOk = false;
+    s.prompts.Answer(mrYes);
+    QTest::keyClick(&book->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocols + 1);
+    const TProtocolShowArgs& protocol = s.prompts.protocolViews.back();
+    EXPECT_EQ(protocol.Caption, S("Протокол удаления отдела"));
+    EXPECT_EQ(protocol.Lines, (QStringList{S("Подразделение упомянуто в документах движения"), QString(),
+                                           S("Удаление подразделения не допускается")}));
+    EXPECT_TRUE(protocol.Flags & 0x1000);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL WHERE COD = '03'")), QStringLiteral("1"));
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("DELETE FROM MOVIES WHERE DOK_ID = 990001");
+        q.ExecSQL();
+    }
+    s.Picture(QStringLiteral("department_kept"), book->parentWidget());
+    book->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 

@@ -72,7 +72,9 @@
 #include "documents/forms/doc_new_current_form.h"
 #include "documents/forms/doc_view_form.h"
 #include "fixedassets/oc_settings.h"
+#include "refbooks/forms/otdel_window_steps.h"
 #include "refbooks/forms/spr_window_steps.h"
+#include "refbooks/otdel_rules.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/forms/tax_dialog.h"
 #include "taxes/tax_schemes_book.h"
@@ -164,6 +166,10 @@ void InstallProgramServices()
     RegisterSprTfComs();
     InitSprHandlers();
     InstallSprWindowSteps();
+    // The department book keeps consistent periods of validity and shows the departments
+    // valid for a chosen period.
+    InitOtdelUnit();
+    InstallOtdelWindowSteps();
     // The dialog "Расчет налогов" of the tax engine, and the tax-schemes book on the
     // reference-book handlers.
     InstallTaxDialog();

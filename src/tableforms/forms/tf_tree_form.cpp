@@ -471,7 +471,8 @@ void TTfTreeForm::SelectByFilter(QTreeWidgetItem* node)
         } else {
             if (selection_) selection_->SQL.clear();
             sql = table.ServFilters.GetSQL();
-            table.SetXFiltered(InitialFilterMoved() || !sql.isEmpty());
+            // The table's own code filters (a selection by date) stay in force.
+            table.SetXFiltered(InitialFilterMoved() || !sql.isEmpty() || table.CodeFilters.AnyEnabled());
             table.SetFilter(sql);
         }
         if (TempCopy.Reload) TempCopy.Reload();

@@ -73,6 +73,7 @@
 #include "documents/osn_params.h"
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
+#include "refbooks/otdel_selection.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/tax_schemes_book.h"
 #include "documents/ree_key_places.h"
@@ -6160,6 +6161,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The reference books' later subsystems and their window steps.
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
+        {"src/refbooks/otdel_selection.h", "TOtdelWindowSteps", [] { return seams::StepsSet<1>(OtdelWindowSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
         // The table-form designer: the editors its general page opens, and its later pages.
         {"src/tableforms/tf_edit_checks.h", "TTfEditServices", [] { return seams::StepsSet<4>(TfEditServices()); }},
@@ -6227,10 +6229,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCRbpSteps.ChooseAct"), "optional: without it the act is chosen in the table-form manager's look-up"},
         {QStringLiteral("TOCRbpSteps.RunText"), "optional: without it the procedures of the table forms run the call"},
         {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
-        {QStringLiteral("TSprSteps.DepartmentSelection"), "the department selection by date: later work; meanwhile every department is shown"},
-        {QStringLiteral("TSprSteps.DepartmentWindow"), "the department selection by date: later work; meanwhile the window is a plain tree"},
-        {QStringLiteral("TSprSteps.DepartmentRowCheck"), "the department validity rules: later work; meanwhile no department row is refused"},
-        {QStringLiteral("TSprSteps.DepartmentReferences"), "the department validity rules: later work; meanwhile no referencing row refuses"},
         {QStringLiteral("TSprSteps.AttachAddressFields"), "the address fields: later work; meanwhile no book has an address object"},
         {QStringLiteral("TSprSteps.CheckAddressField"), "the address fields: later work; meanwhile typed addresses are taken as typed"},
         {QStringLiteral("TSprSteps.CallScrForm"), "the screen form of a reference-book row: later work; meanwhile F9 opens nothing"},

@@ -114,8 +114,9 @@ TEST_F(SprForms, TheDepartmentsShowTheirOwnTree)
     EXPECT_EQ(com->Info->TreeMode, 1);
     EXPECT_EQ(com->Info->AllGroupsTitle, S("Все подразделения"));
     EXPECT_TRUE(com->EmptyFieldValid);
-    // A tree of mode 1 is never on a local copy.
-    EXPECT_EQ(com->TempCargo, nullptr);
+    // A tree of mode 1 is never on a local copy (the cargo holds the selection by date only).
+    EXPECT_FALSE(com->Table->FUseTempCargo);
+    EXPECT_TRUE(!TTfSPR::Cargo(*com) || !TTfSPR::Cargo(*com)->CacheAttached());
     Save(book->window(), "refbooks_departments.png");
     book->Close();
 }
