@@ -11,6 +11,8 @@
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
 #include "documents/cash_orders.h"
+#include "documents/doc_text_actions.h"
+#include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
 #include "fixedassets/oc_rbp.h"
@@ -6155,6 +6157,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
+        // The stored-text dialog of documents, and the settlements views of contract and basis places.
+        {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
+        {"src/documents/ref_field_actions.h", "TFieldSettlementSteps", [] { return seams::StepsSet<2>(FieldSettlementSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -6178,6 +6183,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
+        {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
+         "the settlements journal of a contract: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
+        {QStringLiteral("TFieldSettlementSteps.ShowDocOplata"),
+         "the settlements of a document: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
