@@ -10,6 +10,8 @@
 #include "documents/doc_find.h"
 #include "documents/doc_texts.h"
 #include "documents/doc_view.h"
+#include "documents/ree_form_names.h"
+#include "documents/ree_places.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "screenforms/field_actions.h"
@@ -32,31 +34,39 @@ QString L(const char* text) { return QString::fromLatin1(text); }
 
 // One stored-text place of the array: its field, its file name and the line it is offered under.
 struct TTextEntry {
-    QString Field;
+    QString Place;
     QString Name;
     QString Label;
 };
 
-std::vector<TTextEntry> TextEntries(TMasOb& array)
+// The places named NAME_D bound to a field of the table, in the array's order.
+std::vector<TTextEntry> TextEntries(TMasOb& array, TXTable& table)
 {
     std::vector<TTextEntry> entries;
     array.First(QString());
     while (TMesto* place = array.Next(QString())) {
-        if (place->Name != L("NAME_D") || place->FieldName.trimmed().isEmpty()) continue;
+        if (place->Name != L("NAME_D") || !FindFieldByPlace(table, place->FullName(), 0)) continue;
         const QString name = place->Value.AsString().trimmed();
-        entries.push_back({place->FieldName, name, name.isEmpty() ? u'<' + place->Caption + u'>' : name});
+        entries.push_back({place->FullName(), name, name.isEmpty() ? u'<' + place->Caption + u'>' : name});
     }
     return entries;
 }
 
 // The description of the table-form component or control that owns the data set, else the one
 // the array's table-form alias names, else an empty one.
+// The printed forms of the document's type complete the description, so that the dialog can
+// fill the text from one of them.
 void OwnerDescription(TDataSet* dataSet, TMasOb& array, TTfInfo& info)
 {
     if (auto* com = dynamic_cast<TTfCom*>(TableOwner(dataSet)); com && com->Info) {
         info.Assign(*com->Info);
     } else if (!array.FormAlias.trimmed().isEmpty()) {
         GetTfMan()->LoadInfo(array.FormAlias.trimmed(), info, false);
+    }
+    if (const TMesto* typePlace = array.FindMesto(L("DOC@TYP_D"))) {
+        qint32 type = typePlace->Value.AsInteger();
+        TReeInfo ree;
+        if (type != 0 && GetReeInfo(type, riQuiet, ree)) ResolveDocFormNames(info, ree.NAME_SD, QString(), ree.NAME_R);
     }
 }
 
@@ -168,6 +178,7 @@ bool OpenDescribedDocument(TXTable& row, TMasOb& array, std::unique_ptr<TXTable>
     }
     if (id == 0) return false;
     GetTfMan()->LoadInfo(ree.NAME_R.trimmed(), description);
+    ResolveDocFormNames(description, ree.NAME_SD, QString(), ree.NAME_R);
     register_ = std::make_unique<TXTable>();
     register_->LoadTblAlias(description.TblAlias);
     register_->Open();
@@ -233,7 +244,7 @@ void DoDocumentText(TXTable& table, bool edit)
             return;
         }
     }
-    const std::vector<TTextEntry> entries = TextEntries(array);
+    const std::vector<TTextEntry> entries = TextEntries(array, *work);
     if (entries.empty()) {
         InfoBox(ApplicationTitle(), T(DocTextActionText::NoFieldHead) + work->TblAlias().trimmed() + T(DocTextActionText::NoFieldTail));
         return;
@@ -254,8 +265,9 @@ void DoDocumentText(TXTable& table, bool edit)
     const TDocTextDialogResult result = RunDialog(array, register_ ? registerInfo : ownerInfo, entry.Name);
     if (!TakesName(result, entry.Name)) return;
     const QString name = CheckedDialogName(result.FileName);
+    TField* field = FindFieldByPlace(*work, entry.Place, 2);
     if (!Editing(*work)) work->Edit();
-    work->FieldByName(entry.Field).SetAsString(name);
+    field->SetAsString(name);
     work->Post();
     if (register_) RefreshTableForms(register_->TblAlias());
 }

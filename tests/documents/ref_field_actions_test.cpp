@@ -5,7 +5,6 @@
 
 #include "contracts_fixture.h"
 
-#include "commondb/default_tables.h"
 #include "documents/doc_text_actions.h"
 #include "documents/doc_texts.h"
 #include "documents/ref_field_actions.h"
@@ -97,15 +96,14 @@ protected:
     static TMValue Typed(const TMValue& like, const QString& text)
     {
         if (like.Type() == vtInteger) return TMValue(text.toInt());
-        if (like.Type() == vtDate) return TMValue(TMDate(QDate::fromString(text, QStringLiteral("dd.MM.yyyy"))));
+        if (like.Type() == vtDate) return TMValue(TMDate(text));
         return TMValue(text);
     }
     // The place's value as text, "-" for an empty one.
     static QString Shown(TMasOb& array, const QString& name)
     {
         const TMValue v = array.GetValue(name);
-        QString text = v.Type() == vtDate ? (TMDate(v).IsNull() ? QString() : TMDate(v).ToQDate().toString(QStringLiteral("dd.MM.yyyy")))
-                                          : v.AsString().trimmed();
+        QString text = v.Type() == vtDate ? (TMDate(v).IsNull() ? QString() : TMDate(v).AsText()) : v.AsString().trimmed();
         if (v.Type() == vtInteger && v.AsInteger() == 0) text.clear();
         return text.isEmpty() ? QStringLiteral("-") : text;
     }
@@ -125,7 +123,7 @@ TEST_P(RefFieldActions, EachActionWritesItsSiblingsAndSaysWhatIsWrong)
         bool apply;
         const char* result;  // the record's value afterwards
         const char* expect;  // "PLACE=shown;..."
-        const char* said;    // the one message shown, or nullptr
+        const char* said;    // the one message shown (answered No), or nullptr
     };
     const Case cases[] = {
         // Personnel numbers.
@@ -140,14 +138,14 @@ TEST_P(RefFieldActions, EachActionWritesItsSiblingsAndSaysWhatIsWrong)
         {"an allowed pair", "TCh_krdValidaction", "PROV@C_KRT", "PROV@V_DBT=20", "51", false, -1, nullptr, true, "51", "",
          nullptr},
         {"a forbidden pair is refused at level 2", "TCh_dbtValidaction", "PROV@V_DBT", "PROV@C_KRT=60", "20", false, -1,
-         nullptr, false, "20", "", "*"},
+         nullptr, false, "20", "", "Такая корреспонденция не найдена. Исправьте!"},
         // Contracts and stages.
         {"a typed contract: its id, the stage emptied", "TN_dog_mValidaction", "DOG@N_DOG_M",
          "DOG@N_DOG_M=12;DOG@ID_DOG=4;DOG@N_ET=3", "15", false, -1, nullptr, true, "15", "DOG@ID_DOG=5;DOG@N_ET=-", nullptr},
         {"the same contract again keeps the stage", "TN_dog_mValidaction", "DOG@N_DOG_M", "DOG@N_DOG_M=12;DOG@N_ET=3", "12",
          false, -1, nullptr, true, "12", "DOG@ID_DOG=4;DOG@N_ET=3", nullptr},
         {"an unknown contract is refused", "TN_dog_mValidaction", "DOG@N_DOG_M", "DOG@N_DOG_M=12;DOG@ID_DOG=4", "99", false, -1,
-         nullptr, false, "99", "DOG@ID_DOG=4", "*"},
+         nullptr, false, "99", "DOG@ID_DOG=4", "Договор с номером 99\nотсутствует в реестре!\nПринять ввод?"},
         {"a blank contract clears the id", "TN_dog_mValidaction", "DOG@N_DOG_M", "DOG@N_DOG_M=12;DOG@ID_DOG=4", "", false, -1,
          nullptr, true, "-", "DOG@ID_DOG=-", nullptr},
         {"a stage without a contract fills it in", "TN_etValidaction", "DOG@N_ET", "", "6", false, -1, nullptr, true, "6",
@@ -177,7 +175,8 @@ TEST_P(RefFieldActions, EachActionWritesItsSiblingsAndSaysWhatIsWrong)
         {"no type and no number clear the comment", "TOsnNumValidaction", "OSN@N_OSN", "COMM@COMM3=Накладная № 0001", "",
          false, -1, nullptr, true, "-", "COMM@COMM3=-", nullptr},
         {"a basis that is not in the register is refused", "TOsnNumValidaction", "OSN@N_OSN",
-         "OSN@T_OSN=5;COMM@COMM3=Накладная №", "0099", false, -1, nullptr, false, "0099", "COMM@COMM3=Накладная №", "*"},
+         "OSN@T_OSN=5;COMM@COMM3=Накладная №", "0099", false, -1, nullptr, false, "0099", "COMM@COMM3=Накладная №",
+         "Накладная с номером 0099\nотсутствует в реестре!\nПринять ввод?"},
         {"F7 on a basis number without a type", "TOsnNumSpraction", "OSN@N_OSN", "", "", false, sfF7, nullptr, false, "-", "",
          "Не задан тип документа"},
         {"F7 chooses the basis in its register", "TOsnNumSpraction", "OSN@N_OSN", "OSN@T_OSN=5", "", false, sfF7,
@@ -201,6 +200,7 @@ TEST_P(RefFieldActions, EachActionWritesItsSiblingsAndSaysWhatIsWrong)
         const TMValue old = place.Value;
         const TMValue given = Typed(old, QString::fromUtf8(c.value));
         ScriptedPrompts prompts;
+        if (c.said) prompts.Answer(mrNo, QString::fromUtf8(c.said));
         bool apply = false;
         TMValue result;
         if (c.choose) Choose(QString::fromUtf8(c.choose).section(u'=', 0, 0).toLatin1().constData(),
@@ -237,9 +237,8 @@ TEST_P(RefFieldActions, EachActionWritesItsSiblingsAndSaysWhatIsWrong)
         for (const QString& pair : QString::fromUtf8(c.expect).split(u';', Qt::SkipEmptyParts))
             EXPECT_EQ(Shown(*array, pair.section(u'=', 0, 0)), pair.section(u'=', 1).trimmed()) << pair.toStdString();
         const QStringList texts = prompts.Texts();
-        if (!c.said) EXPECT_TRUE(texts.isEmpty()) << texts.join(u'|').toStdString();
-        else if (QByteArray(c.said) == "*") EXPECT_FALSE(texts.isEmpty());
-        else EXPECT_TRUE(!texts.isEmpty() && texts.last().contains(QString::fromUtf8(c.said))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(prompts.AllAnswered()) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.size(), c.said ? 1 : 0) << texts.join(u'|').toStdString();
     }
 }
 
@@ -301,9 +300,13 @@ TEST_P(RefFieldActions, ADescriptRowReachesItsDocumentsStoredTexts)
     ASSERT_TRUE(cfg->WriteStr(*folder, texts));
 
     TTblInfo descript;
-    DefaultTableInfo(QStringLiteral("DESCRIPT"), dir.File(QStringLiteral("DEFAULT_TB.DAT")), dir.File(QStringLiteral("TBLMAN.DAT")),
-                     descript);
-    descript.ServerKind = static_cast<quint8>(ServerKind());
+    Described(descript, "DESCRIPT", "");
+    AddField(descript, "NAME_D", 1, 60);
+    AddField(descript, "TYP_D", 0, 0, 0, {}, 11);
+    AddField(descript, "N_DOK", 1, 20);
+    AddField(descript, "ALIS_D", 1, 60);
+    AddField(descript, "PRIZ_D", 1, 1);
+    AddField(descript, "ID_D", 0, 0, 0, {}, 11);
     MakeTable(descript, {});
     TTblInfo ree;
     Described(ree, "TXTD", "REE");
@@ -312,22 +315,18 @@ TEST_P(RefFieldActions, ADescriptRowReachesItsDocumentsStoredTexts)
     AddField(ree, "NOM_D", 1, 20)->ElementName = QStringLiteral("DOC@NOM_D");
     AddField(ree, "DATA_D", 2)->ElementName = QStringLiteral("DOC@DATA_D");
     AddField(ree, "NAME_D", 1, 60)->ElementName = QStringLiteral("DOC@NAME_D");
-    AddField(ree, "DK_TEXT", 1, 60)->ElementName = QStringLiteral("DOKA@NAME_D");
+    AddField(ree, "DK_TEXT", 1, 60, 0, S("Приложение"))->ElementName = QStringLiteral("DOKA@NAME_D");
     Keyed(ree, "ID");
     MakeTable(ree, {{21, 6, S("Т-1"), QDate(2024, 5, 1), S("t1.rtf"), QString()}});
     AddType(6, S("Т-0"), {}, {}, {}, {}, 0, QStringLiteral("TXTD"));
     Sql(QStringLiteral("UPDATE SPR_DOK SET NAME_D = :p0 WHERE TIP = 6"), {S("Справка")});
     SaveForms({"G_DOG", "G_DOGV", "ET", "ETV", "DOCS"});
     {
-        TConfigBase store;
-        ASSERT_TRUE(store.Open(QStringLiteral("TFMAN.DAT")));
         TTfInfo form;
+        form.Item = GetTfMan()->GetList().Add();
         form.TfAlias = form.TblAlias = QStringLiteral("TXTD");
         form.Title = S("Справки");
-        form.Save(store, -1, false);
-        store.Close();
-        GetTfMan()->ListLoaded = false;
-        GetTfMan()->LoadList();
+        GetTfMan()->SaveInfo(form, true);
     }
     Sql(QStringLiteral("INSERT INTO DESCRIPT (NAME_D, TYP_D, N_DOK, ID_D, ALIS_D) VALUES (:p0, :p1, :p2, :p3, :p4)"),
         {S("t1.rtf"), 6, S("Т-1"), 0, S("Справка № Т-1")});
@@ -376,7 +375,8 @@ TEST_P(RefFieldActions, ADescriptRowReachesItsDocumentsStoredTexts)
         EXPECT_EQ(idOfRow(), 21);
         EXPECT_EQ(seen.shown, 0);
         ASSERT_EQ(prompts.shown().size(), 1u);
-        EXPECT_EQ(prompts.shown()[0].text, S("Выберите документ для работы:\nt1.rtf\n<Приложение>"));
+        EXPECT_EQ(prompts.shown()[0].text, S("Выберите документ для работы:\nt1.rtf\n<Приложение>"))
+            << prompts.shown()[0].text.toStdString();
     }
     {
         // The empty one chosen: the dialog over the register's row, its name written back.
@@ -401,18 +401,22 @@ TEST_P(RefFieldActions, ADescriptRowReachesItsDocumentsStoredTexts)
         // Editing a name whose file is not there says so; the dialog does not open.
         ScriptedPrompts prompts;
         prompts.AnswerChoice(0);
+        prompts.Answer(mrOk, S("Файл документа t1.rtf не найден."));
         const int before = seen.shown;
         DoDocumentText(rows, true);
         EXPECT_EQ(seen.shown, before);
-        EXPECT_EQ(prompts.Texts().last(), S("Файл документа t1.rtf не найден."));
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().back().caption, S("Редактирование документа"));
     }
     {
         // A row of another register's type says what it lacks.
         Sql(QStringLiteral("UPDATE DESCRIPT SET TYP_D = 0"));
         rows.Refresh();
         ScriptedPrompts prompts;
+        prompts.Answer(mrOk, S("Не указан тип документа"));
         DoDocumentText(rows, false);
-        EXPECT_EQ(prompts.Texts(), QStringList{S("Не указан тип документа")});
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.Texts().size(), 1);
     }
     {
         // A register row of a type without stored texts.
@@ -420,8 +424,10 @@ TEST_P(RefFieldActions, ADescriptRowReachesItsDocumentsStoredTexts)
         docs.LoadTblAlias(QStringLiteral("TXTD"));
         docs.Open();
         ScriptedPrompts prompts;
+        prompts.Answer(mrOk, S("Для документов этого типа хранимый текст не предусмотрен"));
         DoDocumentText(docs, false);
-        EXPECT_EQ(prompts.Texts(), QStringList{S("Для документов этого типа хранимый текст не предусмотрен")});
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.Texts().size(), 1);
     }
 }
 
