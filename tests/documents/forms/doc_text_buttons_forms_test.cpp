@@ -1,18 +1,20 @@
 // A document's stored text from a register's toolbar and from the file-name place of its form:
-// VIEW_TEXTDOC opens the stored-text dialog over the current row, EDIT_TEXTDOC on a blank name
+// VIEW_TEXTDOC opens the stored-text dialog over the current row (the dialog stands in), EDIT_TEXTDOC on a blank name
 // says so and offers the dialog to attach one, a type without stored texts is told; F7 on the
 // file-name place of a form with unsaved changes asks to save first, and No opens nothing.
 
 #include "tableforms/forms/tf_wnd_fixture.h"
 
 #include "documents/doc_text_actions.h"
-#include "documents/forms/text_doc_form.h"
+#include "configdb/config_db.h"
 #include "fixedassets/default_forms.h"
+#include "fixedassets/package_params.h"
 #include "platform/base/exception.h"
 #include "screenforms/field_actions.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/standard_register.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -27,24 +29,6 @@
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
-
-// Closes the first stored-text dialog that shows with Escape, after its picture.
-void EscapeTextDialog(int& shown, const char* picture)
-{
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [&shown, picture, attempt](int left) {
-        auto* dialog = qobject_cast<TFTextDoc*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (left > 0) QTimer::singleShot(20, [attempt, left] { (*attempt)(left - 1); });
-            return;
-        }
-        ++shown;
-        QApplication::processEvents();
-        dialog->grab().save(QString::fromLatin1(picture));
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(200); });
-}
 
 // A form that holds unsaved changes.
 class ChangedForm final : public TPlaceNoticeTarget {
@@ -61,6 +45,11 @@ protected:
     {
         TfWindow::SetUp();
         if (HasFailure()) return;
+        TConfigBase types;
+        ASSERT_TRUE(types.Create(dir.File(QStringLiteral("TBLTYPES.DAT"))));
+        types.SetSign(2, QStringLiteral("TT"));
+        types.Close();
+        if (TConfigDB* db = GetConfigDB()) RegisterPackageParams(*db);
         const QString content = dir.File(QStringLiteral("content"));
         ASSERT_TRUE(QDir().mkpath(content));
         QFile text(QDir(content).filePath(QStringLiteral("MASOB.TXT")));
@@ -109,7 +98,12 @@ place group=DOC name=NAME_D base=NAME_D field=NAME_D caption="Файл текс�
         });
         RegisterDocumentButtons();
         savedDialog_ = DocTextDialogSeam().Run;
-        InstallDocTextDialog();
+        // The dialog itself is the stored-text dialog's tests' (it needs the configuration's
+        // folder of texts); here it records what it was opened over and is cancelled.
+        DocTextDialogSeam().Run = [this](TMasOb& array, const TTfInfo& description, const QString& name) {
+            opened << array.GetValue(QStringLiteral("DOC@NOM_D")).AsString().trimmed() + u'|' + description.Title + u'|' + name;
+            return TDocTextDialogResult{};
+        };
     }
     void TearDown() override
     {
@@ -137,6 +131,9 @@ private:
     std::unique_ptr<TMBases> bases_;
     TMBases* previousBases_ = nullptr;
     std::function<TDocTextDialogResult(TMasOb&, const TTfInfo&, const QString&)> savedDialog_;
+
+protected:
+    QStringList opened;
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocTextButtons, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
@@ -152,28 +149,28 @@ TEST_P(DocTextButtons, TheToolbarButtonsReachTheStoredTextOfTheCurrentDocument)
     ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(1)));
     main.area.window()->grab().save(QStringLiteral("doc_text_buttons_register.png"));
     {
-        SCOPED_TRACE("VIEW_TEXTDOC opens the dialog; Escape changes nothing");
-        int shown = 0;
-        EscapeTextDialog(shown, "doc_text_buttons_dialog.png");
+        SCOPED_TRACE("VIEW_TEXTDOC opens the dialog over the current document; cancelled, nothing changes");
         Press(*form, "VIEW_TEXTDOC");
-        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(opened, QStringList{S("С-1|Справки|")});
         EXPECT_TRUE(table.FieldByName(QStringLiteral("NAME_D")).AsString().trimmed().isEmpty());
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'|').toStdString();
     }
     {
         SCOPED_TRACE("EDIT_TEXTDOC on a blank name says so, then offers the dialog");
-        int shown = 0;
-        EscapeTextDialog(shown, "doc_text_buttons_attach.png");
+        prompts.Answer(mrOk, S("Не задано имя файла документа"));
         Press(*form, "EDIT_TEXTDOC");
-        EXPECT_EQ(shown, 1);
-        EXPECT_TRUE(prompts.Texts().contains(S("Не задано имя файла документа"))) << prompts.Texts().join(u'|').toStdString();
+        EXPECT_EQ(opened.size(), 2);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().caption, S("Редактирование документа"));
     }
     {
         SCOPED_TRACE("a type without stored texts");
         ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2)));
-        int shown = 0;
+        prompts.Answer(mrOk, S("Для документов этого типа хранимый текст не предусмотрен"));
         Press(*form, "VIEW_TEXTDOC");
-        EXPECT_EQ(shown, 0);
-        EXPECT_EQ(prompts.Texts().last(), S("Для документов этого типа хранимый текст не предусмотрен"));
+        EXPECT_EQ(opened.size(), 2);
+        EXPECT_TRUE(prompts.AllAnswered());
     }
 }
 
