@@ -34,19 +34,9 @@ struct TDocPlaces {
 constexpr TDocPlaces kReferenced{"DOC_TYPE", "DOC_NOM", "DOC_DATE", "DOC_ID"};
 constexpr TDocPlaces kBasis{"T_OSN", "N_OSN", "D_OSN", "ID"};
 
-TMesto* Sibling(TMasOb& array, const TMesto& place, const char* name)
-{
-    return array.FindMesto(place.Group + u'@' + L(name));
-}
+TMesto* Sibling(TMasOb& array, const TMesto& place, const char* name) { return GroupSibling(array, place, name); }
 
 qint32 IntOf(const TMesto* place) { return place ? place->Value.AsInteger() : 0; }
-
-void EmptyPlace(TMesto* place)
-{
-    if (!place) return;
-    TMValue empty;
-    place->Value = empty.ChangeType(place->Value.Type());
-}
 
 // The basis comment of the form, when the place is of the group OSN.
 TMesto* BasisComment(TMasOb& array, const TMesto& place)

@@ -16,22 +16,9 @@ namespace {
 
 QString L(const char* text) { return QString::fromLatin1(text); }
 
-// The sibling place of the action's own group; null when the array has none.
-TMesto* Sibling(TMasOb& array, const TMesto& place, const char* name)
-{
-    return array.FindMesto(place.Group + u'@' + L(name));
-}
+TMesto* Sibling(TMasOb& array, const TMesto& place, const char* name) { return GroupSibling(array, place, name); }
 
 QString TextOf(const TMesto* place) { return place ? place->Value.AsString() : QString(); }
-
-// The empty value of the place's own type, given directly: the form shows the places again
-// once the validation is accepted.
-void EmptyPlace(TMesto* place)
-{
-    if (!place) return;
-    TMValue empty;
-    place->Value = empty.ChangeType(place->Value.Type());
-}
 
 qint32 DocIdOf(TMasOb& array)
 {
@@ -230,6 +217,18 @@ const TExportRegistration regEtSpr("TN_etSpraction", &TN_etSpraction);
 const TExportRegistration regEtValid("TN_etValidaction", &TN_etValidaction);
 
 }  // namespace
+
+TMesto* GroupSibling(TMasOb& array, const TMesto& place, const char* name)
+{
+    return array.FindMesto(place.Group + u'@' + QString::fromLatin1(name));
+}
+
+void EmptyPlace(TMesto* place)
+{
+    if (!place) return;
+    TMValue empty;
+    place->Value = empty.ChangeType(place->Value.Type());
+}
 
 bool TDogPending::Matches(const TMasOb& array, const QString& number) const
 {

@@ -13,6 +13,14 @@
 #include <memory>
 
 class TMasOb;
+class TMesto;
+
+// The place `name` of the place's own group (the part of its key before "@"); null when the
+// array has none.
+TMesto* GroupSibling(TMasOb& array, const TMesto& place, const char* name);
+// Gives the place the empty value of its own type directly: the form shows the places again
+// once the validation is accepted.
+void EmptyPlace(TMesto* place);
 
 // The contract the last F7 look-up of a contract place chose, with the array of the form it
 // was chosen in, so that the validation that follows takes it without searching again. The
