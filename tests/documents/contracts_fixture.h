@@ -129,6 +129,9 @@ place group=DOKA name=DOC_TYPE base=DOC_TYPE field=DK_TYPE caption="Тип вл�
 place group=DOKA name=DOC_NOM base=DOC_NOM field=DK_NOM caption="Номер вложенного документа" table=REE
 place group=DOKA name=DOC_ID base=ID_D field=DK_ID caption="Идентификатор вложенного документа" table=REE
 place group=DOKA name=DOC_DATE base=DOC_DATE field=DK_DATE caption="Дата вложенного документа" table=REE
+base name=NAME_D type=string caption="Файл текста документа"
+place group=DOC name=NAME_D base=NAME_D field=NAME_D caption="Файл текста" table=REE
+place group=DOKA name=NAME_D base=NAME_D field=DK_TEXT caption="Приложение" table=REE
 )");
         text.close();
         WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), content);

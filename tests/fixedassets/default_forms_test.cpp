@@ -200,7 +200,6 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
                                        QStringLiteral("TFillG_XValidaction"), QStringLiteral("TTempTableValidaction"),
                                        QStringLiteral("TAdd_sfValidaction"),  QStringLiteral("TDel_sfValidaction"),
                                        QStringLiteral("TNextValidaction"),    QStringLiteral("TPrevValidaction"),
-                                       QStringLiteral("TTextDocSpraction"),
                                        QStringLiteral("TGridEValidaction")};
     for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     for (const QString& a : actions)

@@ -599,10 +599,29 @@ TEST_P(OCFieldActions, TheBasisActionsCheckTheOperationAndCallTheCommonOnes)
         expect(Q(u"Произошла ошибка при переносе данных в карточку.\nЭта операция в данном модуле не предусмотрена!"));
         Valid("TOsnOCNumValidaction", nullptr, move.get());
         EXPECT_FALSE(OCBasisChosen());
-        RegisterExport(QStringLiteral("TN_osnAltaction"), reinterpret_cast<TExportProc>(&CommonLookup));
-        RegisterExport(QStringLiteral("TOsnNumSpraction"), reinterpret_cast<TExportProc>(&CommonLookup));
-        RegisterExport(QStringLiteral("TOsnNumValidaction"), reinterpret_cast<TExportProc>(&CommonValid));
     }
+    // The common actions stand in for the documents' own ones, which come back afterwards.
+    struct TStandIns {
+        std::vector<std::pair<QString, TExportProc>> real;
+        void Take(const char* name, TExportProc fake)
+        {
+            const QString n = QLatin1String(name);
+            TExportProc own = FindExport(n);
+            if (own) UnregisterExport(n, own);
+            RegisterExport(n, fake);
+            real.emplace_back(n, own);
+        }
+        ~TStandIns()
+        {
+            for (const auto& [name, own] : real) {
+                UnregisterExport(name, FindExport(name));
+                if (own) RegisterExport(name, own);
+            }
+        }
+    } standIns;
+    standIns.Take("TN_osnAltaction", reinterpret_cast<TExportProc>(&CommonLookup));
+    standIns.Take("TOsnNumSpraction", reinterpret_cast<TExportProc>(&CommonLookup));
+    standIns.Take("TOsnNumValidaction", reinterpret_cast<TExportProc>(&CommonValid));
     EXPECT_EQ(prompts.Texts(), expected);
     EXPECT_FALSE(OCBasisChosen());
 

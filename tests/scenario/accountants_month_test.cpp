@@ -5850,5 +5850,51 @@ MONTH_STEP(TheDepartmentsShownForAPeriodAndOneNamedByAMovementKept)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The document texts' register: the text of the write-off act its row names opens in the
+// stored-text dialog by the toolbar's "Текст документа" and is left as it was; "Редактирование
+// текста" on the act of receipt, whose own file name is blank, says so and offers the dialog to
+// attach one.
+MONTH_STEP(AStoredTextReachedFromTheDocumentTextsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QStringList before = RowsOf(QStringLiteral("SELECT NAME_D, TYP_D, N_DOK, ID_D FROM DESCRIPT"));
+    const QStringList acts = RowsOf(QStringLiteral("SELECT ID, NAME_D FROM DOC_OC"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Тексты документов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("DESCRIPT")) != nullptr; }, 10000));
+    TTfWndForm* texts = OpenTableFormWindow(QStringLiteral("DESCRIPT"));
+    QApplication::setActiveWindow(texts->window());
+    texts->Grid().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == texts; }, 10000));
+    ASSERT_TRUE(GoToRow(*texts, 50, [](TXTable& t) { return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 2; }));
+    const QString file = texts->Table()->FieldByName(QStringLiteral("NAME_D")).AsString().trimmed();
+    const QString actId = texts->Table()->FieldByName(QStringLiteral("ID_D")).AsString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_D FROM DOC_OC WHERE ID = %1").arg(actId)).trimmed(), file);
+    s.Picture(QStringLiteral("document_texts_register"), texts->parentWidget());
+    ASSERT_NE(ToolButtonOf(*texts, "VIEW_TEXTDOC"), nullptr);
+    ASSERT_NE(ToolButtonOf(*texts, "EDIT_TEXTDOC"), nullptr);
+
+    const auto dialogShows = [&](const char* button, const char* picture) {
+        QString shown = QStringLiteral("-");
+        auto dialog = WhenModal<TFTextDoc>([&](TFTextDoc* d) {
+            shown = d->geFileName->Value().AsText().trimmed();
+            s.Picture(QString::fromLatin1(picture), d);
+            QTest::mouseClick(d->bClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(ToolButtonOf(*texts, button), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *dialog; })) << TextsSince(s.prompts, from).toStdString();
+        return shown;
+    };
+    EXPECT_EQ(dialogShows("VIEW_TEXTDOC", "document_texts_dialog"), file);
+
+    ASSERT_TRUE(GoToRow(*texts, 50, [](TXTable& t) { return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 1; }));
+    s.prompts.Answer(mrOk, S("Не задано имя файла документа"));
+    EXPECT_EQ(dialogShows("EDIT_TEXTDOC", "document_texts_attach"), QString());
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT NAME_D, TYP_D, N_DOK, ID_D FROM DESCRIPT")), before);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID, NAME_D FROM DOC_OC")), acts);
+    texts->Close();
+}
+
 }  // namespace
 

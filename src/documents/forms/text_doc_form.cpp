@@ -12,6 +12,7 @@
 #include "configdb/config_db.h"
 #include "documents/doc_numbering.h"
 #include "documents/doc_print.h"
+#include "documents/doc_text_actions.h"
 #include "documents/doc_texts.h"
 #include "documents/ree_form_names.h"
 #include "documents/text_doc_messages.h"
@@ -570,3 +571,15 @@ void TTextDocSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMa
 namespace {
 const TExportRegistration regTextDocSpr("TTextDocSpraction", &TTextDocSpraction);
 }  // namespace
+
+void InstallDocTextDialog()
+{
+    DocTextDialogSeam().Run = [](TMasOb& array, const TTfInfo& description, const QString& name) {
+        TFTextDoc dialog(QApplication::activeWindow());
+        TDocTextDialogResult result;
+        result.Result = dialog.SetTfInfo(&array, description, name);
+        result.FileName = dialog.FileName();
+        result.Touched = dialog.Touched();
+        return result;
+    };
+}

@@ -102,3 +102,6 @@ private:
 // the user chooses the form, the template is filled over a copy of the document's array with
 // its sums completed. True when printed; errors are shown and give false.
 bool PrintDocIntoFile(TMasOb& array, const QString& tfAlias, const QString& printForms, const QString& path);
+
+// Start-up: the dialog of the stored-text place and buttons (DocTextDialogSeam).
+void InstallDocTextDialog();

@@ -8,6 +8,8 @@
 #include "documents/forms/ree_buttons.h"
 #include "documents/forms/lock_tf_handlers.h"
 #include "documents/forms/vv_osn.h"
+#include "documents/doc_text_actions.h"
+#include "documents/forms/text_doc_form.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
@@ -223,6 +225,10 @@ void InstallProgramServices()
     // A document mentioned in a journal row or named by its number is shown read-only.
     InstallDocView();
     InstallDocViewForms();
+    // A document's stored text by F7 on its file-name place and by the table forms' buttons
+    // VIEW_TEXTDOC, EDIT_TEXTDOC and VIEW_DOKS.
+    RegisterDocumentButtons();
+    InstallDocTextDialog();
     // A new document from the current one asks its type in the dialog.
     InstallNewDocForms();
     // Procedures work with the documents of a type through the class "Reestr".

@@ -11,6 +11,8 @@
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
 #include "documents/cash_orders.h"
+#include "documents/doc_text_actions.h"
+#include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
 #include "fixedassets/oc_rbp.h"
@@ -6166,6 +6168,9 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The table-form designer: the editors its general page opens, and its later pages.
         {"src/tableforms/tf_edit_checks.h", "TTfEditServices", [] { return seams::StepsSet<4>(TfEditServices()); }},
         {"src/tableforms/forms/tf_edit_form.h", "TTfEditPageSteps", [] { return seams::StepsSet<14>(TfEditPageSteps()); }},
+        // The stored-text dialog of documents, and the settlements views of contract and basis places.
+        {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
+        {"src/documents/ref_field_actions.h", "TFieldSettlementSteps", [] { return seams::StepsSet<2>(FieldSettlementSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
@@ -6189,6 +6194,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
+        {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
+         "the settlements journal of a contract: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
+        {QStringLiteral("TFieldSettlementSteps.ShowDocOplata"),
+         "the settlements of a document: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
