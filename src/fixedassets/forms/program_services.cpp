@@ -69,7 +69,11 @@
 #include "documents/forms/doc_new_current_form.h"
 #include "documents/forms/doc_view_form.h"
 #include "fixedassets/oc_settings.h"
+#include "refbooks/forms/spr_scrform_form.h"
 #include "refbooks/forms/spr_window_steps.h"
+#include "refbooks/partner_card.h"
+#include "documents/forms/subtable_grid_form.h"
+#include "admin/tf_access.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/forms/tax_dialog.h"
 #include "taxes/tax_schemes_book.h"
@@ -161,6 +165,11 @@ void InstallProgramServices()
     RegisterSprTfComs();
     InitSprHandlers();
     InstallSprWindowSteps();
+    // A book's row in its screen form with its linked grids, the look-ups of its columns, the
+    // partner card and the document-type book.
+    InstallSprScrForms();
+    SprScrFormSteps().RefreshScreenForm = [](TMasOb& array) { SubtableGrid::RefreshScreenForm(array); };
+    PartnerCardSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
     // The dialog "Расчет налогов" of the tax engine, and the tax-schemes book on the
     // reference-book handlers.
     InstallTaxDialog();
