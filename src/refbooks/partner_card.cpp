@@ -21,6 +21,8 @@
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
+#include <utility>
+
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -52,6 +54,26 @@ qint64 CountRows(TXTable& table, const char* alias, qint32 value)
     return count;
 }
 
+// The code's own check stays out of the settling: the value set there is free when set, and
+// another user taking it meanwhile is the post's retry to settle.
+class TQuietCode {
+public:
+    explicit TQuietCode(TField* field) : field_(field)
+    {
+        if (field_) saved_ = std::exchange(field_->OnValidate, {});
+    }
+    ~TQuietCode()
+    {
+        if (field_) field_->OnValidate = std::move(saved_);
+    }
+    TQuietCode(const TQuietCode&) = delete;
+    TQuietCode& operator=(const TQuietCode&) = delete;
+
+private:
+    TField* field_;
+    std::function<void(TField&)> saved_;
+};
+
 // PATH follows the code the post settled on.
 void FollowPath(TSaveCod1& save)
 {
@@ -74,7 +96,10 @@ struct TCardPostRetry {
     TDataSetErrorEvent Saved;
     void operator()(TDataSet& data, EDatabaseError& error, TDataAction& action) const
     {
-        SprPostError(data, error, action);
+        {
+            const TQuietCode quiet(Save->CodeField);
+            SprPostError(data, error, action);
+        }
         if (action == daRetry) {
             FollowPath(*Save);
             return;
@@ -131,6 +156,7 @@ void PartnerCardBeforePost(TSaveCod1& save, TDataSet& table)
     const qint32 code = CodeOf(save.CodeField);
     if (code == save.CodeAtOpening) return;
     const qint64 settled = NextKeyValue(*save.Table, *save.CodeField, true);
+    const TQuietCode quiet(save.CodeField);
     if (settled != code) save.CodeField->SetValue(QVariant(settled));
     FollowPath(save);
 }
@@ -170,7 +196,8 @@ bool OpenPartnerCard(qint32& code)
     TWaitBox wait{TNotifyEvent()};
     bool pushed = false;
     try {
-        GetTfMan()->LoadInfo(QLatin1String(kPartnersForm), info);
+        // The card is a screen form: the table type's toolbar is not merged in.
+        GetTfMan()->LoadInfo(QLatin1String(kPartnersForm), info, true, false);
         if (info.ScrForm.trimmed().isEmpty())
             throw Exception(T(SprFormMsg::NoCardForm) + QLatin1Char('"') + info.Title + QStringLiteral("\"!"));
         // A code below zero names no partner and cannot be given to one.

@@ -15,6 +15,7 @@
 #include "tableforms/tf_man.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 #include "tables/xtable_checks.h"

@@ -62,6 +62,8 @@ TEST(PartnerCardChild, DISABLED_AddPartners)
     GetTfMan()->StoreName = qEnvironmentVariable("TRAMIN_SPR_TFMAN");
     GetTfMan()->ListLoaded = false;
     InitSprHandlers();
+    // Any message the cards show fails the child.
+    ScriptedPrompts prompts;
     const QString who = qEnvironmentVariable("TRAMIN_SPR_WHO");
     PartnerCardSteps().ShowCard = [&who](TXTable& card, TTfInfo&, TSaveCod1& save, bool) {
         card.FieldByName(QStringLiteral("PYR3")).SetAsString(who);

@@ -8,6 +8,7 @@
 #include "common/command_services.h"
 #include "config/store_environment.h"
 #include "config/config_base.h"
+#include "config/dat_path.h"
 #include "refbooks/partner_card.h"
 #include "refbooks/spr_dok.h"
 #include "refbooks/spr_lookups.h"
@@ -51,6 +52,11 @@ protected:
         store.Close();
         GetTfMan()->StoreName = folder.File(QStringLiteral("TFMAN.DAT"));
         GetTfMan()->ListLoaded = false;
+        // The table types' store the table forms merge their type's buttons from.
+        TConfigBase types;
+        ASSERT_TRUE(types.Create(MapDatFilePath(ResolveDatPath(QStringLiteral("TBLTYPES.DAT")))));
+        types.SetSign(1, QStringLiteral("TT"));
+        types.Close();
         InstallSprDokSteps();
         InstallSprLookups();
         {
@@ -175,6 +181,7 @@ TEST_P(SprDokCard, ATypeKeepsItsRelationToTheWarehouseAsItsStoredInvoicesHaveIt)
         int sklOtn;
         QString nameF;
         QString refusal;       // empty: the save passes
+        bool blankInvoice = false;  // one more invoice of type 7 with no relation
     };
     const auto many = [](const char* count, const char* ending) {
         return QStringLiteral("Невозможно сохранить запись, так как\nимеется ") + QString::fromUtf8(count) +
@@ -194,6 +201,8 @@ TEST_P(SprDokCard, ATypeKeepsItsRelationToTheWarehouseAsItsStoredInvoicesHaveIt)
          QStringLiteral("Акты приемки не могут иметь отношение к складу, \nтак как они не хранятся в таблице реестра накладных")},
         {"no register with a relation", 0, {}, 1, {}, QStringLiteral("Документы этого типа не могут")},
         {"no register without one", 0, {}, 0, {}, {}},
+        {"an invoice with no relation differs from one", 0, "NAKL_F", 2, {}, many("1 документ", "й"), true},
+        {"an invoice with no relation has none", 0, "NAKL_F", 0, {}, {}, true},
         {"a register form of another task", 0, "OTHER_TASK", 0, {},
          QStringLiteral("В задаче '") + title +
              QStringLiteral("' не разрешено менять описание\nтипа документа, связанного с табличной формой OTHER_TASK")},
@@ -203,9 +212,9 @@ TEST_P(SprDokCard, ATypeKeepsItsRelationToTheWarehouseAsItsStoredInvoicesHaveIt)
         Exec(QStringLiteral("DELETE FROM NAKL"));
         for (int i = 0; i < c.invoices; ++i)
             Exec(QStringLiteral("INSERT INTO NAKL (ID, TYP_D, SKL_OTN) VALUES (%1, 7, 1)").arg(i + 1));
-        // Invoices of another type and with no relation never count.
+        // Invoices of another type never count.
         Exec(QStringLiteral("INSERT INTO NAKL (ID, TYP_D, SKL_OTN) VALUES (100, 8, 2)"));
-        Exec(QStringLiteral("INSERT INTO NAKL (ID, TYP_D, SKL_OTN) VALUES (101, 7, NULL)"));
+        if (c.blankInvoice) Exec(QStringLiteral("INSERT INTO NAKL (ID, TYP_D, SKL_OTN) VALUES (101, 7, NULL)"));
         EditType(7, c.nameR, c.sklOtn, c.nameF);
         const QString outcome = Outcome([&] { table.Post(); });
         if (c.refusal.isEmpty()) {

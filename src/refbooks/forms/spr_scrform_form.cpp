@@ -148,7 +148,8 @@ bool GridLookup(TTfSPR&, TField& field)
             ApplyTfInfo(*rows, *info);
             rows->SetUseTempCargo(true);
             rows->Open();
-            rows->BatchMoveFrom(source, batAppendUpdate, 0);
+            // Into the empty copy: appending is its update as well, straight into its file.
+            rows->BatchMoveFrom(source, batAppend, 0);
             rows->First();
             window = MakeTfLookupWindow(nullptr, *info);
             if (!window) Abort();
