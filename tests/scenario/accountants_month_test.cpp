@@ -5767,7 +5767,9 @@ MONTH_STEP(APartnersAccountChosenInItsFormAndADocumentTypesRegisterForm)
     ASSERT_FALSE(docTypes.Eof());
     TField& nameR = docTypes.FieldByName(QStringLiteral("NAME_R"));
     const QString before = nameR.AsString().trimmed();
-    types->Grid().SetSelectedField(&nameR);
+    for (int i = 0; i < 6 && types->Grid().SelectedField() != &nameR; ++i) QTest::keyClick(&types->Grid(), Qt::Key_Right);
+    ASSERT_EQ(types->Grid().SelectedField(), &nameR);
+    QTest::qWait(50);
     QString offered;
     auto chooser = WhenModalWindow([](QWidget* w) { return w->windowTitle() == S("Выбор табличной формы для реестра"); },
                                    [&](QWidget* w) {

@@ -16,6 +16,7 @@
 #include "refbooks/spr_lookups.h"
 #include "refbooks/spr_row_rules.h"
 #include "refbooks/spr_scrform.h"
+#include "screenforms/field_actions.h"
 #include "screenforms/forms/fi_controls.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
@@ -223,15 +224,23 @@ void GridCheck(TTfSPR&, TSprCargo& cargo, TField& field)
     if (!refusal.isEmpty()) throw Exception(refusal);
 }
 
-// The F7 of a linked field's edit on the form goes to the table's look-up, which reaches the
-// book's component.
-void ConnectLinkedLookup(TMasOb& array, const TTblField& desc)
+// A linked field's edit on the form writes through the table's checks, so the book's grid
+// check hears a typed value, and its F7 goes to the table's look-up, which reaches the book's
+// component. A place with actions of its own keeps them.
+void ConnectLinkedField(TMasOb& array, const TTblField& desc)
 {
     TMesto* place = array.FindMesto(QStringLiteral("_FIELDS@") + desc.FieldName);
     auto* edit = place ? dynamic_cast<TMasEdit*>(place->Control) : nullptr;
     if (!edit || edit->IsReadOnly()) return;
-    place->Spr = StandardFieldActions().MasEditSpr;
-    edit->ConnectLookup();
+    const TStandardFieldActions& standard = StandardFieldActions();
+    if (!place->Valid || place->Valid->Proc.trimmed().isEmpty()) {
+        place->Valid = standard.MasEditValid;
+        edit->ConnectValidation();
+    }
+    if (!place->Spr || place->Spr->Proc.trimmed().isEmpty()) {
+        place->Spr = standard.MasEditSpr;
+        edit->ConnectLookup();
+    }
 }
 
 // F1 on a row's form: the topic of the page around the focused control.
@@ -377,7 +386,7 @@ void SprCallScrForm(TTfSPR& spr, TTfCom& com)
                 rs1 = TFieldMarks(f);
                 if (f->LookupType != 0 && !f->LookupForm.isEmpty()) {
                     BindLinkedGridFields(spr, com, *f, *form->Places);
-                    ConnectLinkedLookup(*form->Places, *f);
+                    ConnectLinkedField(*form->Places, *f);
                 }
             }
         cargo->ScrFormArray = form->Places.get();

@@ -169,8 +169,11 @@ TEST_F(SprScrForms, ADocumentTypesRegisterFormIsChosenByF7)
     // The register-form column.
     TXDBGrid& grid = book->Grid();
     TField& nameR = rows.FieldByName(QStringLiteral("NAME_R"));
-    grid.SetSelectedField(&nameR);
+    for (int i = 0; i < 6 && grid.SelectedField() != &nameR; ++i) QTest::keyClick(&grid, Qt::Key_Right);
     ASSERT_EQ(grid.SelectedField(), &nameR);
+    // The column is entered once the grid has moved to it.
+    QTest::qWait(50);
+    EXPECT_TRUE(rows.HasLookup(nameR));
     QString chosenAlias;
     auto chooser = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto* sel = qobject_cast<TSelTfForm*>(w);
