@@ -170,6 +170,12 @@ void InstallProgramServices()
     InstallSprScrForms();
     SprScrFormSteps().RefreshScreenForm = [](TMasOb& array) { SubtableGrid::RefreshScreenForm(array); };
     PartnerCardSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
+    ConfigLookups().PartnerCard = [](int& code) {
+        qint32 card = code;
+        const bool saved = OpenPartnerCard(card);
+        if (saved) code = card;
+        return saved;
+    };
     // The dialog "Расчет налогов" of the tax engine, and the tax-schemes book on the
     // reference-book handlers.
     InstallTaxDialog();

@@ -73,7 +73,11 @@
 #include "documents/osn_params.h"
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
+#include "refbooks/forms/spr_scrform_form.h"
+#include "refbooks/partner_card.h"
+#include "refbooks/spr_dok.h"
 #include "refbooks/spr_handlers.h"
+#include "refbooks/spr_lookups.h"
 #include "taxes/tax_schemes_book.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
@@ -6154,6 +6158,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The reference books' later subsystems and their window steps.
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
+        {"src/refbooks/spr_dok.h", "TSprDokSteps", [] { return seams::StepsSet<1>(SprDokSteps()); }},
+        {"src/refbooks/spr_lookups.h", "TSprLookupSteps", [] { return seams::StepsSet<5>(SprLookupSteps()); }},
+        {"src/refbooks/partner_card.h", "TPartnerCardSteps", [] { return seams::StepsSet<2>(PartnerCardSteps()); }},
+        {"src/refbooks/forms/spr_scrform_form.h", "TSprScrFormSteps", [] { return seams::StepsSet<1>(SprScrFormSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
@@ -6176,7 +6184,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
         {QStringLiteral("TStorePathHooks.EditConfigurations"), "the configuration administrator: later work"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
@@ -6224,18 +6231,15 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprSteps.DepartmentReferences"), "the department validity rules: later work; meanwhile no referencing row refuses"},
         {QStringLiteral("TSprSteps.AttachAddressFields"), "the address fields: later work; meanwhile no book has an address object"},
         {QStringLiteral("TSprSteps.CheckAddressField"), "the address fields: later work; meanwhile typed addresses are taken as typed"},
-        {QStringLiteral("TSprSteps.CallScrForm"), "the screen form of a reference-book row: later work; meanwhile F9 opens nothing"},
-        {QStringLiteral("TSprSteps.ScrFormFieldCompare"), "the screen form of a reference-book row: later work; none is open meanwhile"},
-        {QStringLiteral("TSprSteps.CallLookup"), "the reference-book look-ups: later work; meanwhile F7 on their columns does nothing"},
-        {QStringLiteral("TSprSteps.DocTypeSetUp"), "the document-type book: later work"},
-        {QStringLiteral("TSprSteps.CheckDocTypeChange"), "the document-type book: later work"},
-        {QStringLiteral("TSprSteps.DocTypeRegisterField"), "the document-type book: later work"},
-        {QStringLiteral("TSprSteps.DocTypeAuthor"), "the document-type book: later work"},
         {QStringLiteral("TSprSteps.ShowSettlements"), "the settlements journal: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TSprSteps.RefreshSettlements"), "the settlements journal: later work; none is opened meanwhile"},
         {QStringLiteral("TSprSteps.PositionColumns"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionValidate"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
+        {QStringLiteral("TSprLookupSteps.PickNumber"),
+         "the code-range form \"Подбор номера\": later work; until then \"Команда пока недоступна: подбор номера\""},
+        {QStringLiteral("TSprLookupSteps.ChooseAddress"), "the address choice: later work; no book has an address object meanwhile"},
+        {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
     };
 
