@@ -9,6 +9,7 @@
 #include "platform/db/sql_dialect.h"
 #include "refbooks/spr_form_messages.h"
 #include "refbooks/spr_handlers.h"
+#include "refbooks/spr_scrform.h"
 #include "tableforms/tf_auth_fields.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
@@ -191,13 +192,7 @@ void SprDokChooseRegisterForm(TXTable& table)
         Abort();
     }
     // The chosen form is the book's value: its check would only read it again.
-    const bool filling = table.FFillingFromRefBook;
-    table.FFillingFromRefBook = true;
-    struct Restore {
-        TXTable& t;
-        bool v;
-        ~Restore() { t.FFillingFromRefBook = v; }
-    } restore{table, filling};
+    const TFillingFromRefBook filling(table);
     SetListed(table, *nameR, forms[chosen]);
     if (TTblField* nameT = FieldOf(table, "NAME_T")) SetListed(table, *nameT, reg->PhysicalName);
 }

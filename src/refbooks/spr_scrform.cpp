@@ -8,15 +8,16 @@
 
 #include <algorithm>
 
+TFillingFromRefBook::TFillingFromRefBook(TXTable& table) : table_(table), was_(table.FFillingFromRefBook)
+{
+    table_.FFillingFromRefBook = true;
+}
+
+TFillingFromRefBook::~TFillingFromRefBook() { table_.FFillingFromRefBook = was_; }
+
 void FillLinkedFields(TXTable& table, TTblField& desc, TDataSet& source)
 {
-    const bool filling = table.FFillingFromRefBook;
-    table.FFillingFromRefBook = true;
-    struct Restore {
-        TXTable& t;
-        bool v;
-        ~Restore() { t.FFillingFromRefBook = v; }
-    } restore{table, filling};
+    const TFillingFromRefBook filling(table);
     try {
         TField* from = source.FindField(desc.LinkField);
         if (!from || !desc.Field) return;

@@ -7,6 +7,20 @@ class TDataSet;
 class TTblField;
 class TXTable;
 
+// While one lives the table is being filled from a reference book: its fields' checks of
+// their own keep out of it.
+class TFillingFromRefBook {
+public:
+    explicit TFillingFromRefBook(TXTable& table);
+    ~TFillingFromRefBook();
+    TFillingFromRefBook(const TFillingFromRefBook&) = delete;
+    TFillingFromRefBook& operator=(const TFillingFromRefBook&) = delete;
+
+private:
+    TXTable& table_;
+    bool was_;
+};
+
 // Copies the linked field and the other members of its link group from the source's current
 // row; the table's filling mark is on meanwhile. Errors are shown.
 void FillLinkedFields(TXTable& table, TTblField& desc, TDataSet& source);
