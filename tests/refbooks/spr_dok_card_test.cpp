@@ -107,6 +107,15 @@ protected:
         }
         {
             TTblInfo info;
+            Describe(info, QStringLiteral("ADR_FIELDS"));
+            info.TableType = QStringLiteral("SPR");
+            AddField(info, "ID", 0, 0, 0, {}, 11);
+            AddField(info, "TBL_NAME", 1, 30);
+            AddField(info, "NAME_REG", 1, 30);
+            MakeTable(info, {{1, QString(), QString()}, {2, QStringLiteral("dbo.PLAN_CH")}, {3, QStringLiteral("NO_TABLE")}});
+        }
+        {
+            TTblInfo info;
             Describe(info, QStringLiteral("PARTNERS"));
             info.TableType = QStringLiteral("SPR");
             AddField(info, "COD1", 0, 0, 0, {}, 11);
@@ -338,6 +347,31 @@ TEST_P(SprDokCard, F7OnTheBooksColumnsCollectsAccountsAndSaysWhereThereIsNoBook)
     prompts.Answer(mrOk, QStringLiteral("Здесь справочник не предусмотрен!"));
     SprCallLookup(*GetTfSPR(), table.FieldByName(QStringLiteral("NAIM")));
     EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Здесь справочник не предусмотрен!"));
+    // The address settings: a field of the table TBL_NAME names, "dbo." dropped.
+    QString offeredTable, offeredCurrent;
+    SprLookupSteps().ChooseField = [&](const TTblInfo& fields, const QString& current) -> const TTblField* {
+        offeredTable = fields.Alias;
+        offeredCurrent = current;
+        return fields.FindField(QStringLiteral("CH"));
+    };
+    Open("ADR_FIELDS");
+    ASSERT_TRUE(Locate("ID", 1));
+    prompts.Answer(mrOk, QStringLiteral("Сначала укажите имя таблицы"));
+    SprCallLookup(*GetTfSPR(), table.FieldByName(QStringLiteral("NAME_REG")));
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Выбор поля таблицы"));
+    EXPECT_TRUE(offeredTable.isEmpty());
+    ASSERT_TRUE(Locate("ID", 2));
+    SprCallLookup(*GetTfSPR(), table.FieldByName(QStringLiteral("NAME_REG")));
+    EXPECT_EQ(offeredTable, QStringLiteral("PLAN_CH"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME_REG")).AsString().trimmed(), QStringLiteral("CH"));
+    table.Cancel();
+    // A name the dictionary lacks is refused with its error, the row unchanged.
+    ASSERT_TRUE(Locate("ID", 3));
+    offeredTable.clear();
+    EXPECT_TRUE(Outcome([&] { SprCallLookup(*GetTfSPR(), table.FieldByName(QStringLiteral("NAME_REG"))); }).contains(QStringLiteral("NO_TABLE")));
+    EXPECT_TRUE(offeredTable.isEmpty());
+    EXPECT_EQ(table.State(), dsBrowse);
+    Open("SPR_COD");
     // The key of a code book: the number picker is left for later.
     prompts.Answer(mrOk, QStringLiteral("подбор номера"));
     SprCallLookup(*GetTfSPR(), table.FieldByName(QStringLiteral("COD")));

@@ -7,6 +7,8 @@
 #include "fixedassets/forms/oc_report_window_fixture.h"
 
 #include "platform/db/query.h"
+#include "queries/forms/page_help.h"
+#include "refbooks/forms/spr_scrform_form.h"
 #include "refbooks/partner_card.h"
 #include "refbooks/spr_handlers.h"
 #include "screenforms/forms/mas_grid.h"
@@ -18,7 +20,9 @@
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 
 namespace {
@@ -194,6 +198,40 @@ TEST_F(SprScrForms, ADocumentTypesRegisterFormIsChosenByF7)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_R FROM SPR_DOK WHERE TIP = 4")), QStringLiteral("G_DOG"));
     Save(book->window(), "refbooks_document_types.png");
     book->Close();
+}
+
+// The document-type form's help topics: the form's own, and a page's by its caption around the
+// control; another form name registers nothing.
+TEST_F(SprScrForms, TheDocumentTypeFormsPagesHaveTheirOwnHelpTopics)
+{
+    TTfSPR* spr = GetTfSPR();
+    ASSERT_NE(spr, nullptr);
+    ASSERT_NE(spr->HelpTopics(), nullptr);
+    const int entries = spr->HelpTopics()->Count();
+    RegisterSprDokHelp(QStringLiteral("OTHER"));
+    RegisterSprDokHelp(QString());
+    EXPECT_EQ(spr->HelpTopics()->Count(), entries);
+    EXPECT_EQ(spr->HelpTopics()->FindContext(QStringLiteral("SPR_DOK")), 150);
+    QWidget window;
+    auto* pages = new QTabWidget(&window);
+    auto* first = new QWidget;
+    auto* numbering = new QWidget;
+    auto* tables = new QWidget;
+    pages->addTab(first, S("Общие"));
+    pages->addTab(numbering, S("Нумерация"));
+    pages->addTab(tables, S("Таблицы документа"));
+    auto* edit = new QLineEdit(numbering);
+    auto* cell = new QLineEdit(tables);
+    TSprCargo cargo;
+    cargo.ScrFormName = QStringLiteral("SPR_DOK");
+    spr->FormHelpHook(cargo, &window);
+    EXPECT_EQ(WindowHelpContext(&window), 150);
+    pages->setCurrentIndex(1);
+    spr->ControlHelpHook(cargo, edit);
+    EXPECT_EQ(WindowHelpContext(&window), 152);
+    pages->setCurrentIndex(2);
+    spr->ControlHelpHook(cargo, cell);
+    EXPECT_EQ(WindowHelpContext(&window), 154);
 }
 
 }  // namespace
