@@ -200,6 +200,23 @@ TEST_F(SprScrForms, ADocumentTypesRegisterFormIsChosenByF7)
     book->Close();
 }
 
+// A book whose description names no screen form: its command is off, and its handler says why.
+TEST_F(SprScrForms, ABookWithoutAScreenFormSaysSo)
+{
+    TTfWndForm* book = OpenBook("Справочник кодов", "SPR_COD");
+    ASSERT_NE(book, nullptr);
+    QToolButton* scr = book->Button(QStringLiteral("ScrFormBtn"));
+    ASSERT_NE(scr, nullptr);
+    EXPECT_FALSE(scr->isEnabled());
+    const int rows = book->Table()->RecordCount();
+    prompts.Answer(mrOk, S("Не задана экранная форма в описании табличной формы SPR_COD"));
+    GetTfSPR()->DoCallScrForm(*book->LinkCom());
+    EXPECT_TRUE(prompts.AllAnswered()) << Said().toStdString();
+    EXPECT_EQ(book->Table()->State(), dsBrowse);
+    EXPECT_EQ(book->Table()->RecordCount(), rows);
+    book->Close();
+}
+
 // The document-type form's help topics: the form's own, and a page's by its caption around the
 // control; another form name registers nothing.
 TEST_F(SprScrForms, TheDocumentTypeFormsPagesHaveTheirOwnHelpTopics)
