@@ -24,6 +24,7 @@ class TTfButList;
 class TTfInfo;
 class TTfSPR;
 class TXTable;
+class QWidget;
 
 // The table type of reference books, and the form whose tree is set up by its own alias.
 inline constexpr auto kSprTableType = "SPR";
@@ -54,6 +55,8 @@ public:
     QString SavedSelectCondition;
     // The date filter of the department book (owned by the table's code filters).
     TDateFilter* DateFilter = nullptr;
+    // The row's screen form and its interpreter, kept for the next opening (the window code's).
+    std::shared_ptr<void> KeptScrForm;
 
 private:
     bool cacheAttached_ = false;
@@ -176,6 +179,10 @@ public:
     void DoBeforeEditCell(TTfCom& com);
     void DoCallLookup(TField& field);
     void DoCallScrForm(TTfCom& com);
+    // The help hooks of a row's screen form (refbooks/forms): the form's topic and the topic
+    // of the page around a control, by the cargo's screen-form name.
+    void FormHelpHook(TSprCargo& cargo, QWidget* form);
+    void ControlHelpHook(TSprCargo& cargo, QWidget* control);
     // The row rules (spr_row_rules.cpp).
     void DoNewRecord(TDataSet& table);
     void DoBeforePost(TDataSet& table);

@@ -372,6 +372,8 @@ void SprPostError(TDataSet& data, EDatabaseError& error, TDataAction& action)
     action = daRetry;
 }
 
+void ForgetSprPostRetries(const TDataSet& table) { PostAttempts().remove(&table); }
+
 // ---- rules
 
 void MakeSprDeleteRules()

@@ -58,6 +58,8 @@ TTblField* CheckKeyFieldEdit(TTfSPR& spr, TXTable& table, TTblField* field, void
 // meanwhile takes the next free code and is posted again (at most 50 times); any other error
 // is left to the table.
 void SprPostError(TDataSet& table, EDatabaseError& error, TDataAction& action);
+// Forgets the retries counted for the table's posts (a new post begins).
+void ForgetSprPostRetries(const TDataSet& table);
 
 // Checks (check) or edits a nomenclature formula; false with `formula` replaced by the reason.
 bool EditNomFormula(QString& formula, bool check);

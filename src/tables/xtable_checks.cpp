@@ -702,6 +702,31 @@ bool TXTable::SelectFromRefBook(TField& field, bool apply, TCondItem* condition,
     }
 }
 
+namespace {
+
+// The reference tables of the running look-ups and the tables they choose for.
+std::vector<std::pair<const TXTable*, TXTable*>>& LookupCallers()
+{
+    static std::vector<std::pair<const TXTable*, TXTable*>> callers;
+    return callers;
+}
+
+struct TLookupCallerMark {
+    TLookupCallerMark(const TXTable& ref, TXTable& caller) { LookupCallers().emplace_back(&ref, &caller); }
+    ~TLookupCallerMark() { LookupCallers().pop_back(); }
+    TLookupCallerMark(const TLookupCallerMark&) = delete;
+    TLookupCallerMark& operator=(const TLookupCallerMark&) = delete;
+};
+
+}  // namespace
+
+TXTable* LookupCaller(const TXTable& refTable)
+{
+    for (const auto& [ref, caller] : LookupCallers())
+        if (ref == &refTable) return caller;
+    return nullptr;
+}
+
 bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values, const TCondItem* condition)
 {
     // A filter condition brings its own reference book; a field's is its description's.
@@ -737,6 +762,7 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
         withParam = true;
     }
     TXTable ref;
+    const TLookupCallerMark callerMark(ref, *this);
     ref.LoadTblAlias(refAlias);
     // The reference book's handlers see the row it is opened from.
     ref.OwnerDataSet = this;

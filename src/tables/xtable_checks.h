@@ -92,3 +92,7 @@ struct TRefBookServices {
 };
 void SetRefBookServices(TRefBookServices services);
 const TRefBookServices& RefBookServices();
+
+// The table whose field a running look-up chooses for, by the look-up's reference table; null
+// outside a look-up.
+TXTable* LookupCaller(const TXTable& refTable);

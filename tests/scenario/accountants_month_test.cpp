@@ -5896,5 +5896,88 @@ MONTH_STEP(AStoredTextReachedFromTheDocumentTextsRegister)
     texts->Close();
 }
 
+// A partner from "Справочники" - "Партнеры" in its screen form: an account its grid of accounts
+// lacks is asked about and, refused, leaves the stored one; F7 on the account chooses among the
+// partner's own accounts, and the chosen account's bank comes with it. Then the register form of
+// a document type in "Типы документов" is chosen by F7 among the register forms.
+MONTH_STEP(APartnersAccountChosenInItsFormAndADocumentTypesRegisterForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    TXTable& rows = *book->Table();
+    for (rows.First(); !rows.Eof() && rows.FieldByName(QStringLiteral("COD1")).AsInteger() != 2;) rows.Next();
+    ASSERT_FALSE(rows.Eof());
+    const QString second = QStringLiteral("40702810900000000020");
+    bool chosen = false;
+    auto card = WhenModal<TInterpForm>([&](TInterpForm* w) {
+        WaitFor([&] { return w->Interpreter && w->Interpreter->ActivationDone; }, 10000);
+        auto* rs1 = Child<TMasEdit>(w, "eRS1");
+        ASSERT_NE(rs1, nullptr);
+        s.Picture(QStringLiteral("partner_form"), w);
+        s.prompts.Answer(mrNo, S("Значение 40702 отсутствует в таблице \"Расчетные счета партнеров\". Принять ввод?"));
+        EnterInto(rs1, QStringLiteral("40702"));
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("RS1")).AsString().trimmed(), S("40702810200000000002"));
+        auto lookup = WhenModal<TLookupForm>([&](TLookupForm* l) {
+            EXPECT_EQ(l->Table()->RecordCount(), 2);
+            l->Table()->Locate(QStringLiteral("RS1"), Variant(second));
+            s.Picture(QStringLiteral("partner_accounts_lookup"), l);
+            chosen = true;
+            QTest::keyClick(&l->Grid(), Qt::Key_Return);
+        });
+        rs1->setFocus();
+        QTest::keyClick(rs1, Qt::Key_F7);
+        EXPECT_TRUE(WaitFor([&] { return *lookup; }));
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("BIK")).AsString().trimmed(), QStringLiteral("044525002"));
+        s.Picture(QStringLiteral("partner_form_account_chosen"), w);
+        QTest::mouseClick(Child<QPushButton>(w, "bOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(book->Button(QStringLiteral("ScrFormBtn")), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *card; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT RS1 FROM PL_TR WHERE COD1 = 2")), second);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT BANK FROM PL_TR WHERE COD1 = 2")), S("АО «Региональный банк»"));
+    book->Close();
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Типы документов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("SPR_DOK")) != nullptr; }, 10000));
+    TTfWndForm* types = OpenTableFormWindow(QStringLiteral("SPR_DOK"));
+    QApplication::setActiveWindow(types->window());
+    types->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == types; }, 5000);
+    TXTable& docTypes = *types->Table();
+    for (docTypes.First(); !docTypes.Eof() && docTypes.FieldByName(QStringLiteral("TIP")).AsInteger() != 4;) docTypes.Next();
+    ASSERT_FALSE(docTypes.Eof());
+    TField& nameR = docTypes.FieldByName(QStringLiteral("NAME_R"));
+    const QString before = nameR.AsString().trimmed();
+    for (int i = 0; i < 6 && types->Grid().SelectedField() != &nameR; ++i) QTest::keyClick(&types->Grid(), Qt::Key_Right);
+    ASSERT_EQ(types->Grid().SelectedField(), &nameR);
+    QTest::qWait(50);
+    QString offered;
+    auto chooser = WhenModalWindow([](QWidget* w) { return w->windowTitle() == S("Выбор табличной формы для реестра"); },
+                                   [&](QWidget* w) {
+                                       auto* list = w->findChild<QListWidget*>();
+                                       ASSERT_NE(list, nullptr);
+                                       offered = list->currentItem() ? list->currentItem()->text() : QString();
+                                       s.Picture(QStringLiteral("document_type_register_form"), w);
+                                       QTest::keyClick(list, Qt::Key_Return);
+                                   });
+    QTest::keyClick(&types->Grid(), Qt::Key_F7);
+    EXPECT_TRUE(WaitFor([&] { return *chooser; })) << TextsSince(s.prompts, from).toStdString();
+    // The type's own register form stands first and is taken again.
+    EXPECT_TRUE(offered.startsWith(before)) << offered.toStdString();
+    EXPECT_EQ(nameR.AsString().trimmed(), before);
+    if (docTypes.State() != dsBrowse) QTest::mouseClick(types->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_R FROM SPR_DOK WHERE TIP = 4")), before);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_T FROM SPR_DOK WHERE TIP = 4")), QStringLiteral("OC_RBP"));
+    types->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 

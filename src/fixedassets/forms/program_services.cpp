@@ -77,6 +77,10 @@
 #include "refbooks/forms/otdel_window_steps.h"
 #include "refbooks/forms/spr_window_steps.h"
 #include "refbooks/otdel_rules.h"
+#include "refbooks/forms/spr_scrform_form.h"
+#include "refbooks/partner_card.h"
+#include "documents/forms/subtable_grid_form.h"
+#include "admin/tf_access.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/forms/tax_dialog.h"
 #include "taxes/tax_schemes_book.h"
@@ -172,6 +176,17 @@ void InstallProgramServices()
     // valid for a chosen period.
     InitOtdelUnit();
     InstallOtdelWindowSteps();
+    // A book's row in its screen form with its linked grids, the look-ups of its columns, the
+    // partner card and the document-type book.
+    InstallSprScrForms();
+    SprScrFormSteps().RefreshScreenForm = [](TMasOb& array) { SubtableGrid::RefreshScreenForm(array); };
+    PartnerCardSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
+    ConfigLookups().PartnerCard = [](int& code) {
+        qint32 card = code;
+        const bool saved = OpenPartnerCard(card);
+        if (saved) code = card;
+        return saved;
+    };
     // The dialog "Расчет налогов" of the tax engine, and the tax-schemes book on the
     // reference-book handlers.
     InstallTaxDialog();

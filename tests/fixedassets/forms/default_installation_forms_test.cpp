@@ -76,7 +76,11 @@
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
 #include "refbooks/otdel_selection.h"
+#include "refbooks/forms/spr_scrform_form.h"
+#include "refbooks/partner_card.h"
+#include "refbooks/spr_dok.h"
 #include "refbooks/spr_handlers.h"
+#include "refbooks/spr_lookups.h"
 #include "taxes/tax_schemes_book.h"
 #include "documents/ree_key_places.h"
 #include "documents/ree_window.h"
@@ -6164,6 +6168,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
         {"src/refbooks/otdel_selection.h", "TOtdelWindowSteps", [] { return seams::StepsSet<1>(OtdelWindowSteps()); }},
+        {"src/refbooks/spr_dok.h", "TSprDokSteps", [] { return seams::StepsSet<1>(SprDokSteps()); }},
+        {"src/refbooks/spr_lookups.h", "TSprLookupSteps", [] { return seams::StepsSet<5>(SprLookupSteps()); }},
+        {"src/refbooks/partner_card.h", "TPartnerCardSteps", [] { return seams::StepsSet<2>(PartnerCardSteps()); }},
+        {"src/refbooks/forms/spr_scrform_form.h", "TSprScrFormSteps", [] { return seams::StepsSet<1>(SprScrFormSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
         // The table-form designer: the editors its general page opens, and its later pages.
         {"src/tableforms/tf_edit_checks.h", "TTfEditServices", [] { return seams::StepsSet<4>(TfEditServices()); }},
@@ -6192,7 +6200,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
         {QStringLiteral("TStorePathHooks.EditConfigurations"), "the configuration administrator: later work"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
          "the settlements journal of a contract: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
@@ -6240,18 +6247,15 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
         {QStringLiteral("TSprSteps.AttachAddressFields"), "the address fields: later work; meanwhile no book has an address object"},
         {QStringLiteral("TSprSteps.CheckAddressField"), "the address fields: later work; meanwhile typed addresses are taken as typed"},
-        {QStringLiteral("TSprSteps.CallScrForm"), "the screen form of a reference-book row: later work; meanwhile F9 opens nothing"},
-        {QStringLiteral("TSprSteps.ScrFormFieldCompare"), "the screen form of a reference-book row: later work; none is open meanwhile"},
-        {QStringLiteral("TSprSteps.CallLookup"), "the reference-book look-ups: later work; meanwhile F7 on their columns does nothing"},
-        {QStringLiteral("TSprSteps.DocTypeSetUp"), "the document-type book: later work"},
-        {QStringLiteral("TSprSteps.CheckDocTypeChange"), "the document-type book: later work"},
-        {QStringLiteral("TSprSteps.DocTypeRegisterField"), "the document-type book: later work"},
-        {QStringLiteral("TSprSteps.DocTypeAuthor"), "the document-type book: later work"},
         {QStringLiteral("TSprSteps.ShowSettlements"), "the settlements journal: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TSprSteps.RefreshSettlements"), "the settlements journal: later work; none is opened meanwhile"},
         {QStringLiteral("TSprSteps.PositionColumns"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionValidate"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
+        {QStringLiteral("TSprLookupSteps.PickNumber"),
+         "the code-range form \"Подбор номера\": later work; until then \"Команда пока недоступна: подбор номера\""},
+        {QStringLiteral("TSprLookupSteps.ChooseAddress"), "the address choice: later work; no book has an address object meanwhile"},
+        {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
         {QStringLiteral("TTfEditPageSteps.BuildColumns"), "the designer's columns page: later work; its controls disabled meanwhile"},

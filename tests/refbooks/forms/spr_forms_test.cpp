@@ -1,6 +1,6 @@
 // The reference books of the default installation in their windows, opened from the menu
 // "Справочники": the partners' settlements button with no partner code, the screen-form
-// button off without a screen form, a new partner's code, a partner deleted with its
+// button on with their screen form, a new partner's code, a partner deleted with its
 // accounts, and the departments shown in their own tree. Pictures are saved beside the test.
 
 #include "fixedassets/forms/oc_report_window_fixture.h"
@@ -55,10 +55,10 @@ TEST_F(SprForms, ThePartnersBookAnswersItsButtonsAndKeepsItsRowsWithTheirAccount
     ASSERT_NE(com, nullptr);
     // The book's component is the reference books' own.
     EXPECT_EQ(com->TblType, QStringLiteral("SPR"));
-    // No screen form: the command is off.
+    // The partners' screen form: the command is on.
     QToolButton* scr = book->Button(QStringLiteral("ScrFormBtn"));
     ASSERT_NE(scr, nullptr);
-    EXPECT_FALSE(scr->isEnabled());
+    EXPECT_TRUE(scr->isEnabled());
     Save(book->window(), "refbooks_partners.png");
 
     // A new row with no code yet: the settlements button tells to give one first.
