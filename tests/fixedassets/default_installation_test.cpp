@@ -18,6 +18,7 @@
 #include "fixedassets/default_installation.h"
 
 #include "admin/adm_startup.h"
+#include "documents/doc_subtables.h"
 #include "documents/lock_connection.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/default_sample_data.h"
@@ -535,7 +536,55 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
         places.SaveStoredMesto(own);
         ASSERT_EQ(places.LoadStoredMesto(QStringLiteral("DOC@NOM")), nullptr);
     }
+    // The address choices of the common store and the write-off act's Word template came
+    // later; the installation's own street choice and act template stay.
+    const QString commonFile = dir.File(QStringLiteral("QuerComm.dat"));
+    const QString address = QStringLiteral("Выбор_адреса.");
+    const QString ownStreets = QStringLiteral("SELECT CODE_ULI, NAME_ULI, POSTINDEX FROM STREET WHERE CODE_REG = :codereg");
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(commonFile, false, QStringLiteral("QR")));
+        TQueryInfo gone;
+        gone.Group = QStringLiteral("Выбор_адреса");
+        gone.Name = QStringLiteral("KLAD_SEL");
+        gone.Remove(store);
+        TQueryInfo own;
+        own.Load(store, address + QStringLiteral("STREET_SEL"));
+        own.SQL = ownStreets;
+        own.Save(store);
+        store.Close();
+    }
+    const QString writeOff = dir.File(QStringLiteral("templates/AKT_OS4.docx"));
+    const QString receipt = dir.File(QStringLiteral("templates/AKT_OS1.docx"));
+    ASSERT_TRUE(QFile::remove(writeOff));
+    QByteArray ownReceipt;
+    {
+        QFile f(receipt);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ownReceipt = f.readAll();
+        ownReceipt.append("own");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ownReceipt);
+    }
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    {
+        TQueryMan common;
+        common.Path = commonFile;
+        common.Load();
+        EXPECT_NE(common.FindQuery(address + QStringLiteral("KLAD_SEL")), nullptr);
+        ASSERT_NE(common.FindQuery(address + QStringLiteral("STREET_SEL")), nullptr);
+        EXPECT_EQ(common.FindQuery(address + QStringLiteral("STREET_SEL"))->SQL, ownStreets);
+    }
+    {
+        ASSERT_TRUE(QFileInfo::exists(writeOff));
+        TDocxDocument made;
+        made.Open(writeOff);
+        EXPECT_FALSE(made.FormFields().empty());
+        QFile f(receipt);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), ownReceipt);
+    }
     {
         TMBases places(placesFile);
         places.Load();
@@ -1343,6 +1392,90 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
     EXPECT_GE(entries, 1);
     // The sample types use every code.
     EXPECT_EQ(codesSeen.size(), qsizetype(allowed.size()));
+}
+
+// Every letter of every document type is read by its code point: the columns the user and the
+// numbering compare with Russian texts hold Cyrillic letters only (a Latin look-alike "О" or
+// "С" would never match), the columns that name tables, forms and templates hold Latin ones,
+// and no word of any other column mixes the two. Every subordinate-table entry is parsed by the
+// register's own reading of the setting, names a table with both its link fields and gives the
+// shipped text back unchanged.
+TEST_F(DefaultInstallation, EveryLetterOfTheDocumentTypesAndEverySubordinateTableEntryReadAsTheRegisterReadsThem)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    const auto cyrillic = [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; };
+    const auto latin = [](QChar c) { return c.unicode() < 0x80; };
+    const QSet<QString> russian = {QStringLiteral("NAME_D"),   QStringLiteral("NAME_F"),     QStringLiteral("N_START"),
+                                   QStringLiteral("N_TIME"),   QStringLiteral("AUTO_G_X"),   QStringLiteral("AUTO_OPL"),
+                                   QStringLiteral("AUTO_PRINT"), QStringLiteral("WHERE_CH71")};
+    const QSet<QString> names = {QStringLiteral("NAME_R"), QStringLiteral("NAME_SD"), QStringLiteral("REETABLES"),
+                                 QStringLiteral("REEPERIOD"), QStringLiteral("FORMAT")};
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT * FROM SPR_DOK ORDER BY TIP"));
+    int types = 0, letters = 0, entries = 0;
+    for (; !q->Eof(); q->Next(), ++types) {
+        const QString tip = q->FieldByName(QStringLiteral("TIP")).AsString();
+        for (int i = 0; i < q->Fields().Count(); ++i) {
+            const QString column = q->Fields()[i].FieldName().toUpper();
+            const QString value = q->Fields()[i].AsString();
+            SCOPED_TRACE((tip + u' ' + column + QStringLiteral(" = ") + value).toStdString());
+            QString word;
+            const auto endWord = [&] {
+                if (word.isEmpty()) return;
+                const bool allCyrillic = std::all_of(word.begin(), word.end(), cyrillic);
+                const bool allLatin = std::all_of(word.begin(), word.end(), latin);
+                if (russian.contains(column))
+                    EXPECT_TRUE(allCyrillic) << word.toStdString();
+                else if (names.contains(column))
+                    EXPECT_TRUE(allLatin) << word.toStdString();
+                else
+                    EXPECT_TRUE(allCyrillic || allLatin) << word.toStdString();
+                word.clear();
+            };
+            for (QChar c : value) {
+                EXPECT_FALSE(c.isNull());
+                if (c.isLetter()) {
+                    EXPECT_TRUE(cyrillic(c) || latin(c)) << int(c.unicode());
+                    word += c;
+                    ++letters;
+                } else {
+                    endWord();
+                }
+            }
+            endWord();
+        }
+        // The numbering period letter is one the numbering knows.
+        const QString period = q->FieldByName(QStringLiteral("N_TIME")).AsString().trimmed();
+        if (!period.isEmpty()) {
+            EXPECT_TRUE(QString::fromUtf8("МКВГ").contains(period.at(0).toUpper())) << period.toStdString();
+        }
+
+        const QString text = q->FieldByName(QStringLiteral("REETABLES")).AsString().trimmed();
+        TReeTables tables;
+        tables.Parse(text);
+        for (int i = 0; i < tables.Count(); ++i, ++entries) {
+            SCOPED_TRACE((tip + u' ' + tables.String(i)).toStdString());
+            ASSERT_NE(tables.Table(i), nullptr);
+            const QString alias = tables.Name(i);
+            EXPECT_EQ(alias, alias.trimmed());
+            EXPECT_EQ(tables.IndexOfName(alias), i);
+            TTblInfo sub;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(alias, sub)) << alias.toStdString();
+            for (const QString& field : {tables.Table(i)->IdsField, tables.Table(i)->TipField}) {
+                const TTblField* f = sub.FindFieldByName(field);
+                ASSERT_NE(f, nullptr) << field.toStdString();
+                EXPECT_EQ(f->Kind, 0);
+                EXPECT_EQ(f->SubType, 11);
+            }
+            EXPECT_GE(tables.Table(i)->Flags, 0);
+            EXPECT_LE(tables.Table(i)->Flags, kReeTableBorrow | kReeTableDelete);
+        }
+        EXPECT_EQ(tables.ToText(), text);
+    }
+    EXPECT_GE(types, 4);
+    EXPECT_GT(letters, 0);
+    EXPECT_GE(entries, 3);
 }
 
 // The sample posting scheme of the acts of receipt, run by a save as a document's screen form

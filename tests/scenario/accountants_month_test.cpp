@@ -5708,5 +5708,126 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The shipped registers and settings no step has walked yet open from the menu with their rows:
+// the document texts and the deferred-operations certificates under "Документы", the lock
+// operations, objects and their list under the administration's lock items, each read from the
+// first row by the keys as the database holds it; the document operations lock the document by
+// its type, number and identifier. An act opened in its screen form holds its lock ("Редактирование
+// документа", in the lock log while the form is open) and gives it back when the form closes.
+MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // The rows of a described table as the key columns joined by "/", sorted.
+    const auto stored = [](const char* alias, const QStringList& keys) {
+        TTblInfo info;
+        EXPECT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+        QStringList names;
+        for (const QString& k : keys) names << info.FieldNameByAlias(k);
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL = QStringList{QStringLiteral("SELECT ") + names.join(u',') + QStringLiteral(" FROM ") + info.PhysicalName};
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int i = 0; i < keys.size(); ++i) row << q.Fields()[i].AsString().trimmed();
+            out << row.join(u'/');
+        }
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* entry;
+        const char* alias;
+        QStringList keys;
+    } shipped[] = {
+        {"Тексты документов", "DESCRIPT", {QStringLiteral("NAME_D")}},
+        {"Справки операций будущих периодов", "OC_RBP", {QStringLiteral("NOM_D")}},
+        {"Операции блокировок", "LOCKOPER", {QStringLiteral("OPERCODE")}},
+        {"Объекты блокировок", "LOCKSOBJ", {QStringLiteral("OBJCODE")}},
+        {"Объекты операций блокировок", "LOCKLIST", {QStringLiteral("OPER"), QStringLiteral("OBJCODE")}},
+    };
+    for (const auto& r : shipped) {
+        SCOPED_TRACE(r.alias);
+        const QString group = MenuGroupOf(s.form.get(), S(r.entry));
+        ASSERT_FALSE(group.isEmpty());
+        if (QLatin1String(r.alias).startsWith(QLatin1String("LOCK")))
+            EXPECT_EQ(group, MenuGroupOf(s.form.get(), S("Журнал блокировок")));
+        else
+            EXPECT_EQ(group, S("Документы"));
+        QApplication::setActiveWindow(s.form.get());
+        ASSERT_TRUE(ClickMenu(s.form.get(), group, S(r.entry)));
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(r.alias)) != nullptr; }, 10000));
+        TTfWndForm* w = OpenTableFormWindow(QLatin1String(r.alias));
+        const QStringList rows = stored(r.alias, r.keys);
+        ASSERT_FALSE(rows.isEmpty());
+        QApplication::setActiveWindow(w->window());
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        TXTable& t = *w->Table();
+        QStringList shown;
+        for (int i = 0; i < rows.size(); ++i) {
+            QStringList row;
+            for (const QString& k : r.keys) row << t.FieldByName(k).AsString().trimmed();
+            shown << row.join(u'/');
+            QTest::keyClick(&w->Grid(), Qt::Key_Down);
+        }
+        shown.sort();
+        EXPECT_EQ(shown, rows);
+        s.Picture(QStringLiteral("shipped_") + QString::fromLatin1(r.alias).toLower(), w->parentWidget());
+        w->Close();
+    }
+    // The document operations lock the document, over its type, number and identifier.
+    const QStringList list = stored("LOCKLIST", {QStringLiteral("OPER"), QStringLiteral("OBJCODE")});
+    for (const char* oper : {"VIEW_DOK", "EDIT_DOK", "DEL_DOK", "PROV_DOK"})
+        EXPECT_TRUE(list.contains(QLatin1String(oper) + QStringLiteral("/DOK"))) << oper;
+    const QStringList params = stored("LOCKSPRM", {QStringLiteral("COBJ"), QStringLiteral("NAME")});
+    for (const char* place : {"DOC@TYP_D", "DOC@NOM_D", "DOC@ID"})
+        EXPECT_TRUE(params.contains(QStringLiteral("DOK/") + QLatin1String(place))) << place;
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+
+    // An act's lock, held while its screen form is open.
+    const auto held = [](const QString& number) {
+        TQuery q;
+        q.DatabaseName = QLatin1String(kLockConnection);
+        q.SQL = QStringList{QStringLiteral("SELECT PARM FROM LOCKSLOG WHERE OPER = 'EDIT_DOK' AND COBJ = 'DOK' AND STAT IS NULL")};
+        q.Open();
+        int count = 0;
+        for (; !q.Eof(); q.Next())
+            if (q.Fields()[0].AsString().contains(number)) ++count;
+        return count;
+    };
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& acts = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // An act not posted: a posted one opens for viewing after its question.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 50 && !acts.Eof() && acts.FieldByName(QStringLiteral("NOM")).AsInteger() != 0; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(acts.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
+    const QString number = acts.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    ASSERT_FALSE(number.isEmpty());
+    const int before = held(number);
+    int whileOpen = -1;
+    const size_t opening = s.prompts.shown().size();
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        whileOpen = held(number);
+        s.Picture(QStringLiteral("shipped_act_locked"), w);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, opening).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(whileOpen, before + 1);
+    EXPECT_EQ(held(number), before);
+    EXPECT_TRUE(TextsSince(s.prompts, opening).isEmpty()) << TextsSince(s.prompts, opening).toStdString();
+    ree->Close();
+}
+
 }  // namespace
 
