@@ -5712,8 +5712,9 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
 // the document texts and the deferred-operations certificates under "Документы", the lock
 // operations, objects and their list under the administration's lock items, each read from the
 // first row by the keys as the database holds it; the document operations lock the document by
-// its type, number and identifier. An act opened in its screen form holds its lock ("Редактирование
-// документа", in the lock log while the form is open) and gives it back when the form closes.
+// its type, number and identifier. An act opened in its screen form holds its lock (in the lock
+// log while the form is open: "Просмотр документа" for a posted act opened for viewing) and gives
+// it back when the form closes.
 MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -5771,8 +5772,10 @@ MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
             QStringList row;
             for (const QString& k : r.keys) row << t.FieldByName(k).AsString().trimmed();
             shown << row.join(u'/');
-            QTest::keyClick(&w->Grid(), Qt::Key_Down);
+            // Down on the last row would open a new one.
+            if (i + 1 < rows.size()) QTest::keyClick(&w->Grid(), Qt::Key_Down);
         }
+        EXPECT_NE(t.State(), dsInsert);
         shown.sort();
         EXPECT_EQ(shown, rows);
         s.Picture(QStringLiteral("shipped_") + QString::fromLatin1(r.alias).toLower(), w->parentWidget());
@@ -5788,10 +5791,10 @@ MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 
     // An act's lock, held while its screen form is open.
-    const auto held = [](const QString& number) {
+    const auto held = [](const QString& oper, const QString& number) {
         TQuery q;
         q.DatabaseName = QLatin1String(kLockConnection);
-        q.SQL = QStringList{QStringLiteral("SELECT PARM FROM LOCKSLOG WHERE OPER = 'EDIT_DOK' AND COBJ = 'DOK' AND STAT IS NULL")};
+        q.SQL = QStringList{QStringLiteral("SELECT PARM FROM LOCKSLOG WHERE OPER = '%1' AND COBJ = 'DOK' AND STAT IS NULL").arg(oper)};
         q.Open();
         int count = 0;
         for (; !q.Eof(); q.Next())
@@ -5805,18 +5808,19 @@ MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
     TXTable& acts = *ree->Table();
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
-    // An act not posted: a posted one opens for viewing after its question.
+    // The first act: a posted one is asked about and, not to be corrected, opens for viewing
+    // under the lock of viewing.
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < 50 && !acts.Eof() && acts.FieldByName(QStringLiteral("NOM")).AsInteger() != 0; ++i)
-        QTest::keyClick(&grid, Qt::Key_Down);
-    ASSERT_EQ(acts.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
     const QString number = acts.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
     ASSERT_FALSE(number.isEmpty());
-    const int before = held(number);
+    const bool posted = acts.FieldByName(QStringLiteral("NOM")).AsInteger() != 0;
+    const QString oper = posted ? QStringLiteral("VIEW_DOK") : QStringLiteral("EDIT_DOK");
+    const int before = held(oper, number);
     int whileOpen = -1;
     const size_t opening = s.prompts.shown().size();
+    if (posted) s.prompts.Answer(mrNo, S("Вы уверены, что можно вносить корректировки?"));
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
-        whileOpen = held(number);
+        whileOpen = held(oper, number);
         s.Picture(QStringLiteral("shipped_act_locked"), w);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
     });
@@ -5824,8 +5828,9 @@ MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
     ASSERT_TRUE(*opened) << TextsSince(s.prompts, opening).toStdString();
     EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
     EXPECT_EQ(whileOpen, before + 1);
-    EXPECT_EQ(held(number), before);
-    EXPECT_TRUE(TextsSince(s.prompts, opening).isEmpty()) << TextsSince(s.prompts, opening).toStdString();
+    EXPECT_EQ(held(oper, number), before);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, opening).toStdString();
+    if (!posted) EXPECT_TRUE(TextsSince(s.prompts, opening).isEmpty()) << TextsSince(s.prompts, opening).toStdString();
     ree->Close();
 }
 
