@@ -5834,5 +5834,78 @@ MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
     ree->Close();
 }
 
+// The sample posting scheme of the acts of receipt in the program: an act added by Ctrl+N in its
+// register with its contents and sum but no line is stored with the line the scheme writes from
+// them (line 1 of the act's type, named by the contents, of the act's sum); the act takes the
+// next number of its type. Its posting is left, and the act deleted by F4 takes its line with it.
+MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    const QString contents = S("Прием сейфа бухгалтерии");
+    QString given;
+    std::shared_ptr<bool> posting;
+    auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        given = Edit(act, "eNOM_D")->text().trimmed();
+        EnterInto(Edit(act, "eSODER"), contents);
+        EnterInto(Edit(act, "eSUMMA"), QStringLiteral("42000"));
+        s.Picture(QStringLiteral("scheme_act_without_line"), &act);
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    AnswerActDateOutsideMonth(s);
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(id.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(id)), QStringLiteral("1"));
+    // The next number of the type: of its form, held by no other act of its year.
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    EXPECT_EQ(number, given);
+    EXPECT_TRUE(QRegularExpression(S("^ОС1-\\d{4}$")).match(number).hasMatch()) << number.toStdString();
+    const QString year = QString::number(QDate::currentDate().year());
+    int sameNumber = 0;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(number));
+        for (; !q->Eof(); q->Next())
+            if (q->Fields()[0].AsString().contains(year)) ++sameNumber;
+    }
+    EXPECT_EQ(sameNumber, 1);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TIP_D, N_PP, NAME, SUMMA FROM DOC_OC_S WHERE ID_D = %1").arg(id)).size(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TIP_D FROM DOC_OC_S WHERE ID_D = %1").arg(id)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_PP FROM DOC_OC_S WHERE ID_D = %1").arg(id)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1").arg(id)).trimmed(), contents);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUMMA FROM DOC_OC_S WHERE ID_D = %1").arg(id)), 42000.0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("scheme_act_added"), ree->parentWidget());
+
+    // Deleted from the register, with its line.
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
+    const size_t asking = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1").arg(id)).toInt(), 0);
+    ree->Close();
+}
+
 }  // namespace
 
