@@ -1479,13 +1479,33 @@ TEST_F(DefaultInstallation, EveryLetterOfTheDocumentTypesAndEverySubordinateTabl
 }
 
 // The sample posting scheme of the acts of receipt, run by a save as a document's screen form
-// runs it: an act saved without its line gets the line from its own attributes; an act that
-// has its line keeps it as it was; an act of another type is left alone.
+// runs it: an act saved without its line gets the line from its own attributes (its table
+// method), the line named as an asset card gets the card's inventory number (its stored query);
+// an act that has its line keeps it as it was; an act of another type is left alone; an act of
+// a negative sum is refused (its business procedure).
 TEST_F(DefaultInstallation, TheSamplePostingSchemeWritesTheLineOfAnActOfReceipt)
 {
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
     Opened opened(dir.Path());
+    // The installation's queries and procedures, as the program's start gives them.
+    struct Stores {
+        explicit Stores(const TempFolder& dir) : queries(QueryMan().Path), procedures(BPMan().StoreName)
+        {
+            QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
+            QueryMan().Load();
+            BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
+            BPMan().Reload();
+        }
+        ~Stores()
+        {
+            BPMan().StoreName = procedures;
+            BPMan().List.clear();
+            QueryMan().Path = queries;
+            QueryMan().Load();
+        }
+        QString queries, procedures;
+    } stores(dir);
     InstallMirrorTableTargets();
     RegisterMirrorFunctions();
     const auto Text = [](const char* utf8) { return QString::fromUtf8(utf8); };
@@ -1530,7 +1550,43 @@ TEST_F(DefaultInstallation, TheSamplePostingSchemeWritesTheLineOfAnActOfReceipt)
     EXPECT_EQ(lines(1), QStringList{first});
     save(11, 2, Text("Списание"), 0, true);
     EXPECT_TRUE(lines(11).isEmpty()) << lines(11).join(u',').toStdString();
+    // The stored query gives a line named as an asset card that card's inventory number; a line
+    // of another name stays without one.
+    const auto scalar = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        return q->Eof() ? QString() : q->Fields()[0].AsString().trimmed();
+    };
+    const auto inw = [&](int id) { return scalar(QStringLiteral("SELECT INW FROM DOC_OC_S WHERE ID_D = %1 AND N_PP = 1").arg(id)); };
+    save(12, 1, Text("Станок токарный 16К20"), 1000, true);
+    EXPECT_EQ(lines(12), QStringList{Text("1|1|Станок токарный 16К20|1000.00")});
+    EXPECT_EQ(inw(12), QStringLiteral("01004"));
+    EXPECT_EQ(inw(10), QString());
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    // The business procedure refuses an act of a negative sum before anything is written.
+    acts.Append();
+    acts.FieldByName(QStringLiteral("ID")).SetAsInteger(13);
+    acts.FieldByName(QStringLiteral("TYP_D")).SetAsInteger(1);
+    acts.FieldByName(QStringLiteral("NOM_D")).SetAsString(QStringLiteral("T-13"));
+    acts.FieldByName(QStringLiteral("DATA_D")).SetAsDate(QDate(2026, 12, 20));
+    acts.FieldByName(QStringLiteral("SODER")).SetAsString(Text("Возврат"));
+    acts.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(-5);
+    QString refusal;
+    // The procedure tells why and stops; the scheme stops at its method.
+    prompts.Answer(mrOk, Text("Сумма акта о приеме-передаче не может быть отрицательной"));
+    {
+        TMirrorsLord lord(&acts, QStringLiteral("BE"), false, false);
+        try {
+            lord.Start();
+            ADD_FAILURE() << "the act of a negative sum was let through";
+        } catch (const Exception& e) {
+            refusal = e.Message();
+        }
+    }
+    acts.Cancel();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(refusal.endsWith(Text("(Метод 2)"))) << refusal.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = 13")), QStringLiteral("0"));
+    EXPECT_TRUE(lines(13).isEmpty());
 }
 
 // The Word templates come from their text descriptions: the new installation holds each as a

@@ -5836,8 +5836,9 @@ MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
 
 // The sample posting scheme of the acts of receipt in the program: an act added by Ctrl+N in its
 // register with its contents and sum but no line is stored with the line the scheme writes from
-// them (line 1 of the act's type, named by the contents, of the act's sum); the act takes the
-// next number of its type. Its posting is left, and the act deleted by F4 takes its line with it.
+// them (line 1 of the act's type, named by the contents, of the act's sum), and the line named as
+// an asset card takes the card's inventory number; the act takes the next number of its type.
+// Its posting is left, and the act deleted by F4 takes its line with it.
 MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -5848,7 +5849,12 @@ MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
     TXDBGrid& grid = ree->Grid();
     TXTable& rows = *ree->Table();
     const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
-    const QString contents = S("Прием сейфа бухгалтерии");
+    // The act receives an asset named as a card of the sample: its line takes the card's number.
+    const QString contents = Scalar(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = (SELECT MIN(COD) FROM OC_NOM)")).trimmed();
+    ASSERT_FALSE(contents.isEmpty());
+    const QString cardNumber =
+        Scalar(QStringLiteral("SELECT MIN(INW) FROM OC_NOM WHERE PROD_NAME = (SELECT PROD_NAME FROM OC_NOM WHERE COD = (SELECT MIN(COD) FROM OC_NOM))"))
+            .trimmed();
     QString given;
     std::shared_ptr<bool> posting;
     auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
@@ -5890,6 +5896,7 @@ MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT N_PP FROM DOC_OC_S WHERE ID_D = %1").arg(id)), QStringLiteral("1"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1").arg(id)).trimmed(), contents);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUMMA FROM DOC_OC_S WHERE ID_D = %1").arg(id)), 42000.0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT INW FROM DOC_OC_S WHERE ID_D = %1").arg(id)).trimmed(), cardNumber);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     s.Picture(QStringLiteral("scheme_act_added"), ree->parentWidget());
