@@ -220,6 +220,9 @@ TAddedDescriptions AddMissingDefaultDescriptions(const QString& folder, const QS
             Fail(lockStore, OCMessage(OCText::InstallWriteFailed).arg(lockStore));
     }
     added.queries += AddMissing(folder, locks, content, scratch);
+    // The common store: the address choices and the queries the typical operations sum over.
+    const TDescriptionStore common{"QuerComm.dat", "QR", "QUERCOMM.TXT", CopyQuery};
+    added.queries += AddMissing(folder, common, content, scratch);
     added.procedures = AddMissing(folder, procedures, content, scratch);
     added.templates = AddMissing(folder, templates, content, scratch);
     added.tables = AddMissingTableParts(folder, content, scratch);

@@ -14,7 +14,7 @@ struct TAddedDescriptions {
     int forms = 0;   // table forms added
 };
 
-// Adds to the installation's queries.dat, bp.dat, REPMAN.DAT, TBLMAN.DAT and TFMAN.DAT in
+// Adds to the installation's queries.dat, QUEROPL.DAT, QuerComm.dat, bp.dat, REPMAN.DAT, TBLMAN.DAT and TFMAN.DAT in
 // `folder` every description of the text exports in `contentDir` (the program's own content
 // when empty) that the store does not hold by that name. A store that lacks nothing is not written, and a missing store file is
 // left missing. Damaged content or a store that cannot be written raises

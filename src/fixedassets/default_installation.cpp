@@ -518,6 +518,8 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         AddMissingDefaultDescriptions(folder, contentDir);
         // The places the new descriptions' fields name (a register's new field, say).
         AddMissingDefaultPlaces(QDir(folder).filePath(QStringLiteral("MASOB.DAT")), contentDir);
+        // The Word templates of the printed forms shipped since.
+        AddMissingWordTemplates(folder, contentDir);
         CloseAdministratorsItems(folder);
         return TInstallResult::Present;
     }

@@ -324,3 +324,17 @@ int InstallDefaultWordTemplates(const QString& folder, const QString& contentDir
     SetConfigDB(previous);
     return made;
 }
+
+int AddMissingWordTemplates(const QString& folder, const QString& contentDir)
+{
+    const QString templates = QDir(folder).absoluteFilePath(QLatin1String(kTemplatesFolder));
+    if (!QFileInfo(templates).isDir()) return 0;
+    int made = 0;
+    for (const QString& file : DefaultWordTemplateFiles(contentDir)) {
+        const QString target = QDir(templates).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".docx"));
+        if (QFileInfo::exists(target)) continue;
+        BuildWordTemplate(file, target);
+        ++made;
+    }
+    return made;
+}

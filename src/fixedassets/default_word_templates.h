@@ -33,3 +33,9 @@ void BuildWordTemplate(const QString& descriptionFile, const QString& target);
 // `folder` and names that folder in the administrator's cfg_p_st of the main database. A
 // template already there stays as it is; returns how many were made.
 int InstallDefaultWordTemplates(const QString& folder, const QString& contentDir = {});
+
+// An earlier installation's templates folder gets the templates shipped since: each description
+// whose .docx file the folder lacks is made there; a file the folder holds stays the
+// installation's own, and an installation without the folder is left as it is. Returns how
+// many were made.
+int AddMissingWordTemplates(const QString& folder, const QString& contentDir = {});

@@ -18,6 +18,7 @@
 #include "fixedassets/default_installation.h"
 
 #include "admin/adm_startup.h"
+#include "documents/doc_subtables.h"
 #include "documents/lock_connection.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/default_sample_data.h"
@@ -535,7 +536,55 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
         places.SaveStoredMesto(own);
         ASSERT_EQ(places.LoadStoredMesto(QStringLiteral("DOC@NOM")), nullptr);
     }
+    // The address choices of the common store and the write-off act's Word template came
+    // later; the installation's own street choice and act template stay.
+    const QString commonFile = dir.File(QStringLiteral("QuerComm.dat"));
+    const QString address = QStringLiteral("Выбор_адреса.");
+    const QString ownStreets = QStringLiteral("SELECT CODE_ULI, NAME_ULI, POSTINDEX FROM STREET WHERE CODE_REG = :codereg");
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(commonFile, false, QStringLiteral("QR")));
+        TQueryInfo gone;
+        gone.Group = QStringLiteral("Выбор_адреса");
+        gone.Name = QStringLiteral("KLAD_SEL");
+        gone.Remove(store);
+        TQueryInfo own;
+        own.Load(store, address + QStringLiteral("STREET_SEL"));
+        own.SQL = ownStreets;
+        own.Save(store);
+        store.Close();
+    }
+    const QString writeOff = dir.File(QStringLiteral("templates/AKT_OS4.docx"));
+    const QString receipt = dir.File(QStringLiteral("templates/AKT_OS1.docx"));
+    ASSERT_TRUE(QFile::remove(writeOff));
+    QByteArray ownReceipt;
+    {
+        QFile f(receipt);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ownReceipt = f.readAll();
+        ownReceipt.append("own");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ownReceipt);
+    }
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    {
+        TQueryMan common;
+        common.Path = commonFile;
+        common.Load();
+        EXPECT_NE(common.FindQuery(address + QStringLiteral("KLAD_SEL")), nullptr);
+        ASSERT_NE(common.FindQuery(address + QStringLiteral("STREET_SEL")), nullptr);
+        EXPECT_EQ(common.FindQuery(address + QStringLiteral("STREET_SEL"))->SQL, ownStreets);
+    }
+    {
+        ASSERT_TRUE(QFileInfo::exists(writeOff));
+        TDocxDocument made;
+        made.Open(writeOff);
+        EXPECT_FALSE(made.FormFields().empty());
+        QFile f(receipt);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), ownReceipt);
+    }
     {
         TMBases places(placesFile);
         places.Load();
@@ -1345,14 +1394,118 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
     EXPECT_EQ(codesSeen.size(), qsizetype(allowed.size()));
 }
 
+// Every letter of every document type is read by its code point: the columns the user and the
+// numbering compare with Russian texts hold Cyrillic letters only (a Latin look-alike "О" or
+// "С" would never match), the columns that name tables, forms and templates hold Latin ones,
+// and no word of any other column mixes the two. Every subordinate-table entry is parsed by the
+// register's own reading of the setting, names a table with both its link fields and gives the
+// shipped text back unchanged.
+TEST_F(DefaultInstallation, EveryLetterOfTheDocumentTypesAndEverySubordinateTableEntryReadAsTheRegisterReadsThem)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    const auto cyrillic = [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; };
+    const auto latin = [](QChar c) { return c.unicode() < 0x80; };
+    const QSet<QString> russian = {QStringLiteral("NAME_D"),   QStringLiteral("NAME_F"),     QStringLiteral("N_START"),
+                                   QStringLiteral("N_TIME"),   QStringLiteral("AUTO_G_X"),   QStringLiteral("AUTO_OPL"),
+                                   QStringLiteral("AUTO_PRINT"), QStringLiteral("WHERE_CH71")};
+    const QSet<QString> names = {QStringLiteral("NAME_R"), QStringLiteral("NAME_SD"), QStringLiteral("REETABLES"),
+                                 QStringLiteral("REEPERIOD"), QStringLiteral("FORMAT")};
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT * FROM SPR_DOK ORDER BY TIP"));
+    int types = 0, letters = 0, entries = 0;
+    for (; !q->Eof(); q->Next(), ++types) {
+        const QString tip = q->FieldByName(QStringLiteral("TIP")).AsString();
+        for (int i = 0; i < q->Fields().Count(); ++i) {
+            const QString column = q->Fields()[i].FieldName().toUpper();
+            const QString value = q->Fields()[i].AsString();
+            SCOPED_TRACE((tip + u' ' + column + QStringLiteral(" = ") + value).toStdString());
+            QString word;
+            const auto endWord = [&] {
+                if (word.isEmpty()) return;
+                const bool allCyrillic = std::all_of(word.begin(), word.end(), cyrillic);
+                const bool allLatin = std::all_of(word.begin(), word.end(), latin);
+                if (russian.contains(column))
+                    EXPECT_TRUE(allCyrillic) << word.toStdString();
+                else if (names.contains(column))
+                    EXPECT_TRUE(allLatin) << word.toStdString();
+                else
+                    EXPECT_TRUE(allCyrillic || allLatin) << word.toStdString();
+                word.clear();
+            };
+            for (QChar c : value) {
+                EXPECT_FALSE(c.isNull());
+                if (c.isLetter()) {
+                    EXPECT_TRUE(cyrillic(c) || latin(c)) << int(c.unicode());
+                    word += c;
+                    ++letters;
+                } else {
+                    endWord();
+                }
+            }
+            endWord();
+        }
+        // The numbering period letter is one the numbering knows.
+        const QString period = q->FieldByName(QStringLiteral("N_TIME")).AsString().trimmed();
+        if (!period.isEmpty()) {
+            EXPECT_TRUE(QString::fromUtf8("МКВГ").contains(period.at(0).toUpper())) << period.toStdString();
+        }
+
+        const QString text = q->FieldByName(QStringLiteral("REETABLES")).AsString().trimmed();
+        TReeTables tables;
+        tables.Parse(text);
+        for (int i = 0; i < tables.Count(); ++i, ++entries) {
+            SCOPED_TRACE((tip + u' ' + tables.String(i)).toStdString());
+            ASSERT_NE(tables.Table(i), nullptr);
+            const QString alias = tables.Name(i);
+            EXPECT_EQ(alias, alias.trimmed());
+            EXPECT_EQ(tables.IndexOfName(alias), i);
+            TTblInfo sub;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(alias, sub)) << alias.toStdString();
+            for (const QString& field : {tables.Table(i)->IdsField, tables.Table(i)->TipField}) {
+                const TTblField* f = sub.FindFieldByName(field);
+                ASSERT_NE(f, nullptr) << field.toStdString();
+                EXPECT_EQ(f->Kind, 0);
+                EXPECT_EQ(f->SubType, 11);
+            }
+            EXPECT_GE(tables.Table(i)->Flags, 0);
+            EXPECT_LE(tables.Table(i)->Flags, kReeTableBorrow | kReeTableDelete);
+        }
+        EXPECT_EQ(tables.ToText(), text);
+    }
+    EXPECT_GE(types, 4);
+    EXPECT_GT(letters, 0);
+    EXPECT_GE(entries, 3);
+}
+
 // The sample posting scheme of the acts of receipt, run by a save as a document's screen form
-// runs it: an act saved without its line gets the line from its own attributes; an act that
-// has its line keeps it as it was; an act of another type is left alone.
+// runs it: an act saved without its line gets the line from its own attributes (its table
+// method), the line named as an asset card gets the card's inventory number (its stored query);
+// an act that has its line keeps it as it was; an act of another type is left alone; an act of
+// a negative sum is refused (its business procedure).
 TEST_F(DefaultInstallation, TheSamplePostingSchemeWritesTheLineOfAnActOfReceipt)
 {
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
     Opened opened(dir.Path());
+    // The installation's queries and procedures, as the program's start gives them.
+    struct Stores {
+        explicit Stores(const TempFolder& dir) : queries(QueryMan().Path), procedures(BPMan().StoreName)
+        {
+            QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
+            QueryMan().Load();
+            BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
+            BPMan().Reload();
+        }
+        ~Stores()
+        {
+            BPMan().StoreName = procedures;
+            BPMan().List.clear();
+            QueryMan().Path = queries;
+            QueryMan().Load();
+        }
+        QString queries, procedures;
+    } stores(dir);
     InstallMirrorTableTargets();
     RegisterMirrorFunctions();
     const auto Text = [](const char* utf8) { return QString::fromUtf8(utf8); };
@@ -1397,7 +1550,43 @@ TEST_F(DefaultInstallation, TheSamplePostingSchemeWritesTheLineOfAnActOfReceipt)
     EXPECT_EQ(lines(1), QStringList{first});
     save(11, 2, Text("Списание"), 0, true);
     EXPECT_TRUE(lines(11).isEmpty()) << lines(11).join(u',').toStdString();
+    // The stored query gives a line named as an asset card that card's inventory number; a line
+    // of another name stays without one.
+    const auto scalar = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        return q->Eof() ? QString() : q->Fields()[0].AsString().trimmed();
+    };
+    const auto inw = [&](int id) { return scalar(QStringLiteral("SELECT INW FROM DOC_OC_S WHERE ID_D = %1 AND N_PP = 1").arg(id)); };
+    save(12, 1, Text("Станок токарный 16К20"), 1000, true);
+    EXPECT_EQ(lines(12), QStringList{Text("1|1|Станок токарный 16К20|1000.00")});
+    EXPECT_EQ(inw(12), QStringLiteral("01004"));
+    EXPECT_EQ(inw(10), QString());
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    // The business procedure refuses an act of a negative sum before anything is written.
+    acts.Append();
+    acts.FieldByName(QStringLiteral("ID")).SetAsInteger(13);
+    acts.FieldByName(QStringLiteral("TYP_D")).SetAsInteger(1);
+    acts.FieldByName(QStringLiteral("NOM_D")).SetAsString(QStringLiteral("T-13"));
+    acts.FieldByName(QStringLiteral("DATA_D")).SetAsDate(QDate(2026, 12, 20));
+    acts.FieldByName(QStringLiteral("SODER")).SetAsString(Text("Возврат"));
+    acts.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(-5);
+    QString refusal;
+    // The procedure tells why and stops; the scheme stops at its method.
+    prompts.Answer(mrOk, Text("Сумма акта о приеме-передаче не может быть отрицательной"));
+    {
+        TMirrorsLord lord(&acts, QStringLiteral("BE"), false, false);
+        try {
+            lord.Start();
+            ADD_FAILURE() << "the act of a negative sum was let through";
+        } catch (const Exception& e) {
+            refusal = e.Message();
+        }
+    }
+    acts.Cancel();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(refusal.endsWith(Text("(Метод 2)"))) << refusal.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = 13")), QStringLiteral("0"));
+    EXPECT_TRUE(lines(13).isEmpty());
 }
 
 // The Word templates come from their text descriptions: the new installation holds each as a

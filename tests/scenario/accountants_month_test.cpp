@@ -5979,5 +5979,211 @@ MONTH_STEP(APartnersAccountChosenInItsFormAndADocumentTypesRegisterForm)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The shipped registers and settings no step has walked yet open from the menu with their rows:
+// the document texts and the deferred-operations certificates under "Документы", the lock
+// operations, objects and their list under the administration's lock items, each read from the
+// first row by the keys as the database holds it; the document operations lock the document by
+// its type, number and identifier. An act opened in its screen form holds its lock (in the lock
+// log while the form is open: "Просмотр документа" for a posted act opened for viewing) and gives
+// it back when the form closes.
+MONTH_STEP(TheShippedRegistersAndLockSettingsOpenWithTheirRows)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // The rows of a described table as the key columns joined by "/", sorted.
+    const auto stored = [](const char* alias, const QStringList& keys) {
+        TTblInfo info;
+        EXPECT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+        QStringList names;
+        for (const QString& k : keys) names << info.FieldNameByAlias(k);
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL = QStringList{QStringLiteral("SELECT ") + names.join(u',') + QStringLiteral(" FROM ") + info.PhysicalName};
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int i = 0; i < keys.size(); ++i) row << q.Fields()[i].AsString().trimmed();
+            out << row.join(u'/');
+        }
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* entry;
+        const char* alias;
+        QStringList keys;
+    } shipped[] = {
+        {"Тексты документов", "DESCRIPT", {QStringLiteral("NAME_D")}},
+        {"Справки операций будущих периодов", "OC_RBP", {QStringLiteral("NOM_D")}},
+        {"Операции блокировок", "LOCKOPER", {QStringLiteral("OPERCODE")}},
+        {"Объекты блокировок", "LOCKSOBJ", {QStringLiteral("OBJCODE")}},
+        {"Объекты операций блокировок", "LOCKLIST", {QStringLiteral("OPER"), QStringLiteral("OBJCODE")}},
+    };
+    for (const auto& r : shipped) {
+        SCOPED_TRACE(r.alias);
+        const QString group = MenuGroupOf(s.form.get(), S(r.entry));
+        ASSERT_FALSE(group.isEmpty());
+        if (QLatin1String(r.alias).startsWith(QLatin1String("LOCK")))
+            EXPECT_EQ(group, MenuGroupOf(s.form.get(), S("Журнал блокировок")));
+        else
+            EXPECT_EQ(group, S("Документы"));
+        QApplication::setActiveWindow(s.form.get());
+        ASSERT_TRUE(ClickMenu(s.form.get(), group, S(r.entry)));
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(r.alias)) != nullptr; }, 10000));
+        TTfWndForm* w = OpenTableFormWindow(QLatin1String(r.alias));
+        const QStringList rows = stored(r.alias, r.keys);
+        ASSERT_FALSE(rows.isEmpty());
+        QApplication::setActiveWindow(w->window());
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        TXTable& t = *w->Table();
+        QStringList shown;
+        for (int i = 0; i < rows.size(); ++i) {
+            QStringList row;
+            for (const QString& k : r.keys) row << t.FieldByName(k).AsString().trimmed();
+            shown << row.join(u'/');
+            // Down on the last row would open a new one.
+            if (i + 1 < rows.size()) QTest::keyClick(&w->Grid(), Qt::Key_Down);
+        }
+        EXPECT_NE(t.State(), dsInsert);
+        shown.sort();
+        EXPECT_EQ(shown, rows);
+        s.Picture(QStringLiteral("shipped_") + QString::fromLatin1(r.alias).toLower(), w->parentWidget());
+        w->Close();
+    }
+    // The document operations lock the document, over its type, number and identifier.
+    const QStringList list = stored("LOCKLIST", {QStringLiteral("OPER"), QStringLiteral("OBJCODE")});
+    for (const char* oper : {"VIEW_DOK", "EDIT_DOK", "DEL_DOK", "PROV_DOK"})
+        EXPECT_TRUE(list.contains(QLatin1String(oper) + QStringLiteral("/DOK"))) << oper;
+    const QStringList params = stored("LOCKSPRM", {QStringLiteral("COBJ"), QStringLiteral("NAME")});
+    for (const char* place : {"DOC@TYP_D", "DOC@NOM_D", "DOC@ID"})
+        EXPECT_TRUE(params.contains(QStringLiteral("DOK/") + QLatin1String(place))) << place;
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+
+    // An act's lock, held while its screen form is open.
+    const auto held = [](const QString& oper, const QString& number) {
+        TQuery q;
+        q.DatabaseName = QLatin1String(kLockConnection);
+        q.SQL = QStringList{QStringLiteral("SELECT PARM FROM LOCKSLOG WHERE OPER = '%1' AND COBJ = 'DOK' AND STAT IS NULL").arg(oper)};
+        q.Open();
+        int count = 0;
+        for (; !q.Eof(); q.Next())
+            if (q.Fields()[0].AsString().contains(number)) ++count;
+        return count;
+    };
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& acts = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    // The first act: a posted one is asked about and, not to be corrected, opens for viewing
+    // under the lock of viewing.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString number = acts.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    ASSERT_FALSE(number.isEmpty());
+    const bool posted = acts.FieldByName(QStringLiteral("NOM")).AsInteger() != 0;
+    const QString oper = posted ? QStringLiteral("VIEW_DOK") : QStringLiteral("EDIT_DOK");
+    const int before = held(oper, number);
+    int whileOpen = -1;
+    const size_t opening = s.prompts.shown().size();
+    if (posted) s.prompts.Answer(mrNo, S("Вы уверены, что можно вносить корректировки?"));
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        whileOpen = held(oper, number);
+        s.Picture(QStringLiteral("shipped_act_locked"), w);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, opening).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(whileOpen, before + 1);
+    EXPECT_EQ(held(oper, number), before);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, opening).toStdString();
+    if (!posted) EXPECT_TRUE(TextsSince(s.prompts, opening).isEmpty()) << TextsSince(s.prompts, opening).toStdString();
+    ree->Close();
+}
+
+// The sample posting scheme of the acts of receipt in the program: an act added by Ctrl+N in its
+// register with its contents and sum but no line is stored with the line the scheme writes from
+// them (line 1 of the act's type, named by the contents, of the act's sum), and the line named as
+// an asset card takes the card's inventory number; the act takes the next number of its type.
+// Its posting is left, and the act deleted by F4 takes its line with it.
+MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    // The act receives an asset named as a card of the sample: its line takes the card's number.
+    const QString contents = Scalar(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = (SELECT MIN(COD) FROM OC_NOM)")).trimmed();
+    ASSERT_FALSE(contents.isEmpty());
+    const QString cardNumber =
+        Scalar(QStringLiteral("SELECT MIN(INW) FROM OC_NOM WHERE PROD_NAME = (SELECT PROD_NAME FROM OC_NOM WHERE COD = (SELECT MIN(COD) FROM OC_NOM))"))
+            .trimmed();
+    QString given;
+    std::shared_ptr<bool> posting;
+    auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        given = Edit(act, "eNOM_D")->text().trimmed();
+        EnterInto(Edit(act, "eSODER"), contents);
+        EnterInto(Edit(act, "eSUMMA"), QStringLiteral("42000"));
+        s.Picture(QStringLiteral("scheme_act_without_line"), &act);
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    AnswerActDateOutsideMonth(s);
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(id.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(id)), QStringLiteral("1"));
+    // The next number of the type: of its form, held by no other act of its year.
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    EXPECT_EQ(number, given);
+    EXPECT_TRUE(QRegularExpression(S("^ОС1-\\d{4}$")).match(number).hasMatch()) << number.toStdString();
+    const QString year = QString::number(QDate::currentDate().year());
+    int sameNumber = 0;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(number));
+        for (; !q->Eof(); q->Next())
+            if (q->Fields()[0].AsString().contains(year)) ++sameNumber;
+    }
+    EXPECT_EQ(sameNumber, 1);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TIP_D, N_PP, NAME, SUMMA FROM DOC_OC_S WHERE ID_D = %1").arg(id)).size(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TIP_D FROM DOC_OC_S WHERE ID_D = %1").arg(id)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_PP FROM DOC_OC_S WHERE ID_D = %1").arg(id)), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1").arg(id)).trimmed(), contents);
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUMMA FROM DOC_OC_S WHERE ID_D = %1").arg(id)), 42000.0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT INW FROM DOC_OC_S WHERE ID_D = %1").arg(id)).trimmed(), cardNumber);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("scheme_act_added"), ree->parentWidget());
+
+    // Deleted from the register, with its line.
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
+    const size_t asking = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1").arg(id)).toInt(), 0);
+    ree->Close();
+}
+
 }  // namespace
 
