@@ -17,6 +17,7 @@
 #include "fixedassets/forms/main_form.h"
 #include "documents/forms/dog_etaps.h"
 #include "documents/ree_handlers.h"
+#include "refbooks/forms/rate_grids.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/tax_schemes_book.h"
 #include "fixedassets/forms/program_services.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     DoneDogEtaps();
     DoneReeHandlers();
+    FreeRateTableForms();
     FreeTaxSchemeForms();
     FreeSprHandlers();
     CloseLogonConnections();
