@@ -324,10 +324,10 @@ TEST(RateTwoUsersChild, DISABLED_EnterRate)
     const bool firebird = qEnvironmentVariable("TRAMIN_RATE_DRIVER").startsWith(QStringLiteral("Firebird"));
     TDatabase db;
     ASSERT_TRUE(OpenChildDatabase(db, file, qEnvironmentVariable("TRAMIN_RATE_DRIVER")));
-    db.DatabaseName = QStringLiteral("XTEST");
     ScriptedPrompts prompts;
     TTblInfo info;
     DescribeRates(info, firebird ? 4 : 0, true);
+    info.Database = db.DatabaseName;
     TXTable table;
     table.SetTblInfo(info);
     MarkRateHandlers(table.TblInfo(), nullptr);

@@ -5751,6 +5751,10 @@ MONTH_STEP(ARateOnceADateAndACrossRateAsACoefficient)
     typeInto(*rates, QStringLiteral("DATA"), QStringLiteral("01.12.2026"));
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (rates->Table()->State() != dsInsert) {
+        QTest::keyClick(&rates->Grid(), Qt::Key_N, Qt::ControlModifier);
+        typeInto(*rates, QStringLiteral("VAL"), QStringLiteral("840"));
+    }
     typeInto(*rates, QStringLiteral("DATA"), QStringLiteral("15.12.2026"));
     typeInto(*rates, QStringLiteral("CURS"), QStringLiteral("79.1"));
     QTest::mouseClick(rates->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);

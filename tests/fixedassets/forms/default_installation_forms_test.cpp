@@ -73,6 +73,7 @@
 #include "documents/osn_params.h"
 #include "documents/doc_requisites_copy.h"
 #include "documents/ree_handlers.h"
+#include "refbooks/rate_tables.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/tax_schemes_book.h"
 #include "documents/ree_key_places.h"
@@ -6155,6 +6156,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/refbooks/spr_handlers.h", "TSprSteps", [] { return seams::StepsSet<19>(SprSteps()); }},
         {"src/refbooks/spr_handlers.h", "TSprWindowSteps", [] { return seams::StepsSet<8>(SprWindowSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
+        {"src/refbooks/rate_tables.h", "TRateTableSteps", [] { return seams::StepsSet<3>(RateTableSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
