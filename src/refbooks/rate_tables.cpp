@@ -16,7 +16,6 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
-#include "tables/xtable_db_errors.h"
 
 #include <QDate>
 
@@ -65,6 +64,37 @@ TIndexRun& IndexRun()
 }
 
 QString FieldNames(const QString& list) { return SplitFieldNames(list).join(u';').toUpper(); }
+
+// The name of the unique index this program gives SPR_CURS where its description has none.
+QString OwnIndexName(const TTblInfo& info) { return info.PhysicalName.section(u'.', -1).trimmed() + QStringLiteral("_KD"); }
+
+// Whether the index list is the currency and the date, in either order.
+bool IsRateKey(const QString& list, const QString& kod, const QString& dat)
+{
+    const QString fields = FieldNames(list);
+    return fields == FieldNames(kod + u';' + dat) || fields == FieldNames(dat + u';' + kod);
+}
+
+// A second rate refused by the database's unique key is told as the date check tells it: the
+// table layer's message of a violated index is the index description's own.
+void MarkRateKey(TTblInfo& info)
+{
+    const QString kod = info.FieldNameByAlias(QStringLiteral("KOD")), dat = info.FieldNameByAlias(QStringLiteral("DATA"));
+    if (kod.isEmpty() || dat.isEmpty()) return;
+    bool described = false;
+    for (const auto& index : info.Indexes) {
+        if ((index->Unique || index->Primary) && IsRateKey(index->Key, kod, dat)) {
+            index->UniqueMessage = W(RateMsg::DateTaken);
+            described = true;
+        }
+    }
+    if (described || IndexRun().State != TRateIndexState::Unique) return;
+    TTblIndex* own = info.Indexes.Add();
+    own->Name = OwnIndexName(info);
+    own->Key = kod + u';' + dat;
+    own->Unique = true;
+    own->UniqueMessage = W(RateMsg::DateTaken);
+}
 
 }  // namespace
 
@@ -152,7 +182,10 @@ void MarkRateHandlers(TTblInfo& info, TTfInfo* form)
             else c->FieldChangeHandled = true;
         }
     };
-    if (Same(info.Alias, "SPR_CURS")) mark("DATA", 0);
+    if (Same(info.Alias, "SPR_CURS")) {
+        mark("DATA", 0);
+        MarkRateKey(info);
+    }
     if (Same(info.Alias, "SPR_CROSS")) {
         mark("KURS", 1);
         mark("KOEF_COR", 1);
@@ -162,7 +195,6 @@ void MarkRateHandlers(TTblInfo& info, TTfInfo* form)
 void RateFormInit(TTfCom& com)
 {
     if (com.Table) {
-        MarkRateHandlers(com.Table->TblInfo(), com.Info);
         if (Same(com.Table->TblAlias(), "SPR_CURS")) {
             try {
                 EnsureRateUniqueIndex();
@@ -171,17 +203,11 @@ void RateFormInit(TTfCom& com)
                 ShowError(QString::fromUtf8(e.what()));
             }
         }
+        MarkRateHandlers(com.Table->TblInfo(), com.Info);
     }
     const TTblInfo* info = com.Table ? &com.Table->TblInfo() : nullptr;
     if (info && info->Fields.Count() > 0 && info->Fields.GetItem(0) && info->Fields.GetItem(0)->Kind == 0)
         AttachSprCargo(com, nullptr, QString());
-}
-
-void RatePostError(TDataSet& table, EDatabaseError& error, TDataAction& action)
-{
-    auto* engine = dynamic_cast<EDBEngineError*>(&error);
-    if (engine && engine->ErrorCode() == DbiErr::KeyViol) throw EDatabaseError(W(RateMsg::DateTaken));
-    XTableDbErrorHandler(table, error, action);
 }
 
 void ResetRateIndexState() { IndexRun() = {}; }
@@ -210,13 +236,10 @@ TRateIndexState EnsureRateUniqueIndex(std::vector<TRateRepeat>* repeats)
             return TRateIndexState::NoTable;
         TIndexDefs defs;
         ReadIndexDefs(*db, info.PhysicalName, defs);
-        const QString wanted = FieldNames(kodField + u';' + dateField);
-        const QString reversed = FieldNames(dateField + u';' + kodField);
         bool unique = false;
         for (int i = 0; i < defs.Count() && !unique; ++i) {
             const TIndexDef& d = defs.Items(i);
-            const QString fields = FieldNames(d.Fields);
-            unique = (d.Options & (ixUnique | ixPrimary)) && (fields == wanted || fields == reversed);
+            unique = (d.Options & (ixUnique | ixPrimary)) && IsRateKey(d.Fields, kodField, dateField);
         }
         if (unique) {
             run.State = TRateIndexState::Unique;
@@ -237,7 +260,7 @@ TRateIndexState EnsureRateUniqueIndex(std::vector<TRateRepeat>* repeats)
                 run.State = TRateIndexState::Repeats;
                 ShowWarning(RateRepeatsText(run.Repeats));
             } else {
-                const QString name = info.PhysicalName.section(u'.', -1).trimmed() + QStringLiteral("_KD");
+                const QString name = OwnIndexName(info);
                 db->Execute(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3, %4)")
                                 .arg(SqlIdentifier(name, kind), table, kod, dat));
                 ForgetTableCatalog(*db, info.PhysicalName);

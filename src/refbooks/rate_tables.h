@@ -6,14 +6,12 @@
 // currency and date through a unique index where the rows already stored allow one.
 
 #include "common/mdate.h"
-#include "platform/db/db_types.h"
 
 #include <QString>
 
 #include <functional>
 #include <vector>
 
-class EDatabaseError;
 class TDataSet;
 class TField;
 class TTblInfo;
@@ -45,11 +43,10 @@ void CrossRateBeforePost(TDataSet& table);
 // The table forms of the rates: their handlers marked on the description, and the local copy
 // of a form whose key is a number.
 void RateFormInit(TTfCom& com);
-// A post of SPR_CURS that the database's unique index refused: the rate message in place of
-// the table layer's key message.
-void RatePostError(TDataSet& table, EDatabaseError& error, TDataAction& action);
 // Marks the fields the rate handlers serve (DATA of SPR_CURS; KURS and KOEF_COR of
-// SPR_CROSS) in the table's description and its form's columns, so that the table calls them.
+// SPR_CROSS) in the table's description and its form's columns, so that the table calls them;
+// and gives the unique key of SPR_CURS on (KOD, DATA) the rate message, so that a rate the
+// database refuses for a date taken meanwhile is told as the date check tells it.
 void MarkRateHandlers(TTblInfo& info, TTfInfo* form);
 
 // One currency and date that SPR_CURS holds more than once.

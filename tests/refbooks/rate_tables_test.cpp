@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "support/child_database.h"
+#include "support/quiet_prompts.h"
 #include "support/scripted_prompts.h"
 #include "support/sync_marks.h"
 #include "support/test_firebird_server.h"
@@ -90,7 +91,6 @@ protected:
         com.OnFieldValidate = RateDateValidate;
         com.OnFieldChange = CrossRateFieldChange;
         com.BeforePost = Same(alias, "SPR_CROSS") ? TDataSetNotify(CrossRateBeforePost) : TDataSetNotify();
-        com.OnPostError = RatePostError;
         com.HookTable(table);
         table.Open();
     }
@@ -277,7 +277,10 @@ TEST_P(RateTables, TheDatabaseKeepsOneRatePerDateWhereTheStoredRowsAllow)
     table.FieldByName(QStringLiteral("VAL")).SetAsString(QStringLiteral("840"));
     table.FieldByName(QStringLiteral("DATA")).SetValue(QDate(2024, 3, 1));
     table.FieldByName(QStringLiteral("CURS")).SetAsFloat(92);
-    EXPECT_EQ(Outcome([&] { table.Post(); }), QString::fromUtf16(RateMsg::DateTaken));
+    prompts.Answer(mrOk, QString::fromUtf16(RateMsg::DateTaken));
+    EXPECT_FALSE(Outcome([&] { table.Post(); }).isEmpty());
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.shown().back().text, QString::fromUtf16(RateMsg::DateTaken));
     table.Cancel();
     table.Close();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS")), 1);
@@ -300,8 +303,9 @@ TEST_P(RateTables, TheDatabaseKeepsOneRatePerDateWhereTheStoredRowsAllow)
     EXPECT_TRUE(RateRepeatsText(repeats).endsWith(QStringLiteral("\n840 01.03.2024 (2)\n978 01.03.2024 (3)")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS")), 6);
     // Told once a run.
+    const size_t told = prompts.shown().size();
     EXPECT_EQ(EnsureRateUniqueIndex(), TRateIndexState::Repeats);
-    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown().size(), told);
     // Without the index the database takes a repeat; the date check still refuses it.
     TQuery insert;
     insert.DatabaseName = QStringLiteral("XTEST");
@@ -324,7 +328,8 @@ TEST(RateTwoUsersChild, DISABLED_EnterRate)
     const bool firebird = qEnvironmentVariable("TRAMIN_RATE_DRIVER").startsWith(QStringLiteral("Firebird"));
     TDatabase db;
     ASSERT_TRUE(OpenChildDatabase(db, file, qEnvironmentVariable("TRAMIN_RATE_DRIVER")));
-    ScriptedPrompts prompts;
+    // Only the one that comes second is told.
+    QuietPrompts prompts;
     TTblInfo info;
     DescribeRates(info, firebird ? 4 : 0, true);
     info.Database = db.DatabaseName;
@@ -333,7 +338,6 @@ TEST(RateTwoUsersChild, DISABLED_EnterRate)
     MarkRateHandlers(table.TblInfo(), nullptr);
     TTfCom com;
     com.OnFieldValidate = RateDateValidate;
-    com.OnPostError = RatePostError;
     com.HookTable(table);
     table.Open();
     QString outcome = QStringLiteral("stored");
@@ -346,7 +350,8 @@ TEST(RateTwoUsersChild, DISABLED_EnterRate)
         ASSERT_TRUE(WaitForMark(sync, who == u"user0" ? QStringLiteral("user1") : QStringLiteral("user0")));
         table.Post();
     } catch (const std::exception& e) {
-        outcome = QString::fromUtf8(e.what());
+        // The table layer tells the database's refusal in a box and aborts.
+        outcome = prompts.texts.isEmpty() ? QString::fromUtf8(e.what()) : prompts.texts.last();
     }
     printf("outcome: %s\n", outcome.toUtf8().constData());
 }
@@ -355,6 +360,7 @@ class RateTwoUsers : public ServerSkipping<RateTables> {};
 
 TEST_P(RateTwoUsers, TwoUsersEnteringOneRateAtOnceStoreItOnce)
 {
+    MakeRates(true, {{QStringLiteral("840"), QDate(2024, 2, 1), 90.5}});
     TempFolder syncDir;
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < 2; ++i) {
@@ -382,7 +388,7 @@ TEST_P(RateTwoUsers, TwoUsersEnteringOneRateAtOnceStoreItOnce)
     outcomes.sort();
     EXPECT_EQ(outcomes, QStringList({QStringLiteral("stored"), QString::fromUtf16(RateMsg::DateTaken)}))
         << outcomes.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '840' AND CURS > 91")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '840' AND CURS > 91")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RateTwoUsers,

@@ -68,7 +68,6 @@ void RegisterRateTableForms()
     f.Rates->OnInit = RateFormInit;
     f.Rates->OnCallLookup = RegisterLookup;
     f.Rates->OnFieldValidate = RateDateValidate;
-    f.Rates->OnPostError = RatePostError;
     f.Cross = std::make_unique<TTfCom>();
     f.Cross->TfAlias = QStringLiteral("SPR_CROSS");
     f.Cross->SetMultiForm(true);
@@ -124,7 +123,6 @@ void TblValcursValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* pla
     grid->OnNewRecord = RateNewRecord;
     if (Same(alias, "SPR_CURS")) {
         grid->OnFieldValidate = RateDateValidate;
-        grid->OnPostError = RatePostError;
     } else if (Same(alias, "SPR_CROSS")) {
         AttachCrossRules(*grid);
     }
