@@ -32,6 +32,13 @@ namespace {
 QString W(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
+// The field name of the alias in the description; empty when it has none.
+QString AliasField(const TTblInfo& info, const QString& alias)
+{
+    const TTblField* f = info.FindField(alias);
+    return f ? f->FieldName : QString();
+}
+
 QString Text(TMasOb& array, const char* name) { return array.GetValue(L(name), TMValue(QString())).AsString(); }
 
 // The places of a currency sum's conversion: the first rouble place, the second, and whether
@@ -200,7 +207,7 @@ QString GoodsPriceField(bool receipt, const TCurrencySettings& settings)
 bool WalkGoodsRate(TDataSet& goods, double rate, TMesto* ratePlace)
 {
     auto* table = dynamic_cast<TXTable*>(&goods);
-    const QString name = table ? table->TblInfo().FieldNameByAlias(L("VAL_CURS")) : QString();
+    const QString name = table ? AliasField(table->TblInfo(), L("VAL_CURS")) : QString();
     TField* field = name.isEmpty() ? nullptr : goods.FindField(name);
     if (!field) return false;
     const TMValue oldPlace = ratePlace ? ratePlace->Value : TMValue();
@@ -330,7 +337,7 @@ void TValcursValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place
     if (!settings.ValRub || settings.UseNewKurs == 0) return;
     const bool receipt = IsReceipt(*array, *goods);
     auto* table = dynamic_cast<TXTable*>(rows);
-    const QString priceName = table ? table->TblInfo().FieldNameByAlias(GoodsPriceField(receipt, settings)) : QString();
+    const QString priceName = table ? AliasField(table->TblInfo(), GoodsPriceField(receipt, settings)) : QString();
     TField* price = priceName.isEmpty() ? nullptr : rows->FindField(priceName);
     if (!price || !price->OnChange) return;
     if (settings.UseNewKurs & 2) {

@@ -25,6 +25,13 @@ constexpr double kSmallestRate = 0.00005;
 
 QString W(const char16_t* text) { return QString::fromUtf16(text); }
 
+// The field name of the alias in the description; empty when it has none.
+QString AliasField(const TTblInfo& info, const QString& alias)
+{
+    const TTblField* f = info.FindField(alias);
+    return f ? f->FieldName : QString();
+}
+
 bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 TXTable* XTableOf(TDataSet* table) { return dynamic_cast<TXTable*>(table); }
@@ -34,7 +41,7 @@ bool Blank(const TField& field) { return field.IsNull() || field.AsString().trim
 // The field of the table's alias; null when the description has none.
 TField* FieldOfAlias(TXTable& table, const char* alias)
 {
-    const QString name = table.TblInfo().FieldNameByAlias(QLatin1String(alias));
+    const QString name = AliasField(table.TblInfo(), QLatin1String(alias));
     return name.isEmpty() ? nullptr : table.FindField(name);
 }
 
@@ -47,7 +54,7 @@ bool CurrencyStored(const QString& code)
     TQuery q;
     q.DatabaseName = info.Database;
     q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1").arg(SqlIdentifier(info.PhysicalName, kind, true))
-          << QStringLiteral("WHERE %1=:kod").arg(SqlIdentifier(info.FieldNameByAlias(QStringLiteral("KOD")), kind));
+          << QStringLiteral("WHERE %1=:kod").arg(SqlIdentifier(AliasField(info, QStringLiteral("KOD")), kind));
     q.ParamByName(QStringLiteral("kod")).SetAsString(code);
     q.Open();
     return !q.Eof() && q.Fields()[0].AsInteger() > 0;
@@ -79,7 +86,7 @@ bool IsRateKey(const QString& list, const QString& kod, const QString& dat)
 // table layer's message of a violated index is the index description's own.
 void MarkRateKey(TTblInfo& info)
 {
-    const QString kod = info.FieldNameByAlias(QStringLiteral("KOD")), dat = info.FieldNameByAlias(QStringLiteral("DATA"));
+    const QString kod = AliasField(info, QStringLiteral("KOD")), dat = AliasField(info, QStringLiteral("DATA"));
     if (kod.isEmpty() || dat.isEmpty()) return;
     bool described = false;
     for (const auto& index : info.Indexes) {
@@ -118,7 +125,7 @@ void RateDateValidate(TField& field)
     TXTable* x = XTableOf(field.DataSet());
     if (!x || field.IsNull()) return;
     const TTblInfo& info = x->TblInfo();
-    if (field.FieldName().compare(info.FieldNameByAlias(QStringLiteral("DATA")), Qt::CaseInsensitive) != 0) return;
+    if (field.FieldName().compare(AliasField(info, QStringLiteral("DATA")), Qt::CaseInsensitive) != 0) return;
     TField* kod = FieldOfAlias(*x, "KOD");
     if (!kod || Blank(*kod)) return;
     const QString code = kod->AsString();
@@ -229,8 +236,8 @@ TRateIndexState EnsureRateUniqueIndex(std::vector<TRateRepeat>* repeats)
         TTblInfo info;
         GetTblMan()->ReadTblInfo(QStringLiteral("SPR_CURS"), info);
         const int kind = info.EffectiveServerKind();
-        const QString kodField = info.FieldNameByAlias(QStringLiteral("KOD"));
-        const QString dateField = info.FieldNameByAlias(QStringLiteral("DATA"));
+        const QString kodField = AliasField(info, QStringLiteral("KOD"));
+        const QString dateField = AliasField(info, QStringLiteral("DATA"));
         TDatabase* db = Session().OpenDatabase(info.Database);
         if (kodField.isEmpty() || dateField.isEmpty() || !db || !TableExists(*db, info.PhysicalName))
             return TRateIndexState::NoTable;

@@ -93,6 +93,7 @@ TEST_P(CurrencyFields, WithoutRoubleSumsTheSumToPayTakesItUnlessTheDocumentIsAnA
         added.clear();
         Add("VAL@VALCOD", TMValue(QStringLiteral("840")));
         Add("VAL@VALCURS", TMValue(91.25));
+        Add("VAL@SUM_V", TMValue(0.0));
         Add("SUM@SUM_ZPL", TMValue(0.0));
         if (advance) Add("AVOT@SUM_AV", TMValue(0.0));
         ASSERT_TRUE(Validate(TSum_vValidaction, "VAL@SUM_V", TMValue(10.0)).Apply);
