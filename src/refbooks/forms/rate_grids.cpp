@@ -12,6 +12,7 @@
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tables/tbl_info.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 
@@ -54,6 +55,37 @@ void AttachCrossRules(TTfCtl& grid)
 {
     grid.OnFieldChange = CrossRateFieldChange;
     grid.BeforePost = CrossRateBeforePost;
+}
+
+// The control gives its table the form's description when it opens, so the handler marks set
+// before do not reach the fields: the open table's fields of the rate rules get them here,
+// after what they already run, once for each opening.
+void HookRateFields(TTfCtl& grid)
+{
+    if (!grid.Active()) return;
+    TXTable& table = grid.Table();
+    const TTblInfo& info = table.TblInfo();
+    const bool rates = Same(info.Alias, "SPR_CURS"), cross = Same(info.Alias, "SPR_CROSS");
+    if (!rates && !cross) return;
+    TField* first = table.Fields().Count() > 0 ? &table.Fields()[0] : nullptr;
+    const QVariant mark = QVariant::fromValue(quintptr(first));
+    if (grid.property("rateFieldsHooked") == mark) return;
+    grid.setProperty("rateFieldsHooked", mark);
+    const auto hook = [&](const char* alias, int handler, std::function<void(TField&)> rule) {
+        const TTblField* d = info.FindField(QLatin1String(alias));
+        TField* f = d ? table.FindField(d->FieldName) : nullptr;
+        if (!f || d->HandlerMarks[handler]) return;
+        std::function<void(TField&)>& slot = handler == 0 ? f->OnValidate : f->OnChange;
+        slot = [before = slot, rule](TField& x) {
+            if (before) before(x);
+            rule(x);
+        };
+    };
+    if (rates) hook("DATA", 0, RateDateValidate);
+    if (cross) {
+        hook("KURS", 1, CrossRateFieldChange);
+        hook("KOEF_COR", 1, CrossRateFieldChange);
+    }
 }
 
 }  // namespace
@@ -102,6 +134,7 @@ void CrossRateGridSetup(TTfCtl& grid)
 void RateGridFilled(TTfCtl& grid)
 {
     if (!grid.Active()) return;
+    HookRateFields(grid);
     TXTable& table = grid.Table();
     if (!table.Eof()) table.Last();
 }
@@ -137,6 +170,7 @@ void TblValcursValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* pla
     grid->SetShowStatusPanel(false);
     grid->SetActive(true);
     if (!grid->Active()) throw Exception(TblTextOf(TblText::CannotOpenTable));
+    HookRateFields(*grid);
     TXTable& table = grid->Table();
     if (!(table.Bof() && table.Eof())) table.Last();
     grid->setVisible(true);
