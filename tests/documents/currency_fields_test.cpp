@@ -6,7 +6,11 @@
 
 #include "currency_fields_fixture.h"
 
+#include "accounting/currency_details.h"
 #include "common/app_exception.h"
+#include "formula/currency_names.h"
+#include "formula/propis.h"
+#include "platform/base/currency.h"
 
 namespace {
 
@@ -253,6 +257,33 @@ TEST_P(CurrencyFields, TheTaxCompletionForwardAndBackward)
     TMesto& g = Add("SUM@SUM_DN", TMValue(7.0));
     RecalcTaxSums(array, &w, &g, true);
     EXPECT_DOUBLE_EQ(V("SUM@SUM_DN"), 7);
+}
+
+TEST_P(CurrencyFields, AnAmountInWordsOfADocumentInDollarsNamesTheDollar)
+{
+    // The currency book with its word forms, read by the amounts in words from now on.
+    db->Execute(QStringLiteral("DROP TABLE SPR_COD"));
+    GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem(QStringLiteral("SPR_COD")));
+    TTblInfo codes;
+    Describe(codes, QStringLiteral("SPR_COD"));
+    AddField(codes, "KOD", 1, 3);
+    AddField(codes, "VALUTA", 1, 10);
+    AddField(codes, "VAL_NAME", 1, 30);
+    for (int n = 1; n <= 12; ++n) AddField(codes, QStringLiteral("VAL_NAME%1").arg(n), 1, 20);
+    QVariantList dollar{QStringLiteral("840"), QStringLiteral("$"), QStringLiteral("Доллар США")};
+    for (const char* form : {"dollar", "доллар", "dollars", "доллара", "dollars", "долларов", "cent", "цент", "cents",
+                             "цента", "cents", "центов"})
+        dollar << QString::fromUtf8(form);
+    MakeTable(codes, {dollar});
+    CurrencyNameSource* before = SetCurrencyNameSource(nullptr);
+    InstallCurrencyDetails();
+    const QString words = Propis(Currency::FromDouble(21.5), QStringLiteral("0"), false, 0, QStringLiteral("840"), QStringLiteral("м"));
+    const QString unknown = GetValName(QStringLiteral("840"), -1);
+    SetCurrencyNameSource(before);
+    EXPECT_TRUE(words.contains(QStringLiteral("двадцать один доллар"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("центов"))) << words.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("???"))) << words.toStdString();
+    EXPECT_EQ(unknown.trimmed(), QStringLiteral("Доллар США"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CurrencyFields, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
