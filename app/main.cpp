@@ -18,6 +18,7 @@
 #include "documents/forms/dog_etaps.h"
 #include "documents/ree_handlers.h"
 #include "refbooks/otdel_rules.h"
+#include "refbooks/forms/rate_grids.h"
 #include "refbooks/spr_handlers.h"
 #include "taxes/tax_schemes_book.h"
 #include "fixedassets/forms/program_services.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     DoneDogEtaps();
     DoneReeHandlers();
+    FreeRateTableForms();
     FreeTaxSchemeForms();
     DoneOtdelUnit();
     FreeSprHandlers();

@@ -203,7 +203,8 @@ TEST_P(DefaultConsistency, EveryTableFormNamesFieldsOfItsTable)
         };
         for (int i = 0; i < form.Columns.Count(); ++i) {
             const TTfColumn& c = *form.Columns.GetItem(i);
-            need(QStringLiteral("column"), c.FieldAlias);
+            // The grid binds a column to the field of that name (SPR_CURS names VAL by KOD).
+            if (!table.FindFieldByName(c.FieldAlias)) need(QStringLiteral("column"), c.FieldAlias);
             if (c.LinkTf.isEmpty()) continue;
             TTfInfo linkedForm;
             GetTfMan()->LoadInfo(c.LinkTf, linkedForm, false, false);

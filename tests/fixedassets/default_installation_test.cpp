@@ -1113,7 +1113,8 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
         ASSERT_GT(form.Columns.Count(), 0);
         for (int i = 0; i < form.Columns.Count(); ++i) {
             const TTfColumn& c = *form.Columns.GetItem(i);
-            EXPECT_NE(table.FindField(c.FieldAlias), nullptr) << c.FieldAlias.toStdString();
+            // The grid binds a column to the field of that name (SPR_CURS names VAL by KOD).
+            EXPECT_TRUE(table.FindField(c.FieldAlias) || table.FindFieldByName(c.FieldAlias)) << c.FieldAlias.toStdString();
             EXPECT_FALSE(c.ColTitle.isEmpty()) << c.FieldAlias.toStdString();
             if (c.LinkTf.isEmpty()) continue;
             TTblInfo linked;

@@ -64,6 +64,7 @@
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
 #include "queries/query_runners.h"
+#include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
@@ -6183,6 +6184,81 @@ MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1").arg(id)).toInt(), 0);
     ree->Close();
+}
+
+// The currency rates from "Справочники": a second dollar rate on a date that has one is refused
+// on leaving the date, on a free date it is stored (the table keeps one rate a date through its
+// key too); a cross rate typed as a rate and then as a coefficient keeps the coefficient alone.
+MONTH_STEP(ARateOnceADateAndACrossRateAsACoefficient)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    EXPECT_EQ(EnsureRateUniqueIndex(), TRateIndexState::Unique);
+    const auto openBook = [&](const QString& item, const QString& alias) -> TTfWndForm* {
+        QApplication::setActiveWindow(s.form.get());
+        if (!ClickMenu(s.form.get(), S("Справочники"), item)) return nullptr;
+        if (!WaitFor([&] { return OpenTableFormWindow(alias) != nullptr; }, 10000)) return nullptr;
+        TTfWndForm* book = OpenTableFormWindow(alias);
+        QApplication::setActiveWindow(book->window());
+        book->Grid().setFocus();
+        WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+        QTest::qWait(100);
+        return book;
+    };
+    const auto typeInto = [&](TTfWndForm& book, const QString& field, const QString& text) {
+        TXDBGrid& grid = book.Grid();
+        const auto selected = [&] { return grid.SelectedField() ? grid.SelectedField()->FieldName() : QString(); };
+        for (int i = 0; i < 8 && selected() != field; ++i) QTest::keyClick(&grid, Qt::Key_Left);
+        for (int i = 0; i < 8 && selected() != field; ++i) QTest::keyClick(&grid, Qt::Key_Right);
+        EXPECT_EQ(selected(), field);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const QString dollars = QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '840'");
+    const int before = Scalar(dollars).toInt();
+    ASSERT_GE(before, 1);
+    TTfWndForm* rates = openBook(S("Курсы валют"), QStringLiteral("SPR_CURS"));
+    ASSERT_NE(rates, nullptr);
+    QTest::keyClick(&rates->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(rates->Table()->State(), dsInsert);
+    typeInto(*rates, QStringLiteral("VAL"), QStringLiteral("840"));
+    s.prompts.Answer(mrOk, S("Курс на эту дату уже введен"));
+    typeInto(*rates, QStringLiteral("DATA"), QStringLiteral("01.12.2026"));
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (rates->Table()->State() != dsInsert) {
+        QTest::keyClick(&rates->Grid(), Qt::Key_N, Qt::ControlModifier);
+        typeInto(*rates, QStringLiteral("VAL"), QStringLiteral("840"));
+    }
+    typeInto(*rates, QStringLiteral("DATA"), QStringLiteral("15.12.2026"));
+    typeInto(*rates, QStringLiteral("CURS"), QStringLiteral("79.1"));
+    QTest::mouseClick(rates->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_EQ(rates->Table()->State(), dsBrowse);
+    EXPECT_EQ(Scalar(dollars).toInt(), before + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '840' AND CURS > 79.05 AND CURS < 79.15")),
+              QStringLiteral("1"));
+    s.Picture(QStringLiteral("currency_rates"), rates->parentWidget());
+    rates->Close();
+
+    TTfWndForm* cross = openBook(S("Кросс-курсы валют"), QStringLiteral("SPR_CROSS"));
+    ASSERT_NE(cross, nullptr);
+    QTest::keyClick(&cross->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(cross->Table()->State(), dsInsert);
+    typeInto(*cross, QStringLiteral("VALUTA1"), QStringLiteral("840"));
+    typeInto(*cross, QStringLiteral("VALUTA2"), QStringLiteral("978"));
+    typeInto(*cross, QStringLiteral("KURS"), QStringLiteral("0.9"));
+    typeInto(*cross, QStringLiteral("KOEF_COR"), QStringLiteral("1.01"));
+    EXPECT_TRUE(cross->Table()->FieldByName(QStringLiteral("KURS")).IsNull());
+    QTest::mouseClick(cross->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_EQ(cross->Table()->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CROSS WHERE VALUTA1 = '840' AND VALUTA2 = '978' "
+                                    "AND KURS IS NULL AND KOEF_COR > 1.005")),
+              QStringLiteral("1"));
+    s.Picture(QStringLiteral("cross_rates"), cross->parentWidget());
+    cross->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

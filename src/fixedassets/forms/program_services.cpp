@@ -24,6 +24,7 @@
 #include "documents/doc_reread.h"
 #include "documents/forms/doc_grid_element_form.h"
 #include "documents/stage_journals.h"
+#include "documents/doc_grid_element.h"
 #include "documents/ree_guards.h"
 #include "documents/ree_lookups.h"
 #include "documents/ree_new_rows.h"
@@ -82,6 +83,8 @@
 #include "documents/forms/subtable_grid_form.h"
 #include "admin/tf_access.h"
 #include "refbooks/spr_handlers.h"
+#include "refbooks/forms/rate_grids.h"
+#include "refbooks/rate_tables.h"
 #include "taxes/forms/tax_dialog.h"
 #include "taxes/tax_schemes_book.h"
 #include "fixedassets/oc_tax_check.h"
@@ -249,6 +252,12 @@ void InstallProgramServices()
     // Procedures work with the documents of a type through the class "Reestr".
     InstallReestrClass();
     RegisterReeTfCom();
+    // The currency rates: their table forms look up as the registers do, and the rate grids of
+    // the currency card take the grid elements' calendar and refresh.
+    RateTableSteps().RegisterLookup = [](TField& f) { if (TTfREE* r = GetTfREE()) r->DoCallLookup(f); };
+    RateTableSteps().GridLookup = &GridDateLookup;
+    RateTableSteps().AfterGridChange = &RecalcContractPayments;
+    RegisterRateTableForms();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
     RegisterKodAncdCom();

@@ -79,6 +79,7 @@
 #include "refbooks/forms/spr_scrform_form.h"
 #include "refbooks/partner_card.h"
 #include "refbooks/spr_dok.h"
+#include "refbooks/rate_tables.h"
 #include "refbooks/spr_handlers.h"
 #include "refbooks/spr_lookups.h"
 #include "taxes/tax_schemes_book.h"
@@ -6179,6 +6180,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The stored-text dialog of documents, and the settlements views of contract and basis places.
         {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
         {"src/documents/ref_field_actions.h", "TFieldSettlementSteps", [] { return seams::StepsSet<2>(FieldSettlementSteps()); }},
+        {"src/refbooks/rate_tables.h", "TRateTableSteps", [] { return seams::StepsSet<3>(RateTableSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
     const std::map<QString, const char*> notSeams = {
