@@ -28,6 +28,8 @@
 
 #include <QMdiSubWindow>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -314,8 +316,17 @@ void TDogEtaps::DoFormClose(TTfCom&)
 void TDogEtaps::DoCustButtonClick(TTfCom& com, const QString& buttonId)
 {
     if (buttonId.left(5).compare(QLatin1String("G_DOG"), Qt::CaseInsensitive) == 0) {
-        if (modal_) com.CloseForm();
-        else if (ree_ && ree_->Form) ree_->Form->BringToFront();
+        if (modal_) {
+            // The window refuses to close while its own button runs: it closes right after.
+            if (TTfWndForm* window = WindowOf(&com)) {
+                QPointer<TTfWndForm> list(window);
+                QTimer::singleShot(0, window, [list] {
+                    if (list) list->Close();
+                });
+            }
+        } else if (ree_ && ree_->Form) {
+            ree_->Form->BringToFront();
+        }
         return;
     }
     if (TTfREE* handlers = GetTfREE())
