@@ -3507,7 +3507,9 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT GM_RAS FROM G_DOG WHERE ID = ") + contractId), current);
     journal->Close();
     const QString told = TextsSince(s.prompts, from);
-    EXPECT_EQ(told, S("В договоре ") + contract + S(" нет этапа с номером 5")) << told.toStdString();
+    // The journal question (its empty prompt and its two journals), then the stage's refusal.
+    EXPECT_EQ(told, S("\nВалютные договора\nХозяйственные договора\nВ договоре ") + contract + S(" нет этапа с номером 5"))
+        << told.toStdString();
 }
 
 // A deferred-operations certificate from the menu "Документы": the register of certificates,
