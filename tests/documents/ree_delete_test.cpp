@@ -551,28 +551,12 @@ protected:
             GetTblMan()->SaveTblInfo(info, false);
         }
         queries_ = dir.File(QStringLiteral("QUEROPL.DAT"));
-        {
-            const QString copy = queries_ + QStringLiteral(".TXT");
-            QFile::remove(copy);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/QUEROPL.TXT"), copy));
-            TConfigBase store;
-            ASSERT_TRUE(store.Create(queries_));
-            store.SetSign(2, QStringLiteral("QR"));
-            store.ImportText(copy);
-            store.Close();
-        }
+        Import(queries_, "QR", ":/default/QUEROPL.TXT");
+        if (HasFatalFailure()) return;
         RegisterDatPath(QLatin1String(kLockQueryStore), queries_);
         const QString types = dir.File(QStringLiteral("TBLTYPES.DAT"));
-        {
-            const QString copy = types + QStringLiteral(".TXT");
-            QFile::remove(copy);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/TBLTYPES.TXT"), copy));
-            TConfigBase store;
-            ASSERT_TRUE(store.Create(types));
-            store.SetSign(2, QStringLiteral("TT"));
-            store.ImportText(copy);
-            store.Close();
-        }
+        Import(types, "TT", ":/default/TBLTYPES.TXT");
+        if (HasFatalFailure()) return;
         typesFile_ = GetTTypeMan()->FileName;
         GetTTypeMan()->FileName = types;
         GetTTypeMan()->Loaded = false;
@@ -594,6 +578,18 @@ protected:
             AliasMan().Clear();
         }
         ServerSkipping<ReeDelete>::TearDown();
+    }
+    // A store of the program's own content made from its text.
+    static void Import(const QString& file, const char* kind, const char* text)
+    {
+        const QString copy = file + QStringLiteral(".TXT");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(QLatin1String(text), copy));
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(file));
+        store.SetSign(2, QLatin1String(kind));
+        store.ImportText(copy);
+        store.Close();
     }
     bool IsSkippedHere() const { return GetParam() == TestDriver::FirebirdServer && !TestFirebirdServer::Get(); }
     std::unique_ptr<QProcess> StartOtherUser(const QString& sync)
