@@ -63,6 +63,12 @@ TDatabase* DatabaseToTest(TDataSet& dataSet)
     return nullptr;
 }
 
+std::vector<std::function<void(const QString&)>>& NoticeListeners()
+{
+    static std::vector<std::function<void(const QString&)>> listeners;
+    return listeners;
+}
+
 bool InTransaction(TDataSet& dataSet)
 {
     TDatabase* db = DatabaseToTest(dataSet);
@@ -116,6 +122,7 @@ void TTfRefresher::RefreshTableForms(const QString& text, TDataSet* excluded)
             if (!it->second.isEmpty() && it->second.back() > u'2') it = entries.erase(it);
         }
     }
+    for (const auto& listener : NoticeListeners()) listener(text);
     if (text.isEmpty()) return;
     TTblItem* table = GetTblMan()->FindItem(text);
     if (!table || !table->LookupTable || !table->LookupTable->Active()) return;
@@ -192,6 +199,10 @@ void InstallTableFormsRefresh()
     static TTfRefresher refresher;
     TableFormsNoticeSeam().Set(&refresher);
 }
+
+bool DataSetInTransaction(TDataSet& dataSet) { return InTransaction(dataSet); }
+
+void AddTfNoticeListener(std::function<void(const QString&)> listener) { NoticeListeners().push_back(std::move(listener)); }
 
 QStringList PendingTfRefreshes()
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -16,6 +17,12 @@ void RefreshAnyDataSet(TDataSet& dataSet);
 
 // Makes RefreshTableForms (the common services' notice) reach the open table forms.
 void InstallTableFormsRefresh();
+// Whether the data set's database (a local copy's server) has a transaction open.
+bool DataSetInTransaction(TDataSet& dataSet);
+// Windows kept outside the manager's list (a list opened on a private copy of its entry) hear
+// every notice after the listed windows: the alias of a changed table, "commit tran" or
+// "rollback tran".
+void AddTfNoticeListener(std::function<void(const QString& text)> listener);
 // The refreshes put off during a transaction, as "ALIAS=mark" ("1" all, "2" this table).
 QStringList PendingTfRefreshes();
 void ClearPendingTfRefreshes();

@@ -6,6 +6,13 @@
 #include "accounting/doc_types.h"
 #include "accounting/lock_oper.h"
 #include "config/config_base.h"
+#include "config/dat_path.h"
+#include "configdb/alias_man.h"
+#include "documents/lock_connection.h"
+#include "documents/lock_engine.h"
+#include "tableforms/tt_man.h"
+#include "support/sync_marks.h"
+#include "support/test_firebird_server.h"
 #include "common/choice.h"
 #include "documents/doc_subtables.h"
 #include "documents/ree_delete.h"
@@ -23,6 +30,7 @@
 #include "tables/xtable.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -525,6 +533,188 @@ INSTANTIATE_TEST_SUITE_P(Servers, ReeDeleteServer, ::testing::Values(TestDriver:
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReeDelete, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+// Two users on the tests' Firebird server delete the same document at once: the other user's
+// deletion holds the deletion lock of document 1 while its transaction runs; this one's deletion
+// of document 1 meets the lock, shows its protocol and changes nothing, and its deletion of
+// document 2 goes meanwhile; once the other user has finished, document 1 is gone as well.
+class ReeDeleteRace : public ServerSkipping<ReeDelete> {
+protected:
+    void SetUp() override
+    {
+        ServerSkipping<ReeDelete>::SetUp();
+        if (HasFatalFailure() || IsSkippedHere()) return;
+        for (const char* alias : kLockTables) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+            info.ServerKind = static_cast<quint8>(ServerKind());
+            GetTblMan()->SaveTblInfo(info, false);
+        }
+        queries_ = dir.File(QStringLiteral("QUEROPL.DAT"));
+        Import(queries_, "QR", ":/default/QUEROPL.TXT");
+        if (HasFatalFailure()) return;
+        RegisterDatPath(QLatin1String(kLockQueryStore), queries_);
+        const QString types = dir.File(QStringLiteral("TBLTYPES.DAT"));
+        Import(types, "TT", ":/default/TBLTYPES.TXT");
+        if (HasFatalFailure()) return;
+        typesFile_ = GetTTypeMan()->FileName;
+        GetTTypeMan()->FileName = types;
+        GetTTypeMan()->Loaded = false;
+        AliasMan().LoadFromIni(inst.File(QLatin1String(kAliasIniFileName)));
+        savedLocks_ = SetLockService(&LockEngine());
+        CloseLockConnection();
+        hooks_ = LockAdminHooks();
+        LockAdminHooks().UserLogin = [] { return QStringLiteral("SECOND"); };
+        LockAdminHooks().MayBreakLocks = [] { return false; };
+    }
+    void TearDown() override
+    {
+        if (!queries_.isEmpty()) {
+            CloseLockConnection();
+            SetLockService(savedLocks_);
+            LockAdminHooks() = hooks_;
+            GetTTypeMan()->FileName = typesFile_;
+            GetTTypeMan()->Loaded = false;
+            AliasMan().Clear();
+        }
+        ServerSkipping<ReeDelete>::TearDown();
+    }
+    // A store of the program's own content made from its text.
+    static void Import(const QString& file, const char* kind, const char* text)
+    {
+        const QString copy = file + QStringLiteral(".TXT");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(QLatin1String(text), copy));
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(file));
+        store.SetSign(2, QLatin1String(kind));
+        store.ImportText(copy);
+        store.Close();
+    }
+    bool IsSkippedHere() const { return GetParam() == TestDriver::FirebirdServer && !TestFirebirdServer::Get(); }
+    std::unique_ptr<QProcess> StartOtherUser(const QString& sync)
+    {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_DELDOK_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_DELDOK_TBLMAN"), GetTblMan()->StoreName());
+        env.insert(QStringLiteral("TRAMIN_DELDOK_QUERIES"), queries_);
+        env.insert(QStringLiteral("TRAMIN_DELDOK_SYNC"), sync);
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ReeDeleteOtherUser.DISABLED_DeletesDocumentOneUnderItsLock"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        return child;
+    }
+
+    QString queries_;
+    QString typesFile_;
+    TLockAdminHooks hooks_;
+    TLockService* savedLocks_ = nullptr;
+};
+
+TEST_P(ReeDeleteRace, TheSameDocumentGoesOnceAndTheOtherUserMeetsTheLock)
+{
+    QTemporaryDir sync;
+    const QDir marks(sync.path());
+    auto other = StartOtherUser(sync.path());
+    ASSERT_TRUE(WaitForMark(marks, QStringLiteral("locked"), 120000)) << QString::fromUtf8(other->readAll()).toStdString();
+    const QStringList subs = Subs();
+    {
+        SCOPED_TRACE("document 1, held by the other user's deletion: the lock's protocol, nothing changed");
+        Go(1);
+        TReeInfo info;
+        bool aborted = false;
+        try {
+            DeleteRegisterDocument(GetTfREE(), *table, info, nullptr);
+        } catch (const EAbort&) {
+            aborted = true;
+        }
+        EXPECT_TRUE(aborted);
+        EXPECT_FALSE(db->InTransaction());
+        ASSERT_EQ(prompts.protocols.size(), 1u) << JoinedProtocols(prompts).toStdString();
+        const QString said = JoinedProtocols(prompts);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось заблокировать следующие объекты:"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Оператор: FIRST"))) << said.toStdString();
+        EXPECT_TRUE(Docs().contains(QStringLiteral("1")));
+        EXPECT_EQ(Subs(), subs);
+    }
+    {
+        SCOPED_TRACE("document 2 meanwhile: it goes with its rows");
+        Go(2);
+        TReeInfo info;
+        DeleteRegisterDocument(GetTfREE(), *table, info, nullptr);
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_FALSE(Docs().contains(QStringLiteral("2")));
+        EXPECT_FALSE(Subs().contains(QStringLiteral("SUB1:2/1")));
+        EXPECT_TRUE(Subs().contains(QStringLiteral("SUB1:1/1")));
+    }
+    Mark(marks, QStringLiteral("go"));
+    EXPECT_TRUE(other->waitForFinished(120000));
+    const QString out = QString::fromUtf8(other->readAll());
+    EXPECT_EQ(other->exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    EXPECT_EQ(Docs(), (QStringList{"3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_FALSE(Subs().contains(QStringLiteral("SUB1:1/1")));
+    EXPECT_TRUE(Subs().contains(QStringLiteral("SUB1:1/2")));
+    {
+        SCOPED_TRACE("the lock was let go: nothing is held any more");
+        TLockOper probe(QStringLiteral("DEL_DOK"), QStringLiteral("Удаление документа"));
+        probe.Params = {QStringLiteral("DOC@TYP_D=1"), QStringLiteral("DOC@NOM_D=N1"), QStringLiteral("DOC@ID=1")};
+        EXPECT_TRUE(probe.Lock()) << JoinedProtocols(prompts).toStdString();
+        probe.Unlock(0, QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ReeDeleteRace, ::testing::Values(TestDriver::FirebirdServer),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// The other user of the test above, in a process of its own on the parent's database: its
+// deletion of document 1 takes the deletion lock, deletes the document's row and its flagged
+// rows in its transaction, waits to be told to finish, commits and lets the lock go.
+TEST(ReeDeleteOtherUser, DISABLED_DeletesDocumentOneUnderItsLock)
+{
+    const QString location = qEnvironmentVariable("TRAMIN_DELDOK_DB");
+    if (location.isEmpty()) GTEST_SKIP() << "run by ReeDeleteRace";
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    ASSERT_NE(server, nullptr) << TestFirebirdServer::Reason().toStdString();
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + location, QStringLiteral("USER NAME=SYSDBA")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    db.AliasName = QStringLiteral("TRAMIN");
+    db.Params = {QStringLiteral("PASSWORD=") + server->Password()};
+    db.Open();
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_DELDOK_TBLMAN"));
+    GetTblMan()->LoadList();
+    RegisterDatPath(QLatin1String(kLockQueryStore), qEnvironmentVariable("TRAMIN_DELDOK_QUERIES"));
+    AliasMan().LoadFromIni(inst.File(QLatin1String(kAliasIniFileName)));
+    TLockService* previous = SetLockService(&LockEngine());
+    LockAdminHooks().UserLogin = [] { return QStringLiteral("FIRST"); };
+    LockAdminHooks().MayBreakLocks = [] { return false; };
+    ScriptedPrompts prompts;
+    const QDir sync(qEnvironmentVariable("TRAMIN_DELDOK_SYNC"));
+    {
+        // The document's key places as its deletion gives them to the lock.
+        TLockOper oper(QStringLiteral("DEL_DOK"), QStringLiteral("Удаление документа"));
+        oper.Params = {QStringLiteral("DOC@TYP_D=1"), QStringLiteral("DOC@NOM_D=N1"), QStringLiteral("DOC@ID=1")};
+        ASSERT_TRUE(oper.Lock()) << JoinedProtocols(prompts).toStdString();
+        Mark(sync, QStringLiteral("locked"));
+        EXPECT_TRUE(WaitForMark(sync, QStringLiteral("go"), 120000));
+        db.StartTransaction();
+        for (const char* sql : {"DELETE FROM MOVIES WHERE DOK_ID = 1 AND TYP_D = 1", "DELETE FROM DOC_CUST WHERE DOC_ID = 1 AND TYP_D = 1",
+                                "DELETE FROM DOC_UD WHERE DOC_ID = 1 AND TYP_D = 1", "DELETE FROM SUB1 WHERE ID_D = 1 AND TIP_D = 1",
+                                "DELETE FROM SUB2 WHERE DID = 1 AND DTIP = 1", "DELETE FROM DOCS WHERE ID = 1"})
+            db.Execute(QLatin1String(sql));
+        db.Commit();
+        oper.Unlock(1, QString());
+    }
+    CloseLockConnection();
+    SetLockService(previous);
+    LockAdminHooks() = {};
+}
 
 // The setting's text as a list and back.
 TEST(ReeTables, ParsesEveryQuirkAndWritesBack)

@@ -34,6 +34,7 @@
 #include "common/forms/qt_prompts.h"
 #include "common/month_texts.h"
 #include "commondb/commondb_seams.h"
+#include "commondb/transactions.h"
 #include "configdb/config_db.h"
 #include "configdb/forms/config_form.h"
 #include "configdb/logon.h"
@@ -3412,6 +3413,8 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
         QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(&w->Grid(), Qt::Key_Return);
     });
+    // With the currency contracts installed beside them the journal is asked for: the rouble one.
+    s.prompts.AnswerChoice(1);
     press(grid, ree, 6, Qt::Key_F7);
     EXPECT_TRUE(*chosen);
     EXPECT_EQ(text("N_DOG_M"), contract);
@@ -3507,7 +3510,9 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT GM_RAS FROM G_DOG WHERE ID = ") + contractId), current);
     journal->Close();
     const QString told = TextsSince(s.prompts, from);
-    EXPECT_EQ(told, S("В договоре ") + contract + S(" нет этапа с номером 5")) << told.toStdString();
+    // The journal question (its empty prompt and its two journals), then the stage's refusal.
+    EXPECT_EQ(told, S("\nВалютные договора\nХозяйственные договора\nВ договоре ") + contract + S(" нет этапа с номером 5"))
+        << told.toStdString();
 }
 
 // A deferred-operations certificate from the menu "Документы": the register of certificates,
@@ -6259,6 +6264,98 @@ MONTH_STEP(ARateOnceADateAndACrossRateAsACoefficient)
     s.Picture(QStringLiteral("cross_rates"), cross->parentWidget());
     cross->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+
+// The currency contracts' stages from their register: "Валютные договора" from the menu "Документы",
+// the button ETV opens the current contract's stage list under its caption; a new stage by Ctrl+N
+// opens in the stage's screen form, is filled there and stored with the next number; a stage added
+// inside a transaction that another part of the program rolls back leaves the list as the table
+// stands once the transaction has ended.
+MONTH_STEP(ACurrencyContractsStagesFromItsRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM G_DOGV"));
+    ASSERT_FALSE(id.isEmpty());
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM G_DOGV WHERE ID = %1").arg(id)).trimmed();
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM G_DOGV WHERE ID = %1").arg(id)).trimmed();
+    const QDate date = QDate::fromString(Scalar(QStringLiteral("SELECT DATA_D FROM G_DOGV WHERE ID = %1").arg(id)), QStringLiteral("dd.MM.yyyy"));
+    const QString own = QStringLiteral("ID_D = %1 AND TIP_D = %2").arg(id, type);
+    const QStringList stages = RowsOf(QStringLiteral("SELECT N_ET FROM ETV WHERE %1 ORDER BY N_ET").arg(own));
+    ASSERT_FALSE(stages.isEmpty());
+    int highest = 0;
+    for (const QString& n : stages) highest = std::max(highest, n.toInt());
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Валютные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOGV")) != nullptr; }, 10000))
+        << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("G_DOGV"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
+    QToolButton* button = ToolButtonOf(*ree, "ETV");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const auto stageList = [] {
+        TDogEtaps* etaps = DogEtaps(QStringLiteral("ETV"));
+        return etaps && etaps->Component() ? dynamic_cast<TTfWndForm*>(etaps->Component()->Form) : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return stageList() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* list = stageList();
+    EXPECT_EQ(list->parentWidget()->windowTitle(),
+              S("Перечень этапов договора ") + number + S(" от ") + date.toString(QStringLiteral("dd.MM.yyyy")));
+    TXTable& rows = *list->Table();
+    const auto shown = [&rows] {
+        QStringList out;
+        for (rows.First(); !rows.Eof(); rows.Next()) out << rows.FieldByName(QStringLiteral("N_ET")).AsString().trimmed();
+        return out;
+    };
+    EXPECT_EQ(shown(), stages);
+    s.Picture(QStringLiteral("currency_contract_stages"));
+
+    // Ctrl+N: the stage's screen form over the new row, its number prepared; the content typed, OK.
+    const auto addStage = [&](const QString& name, QString* shownNumber) {
+        auto filled = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+            TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+            EXPECT_EQ(form.windowTitle(), S("Этап валютного договора"));
+            if (shownNumber) *shownNumber = Edit(form, "eN_ET")->text().trimmed();
+            auto* content = Edit(form, "eNAME");
+            content->setFocus();
+            TypeInto(content, name);
+            if (shownNumber) s.Picture(QStringLiteral("currency_contract_stage_form"), &form);
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        QApplication::setActiveWindow(list->window());
+        list->Grid().setFocus();
+        QTest::keyClick(&list->Grid(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(WaitFor([filled] { return *filled; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+        if (rows.State() != dsBrowse) rows.Post();
+    };
+    QString shownNumber;
+    addStage(S("Шеф-монтаж"), &shownNumber);
+    EXPECT_EQ(shownNumber, QString::number(highest + 1));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM ETV WHERE %1 AND N_ET = %2").arg(own).arg(highest + 1)).trimmed(), S("Шеф-монтаж"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT N_DOG_M FROM ETV WHERE %1 AND N_ET = %2").arg(own).arg(highest + 1)).trimmed(), number);
+    const int stored = Scalar(QStringLiteral("SELECT COUNT(*) FROM ETV WHERE %1").arg(own)).toInt();
+    EXPECT_EQ(rows.RecordCount(), stored);
+
+    // Inside a transaction that is rolled back: the list shows the stage while it runs, and
+    // drops it with the transaction.
+    TDatabase* main = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+    ASSERT_NE(main, nullptr);
+    DbStartTransaction(*main);
+    addStage(S("Стажировка персонала"), nullptr);
+    RefreshTableForms(QStringLiteral("ETV"));
+    EXPECT_EQ(rows.RecordCount(), stored + 1);
+    DbRollback(*main);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ETV WHERE %1").arg(own)).toInt(), stored);
+    EXPECT_EQ(rows.RecordCount(), stored);
+    EXPECT_TRUE(DogEtapsNoticeStates().isEmpty());
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    list->Close();
+    ree->Close();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "common/extended_tables.h"
+#include "commondb/db_scope_messages.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -24,10 +26,15 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QMdiSubWindow>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +76,21 @@ void StageKeyFields(TRestrictInfo& r)
 }
 
 TTfWndForm* WindowOf(TTfCom* com) { return com ? dynamic_cast<TTfWndForm*>(com->Form) : nullptr; }
+
+// The lists' tables changed inside a transaction ("2"), and those done with ("4") until the
+// notice that found them ends.
+std::vector<std::pair<QString, QString>>& NoticeStates()
+{
+    static std::vector<std::pair<QString, QString>> states;
+    return states;
+}
+
+QString* NoticeState(const QString& alias)
+{
+    for (auto& [name, state] : NoticeStates())
+        if (name.compare(alias, Qt::CaseInsensitive) == 0) return &state;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -125,7 +147,11 @@ void TDogEtaps::CustButton(TTfCom& ree, TCustButItem& item)
         TField* date = table.FieldByArrayElement(QStringLiteral("DOC@DATA_D"), TXTable::erSilent);
         // A document not stored yet has no stages.
         if (id->AsInteger() == 0) return;
-        const bool modal = !ree.Form || ree.Form->IsLookup();
+        // A register that is no child window of the main window (a look-up or a modal window)
+        // opens the list modally.
+        TTfWndForm* reeWindow = WindowOf(&ree);
+        const bool modal = !ree.Form || ree.Form->IsLookup() || !reeWindow ||
+                           !qobject_cast<QMdiSubWindow*>(TfWindowFrame(reeWindow));
         if (!entry_) {
             TTfItem* found = GetTfMan()->FindItem(name_);
             if (!found) throw ETfError(12011, QStringList{name_});
@@ -200,6 +226,14 @@ void TDogEtaps::DoInit(TTfCom& com)
                 break;
             }
         }
+    // On a server the list works on a local copy of the contract's stages.
+    if (com.Table && IsSQLDatabase(com.Table->TblInfo().Database)) {
+        if (!com.TempCargo) {
+            com.TempCargo = new TTempCargo();
+            com.OnDestroy = [](TTfCom& c) { FreeTempCargo(c); };
+        }
+        com.TempCargo->Attach(com);
+    }
 }
 
 void TDogEtaps::DoPlusRecord(TTfCom& com)
@@ -224,6 +258,9 @@ void TDogEtaps::DoPlusRecord(TTfCom& com)
         nextEtap_ = highest + 1;
         table.Append();
         nextEtap_ = 0;
+        // A list whose description names a screen form fills the new stage there.
+        if (com.Info && !com.Info->ScrForm.trimmed().isEmpty())
+            if (TTfWndForm* window = WindowOf(&com)) window->CallScrForm();
     } catch (const EAbort&) {
         nextEtap_ = 0;
     } catch (const std::exception& e) {
@@ -279,8 +316,17 @@ void TDogEtaps::DoFormClose(TTfCom&)
 void TDogEtaps::DoCustButtonClick(TTfCom& com, const QString& buttonId)
 {
     if (buttonId.left(5).compare(QLatin1String("G_DOG"), Qt::CaseInsensitive) == 0) {
-        if (modal_) com.CloseForm();
-        else if (ree_ && ree_->Form) ree_->Form->BringToFront();
+        if (modal_) {
+            // The window refuses to close while its own button runs: it closes right after.
+            if (TTfWndForm* window = WindowOf(&com)) {
+                QPointer<TTfWndForm> list(window);
+                QTimer::singleShot(0, window, [list] {
+                    if (list) list->Close();
+                });
+            }
+        } else if (ree_ && ree_->Form) {
+            ree_->Form->BringToFront();
+        }
         return;
     }
     if (TTfREE* handlers = GetTfREE())
@@ -296,7 +342,10 @@ void TDogEtaps::ShowDogEtaps()
         const QString id = idField_->AsString();
         if (r.KeyVal[0] != id) {
             r.KeyVal[0] = id;
-            com_->ApplyRestriction();
+            if (com_->TempCargo && com_->Table->FUseTempCargo)
+                com_->TempCargo->TempReload(&r);
+            else
+                com_->ApplyRestriction();
         }
         if (r.KeyField[2].trimmed().isEmpty()) return;
         const QString number = numberField_->AsString();
@@ -329,8 +378,59 @@ void TDogEtaps::ShowDogEtaps()
     }
 }
 
+void TDogEtaps::Notify(const QString& text)
+{
+    if (!button_ || !button_->Window || !com_ || !com_->Form || !com_->Table) return;
+    TXTable& table = *com_->Table;
+    if (!table.Active() || table.State() != dsBrowse) return;
+    const bool commit = text == QString::fromUtf16(DbScopeText::CommitNotice);
+    const bool rollback = text == QString::fromUtf16(DbScopeText::RollbackNotice);
+    const QString alias = table.TblAlias();
+    if (!commit && !rollback && text.compare(alias, Qt::CaseInsensitive) != 0) return;
+    if (DataSetInTransaction(table)) {
+        if (commit || rollback) return;
+        if (QString* state = NoticeState(alias)) *state = QStringLiteral("2");
+        else NoticeStates().emplace_back(alias, QStringLiteral("2"));
+        return;
+    }
+    QString* entry = NoticeState(alias);
+    const QString state = entry ? *entry : QStringLiteral("0");
+    if (entry && *entry == u"2") *entry = QStringLiteral("4");
+    // A rollback takes back what the list may show of the transaction: a list changed inside
+    // it is read again as after a commit.
+    if (rollback && state != u"2") return;
+    if (commit && state < QStringLiteral("1")) return;
+    try {
+        RefreshAnyDataSet(table);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void TransactionNotify(const QString& text)
+{
+    for (const char16_t* name : {ContractText::RubStages, ContractText::ValStages})
+        if (TDogEtaps* list = DogEtaps(QString::fromUtf16(name))) list->Notify(text);
+    auto& states = NoticeStates();
+    states.erase(std::remove_if(states.begin(), states.end(),
+                                [](const auto& e) { return !e.second.isEmpty() && e.second.back() > u'2'; }),
+                 states.end());
+}
+
+QStringList DogEtapsNoticeStates()
+{
+    QStringList list;
+    for (const auto& [name, state] : NoticeStates()) list << name + u'=' + state;
+    return list;
+}
+
 void InstallDogEtaps()
 {
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        AddTfNoticeListener([](const QString& text) { TransactionNotify(text); });
+    }
     TTfREE* handlers = GetTfREE();
     if (!handlers) return;
     for (const char16_t* name : {ContractText::RubStages, ContractText::ValStages}) {

@@ -41,6 +41,8 @@ public:
     void DoCustButtonClick(TTfCom& com, const QString& buttonId);
     // The register's row changed while the list is open as a child window.
     void ShowDogEtaps();
+    // One notice of TransactionNotify for this list.
+    void Notify(const QString& text);
     // The list's component; null before the first press.
     TTfCom* Component() const { return com_.get(); }
 
@@ -68,3 +70,9 @@ void InstallDogEtaps();
 void DoneDogEtaps();
 // The list of the button name; null before the start-up.
 TDogEtaps* DogEtaps(const QString& name);
+// A notice to the open stage lists: "commit tran", "rollback tran" or the alias of a table whose
+// data changed. A list changed inside a transaction is read again once the transaction ends,
+// by commit or by rollback; outside one a change of its table reads it again at once.
+void TransactionNotify(const QString& text);
+// The lists' states kept between notices, as "ALIAS=state" ("2" changed inside a transaction).
+QStringList DogEtapsNoticeStates();

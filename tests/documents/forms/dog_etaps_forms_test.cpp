@@ -1,11 +1,17 @@
 // The stage list of a contract opened by the register's button "ET": its caption and the
 // contract's stages, the next stage numbered over the numeric numbers only and padded to the
 // field, the list following the register to another contract, a renumbered contract written
-// into its stages; a register without stages is told so.
+// into its stages; a register without stages is told so; a register shown modally opens the
+// list modally and the list's "G_DOG" button closes it; a list changed inside a transaction is
+// read again when it ends, by commit or by rollback; a new stage opens in the list's screen form.
 
 #include "tableforms/forms/tf_wnd_fixture.h"
 
+#include "commondb/commondb_seams.h"
 #include "documents/forms/dog_etaps.h"
+#include "tableforms/tf_event_procs.h"
+#include "tableforms/tf_refresh.h"
+#include "platform/db/database.h"
 #include "documents/forms/ree_buttons.h"
 #include "documents/ree_handlers.h"
 #include "platform/db/query.h"
@@ -14,8 +20,10 @@
 #include "tables/xtable.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -70,6 +78,9 @@ protected:
             info.TblAlias = QStringLiteral("ET");
             info.Columns.Clear();
             for (const char* f : {"N_DOG_M", "N_ET", "NAME"}) info.Columns.Add()->FieldAlias = QString::fromLatin1(f);
+            TTfToolItem& back = *info.ToolBar.Add();
+            back.ButtonID = QStringLiteral("G_DOG");
+            back.Hint = QStringLiteral("Договор");
         });
         saved_ = ReeHandlerSteps();
         InitReeHandlers();
@@ -79,9 +90,11 @@ protected:
             com.TempCargo = new TReeCargo(3, 0, 0, format, {}, {}, {}, {});
         };
         RegisterReeTfCom();
+        InstallTableFormsRefresh();
     }
     void TearDown() override
     {
+        TableFormsNoticeSeam().Set(nullptr);
         QApplication::processEvents();
         for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
         DoneDogEtaps();
@@ -99,10 +112,11 @@ protected:
         for (; !q.Eof(); q.Next()) rows << q.Fields()[0].AsString();
         return rows;
     }
-    void PressEt(TTfWndForm& form)
+    void PressEt(TTfWndForm& form) { Press(form, "ET"); }
+    static void Press(TTfWndForm& form, const char* id)
     {
         for (int i = 0; i < form.Info()->ToolBar.Count(); ++i)
-            if (form.Info()->ToolBar.GetItem(i)->ButtonID == u"ET")
+            if (form.Info()->ToolBar.GetItem(i)->ButtonID == QLatin1String(id))
                 QTest::mouseClick(static_cast<QToolButton*>(form.Info()->ToolBar.GetItem(i)->Button), Qt::LeftButton);
         QApplication::processEvents();
     }
@@ -192,6 +206,147 @@ TEST_P(DogEtapsWindow, ARegisterWithoutStagesIsToldSo)
     PressEt(*ree);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(List(), nullptr);
+}
+
+TEST_P(DogEtapsWindow, AModalRegisterOpensItsListModallyAndTheContractButtonClosesIt)
+{
+    QString caption, stages, error = QStringLiteral("no modal register");
+    bool listWasModal = false;
+    QWidget* registerDialog = nullptr;
+    // The register's dialog, then the list's over it (a timer of its own: a timer is not run
+    // again while its handler waits); a step left hanging closes what is open.
+    QTimer poll, inner;
+    poll.setInterval(20);
+    inner.setInterval(20);
+    int ticks = 0;
+    QObject::connect(&inner, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (++ticks > 500) {
+            if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+            return;
+        }
+        auto* window = dialog && dialog != registerDialog && dialog->isVisible() ? dialog->findChild<TTfWndForm*>() : nullptr;
+        if (!window || listWasModal) return;
+        listWasModal = true;
+        caption = dialog->windowTitle();
+        for (TXTable& t = *window->Table(); !t.Eof(); t.Next()) stages += t.FieldByName(QStringLiteral("NAME")).AsString().trimmed();
+        dialog->grab().toImage().save(QStringLiteral("dog_etaps_modal.png"));
+        Press(*window, "G_DOG");
+        QApplication::processEvents();
+    });
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* window = dialog && dialog->isVisible() ? dialog->findChild<TTfWndForm*>() : nullptr;
+        if (!window || registerDialog) return;
+        poll.stop();
+        registerDialog = dialog;
+        error = QStringLiteral("no modal list");
+        window->Table()->Locate(QStringLiteral("ID"), Variant(2));
+        inner.start();
+        PressEt(*window);
+        inner.stop();
+        // Back here when the list has closed.
+        if (QApplication::activeModalWidget() != registerDialog) error = QStringLiteral("the list is still open");
+        else if (listWasModal) error.clear();
+        registerDialog->close();
+    });
+    poll.start();
+    man().ShowForm(nullptr, &Item(QStringLiteral("DOCS_TF")), nullptr, true);
+    poll.stop();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString() << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(listWasModal);
+    EXPECT_EQ(caption, QStringLiteral("Перечень этапов договора Д-2 от 05.02.2024"));
+    EXPECT_EQ(stages, QStringLiteral("Работы"));
+    // The list went with its clone: the program's own list never opened.
+    EXPECT_EQ(List(), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(DogEtapsWindow, AListChangedInsideATransactionIsReadAgainWhenItEnds)
+{
+    TTfWndForm* ree = Open("DOCS_TF");
+    ASSERT_TRUE(ree);
+    ASSERT_TRUE(ree->Table()->Locate(QStringLiteral("ID"), Variant(2)));
+    PressEt(*ree);
+    TTfWndForm* list = List();
+    ASSERT_NE(list, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    TXTable& stages = *list->Table();
+    ASSERT_EQ(stages.RecordCount(), 1);
+    struct Case {
+        const char* name;
+        const char* end;
+        int rowsAfter;
+    } const cases[] = {
+        // The row the list shows is gone with the transaction: the list drops it too.
+        {"rollback", "rollback tran", 1},
+        {"commit", "commit tran", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->StartTransaction();
+        QApplication::setActiveWindow(&main.area);
+        list->Grid().setFocus();
+        QTest::keyClick(&list->Grid(), Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(stages.State(), dsInsert) << prompts.Texts().join(u'\n').toStdString();
+        stages.FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromLatin1(c.name));
+        stages.Post();
+        // What a change of the stages tells the open windows.
+        RefreshTableForms(QStringLiteral("ET"));
+        EXPECT_EQ(DogEtapsNoticeStates(), QStringList{QStringLiteral("ET=2")});
+        EXPECT_EQ(stages.RecordCount(), 2);
+        if (QLatin1String(c.end) == QLatin1String("commit tran")) db->Commit();
+        else db->Rollback();
+        RefreshTableForms(QLatin1String(c.end));
+        EXPECT_EQ(stages.RecordCount(), c.rowsAfter);
+        EXPECT_TRUE(DogEtapsNoticeStates().isEmpty());
+        EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM ET WHERE ID_D = 2")).value(0), QString::number(c.rowsAfter));
+    }
+    {
+        SCOPED_TRACE("outside a transaction a change of the table reads the list at once");
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("INSERT INTO ET (ID_D, TIP_D, N_DOG_M, N_ET, NAME) VALUES (2, 3, 'Д-2', '  7', 'Приемка')");
+        q.ExecSQL();
+        RefreshTableForms(QStringLiteral("commit tran"));
+        EXPECT_EQ(stages.RecordCount(), 2);
+        RefreshTableForms(QStringLiteral("et"));
+        EXPECT_EQ(stages.RecordCount(), 3);
+        EXPECT_TRUE(DogEtapsNoticeStates().isEmpty());
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(DogEtapsWindow, ANewStageOpensInTheListsScreenForm)
+{
+    struct Forms final : TTfScreenForms {
+        std::shared_ptr<TMasOb> LoadCommonPlaces(TDataSet&) override { return {}; }
+        bool ShowScreenForm(const QString& name, TMasOb*, bool inserting) override
+        {
+            shown << name + (inserting ? QStringLiteral(" new") : QString());
+            return true;
+        }
+        QStringList shown;
+    } forms;
+    TTfScreenForms* saved = SetTfScreenForms(&forms);
+    TTfWndForm* ree = Open("DOCS_TF");
+    ASSERT_TRUE(ree);
+    ASSERT_TRUE(ree->Table()->Locate(QStringLiteral("ID"), Variant(1)));
+    PressEt(*ree);
+    TTfWndForm* list = List();
+    ASSERT_NE(list, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    TXTable& stages = *list->Table();
+    // The list's description names the stage's screen form.
+    list->Info()->ScrForm = QStringLiteral("ET_SCR");
+    QApplication::setActiveWindow(&main.area);
+    list->Grid().setFocus();
+    QTest::keyClick(&list->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(forms.shown.size(), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(forms.shown[0], QStringLiteral("ET_SCR new"));
+    EXPECT_EQ(stages.State(), dsInsert);
+    EXPECT_EQ(stages.FieldByName(QStringLiteral("N_ET")).AsString(), QStringLiteral(" 11"));
+    stages.Cancel();
+    SetTfScreenForms(saved);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 }  // namespace

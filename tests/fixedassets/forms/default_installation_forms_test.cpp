@@ -80,6 +80,7 @@
 #include "refbooks/partner_card.h"
 #include "refbooks/spr_dok.h"
 #include "refbooks/rate_tables.h"
+#include "documents/forms/dog_etaps.h"
 #include "refbooks/spr_handlers.h"
 #include "refbooks/spr_lookups.h"
 #include "taxes/tax_schemes_book.h"
@@ -6724,3 +6725,56 @@ TEST_F(DefaultInstallation, Form11IsComposedFromTheMenuIntoAPdfOfTheEnterprise)
         EXPECT_NEAR(amounts[3].toDouble(), end, 0.005);
     }
 }
+
+namespace {
+
+// The currency contracts and their stages from the menu "Документы": the register G_DOGV of its
+// own type, whose button ETV opens the current contract's stage list over ETV with the stage's
+// screen form named.
+TEST_F(DefaultInstallation, TheCurrencyContractsOpenTheirStagesFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const size_t before = prompts.shown().size();
+    const auto open = [&](const char* caption, const char* alias) -> TTfWndForm* {
+        QString group;
+        QAction* entry = MenuEntry(form.get(), Text(caption), &group);
+        EXPECT_NE(entry, nullptr) << caption;
+        if (!entry) return nullptr;
+        entry->trigger();
+        TTfItem* item = GetTfMan()->FindItem(QLatin1String(alias));
+        return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+    };
+    TTfWndForm* contracts = open("Валютные договора", "G_DOGV");
+    ASSERT_NE(contracts, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    TXTable& rows = *contracts->Table();
+    rows.First();
+    ASSERT_FALSE(rows.Eof());
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), Text("ДВ-0001"));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), 6);
+    auto* com = dynamic_cast<TTfCom*>(TableOwner(&rows));
+    ASSERT_NE(com, nullptr);
+    TReeCargo* cargo = TTfREE::Cargo(*com);
+    ASSERT_NE(cargo, nullptr);
+    EXPECT_EQ(cargo->Format.trimmed(), QStringLiteral("ET"));
+    QToolButton* etv = nullptr;
+    for (int i = 0; i < contracts->Info()->ToolBar.Count(); ++i)
+        if (contracts->Info()->ToolBar.GetItem(i)->ButtonID == u"ETV")
+            etv = static_cast<QToolButton*>(contracts->Info()->ToolBar.GetItem(i)->Button);
+    ASSERT_NE(etv, nullptr);
+    QTest::mouseClick(etv, Qt::LeftButton);
+    TDogEtaps* etaps = DogEtaps(QStringLiteral("ETV"));
+    auto* list = etaps && etaps->Component() ? dynamic_cast<TTfWndForm*>(etaps->Component()->Form) : nullptr;
+    ASSERT_NE(list, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(list->Caption(), Text("Перечень этапов договора ДВ-0001 от 25.11.2026"));
+    EXPECT_EQ(list->Table()->RecordCount(), 2);
+    EXPECT_EQ(list->Info()->ScrForm.trimmed(), QStringLiteral("ETV"));
+    list->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("etv_stage_list.png")));
+    list->Close();
+    contracts->Close();
+
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+}
+
+}  // namespace
