@@ -159,6 +159,19 @@ TStageJournalSteps& StageJournalSteps()
     return steps;
 }
 
+void ContractAfterPost(TDataSet& table) { RecalcContractPayments(table); }
+
+// The deleted stage's contract is recomputed inside the delete (KeepContractPayments).
+void ContractAfterDelete(TDataSet& table)
+{
+    if (auto* x = dynamic_cast<TXTable*>(&table)) {
+        RefreshTableForms(x->TblAlias().compare(QStringLiteral("ETV"), Qt::CaseInsensitive) == 0
+                              ? QStringLiteral("G_DOGV")
+                              : QStringLiteral("G_DOG"));
+        RefreshTableForms(x->TblAlias());
+    }
+}
+
 void RegisterStageJournal()
 {
     LastStageDuplicateChoice() = 0;
@@ -169,16 +182,8 @@ void RegisterStageJournal()
         com->TfAlias = QLatin1String(alias);
         com->OnInit = [](TTfCom& c) { StageJournalInit(c); };
         com->OnFormCreate = [](TTfCom& c) { StageJournalFormCreate(c); };
-        com->AfterPost = [](TDataSet& t) { RecalcContractPayments(t); };
-        // The deleted stage's contract is recomputed inside the delete (KeepContractPayments).
-        com->AfterDelete = [](TDataSet& t) {
-            if (auto* x = dynamic_cast<TXTable*>(&t)) {
-                RefreshTableForms(x->TblAlias().compare(QStringLiteral("ETV"), Qt::CaseInsensitive) == 0
-                                      ? QStringLiteral("G_DOGV")
-                                      : QStringLiteral("G_DOG"));
-                RefreshTableForms(x->TblAlias());
-            }
-        };
+        com->AfterPost = [](TDataSet& t) { ContractAfterPost(t); };
+        com->AfterDelete = [](TDataSet& t) { ContractAfterDelete(t); };
         com->OnCallLookup = [](TField& f) { if (TTfREE* r = GetTfREE()) r->DoCallLookup(f); };
         com->OnCustButtonClick = [](TTfCom& c, const QString& id) { ContractCustButtonClick(c, id); };
         Components().push_back(std::move(com));

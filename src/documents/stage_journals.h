@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class TDataSet;
 class TTfCom;
 
 namespace StageJournalText {
@@ -35,6 +36,9 @@ void RegisterStageJournal();
 void StageJournalInit(TTfCom& com);
 void StageJournalFormCreate(TTfCom& com);
 void StageContractScrForm(TTfCom& com);
+// The contracts table forms' after-change handlers; the register's stage list takes them too.
+void ContractAfterPost(TDataSet& table);
+void ContractAfterDelete(TDataSet& table);
 // Only DOUBLE is handled; the register's stage list calls it for its own buttons too.
 void ContractCustButtonClick(TTfCom& com, const QString& buttonName);
 

@@ -5,6 +5,7 @@
 #include "common/message_boxes.h"
 #include "documents/contracts.h"
 #include "documents/ree_handlers.h"
+#include "documents/stage_journals.h"
 #include "platform/base/exception.h"
 #include "platform/db/db_transaction.h"
 #include "platform/db/field.h"
@@ -111,6 +112,8 @@ TTfCom& TDogEtaps::MakeComponent()
     com_->OnNewRecord = [this](TDataSet& t) { NextDogEtap(t); };
     com_->OnFormClose = [this](TTfCom& c) { DoFormClose(c); };
     com_->OnCustButtonClick = [this](TTfCom& c, const QString& id) { DoCustButtonClick(c, id); };
+    com_->AfterPost = [](TDataSet& t) { ContractAfterPost(t); };
+    com_->AfterDelete = [](TDataSet& t) { ContractAfterDelete(t); };
     return *com_;
 }
 
@@ -329,8 +332,7 @@ void TDogEtaps::DoCustButtonClick(TTfCom& com, const QString& buttonId)
         }
         return;
     }
-    if (TTfREE* handlers = GetTfREE())
-        if (!handlers->Buttons().Execute(com, buttonId)) ShowNoButtonHandler(handlers->Buttons(), com, buttonId);
+    ContractCustButtonClick(com, buttonId);
 }
 
 void TDogEtaps::ShowDogEtaps()
