@@ -335,11 +335,7 @@ void TTfEditColumns::BuildSpecPage(QWidget* sheet)
     v->addStretch(1);
 }
 
-TTfColumn* TTfEditColumns::Current() const
-{
-    const int row = ColumnList->currentRow();
-    return row >= 0 ? Form.Info.Columns.GetItem(row) : nullptr;
-}
+TTfColumn* TTfEditColumns::Current() const { return Form.Info.Columns.GetItem(shownRow_); }
 
 const TTblField* TTfEditColumns::SelectedField() const
 {
@@ -433,11 +429,11 @@ void TTfEditColumns::SelectFieldByName(const QString& name)
 
 void TTfEditColumns::SelectColumn()
 {
+    shownRow_ = ColumnList->currentRow();
     TTfColumn* c = Current();
     if (!c) return;
     const bool tracking = Form.Tracking;
     Form.Tracking = false;
-    shownRow_ = ColumnList->currentRow();
     EnableColumnControls(true);
     ColNameEdit->setText(c->ColName);
     for (QRadioButton* r : KindRbtn) {
@@ -719,8 +715,7 @@ bool TTfEditColumns::ColumnPageExit()
     c->FieldValidateHandled = FieldValidateEvent->isChecked();
     c->CalcHandled = FieldCalcEvent->isChecked();
     if (c->Kind != 0) c->CalcFieldName = CustCalcFieldNameEdit->text();
-    if (QListWidgetItem* item = ColumnList->item(ColumnList->row(ColumnList->currentItem())))
-        item->setText(c->ColName);
+    if (QListWidgetItem* item = ColumnList->item(shownRow_)) item->setText(c->ColName);
     return true;
 }
 
@@ -855,7 +850,7 @@ void TTfEditColumns::DelColBtnClick()
         CheckColumn();
         return;
     }
-    const int row = ColumnList->currentRow();
+    const int row = shownRow_;
     if (ColumnList->count() == 1 && ColumnPage->currentWidget() != ColDefSheet) ColumnPage->setCurrentWidget(ColDefSheet);
     Form.Info.Columns.Delete(row);
     selecting_ = true;

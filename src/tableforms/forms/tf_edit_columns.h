@@ -113,6 +113,7 @@ public:
     void ColVerifyExprWizardBtnClick();
     void ColVerifyExprCheckBtnClick();
 
+    // The column the editor shows (the list's selection once it is shown).
     TTfColumn* Current() const;
     const TTblField* SelectedField() const;
 
