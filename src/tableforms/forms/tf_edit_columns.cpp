@@ -709,7 +709,7 @@ bool TTfEditColumns::ColumnPageExit()
     c->FormatForNull = ColFormatForNullEdit->text();
     c->FormatForNeg = ColFormatForNegEdit->text();
     c->EditFormat = ColEditFormatEdit->text();
-    // The link settings stay as the column holds them until their sub-page is built.
+    if (TfEditPageSteps().StoreLinkSettings) TfEditPageSteps().StoreLinkSettings(Form, *c);
     c->CallLookupHandled = CallLookupEvent->isChecked();
     c->FieldChangeHandled = FieldChangeEvent->isChecked();
     c->FieldValidateHandled = FieldValidateEvent->isChecked();
