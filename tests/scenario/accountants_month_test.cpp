@@ -103,6 +103,7 @@
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
@@ -6356,6 +6357,94 @@ MONTH_STEP(ACurrencyContractsStagesFromItsRegister)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
     list->Close();
     ree->Close();
+}
+
+// The designer's "Колонки": OTDEL's description gets a calculated column ("Новая", "вычисляемое
+// поле", the formula over the name field checked by "Проверить", its name typed, which the
+// title follows), saved by OK, and "Справочники" → "Подразделения" shows it.
+MONTH_STEP(AColumnAddedInTheDesignerShowsWhenTheFormOpens)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+    }
+    const size_t from = s.prompts.shown().size();
+    TTfMan& man = *GetTfMan();
+    const QString alias = QStringLiteral("OTDEL");
+    TTfItem* item = man.FindItem(alias);
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    TTblInfo table;
+    GetTblMan()->ReadTblInfo(before.TblAlias, table);
+    QString formula;
+    for (const auto& f : table.Fields)
+        if (f->Physical && f->Kind == TblKind::Character && formula.isEmpty()) formula = f->FieldName;
+    ASSERT_FALSE(formula.isEmpty()) << "OTDEL's table has no character field";
+    const QString title = S("Название для проверки");
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& chooser = *qobject_cast<TSelTfForm*>(w);
+        EXPECT_TRUE(chooser.SelectEntry(item));
+        chooser.ListBox->setFocus();
+        QTest::keyClick(chooser.ListBox, Qt::Key_Return);
+    });
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        EXPECT_EQ(pages->currentIndex(), 1);
+        auto* list = Child<QListWidget>(&f, "ColumnList");
+        EXPECT_EQ(list->count(), before.Columns.Count());
+        QTest::mouseClick(Child<QPushButton>(&f, "NewColBtn"), Qt::LeftButton);
+        EXPECT_EQ(list->count(), before.Columns.Count() + 1);
+        EXPECT_EQ(QApplication::focusWidget(), Child<QComboBox>(&f, "ColFieldNameCmb"));
+        auto* calc = Child<QRadioButton>(&f, "CalcFieldRbtn");
+        QTest::mouseClick(calc, Qt::LeftButton, {}, QPoint(8, calc->height() / 2));
+        EXPECT_TRUE(calc->isChecked());
+        TypeInto(Child<QLineEdit>(&f, "FldCalcExprEdit"), formula);
+        s.prompts.Answer(mrOk, S("Ошибок нет"));
+        QTest::mouseClick(Child<QPushButton>(&f, "FldCalcExprCheckBtn"), Qt::LeftButton);
+        EXPECT_EQ(Child<QComboBox>(&f, "FldCalcTypeCmb")->currentText(), S("Символьный"));
+        TypeInto(Child<QLineEdit>(&f, "ColNameEdit"), title);
+        EXPECT_EQ(list->currentItem()->text(), title);
+        EXPECT_EQ(Child<QPlainTextEdit>(&f, "ColTitleEdit")->toPlainText(), title);
+        EXPECT_TRUE(Child<QPushButton>(&f, "SaveBtn")->isEnabled());
+        s.Picture(QStringLiteral("tf_designer_columns"), &f);
+        QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    TTfInfo after;
+    man.LoadInfo(alias, after, false, false);
+    ASSERT_EQ(after.Columns.Count(), before.Columns.Count() + 1);
+    const TTfColumn& column = *after.Columns.GetItem(after.Columns.Count() - 1);
+    EXPECT_EQ(column.Kind, 1);
+    EXPECT_EQ(column.Formula, formula);
+    EXPECT_EQ(column.CalcType, 1);
+    EXPECT_EQ(column.ColName, title);
+    EXPECT_EQ(column.ColTitle, title);
+    EXPECT_TRUE(column.ReadOnly);
+    EXPECT_EQ(after.Title, before.Title);
+
+    // The departments' form shows the new column.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Подразделения")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(alias) != nullptr; }, 10000));
+    TTfWndForm* departments = OpenTableFormWindow(alias);
+    bool shown = false;
+    auto& columns = departments->Grid().Columns();
+    for (int i = 0; i < columns.Count(); ++i) shown = shown || columns[i].Title().Caption() == title;
+    EXPECT_TRUE(shown);
+    s.Picture(QStringLiteral("departments_with_new_column"), departments->parentWidget());
+    departments->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

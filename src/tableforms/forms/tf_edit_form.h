@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TTblField;
+class TTfColumn;
 class TTblItem;
 class TTfMan;
 class TTfEditForm;
@@ -36,6 +37,8 @@ struct TTfEditPageSteps {
     std::function<void(TTfEditForm&, QWidget* sheet)> BuildColumns;
     std::function<void(TTfEditForm&)> ShowColumns;
     std::function<bool(TTfEditForm&)> CheckColumn;
+    // "Связь со справочником": the link sub-page written into the column being written back.
+    std::function<void(TTfEditForm&, TTfColumn&)> StoreLinkSettings;
     // "Фильтр/поиск", "Сортировки" and "Итоги"; CheckOrder the sort order being edited.
     std::function<void(TTfEditForm&, QWidget* conds, QWidget* orders, QWidget* totals)> BuildCondsOrdersTotals;
     std::function<void(TTfEditForm&)> ShowCondsOrdersTotals;

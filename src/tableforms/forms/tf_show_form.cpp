@@ -13,6 +13,7 @@
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/totl_calc_form.h"
 #include "tableforms/forms/tf_edit_form.h"
+#include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -501,6 +502,7 @@ void InstallTfWindows()
 {
     InstallTfLookupWindow();
     InstallTotalsWindow();
+    InstallTfEditColumns();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);

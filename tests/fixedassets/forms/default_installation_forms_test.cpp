@@ -6177,7 +6177,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
         // The table-form designer: the editors its general page opens, and its later pages.
         {"src/tableforms/tf_edit_checks.h", "TTfEditServices", [] { return seams::StepsSet<4>(TfEditServices()); }},
-        {"src/tableforms/forms/tf_edit_form.h", "TTfEditPageSteps", [] { return seams::StepsSet<14>(TfEditPageSteps()); }},
+        {"src/tableforms/forms/tf_edit_form.h", "TTfEditPageSteps", [] { return seams::StepsSet<15>(TfEditPageSteps()); }},
         // The stored-text dialog of documents, and the settlements views of contract and basis places.
         {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
         {"src/documents/ref_field_actions.h", "TFieldSettlementSteps", [] { return seams::StepsSet<2>(FieldSettlementSteps()); }},
@@ -6261,9 +6261,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.BuildColumns"), "the designer's columns page: later work; its controls disabled meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.ShowColumns"), "the designer's columns page: later work; its controls disabled meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.CheckColumn"), "the designer's columns page: later work; its controls disabled meanwhile"},
+        {QStringLiteral("TTfEditPageSteps.StoreLinkSettings"), "the columns' reference-book link sub-page: later work; its controls disabled and a column keeps its link meanwhile"},
         {QStringLiteral("TTfEditPageSteps.BuildCondsOrdersTotals"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
         {QStringLiteral("TTfEditPageSteps.ShowCondsOrdersTotals"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
         {QStringLiteral("TTfEditPageSteps.CheckOrder"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
@@ -6274,7 +6272,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTfEditPageSteps.ShowTree"), "the designer's group-tree page: later work; the tree checks test the description's own fields meanwhile"},
         {QStringLiteral("TTfEditPageSteps.TreeTexts"), "the designer's group-tree page: later work; the tree checks test the description's own fields meanwhile"},
         {QStringLiteral("TTfEditPageSteps.StoreTree"), "the designer's group-tree page: later work; the tree checks test the description's own fields meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.SetReadOnly"), "the designer's later pages: later work; their pages are disabled whole meanwhile"},
     };
 
     QStringList headers;
