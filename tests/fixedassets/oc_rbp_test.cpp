@@ -133,11 +133,12 @@ protected:
         TDescript d(QStringLiteral("cfg_OCSprFP"), S("Справка"), ckString, false, QString());
         ASSERT_TRUE(GetConfigDB()->WriteStr(d, value));
     }
-    void Add() { OCRbpPlusRecord(*static_cast<TTfOC*>(nullptr), com); }
+    void Add() { OCRbpPlusRecord(oc, com); }
     QStringList Stored() { return Column(QStringLiteral("SELECT TYP_D, COALESCE(KOD_OB, ''), SUM_D, SUM_SPIS_M, M_SPIS FROM OC_RBP ORDER BY ID")); }
 
     std::unique_ptr<TXTable> table;
     TTfCom com;
+    TTfOC oc;
     CertificateForm::Seen seen;
     QStringList chosenIn, calls;
     int actId = 1;

@@ -8,6 +8,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_grid.h"
@@ -113,7 +114,43 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
     };
 }
 
+// Hears the table open and close for the window, whose tree fields follow its fields.
+class TTfTreeForm::TFieldsLink final : public TDataLink {
+public:
+    explicit TFieldsLink(TTfTreeForm& form) : form_(form) {}
+
+protected:
+    void ActiveChanged() override { form_.RefindFields(); }
+    // A table closed and opened again with its controls off is seen when they come back.
+    void DataSetChanged() override
+    {
+        TXTable* table = form_.Table();
+        if (!table || !table->Active()) return;
+        const QString& key = form_.g_.KeyName;
+        if (!key.isEmpty() && form_.Info() && form_.Info()->TreeMode != 2 && table->FindField(key) != form_.keyField_)
+            form_.RefindFields();
+    }
+
+private:
+    TTfTreeForm& form_;
+};
+
 TTfTreeForm::~TTfTreeForm() = default;
+
+void TTfTreeForm::RefindFields()
+{
+    TXTable* table = Table();
+    const bool open = table && table->Active();
+    auto find = [&](const QString& name) { return open && !name.isEmpty() ? table->FindField(name) : nullptr; };
+    if (Info() && Info()->TreeMode != 2) {
+        keyField_ = find(g_.KeyName);
+        flagField_ = find(g_.FlagName);
+        pathField_ = find(g_.PathName);
+        if (keyField_ && keyLocked_) keyField_->ReadOnly = true;
+        if (keyField_ && keyWatched_) keyField_->OnChange = [this](TField& f) { FieldChange(f); };
+    }
+    g_.GroupField = g_.Fields.isEmpty() ? nullptr : find(g_.Fields.back());
+}
 
 void TTfTreeForm::AddTreePopupSeparator()
 {
@@ -195,6 +232,7 @@ void TTfTreeForm::InitTree()
             const bool autoInc = keyField_->DataType() == ftAutoInc || (keyDesc && keyDesc->Kind == TblKind::Number &&
                                                                          keyDesc->SubType == TblSubtype::AutoInc);
             if (autoInc) {
+                keyLocked_ = true;
                 keyField_->ReadOnly = true;
                 for (int c = 0; c < info.Columns.Count(); ++c)
                     if (info.Columns.GetItem(c)->FieldAlias.compare(info.CodeField.trimmed(), Qt::CaseInsensitive) == 0)
@@ -237,6 +275,12 @@ void TTfTreeForm::InitTree()
     HookEditing();
     tree_->DataSet = &source;
     tree_->OnChange = [this](QTreeWidgetItem* node) { SelectGroup(node); };
+    if (!fieldsLink_) {
+        fieldsSource_ = std::make_unique<TDataSource>();
+        fieldsSource_->SetDataSet(&table);
+        fieldsLink_ = std::make_unique<TFieldsLink>(*this);
+        fieldsLink_->SetDataSource(fieldsSource_.get());
+    }
 }
 
 QString TTfTreeForm::TreeQuery()
@@ -532,6 +576,9 @@ void TTfTreeForm::BeforeRelease()
         if (keyWatched_ && keyField_) keyField_->OnChange = nullptr;
         Grid().BeforeEditCell = nullptr;
     }
+    // The table may outlive the window: the window stops hearing it.
+    fieldsLink_.reset();
+    fieldsSource_.reset();
     if (GroupTable) {
         tree_->DataSet = nullptr;
         try {

@@ -12,12 +12,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QSplitter;
 class QTreeWidgetItem;
 class TDBTreeView;
+class TDataSource;
 struct TCodes;
 class TServFilter;
 class TTfToolItem;
@@ -145,6 +147,14 @@ private:
 
     TSavedEvents saved_;
     bool hooked_ = false;
+    // The table makes its fields again each time it opens (a refresh closes and opens it):
+    // the tree's fields below are found again by name then, and the key's check and lock are
+    // set on the new key field; while the table is closed they are null.
+    class TFieldsLink;
+    void RefindFields();
+    std::unique_ptr<TDataSource> fieldsSource_;
+    std::unique_ptr<TFieldsLink> fieldsLink_;
+    bool keyLocked_ = false;
     TField* keyField_ = nullptr;
     TField* flagField_ = nullptr;
     TField* pathField_ = nullptr;

@@ -40,6 +40,7 @@ TEST(OCRbpSourceQuestion, AskedByKeys)
     TXTable table;
     TTfCom com;
     com.Table = &table;
+    TTfOC oc;
     QString title, group;
     QStringList items;
     OnModal([&](QWidget* w) {
@@ -49,7 +50,7 @@ TEST(OCRbpSourceQuestion, AskedByKeys)
         w->grab().save(Png("oc_rbp_source.png"));
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    OCRbpPlusRecord(*static_cast<TTfOC*>(nullptr), com);
+    OCRbpPlusRecord(oc, com);
     EXPECT_EQ(title, S("Справка операций будущих периодов"));
     EXPECT_EQ(group.trimmed(), S("Выберите"));
     EXPECT_EQ(items, (QStringList{S("Акт приёмки-передачи ОС."), S("Акт приёмки-передачи НМА."), S("Акт на ремонт и модернизацию ОС."),
@@ -64,7 +65,7 @@ TEST(OCRbpSourceQuestion, AskedByKeys)
         w->grab().save(Png("oc_rbp_source_repair.png"));
         QTest::keyClick(w, Qt::Key_Return);
     });
-    OCRbpPlusRecord(*static_cast<TTfOC*>(nullptr), com);
+    OCRbpPlusRecord(oc, com);
     EXPECT_EQ(looked, QStringList{QStringLiteral("OC_AKT_MOD")});
     OCRbpSteps() = saved;
 }

@@ -807,6 +807,14 @@ TEST_P(TfTree, TheCodeOfAGroupWithRecordsOrOfAnotherGroupIsRefused)
         EXPECT_EQ(table.FieldByName("KOD").AsString(), QString::fromUtf8(c.row)) << c.message;
         if (table.State() != dsBrowse) table.Cancel();
     }
+    // "Обновить" makes the table's fields again: the check goes with the new code field, and
+    // the window lets go of the field it holds when it closes (AddressSanitizer watches).
+    QTest::keyClick(&form->Grid(), Qt::Key_R, Qt::ControlModifier);
+    prompts.Answer(mrOk, "В таблице уже есть такой код!");
+    typeCode("2", "11");
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(table.FieldByName("KOD").AsString(), "2");
+    if (table.State() != dsBrowse) table.Cancel();
     // A free code of a group without records is taken, and the tree follows.
     typeCode("2", "5");
     EXPECT_EQ(table.FieldByName("KOD").AsString(), "5");
