@@ -108,7 +108,11 @@ void TInpAll::Prepare(const TInputParamArgs& args)
         break;
     case 3:
         geValue->SetType(gtDate);
-        geValue->resize(r.width() * 2 / 3, r.height());
+        {
+            // The whole date and the F7 button stay visible whatever the font.
+            const int needed = geValue->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + r.height() + 12;
+            geValue->resize(std::min(r.width(), std::max(r.width() * 2 / 3, needed)), r.height());
+        }
         if (!tableF7) {
             geValue->SetOnF7([this](TGetEdit* s, TF7Info& i) { CalendarLookup(s, i); });
             geValue->SetHintF7(SelectionMessage(SelectionText::DateHint));

@@ -65,7 +65,8 @@ TEST(InpAll, EachKindSetsTheFieldAndGivesTheEnteredValue)
         {0, TMValue(5), gtInt, 60, "42", TMValue(42)},
         {1, TMValue(1.5), gtNum, 121, "12.25", TMValue(12.25)},
         {2, TMValue(QStringLiteral("a")), gtChar, 121, "Текст", TMValue(QStringLiteral("Текст"))},
-        {3, TMValue(EncodeDate(2024, 1, 2)), gtDate, 80, "05.03.2024", TMValue(EncodeDate(2024, 3, 5))},
+        // A date's field is as wide as the whole date with its F7 button, within the row.
+        {3, TMValue(EncodeDate(2024, 1, 2)), gtDate, -1, "05.03.2024", TMValue(EncodeDate(2024, 3, 5))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -73,7 +74,14 @@ TEST(InpAll, EachKindSetsTheFieldAndGivesTheEnteredValue)
         const int result = RunInput(args, [&](TInpAll* f) {
             EXPECT_EQ(f->windowTitle(), u"Замена значения");
             EXPECT_EQ(f->geValue->GetType(), c.type);
-            EXPECT_EQ(f->geValue->width(), c.width);
+            if (c.width >= 0) {
+                EXPECT_EQ(f->geValue->width(), c.width);
+            } else {
+                const int date = f->geValue->fontMetrics().horizontalAdvance(QString::fromUtf8(c.typed));
+                EXPECT_GE(f->geValue->width(), date + f->geValue->height());
+                EXPECT_LE(f->geValue->width(), 121);
+                f->grab().save(DialogPicturesFolder() + QStringLiteral("/inp_all_date.png"));
+            }
             f->geValue->setFocus();
             QTest::keyClick(f->geValue, Qt::Key_Return);  // editing
             f->geValue->selectAll();
