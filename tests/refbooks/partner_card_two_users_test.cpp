@@ -108,8 +108,13 @@ TEST_P(PartnerCardTwoUsers, TwoCardsOfNewPartnersSavedAtOnceGetCodesAndPathsOfTh
     tf.ScrForm = QStringLiteral("PL_TR");
     GetTfMan()->SaveInfo(tf, true);
     std::vector<std::unique_ptr<QProcess>> children;
+    // Each user works in a folder of his own: the configuration of the folder the tests run in
+    // may be held by other tests meanwhile.
+    std::vector<std::unique_ptr<TempFolder>> workFolders;
     for (int i = 0; i < 2; ++i) {
         auto child = std::make_unique<QProcess>();
+        workFolders.push_back(std::make_unique<TempFolder>());
+        child->setWorkingDirectory(workFolders.back()->Path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TRAMIN_SPR_DB"), db->Location());
         env.insert(QStringLiteral("TRAMIN_SPR_DRIVER"), TestDriverName(GetParam()));
