@@ -6211,8 +6211,10 @@ MONTH_STEP(APartnersAddressIsChosenStepByStepFromTheClassifier)
     // The level's window: the row of the code picked by Return.
     const auto choose = [&](const char* title, const char* column, const char* code, const char* picture) {
         int offered = -1;
+        QString shown;
         auto window = WhenModalWindow([title](QWidget* w) { return w->windowTitle().startsWith(S(title)); },
                                       [&](QWidget* w) {
+                                          shown = w->windowTitle();
                                           auto* form = w->findChild<TQueryLookupForm*>();
                                           ASSERT_NE(form, nullptr);
                                           TDBDataSet& found = form->Query();
@@ -6222,17 +6224,23 @@ MONTH_STEP(APartnersAddressIsChosenStepByStepFromTheClassifier)
                                           form->Grid().setFocus();
                                           QTest::keyClick(&form->Grid(), Qt::Key_Return);
                                       });
+        // The book active again after the previous window.
+        QApplication::setActiveWindow(book->window());
+        book->Grid().setFocus();
+        WaitFor([&] { return ActiveMdiChild() == book && QApplication::activeModalWidget() == nullptr; }, 5000);
+        QTest::qWait(100);
         QTest::keyClick(&book->Grid(), Qt::Key_F7);
         EXPECT_TRUE(WaitFor([&] { return *window; })) << TextsSince(s.prompts, from).toStdString();
         QApplication::processEvents();
-        return offered;
+        return std::make_pair(offered, shown);
     };
     ASSERT_TRUE(toColumn("NAME_REG"));
-    EXPECT_EQ(choose("Справочник рeгионов РФ", "CODE_REG", "77", "address_regions"), 2);
+    EXPECT_EQ(choose("Справочник рeгионов РФ", "CODE_REG", "77", "address_regions"), std::make_pair(2, S("Справочник рeгионов РФ")));
     EXPECT_EQ(rows.FieldByName(QStringLiteral("KOD_REG")).AsString().trimmed(), QStringLiteral("7700000000000"));
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NAME_REG")).AsString().trimmed(), S("Москва"));
     ASSERT_TRUE(toColumn("NAME_ULC"));
-    EXPECT_EQ(choose("Справочник улиц (по региону 77)", "CODE_ULI", "0001", "address_streets"), 1);
+    // The streets of the record's region only.
+    EXPECT_EQ(choose("Справочник улиц", "CODE_ULI", "0001", "address_streets"), std::make_pair(1, S("Справочник улиц (по региону 77)")));
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NAME_ULC")).AsString().trimmed(), S("Тверская"));
     QTest::mouseClick(book->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
     QApplication::processEvents();
