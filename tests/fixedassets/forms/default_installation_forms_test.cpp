@@ -77,6 +77,7 @@
 #include "documents/ree_handlers.h"
 #include "refbooks/otdel_selection.h"
 #include "refbooks/forms/spr_scrform_form.h"
+#include "refbooks/kladr_spr.h"
 #include "refbooks/partner_card.h"
 #include "refbooks/spr_dok.h"
 #include "refbooks/spr_handlers.h"
@@ -6171,6 +6172,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/refbooks/spr_dok.h", "TSprDokSteps", [] { return seams::StepsSet<1>(SprDokSteps()); }},
         {"src/refbooks/spr_lookups.h", "TSprLookupSteps", [] { return seams::StepsSet<5>(SprLookupSteps()); }},
         {"src/refbooks/partner_card.h", "TPartnerCardSteps", [] { return seams::StepsSet<2>(PartnerCardSteps()); }},
+        {"src/refbooks/kladr_spr.h", "TKladrSteps", [] { return seams::StepsSet<2>(KladrSteps()); }},
         {"src/refbooks/forms/spr_scrform_form.h", "TSprScrFormSteps", [] { return seams::StepsSet<1>(SprScrFormSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
         // The table-form designer: the editors its general page opens, and its later pages.
@@ -6252,6 +6254,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprLookupSteps.PickNumber"),
          "the code-range form \"Подбор номера\": later work; until then \"Команда пока недоступна: подбор номера\""},
+        {QStringLiteral("TKladrSteps.FindQuery"), "optional: without it the address queries come from QuerComm.dat"},
+        {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
