@@ -197,7 +197,7 @@ void TTfSPR::DoInit(TTfCom& com)
     if (!com.TempCargo) {
         std::shared_ptr<TKladrSpr> kladr;
         if (table)
-            if (auto& step = SprSteps().AttachAddressFields) kladr = step(*table);
+            if (auto& step = SprSteps().AttachAddressFields) kladr = step(*table, com.Info);
         const QString scrForm = com.Info ? com.Info->ScrForm : QString();
         auto& topic = SprWindowSteps().FindHelpTopic;
         const bool helped = help_ && topic && !scrForm.isEmpty() && topic(*help_, scrForm) != 0;

@@ -100,7 +100,7 @@ struct TSprSteps {
     std::function<QString(TDataSet& table, TField* field, bool officialNumber)> DepartmentRowCheck;
     std::function<bool(TDataSet& table, bool deletion)> DepartmentReferences;
     // The address object of a table with address fields, and its check of a typed value.
-    std::function<std::shared_ptr<TKladrSpr>(TXTable& table)> AttachAddressFields;
+    std::function<std::shared_ptr<TKladrSpr>(TXTable& table, TTfInfo* form)> AttachAddressFields;
     std::function<void(TKladrSpr& kladr, TField& field)> CheckAddressField;
     // The row's screen form, its comparison of a changed field with the linked grids, and
     // the look-ups of the book's columns.

@@ -7,6 +7,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
+#include "refbooks/kladr_spr.h"
 #include "refbooks/spr_dok.h"
 #include "refbooks/spr_form_messages.h"
 #include "refbooks/spr_handlers.h"
@@ -177,4 +178,5 @@ const TExportRegistration regSprcod("TSprcodSpraction", &TSprcodSpraction);
 void InstallSprLookups()
 {
     SprSteps().CallLookup = [](TTfSPR& spr, TField& field) { SprCallLookup(spr, field); };
+    InstallKladrSpr();
 }

@@ -64,6 +64,7 @@
 #include "platform/print/forms/qt_print.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
+#include "queries/forms/query_form.h"
 #include "queries/query_runners.h"
 #include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
@@ -6444,6 +6445,73 @@ MONTH_STEP(AColumnAddedInTheDesignerShowsWhenTheFormOpens)
     EXPECT_TRUE(shown);
     s.Picture(QStringLiteral("departments_with_new_column"), departments->parentWidget());
     departments->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// A partner's address from "Справочники" - "Партнеры", chosen step by step from the sample
+// classifier: F7 on the region column offers the regions, and Moscow, chosen, writes the
+// region code with eleven zeros; F7 on the street offers the streets of that region only and
+// brings the street's postal index; the whole address is saved with the row.
+MONTH_STEP(APartnersAddressIsChosenStepByStepFromTheClassifier)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    TXTable& rows = *book->Table();
+    for (rows.First(); !rows.Eof() && rows.FieldByName(QStringLiteral("COD1")).AsInteger() != 1;) rows.Next();
+    ASSERT_FALSE(rows.Eof());
+    const auto toColumn = [&](const char* name) {
+        TField& f = rows.FieldByName(QLatin1String(name));
+        for (int i = 0; i < 30 && book->Grid().SelectedField() != &f; ++i) QTest::keyClick(&book->Grid(), Qt::Key_Right);
+        return book->Grid().SelectedField() == &f;
+    };
+    // The level's window: the row of the code picked by Return.
+    const auto choose = [&](const char* title, const char* column, const char* code, const char* picture) {
+        int offered = -1;
+        QString shown;
+        auto window = WhenModalWindow([title](QWidget* w) { return w->windowTitle().startsWith(S(title)); },
+                                      [&](QWidget* w) {
+                                          shown = w->windowTitle();
+                                          auto* form = w->findChild<TQueryLookupForm*>();
+                                          ASSERT_NE(form, nullptr);
+                                          TDBDataSet& found = form->Query();
+                                          offered = found.RecordCount();
+                                          found.Locate(QLatin1String(column), Variant(QLatin1String(code)));
+                                          s.Picture(QLatin1String(picture), w);
+                                          form->Grid().setFocus();
+                                          QTest::keyClick(&form->Grid(), Qt::Key_Return);
+                                      });
+        // The book active again after the previous window.
+        QApplication::setActiveWindow(book->window());
+        book->Grid().setFocus();
+        WaitFor([&] { return ActiveMdiChild() == book && QApplication::activeModalWidget() == nullptr; }, 5000);
+        QTest::qWait(100);
+        QTest::keyClick(&book->Grid(), Qt::Key_F7);
+        EXPECT_TRUE(WaitFor([&] { return *window; })) << TextsSince(s.prompts, from).toStdString();
+        QApplication::processEvents();
+        return std::make_pair(offered, shown);
+    };
+    ASSERT_TRUE(toColumn("NAME_REG"));
+    EXPECT_EQ(choose("Справочник рeгионов РФ", "CODE_REG", "77", "address_regions"), std::make_pair(2, S("Справочник рeгионов РФ")));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("KOD_REG")).AsString().trimmed(), QStringLiteral("7700000000000"));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NAME_REG")).AsString().trimmed(), S("Москва"));
+    ASSERT_TRUE(toColumn("NAME_ULC"));
+    // The streets of the record's region only.
+    EXPECT_EQ(choose("Справочник улиц", "CODE_ULI", "0001", "address_streets"), std::make_pair(1, S("Справочник улиц (по региону 77)")));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NAME_ULC")).AsString().trimmed(), S("Тверская"));
+    QTest::mouseClick(book->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT KOD_REG FROM PL_TR WHERE COD1 = 1")).trimmed(), QStringLiteral("7700000000000"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CODE_ULC FROM PL_TR WHERE COD1 = 1")).trimmed(), QStringLiteral("0001"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_ULC FROM PL_TR WHERE COD1 = 1")).trimmed(), S("Тверская"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT POSTINDEX FROM PL_TR WHERE COD1 = 1")).trimmed(), QStringLiteral("125009"));
+    s.Picture(QStringLiteral("address_chosen"), book->window());
+    book->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 

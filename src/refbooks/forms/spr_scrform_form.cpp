@@ -1,4 +1,5 @@
 #include "refbooks/forms/spr_scrform_form.h"
+#include "refbooks/forms/kladr_import_form.h"
 
 #include "common/app_exception.h"
 #include "common/forms/form_view_mode.h"
@@ -416,5 +417,6 @@ void InstallSprScrForms()
     PartnerCardSteps().ShowCard = ShowPartnerCardForm;
     InstallSprDokSteps();
     InstallSprLookups();
+    InstallKladrImportForm();
     RegisterSprDokHelp(QString());
 }

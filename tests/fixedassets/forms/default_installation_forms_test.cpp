@@ -77,6 +77,7 @@
 #include "documents/ree_handlers.h"
 #include "refbooks/otdel_selection.h"
 #include "refbooks/forms/spr_scrform_form.h"
+#include "refbooks/kladr_spr.h"
 #include "refbooks/partner_card.h"
 #include "refbooks/spr_dok.h"
 #include "refbooks/rate_tables.h"
@@ -6173,6 +6174,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/refbooks/spr_dok.h", "TSprDokSteps", [] { return seams::StepsSet<1>(SprDokSteps()); }},
         {"src/refbooks/spr_lookups.h", "TSprLookupSteps", [] { return seams::StepsSet<5>(SprLookupSteps()); }},
         {"src/refbooks/partner_card.h", "TPartnerCardSteps", [] { return seams::StepsSet<2>(PartnerCardSteps()); }},
+        {"src/refbooks/kladr_spr.h", "TKladrSteps", [] { return seams::StepsSet<2>(KladrSteps()); }},
         {"src/refbooks/forms/spr_scrform_form.h", "TSprScrFormSteps", [] { return seams::StepsSet<1>(SprScrFormSteps()); }},
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
         // The table-form designer: the editors its general page opens, and its later pages.
@@ -6248,8 +6250,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCRbpSteps.ChooseAct"), "optional: without it the act is chosen in the table-form manager's look-up"},
         {QStringLiteral("TOCRbpSteps.RunText"), "optional: without it the procedures of the table forms run the call"},
         {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
-        {QStringLiteral("TSprSteps.AttachAddressFields"), "the address fields: later work; meanwhile no book has an address object"},
-        {QStringLiteral("TSprSteps.CheckAddressField"), "the address fields: later work; meanwhile typed addresses are taken as typed"},
         {QStringLiteral("TSprSteps.ShowSettlements"), "the settlements journal: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TSprSteps.RefreshSettlements"), "the settlements journal: later work; none is opened meanwhile"},
         {QStringLiteral("TSprSteps.PositionColumns"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6257,7 +6257,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprLookupSteps.PickNumber"),
          "the code-range form \"Подбор номера\": later work; until then \"Команда пока недоступна: подбор номера\""},
-        {QStringLiteral("TSprLookupSteps.ChooseAddress"), "the address choice: later work; no book has an address object meanwhile"},
+        {QStringLiteral("TKladrSteps.FindQuery"), "optional: without it the address queries come from QuerComm.dat"},
+        {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
