@@ -9,7 +9,11 @@
 #include "platform/db/field.h"
 #include "tableforms/forms/tf_form_utils.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QHeaderView>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,10 @@ void ChooseMnemonicIn(TField& field)
         TValListLookupForm window(QApplication::activeWindow());
         window.setWindowTitle(QString::fromUtf16(kCaption));
         for (const QString& line : MnemonicLines()) window.AddLine(line);
+        // Wide enough for the whole comments.
+        window.SetSections(window.HeaderControl->model()->headerData(0, Qt::Horizontal).toString(), 80,
+                           window.HeaderControl->model()->headerData(1, Qt::Horizontal).toString(), 260);
+        window.resize(std::max(window.width(), 380), window.height());
         const int kind = AccountMaskKind(field.AsString());
         if (kind != 0) window.SetCurrentLine(kind - 1);
         if (window.exec() != QDialog::Accepted) return;

@@ -2,7 +2,9 @@
 // analytic kinds, the question about the postings of the archive answered by the user, and
 // the guard that keeps an account in use from being deleted.
 
+#include "accounting/mnem_chet.h"
 #include "accounting/plan_ch.h"
+#include "common/forms/val_list_lookup_form.h"
 #include "commondb/memory_params.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
@@ -14,6 +16,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +190,43 @@ TEST_P(PlanChForm, AnAccountInUseIsNotDeleted)
     ASSERT_TRUE(t.Locate(QStringLiteral("CH"), Variant(QStringLiteral("76"))));
     t.Delete();
     EXPECT_EQ(Stored("76", "NAME"), QStringLiteral("<none>"));
+}
+
+TEST_P(PlanChForm, APlaceholderIsChosenInItsDialog)
+{
+    InstallPlanChForms();
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TXTable& t = *form->Table();
+    ASSERT_TRUE(t.Locate(QStringLiteral("CH"), Variant(QStringLiteral("76"))));
+    t.Edit();
+    TField& field = t.FieldByAlias(QStringLiteral("NAME"));
+    field.SetAsString(QStringLiteral(" *к "));
+    int preselected = -1;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TValListLookupForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        preselected = dialog->CurrentLine();
+        if (const char* dir = std::getenv("TRAMIN_TEST_PICTURES"))
+            dialog->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/mnemonics.png"));
+        dialog->ListBox->setFocus();
+        QTest::keyClick(dialog->ListBox, Qt::Key_Home);
+        QTest::keyClick(dialog->ListBox, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->OkBtn->click();
+    });
+    MnemoChet().ChooseMnemonic(field);
+    EXPECT_EQ(caption, QStringLiteral("Мнемонические обозначения"));
+    EXPECT_EQ(preselected, 2);
+    EXPECT_EQ(field.AsString(), QStringLiteral("*"));
+    // Cancelled: the field keeps its value.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<TValListLookupForm*>(QApplication::activeModalWidget())) dialog->CancelBtn->click();
+    });
+    MnemoChet().ChooseMnemonic(field);
+    EXPECT_EQ(field.AsString(), QStringLiteral("*"));
+    t.Cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PlanChForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), XTableDriverName);
