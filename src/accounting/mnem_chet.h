@@ -15,6 +15,8 @@ public:
     void ChooseMnemonic(TField& field);
     // The number of a new row of the group its window is restricted to.
     void DoNewRecord(TDataSet& table);
+    // A new row whose number another user has taken since it was given gets the next one.
+    void DoBeforePost(TDataSet& table);
 };
 
 TMnemoChet& MnemoChet();

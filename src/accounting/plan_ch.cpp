@@ -586,6 +586,7 @@ void RegisterPlanChForms()
     mnem->TfAlias = QStringLiteral("MNEMCHET");
     mnem->SetMultiForm(true);
     mnem->OnNewRecord = [](TDataSet& t) { MnemoChet().DoNewRecord(t); };
+    mnem->BeforePost = [](TDataSet& t) { MnemoChet().DoBeforePost(t); };
     mnem->OnCustButtonClick = [](TTfCom& c, const QString& id) {
         if (TTfSPR* spr = GetTfSPR()) spr->DoCustButtonClick(c, id);
     };

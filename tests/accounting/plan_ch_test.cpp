@@ -175,6 +175,26 @@ TEST_P(PlanChUse, MnemonicNumbers)
         table.Cancel();
         table.Close();
     }
+    // Two users number a row of one group at once: the second post takes the next number.
+    {
+        TXTable first, second;
+        for (TXTable* t : {&first, &second}) {
+            t->SetTblAlias(QStringLiteral("MNEMCHET"));
+            t->Open();
+            t->RestrictInfo.KeyField[0] = QStringLiteral("F_KEY");
+            t->RestrictInfo.KeyVal[0] = QStringLiteral("A");
+            t->RestrictInfo.NumKeyFields = t->RestrictInfo.NumKeyVals = 1;
+            t->Insert();
+            MnemoChet().DoNewRecord(*t);
+            t->FieldByAlias(QStringLiteral("MNEMKEY")).SetAsString(QStringLiteral("A"));
+            EXPECT_EQ(t->FieldByAlias(QStringLiteral("MNEMNO")).Value().toInt(), 4);
+        }
+        MnemoChet().DoBeforePost(first);
+        first.Post();
+        MnemoChet().DoBeforePost(second);
+        EXPECT_EQ(second.FieldByAlias(QStringLiteral("MNEMNO")).Value().toInt(), 5);
+        second.Post();
+    }
     // Without a restriction on the group no number is given.
     TXTable table;
     table.SetTblAlias(QStringLiteral("MNEMCHET"));
