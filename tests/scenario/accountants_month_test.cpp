@@ -6206,7 +6206,11 @@ MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
         t.Delete();
         ADD_FAILURE() << "an account in use was deleted";
     } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), S("Нельзя удалять счет: он используется в ЖХО"));
+        // Its balances are looked at before the journal.
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text == S("Нельзя удалять счет: он используется в ЖХО") ||
+                    text == S("Нельзя удалять счет: он используется в таблице сальдо"))
+            << text.toStdString();
     }
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")), count);
     // Changing its analytics asks first; No keeps them.
