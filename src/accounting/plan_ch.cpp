@@ -392,7 +392,9 @@ void TPlan_ch::DoNewRecord(TDataSet& dataSet)
         q.SQL = QStringList{QStringLiteral("Select ") + c + QStringLiteral(" From ") + TableName(info) +
                             QStringLiteral(" Where ") + c + QStringLiteral(" Like :prefix")};
         QString pattern = prefix;
-        pattern.replace(u'%', QStringLiteral("_")).replace(u'_', QStringLiteral("_"));
+        // A wildcard in the typed text matches any character here; the exact prefix is
+        // compared below.
+        pattern.replace(u'%', u'_');
         q.ParamByName(QStringLiteral("prefix")).SetAsString(pattern + u'%');
         q.Open();
         QStringList existing;
@@ -525,7 +527,15 @@ void TPlan_ch::DoBeforeDelete(TDataSet& dataSet)
     const QString account = TextOfAlias(*table, QStringLiteral("CH"));
     const QString place = FindAccountUse(account, ChartHasAnalytics(*table), ChartIsCurrency(*table));
     if (!place.isEmpty()) throw Exception(T(PlanChText::CannotDelete) + place);
-    RemoveEmptyBalanceRows(account);
+    // Its empty balance rows go once the row itself is gone.
+    freedAccount_ = account;
+}
+
+void TPlan_ch::DoAfterWrite(TDataSet&)
+{
+    const QString account = freedAccount_;
+    freedAccount_.clear();
+    if (!account.isEmpty()) RemoveEmptyBalanceRows(account);
 }
 
 void TPlan_ch::DoBeforePost(TDataSet& dataSet)
@@ -538,7 +548,7 @@ void TPlan_ch::DoBeforePost(TDataSet& dataSet)
     // Looked at again: a posting may have come meanwhile from another workstation.
     const QString place = FindAccountUse(old, ChartHasAnalytics(*table), ChartIsCurrency(*table));
     if (!place.isEmpty()) throw Exception(T(PlanChText::CannotChange) + place);
-    RemoveEmptyBalanceRows(old);
+    freedAccount_ = old;
 }
 
 void TPlan_ch::DoBeforeEditCell(TTfCom& com)
@@ -577,6 +587,10 @@ void RegisterPlanChForms()
     plan->OnRowChanged = [&h](TTfCom& c) { h.DoRowChanged(c); };
     plan->BeforeDelete = [&h](TDataSet& t) { h.DoBeforeDelete(t); };
     plan->BeforePost = [&h](TDataSet& t) { h.DoBeforePost(t); };
+    plan->AfterPost = [&h](TDataSet& t) { h.DoAfterWrite(t); };
+    plan->AfterDelete = [&h](TDataSet& t) { h.DoAfterWrite(t); };
+    plan->OnDeleteError = [&h](TDataSet&, EDatabaseError&, TDataAction&) { h.ForgetFreedAccount(); };
+    plan->OnPostError = [&h](TDataSet&, EDatabaseError&, TDataAction&) { h.ForgetFreedAccount(); };
     plan->BeforeEditCell = [&h](TTfCom& c) { h.DoBeforeEditCell(c); };
     plan->OnDestroy = [&h](TTfCom& c) { h.DoDestroy(c); };
     plan->OnCustButtonClick = [](TTfCom& c, const QString& id) {

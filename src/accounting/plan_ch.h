@@ -41,10 +41,16 @@ public:
     void DoRowChanged(TTfCom& com);
     void DoBeforeDelete(TDataSet& table);
     void DoBeforePost(TDataSet& table);
+    // After a post or a deletion: the empty balance rows of the account the row freed.
+    void DoAfterWrite(TDataSet& table);
+    void ForgetFreedAccount() { freedAccount_.clear(); }
     void DoBeforeEditCell(TTfCom& com);
     void DoDestroy(TTfCom& com);
     // False when the change of the analytic-code field is to be refused; no field: a look-up.
     bool ConfirmAnalyticsChange(TXTable& table, const QString& alias, TField* field);
+
+private:
+    QString freedAccount_;
 };
 
 TPlan_ch& PlanCh();

@@ -55,6 +55,11 @@ protected:
         AddField(arx, "V_DBT", 1, 8);
         AddField(arx, "C_KRT", 1, 8);
         MakeTable(arx, {{1, QStringLiteral("26"), QStringLiteral("60")}});
+        TTblInfo saldo;
+        Describe(saldo, QStringLiteral("SALDO"));
+        AddField(saldo, "CH", 1, 8);
+        for (const char* c : {"SAL_N_D", "SAL_N_K", "SAL_K_D", "SAL_K_K"}) AddField(saldo, QString::fromLatin1(c), 0, 15, 2);
+        MakeTable(saldo, {{QStringLiteral("76"), 0, 0, 0, QVariant()}});
         TTfInfo info;
         info.Item = GetTfMan()->GetList().Add();
         info.TfAlias = QStringLiteral("PLAN_CH");
@@ -102,12 +107,12 @@ protected:
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
-    QString Stored(const char* account, const char* column)
+    QString Stored(const char* account, const char* column, const char* table = "PLAN_CH")
     {
         TQuery q;
         q.DatabaseName = QStringLiteral("XTEST");
         q.SQL = QStringList{QStringLiteral("SELECT ") + QString::fromLatin1(column) +
-                            QStringLiteral(" FROM PLAN_CH WHERE CH=:ch")};
+                            QStringLiteral(" FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE CH=:ch")};
         q.ParamByName(QStringLiteral("ch")).SetAsString(QString::fromLatin1(account));
         q.Open();
         const QString v = q.Eof() ? QStringLiteral("<none>") : q.Fields()[0].AsString();
@@ -188,8 +193,11 @@ TEST_P(PlanChForm, AnAccountInUseIsNotDeleted)
     EXPECT_EQ(Stored("60", "NAME"), QStringLiteral("Поставщики"));
     // The free account goes.
     ASSERT_TRUE(t.Locate(QStringLiteral("CH"), Variant(QStringLiteral("76"))));
+    EXPECT_EQ(Stored("76", "CH", "SALDO"), QStringLiteral("76"));
     t.Delete();
     EXPECT_EQ(Stored("76", "NAME"), QStringLiteral("<none>"));
+    // Its balance row without balances went with it.
+    EXPECT_EQ(Stored("76", "CH", "SALDO"), QStringLiteral("<none>"));
 }
 
 TEST_P(PlanChForm, APlaceholderIsChosenInItsDialog)
