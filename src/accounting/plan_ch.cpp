@@ -30,6 +30,7 @@
 
 #include <QSet>
 
+#include <iterator>
 #include <memory>
 
 namespace PlanChText {
@@ -132,19 +133,6 @@ QString Quoted(const TTblInfo& info, const QString& name)
 
 QString TableName(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
 
-// True when the query returns a row.
-bool AnyRow(const TTblInfo& info, const QString& sql, const QString& account)
-{
-    TQuery q;
-    q.DatabaseName = info.Database;
-    q.SQL = QStringList{sql};
-    q.ParamByName(QStringLiteral("ch")).SetAsString(account);
-    q.Open();
-    const bool found = !q.Eof();
-    q.Close();
-    return found;
-}
-
 // The condition "one of the balance columns the table has carries a balance".
 QString BalanceCondition(const TTblInfo& info)
 {
@@ -158,30 +146,76 @@ QString BalanceCondition(const TTblInfo& info)
     return terms.join(QStringLiteral(" Or "));
 }
 
-// A row of a balance table with a balance; a journal row with the account on either side.
-// Each branch is one look-up of an indexed column.
-bool PlaceUses(const TUsePlace& place, const TTblInfo& info, const QString& account)
+// The statement that tells whether the account is used in a place: one row whose first
+// column is 1 for a use. A balance table: a row of the account with a balance; a journal: a
+// row with the account on either side, each side one look-up of its indexed column. None
+// when the place lacks the fields.
+std::unique_ptr<TQuery> UseStatement(const TUsePlace& place, const TTblInfo& info)
 {
     const QString table = TableName(info);
+    QStringList exists;
     if (place.Balance) {
         const TTblField* ch = info.FindField(QStringLiteral("CH"));
         const QString condition = BalanceCondition(info);
-        if (!ch || condition.isEmpty()) return false;
-        return AnyRow(info,
-                      QStringLiteral("Select 1 From ") + table + QStringLiteral(" Where ") + Quoted(info, ch->FieldName) +
-                          QStringLiteral("=:ch And (") + condition + QLatin1Char(')'),
-                      account);
+        if (!ch || condition.isEmpty()) return nullptr;
+        exists << QStringLiteral("Exists(Select 1 From ") + table + QStringLiteral(" Where ") + Quoted(info, ch->FieldName) +
+                      QStringLiteral("=:ch0 And (") + condition + QStringLiteral("))");
+    } else {
+        int n = 0;
+        for (const char* side : {"V_DBT", "C_KRT"}) {
+            const TTblField* f = info.FindField(QLatin1String(side));
+            if (!f) continue;
+            exists << QStringLiteral("Exists(Select 1 From ") + table + QStringLiteral(" Where ") +
+                          Quoted(info, f->FieldName) + QStringLiteral("=:ch") + QString::number(n++) + QLatin1Char(')');
+        }
+        if (exists.isEmpty()) return nullptr;
     }
-    for (const char* side : {"V_DBT", "C_KRT"}) {
-        const TTblField* f = info.FindField(QLatin1String(side));
-        if (!f) continue;
-        if (AnyRow(info,
-                   QStringLiteral("Select 1 From ") + table + QStringLiteral(" Where ") + Quoted(info, f->FieldName) +
-                       QStringLiteral("=:ch"),
-                   account))
-            return true;
+    auto q = std::make_unique<TQuery>();
+    q->DatabaseName = info.Database;
+    q->SQL = QStringList{QStringLiteral("Select Case When ") + exists.join(QStringLiteral(" Or ")) +
+                         QStringLiteral(" Then 1 Else 0 End") +
+                         (info.EffectiveServerKind() == 4 ? QStringLiteral(" From RDB$DATABASE") : QString())};
+    return q;
+}
+
+// The statements of the places, made again when the dictionary changes.
+struct TUseChecks {
+    quint64 Serial = ~quint64(0);
+    std::unique_ptr<TQuery> Places[std::size(kUsePlaces)];
+};
+
+TUseChecks& UseChecks()
+{
+    // Never freed: the kept statements must not outlive the session at program exit.
+    static TUseChecks* checks = new TUseChecks;
+    TUseChecks& c = *checks;
+    const quint64 serial = GetTblMan()->ChangeSerial();
+    if (c.Serial != serial) {
+        for (size_t i = 0; i < std::size(kUsePlaces); ++i) {
+            TTblInfo info;
+            c.Places[i] = Describe(kUsePlaces[i].Alias, info) ? UseStatement(kUsePlaces[i], info) : nullptr;
+        }
+        c.Serial = serial;
     }
-    return false;
+    return c;
+}
+
+bool PlaceUses(size_t at, const QString& account)
+{
+    TUseChecks& c = UseChecks();
+    TQuery* q = c.Places[at].get();
+    if (!q) return false;
+    try {
+        for (int i = 0; i < q->Params().Count(); ++i) q->Params()[i].SetAsString(account);
+        q->Open();
+        const bool used = !q->Eof() && q->Fields()[0].Value().toInt() == 1;
+        q->Close();
+        return used;
+    } catch (...) {
+        // A statement that failed is made again on the next call.
+        c.Serial = ~quint64(0);
+        throw;
+    }
 }
 
 // The first journal, G_X or its archive, with a posting of the account: 1 G_X, 2 the archive,
@@ -189,12 +223,10 @@ bool PlaceUses(const TUsePlace& place, const TTblInfo& info, const QString& acco
 int JournalWithPostings(const QString& account)
 {
     int at = 0;
-    for (const TUsePlace& place : kUsePlaces) {
-        if (place.Balance) continue;
+    for (size_t i = 0; i < std::size(kUsePlaces); ++i) {
+        if (kUsePlaces[i].Balance) continue;
         ++at;
-        TTblInfo info;
-        if (!Describe(place.Alias, info)) continue;
-        if (PlaceUses(place, info, account)) return at;
+        if (PlaceUses(i, account)) return at;
     }
     return 0;
 }
@@ -273,11 +305,8 @@ QString NextSubAccount(const QString& typed, const QStringList& existing)
 QString FindAccountUse(const QString& account, bool /*hasAnalytics*/, bool /*currency*/)
 {
     TWaitCursor wait;
-    for (const TUsePlace& place : kUsePlaces) {
-        TTblInfo info;
-        if (!Describe(place.Alias, info)) continue;
-        if (PlaceUses(place, info, account)) return T(place.Name);
-    }
+    for (size_t i = 0; i < std::size(kUsePlaces); ++i)
+        if (PlaceUses(i, account)) return T(kUsePlaces[i].Name);
     return {};
 }
 
