@@ -200,6 +200,26 @@ TEST_P(PlanChForm, AnAccountInUseIsNotDeleted)
     EXPECT_EQ(Stored("76", "CH", "SALDO"), QStringLiteral("<none>"));
 }
 
+TEST_P(PlanChForm, AnAccountInUseKeepsItsCode)
+{
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TXTable& t = *form->Table();
+    ASSERT_TRUE(t.Locate(QStringLiteral("CH"), Variant(QStringLiteral("60"))));
+    prompts.Answer(mrOk);
+    Type(*form, "CH", QStringLiteral("61"));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("Нельзя менять счет: он используется в архивном ЖХО")});
+    if (t.State() != dsBrowse) t.Cancel();
+    EXPECT_EQ(Stored("60", "NAME"), QStringLiteral("Поставщики"));
+    // A free account takes its new code, and its empty balance row goes with the old one.
+    ASSERT_TRUE(t.Locate(QStringLiteral("CH"), Variant(QStringLiteral("76"))));
+    Type(*form, "CH", QStringLiteral("77"));
+    if (t.State() != dsBrowse) t.Post();
+    EXPECT_EQ(Shown(), QStringList{});
+    EXPECT_EQ(Stored("77", "NAME"), QStringLiteral("Прочие"));
+    EXPECT_EQ(Stored("76", "CH", "SALDO"), QStringLiteral("<none>"));
+}
+
 TEST_P(PlanChForm, APlaceholderIsChosenInItsDialog)
 {
     InstallPlanChForms();
