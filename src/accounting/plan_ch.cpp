@@ -15,6 +15,9 @@
 #include "documents/ree_handlers.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
+#include "platform/db/database.h"
+#include "platform/db/db_types.h"
+#include "platform/db/session.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -172,9 +175,12 @@ std::unique_ptr<TQuery> UseStatement(const TUsePlace& place, const TTblInfo& inf
     }
     auto q = std::make_unique<TQuery>();
     q->DatabaseName = info.Database;
+    // The server of the database decides, whatever kind the description names.
+    const TDatabase* base = Session().FindDatabase(info.Database);
+    const bool firebird = base ? base->ServerKind() == skInterBase : info.EffectiveServerKind() == skInterBase;
     q->SQL = QStringList{QStringLiteral("Select Case When ") + exists.join(QStringLiteral(" Or ")) +
                          QStringLiteral(" Then 1 Else 0 End") +
-                         (info.EffectiveServerKind() == 4 ? QStringLiteral(" From RDB$DATABASE") : QString())};
+                         (firebird ? QStringLiteral(" From RDB$DATABASE") : QString())};
     return q;
 }
 
