@@ -6515,5 +6515,49 @@ MONTH_STEP(APartnersAddressIsChosenStepByStepFromTheClassifier)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString group = MenuGroupOf(s.form.get(), S("План счетов"));
+    ASSERT_FALSE(group.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), group, S("План счетов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PLAN_CH")) != nullptr; }, 10000));
+    TTfWndForm* w = OpenTableFormWindow(QStringLiteral("PLAN_CH"));
+    QApplication::setActiveWindow(w->window());
+    w->Grid().setFocus();
+    TXTable& t = *w->Table();
+    // An account of the journal's postings.
+    const QString used = Scalar(QStringLiteral("SELECT MIN(V_DBT) FROM G_X WHERE V_DBT IN (SELECT CH FROM PLAN_CH)")).trimmed();
+    ASSERT_FALSE(used.isEmpty());
+    ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(used)));
+    const QString count = Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH"));
+    try {
+        t.Delete();
+        ADD_FAILURE() << "an account in use was deleted";
+    } catch (const std::exception& e) {
+        // Its balances are looked at before the journal.
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text == S("Нельзя удалять счет: он используется в ЖХО") ||
+                    text == S("Нельзя удалять счет: он используется в таблице сальдо"))
+            << text.toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")), count);
+    // Changing its analytics asks first; No keeps them.
+    const QString before = t.FieldByAlias(QStringLiteral("ANAL_CODE2")).AsString();
+    s.prompts.Answer(mrNo, S("уже есть в журнале операций"));
+    t.Edit();
+    try {
+        t.FieldByAlias(QStringLiteral("ANAL_CODE2")).SetAsString(S("пар"));
+    } catch (const std::exception&) {
+        // The refusal abandons the edit silently.
+    }
+    if (t.State() != dsBrowse) t.Cancel();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(t.FieldByAlias(QStringLiteral("ANAL_CODE2")).AsString(), before);
+    s.Picture(QStringLiteral("plan_ch"), w->parentWidget());
+    w->Close();
+}
+
 }  // namespace
 

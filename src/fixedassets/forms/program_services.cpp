@@ -1,5 +1,6 @@
 #include "fixedassets/forms/program_services.h"
 
+#include "accounting/plan_ch.h"
 #include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
@@ -261,6 +262,10 @@ void InstallProgramServices()
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
     RegisterKodAncdCom();
+    // The chart of accounts in sections with the guard of accounts in use; the numbering of
+    // account mnemonics.
+    RegisterPlanChForms();
+    InstallPlanChForms();
     // The lock configuration's and the lock log's forms: parameter lists, caption formulas and
     // the administrators' cleaning of the log.
     RegisterLockComponents();

@@ -6,6 +6,7 @@
 #include "accounting/buh_period.h"
 #include "accounting/gx_class.h"
 #include "accounting/gx_journal.h"
+#include "accounting/plan_ch.h"
 #include "accounting/corr_ancd.h"
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
@@ -6119,6 +6120,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<4>(ConfigLookups()); }},
         {"src/accounting/gx_journal.h", "TGxJournalServices", [] { return seams::StepsSet<14>(GxJournalServices()); }},
         {"src/accounting/corr_ancd.h", "TCorrAncdServices", [] { return seams::StepsSet<4>(CorrAncdServices()); }},
+        {"src/accounting/plan_ch.h", "TPlanChSteps", [] { return seams::StepsSet<2>(PlanChSteps()); }},
         {"src/reports/report_texts.h", "TReportTextHooks", [] { return seams::StepsSet<2>(ReportTextHooks()); }},
         {"src/reports/report_man.h", "TReportManServices", [] { return seams::StepsSet<5>(ReportManServices()); }},
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
