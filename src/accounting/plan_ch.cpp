@@ -12,7 +12,6 @@
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
 #include "commondb/lookup_tables.h"
-#include "documents/ree_handlers.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/database.h"
@@ -21,7 +20,6 @@
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
-#include "refbooks/spr_handlers.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -380,7 +378,7 @@ void TPlan_ch::DoInit(TTfCom& com)
     }
     auto* cargo = new TPlan_CH_Cargo;
     com.TempCargo = cargo;
-    AttachSprCargo(com, cargo, QString());
+    if (PlanChSteps().AttachBookCargo) PlanChSteps().AttachBookCargo(com, cargo);
     if (com.InLookup) {
         com.OnFormCreate = [cargo](TTfCom& sender) { cargo->DoLookupFormCreate(sender); };
         return;
@@ -503,7 +501,7 @@ void TPlan_ch::DoFieldChange(TField& field)
     if (!table || table->FChecksOff) return;
     const QString alias = AliasOf(field).toUpper();
     if (!alias.startsWith(kAnalCode)) {
-        if (TTfREE* ree = GetTfREE()) ree->DoFieldChange(field);
+        if (PlanChSteps().RegisterFieldChange) PlanChSteps().RegisterFieldChange(field);
         return;
     }
     auto onChange = field.OnChange;
@@ -538,7 +536,7 @@ void TPlan_ch::DoCallLookup(TField& field)
     TXTable* table = TableOf(field);
     const QString alias = AliasOf(field);
     if (!table || !alias.startsWith(kAnalCode)) {
-        if (TTfREE* ree = GetTfREE()) ree->DoCallLookup(field);
+        if (PlanChSteps().RegisterCallLookup) PlanChSteps().RegisterCallLookup(field);
         return;
     }
     if (!ConfirmAnalyticsChange(*table, alias, nullptr)) return;
@@ -629,7 +627,7 @@ void RegisterPlanChForms()
     plan->BeforeEditCell = [&h](TTfCom& c) { h.DoBeforeEditCell(c); };
     plan->OnDestroy = [&h](TTfCom& c) { h.DoDestroy(c); };
     plan->OnCustButtonClick = [](TTfCom& c, const QString& id) {
-        if (TTfSPR* spr = GetTfSPR()) spr->DoCustButtonClick(c, id);
+        if (PlanChSteps().BookButtonClick) PlanChSteps().BookButtonClick(c, id);
     };
     mnem = new TTfCom();
     mnem->TfAlias = QStringLiteral("MNEMCHET");
@@ -637,6 +635,6 @@ void RegisterPlanChForms()
     mnem->OnNewRecord = [](TDataSet& t) { MnemoChet().DoNewRecord(t); };
     mnem->BeforePost = [](TDataSet& t) { MnemoChet().DoBeforePost(t); };
     mnem->OnCustButtonClick = [](TTfCom& c, const QString& id) {
-        if (TTfSPR* spr = GetTfSPR()) spr->DoCustButtonClick(c, id);
+        if (PlanChSteps().BookButtonClick) PlanChSteps().BookButtonClick(c, id);
     };
 }

@@ -60,6 +60,13 @@ TPlan_ch& PlanCh();
 struct TPlanChSteps {
     std::function<void(TDataSet* table, bool on, TField* field)> EditorMode;
     std::function<void(TField& field)> ChooseMnemonic;
+    // The reference books and the registers above this folder: the book's cargo of the
+    // chart's form, the register's field change and look-up of the other fields, and the
+    // book's own buttons.
+    std::function<void(TTfCom& com, TTempCargo* cargo)> AttachBookCargo;
+    std::function<void(TField& field)> RegisterFieldChange;
+    std::function<void(TField& field)> RegisterCallLookup;
+    std::function<void(TTfCom& com, const QString& id)> BookButtonClick;
 };
 TPlanChSteps& PlanChSteps();
 

@@ -1,6 +1,7 @@
 #include "fixedassets/forms/program_services.h"
 
 #include "accounting/plan_ch.h"
+#include "documents/plan_ch_steps.h"
 #include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
@@ -266,6 +267,7 @@ void InstallProgramServices()
     // account mnemonics.
     RegisterPlanChForms();
     InstallPlanChForms();
+    InstallPlanChBookSteps();
     // The lock configuration's and the lock log's forms: parameter lists, caption formulas and
     // the administrators' cleaning of the log.
     RegisterLockComponents();

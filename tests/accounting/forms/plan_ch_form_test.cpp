@@ -4,6 +4,7 @@
 
 #include "accounting/mnem_chet.h"
 #include "accounting/plan_ch.h"
+#include "documents/plan_ch_steps.h"
 #include "common/forms/val_list_lookup_form.h"
 #include "commondb/memory_params.h"
 #include "platform/db/field.h"
@@ -33,6 +34,7 @@ protected:
         UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
         if (HasFailure()) return;
         RegisterPlanChForms();
+        InstallPlanChBookSteps();
         TTblInfo chart;
         Describe(chart, QStringLiteral("PLAN_CH"));
         for (const char* f : {"CH", "NAME", "ANAL_CODE", "ANAL_CODE2", "ANAL_CODE3", "VAL_OTM"})

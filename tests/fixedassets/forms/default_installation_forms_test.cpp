@@ -6120,7 +6120,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<4>(ConfigLookups()); }},
         {"src/accounting/gx_journal.h", "TGxJournalServices", [] { return seams::StepsSet<14>(GxJournalServices()); }},
         {"src/accounting/corr_ancd.h", "TCorrAncdServices", [] { return seams::StepsSet<4>(CorrAncdServices()); }},
-        {"src/accounting/plan_ch.h", "TPlanChSteps", [] { return seams::StepsSet<2>(PlanChSteps()); }},
+        {"src/accounting/plan_ch.h", "TPlanChSteps", [] { return seams::StepsSet<6>(PlanChSteps()); }},
         {"src/reports/report_texts.h", "TReportTextHooks", [] { return seams::StepsSet<2>(ReportTextHooks()); }},
         {"src/reports/report_man.h", "TReportManServices", [] { return seams::StepsSet<5>(ReportManServices()); }},
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
