@@ -14,6 +14,7 @@
 #include "refbooks/otdel_messages.h"
 #include "refbooks/otdel_rules.h"
 #include "refbooks/spr_handlers.h"
+#include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tables/tbl_info.h"
@@ -91,17 +92,27 @@ void HideModeButton(TTfCom& com)
     if (TTfToolItem* item = com.Info->ToolBar.FindItem(T(OtdMsg::ModeButton))) item->NoShow = true;
 }
 
-// The table the book is opened from for a choice: the owner of a look-up's table.
-TXTable* CallingTable(TTfCom& com)
+// The table the book is opened from for a choice: the owner of a look-up's table; or, for a
+// book opened as the second form of a look-up window, the table that window serves, and then
+// the book may not change its selection either.
+TXTable* CallingTable(TTfCom& com, bool& secondForm)
 {
-    if (!com.InLookup || !com.Table) return nullptr;
-    return dynamic_cast<TXTable*>(com.Table->OwnerDataSet);
+    secondForm = false;
+    if (!com.Table) return nullptr;
+    auto* owner = dynamic_cast<TXTable*>(com.Table->OwnerDataSet);
+    if (com.InLookup || !owner) return owner;
+    const auto* lookup = dynamic_cast<const TTfCom*>(TableOwner(owner));
+    if (!lookup || !lookup->InLookup) return nullptr;
+    secondForm = true;
+    return dynamic_cast<TXTable*>(owner->OwnerDataSet);
 }
 
 // Opening mode: the forced date of a calling row. False when the row must have a date first.
 bool TakeCallingRow(TTfCom& com, int& mode, TMDate& date)
 {
-    TXTable* caller = CallingTable(com);
+    bool secondForm = false;
+    TXTable* caller = CallingTable(com, secondForm);
+    if (secondForm) HideModeButton(com);
     if (!caller) return true;
     for (const TOtdChild& entry : OtdelChildTables()) {
         if (entry.StartAlias.trimmed().isEmpty() ||

@@ -6,6 +6,7 @@
 #include "otdel_fixture.h"
 
 #include "refbooks/otdel_messages.h"
+#include "tableforms/table_owner.h"
 #include "tableforms/tf_toolbar.h"
 
 using namespace otdel_fixture;
@@ -224,6 +225,50 @@ TEST_P(OtdelSelection, ABookOpenedFromARowTakesTheRowsDate)
         if (table.CodeFilters.Contains(QStringLiteral("OtdelDateFilter"))) table.CodeFilters.Delete(QStringLiteral("OtdelDateFilter"));
     }
     EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(params.writes, 0);
+}
+
+TEST_P(OtdelSelection, ABookOpenedFromALookupWindowTakesTheDateOfTheRowBehindIt)
+{
+    // The book is the second form of a look-up window: the row the look-up serves gives the
+    // date, and the mode button is hidden even when that row names no table of the list.
+    params.values[QStringLiteral("cfg_OtdLimit")] = QStringLiteral("3");
+    TTfCom lookupCom;
+    lookupCom.InLookup = true;
+    TXTable lookupTable;
+    lookupTable.LoadTblAlias(QStringLiteral("OTDEL"));
+    SetTableOwner(lookupTable, &lookupCom);
+    other.LoadTblAlias(QStringLiteral("NAZN"));
+    other.Open();
+    other.Append();
+    other.FieldByName(QStringLiteral("NAZN_D")).SetValue(D(2024, 3, 15));
+    lookupTable.OwnerDataSet = &other;
+    table.OwnerDataSet = &lookupTable;
+    ASSERT_TRUE(OpenSelected());
+    EXPECT_EQ(info.Title, QStringLiteral("Подразделения: подразделения, действовавшие на ") + Day(2024, 3, 15).AsText());
+    EXPECT_TRUE(ButtonHidden());
+    // A second form over a look-up of a row no list entry names: the stored mode, the button hidden.
+    table.Close();
+    other.Cancel();
+    other.Close();
+    other.LoadTblAlias(QStringLiteral("OTDEL"));
+    other.Open();
+    info.ToolBar.Clear();
+    if (TSprCargo* cargo = TTfSPR::Cargo(com)) cargo->DateFilter = nullptr;
+    table.CodeFilters.Delete(QStringLiteral("OtdelDateFilter"));
+    ASSERT_TRUE(OpenSelected());
+    EXPECT_EQ(info.Title, QStringLiteral("Подразделения: кроме подразделений, закрытых ранее ") + Day(1999, 1, 1).AsText());
+    EXPECT_TRUE(ButtonHidden());
+    // A book opened over a table no look-up window serves is no second form.
+    table.Close();
+    SetTableOwner(lookupTable, nullptr);
+    info.ToolBar.Clear();
+    if (TSprCargo* cargo = TTfSPR::Cargo(com)) cargo->DateFilter = nullptr;
+    table.CodeFilters.Delete(QStringLiteral("OtdelDateFilter"));
+    ASSERT_TRUE(OpenSelected());
+    EXPECT_FALSE(ButtonHidden());
+    table.Close();
+    table.OwnerDataSet = nullptr;
     EXPECT_EQ(params.writes, 0);
 }
 
