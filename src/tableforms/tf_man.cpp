@@ -267,8 +267,27 @@ void TTfMan::SaveInfo(TTfInfo& info, bool withTable)
     item.Title = info.Title;
     item.TblAlias = info.TblAlias;
     item.CanLookup = info.CanLookup;
-    if (ListWindow) ListWindow->RefreshStatus();
+    if (ListWindow) ListWindow->RefreshCurrentRow();
     GetTblServices().LogMetaDataChange(logText + info.TfAlias);
+}
+
+TTfItem* TTfMan::ImportInfo(TTfInfo& info)
+{
+    RequireAdministrator();
+    TTfItem* item = GetList().Add();
+    item->TfAlias = info.TfAlias;
+    item->Title = info.Title;
+    item->TblAlias = info.TblAlias;
+    info.IsNew = true;
+    info.Item = item;
+    try {
+        SaveInfo(info);
+    } catch (...) {
+        info.Item = nullptr;
+        Items.Remove(item);
+        throw;
+    }
+    return item;
 }
 
 void TTfMan::DeleteItem(TTfItem* item)
@@ -308,6 +327,7 @@ bool TTfMan::ShowManager(QObject* owner, QString* chosenAlias, QStringList* alia
 {
     RequireAdministrator();
     TTfListArgs args;
+    args.Man = this;
     const int caption = import ? 15014 : choice ? 15012 : 15011;
     args.Caption = TfManString(caption).arg(StoreName);
     args.Choice = chosenAlias != nullptr;
