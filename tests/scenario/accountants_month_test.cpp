@@ -94,6 +94,7 @@
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_list_form.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_multy_lookup.h"
 #include "tableforms/forms/tf_row_marks.h"
@@ -5741,12 +5742,13 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
     ASSERT_TRUE(item);
     TTfInfo before;
     man.LoadItemInfo(*item, before, false, false);
-    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
-        auto& chooser = *qobject_cast<TSelTfForm*>(w);
-        EXPECT_TRUE(chooser.windowTitle().startsWith(S("Шаблоны табличных форм  (Файл: "))) << chooser.windowTitle().toStdString();
-        EXPECT_TRUE(chooser.SelectEntry(item));
-        chooser.ListBox->setFocus();
-        QTest::keyClick(chooser.ListBox, Qt::Key_Return);
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.windowTitle().startsWith(S("Шаблоны табличных форм  (Файл: "))) << list.windowTitle().toStdString();
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
     });
     auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto& f = *qobject_cast<TTfEditForm*>(w);
@@ -6389,11 +6391,12 @@ MONTH_STEP(AColumnAddedInTheDesignerShowsWhenTheFormOpens)
         if (f->Physical && f->Kind == TblKind::Character && formula.isEmpty()) formula = f->FieldName;
     ASSERT_FALSE(formula.isEmpty()) << "OTDEL's table has no character field";
     const QString title = S("Название для проверки");
-    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
-        auto& chooser = *qobject_cast<TSelTfForm*>(w);
-        EXPECT_TRUE(chooser.SelectEntry(item));
-        chooser.ListBox->setFocus();
-        QTest::keyClick(chooser.ListBox, Qt::Key_Return);
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
     });
     auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto& f = *qobject_cast<TTfEditForm*>(w);

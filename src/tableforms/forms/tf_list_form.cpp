@@ -334,6 +334,15 @@ QListWidgetItem* TTfListForm::RowOf(const TTfItem* entry) const
     return nullptr;
 }
 
+bool TTfListForm::SelectEntry(const TTfItem* entry)
+{
+    QListWidgetItem* row = RowOf(entry);
+    if (!row) return false;
+    TfList->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
+    TfList->scrollToItem(row);
+    return true;
+}
+
 void TTfListForm::RefreshRow(QListWidgetItem* row)
 {
     const TTfItem* entry = EntryOf(row);

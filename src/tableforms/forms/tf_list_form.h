@@ -30,6 +30,9 @@ public:
     // order (several).
     QStringList ChosenAliases() const;
 
+    // Makes the row of the entry current (and selected); false when it is not in the list.
+    bool SelectEntry(const TTfItem* entry);
+
     void EnableCommands(bool enable);
     void EditCurrent();
     void RefreshCurrentRow() override;
