@@ -54,6 +54,17 @@ void CheckCode(const QString& code)
     if (code.size() > kMaxCode) throw Exception(T(LongCode).arg(code).arg(kMaxCode));
 }
 
+// The name of the group's part as the store spells it (a store may match names with their
+// case), else the code.
+QString StoredName(TConfigBase& store, int root, const QString& code)
+{
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(root, name, rec); more; more = store.FindNext(root, name, rec))
+        if (!rec.isCollection && SameCode(name, code)) return name;
+    return code;
+}
+
 }  // namespace
 
 void TDefGroup::CopyTo(TFieldGroupInfo& group) const
@@ -169,7 +180,8 @@ bool TFieldGroupMan::SaveGroup(const TFieldGroupInfo& group)
     try {
         store.RunAtomic([&] {
             TStoreNode root(store, store.OpenPart(kRoot, T(RootPart), true), true);
-            TStoreNode part(store, store.OpenPart(root.Handle(), group.GroupCode, true), true);
+            TStoreNode part(store, store.OpenPart(root.Handle(), StoredName(store, root.Handle(), group.GroupCode), true),
+                            true);
             store.DeleteCollection(part.Handle(), T(Collection));
             TStoreNode common(store, store.OpenCollection(part.Handle(), T(Collection), true), false);
             const int c = common.Handle();
@@ -209,11 +221,12 @@ bool TFieldGroupMan::DeleteGroup(const QString& code)
         store.RunAtomic([&] {
             TStoreNode root(store, store.OpenPart(kRoot, T(RootPart), false), true);
             if (root.Handle() < 0) return;
+            const QString name = StoredName(store, root.Handle(), code);
             {
-                TStoreNode part(store, store.OpenPart(root.Handle(), code, false), true);
+                TStoreNode part(store, store.OpenPart(root.Handle(), name, false), true);
                 found = part.Handle() >= 0;
             }
-            if (found) store.DeletePart(root.Handle(), code);
+            if (found) store.DeletePart(root.Handle(), name);
         });
     } catch (...) {
         store.Close();
