@@ -64,11 +64,15 @@ QString StorePath(const QString& storeName) { return ResolveDatPath(storeName); 
 // A file names the program's own store however its path is spelt.
 bool IsOwnStore(const QString& file)
 {
-    const QString own = MapDatFilePath(ResolveDatPath(GetTfMan()->StoreName));
-    if (own.isEmpty()) return false;
-    const QFileInfo a(own), b(file);
-    if (a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath()) return true;
-    return a.absoluteFilePath().compare(b.absoluteFilePath(), Qt::CaseInsensitive) == 0;
+    const QString name = GetTfMan()->StoreName;
+    const QFileInfo chosen(file);
+    for (const QString& own : {MapDatFilePath(ResolveDatPath(name)), QDir::fromNativeSeparators(name)}) {
+        if (own.isEmpty() || !QFileInfo(own).isAbsolute()) continue;
+        const QFileInfo a(own);
+        if (a.exists() && chosen.exists() && a.canonicalFilePath() == chosen.canonicalFilePath()) return true;
+        if (a.absoluteFilePath().compare(chosen.absoluteFilePath(), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
 }
 
 // A question whose details list what the descriptions would run for every user.
@@ -302,7 +306,8 @@ void TTfListForm::showEvent(QShowEvent* event)
             for (QPushButton* b : {NewBtn, ImportBtn, OpenBtn, TblManBtn, CompBtn, CompDBtn, CompLBtn})
                 b->setEnabled(false);
     } else {
-        TfList->setCurrentRow(0);
+        // In multiple choice the first row is current but not chosen: the user chooses.
+        TfList->setCurrentRow(0, several_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
         EnableCommands(true);
         TfList->setFocus();
     }
