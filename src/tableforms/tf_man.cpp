@@ -243,8 +243,9 @@ void TTfMan::SaveInfo(TTfInfo& info, bool withTable)
         const bool renamed = stored && item.TfAlias != info.TfAlias;
         // A part of the new name that the list does not know (another session wrote it) is
         // someone's description all the same.
-        if ((!stored || renamed) && !SameAliasNoCase(item.TfAlias, info.TfAlias) &&
-            HasPart(*store, info.TfAlias))
+        // A new entry never writes over a part, whatever alias it was made with (an import
+        // makes its entry with the alias it brings).
+        if (((!stored) || (renamed && !SameAliasNoCase(item.TfAlias, info.TfAlias))) && HasPart(*store, info.TfAlias))
             throw Exception(TfManMsg::Text(TfManMsg::AliasTaken).arg(info.TfAlias));
         if (stored) logText = TfManMsg::Text(TfManMsg::LogChanged);
         // The new part and the deletion of the old one are one unit of the store: a failure

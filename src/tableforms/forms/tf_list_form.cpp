@@ -835,8 +835,9 @@ bool EditTfAliasValue(QString& text, bool isControl, QObject* owner)
     TTfMan& man = *GetTfMan();
     try {
         if (TTfItem* entry = current.trimmed().isEmpty() ? nullptr : man.FindItem(current)) {
+            const QString before = entry->TfAlias;
             const bool ok = man.EditInfo(owner, *entry, false);
-            const bool changed = entry->TfAlias != current;
+            const bool changed = entry->TfAlias != before;
             if (changed) text = entry->TfAlias;
             return changed || (isControl && ok);
         }
