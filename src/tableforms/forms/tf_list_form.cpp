@@ -163,11 +163,19 @@ TTfListForm::TTfListForm(TTfMan& man, QWidget* owner) : QDialog(owner), Man(man)
     auto* listLayout = new QVBoxLayout(listPanel);
     listLayout->setContentsMargins(1, 1, 1, 1);
     listLayout->setSpacing(0);
-    listLayout->addWidget(Header);
+    // The header ends where the rows do, left of the list's scroll bar.
+    TfList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int barWidth = TfList->verticalScrollBar()->sizeHint().width();
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(0);
+    headerRow->addWidget(Header);
+    headerRow->addSpacing(barWidth);
+    listLayout->addLayout(headerRow);
     listLayout->addWidget(TfList);
     int width = 0;
     for (int w : kSectionWidths) width += w;
-    listPanel->setFixedWidth(width + 2 + TfList->verticalScrollBar()->sizeHint().width());
+    listPanel->setFixedWidth(width + 2 + barWidth);
 
     const auto button = [this](const char* name, const char16_t* text, QWidget* parent) {
         auto* b = new QPushButton(T(text), parent);
