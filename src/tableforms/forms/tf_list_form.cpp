@@ -425,23 +425,18 @@ void TTfListForm::HeaderSectionClick(int section)
     if (QListWidgetItem* row = TfList->currentItem()) TfList->scrollToItem(row);
 }
 
-void TTfListForm::NewBtnClick()
-{
-    TTfItem* entry = Man.GetList().Add();
-    QListWidgetItem* row = AddRow(entry);
-    TfList->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
-    RefreshCount();
-    EnableCommands(true);
-    EditCurrent();
-}
+void TTfListForm::NewBtnClick() { StartNew(QString()); }
 
 void TTfListForm::NewFromBtnClick()
 {
-    const TTfItem* current = CurrentEntry();
-    if (!current) return;
-    const QString alias = current->TfAlias;
+    if (const TTfItem* current = CurrentEntry()) StartNew(current->TfAlias);
+}
+
+void TTfListForm::StartNew(const QString& from)
+{
+    // A new entry with an alias makes the designer start from that description.
     TTfItem* entry = Man.GetList().Add();
-    entry->TfAlias = alias;
+    entry->TfAlias = from;
     QListWidgetItem* row = AddRow(entry);
     TfList->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
     RefreshCount();

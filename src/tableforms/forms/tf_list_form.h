@@ -82,6 +82,8 @@ private:
     QListWidgetItem* RowOf(const TTfItem* entry) const;
     void RefreshRow(QListWidgetItem* row);
     void RefreshCount();
+    // A new description, from the one of `from` when it is not empty, in the designer.
+    void StartNew(const QString& from);
     // Removes the current row and its entry (from the store too with `fromStore`); with
     // `ask` after the question.
     void DeleteCurrent(bool ask, bool fromStore);
