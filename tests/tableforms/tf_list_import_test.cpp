@@ -4,6 +4,8 @@
 // designers open on a form's alias and a table type.
 
 #include "tableforms/forms/tf_list_form.h"
+#include "config/config_base_file.h"
+#include "support/quiet_prompts.h"
 #include "tf_man_fixture.h"
 
 TEST_F(TfManTest, AnImportedDescriptionIsWrittenUnderItsFreeAliasAndRefusedOtherwise)
@@ -113,4 +115,35 @@ TEST_F(TfManTest, TheTableTypeChooserWithoutAChoiceLeavesTheText)
     QString text = "SPR";
     EXPECT_FALSE(EditTblTypeValue(text));
     EXPECT_EQ(text, "SPR");
+}
+
+TEST_F(TfManTest, AnImportFailingAtAnyChangeLeavesTheFileAndTheListAsTheyWere)
+{
+    Store("A", "Первое", "T1", false);
+    man().GetList();
+    const QByteArray before = Bytes();
+    QuietPrompts quiet;
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        TTfInfo incoming;
+        incoming.TfAlias = "B";
+        incoming.Title = "Второе";
+        incoming.EventProcs[1] = "Return \"0\"\n";
+        incoming.Columns.Add()->FieldAlias = "NAIM";
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool failed = false;
+        try {
+            man().ImportInfo(incoming);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        if (!failed) break;
+        ++failures;
+        ASSERT_EQ(Bytes(), before) << "failure at change " << n;
+        ASSERT_EQ(man().GetList().Count(), 1) << "failure at change " << n;
+        ASSERT_EQ(man().FindItem("B"), nullptr);
+    }
+    EXPECT_GT(failures, 3);
+    EXPECT_EQ(StoredParts(), (QStringList{"A", "B"}));
 }

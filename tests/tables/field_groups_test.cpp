@@ -3,6 +3,7 @@
 // deleting with the built-in group coming back, and stores that are not the groups' own.
 
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "config/config_db_fixture.h"
 #include "support/quiet_prompts.h"
 #include "support/user_kind_scope.h"
@@ -188,4 +189,43 @@ TEST(FieldGroupsFile, AStoreOfAnotherKindOrDamagedGivesTheBuiltInGroupsAndIsNotW
     ClearDatPathList();
 }
 
+TEST(FieldGroupsFile, ASaveFailingAtAnyChangeLeavesTheFileAndTheListAsTheyWere)
+{
+    TempFolder dir;
+    SetStartDirectory(dir.Path());
+    ClearDatPathList();
+    QuietPrompts prompts;
+    UserKindScope admin(ukAdministrator);
+    TFieldGroupMan man;
+    TFieldGroupInfo first;
+    first.GroupCode = QStringLiteral("INN");
+    first.Description = S("ИНН");
+    ASSERT_TRUE(man.SaveGroup(first));
+    const QByteArray before = FileBytes(dir.File(QStringLiteral("GROUPS.DAT")));
+    TFieldGroupInfo changed;
+    changed.GroupCode = QStringLiteral("INN");
+    changed.Description = S("ИНН партнера");
+    changed.Length = 12;
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool failed = false;
+        try {
+            man.SaveGroup(changed);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        if (!failed) break;
+        ++failures;
+        ASSERT_EQ(FileBytes(dir.File(QStringLiteral("GROUPS.DAT"))), before) << "failure at change " << n;
+        ASSERT_EQ(man.FindGroup(QStringLiteral("INN"))->Description, S("ИНН")) << "failure at change " << n;
+    }
+    EXPECT_GT(failures, 2);
+    TFieldGroupMan next;
+    EXPECT_EQ(next.FindGroup(QStringLiteral("INN"))->Length, 12);
+    ClearDatPathList();
+}
+
 }  // namespace
+
