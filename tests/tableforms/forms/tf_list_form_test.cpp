@@ -530,4 +530,45 @@ TEST_P(TfListWindow, TwoEqualFilesEndTheListComparisonWithoutAProtocol)
     });
 }
 
+TEST_P(TfListWindow, AForeignOrDamagedFileOrAMissingAliasIsReportedAndNothingChanges)
+{
+    const QString foreign = dir.File(QStringLiteral("GROUPS.DAT"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(foreign));
+        store.SetSign(2, QStringLiteral("TT"));
+        store.Close();
+    }
+    const QString damaged = dir.File(QStringLiteral("BROKEN.DAT"));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a store");
+    }
+    const QString other = OtherFile([](TTfMan& m) { Put(m, "OC_NEW", S("Новая форма")); });
+    ShowManager([&](TTfListForm& f) {
+        ClickRow(f, 0);
+        for (const QString& file : {foreign, damaged}) {
+            SCOPED_TRACE(file.toStdString());
+            const size_t before = prompts.shown().size();
+            prompts.AnswerFile(file).Answer(mrOk, S("Не могу открыть файл"));
+            QTest::mouseClick(f.CompBtn, Qt::LeftButton);
+            prompts.AnswerFile(file).Answer(mrOk, S("Не могу открыть файл"));
+            QTest::mouseClick(f.ImportBtn, Qt::LeftButton);
+            // Each time the store said why it did not open, and nothing else was shown.
+            ASSERT_EQ(prompts.shown().size(), before + 4);
+            EXPECT_EQ(prompts.shown()[before + 1].kind, TMsgKind::Error);
+            EXPECT_EQ(prompts.shown()[before + 3].kind, TMsgKind::Error);
+        }
+        // The chosen file has no description of the current alias.
+        prompts.AnswerFile(other);
+        prompts.Answer(mrOk, S("Нет описания табличной формы\nс псевдонимом 'OC_A'"));
+        QTest::mouseClick(f.CompBtn, Qt::LeftButton);
+        EXPECT_EQ(f.TfList->count(), 3);
+    });
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_CARDS", "OC_B", "OC_A"}));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 }  // namespace
+
