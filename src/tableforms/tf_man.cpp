@@ -243,8 +243,9 @@ void TTfMan::SaveInfo(TTfInfo& info, bool withTable)
         const bool renamed = stored && item.TfAlias != info.TfAlias;
         // A part of the new name that the list does not know (another session wrote it) is
         // someone's description all the same.
-        if ((!stored || renamed) && !SameAliasNoCase(item.TfAlias, info.TfAlias) &&
-            HasPart(*store, info.TfAlias))
+        // A new entry never writes over a part, whatever alias it was made with (an import
+        // makes its entry with the alias it brings).
+        if (((!stored) || (renamed && !SameAliasNoCase(item.TfAlias, info.TfAlias))) && HasPart(*store, info.TfAlias))
             throw Exception(TfManMsg::Text(TfManMsg::AliasTaken).arg(info.TfAlias));
         if (stored) logText = TfManMsg::Text(TfManMsg::LogChanged);
         // The new part and the deletion of the old one are one unit of the store: a failure
@@ -267,8 +268,27 @@ void TTfMan::SaveInfo(TTfInfo& info, bool withTable)
     item.Title = info.Title;
     item.TblAlias = info.TblAlias;
     item.CanLookup = info.CanLookup;
-    if (ListWindow) ListWindow->RefreshStatus();
+    if (ListWindow) ListWindow->RefreshCurrentRow();
     GetTblServices().LogMetaDataChange(logText + info.TfAlias);
+}
+
+TTfItem* TTfMan::ImportInfo(TTfInfo& info)
+{
+    RequireAdministrator();
+    TTfItem* item = GetList().Add();
+    item->TfAlias = info.TfAlias;
+    item->Title = info.Title;
+    item->TblAlias = info.TblAlias;
+    info.IsNew = true;
+    info.Item = item;
+    try {
+        SaveInfo(info);
+    } catch (...) {
+        info.Item = nullptr;
+        Items.Remove(item);
+        throw;
+    }
+    return item;
 }
 
 void TTfMan::DeleteItem(TTfItem* item)
@@ -308,6 +328,7 @@ bool TTfMan::ShowManager(QObject* owner, QString* chosenAlias, QStringList* alia
 {
     RequireAdministrator();
     TTfListArgs args;
+    args.Man = this;
     const int caption = import ? 15014 : choice ? 15012 : 15011;
     args.Caption = TfManString(caption).arg(StoreName);
     args.Choice = chosenAlias != nullptr;

@@ -28,6 +28,13 @@ struct TRestrictParam;
 class TTfWindowLink;
 class TXTable;
 
+// The list of descriptions while it is open: the manager's saves refresh its current row.
+class TTfListWindowLink {
+public:
+    virtual ~TTfListWindowLink() = default;
+    virtual void RefreshCurrentRow() = 0;
+};
+
 // One entry of the list of descriptions.
 class TTfItem {
 public:
@@ -73,7 +80,9 @@ QString TfManString(int id);
 // What the manager opens: the designer, the list of descriptions, the form chooser, the
 // table-form windows. The windows install theirs at start-up; the default answers as if
 // each was cancelled.
+class TTfMan;
 struct TTfListArgs {
+    TTfMan* Man = nullptr;      // the manager whose list is shown
     QString Caption;
     bool Choice = false;        // a place for the chosen alias was given
     bool SeveralLines = false;  // a string list for several aliases was given
@@ -123,6 +132,11 @@ public:
     // in one unit of the store, so a failure leaves the old description and no new part.
     void SaveInfo(TTfInfo& info, bool withTable = true);
     void DeleteItem(TTfItem* item);
+    // A description brought from another store under its own alias: a new entry with its
+    // alias and title, the description flagged new and bound to it, written through SaveInfo
+    // (so a taken alias or a user without the right is refused). A failure removes the entry
+    // again and passes on; the store is as it was.
+    TTfItem* ImportInfo(TTfInfo& info);
     bool EditInfo(QObject* owner, TTfItem& item, bool readOnly, const TTfInfo* info = nullptr);
     bool ShowManager(QObject* owner, QString* chosenAlias, QStringList* aliases, bool choice, bool import);
     TTfItem* ChooseForm(QObject* owner, const QString& leaveOut, const QString& preselect);
@@ -162,7 +176,7 @@ public:
     QString StoreName;
     QString ImportDir;
     bool ListLoaded = false;
-    TTfWindowLink* ListWindow = nullptr;
+    TTfListWindowLink* ListWindow = nullptr;
 
 private:
     // Refuses with "Команда доступна только администратору" for anyone else.

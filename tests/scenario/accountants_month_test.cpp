@@ -28,6 +28,8 @@
 #include "common/command_services.h"
 #include "common/config_params.h"
 #include "common/forms/active_mdi_child.h"
+#include "common/forms/comp_prot_dlg.h"
+#include "config/config_base.h"
 #include "common/forms/edit_print_forms.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
@@ -94,6 +96,7 @@
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_list_form.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_multy_lookup.h"
 #include "tableforms/forms/tf_row_marks.h"
@@ -125,6 +128,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -5741,12 +5745,13 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
     ASSERT_TRUE(item);
     TTfInfo before;
     man.LoadItemInfo(*item, before, false, false);
-    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
-        auto& chooser = *qobject_cast<TSelTfForm*>(w);
-        EXPECT_TRUE(chooser.windowTitle().startsWith(S("Шаблоны табличных форм  (Файл: "))) << chooser.windowTitle().toStdString();
-        EXPECT_TRUE(chooser.SelectEntry(item));
-        chooser.ListBox->setFocus();
-        QTest::keyClick(chooser.ListBox, Qt::Key_Return);
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.windowTitle().startsWith(S("Шаблоны табличных форм  (Файл: "))) << list.windowTitle().toStdString();
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
     });
     auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto& f = *qobject_cast<TTfEditForm*>(w);
@@ -6389,11 +6394,12 @@ MONTH_STEP(AColumnAddedInTheDesignerShowsWhenTheFormOpens)
         if (f->Physical && f->Kind == TblKind::Character && formula.isEmpty()) formula = f->FieldName;
     ASSERT_FALSE(formula.isEmpty()) << "OTDEL's table has no character field";
     const QString title = S("Название для проверки");
-    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
-        auto& chooser = *qobject_cast<TSelTfForm*>(w);
-        EXPECT_TRUE(chooser.SelectEntry(item));
-        chooser.ListBox->setFocus();
-        QTest::keyClick(chooser.ListBox, Qt::Key_Return);
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
     });
     auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto& f = *qobject_cast<TTfEditForm*>(w);
@@ -6557,6 +6563,124 @@ MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
     EXPECT_EQ(t.FieldByAlias(QStringLiteral("ANAL_CODE2")).AsString(), before);
     s.Picture(QStringLiteral("plan_ch"), w->parentWidget());
     w->Close();
+}
+
+// "Мастер табличных форм" from the menu "Администрирование": every shipped description in
+// the list, sorted by its title; the departments' form compared with another description file
+// ("Сравнить описания"), with another form of the program's own store ("Сравнить разные"), and
+// the whole list compared with that file ("Сравнить списки"), which reports the forms the file
+// lacks one by one and offers its new form for import: taken in, then deleted by its key.
+MONTH_STEP(TheTableFormListComparesItsDescriptionsWithAnotherFile)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTfMan& man = *GetTfMan();
+    const QString other = s.dir.File(QStringLiteral("OTHER_TF.DAT"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(other));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        TTfMan second;
+        second.StoreName = other;
+        for (const auto& [alias, title] : {std::pair{QStringLiteral("OTDEL"), S("Подразделения из другого файла")},
+                                           std::pair{QStringLiteral("OC_SCEN_NEW"), S("Форма из другого файла")}}) {
+            TTfInfo info;
+            man.LoadInfo(QStringLiteral("OTDEL"), info, false, false);
+            info.TfAlias = alias;
+            info.Title = title;
+            info.IsNew = true;
+            info.Item = second.GetList().Add();
+            second.SaveInfo(info, false);
+        }
+    }
+    const int stored = man.GetList().Count();
+    ASSERT_FALSE(man.FindItem(QStringLiteral("OC_SCEN_NEW")));
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_EQ(list.TfList->count(), stored);
+        EXPECT_EQ(list.NumItemsLabel->text(), S("%1 шаблон(а,ов)").arg(stored));
+        QTest::mouseClick(list.Header->viewport(), Qt::LeftButton, {},
+                          QPoint(list.Header->sectionViewportPosition(1) + 10, list.Header->height() / 2));
+        EXPECT_EQ(list.SortColumn, 1);
+        ASSERT_TRUE(list.SelectEntry(man.FindItem(QStringLiteral("OTDEL"))));
+        s.Picture(QStringLiteral("tf_list"), &list);
+
+        // The same form in the other file.
+        s.prompts.AnswerFile(other);
+        QString head;
+        auto compared = WhenModalWindow([](QWidget* w) { return qobject_cast<TComProtDlg*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& d = *qobject_cast<TComProtDlg*>(w);
+            head = d.Protocol->toPlainText().section(u'\n', 0, 0);
+            EXPECT_TRUE(d.ExitBtn->isVisible());
+            s.Picture(QStringLiteral("tf_list_compared"), &d);
+            QTest::mouseClick(d.ExitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.CompBtn, Qt::LeftButton);
+        EXPECT_TRUE(*compared);
+        EXPECT_EQ(head, S("Сравнение описаний табличной формы OTDEL: \"%1\"").arg(man.FindItem(QStringLiteral("OTDEL"))->Title));
+
+        // Another form of our own store, picked.
+        s.prompts.AnswerFile(QString());
+        auto picked = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& p = *qobject_cast<TSelTfForm*>(w);
+            EXPECT_EQ(p.ListBox->count(), stored);
+            p.ListBox->setCurrentRow(0);
+            QTest::mouseClick(p.OkBtn, Qt::LeftButton);
+        });
+        compared = WhenModalWindow([](QWidget* w) { return qobject_cast<TComProtDlg*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& d = *qobject_cast<TComProtDlg*>(w);
+            head = d.Protocol->toPlainText().section(u'\n', 0, 0);
+            QTest::mouseClick(d.ExitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.CompDBtn, Qt::LeftButton);
+        EXPECT_TRUE(*picked);
+        EXPECT_TRUE(*compared);
+        EXPECT_TRUE(head.startsWith(S("Сравнение описаний табличных форм"))) << head.toStdString();
+
+        // The lists: every form the file lacks is reported, the departments' form differs,
+        // the file's new form is taken in.
+        s.prompts.AnswerFile(other);
+        for (int i = 0; i + 1 < stored; ++i) s.prompts.Answer(mrOk, S("Нет описания табличной формы"));
+        s.prompts.Answer(mrOk, S("Просмотр закончен..."));
+        compared = WhenModalWindow([](QWidget* w) { return qobject_cast<TComProtDlg*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& d = *qobject_cast<TComProtDlg*>(w);
+            EXPECT_TRUE(d.NextBtn->isVisible());
+            QTest::mouseClick(d.NextBtn, Qt::LeftButton);
+        });
+        QString question;
+        auto offered = WhenModalWindow([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& box = *qobject_cast<QMessageBox*>(w);
+            question = box.text();
+            s.Picture(QStringLiteral("tf_list_new_form"), &box);
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        QTest::mouseClick(list.CompLBtn, Qt::LeftButton);
+        EXPECT_TRUE(*compared);
+        EXPECT_TRUE(*offered);
+        EXPECT_EQ(question, S("Новая форма: OC_SCEN_NEW\n\"Форма из другого файла\"\nБудем импортировать?"));
+        EXPECT_EQ(list.TfList->count(), stored + 1);
+        EXPECT_EQ(list.TfList->currentItem()->text(), S("Форма из другого файла"));
+        {
+            TTfMan fresh;
+            fresh.StoreName = man.StoreName;
+            EXPECT_NE(fresh.FindItem(QStringLiteral("OC_SCEN_NEW")), nullptr);
+        }
+        // Deleted again by its key, after the question.
+        s.prompts.Answer(mrYes, S("Удалить шаблон?"));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Delete);
+        EXPECT_EQ(list.TfList->count(), stored);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    TTfMan fresh;
+    fresh.StoreName = man.StoreName;
+    EXPECT_EQ(fresh.FindItem(QStringLiteral("OC_SCEN_NEW")), nullptr);
+    EXPECT_EQ(fresh.GetList().Count(), stored);
+    EXPECT_NE(fresh.FindItem(QStringLiteral("OTDEL"))->Title, S("Подразделения из другого файла"));
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tableforms/forms/totl_calc_form.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_edit_columns.h"
+#include "tableforms/forms/tf_list_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -525,22 +526,9 @@ void InstallTfWindows()
         {
             return EditTfDescription(owner, info, readOnly);
         }
-        // Until the list of descriptions is built, the form chooser stands for it: the chosen
-        // description is handed back in choice mode and opens in the designer otherwise.
         bool ShowList(QObject* owner, const TTfListArgs& args, QStringList& chosen) override
         {
-            TTfMan& man = *GetTfMan();
-            QStringList aliases;
-            std::vector<TTfItem*> entries;
-            man.FillAliases(aliases, &entries);
-            const int line = ChooseTfLine(qobject_cast<QWidget*>(owner), args.Caption, aliases, 0);
-            if (line < 0 || line >= int(entries.size())) return false;
-            if (args.Choice) {
-                chosen << aliases[line];
-                return true;
-            }
-            man.EditInfo(owner, *entries[size_t(line)], args.ViewOnly);
-            return true;
+            return ShowTfListWindow(owner, args, chosen);
         }
         void ShowForm(const QString& alias, TTfCom& com, bool modal) override
         {
