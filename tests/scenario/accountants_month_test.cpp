@@ -6619,4 +6619,47 @@ MONTH_STEP(ADocumentTypesSubordinateTablesSetInTheirDialog)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// "Документы" → "Акты о приеме-передаче без суммы": the shipped procedure opens the acts of
+// receipt without a sum through r = Reestr(1, filter) and r.ShowModal, the register's own
+// window shown modally; the write-off acts without a sum stay out (the register's type), and
+// Esc closes it.
+MONTH_STEP(ActsWithoutASumFromAProcedureThroughTheirRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString where = QStringLiteral(" FROM DOC_OC WHERE TYP_D = 1 AND (SUMMA = 0 OR SUMMA IS NULL)");
+    const int expected = Scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt();
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 2 AND SUMMA = 0")).toInt(), 0);
+    QStringList numbers;
+    bool allWithoutSum = true;
+    auto shown = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr; },
+                                 [&](QWidget* w) {
+                                     TTfWndForm* f = w->findChild<TTfWndForm*>();
+                                     TXTable& t = *f->Table();
+                                     for (t.First(); !t.Eof(); t.Next()) {
+                                         numbers << t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+                                         allWithoutSum = allWithoutSum && t.FieldByName(QStringLiteral("SUMMA")).AsFloat() == 0;
+                                     }
+                                     s.Picture(QStringLiteral("acts_without_sum"), w);
+                                     f->Grid().setFocus();
+                                     QTest::keyClick(&f->Grid(), Qt::Key_Escape);
+                                     QApplication::processEvents();
+                                     // A window that keeps open on Esc is closed by its close button.
+                                     if (QApplication::activeModalWidget() == w) {
+                                         if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
+                                             QTest::mouseClick(close, Qt::LeftButton);
+                                         else
+                                             w->close();
+                                     }
+                                 });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче без суммы")));
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(numbers.size(), expected) << numbers.join(u' ').toStdString();
+    EXPECT_TRUE(allWithoutSum);
+    for (const QString& n : numbers) EXPECT_FALSE(n.startsWith(S("ОС4"))) << n.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
