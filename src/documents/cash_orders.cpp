@@ -19,6 +19,7 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
+#include "tables/xtransaction.h"
 
 #include <QHash>
 
@@ -266,6 +267,10 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
         TMesto* month = array.FindMesto(QStringLiteral("_FIELDS@GM_RAS"));
         const QString settlementMonth = month ? month->Value.AsString() : QString();
 
+        // The rows are rewritten in the local copy as one unit: one commit for the lines, not
+        // one for each of them.
+        TXTransaction copyWrites(&table->Database());
+        copyWrites.Start();
         // Rows whose deposited sum the corrections leave at nothing are not deposited.
         if (fixes && sumDep) {
             table->First();
@@ -313,6 +318,7 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
             if (gmRas && Blank(gmRas->AsString()) && !Blank(settlementMonth)) gmRas->SetAsString(settlementMonth);
             table->Post();
         }
+        copyWrites.Commit();
         table->First();
     } catch (...) {
         request.Lines = nullptr;

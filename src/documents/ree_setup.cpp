@@ -353,16 +353,23 @@ void SetUpRegister(TTfREE& ree, TTfCom& com)
         if (!cancelled) Box(TMsgKind::Information, T(ReeSetupText::NotUsed1) + alias + T(ReeSetupText::NotUsed2));
         throw EAbort();
     }
+    // The type's condition joins a filter the opener gave the table (a procedure's register
+    // with its own condition), never replaces it.
+    const auto filterByType = [&] {
+        const QString condition = typeField->FieldName + QLatin1Char('=') + QString::number(type);
+        const QString given = table.Filtered() ? table.Filter().trimmed() : QString();
+        table.SetFilter(given.isEmpty() || given == condition ? condition
+                                                              : QStringLiteral("(") + given + QStringLiteral(") AND ") + condition);
+        table.SetFiltered(true);
+    };
     if (r.NumKeyFields == 0) {
         if (!typeField) {
             Box(TMsgKind::Warning, T(ReeSetupText::NoTypeField1) + table.TblInfo().Alias + T(ReeSetupText::NoTypeField2));
             throw EAbort();
         }
-        table.SetFilter(typeField->FieldName + QLatin1Char('=') + QString::number(type));
-        table.SetFiltered(true);
+        filterByType();
     } else if (typeField && !firstKeyIsType) {
-        table.SetFilter(typeField->FieldName + QLatin1Char('=') + QString::number(type));
-        table.SetFiltered(true);
+        filterByType();
     } else {
         r.KeyVal[0] = QString::number(type);
         int given = 0;

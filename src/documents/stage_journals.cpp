@@ -23,6 +23,7 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -130,7 +131,14 @@ void NewStageLikeCurrent(TXTable& table)
     }
     if (number != 0)
         if (const TTblField* f = table.TblInfo().FindField(QStringLiteral("N_ET")))
-            if (TMesto* place = places.FindByField(f->FieldName)) place->SetValue(TMValue(number));
+            if (TMesto* place = places.FindByField(f->FieldName)) {
+                // A text number is kept as the new-row rule writes it: padded to the field.
+                TField* field = FieldOf(table, "N_ET");
+                if (field && field->DataType() == ftString)
+                    place->SetValue(TMValue(QString::number(number).rightJustified(std::max(field->Size(), 1), u' ')));
+                else
+                    place->SetValue(TMValue(number));
+            }
     // Every place into its field of the new row, which stays open for editing (binding the
     // array would post it at once).
     places.SetDataSet(&table);

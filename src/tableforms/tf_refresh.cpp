@@ -191,6 +191,10 @@ void RefreshAnyDataSet(TDataSet& dataSet)
     const TBookmark mark = dataSet.GetBookmark();
     dataSet.Close();
     dataSet.Open();
+    // The fields are new: a restricted table binds its keys to them again (new rows take the
+    // key values through them) and keeps its range.
+    if (auto* table = dynamic_cast<TXTable*>(&dataSet); table && table->RestrictInfo.NumKeyVals > 0)
+        table->ApplyRestriction(nullptr);
     if (dataSet.BookmarkValid(mark)) dataSet.GotoBookmark(mark);
 }
 

@@ -343,6 +343,8 @@ void TXTable::FreeFields()
     FLocalLookups.clear();
     FOwnLookupFields->Clear();
     for (const auto& desc : FTblInfo->Fields) desc->Field = nullptr;
+    // The restriction's key fields go with the fields; applying the restriction binds them anew.
+    for (TField*& key : RestrictInfo.KeyFieldObj) key = nullptr;
     if (!Active()) DestroyFields();
     // The shared look-up tables are given back after the fields that looked into them.
     for (auto& [desc, extras] : FExtras) {

@@ -33,6 +33,15 @@ TEST_P(ReeSetupTest, TheTypeIsTheOnlyOneOfItsFormOrChosenWithTheLastChoiceRememb
         EXPECT_EQ(choices, 0);
     }
     {
+        SCOPED_TRACE("a filter the opener gave (a procedure's register) is kept beside the type");
+        Opening o(QStringLiteral("ONE_TF"));
+        o.table.SetFilter(QStringLiteral("NOM_D = '7'"));
+        o.table.SetFiltered(true);
+        EXPECT_EQ(Run(o), QString());
+        EXPECT_EQ(o.table.Filter(), QStringLiteral("(NOM_D = '7') AND TYP_D=5"));
+        EXPECT_TRUE(o.table.Filtered());
+    }
+    {
         SCOPED_TRACE("three types: the remembered one preselected, the chosen one written back");
         TDescript last(QStringLiteral("typ_THREE_TF"), QStringLiteral("Последний тип документа"), ckInteger, true,
                        QStringLiteral("0"));

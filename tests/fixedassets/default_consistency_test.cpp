@@ -16,6 +16,7 @@
 #include "tableforms/mas_ob.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_prg.h"
+#include "scripting/bp_reestr.h"
 #include "support/bp_store.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -317,8 +318,10 @@ TEST_P(DefaultConsistency, EveryNamedQueryPreparesAndGivesItsColumns)
 TEST_P(DefaultConsistency, EveryProcedureReadsAndNamesWhatExists)
 {
     ASSERT_GE(BPMan().List.size(), 10u);
-    // The report built-ins come with the report generator, which the start-up installs.
+    // The report built-ins come with the report generator, and the class Reestr with the
+    // registers' handlers, which the start-up installs.
     InstallBPReport();
+    RegisterBPReestr();
     const QStringList missingBuiltins = MissingShippedProcedureBuiltins();
     static const QRegularExpression query(QStringLiteral("\\b(?:RunSQL|SQL)\\s*\\(\\s*\"([^\"]+)\""));
     static const QRegularExpression statement(QStringLiteral("^\\s*(?:SELECT|INSERT|UPDATE|DELETE)\\s"),

@@ -194,13 +194,15 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
 {
     const QStringList actions = DefaultPlaceActions({});
     // The posting form's grid actions, the document forms' sub-table and document grids and
-    // buttons and the look-up of a document's text file are the window library's: the program's own start checks them
+    // buttons, the look-up of a document's text file and the document type's subordinate-tables dialog and
+    // goods-section form choice are the window library's: the program's own start checks them
     // (DefaultInstallation.EveryActionThePlacesNameIsExportedByTheProgram).
     const QStringList windowActions = {QStringLiteral("TTempG_XValidaction"), QStringLiteral("TAnalG_XValidaction"),
                                        QStringLiteral("TFillG_XValidaction"), QStringLiteral("TTempTableValidaction"),
                                        QStringLiteral("TAdd_sfValidaction"),  QStringLiteral("TDel_sfValidaction"),
                                        QStringLiteral("TNextValidaction"),    QStringLiteral("TPrevValidaction"),
-                                       QStringLiteral("TGridEValidaction"),   QStringLiteral("TblValcursValidaction")};
+                                       QStringLiteral("TGridEValidaction"),   QStringLiteral("TblValcursValidaction"),
+                                       QStringLiteral("TReetablesValidaction"), QStringLiteral("TTformsValidaction")};
     for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     for (const QString& a : actions)
         if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();

@@ -889,9 +889,10 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
             EXPECT_EQ(leaf.activator, QLatin1String(kTuneActivatorName)) << leaf.code.toStdString();
             commands << leaf.parameter;
         } else {
-            // The shipped report and the shipped procedure under "О&тчеты".
+            // The shipped report and the shipped procedures under "О&тчеты" and "Доку&менты".
             if (leaf.kind == mikTableForm || (leaf.kind == mikReport && leaf.code == QLatin1String("REP_OC_F11_GR")) ||
-                (leaf.kind == mikProcedure && leaf.code == QLatin1String("BP_OC_POST_PERIOD")))
+                (leaf.kind == mikProcedure && (leaf.code == QLatin1String("BP_OC_POST_PERIOD") ||
+                                               leaf.code == QLatin1String("BP_OC_AKTPP_NOSUM"))))
                 continue;
             EXPECT_EQ(leaf.kind, 0) << leaf.code.toStdString();
             procedures.insert(leaf.procedure);

@@ -41,6 +41,7 @@
 #include "configdb/forms/config_form.h"
 #include "configdb/logon.h"
 #include "documents/forms/ask_typ_form.h"
+#include "documents/forms/doc_subtables_dialog.h"
 #include "documents/forms/dog_etaps.h"
 #include "documents/forms/text_doc_form.h"
 #include "documents/forms/vv_osn.h"
@@ -6681,6 +6682,108 @@ MONTH_STEP(TheTableFormListComparesItsDescriptionsWithAnotherFile)
     EXPECT_EQ(fresh.GetList().Count(), stored);
     EXPECT_NE(fresh.FindItem(QStringLiteral("OTDEL"))->Title, S("Подразделения из другого файла"));
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The subordinate tables of a document type are set in their dialog, reached from the type's
+// screen form: "Справочники" → "Типы документов", the currency contract's row, F9, the page
+// "Таблицы", Enter twice in "Подчиненные таблицы". The stages' borrowing flag is cleared and
+// stored, then set again the same way.
+MONTH_STEP(ADocumentTypesSubordinateTablesSetInTheirDialog)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Типы документов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("SPR_DOK")) != nullptr; }, 10000));
+    TTfWndForm* types = OpenTableFormWindow(QStringLiteral("SPR_DOK"));
+    QApplication::setActiveWindow(types->window());
+    types->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == types; }, 5000);
+    ASSERT_TRUE(GoToRow(*types, 10, [](TXTable& t) { return t.FieldByName(QStringLiteral("TIP")).AsInteger() == 6; }));
+    const QString stored = QStringLiteral("SELECT REETABLES FROM SPR_DOK WHERE TIP = 6");
+    ASSERT_EQ(Scalar(stored), QStringLiteral("ETV=ID_D,TIP_D,3"));
+    struct Pass {
+        const char* name;
+        const char* after;
+    } const passes[] = {{"borrowing cleared", "ETV=ID_D,TIP_D,2"}, {"borrowing set again", "ETV=ID_D,TIP_D,3"}};
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        bool asked = false;
+        QStringList rows;
+        auto form = WhenModal<TInterpForm>([&](TInterpForm* w) {
+            WaitFor([&] { return w->Interpreter && w->Interpreter->ActivationDone; }, 10000);
+            auto* pages = Child<QTabWidget>(w, "pgType");
+            ASSERT_NE(pages, nullptr);
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+            ASSERT_EQ(pages->currentIndex(), 2);
+            auto* edit = Child<TMasEdit>(w, "eREETABLES");
+            ASSERT_NE(edit, nullptr);
+            auto dialog = WhenModal<TReeTablesForm>([&](TReeTablesForm* d) {
+                asked = true;
+                EXPECT_EQ(d->windowTitle(), S("Подчиненные таблицы для типа документа "));
+                for (int i = 0; i < d->TabsBox->count(); ++i) rows << d->TabsBox->item(i)->text();
+                s.Picture(QStringLiteral("document_type_subordinate_tables"), d);
+                QTest::mouseClick(d->gcbOsn, Qt::LeftButton);
+                QTest::mouseClick(d->gbOk, Qt::LeftButton);
+            });
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_TRUE(WaitFor([&] { return *dialog; })) << TextsSince(s.prompts, from).toStdString();
+            EXPECT_EQ(edit->text().trimmed(), QLatin1String(pass.after));
+            s.Picture(QStringLiteral("document_type_tables_page"), w);
+            QTest::mouseClick(Child<QPushButton>(w, "bOk"), Qt::LeftButton);
+        });
+        QTest::mouseClick(types->Button(QStringLiteral("ScrFormBtn")), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *form; })) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(rows, (QStringList{S("ETV=Этапы валютных договоров"), QString()}));
+        EXPECT_EQ(Scalar(stored), QLatin1String(pass.after));
+    }
+    types->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Документы" → "Акты о приеме-передаче без суммы": the shipped procedure opens the acts of
+// receipt without a sum through r = Reestr(1, filter) and r.ShowModal, the register's own
+// window shown modally; the write-off acts without a sum stay out (the register's type), and
+// Esc closes it.
+MONTH_STEP(ActsWithoutASumFromAProcedureThroughTheirRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString where = QStringLiteral(" FROM DOC_OC WHERE TYP_D = 1 AND (SUMMA = 0 OR SUMMA IS NULL)");
+    const int expected = Scalar(QStringLiteral("SELECT COUNT(*)") + where).toInt();
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 2 AND SUMMA = 0")).toInt(), 0);
+    QStringList numbers;
+    bool allWithoutSum = true;
+    auto shown = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr; },
+                                 [&](QWidget* w) {
+                                     TTfWndForm* f = w->findChild<TTfWndForm*>();
+                                     TXTable& t = *f->Table();
+                                     for (t.First(); !t.Eof(); t.Next()) {
+                                         numbers << t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+                                         allWithoutSum = allWithoutSum && t.FieldByName(QStringLiteral("SUMMA")).AsFloat() == 0;
+                                     }
+                                     s.Picture(QStringLiteral("acts_without_sum"), w);
+                                     f->Grid().setFocus();
+                                     QTest::keyClick(&f->Grid(), Qt::Key_Escape);
+                                     QApplication::processEvents();
+                                     // A window that keeps open on Esc is closed by its close button.
+                                     if (QApplication::activeModalWidget() == w) {
+                                         if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
+                                             QTest::mouseClick(close, Qt::LeftButton);
+                                         else
+                                             w->close();
+                                     }
+                                 });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче без суммы")));
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(numbers.size(), expected) << numbers.join(u' ').toStdString();
+    EXPECT_TRUE(allWithoutSum);
+    for (const QString& n : numbers) EXPECT_FALSE(n.startsWith(S("ОС4"))) << n.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

@@ -399,7 +399,14 @@ void TReeTablesForm::TableDelClick()
     TabsBoxClick();
 }
 
-void TReetablesValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* array)
+// An applied action's value is what the edit keeps and writes into its place: an action that
+// stored into the place it was called for gives that value back as the applied one.
+static void GiveBackOwnValue(TValidInfo* info, const TMesto* own, const TMesto& stored)
+{
+    if (info && info->Apply && own == &stored) info->Value = stored.Value;
+}
+
+void TReetablesValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* own, TMasOb* array)
 {
     if (info) info->Apply = false;
     TMesto* place = array ? array->FindMesto(QStringLiteral("_FIELDS@REETABLES")) : nullptr;
@@ -424,12 +431,13 @@ void TReetablesValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TM
         }
         if (info) info->Apply = true;
         place->SetValue(TMValue(text));
+        GiveBackOwnValue(info, own, *place);
     } catch (const Exception& e) {
         ShowAppException(e);
     }
 }
 
-void TTformsValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* array)
+void TTformsValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* own, TMasOb* array)
 {
     if (info) info->Apply = false;
     TMesto* format = array ? array->FindMesto(QStringLiteral("_FIELDS@FORMAT")) : nullptr;
@@ -469,6 +477,7 @@ void TTformsValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasO
         if (changed) {
             if (info) info->Apply = true;
             tforms->SetValue(TMValue(chosen));
+            GiveBackOwnValue(info, own, *tforms);
         }
         TMesto* reetables = array->FindMesto(QStringLiteral("_FIELDS@REETABLES"));
         if (!reetables) return;
@@ -505,6 +514,8 @@ void TTformsValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasO
         }
         reetables->SetValue(TMValue(text));
         if (info) info->Apply = true;
+        GiveBackOwnValue(info, own, *tforms);
+        GiveBackOwnValue(info, own, *reetables);
     } catch (const Exception& e) {
         ShowAppException(e);
     }

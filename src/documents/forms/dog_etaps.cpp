@@ -4,6 +4,7 @@
 #include "common/mdate.h"
 #include "common/message_boxes.h"
 #include "documents/contracts.h"
+#include "documents/doc_grid_element.h"
 #include "documents/ree_handlers.h"
 #include "documents/stage_journals.h"
 #include "platform/base/exception.h"
@@ -23,6 +24,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+#include "tableforms/tf_utils.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -229,8 +231,13 @@ void TDogEtaps::DoInit(TTfCom& com)
                 break;
             }
         }
-    // On a server the list works on a local copy of the contract's stages.
-    if (com.Table && IsSQLDatabase(com.Table->TblInfo().Database)) {
+    // A saved or deleted stage recomputes its contract's payment totals, as in the journals.
+    if (com.Table) KeepContractPayments(*com.Table);
+    // On a server the list works on a local copy of the contract's stages. The copy writes
+    // back by the description's first field; a stage table keyed otherwise (ET begins with the
+    // contract's ID_D) would have one stage's save or deletion reach every stage of the
+    // contract, so such a list works on the table itself.
+    if (com.Table && IsSQLDatabase(com.Table->TblInfo().Database) && TblInfoHasKeyField(com.Table->TblInfo())) {
         if (!com.TempCargo) {
             com.TempCargo = new TTempCargo();
             com.OnDestroy = [](TTfCom& c) { FreeTempCargo(c); };

@@ -199,6 +199,9 @@ TEST_P(DocSubtablesDialog, TheGoodsSectionsFormBringsAndTakesItsSubordinateTable
     array.AddMesto(MakePlace(QStringLiteral("_FIELDS"), QStringLiteral("TFORMS"), TMValue(QStringLiteral("N_RB_LST"))));
     array.AddMesto(MakePlace(QStringLiteral("_FIELDS"), QStringLiteral("REETABLES"),
                              TMValue(QStringLiteral("SUB1=ID_D,TIP_D,2;N_T_RSP=ID_D,TIP_D,3;N_W_LST=ID_D,TIP_D,3"))));
+    // What the field's edit keeps once the action applies: the place's new value, never the
+    // text it held before.
+    QString applied;
     const auto choose = [&](const QString& alias, QStringList* rows = nullptr) {
         QTimer poll;
         poll.setInterval(20);
@@ -215,7 +218,9 @@ TEST_P(DocSubtablesDialog, TheGoodsSectionsFormBringsAndTakesItsSubordinateTable
         });
         poll.start();
         TValidInfo info;
+        info.Value = array.FindMesto(QStringLiteral("_FIELDS@TFORMS"))->Value;
         TTformsValidaction(TFieldActionEnv{}, &info, array.FindMesto(QStringLiteral("_FIELDS@TFORMS")), &array);
+        applied = info.Value.AsString();
         return info.Apply;
     };
     const auto value = [&](const char* name) { return array.FindMesto(QLatin1String(name))->Value.AsString(); };
@@ -224,10 +229,12 @@ TEST_P(DocSubtablesDialog, TheGoodsSectionsFormBringsAndTakesItsSubordinateTable
     EXPECT_TRUE(choose(QStringLiteral(" <нет>"), &rows));
     EXPECT_EQ(rows, (QStringList{" <нет>|Табличная форма не указана", "N_RB_LST|Форма N_RB_LST", "N_RT_LST|Форма N_RT_LST"}));
     EXPECT_EQ(value("_FIELDS@TFORMS"), QString());
+    EXPECT_EQ(applied, QString());
     EXPECT_EQ(value("_FIELDS@REETABLES"), QStringLiteral("SUB1=ID_D,TIP_D,2"));
 
     EXPECT_TRUE(choose(QStringLiteral("N_RT_LST")));
     EXPECT_EQ(value("_FIELDS@TFORMS"), QStringLiteral("N_RT_LST"));
+    EXPECT_EQ(applied, QStringLiteral("N_RT_LST"));
     EXPECT_EQ(value("_FIELDS@REETABLES"), QStringLiteral("SUB1=ID_D,TIP_D,2;N_T_RSP=ID_D,TIP_D,3;N_W_LST=ID_D,TIP_D,3"));
 
     // The same form again with nothing missing: nothing stored.

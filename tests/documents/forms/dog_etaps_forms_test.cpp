@@ -8,12 +8,14 @@
 #include "tableforms/forms/tf_wnd_fixture.h"
 
 #include "commondb/commondb_seams.h"
+#include "commondb/transactions.h"
 #include "documents/forms/dog_etaps.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_refresh.h"
 #include "platform/db/database.h"
 #include "documents/forms/ree_buttons.h"
 #include "documents/ree_handlers.h"
+#include "platform/base/date_time.h"
 #include "platform/db/query.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tables/tbl_man.h"
@@ -56,6 +58,9 @@ protected:
         AddField(et, "N_DOG_M", 1, 20, 0, QStringLiteral("Договор"));
         AddField(et, "N_ET", 1, 3, 0, QStringLiteral("Этап"));
         AddField(et, "NAME", 1, 30, 0, QStringLiteral("Содержание"));
+        AddField(et, "OPLATA_ET", 0, 12, 2);
+        AddField(et, "OPLATA_EV", 0, 12, 2);
+        AddField(et, "NA_DATU", 2);
         TTblIndex* byDoc = et.Indexes.Add();
         byDoc->Name = QStringLiteral("ET_DOC");
         byDoc->Key = QStringLiteral("ID_D;TIP_D;N_ET");
@@ -66,6 +71,23 @@ protected:
                        {1, 3, QStringLiteral("Д-1"), QStringLiteral(" A5"), QStringLiteral("Доработка")},
                        {1, 3, QStringLiteral("Д-1"), QStringLiteral("   "), QStringLiteral("Без номера")},
                        {2, 3, QStringLiteral("Д-2"), QStringLiteral("  1"), QStringLiteral("Работы")}});
+        // The contracts whose payment totals the stages keep.
+        TTblInfo contracts;
+        Describe(contracts, QStringLiteral("G_DOG"));
+        AddField(contracts, "ID", 0, 0, 0, {}, 11);
+        AddField(contracts, "OPLATA", 0, 12, 2, QStringLiteral("Оплачено"));
+        AddField(contracts, "OPLATA_V", 0, 12, 2);
+        AddField(contracts, "NA_DATU", 2, 0, 0, QStringLiteral("На дату"));
+        TTblIndex* byId = contracts.Indexes.Add();
+        byId->Name = QStringLiteral("G_DOG_PK");
+        byId->Key = QStringLiteral("ID");
+        byId->Primary = byId->Unique = true;
+        MakeTable(contracts, {{1, 0.0, 0.0}, {2, 0.0, 0.0}});
+        Save("G_DOG", "Договоры с оплатой", [](TTfInfo& info) {
+            info.TblAlias = QStringLiteral("G_DOG");
+            info.Columns.Clear();
+            for (const char* f : {"ID", "OPLATA", "NA_DATU"}) info.Columns.Add()->FieldAlias = QString::fromLatin1(f);
+        });
         Save("DOCS_TF", "Договоры", [](TTfInfo& info) {
             info.TblAlias = QStringLiteral("DOCS");
             info.Columns.Clear();
@@ -81,6 +103,12 @@ protected:
             TTfToolItem& back = *info.ToolBar.Add();
             back.ButtonID = QStringLiteral("G_DOG");
             back.Hint = QStringLiteral("Договор");
+            TTfToolItem& twin = *info.ToolBar.Add();
+            twin.ButtonID = QStringLiteral("DOUBLE");
+            twin.Hint = QStringLiteral("Дублирование этапа");
+            TTfToolItem& other = *info.ToolBar.Add();
+            other.ButtonID = QStringLiteral("ETAP_X");
+            other.Hint = QStringLiteral("Кнопка без обработчика");
         });
         saved_ = ReeHandlerSteps();
         InitReeHandlers();
@@ -346,6 +374,122 @@ TEST_P(DogEtapsWindow, ANewStageOpensInTheListsScreenForm)
     EXPECT_EQ(stages.FieldByName(QStringLiteral("N_ET")).AsString(), QStringLiteral(" 11"));
     stages.Cancel();
     SetTfScreenForms(saved);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The list's changes go through the contracts' own after-change handlers: a stage saved or
+// deleted from the list recomputes its contract's payment totals and refreshes the contracts'
+// open forms; its buttons other than "G_DOG" are the contracts' own (DOUBLE makes a stage like
+// the current one; a button no handler knows does nothing).
+TEST_P(DogEtapsWindow, TheListsChangesKeepTheContractsPaymentsAndItsOtherButtonsAreTheContracts)
+{
+    // As on the program's main connection: the end of a transaction reaches the open forms.
+    HangTransactionNotices(*db);
+    TTfWndForm* payments = Open("G_DOG");
+    ASSERT_TRUE(payments);
+    TTfWndForm* ree = Open("DOCS_TF");
+    ASSERT_TRUE(ree);
+    ASSERT_TRUE(ree->Table()->Locate(QStringLiteral("ID"), Variant(1)));
+    PressEt(*ree);
+    TTfWndForm* list = List();
+    ASSERT_NE(list, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    TXTable& stages = *list->Table();
+    struct Totals {
+        double paid = -1;
+        QDate day;
+    };
+    const auto stored = [](int id) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("SELECT OPLATA, NA_DATU FROM G_DOG WHERE ID = :ID");
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.Open();
+        Totals t;
+        if (!q.Eof()) {
+            t.paid = q.Fields()[0].AsFloat();
+            if (!q.Fields()[1].IsNull()) t.day = ToQDate(q.Fields()[1].AsDateTime());
+        }
+        return t;
+    };
+    // What the open form of the contracts shows of contract 1.
+    const auto shown = [payments] {
+        TXTable& t = *payments->Table();
+        return t.Locate(QStringLiteral("ID"), Variant(1)) ? t.FieldByName(QStringLiteral("OPLATA")).AsFloat() : -1.0;
+    };
+    const auto keys = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QApplication::setActiveWindow(&main.area);
+        list->Grid().setFocus();
+        QTest::keyClick(&list->Grid(), key, mods);
+        QApplication::processEvents();
+    };
+    const auto at = [&](const QString& name) {
+        return stages.Locate(QStringLiteral("NAME"), Variant(name)) || (ADD_FAILURE() << name.toStdString(), false);
+    };
+    {
+        SCOPED_TRACE("a new stage saved by Ctrl+S: its contract's totals and the contracts' form follow");
+        keys(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(stages.State(), dsInsert) << prompts.Texts().join(u'\n').toStdString();
+        stages.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Оплата"));
+        stages.FieldByName(QStringLiteral("OPLATA_ET")).SetAsFloat(150.5);
+        stages.FieldByName(QStringLiteral("NA_DATU")).SetAsDate(QDate(2024, 3, 1));
+        keys(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(stages.State(), dsBrowse) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(stored(1).paid, 150.5);
+        EXPECT_EQ(stored(1).day, QDate(2024, 3, 1));
+        EXPECT_DOUBLE_EQ(stored(2).paid, 0.0);
+        EXPECT_DOUBLE_EQ(shown(), 150.5);
+    }
+    {
+        SCOPED_TRACE("a stage edited and saved");
+        ASSERT_TRUE(at(QStringLiteral("Поставка")));
+        stages.Edit();
+        stages.FieldByName(QStringLiteral("OPLATA_ET")).SetAsFloat(49.5);
+        keys(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(stored(1).paid, 200.0);
+        // The edit reached that stage alone.
+        EXPECT_EQ(Stored(QStringLiteral("SELECT NAME FROM ET WHERE ID_D = 1 AND OPLATA_ET = 49.5")),
+                  QStringList{QStringLiteral("Поставка")});
+        EXPECT_DOUBLE_EQ(shown(), 200.0);
+    }
+    {
+        SCOPED_TRACE("the new stage deleted by F4: the contract is recomputed without it");
+        ASSERT_TRUE(at(QStringLiteral("Оплата")));
+        prompts.Answer(mrYes, QStringLiteral("Удалить запись?"));
+        keys(Qt::Key_F4);
+        EXPECT_EQ(stages.RecordCount(), 5);
+        // Only the stage itself: its contract's other stages stay.
+        EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM ET WHERE ID_D = 1")).value(0), QStringLiteral("5"));
+        EXPECT_DOUBLE_EQ(stored(1).paid, 49.5);
+        EXPECT_FALSE(stored(1).day.isValid());
+        EXPECT_DOUBLE_EQ(shown(), 49.5);
+        main.area.window()->grab().toImage().save(QStringLiteral("dog_etaps_payments.png"));
+    }
+    {
+        SCOPED_TRACE("DOUBLE: a new stage like the current one, numbered over the list");
+        ASSERT_TRUE(at(QStringLiteral("Поставка")));
+        prompts.AnswerChoice(0);
+        Press(*list, "DOUBLE");
+        ASSERT_EQ(prompts.choices.size(), 1u);
+        EXPECT_EQ(prompts.choices[0].items,
+                  QStringList({QStringLiteral("Новый этап договора Д-1 по образцу текущего"),
+                               QStringLiteral("Документ на основании этапа 2 договора Д-1")}));
+        ASSERT_EQ(stages.State(), dsInsert) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(stages.FieldByName(QStringLiteral("N_ET")).AsString(), QStringLiteral(" 11"));
+        EXPECT_EQ(stages.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), QStringLiteral("Поставка"));
+        EXPECT_EQ(stages.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed(), QStringLiteral("Д-1"));
+        main.area.window()->grab().toImage().save(QStringLiteral("dog_etaps_double.png"));
+        keys(Qt::Key_Escape);
+        EXPECT_EQ(stages.State(), dsBrowse);
+        EXPECT_EQ(stages.RecordCount(), 5);
+    }
+    {
+        SCOPED_TRACE("a button no handler knows: nothing asked, nothing changed");
+        const qsizetype before = prompts.Texts().size();
+        Press(*list, "ETAP_X");
+        EXPECT_EQ(prompts.Texts().size(), before) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(stages.State(), dsBrowse);
+        EXPECT_EQ(stages.RecordCount(), 5);
+    }
     EXPECT_TRUE(prompts.AllAnswered());
 }
 

@@ -141,6 +141,30 @@ TEST_P(ReestrWindows, TheLookUpIsChosenByEnterOrCancelledByEscAndTheModalWindowC
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A register made with a filter shows only the documents of its type the filter lets through,
+// also in its modal window.
+TEST_P(ReestrWindows, AFilteredRegistersModalWindowShowsOnlyTheFilteredDocuments)
+{
+    QStringList numbers;
+    WhenModal([&](QWidget& modal) {
+        auto* ree = modal.findChild<TTfWndForm*>();
+        if (!ree) ree = qobject_cast<TTfWndForm*>(&modal);
+        if (!ree) {
+            modal.close();
+            return;
+        }
+        TDataSet& rows = ree->FormDataSet() ? *ree->FormDataSet() : *ree->Table();
+        for (rows.First(); !rows.Eof(); rows.Next()) numbers << rows.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+        Save(QStringLiteral("bp_reestr_modal_filtered.png"), modal);
+        if (auto* close = modal.findChild<QToolButton*>(QStringLiteral("CloseBtn"))) QTest::mouseClick(close, Qt::LeftButton);
+        else modal.close();
+    });
+    Outcome(u"r = Reestr(31, \"ID > 1\")\nr.ShowModal\nReturn r.Filter"_qs);
+    EXPECT_FALSE(numbers.isEmpty());
+    EXPECT_FALSE(numbers.contains(QStringLiteral("1"))) << numbers.join(u' ').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ReestrWindows, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
