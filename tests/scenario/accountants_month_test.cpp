@@ -6627,5 +6627,51 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     journal->Close();
 }
 
+
+// The document-type card from "Справочники" → "Типы документов": F9 opens the type's card, its
+// button "Шаблоны отчетов..." opens the report templates of the type's register, and the
+// template assigned there goes into the card and is stored with the type.
+MONTH_STEP(ADocumentTypeCardChoosesItsReportTemplates)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Типы документов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("SPR_DOK")) != nullptr; }, 10000));
+    TTfWndForm* types = OpenTableFormWindow(QStringLiteral("SPR_DOK"));
+    TXTable& rows = *types->Table();
+    QApplication::setActiveWindow(types->window());
+    types->Grid().setFocus();
+    ASSERT_TRUE(rows.Locate(rows.TblInfo().FieldNameByAlias(QStringLiteral("TIP")), Variant(1)));
+    QString assigned, shown;
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Тип документа"));
+        auto chooser = WhenModalWindow([](QWidget* d) { return d->objectName() == u"TListReports"; }, [&](QWidget* d) {
+            auto* offered = d->findChild<QTreeWidget*>(QStringLiteral("tvForms"));
+            if (offered && offered->topLevelItemCount() > 0) {
+                QTreeWidgetItem* first = offered->topLevelItem(0);
+                assigned = first->text(0).trimmed();
+                offered->setCurrentItem(first);
+                first->setSelected(true);
+                QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("sbAdd")), Qt::LeftButton);
+            }
+            s.Picture(QStringLiteral("type_card_reports"), d);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bNameRep")), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *chooser; })) << TextsSince(s.prompts, from).toStdString();
+        shown = Edit(form, "eNAME_REP")->Value().AsString().trimmed();
+        s.Picture(QStringLiteral("type_card"), &form);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&types->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return *card; })) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_FALSE(assigned.isEmpty());
+    EXPECT_TRUE(shown.split(u';').contains(assigned)) << shown.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_REP FROM SPR_DOK WHERE TIP = 1")).trimmed(), shown);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    types->Close();
+}
+
 }  // namespace
 
