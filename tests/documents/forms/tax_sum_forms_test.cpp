@@ -170,6 +170,24 @@ TEST_P(TaxSumForms, TypingAndF7OnTheSumGoThroughTheTaxDialog)
     EXPECT_TRUE(shown);
     EXPECT_DOUBLE_EQ(V("SUM@SUM_DN"), 600.6);
     EXPECT_DOUBLE_EQ(V("SUM@SUM_D"), 500.5);
+
+    // A typed sum the engine refuses stays in its edit: F7 then opens nothing.
+    Scheme("4", "Формула с ошибкой");
+    Tax({"4", "01", 0, 0, "нет_такого+1", "", ""});
+    array.SetValue(QStringLiteral("SUM@NAL_SXEMA"), TMValue(QStringLiteral("4")));
+    prompts.Answer(mrOk, QStringLiteral("Ошибка в формуле нет_такого+1"));
+    shown = false;
+    auto watch3 = WhenShown(form.get(), [&](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }, &shown);
+    QApplication::setActiveWindow(form.get());
+    sumD->setFocus();
+    QTest::keyClicks(sumD, QStringLiteral("70"));
+    QTest::keyClick(sumD, Qt::Key_F7);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(sumD->Editing());
+    EXPECT_DOUBLE_EQ(V("SUM@SUM_D"), 500.5);
+    EXPECT_DOUBLE_EQ(V("SUM@SUM_DN"), 600.6);
+    QTest::keyClick(sumD, Qt::Key_Escape);
 }
 
 TEST_P(TaxSumForms, TheCalculatorAndTheCalendarOpenFromTheirButtons)
@@ -184,7 +202,7 @@ TEST_P(TaxSumForms, TheCalculatorAndTheCalendarOpenFromTheirButtons)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         bool shown = false;
-        auto watch3 = WhenShown(form.get(), [&](QWidget& w) {
+        auto watch4 = WhenShown(form.get(), [&](QWidget& w) {
             titles << w.windowTitle();
             w.grab().save(Png(QLatin1String(c.picture)));
             QTest::keyClick(&w, Qt::Key_Escape);
