@@ -188,6 +188,19 @@ TEST_P(TaxSums, ATypedSumCompletesTheOthersThroughTheEngine)
     }
 }
 
+// Scheme formulas read the document through the working copy: the sums being calculated and
+// the standard places the document fills.
+TEST_P(TaxSums, SchemeFormulasReadTheWorkingCopy)
+{
+    Scheme("5", "Формула");
+    Tax({"5", "01", 0, 0, "SUM.СУММА*0.1+если(DOC.НОМЕР=\"Д-1\", 3, 0)", "", ""});
+    Document(0, QStringLiteral("5"));
+    Add("DOC@NOM_D", TMValue(QStringLiteral("Д-1")));
+    ASSERT_TRUE(Validate(TSum_DValidaction, "SUM@SUM_D", TMValue(100.0)).Apply);
+    EXPECT_EQ(V("SUM@SUM_NDS"), K(13));
+    EXPECT_EQ(V("SUM@SUM_DN"), K(113));
+}
+
 // Without the engine: goods rows keep the tax, a zero or scheme-less sum clears it.
 TEST_P(TaxSums, GoodsRowsAndZeroSumsKeepOnlyTheArithmetic)
 {
@@ -453,6 +466,7 @@ protected:
         form.Title = QStringLiteral("Акты");
         form.RepTemplates = QStringLiteral("R1;R2");
         form.PrtForms = QStringLiteral("P1");
+        form.HelpID = QStringLiteral("3111");
         form.Save(store, -1, false);
         store.Close();
         savedStore_ = GetTfMan()->StoreName;
@@ -579,6 +593,26 @@ TEST_P(TypeCard, ACardWithoutARegisterIsRefused)
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(T("_FIELDS@NAME_SD"), QStringLiteral("F1;P1"));
     EXPECT_TRUE(given.isEmpty());
+}
+
+// The help button: the screen form's own context, else the help topic of the array's table form.
+TEST_P(TypeCard, TheHelpButtonOpensTheFormsTopic)
+{
+    const TUtilityWindows saved = UtilityWindows();
+    qint32 context = 0;
+    QStringList topics;
+    UtilityWindows().FormHelpContext = [&](TMesto&) { return context; };
+    UtilityWindows().ShowHelp = [&](TMesto&, const QString& topic) { topics << topic; };
+    Add("CMD@HELP");
+    array.FormAlias = QStringLiteral("REE_X");
+    EXPECT_FALSE(Validate(THelpValidaction, "CMD@HELP", TMValue()).Apply);
+    context = 42;
+    Validate(THelpValidaction, "CMD@HELP", TMValue());
+    context = 0;
+    array.FormAlias = QStringLiteral("NO_SUCH");
+    Validate(THelpValidaction, "CMD@HELP", TMValue());
+    UtilityWindows() = saved;
+    EXPECT_EQ(topics, (QStringList{QStringLiteral("3111"), QStringLiteral("42"), QString()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TaxSums, kBothServers, XTableDriverName);
