@@ -130,6 +130,10 @@ public:
     // A place edit: the text it shows, and what its last look-up left.
     virtual bool IsPlaceEdit() const { return false; }
     virtual QString EditText() const { return {}; }
+    // A place edit that is editing leaves it, its text parsed and validated: true when it
+    // stays in editing (refused). The value it then holds. Other controls: false, empty.
+    virtual bool LeaveEditing() { return false; }
+    virtual TMValue EditValue() const { return {}; }
     // The value chosen by the last look-up, null when the edit keeps none.
     virtual TMValue* LookupValue() { return nullptr; }
     virtual bool ExplicitChoice() const { return false; }

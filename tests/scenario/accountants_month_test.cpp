@@ -6786,5 +6786,117 @@ MONTH_STEP(ActsWithoutASumFromAProcedureThroughTheirRegister)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The contract's sums from its screen form: the rate typed, then the sum without tax; the tax
+// and the sum with tax follow silently, the engine recognising its scheme of 20 % from the
+// rate. F7 on the sum opens "Расчет налогов" on the same sums and OK brings them back; the
+// form's OK stores the tax, the sum with tax, the rate, the scheme and the backward flag.
+MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Хозяйственные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOG")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_DOG"));
+    TXDBGrid& grid = journal->Grid();
+    TXTable& rows = *journal->Table();
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
+    ASSERT_NE(id, 0);
+    const QString where = QStringLiteral(" FROM G_DOG WHERE ID = %1").arg(id);
+    // The contract keeps its sum: only its tax is new.
+    const Currency sum = Currency::FromDouble(Scalar(QStringLiteral("SELECT SUMMA") + where).toDouble());
+    ASSERT_GT(sum.Scaled, 0);
+    // 20 % to the kopeck: a fifth of the sum in whole kopecks.
+    const Currency tax = Currency::FromScaled((sum.Scaled / 5 + 50) / 100 * 100);
+    const QString typed = QString::number(sum.ToDouble(), 'f', 2);
+    QString schemeShown;
+    double shownTax = 0, shownWith = 0;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        TMasEdit* rate = Edit(form, "eNDS");
+        TMasEdit* without = Edit(form, "eSUMMA");
+        ASSERT_TRUE(rate && without);
+        rate->setFocus();
+        TypeInto(rate, QStringLiteral("20"));
+        QTest::keyClick(rate, Qt::Key_Return);
+        without->setFocus();
+        TypeInto(without, typed);
+        QTest::keyClick(without, Qt::Key_Return);
+        shownTax = Edit(form, "eSUM_NDS")->Value().AsDouble();
+        shownWith = Edit(form, "eSUM_DN")->Value().AsDouble();
+        auto dialog = WhenModalWindow([](QWidget* d) { return d->objectName() == u"FNalogi"; }, [&](QWidget* d) {
+            if (auto* schemes = d->findChild<QComboBox*>(QStringLiteral("cbCxems"))) schemeShown = schemes->currentText();
+            s.Picture(QStringLiteral("contract_tax_dialog"), d);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        QApplication::setActiveWindow(&form);
+        without->setFocus();
+        QTest::keyClick(without, Qt::Key_F7);
+        EXPECT_TRUE(WaitFor([&] { return *dialog; })) << TextsSince(s.prompts, from).toStdString();
+        s.Picture(QStringLiteral("contract_tax_sums"), &form);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return *opened; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Currency::FromDouble(shownTax), tax);
+    EXPECT_EQ(Currency::FromDouble(shownWith), sum + tax);
+    EXPECT_TRUE(schemeShown.contains(S("НДС 20%"))) << schemeShown.toStdString();
+    EXPECT_EQ(Currency::FromDouble(Scalar(QStringLiteral("SELECT SUMMA") + where).toDouble()), sum);
+    EXPECT_EQ(Currency::FromDouble(Scalar(QStringLiteral("SELECT SUM_NDS") + where).toDouble()), tax);
+    EXPECT_EQ(Currency::FromDouble(Scalar(QStringLiteral("SELECT SUM_DN") + where).toDouble()), sum + tax);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NDS") + where).toDouble(), 20.0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAL_SXEMA") + where).trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAL_BACK") + where).toInt(), 1);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    journal->Close();
+}
+
+// The document-type card from "Справочники" → "Типы документов": F9 opens the type's card, its
+// button "Шаблоны отчетов..." opens the report templates of the type's register, and the
+// template assigned there goes into the card and is stored with the type.
+MONTH_STEP(ADocumentTypeCardChoosesItsReportTemplates)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Типы документов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("SPR_DOK")) != nullptr; }, 10000));
+    TTfWndForm* types = OpenTableFormWindow(QStringLiteral("SPR_DOK"));
+    TXTable& rows = *types->Table();
+    QApplication::setActiveWindow(types->window());
+    types->Grid().setFocus();
+    ASSERT_TRUE(rows.Locate(rows.TblInfo().FieldNameByAlias(QStringLiteral("TIP")), Variant(1)));
+    QString assigned, shown;
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Тип документа"));
+        auto chooser = WhenModalWindow([](QWidget* d) { return d->objectName() == u"TListReports"; }, [&](QWidget* d) {
+            auto* offered = d->findChild<QTreeWidget*>(QStringLiteral("tvForms"));
+            if (offered && offered->topLevelItemCount() > 0) {
+                QTreeWidgetItem* first = offered->topLevelItem(0);
+                assigned = first->text(0).trimmed();
+                offered->setCurrentItem(first);
+                first->setSelected(true);
+                QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("sbAdd")), Qt::LeftButton);
+            }
+            s.Picture(QStringLiteral("type_card_reports"), d);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bNameRep")), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *chooser; })) << TextsSince(s.prompts, from).toStdString();
+        shown = Edit(form, "eNAME_REP")->Value().AsString().trimmed();
+        s.Picture(QStringLiteral("type_card"), &form);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&types->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return *card; })) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_FALSE(assigned.isEmpty());
+    EXPECT_TRUE(shown.split(u';').contains(assigned)) << shown.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_REP FROM SPR_DOK WHERE TIP = 1")).trimmed(), shown);
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    types->Close();
+}
+
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include "documents/forms/vv_osn.h"
 #include "documents/doc_text_actions.h"
 #include "documents/forms/text_doc_form.h"
+#include "documents/forms/utility_action_windows.h"
+#include "documents/utility_actions.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
@@ -249,6 +251,9 @@ void InstallProgramServices()
     // VIEW_TEXTDOC, EDIT_TEXTDOC and VIEW_DOKS.
     RegisterDocumentButtons();
     InstallDocTextDialog();
+    // The field actions' shared state, and the help button of document forms over its form.
+    InitFieldActionsUnit();
+    InstallUtilityActionWindows();
     // A new document from the current one asks its type in the dialog.
     InstallNewDocForms();
     // Procedures work with the documents of a type through the class "Reestr".

@@ -105,6 +105,8 @@ public:
     bool ControlEnabled() const override { return isEnabled(); }
     void RemoveLookup() override;
     QString EditText() const override { return GetText(); }
+    bool LeaveEditing() override { return Editing() && SetEditing(false); }
+    TMValue EditValue() const override { return Value(); }
     TMValue* LookupValue() override { return lookupValue_ ? &*lookupValue_ : nullptr; }
     bool ExplicitChoice() const override { return explicitChoice_; }
     void ClearExplicitChoice() override { explicitChoice_ = false; }

@@ -13,6 +13,7 @@
 #include "common/forms/qt_prompts.h"
 #include "documents/cash_orders.h"
 #include "documents/doc_text_actions.h"
+#include "documents/utility_actions.h"
 #include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
@@ -6184,6 +6185,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tableforms/forms/tf_edit_form.h", "TTfEditPageSteps", [] { return seams::StepsSet<15>(TfEditPageSteps()); }},
         // The stored-text dialog of documents, and the settlements views of contract and basis places.
         {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
+        // The help button of document forms: the form's help context and the viewer over it.
+        {"src/documents/utility_actions.h", "TUtilityWindows", [] { return seams::StepsSet<2>(UtilityWindows()); }},
         {"src/documents/ref_field_actions.h", "TFieldSettlementSteps", [] { return seams::StepsSet<2>(FieldSettlementSteps()); }},
         {"src/refbooks/rate_tables.h", "TRateTableSteps", [] { return seams::StepsSet<3>(RateTableSteps()); }},
     };
