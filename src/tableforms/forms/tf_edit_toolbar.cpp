@@ -21,7 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -605,14 +605,14 @@ void TTfEditToolbar::TakePicture(const QImage& image, const QByteArray& bytes)
 void TTfEditToolbar::PictLoadBtnClick()
 {
     if (!Current) return;
-    QFileDialog dialog(&Form, Text(PictureTitle), PictDir, Text(PictureFilter));
-    dialog.setObjectName(QStringLiteral("PictLoadDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    PictDir = dialog.directory().absolutePath();
-    if (!chosen) return;
-    const QString path = dialog.selectedFiles().constFirst();
+    TOpenFileArgs args;
+    args.Title = Text(PictureTitle);
+    args.Filter = Text(PictureFilter);
+    args.DefaultExt = QStringLiteral("bmp");
+    args.InitialDir = PictDir;
+    const QString path = GetPrompts().OpenFileName(args);
+    if (path.isEmpty()) return;
+    PictDir = QFileInfo(path).absolutePath();
     QFile file(path);
     // A file larger than the largest picture can be is not read at all.
     const qint64 limit = qint64(kMaxPictureSide) * kMaxPictureSide * 4 + 4096;

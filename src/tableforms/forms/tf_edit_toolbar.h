@@ -31,7 +31,7 @@ class TTfToolItem;
 
 namespace TfToolMsg {
 inline constexpr char16_t DeleteButton[] = u"Удалить описание кнопки?";
-inline constexpr char16_t PictureFilter[] = u"Bitmap files (*.bmp)";
+inline constexpr char16_t PictureFilter[] = u"Bitmap files (*.bmp)|*.bmp";
 inline constexpr char16_t PictureTitle[] = u"Загрузить рисунок кнопки";
 inline constexpr char16_t BadPicture[] = u"Файл \"%1\" не является рисунком BMP или поврежден";
 inline constexpr char16_t BadClipboardPicture[] = u"Рисунок в буфере обмена не является рисунком BMP или поврежден";
