@@ -133,7 +133,7 @@ TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Fo
     StartGroup = Named(new QSpinBox(TreeControls), "StartGroup");
     StartGroup->setRange(0, std::numeric_limits<qint32>::max());
     startLabel->setBuddy(StartGroup);
-    common->addWidget(startLabel, 3, 0);
+    common->addWidget(startLabel, 3, 0, Qt::AlignTop);
     common->addWidget(StartGroup, 3, 1, Qt::AlignTop);
     common->addWidget(RadioBox(TreeControls, "SortType", TfTreeMsg::SortType, SortTypes, 2, SortTypeRbtn, nullptr), 3, 2);
     QButtonGroup* groupingGroup = nullptr;
