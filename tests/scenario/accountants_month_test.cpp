@@ -6669,8 +6669,9 @@ MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
     EXPECT_TRUE(WaitFor([&] { return TextsSince(s.prompts, from).count(S("Кнопка нажата")) == 1; }))
         << TextsSince(s.prompts, from).toStdString();
     s.prompts.Answer(mrOk, S("Кнопка нажата"));
-    QWidget* grid = departments->focusWidget() ? departments->focusWidget() : departments;
-    QTest::keyClick(grid, Qt::Key_F11, Qt::ControlModifier);
+    QApplication::setActiveWindow(departments->window());
+    departments->Grid().setFocus();
+    QTest::keyClick(&departments->Grid(), Qt::Key_F11, Qt::ControlModifier);
     EXPECT_TRUE(WaitFor([&] { return TextsSince(s.prompts, from).count(S("Кнопка нажата")) == 2; }))
         << TextsSince(s.prompts, from).toStdString();
     departments->Close();
