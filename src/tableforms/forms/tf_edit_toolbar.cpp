@@ -185,9 +185,12 @@ void TTfEditToolbar::BuildButtonSheet(QWidget* sheet)
     PictBtn->setFixedSize(48, 48);
     PictBtn->setIconSize(QSize(32, 32));
     grid->addWidget(PictBtn, 2, 0, 2, 1, Qt::AlignCenter);
-    grid->addWidget(PictLoadBtn = Button(sheet, "PictLoadBtn", QStringLiteral("Загрузить")), 2, 1);
-    grid->addWidget(PictCopyBtn = Button(sheet, "PictCopyBtn", QStringLiteral("Копировать")), 2, 2);
-    grid->addWidget(PictPasteBtn = Button(sheet, "PictPasteBtn", QStringLiteral("Вставить")), 2, 3);
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(PictLoadBtn = Button(sheet, "PictLoadBtn", QStringLiteral("Загрузить")));
+    pictures->addWidget(PictCopyBtn = Button(sheet, "PictCopyBtn", QStringLiteral("Копировать")));
+    pictures->addWidget(PictPasteBtn = Button(sheet, "PictPasteBtn", QStringLiteral("Вставить")));
+    pictures->addStretch(1);
+    grid->addLayout(pictures, 2, 1, 1, 3);
     PictNumGlyphsLabel = Named(new QLabel(QStringLiteral("Вариантов:"), sheet), "PictNumGlyphsLabel");
     PictNumGlyphsEdit = Named(new QLineEdit(sheet), "PictNumGlyphsEdit");
     PictNumGlyphsEdit->setMaximumWidth(60);
