@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "tableforms/forms/tf_edit_form.h"
+#include "tableforms/forms/tf_edit_page_widgets.h"
 #include "tableforms/tf_edit_messages.h"
 #include "tableforms/tf_edit_pages.h"
 #include "tables/forms/sel_field_form.h"
@@ -62,18 +63,11 @@ namespace {
 
 const char TreeObject[] = "TfEditTree";
 
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 // A radio group: its box, its buttons named "<name>0".. and, when asked, their button group.
 QGroupBox* RadioBox(QWidget* parent, const char* name, const char16_t* caption, const char16_t* const* items,
                     int count, QRadioButton** buttons, QButtonGroup** group, bool vertical = true)
 {
-    auto* box = Named(new QGroupBox(Text(caption), parent), name);
+    auto* box = TfNamed(new QGroupBox(Text(caption), parent), name);
     QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
     auto* g = new QButtonGroup(box);
     for (int i = 0; i < count; ++i) {
@@ -94,17 +88,6 @@ int CheckedIndex(QRadioButton* const* buttons, int count)
     return -1;
 }
 
-// The texts set by code go in with tracking off.
-class TTrackingOff {
-public:
-    explicit TTrackingOff(TTfEditForm& form) : form_(form), was_(form.Tracking) { form.Tracking = false; }
-    ~TTrackingOff() { form_.Tracking = was_; }
-
-private:
-    TTfEditForm& form_;
-    bool was_;
-};
-
 }  // namespace
 
 TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Form(form)
@@ -115,12 +98,12 @@ TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Fo
     TreeModeBox = RadioBox(sheet, "TreeMode", TfTreeMsg::TreeMode, TreeModes, 3, TreeModeRbtn, &modeGroup, false);
     layout->addWidget(TreeModeBox);
 
-    TreeControls = Named(new QWidget(sheet), "TreeControls");
+    TreeControls = TfNamed(new QWidget(sheet), "TreeControls");
     auto* controls = new QVBoxLayout(TreeControls);
     controls->setContentsMargins(0, 0, 0, 0);
     auto* common = new QGridLayout;
     auto edit = [&](QLineEdit*& e, const char* name, const char16_t* caption, int row) {
-        e = Named(new QLineEdit(TreeControls), name);
+        e = TfNamed(new QLineEdit(TreeControls), name);
         auto* label = new QLabel(Text(caption), TreeControls);
         label->setBuddy(e);
         common->addWidget(label, row, 0);
@@ -130,7 +113,7 @@ TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Fo
     edit(AllGroupsField, "AllGroupsField", AllGroups, 1);
     edit(ByGroupsField, "ByGroupsField", ByGroups, 2);
     auto* startLabel = new QLabel(Text(TfTreeMsg::StartGroup), TreeControls);
-    StartGroup = Named(new QSpinBox(TreeControls), "StartGroup");
+    StartGroup = TfNamed(new QSpinBox(TreeControls), "StartGroup");
     StartGroup->setRange(0, std::numeric_limits<qint32>::max());
     startLabel->setBuddy(StartGroup);
     common->addWidget(startLabel, 3, 0, Qt::AlignTop);
@@ -144,10 +127,10 @@ TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Fo
     common->setColumnStretch(3, 1);
     controls->addLayout(common);
 
-    TreePropBook = Named(new QStackedWidget(TreeControls), "TreePropBook");
-    TreePropBook->addWidget(Named(new QWidget, "grmNone"));
-    auto* self = Named(new QWidget, "grmSelf");
-    auto* spec = Named(new QWidget, "grmSpec");
+    TreePropBook = TfNamed(new QStackedWidget(TreeControls), "TreePropBook");
+    TreePropBook->addWidget(TfNamed(new QWidget, "grmNone"));
+    auto* self = TfNamed(new QWidget, "grmSelf");
+    auto* spec = TfNamed(new QWidget, "grmSpec");
     TreePropBook->addWidget(self);
     TreePropBook->addWidget(spec);
     BuildSelfPage(self);
@@ -170,18 +153,8 @@ void TTfEditTree::BuildSelfPage(QWidget* page)
     int row = 0;
     auto field = [&](QLineEdit*& e, const char* name, const char16_t* caption, QToolButton** button = nullptr,
                      const char* buttonName = nullptr) {
-        e = Named(new QLineEdit(page), name);
-        auto* label = new QLabel(Text(caption), page);
-        label->setBuddy(e);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(e, row, 1, 1, button ? 1 : 2);
-        if (button) {
-            *button = Named(new QToolButton(page), buttonName);
-            (*button)->setText(Text(TfEditMsg::ChooserBtn));
-            grid->addWidget(*button, row, 2);
-        }
+        e = TfGridEdit(grid, row, name, caption, button, buttonName);
         connect(e, &QLineEdit::textChanged, &Form, &TTfEditForm::TfDataChanged);
-        ++row;
     };
     field(CodeFieldAliasSelf, "CodeFieldAliasSelf", OwnCode, &B1, "B1");
     field(GroupCodeFieldAliasSelf, "GroupCodeFieldAliasSelf", GroupCode, &B4, "B4");
@@ -209,19 +182,7 @@ void TTfEditTree::BuildSpecPage(QWidget* page)
     grid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     auto field = [&](QLineEdit*& e, const char* name, const char16_t* caption, QToolButton** button = nullptr,
-                     const char* buttonName = nullptr) {
-        e = Named(new QLineEdit(page), name);
-        auto* label = new QLabel(Text(caption), page);
-        label->setBuddy(e);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(e, row, 1, 1, button ? 1 : 2);
-        if (button) {
-            *button = Named(new QToolButton(page), buttonName);
-            (*button)->setText(Text(TfEditMsg::ChooserBtn));
-            grid->addWidget(*button, row, 2);
-        }
-        ++row;
-    };
+                     const char* buttonName = nullptr) { e = TfGridEdit(grid, row, name, caption, button, buttonName); };
     field(GroupTableAlias, "GroupTableAlias", TfTreeMsg::GroupTable, &B8, "B8");
     field(CodeFieldAliasSpec, "CodeFieldAliasSpec", OwnCode, &B6, "B6");
     field(GroupCodeFieldAliasSpec, "GroupCodeFieldAliasSpec", GroupCodes, &B7, "B7");
@@ -233,13 +194,13 @@ void TTfEditTree::BuildSpecPage(QWidget* page)
     auto* flags = new QHBoxLayout;
     flags->addWidget(RadioBox(page, "FilterMode", TfTreeMsg::FilterMode, FilterModes, 2, FilterModeRbtn, &FilterModeGroup));
     auto* checks = new QGridLayout;
-    CanSetupSelection = Named(new QCheckBox(page), "CanSetupSelection");
-    CanSetupSelLabel = Named(new QLabel(Text(CanSetup), page), "CanSetupSelLabel");
+    CanSetupSelection = TfNamed(new QCheckBox(page), "CanSetupSelection");
+    CanSetupSelLabel = TfNamed(new QLabel(Text(CanSetup), page), "CanSetupSelLabel");
     CanSetupSelLabel->installEventFilter(this);
     checks->addWidget(CanSetupSelection, 0, 0);
     checks->addWidget(CanSetupSelLabel, 0, 1);
-    DisableAddEdit = Named(new QCheckBox(Text(TfTreeMsg::DisableAddEdit), page), "DisableAddEdit");
-    DisableMove = Named(new QCheckBox(Text(TfTreeMsg::DisableMove), page), "DisableMove");
+    DisableAddEdit = TfNamed(new QCheckBox(Text(TfTreeMsg::DisableAddEdit), page), "DisableAddEdit");
+    DisableMove = TfNamed(new QCheckBox(Text(TfTreeMsg::DisableMove), page), "DisableMove");
     checks->addWidget(DisableAddEdit, 1, 0, 1, 2);
     checks->addWidget(DisableMove, 2, 0, 1, 2);
     checks->setColumnStretch(1, 1);
@@ -362,7 +323,7 @@ void TTfEditTree::ChooseOwnField(QLineEdit* edit)
     const QString kept = edit->text();
     bool changed = false;
     {
-        TTrackingOff off(Form);
+        TTfTrackingOff off(Form);
         if (edit != GroupCodeFieldAliasSpec) edit->clear();
         Form.ChooseTblField(edit, false);
         if (edit->text().isEmpty())
@@ -385,7 +346,7 @@ void TTfEditTree::ChooseGroupField(QLineEdit* edit, bool byButton)
         return;
     }
     {
-        TTrackingOff off(Form);
+        TTfTrackingOff off(Form);
         edit->clear();
         chosen = ChooseGroupTableField(GroupTableAlias->text(), edit);
         if (edit->text().isEmpty()) edit->setText(kept);

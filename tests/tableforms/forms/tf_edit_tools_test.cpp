@@ -317,6 +317,7 @@ TEST_P(TfToolsWindow, AButtonWithItsPictureIdentifierHotKeyAndProcedure)
     EXPECT_TRUE(t.PictCopyBtn->isEnabled());
     EXPECT_EQ(QDir(t.PictDir).canonicalPath(), QDir(dir.Path()).canonicalPath());
     Retype(t.ToolIDEdit, "act_print");
+    Picture(*form, "tools_button");
 
     // A hot key of the system is refused with the wizard's information box.
     SubPage(t.ToolPropPage, t.MenuSheet);
