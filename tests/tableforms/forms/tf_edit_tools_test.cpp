@@ -432,6 +432,17 @@ TEST_P(TfToolsWindow, IdentifiersActionsAndTheListsOperations)
     EXPECT_EQ(form->focusWidget(), t.DetailKeyEdit);
     Type(t.DetailKeyEdit, QStringLiteral(";NAIM"));
     Picture(*form, "tools_table");
+    // The caption formula must give a string.
+    SubPage(t.pcDetailT, t.tsCaption);
+    Retype(t.DetailCaptionEdit, "ID");
+    prompts.Answer(mrOk, "строковый");
+    QTest::mouseClick(t.btCaptionCheck, Qt::LeftButton);
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Формула должна возвращать строковый тип!"));
+    EXPECT_EQ(form->focusWidget(), t.DetailCaptionEdit);
+    Retype(t.DetailCaptionEdit, "NAIM");
+    prompts.Answer(mrOk, "Ошибок нет");
+    QTest::mouseClick(t.btCaptionCheck, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Проверка формулы"));
 
     // The third: a program.
     QTest::mouseClick(t.NewToolBtn, Qt::LeftButton);
@@ -455,6 +466,7 @@ TEST_P(TfToolsWindow, IdentifiersActionsAndTheListsOperations)
     EXPECT_EQ(two.DetailTf, QStringLiteral("OC_MOVES"));
     EXPECT_EQ(two.MasterKey, QStringLiteral("ID;KOD"));
     EXPECT_EQ(two.DetailKey, QStringLiteral("ID;NAIM"));
+    EXPECT_EQ(two.DetailCaption, QStringLiteral("NAIM"));
     EXPECT_EQ(stored->ToolBar.GetItem(2)->Action, QStringLiteral("Return 0\n"));
 
     // "таблица" switched to "процедура" empties the form.
