@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kBitmapFormat = QStringLiteral("image/bmp");
 
 TAskQueryParams& AskDialog()
 {
@@ -195,16 +194,6 @@ bool ChooseQuery(QString& alias, const QString& storeName)
     QString chosen = alias;
     if (!chooser(chosen, ResolveQueryStorePath(storeName)) || chosen.isEmpty()) return false;
     alias = chosen;
-    return true;
-}
-
-void CopyButtonGlyph(const TTfToolItem& button) { GetValueClipboard().PutData(kBitmapFormat, button.Picture); }
-
-bool PasteButtonGlyph(TTfToolItem& button)
-{
-    const std::optional<QByteArray> bitmap = GetValueClipboard().Data(kBitmapFormat);
-    if (!bitmap || bitmap->isEmpty()) return false;
-    button.Picture = *bitmap;
     return true;
 }
 

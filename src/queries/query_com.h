@@ -7,6 +7,7 @@
 #include "common/tlist.h"
 #include "platform/base/exception.h"
 #include "platform/db/dataset.h"
+#include "tableforms/tf_toolbar.h"
 
 #include <QString>
 #include <QStringList>
@@ -190,9 +191,7 @@ using TChooseQuery = std::function<bool(QString& alias, const QString& resolvedS
 TChooseQuery SetChooseQuery(TChooseQuery chooser);
 bool ChooseQuery(QString& alias, const QString& storeName);
 
-// The clipboard as the query editor uses it: a button's picture (a bitmap) and plain text.
-void CopyButtonGlyph(const TTfToolItem& button);
-// False, and the picture unchanged, when the clipboard holds no bitmap.
-bool PasteButtonGlyph(TTfToolItem& button);
+// The clipboard as the query editor uses it: a button's picture (CopyButtonGlyph and
+// PasteButtonGlyph, tableforms/tf_toolbar.h) and plain text.
 void SetClipboardText(const QString& text);
 QString GetClipboardText();

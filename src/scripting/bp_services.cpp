@@ -38,6 +38,13 @@ public:
         text = info->Text;
         return true;
     }
+    bool FindBPTitle(const QString& alias, QString& title) override
+    {
+        const TBPInfo* info = BPMan().FindBP(alias);
+        if (!info) return false;
+        title = info->Desc;
+        return true;
+    }
     QString RunBPAction(const QString& text, TDataSet* dataSet, TMasOb* places, TValidInfo* valid,
                         TF7Info* f7) override
     {

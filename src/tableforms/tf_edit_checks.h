@@ -31,6 +31,7 @@ struct TTfEditFault {
     TBox Box = Error;
     int Page = -1;
     QString Control;
+    QString Caption;  // the box's caption; empty: the usual one of its kind
 };
 using TTfEditResult = std::optional<TTfEditFault>;
 
@@ -85,5 +86,11 @@ struct TTfEditServices {
         ChooseReports;
     // The description editor of the table.
     std::function<bool(QObject* owner, TTblItem& table)> EditTblInfo;
+    // The toolbar page's procedure chooser "Бизнес-процедуры": the chosen alias and title.
+    // Without it the procedure's alias is typed by hand.
+    std::function<bool(QObject* owner, QString& alias, QString& title)> SelectBP;
+    // The procedure list, opened on the alias, which may make or change procedures: the
+    // display name and title of the procedure it returns.
+    std::function<bool(QObject* owner, QString& alias, QString& title)> ChooseBP;
 };
 TTfEditServices& TfEditServices();

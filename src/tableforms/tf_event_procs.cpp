@@ -29,6 +29,7 @@ QString TTfProcedures::RunBPText(const QString&, const QString&, TDataSet*, QObj
 }
 
 bool TTfProcedures::FindBP(const QString&, QString&) { return false; }
+bool TTfProcedures::FindBPTitle(const QString&, QString&) { return false; }
 
 bool LookupAnswerChooses(const QString& answer)
 {

@@ -32,6 +32,8 @@ public:
     // Field actions of common places. The text of the procedure stored under the name; false
     // when the store has none.
     virtual bool FindBP(const QString& name, QString& text);
+    // The title of the procedure stored under the alias; false when the store has none.
+    virtual bool FindBPTitle(const QString& alias, QString& title);
     // Runs an action's procedure text with "@Arg" the script object of its record (the
     // validation's or the look-up's; the other is null); the run's error is raised, the run's
     // result text returned.

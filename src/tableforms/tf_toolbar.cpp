@@ -1,5 +1,6 @@
 #include "tableforms/tf_toolbar.h"
 
+#include "common/mvalue_clipboard.h"
 #include "config/config_base.h"
 #include "tables/store_nodes.h"
 
@@ -106,4 +107,18 @@ TTfToolItem* TTfToolBar::FindItem(const QString& id) const
     for (const auto& b : *this)
         if (b->ButtonID.compare(id, Qt::CaseInsensitive) == 0) return b.get();
     return nullptr;
+}
+
+namespace {
+const QString kBitmapFormat = QStringLiteral("image/bmp");
+}
+
+void CopyButtonGlyph(const TTfToolItem& button) { GetValueClipboard().PutData(kBitmapFormat, button.Picture); }
+
+bool PasteButtonGlyph(TTfToolItem& button)
+{
+    const std::optional<QByteArray> bitmap = GetValueClipboard().Data(kBitmapFormat);
+    if (!bitmap || bitmap->isEmpty()) return false;
+    button.Picture = *bitmap;
+    return true;
 }

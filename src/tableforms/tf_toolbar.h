@@ -49,3 +49,8 @@ public:
     // The first button of that identifier, compared without case; null when none.
     TTfToolItem* FindItem(const QString& id) const;
 };
+
+// A button's picture through the clipboard, as a bitmap ("image/bmp").
+void CopyButtonGlyph(const TTfToolItem& button);
+// False, and the picture unchanged, when the clipboard holds no bitmap.
+bool PasteButtonGlyph(TTfToolItem& button);

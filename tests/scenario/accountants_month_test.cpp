@@ -123,6 +123,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -6896,6 +6897,132 @@ MONTH_STEP(ADocumentTypeCardChoosesItsReportTemplates)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_REP FROM SPR_DOK WHERE TIP = 1")).trimmed(), shown);
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
     types->Close();
+}
+
+// The departments' form gets, in the designer's page "Инструменты", a button of its own with a
+// hot key in the local menu and a program, and a text for its opening event; saved, the form
+// opened from the menu runs the event, and the button by a click and by its key.
+MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+    }
+    const size_t from = s.prompts.shown().size();
+    TTfMan& man = *GetTfMan();
+    const QString alias = QStringLiteral("OTDEL");
+    TTfItem* item = man.FindItem(alias);
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    const QString hint = S("Проверка кнопки");
+    const QString program = S("MessageBox \"Подразделения\", \"Кнопка нажата\"");
+    const QString opening = S("MessageBox \"Подразделения\", \"Форма открыта\"");
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(5).center());
+        EXPECT_EQ(pages->currentIndex(), 5);
+        auto* list = Child<QListWidget>(&f, "ToolsList");
+        const int buttons = list->count();
+        QTest::mouseClick(Child<QPushButton>(&f, "NewToolBtn"), Qt::LeftButton);
+        EXPECT_EQ(list->count(), buttons + 1);
+        TypeInto(Child<QLineEdit>(&f, "ToolHintEdit"), hint);
+        EXPECT_EQ(list->currentItem()->text(), hint);
+        TypeInto(Child<QLineEdit>(&f, "ToolIDEdit"), QStringLiteral("check_btn"));
+        auto* sheets = Child<QTabWidget>(&f, "ToolPropPage");
+        auto sheet = [&](const char* name) {
+            QTest::mouseClick(sheets->tabBar(), Qt::LeftButton, {},
+                              sheets->tabBar()->tabRect(sheets->indexOf(Child<QWidget>(&f, name))).center());
+        };
+        auto tick = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+        sheet("BProcSheet");
+        tick(Child<QRadioButton>(&f, "RadioButton3"));
+        TypeInto(Child<QPlainTextEdit>(&f, "Memo1"), program);
+        sheet("MenuSheet");
+        tick(Child<QCheckBox>(&f, "LocalMenuChkBox"));
+        auto* hotKey = Child<QKeySequenceEdit>(&f, "HotKeyCmb");
+        hotKey->setFocus();
+        // The system's own key is refused; Ctrl+F11 is free.
+        QTest::keyClick(hotKey, Qt::Key_F9);
+        s.prompts.Answer(mrOk, S("комбинация клавиш"));
+        // Leaving the page checks the button: refused, the page stays with the key's sheet.
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        EXPECT_EQ(pages->currentIndex(), 5);
+        EXPECT_EQ(sheets->currentWidget(), Child<QWidget>(&f, "MenuSheet"));
+        s.Picture(QStringLiteral("tf_designer_hot_key_refused"), &f);
+        hotKey->clear();
+        QTest::keyClick(hotKey, Qt::Key_F11, Qt::ControlModifier);
+        // The opening event's text.
+        auto* events = Child<QListWidget>(&f, "EvList");
+        events->setCurrentRow(0);
+        tick(Child<QRadioButton>(&f, "RadioButton6"));
+        TypeInto(Child<QPlainTextEdit>(&f, "Memo2"), opening);
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(events->item(1)).center());
+        s.Picture(QStringLiteral("tf_designer_tools"), &f);
+        QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    TTfInfo after;
+    man.LoadInfo(alias, after, false, false);
+    const TTfToolItem* button = after.ToolBar.FindItem(QStringLiteral("CHECK_BTN"));
+    ASSERT_TRUE(button) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(button->ButtonID, QStringLiteral("CHECK_BTN"));
+    EXPECT_EQ(button->Hint, hint);
+    EXPECT_EQ(button->Action, program + u'\n');
+    EXPECT_TRUE(button->InMenu);
+    EXPECT_EQ(button->HotKey, 0x4000 | 0x7A);
+    EXPECT_EQ(button->Origin, 2);
+    EXPECT_EQ(after.EventProcs[0], opening + u'\n');
+    EXPECT_EQ(after.ToolBar.Count(), before.ToolBar.Count() + 1);
+
+    // The form opened from the menu runs its opening event, then the button by click and key.
+    s.prompts.Answer(mrOk, S("Форма открыта"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Подразделения")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(alias) != nullptr; }, 10000));
+    TTfWndForm* departments = OpenTableFormWindow(alias);
+    EXPECT_TRUE(WaitFor([&] { return TextsSince(s.prompts, from).contains(S("Форма открыта")); }))
+        << TextsSince(s.prompts, from).toStdString();
+    QToolButton* tool = nullptr;
+    for (QToolButton* b : departments->ToolPanel()->findChildren<QToolButton*>())
+        if (b->toolTip() == hint && b->isVisible()) tool = b;
+    ASSERT_TRUE(tool);
+    s.Picture(QStringLiteral("departments_with_own_button"), departments->parentWidget());
+    s.prompts.Answer(mrOk, S("Кнопка нажата"));
+    QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return TextsSince(s.prompts, from).count(S("Кнопка нажата")) == 1; }))
+        << TextsSince(s.prompts, from).toStdString();
+    s.prompts.Answer(mrOk, S("Кнопка нажата"));
+    QApplication::setActiveWindow(departments->window());
+    departments->Grid().setFocus();
+    QTest::keyClick(&departments->Grid(), Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return TextsSince(s.prompts, from).count(S("Кнопка нажата")) == 2; }))
+        << TextsSince(s.prompts, from).toStdString();
+    departments->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+
+    // The shipped form goes back as it was, so that later steps open it without the message.
+    after.ToolBar.Delete(after.ToolBar.IndexOf(button));
+    after.EventProcs[0] = before.EventProcs[0];
+    after.Item = item;
+    after.IsNew = false;
+    man.SaveInfo(after, true);
 }
 
 }  // namespace

@@ -197,13 +197,21 @@ void TTfEditForm::EnableVersion(bool on)
 
 void TTfEditForm::ShowFault(const TTfEditFault& fault)
 {
+    const QString caption = !fault.Caption.isEmpty() ? fault.Caption : Text(fault.Box == TTfEditFault::Info ? InfoCaption : ErrorCaption);
     if (fault.Box == TTfEditFault::Info)
-        InfoBox(Text(InfoCaption), fault.Message);
+        InfoBox(caption, fault.Message);
     else
-        ErrorBox(Text(ErrorCaption), fault.Message);
+        ErrorBox(caption, fault.Message);
     if (fault.Page < 0) return;
     SetPage(fault.Page);
-    if (auto* control = findChild<QWidget*>(fault.Control); control && control->isEnabled()) control->setFocus();
+    auto* control = findChild<QWidget*>(fault.Control);
+    if (!control) return;
+    // The sheets that hold the control inside the page are shown with it.
+    for (QWidget* w = control; w && w != Sheets[fault.Page]; w = w->parentWidget())
+        if (auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
+            tabs && tabs != TfPage && tabs->indexOf(w) >= 0)
+            tabs->setCurrentWidget(w);
+    if (control->isEnabled()) control->setFocus();
 }
 
 void TTfEditForm::SetPage(int index)

@@ -79,6 +79,23 @@ QKeySequence StoredShortCut(quint16 shortCut)
     return QKeySequence(QKeyCombination(mods, key));
 }
 
+quint16 ShortCutOfKeys(const QKeySequence& keys)
+{
+    if (keys.isEmpty()) return 0;
+    const QKeyCombination combination = keys[0];
+    const Qt::Key key = combination.key();
+    int vk = 0;
+    for (int code = 1; code < 0x100 && !vk; ++code)
+        if (VirtualKey(code) == key) vk = code;
+    if (!vk) return 0;
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
+    int value = vk;
+    if (mods & Qt::ShiftModifier) value |= 0x2000;
+    if (mods & Qt::ControlModifier) value |= 0x4000;
+    if (mods & Qt::AltModifier) value |= 0x8000;
+    return quint16(value);
+}
+
 QAction* FindOrAddMenuItem(QMenu& menu, const QKeySequence& shortCut, bool show)
 {
     if (!shortCut.isEmpty()) {

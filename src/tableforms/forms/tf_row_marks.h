@@ -60,6 +60,9 @@ bool StoredMarkColor(const QString& stored, QColor& color);
 // A stored shortcut (virtual-key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt)
 // as a key sequence; an empty one for 0 or a key without equivalent.
 QKeySequence StoredShortCut(quint16 shortCut);
+// The stored form of the first key of a sequence; 0 for an empty one or a key without a
+// stored equivalent.
+quint16 ShortCutOfKeys(const QKeySequence& keys);
 
 // The item of the menu with that shortcut, shown and enabled by `show`; without one, a new
 // item at the end when `show` is set, else null.

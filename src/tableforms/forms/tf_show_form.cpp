@@ -14,6 +14,8 @@
 #include "tableforms/forms/totl_calc_form.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_edit_columns.h"
+#include "tableforms/forms/tf_edit_toolbar.h"
+#include "tableforms/forms/tf_edit_tree.h"
 #include "tableforms/forms/tf_list_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
@@ -504,6 +506,8 @@ void InstallTfWindows()
     InstallTfLookupWindow();
     InstallTotalsWindow();
     InstallTfEditColumns();
+    InstallTfEditTools();
+    InstallTfEditTree();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);
