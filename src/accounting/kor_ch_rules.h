@@ -1,0 +1,126 @@
+#pragma once
+// The rules of KOR_CH, where allowed correspondences and typical operations are rows of one
+// table: its three parameters, the operator's groups (what he sees and what he may write), the
+// numbers of operations and the writes that move or delete a whole operation, each one
+// transaction on the table's server.
+
+#include "common/config_params.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TTblInfo;
+class TXTable;
+
+namespace KorChText {
+inline constexpr char16_t AutorCaption[] = u"Авторизация доступа к базе данных";
+inline constexpr char16_t GroupsCaption[] = u"Группы доступа к операциям и проводкам";
+inline constexpr char16_t ColorCaption[] = u"Цвет для выделения заголовка операции";
+inline constexpr char16_t NoName[] = u"(без названия)";
+inline constexpr char16_t EmptyNumber[] = u"Нельзя менять номер на пустой - только удалять";
+inline constexpr char16_t NumberOnlyInHeader[] =
+    u"Номер операции заполняется при вводе новой строки,\nа меняется только в заголовке типовой операции";
+inline constexpr char16_t NumberTaken[] = u"Такой номер типовой операции уже есть";
+inline constexpr char16_t NotForHeader[] = u"В заголовок типовой операции эти сведения не заносятся";
+inline constexpr char16_t AnalitOnlyLines[] =
+    u"Признак аналитического расщепления\nможно вводить только для смысловых\nстрок многострочной типовой операции";
+inline constexpr char16_t DebitNotAnalytic[] = u"Дебетовый счет не является аналитическим";
+inline constexpr char16_t CreditNotAnalytic[] = u"Кредитовый счет не является аналитическим";
+inline constexpr char16_t ControlValues[] =
+    u"Здесь может быть только:\n    +     -  платят нам;\n    -     -  платим мы сами;\n    пусто -  это не оплата.";
+inline constexpr char16_t LineNumberOnlyLines[] = u"Ненулевой номер строки задается только\nдля смысловых строк типовой операции";
+inline constexpr char16_t LineNumberHint[] = u"\nЧтобы включить эту строку в операцию,\nвведите номер операции в 1-ую колонку";
+inline constexpr char16_t LineNumberPositive[] = u"Номер строки должен быть больше нуля";
+inline constexpr char16_t LineNumberRepeated[] = u"Дублирование номера строки";
+inline constexpr char16_t LineNumberZero[] = u"Нельзя задавать нулевой номер строки\nдля смысловых строк типовой операции";
+inline constexpr char16_t TypeFirst[] = u"Сначала введите тип документа";
+inline constexpr char16_t DeleteWhole[] = u"Удалить операцию целиком?";
+inline constexpr char16_t DeleteWholeCaption[] = u"Удаление типовой операции";
+inline constexpr char16_t DeleteLine[] = u"Удалить строку?";
+inline constexpr char16_t DeleteLineCaption[] = u"Удаление строки";
+inline constexpr char16_t LinesOnlyToOperation[] = u"Добавлять строки можно только к типовой операции";
+inline constexpr char16_t FormulaLater[] = u"Команда пока недоступна: редактор формул";
+// The operator's groups bound the writes too.
+inline constexpr char16_t GroupForbidden[] = u"Группа операций \"%1\" недоступна пользователю";
+inline constexpr char16_t OperationForbidden[] =
+    u"В типовой операции %1 есть строки групп, недоступных пользователю.\nИзменение запрещено";
+inline constexpr char16_t NoOperation[] = u"Такой операции не существует";
+inline constexpr char16_t NumberTooLong[] = u"Номер операции длиннее поля (%1 симв.)";
+}  // namespace KorChText
+
+// The protocol modes of PROTOCOL, one value list per kind of row.
+enum class TKorChRowKind { Header, Line, Plain };
+QString KorChProtocolList(TKorChRowKind kind);
+
+// The three parameters, described once for the program and always read together.
+const std::vector<TParamDef>& KorChParams();
+// Start-up and end of the program: the parameters (cfg_kor_grp written only by an
+// administrator) and the four document references.
+void InitKorChStatics();
+void DoneKorChStatics();
+// The reference triples: identifier, type and number aliases.
+struct TKorChDocRef {
+    const char* IdAlias;
+    const char* TypeAlias;
+    const char* NumberAlias;
+};
+const std::vector<TKorChDocRef>& KorChDocRefs();
+
+// The groups the current operator may use. Restricted: cfg_autor is on and the operator is no
+// administrator (in a look-up an administrator too); then only rows without a group and rows
+// of Groups are his. A blank operator name keeps the restriction with no group of his own.
+struct TKorChAccess {
+    bool Restricted = false;
+    QStringList Groups;  // the elements of cfg_kor_grp as written, blank ones included
+    bool Allows(const QString& group) const;
+};
+TKorChAccess ReadKorChAccess(bool lookup);
+// The same from given values (the parameters' texts read already).
+TKorChAccess KorChAccessFrom(bool autor, const QString& groups, bool administrator, bool lookup, const QString& user);
+
+// The view's part: the table's filter restricted to the allowed groups when the restriction
+// applies; the allowed codes as SQL literals joined by "," (empty when none).
+QString SetKorChGroupFilter(TXTable& table, bool lookup);
+QString SetKorChGroupFilter(TXTable& table, const TKorChAccess& access);
+// The look-up of KOR_CH offers only rows of typical operations.
+bool KorChLookupAccepts(const QString& opers);
+
+// A typed operation number: trimmed and, when all digits and shorter than the field, aligned
+// right with blanks to its size. Wider than the field raises.
+QString NormaliseOperNumber(const QString& typed, int size);
+
+// KOR_CH as the dictionary describes it (not a window's local copy).
+void ReadKorChInfo(TTblInfo& info);
+// The writes below run on KOR_CH's server, each in one transaction, and are refused whole
+// when the operator may not write a row they touch.
+void RequireKorChGroup(const TKorChAccess& access, const QString& group);
+// Runs one write of KOR_CH (its own transaction) again while another writer's transaction
+// holds the rows it needs (the server reports a conflict), so that the two go one after the
+// other; any other failure is passed on.
+void RunKorChWrite(const std::function<void()>& write);
+// Inside a write's transaction: takes the operation's header row for the transaction, so that
+// a concurrent write of the same operation waits or conflicts; raises "Такой операции не
+// существует" when the operation has no header.
+void LockOperationHeader(const TTblInfo& info, const QString& number);
+// Every row of the operation `from` (header and lines) takes the number `to`; the header's
+// OPER too.
+void RenumberOperation(const TKorChAccess& access, const QString& from, const QString& to);
+// The header and all lines of the operation; the rows deleted.
+int DeleteWholeOperation(const TKorChAccess& access, const QString& number);
+// The lines of the operation (NOM_STR above 0).
+int CountOperationLines(const QString& number);
+// The rows whose OPERS is the number (trimmed or normalised).
+int CountOperationRows(const QString& trimmed, const QString& normalised);
+// The highest line number of the operation; 0 without lines.
+int MaxOperationLine(const QString& number);
+// Whether line `line` exists in the operation.
+bool OperationHasLine(const QString& number, int line);
+// The group of the operation's grouped rows (the largest); empty without one.
+QString OperationGroup(const QString& number);
+// The stored OPER of the row of the key field's value; nothing when the row is not found.
+QString StoredOper(const QString& keyField, qint64 key);
+// The operation's name: COMMENT of its header; empty when none.
+QString OperationName(const QString& number);
