@@ -22,10 +22,13 @@
 
 namespace {
 
-void InsertOnce(const TKorChAccess& access, const QString& number, int line, const QString& group)
+void InsertOnce(const TTblInfo* given, const TKorChAccess& access, const QString& number, int line, const QString& group)
 {
     TTblInfo info;
-    ReadKorChInfo(info);
+    if (given)
+        info.Assign(*given);
+    else
+        ReadKorChInfo(info);
     const TDatabase* base = Session().FindDatabase(info.Database);
     const int kind = base ? base->ServerKind() : info.ServerKind;
     const QString table = SqlIdentifier(info.PhysicalName, kind, true);
@@ -36,6 +39,8 @@ void InsertOnce(const TKorChAccess& access, const QString& number, int line, con
 
     TXTransaction tr(info.Database);
     tr.Start();
+    // A refusal or a failure on the way rolls back everything written before it.
+    try {
     // A line never goes to an operation that another writer has renumbered or deleted.
     LockOperationHeader(info, number);
     // The operation is the operator's to write as a whole.
@@ -70,13 +75,22 @@ void InsertOnce(const TKorChAccess& access, const QString& number, int line, con
     else
         run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + opers + u',' + nom + QStringLiteral(") VALUES (:opr,:ln)"));
     tr.Commit();
+    } catch (...) {
+        tr.Rollback();
+        throw;
+    }
 }
 
 }  // namespace
 
 void InsertLineAt(const TKorChAccess& access, const QString& number, int line, const QString& group)
 {
-    RunKorChWrite([&] { InsertOnce(access, number, line, group); });
+    InsertLineAt(nullptr, access, number, line, group);
+}
+
+void InsertLineAt(const TTblInfo* info, const TKorChAccess& access, const QString& number, int line, const QString& group)
+{
+    RunKorChWrite([&] { InsertOnce(info, access, number, line, group); });
 }
 
 void InsertOperLine(TXTable& table, const QString& kind)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class TTblInfo;
 class TXTable;
 struct TKorChAccess;
 
@@ -13,6 +14,8 @@ struct TKorChAccess;
 // operation; a failure leaves every line as it was. Two writers at once are taken one after
 // the other.
 void InsertLineAt(const TKorChAccess& access, const QString& number, int line, const QString& group);
+// The same over the given description of KOR_CH (null: the dictionary's).
+void InsertLineAt(const TTblInfo* info, const TKorChAccess& access, const QString& number, int line, const QString& group);
 
 // The window's insert request: for the kind "CORR_SPR" (any case, blanks around) and a table
 // not inserting, a line after the current row, which becomes the new line. Errors are shown.

@@ -34,9 +34,13 @@ struct TKorChSql {
     int Kind = 0;
     QString Table;
 
-    TKorChSql()
+    TKorChSql() : TKorChSql(nullptr) {}
+    explicit TKorChSql(const TTblInfo* given)
     {
-        ReadKorChInfo(Info);
+        if (given)
+            Info.Assign(*given);
+        else
+            ReadKorChInfo(Info);
         const TDatabase* base = Session().FindDatabase(Info.Database);
         Kind = base ? base->ServerKind() : Info.ServerKind;
         Table = SqlIdentifier(Info.PhysicalName, Kind, true);
@@ -245,10 +249,17 @@ void LockOperationHeader(const TTblInfo& info, const QString& number)
 
 void RenumberOperation(const TKorChAccess& access, const QString& from, const QString& to)
 {
+    RenumberOperation(nullptr, access, from, to);
+}
+
+void RenumberOperation(const TTblInfo* info, const TKorChAccess& access, const QString& from, const QString& to)
+{
     RunKorChWrite([&] {
-    TKorChSql k;
+    TKorChSql k(info);
     TXTransaction tr(k.Info.Database);
     tr.Start();
+    // A refusal or a failure on the way rolls back everything written before it.
+    try {
     RequireOperationWritable(k, access, from);
     {
         // Another writer may have taken the number since it was checked.
@@ -275,6 +286,10 @@ void RenumberOperation(const TKorChAccess& access, const QString& from, const QS
         q.ExecSQL();
     }
     tr.Commit();
+    } catch (...) {
+        tr.Rollback();
+        throw;
+    }
     });
 }
 
@@ -285,6 +300,8 @@ int DeleteWholeOperation(const TKorChAccess& access, const QString& number)
     TKorChSql k;
     TXTransaction tr(k.Info.Database);
     tr.Start();
+    // A refusal or a failure on the way rolls back everything written before it.
+    try {
     RequireOperationWritable(k, access, number);
     TQuery q;
     k.Prepare(q, {QStringLiteral("DELETE FROM ") + k.Table + QStringLiteral(" WHERE ") + k.F("OPERS") + QStringLiteral("=:opr")});
@@ -292,6 +309,10 @@ int DeleteWholeOperation(const TKorChAccess& access, const QString& number)
     q.ExecSQL();
     rows = q.RowsAffected();
     tr.Commit();
+    } catch (...) {
+        tr.Rollback();
+        throw;
+    }
     });
     return rows;
 }

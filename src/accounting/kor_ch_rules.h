@@ -108,6 +108,8 @@ void LockOperationHeader(const TTblInfo& info, const QString& number);
 // Every row of the operation `from` (header and lines) takes the number `to`; the header's
 // OPER too.
 void RenumberOperation(const TKorChAccess& access, const QString& from, const QString& to);
+// The same over the given description of KOR_CH (null: the dictionary's).
+void RenumberOperation(const TTblInfo* info, const TKorChAccess& access, const QString& from, const QString& to);
 // The header and all lines of the operation; the rows deleted.
 int DeleteWholeOperation(const TKorChAccess& access, const QString& number);
 // The lines of the operation (NOM_STR above 0).

@@ -11,28 +11,16 @@
 #include "support/scripted_prompts.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
+#include "support/test_firebird_server.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The parameters of the window as a source answering their texts.
-class KorChParamsSource final : public ConfigParamSource {
-public:
-    KorChParamsSource() { previous_ = SetConfigParamSource(this); }
-    ~KorChParamsSource() override { SetConfigParamSource(previous_); }
-    std::optional<int> ReadInteger(const QString&) override { return std::nullopt; }
-    std::optional<QStringList> ReadTexts(const std::vector<TParamDef>& defs) override
-    {
-        QStringList texts;
-        for (const TParamDef& d : defs) texts << values.value(d.code, d.defaultText);
-        return texts;
-    }
-    QMap<QString, QString> values;
-
-private:
-    ConfigParamSource* previous_;
-};
 
 class UserNameScope {
 public:
@@ -99,27 +87,34 @@ TEST(KorChRules, WhoIsRestricted)
     }
 }
 
+// OPERS and NOM_STR under physical names of their own; (OPERS, NOM_STR) unique.
+void DescribeKorCh(TTblInfo& info, int serverKind)
+{
+    info.Alias = QStringLiteral("KOR_CH");
+    info.PhysicalName = QStringLiteral("T_KOR_CH");
+    info.Database = QStringLiteral("XTEST");
+    info.ServerKind = static_cast<quint8>(serverKind);
+    AddField(info, "OPERS", 1, 4)->FieldName = QStringLiteral("F_OPERS");
+    AddField(info, "NOM_STR", 0, 0, 0, {}, 11)->FieldName = QStringLiteral("F_NOM");
+    AddField(info, "OPER", 1, 4);
+    AddField(info, "COMMENT", 1, 40);
+    AddField(info, "V_DBT", 1, 8);
+    AddField(info, "C_KRT", 1, 8);
+    AddField(info, "ANALIT", 1, 1);
+    AddField(info, "CONTROL", 1, 1);
+    AddField(info, "GRP", 1, 10);
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Name = "KOR_CH_PK";
+    pk->Key = "F_OPERS;F_NOM";
+    pk->Unique = true;
+}
+
 class KorChDb : public CommonDbTest {
 protected:
-    // OPERS and NOM_STR under physical names of their own; (OPERS, NOM_STR) unique.
     void MakeKorCh(const std::vector<QVariantList>& rows)
     {
         TTblInfo info;
-        Describe(info, QStringLiteral("KOR_CH"));
-        info.PhysicalName = QStringLiteral("T_KOR_CH");
-        AddField(info, "OPERS", 1, 4)->FieldName = QStringLiteral("F_OPERS");
-        AddField(info, "NOM_STR", 0, 0, 0, {}, 11)->FieldName = QStringLiteral("F_NOM");
-        AddField(info, "OPER", 1, 4);
-        AddField(info, "COMMENT", 1, 40);
-        AddField(info, "V_DBT", 1, 8);
-        AddField(info, "C_KRT", 1, 8);
-        AddField(info, "ANALIT", 1, 1);
-        AddField(info, "CONTROL", 1, 1);
-        AddField(info, "GRP", 1, 10);
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = "KOR_CH_PK";
-        pk->Key = "F_OPERS;F_NOM";
-        pk->Unique = true;
+        DescribeKorCh(info, ServerKind());
         MakeTable(info, rows, !described_);
         described_ = true;
     }
@@ -409,6 +404,110 @@ TEST_P(KorChHandlers, TheHeadersNewNumberMovesTheOperation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, KorChDb, kBothServers, XTableDriverName);
+
+// Run only as a child of the test below: inserts lines after line 1 of operation 12, or
+// renumbers it to 15.
+TEST(KorChChild, DISABLED_Write)
+{
+    const QString file = qEnvironmentVariable("TRAMIN_KOR_DB");
+    const QString driver = qEnvironmentVariable("TRAMIN_KOR_DRIVER");
+    ASSERT_FALSE(file.isEmpty());
+    const bool firebird = driver.startsWith(QStringLiteral("Firebird"));
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("XTEST");
+    if (firebird) {
+        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
+        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
+        ASSERT_TRUE(!onServer || server);
+        db.DriverName = QStringLiteral("INTRBASE");
+        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
+                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
+    } else {
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
+                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
+    }
+    db.Open();
+    TTblInfo info;
+    DescribeKorCh(info, firebird ? 4 : 0);
+    int done = 0, refused = 0;
+    if (qEnvironmentVariable("TRAMIN_KOR_WORK") == u"renumber") {
+        RenumberOperation(&info, TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("  15"));
+        ++done;
+    } else {
+        for (int i = 0; i < 10; ++i) {
+            try {
+                InsertLineAt(&info, TKorChAccess{}, QStringLiteral("  12"), 2, QString());
+                ++done;
+            } catch (const Exception& e) {
+                ASSERT_EQ(e.Message(), QStringLiteral("Такой операции не существует"));
+                ++refused;
+            }
+        }
+    }
+    printf("writes done: %d refused: %d\n", done, refused);
+}
+
+class KorChTwoUsers : public ServerSkipping<KorChDb> {
+protected:
+    // The children, each with its work, run at once; their outputs.
+    QStringList RunChildren(const QStringList& works)
+    {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (const QString& work : works) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TRAMIN_KOR_DB"), db->Location());
+            env.insert(QStringLiteral("TRAMIN_KOR_DRIVER"), TestDriverName(GetParam()));
+            env.insert(QStringLiteral("TRAMIN_KOR_WORK"), work);
+            child->setProcessEnvironment(env);
+            child->setProcessChannelMode(QProcess::MergedChannels);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=KorChChild.DISABLED_Write"), QStringLiteral("--gtest_also_run_disabled_tests")});
+            children.push_back(std::move(child));
+        }
+        QStringList outs;
+        for (auto& child : children) {
+            EXPECT_TRUE(child->waitForFinished(240000));
+            const QString out = QString::fromLocal8Bit(child->readAll());
+            EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+            outs << out;
+        }
+        return outs;
+    }
+    // The line numbers of the operation are 1 to n, each once.
+    void ExpectNumberedOnce(const char* number, int n)
+    {
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='%1' AND F_NOM>0").arg(QLatin1String(number))), n);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(DISTINCT F_NOM) FROM T_KOR_CH WHERE F_OPERS='%1' AND F_NOM>0").arg(QLatin1String(number))), n);
+        EXPECT_EQ(Count(QStringLiteral("SELECT MAX(F_NOM) FROM T_KOR_CH WHERE F_OPERS='%1'").arg(QLatin1String(number))), n);
+    }
+};
+
+TEST_P(KorChTwoUsers, TwoUsersInsertingLinesIntoOneOperationKeepTheNumbersUnique)
+{
+    MakeOperation({1, 2, 3});
+    const QStringList outs = RunChildren({QStringLiteral("lines"), QStringLiteral("lines")});
+    for (const QString& out : outs) EXPECT_TRUE(out.contains(QStringLiteral("writes done: 10 refused: 0"))) << out.toStdString();
+    ExpectNumberedOnce("  12", 23);
+    // The first and last lines stay where they were.
+    EXPECT_EQ(Lines("  12").section(u',', 0, 0), QStringLiteral("1:строка 1"));
+    EXPECT_EQ(Lines("  12").section(u',', -2), QStringLiteral("22:строка 2,23:строка 3"));
+}
+
+TEST_P(KorChTwoUsers, ALineAddedWhileTheOperationIsRenumberedGoesWithItOrNowhere)
+{
+    MakeOperation({1, 2, 3});
+    RunChildren({QStringLiteral("renumber"), QStringLiteral("lines")});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  12'")), 0);
+    const int lines = Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  15' AND F_NOM>0"));
+    EXPECT_GE(lines, 3);
+    ExpectNumberedOnce("  15", lines);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT OPER FROM T_KOR_CH WHERE F_OPERS='  15' AND F_NOM=0")), QStringLiteral("15"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, KorChTwoUsers,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer), XTableDriverName);
 INSTANTIATE_TEST_SUITE_P(Drivers, KorChHandlers, kBothServers, XTableDriverName);
 
 }  // namespace

@@ -62,19 +62,19 @@ void InstallKorChWindowSteps()
         QWidget* w = WidgetOf(com);
         QStatusBar* bar = w ? w->findChild<QStatusBar*>() : nullptr;
         if (!bar || StatusPanel(com)) return;
-        // Two panels in place of the one message: the operation's name first.
+        // Two panels in place of the one message, the operation's name first; kept in view
+        // whatever the window and its local copy write as messages.
         auto* name = new QLabel(bar);
         name->setObjectName(kStatusName);
         name->setFixedWidth(300);
-        bar->addWidget(name);
+        bar->addPermanentWidget(name);
         auto* second = new QLabel(bar);
         second->setObjectName(QStringLiteral("KorChSecondPanel"));
-        bar->addWidget(second, 1);
+        bar->addPermanentWidget(second, 1);
     };
     steps.StatusText = [](TTfCom& com, const QString& text) {
         QLabel* panel = StatusPanel(com);
         if (!panel) return;
-        if (auto* bar = qobject_cast<QStatusBar*>(panel->parentWidget())) bar->clearMessage();
         panel->setText(text);
     };
 }
