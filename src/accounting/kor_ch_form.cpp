@@ -42,7 +42,23 @@ struct TBusy {
     ~TBusy() { flag = was; }
 };
 
-QString RefSuffix(const QString& alias) { return alias.mid(3, 2); }
+// The document reference a type or number field belongs to.
+const TKorChDocRef* RefOf(const QString& alias, bool type)
+{
+    for (const TKorChDocRef& r : KorChDocRefs())
+        if (alias == QLatin1String(type ? r.TypeAlias : r.NumberAlias)) return &r;
+    return nullptr;
+}
+
+// An account of the chart that carries no analytics (a mask or an account missing from the
+// chart is none).
+bool AccountWithoutAnalytics(const QString& account)
+{
+    if (Blank(account) || AccountMaskKind(account) != 0) return false;
+    TParams params;
+    params.CreateParam(ftString, QStringLiteral("ANAL_CODE"), ptInput);
+    return GetAccountInfo(account.trimmed(), params) && Blank(params[0].AsString());
+}
 
 }  // namespace
 
@@ -190,15 +206,9 @@ void TKorSprCargo::DoFieldValidate(TField& field)
     if (a == u"ANALIT") {
         if (Blank(v)) return;
         if (nom == 0 || header) fail(KorChText::AnalitOnlyLines);
-        auto withoutAnalytics = [](const QString& account) {
-            if (Blank(account) || AccountMaskKind(account) != 0) return false;
-            TParams params;
-            params.CreateParam(ftString, QStringLiteral("ANAL_CODE"), ptInput);
-            return GetAccountInfo(account, params) && Blank(params[0].AsString());
-        };
         const QString s = v.trimmed();
-        if ((s == u"<" || s == u"*") && withoutAnalytics(Text("V_DBT"))) fail(KorChText::DebitNotAnalytic);
-        if ((s == u">" || s == u"*") && withoutAnalytics(Text("C_KRT"))) fail(KorChText::CreditNotAnalytic);
+        if ((s == u"<" || s == u"*") && AccountWithoutAnalytics(Text("V_DBT"))) fail(KorChText::DebitNotAnalytic);
+        if ((s == u">" || s == u"*") && AccountWithoutAnalytics(Text("C_KRT"))) fail(KorChText::CreditNotAnalytic);
         return;
     }
     if (a == u"V_DBT" || a == u"C_KRT") {
@@ -294,20 +304,17 @@ void TKorSprCargo::DoFieldChange(TField& field)
         if (auto& step = KorChSteps().SelectColumn) step(*OwnCom, Table->TblInfo().FieldNameByAlias(QStringLiteral("V_DBT")));
         return;
     }
-    if (a == u"TIP" || a == u"TIP_O" || a == u"TIP_A" || a == u"TIP_B") {
-        const QString suffix = a == u"TIP" ? QStringLiteral("_D") : RefSuffix(a);
-        if (TField* n = FieldOf(("NOM" + suffix).toLatin1().constData())) n->SetAsString(QString());
-        if (TField* id = FieldOf(("ID" + suffix).toLatin1().constData())) id->SetAsInteger(0);
+    if (const TKorChDocRef* ref = RefOf(a, true)) {
+        if (TField* n = FieldOf(ref->NumberAlias)) n->SetAsString(QString());
+        if (TField* id = FieldOf(ref->IdAlias)) id->SetAsInteger(0);
         return;
     }
-    if (a == u"NOM_D" || a == u"NOM_O" || a == u"NOM_A" || a == u"NOM_B") {
-        const QString suffix = RefSuffix(a);
-        const QString typeAlias = a == u"NOM_D" ? QStringLiteral("TIP") : QStringLiteral("TIP") + suffix;
+    if (const TKorChDocRef* ref = RefOf(a, false)) {
         QString number = field.AsString();
         TMasOb places;
         bool found = false;
         if (!Blank(number)) {
-            const int type = Text(typeAlias.toLatin1().constData()).trimmed().toInt();
+            const int type = Text(ref->TypeAlias).trimmed().toInt();
             if (type == 0) {
                 InfoBox(ApplicationTitle(), T(KorChText::TypeFirst));
                 number.clear();
@@ -317,7 +324,7 @@ void TKorSprCargo::DoFieldChange(TField& field)
             }
             field.SetAsString(number);
         }
-        if (TField* id = FieldOf(("ID" + suffix).toLatin1().constData()))
+        if (TField* id = FieldOf(ref->IdAlias))
             id->SetAsInteger(found ? places.GetValue(QStringLiteral("DOC@ID"), TMValue(0)).AsInteger() : 0);
         return;
     }
@@ -325,16 +332,10 @@ void TKorSprCargo::DoFieldChange(TField& field)
         const bool debit = a == u"V_DBT";
         const QString s = Text("ANALIT").trimmed();
         if (!(debit ? (s == u"<" || s == u"*") : (s == u">" || s == u"*"))) return;
-        auto withoutAnalytics = [](const QString& account) {
-            if (Blank(account) || AccountMaskKind(account) != 0) return false;
-            TParams params;
-            params.CreateParam(ftString, QStringLiteral("ANAL_CODE"), ptInput);
-            return GetAccountInfo(account, params) && Blank(params[0].AsString());
-        };
-        if (!withoutAnalytics(field.AsString())) return;
+        if (!AccountWithoutAnalytics(field.AsString())) return;
         TField* analit = FieldOf("ANALIT");
         if (!analit) return;
-        if (s == u"*" && !withoutAnalytics(Text(debit ? "C_KRT" : "V_DBT")))
+        if (s == u"*" && !AccountWithoutAnalytics(Text(debit ? "C_KRT" : "V_DBT")))
             analit->SetAsString(debit ? QStringLiteral(">") : QStringLiteral("<"));
         else
             analit->SetAsString(QString());
@@ -372,10 +373,8 @@ void TKorSprCargo::DoCallLookup(TField& field)
 {
     if (!Table) return;
     const QString a = Alias(field);
-    if (a == u"NOM_D" || a == u"NOM_O" || a == u"NOM_A" || a == u"NOM_B") {
-        const QString suffix = RefSuffix(a);
-        const QString typeAlias = a == u"NOM_D" ? QStringLiteral("TIP") : QStringLiteral("TIP") + suffix;
-        const int type = Text(typeAlias.toLatin1().constData()).trimmed().toInt();
+    if (const TKorChDocRef* ref = RefOf(a, false)) {
+        const int type = Text(ref->TypeAlias).trimmed().toInt();
         if (type == 0) {
             InfoBox(ApplicationTitle(), T(KorChText::TypeFirst));
             return;
@@ -391,8 +390,7 @@ void TKorSprCargo::DoCallLookup(TField& field)
                 Table->Edit();
         }
         field.SetAsString(number);
-        if (TField* id = FieldOf(("ID" + suffix).toLatin1().constData()))
-            id->SetAsInteger(places.GetValue(QStringLiteral("DOC@ID"), TMValue(0)).AsInteger());
+        if (TField* id = FieldOf(ref->IdAlias)) id->SetAsInteger(places.GetValue(QStringLiteral("DOC@ID"), TMValue(0)).AsInteger());
         return;
     }
     if (a == u"FORMULA" || a.startsWith(u"DFORMULA") || a.startsWith(u"KFORMULA")) {
@@ -478,7 +476,7 @@ void KorChTfInit(TTfCom& sender)
             TTblField* field = const_cast<TTblField*>(desc.FindField(column->FieldAlias));
             if (!field) field = desc.FindFieldByName(column->FieldAlias);
             const QString alias = field ? field->Alias.toUpper() : QStringLiteral("?");
-            if (alias == u"NOM_D" || alias == u"NOM_O" || alias == u"NOM_A" || alias == u"NOM_B" || alias == u"FORMULA" ||
+            if (RefOf(alias, false) || alias == u"FORMULA" ||
                 alias.startsWith(u"DFORMULA") || alias.startsWith(u"KFORMULA"))
                 column->CallLookupHandled = true;
             if (alias == u"N_DOG_M" || alias == u"N_ET") {

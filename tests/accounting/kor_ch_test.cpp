@@ -103,6 +103,9 @@ void DescribeKorCh(TTblInfo& info, int serverKind)
     AddField(info, "ANALIT", 1, 1);
     AddField(info, "CONTROL", 1, 1);
     AddField(info, "GRP", 1, 10);
+    AddField(info, "TIP", 0, 0, 0, {}, 11);
+    AddField(info, "NOM_D", 1, 10);
+    AddField(info, "ID_D", 0, 0, 0, {}, 11);
     TTblIndex* pk = info.Indexes.Add();
     pk->Name = "KOR_CH_PK";
     pk->Key = "F_OPERS;F_NOM";
@@ -508,6 +511,44 @@ TEST_P(KorChTwoUsers, ALineAddedWhileTheOperationIsRenumberedGoesWithItOrNowhere
 
 INSTANTIATE_TEST_SUITE_P(Servers, KorChTwoUsers,
                          ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer), XTableDriverName);
+TEST_P(KorChHandlers, TheSplitFlagFollowsTheAccountsAndAReferenceNeedsItsType)
+{
+    TTblInfo chart;
+    Describe(chart, QStringLiteral("PLAN_CH"));
+    AddField(chart, "CH", 1, 8);
+    AddField(chart, "ANAL_CODE", 1, 8);
+    MakeTable(chart, {{QStringLiteral("60"), QStringLiteral("пар")}, {QStringLiteral("51"), QVariant()}, {QStringLiteral("26"), QVariant()}});
+    MakeOperation({1});
+    Open();
+    To("  12", 1);
+    table->Edit();
+    EXPECT_EQ(Set("ANALIT", QStringLiteral("*")), QString::fromUtf16(KorChText::CreditNotAnalytic));
+    EXPECT_EQ(Set("ANALIT", QStringLiteral(">")), QString::fromUtf16(KorChText::CreditNotAnalytic));
+    EXPECT_EQ(Set("ANALIT", QStringLiteral("<")), QStringLiteral("no error"));
+    // The debit account loses its analytics: so does the flag.
+    EXPECT_EQ(Set("V_DBT", QStringLiteral("26")), QStringLiteral("no error"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ANALIT")).AsString(), QString());
+    EXPECT_EQ(Set("V_DBT", QStringLiteral("60")), QStringLiteral("no error"));
+    EXPECT_EQ(Set("C_KRT", QStringLiteral("60")), QStringLiteral("no error"));
+    EXPECT_EQ(Set("ANALIT", QStringLiteral("*")), QStringLiteral("no error"));
+    // "*" keeps the side that still has analytics, and no side at all when neither has.
+    EXPECT_EQ(Set("V_DBT", QStringLiteral("26")), QStringLiteral("no error"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ANALIT")).AsString(), QStringLiteral(">"));
+    EXPECT_EQ(Set("C_KRT", QStringLiteral("51")), QStringLiteral("no error"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ANALIT")).AsString(), QString());
+    // A document number without a type is refused with the message and left empty.
+    prompts.Answer(mrOk);
+    EXPECT_EQ(Set("NOM_D", QStringLiteral("15")), QStringLiteral("no error"));
+    EXPECT_EQ(prompts.Texts().last(), QStringLiteral("Сначала введите тип документа"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("NOM_D")).AsString(), QString());
+    // A new type clears the number and the identifier.
+    table->FieldByName(QStringLiteral("NOM_D")).SetAsString(QString());
+    table->FieldByName(QStringLiteral("ID_D")).SetAsInteger(7);
+    EXPECT_EQ(Set("TIP", QStringLiteral("3")), QStringLiteral("no error"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("ID_D")).AsInteger(), 0);
+    table->Cancel();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, KorChHandlers, kBothServers, XTableDriverName);
 
 }  // namespace
