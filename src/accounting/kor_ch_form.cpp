@@ -122,7 +122,6 @@ void TKorSprCargo::DoFormCreate(TTfCom& com)
     OperField = FieldOf("OPER");
     OpersField = FieldOf("OPERS");
     ProtocolDesc = Table ? Table->TblInfo().FindField(QStringLiteral("PROTOCOL")) : nullptr;
-    com.OnRowChanged = [this](TTfCom& c) { RowChanged(c); };
     NamesOn = true;
     if (com.Form) com.Form->RefreshStatus();
     RowChanged(com);
@@ -515,6 +514,10 @@ void KorChTfInit(TTfCom& sender)
     sender.OnNewRecord = [cargo](TDataSet&) { cargo->DoNewRecord(*cargo->OwnCom); };
     sender.BeforePost = [cargo](TDataSet& d) { cargo->DoBeforePost(d); };
     sender.BeforeDelete = [cargo](TDataSet& d) { cargo->DoBeforeDelete(d); };
+    if (!sender.InLookup) {
+        // A row just stored may have become a header of its own.
+        sender.AfterPost = [cargo](TDataSet&) { cargo->RowChanged(*cargo->OwnCom); };
+    }
 }
 
 void KorChTfDestroy(TTfCom& sender)

@@ -71,7 +71,8 @@ struct TKorChSteps {
     // The grid's current column's field name, and whether its cell editor is open.
     std::function<QString(TTfCom& com)> SelectedColumn;
     std::function<bool(TTfCom& com)> CellEditing;
-    // The window's colours (its grid's own set) take the cargo's font hook; the status line gets its two panels.
+    // The window's colours (its grid's own set) take the cargo's font hook, its grid's row
+    // event the cargo's RowChanged; the status line gets its two panels.
     std::function<void(TTfCom& com, TKorSprCargo& cargo)> FormCreated;
     std::function<void(TTfCom& com, const QString& text)> StatusText;
 };

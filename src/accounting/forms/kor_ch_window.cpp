@@ -57,6 +57,13 @@ void InstallKorChWindowSteps()
                 if (before) before(field, color);
             };
             grid->viewport()->update();
+            if (!com.InLookup) {
+                auto rowBefore = grid->OnRowChanged;
+                grid->OnRowChanged = [c, rowBefore](QObject* sender) {
+                    if (rowBefore) rowBefore(sender);
+                    if (c->OwnCom) c->RowChanged(*c->OwnCom);
+                };
+            }
         }
         if (com.InLookup) return;
         QWidget* w = WidgetOf(com);

@@ -182,6 +182,13 @@ TEST_P(KorChForm, OperationsAreEnteredNumberedAndKept)
     QTest::keyClick(&form->Grid(), Qt::Key_F2);
     Keys(*form, QStringLiteral("Двадцатая"));
     QTest::keyClick(&form->Grid(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Status(*form), QStringLiteral("  20: Двадцатая"));
+    // Moving to another operation's row names that operation.
+    QTest::keyClick(&form->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(t.FieldByAlias(QStringLiteral("OPERS")).AsString(), QStringLiteral("  12"));
+    EXPECT_EQ(Status(*form), QStringLiteral("  12: Двенадцатая"));
     // ... and the number of an operation that exists its next line.
     QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(&form->Grid(), Qt::Key_F2);
