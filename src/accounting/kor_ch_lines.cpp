@@ -17,18 +17,12 @@
 #include "tableforms/tf_com.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
-#include "tables/xtransaction.h"
 
 
 namespace {
 
-void InsertOnce(const TTblInfo* given, const TKorChAccess& access, const QString& number, int line, const QString& group)
+void InsertOnce(const TTblInfo& info, const TKorChAccess& access, const QString& number, int line, const QString& group)
 {
-    TTblInfo info;
-    if (given)
-        info.Assign(*given);
-    else
-        ReadKorChInfo(info);
     const TDatabase* base = Session().FindDatabase(info.Database);
     const int kind = base ? base->ServerKind() : info.ServerKind;
     const QString table = SqlIdentifier(info.PhysicalName, kind, true);
@@ -37,10 +31,6 @@ void InsertOnce(const TTblInfo* given, const TKorChAccess& access, const QString
     const bool grouped = !group.trimmed().isEmpty() && info.FindField(QStringLiteral("GRP"));
     RequireKorChGroup(access, group);
 
-    TXTransaction tr(info.Database);
-    tr.Start();
-    // A refusal or a failure on the way rolls back everything written before it.
-    try {
     // A line never goes to an operation that another writer has renumbered or deleted.
     LockOperationHeader(info, number);
     // The operation is the operator's to write as a whole.
@@ -74,11 +64,6 @@ void InsertOnce(const TTblInfo* given, const TKorChAccess& access, const QString
             QStringLiteral(") VALUES (:opr,:ln,:grp)"));
     else
         run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + opers + u',' + nom + QStringLiteral(") VALUES (:opr,:ln)"));
-    tr.Commit();
-    } catch (...) {
-        tr.Rollback();
-        throw;
-    }
 }
 
 }  // namespace
@@ -90,7 +75,12 @@ void InsertLineAt(const TKorChAccess& access, const QString& number, int line, c
 
 void InsertLineAt(const TTblInfo* info, const TKorChAccess& access, const QString& number, int line, const QString& group)
 {
-    RunKorChWrite([&] { InsertOnce(info, access, number, line, group); });
+    TTblInfo desc;
+    if (info)
+        desc.Assign(*info);
+    else
+        ReadKorChInfo(desc);
+    RunKorChWrite(desc.Database, [&] { InsertOnce(desc, access, number, line, group); });
 }
 
 void InsertOperLine(TXTable& table, const QString& kind)

@@ -216,12 +216,21 @@ bool IsWriteConflict(const std::exception& e)
 
 }  // namespace
 
-void RunKorChWrite(const std::function<void()>& write)
+void RunKorChWrite(const QString& database, const std::function<void()>& write)
 {
     constexpr int kAttempts = 50;
     for (int attempt = 1;; ++attempt) {
         try {
-            write();
+            TXTransaction tr(database);
+            tr.Start();
+            // A refusal or a failure on the way rolls back everything written before it.
+            try {
+                write();
+                tr.Commit();
+            } catch (...) {
+                tr.Rollback();
+                throw;
+            }
             return;
         } catch (const EAbort&) {
             throw;
@@ -254,65 +263,47 @@ void RenumberOperation(const TKorChAccess& access, const QString& from, const QS
 
 void RenumberOperation(const TTblInfo* info, const TKorChAccess& access, const QString& from, const QString& to)
 {
-    RunKorChWrite([&] {
-    TKorChSql k(info);
-    TXTransaction tr(k.Info.Database);
-    tr.Start();
-    // A refusal or a failure on the way rolls back everything written before it.
-    try {
-    RequireOperationWritable(k, access, from);
-    {
-        // Another writer may have taken the number since it was checked.
-        TQuery q;
-        k.Prepare(q, {QStringLiteral("SELECT COUNT(*) FROM ") + k.Table + QStringLiteral(" WHERE ") + k.F("OPERS") + QStringLiteral("=:nw")});
-        q.ParamByName(QStringLiteral("nw")).SetAsString(to);
-        if (ScalarInt(q) > 0) throw Exception(T(KorChText::NumberTaken));
-    }
-    {
-        TQuery q;
-        k.Prepare(q, {QStringLiteral("UPDATE ") + k.Table + QStringLiteral(" SET ") + k.F("OPERS") + QStringLiteral("=:nw"),
-                      QStringLiteral("WHERE ") + k.F("OPERS") + QStringLiteral("=:od")});
-        q.ParamByName(QStringLiteral("nw")).SetAsString(to);
-        q.ParamByName(QStringLiteral("od")).SetAsString(from);
-        q.ExecSQL();
-    }
-    if (k.Has("OPER")) {
-        TQuery q;
-        k.Prepare(q, {QStringLiteral("UPDATE ") + k.Table + QStringLiteral(" SET ") + k.F("OPER") + QStringLiteral("=:nw"),
-                      QStringLiteral("WHERE ") + k.F("OPERS") + QStringLiteral("=:nw2 AND ") + k.F("OPER") +
-                          QStringLiteral(" IS NOT NULL AND TRIM(") + k.F("OPER") + QStringLiteral(")<>''")});
-        q.ParamByName(QStringLiteral("nw")).SetAsString(to);
-        q.ParamByName(QStringLiteral("nw2")).SetAsString(to);
-        q.ExecSQL();
-    }
-    tr.Commit();
-    } catch (...) {
-        tr.Rollback();
-        throw;
-    }
+    const TKorChSql k(info);
+    RunKorChWrite(k.Info.Database, [&] {
+        RequireOperationWritable(k, access, from);
+        {
+            // Another writer may have taken the number since it was checked.
+            TQuery q;
+            k.Prepare(q, {QStringLiteral("SELECT COUNT(*) FROM ") + k.Table + QStringLiteral(" WHERE ") + k.F("OPERS") + QStringLiteral("=:nw")});
+            q.ParamByName(QStringLiteral("nw")).SetAsString(to);
+            if (ScalarInt(q) > 0) throw Exception(T(KorChText::NumberTaken));
+        }
+        {
+            TQuery q;
+            k.Prepare(q, {QStringLiteral("UPDATE ") + k.Table + QStringLiteral(" SET ") + k.F("OPERS") + QStringLiteral("=:nw"),
+                          QStringLiteral("WHERE ") + k.F("OPERS") + QStringLiteral("=:od")});
+            q.ParamByName(QStringLiteral("nw")).SetAsString(to);
+            q.ParamByName(QStringLiteral("od")).SetAsString(from);
+            q.ExecSQL();
+        }
+        if (k.Has("OPER")) {
+            TQuery q;
+            k.Prepare(q, {QStringLiteral("UPDATE ") + k.Table + QStringLiteral(" SET ") + k.F("OPER") + QStringLiteral("=:nw"),
+                          QStringLiteral("WHERE ") + k.F("OPERS") + QStringLiteral("=:nw2 AND ") + k.F("OPER") +
+                              QStringLiteral(" IS NOT NULL AND TRIM(") + k.F("OPER") + QStringLiteral(")<>''")});
+            q.ParamByName(QStringLiteral("nw")).SetAsString(to);
+            q.ParamByName(QStringLiteral("nw2")).SetAsString(to);
+            q.ExecSQL();
+        }
     });
 }
 
 int DeleteWholeOperation(const TKorChAccess& access, const QString& number)
 {
     int rows = 0;
-    RunKorChWrite([&] {
-    TKorChSql k;
-    TXTransaction tr(k.Info.Database);
-    tr.Start();
-    // A refusal or a failure on the way rolls back everything written before it.
-    try {
-    RequireOperationWritable(k, access, number);
-    TQuery q;
-    k.Prepare(q, {QStringLiteral("DELETE FROM ") + k.Table + QStringLiteral(" WHERE ") + k.F("OPERS") + QStringLiteral("=:opr")});
-    q.ParamByName(QStringLiteral("opr")).SetAsString(number);
-    q.ExecSQL();
-    rows = q.RowsAffected();
-    tr.Commit();
-    } catch (...) {
-        tr.Rollback();
-        throw;
-    }
+    const TKorChSql k;
+    RunKorChWrite(k.Info.Database, [&] {
+        RequireOperationWritable(k, access, number);
+        TQuery q;
+        k.Prepare(q, {QStringLiteral("DELETE FROM ") + k.Table + QStringLiteral(" WHERE ") + k.F("OPERS") + QStringLiteral("=:opr")});
+        q.ParamByName(QStringLiteral("opr")).SetAsString(number);
+        q.ExecSQL();
+        rows = q.RowsAffected();
     });
     return rows;
 }

@@ -97,10 +97,10 @@ void ReadKorChInfo(TTblInfo& info);
 // The writes below run on KOR_CH's server, each in one transaction, and are refused whole
 // when the operator may not write a row they touch.
 void RequireKorChGroup(const TKorChAccess& access, const QString& group);
-// Runs one write of KOR_CH (its own transaction) again while another writer's transaction
-// holds the rows it needs (the server reports a conflict), so that the two go one after the
-// other; any other failure is passed on.
-void RunKorChWrite(const std::function<void()>& write);
+// Runs one write of KOR_CH in a transaction of its own on the database, rolled back whole on
+// any failure; again while another writer's transaction holds the rows it needs (the server
+// reports a conflict), so that the two go one after the other. Other failures pass on.
+void RunKorChWrite(const QString& database, const std::function<void()>& write);
 // Inside a write's transaction: takes the operation's header row for the transaction, so that
 // a concurrent write of the same operation waits or conflicts; raises "Такой операции не
 // существует" when the operation has no header.

@@ -11,7 +11,7 @@
 #include "support/scripted_prompts.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
-#include "support/test_firebird_server.h"
+#include "support/child_database.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -417,22 +417,10 @@ TEST(KorChChild, DISABLED_Write)
     ASSERT_FALSE(file.isEmpty());
     const bool firebird = driver.startsWith(QStringLiteral("Firebird"));
     TDatabase db;
-    db.DatabaseName = QStringLiteral("XTEST");
-    if (firebird) {
-        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
-        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
-        ASSERT_TRUE(!onServer || server);
-        db.DriverName = QStringLiteral("INTRBASE");
-        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
-                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
-    } else {
-        db.DriverName = QStringLiteral("STANDARD");
-        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
-                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
-    }
-    db.Open();
+    ASSERT_TRUE(OpenChildDatabase(db, file, driver));
     TTblInfo info;
     DescribeKorCh(info, firebird ? 4 : 0);
+    info.Database = db.DatabaseName;
     int done = 0, refused = 0;
     if (qEnvironmentVariable("TRAMIN_KOR_WORK") == u"renumber") {
         RenumberOperation(&info, TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("  15"));
