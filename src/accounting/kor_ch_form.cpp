@@ -110,7 +110,7 @@ void TKorSprCargo::DoFilterRecord(TDataSet& dataSet, bool& accept)
 
 void TKorSprCargo::DoFormCreate(TTfCom& com)
 {
-    const std::optional<QStringList> texts = ReadParamTexts(KorChParams());
+    const std::optional<QStringList> texts = ReadParamTexts(KorChParams(HeaderColor));
     if (texts && texts->size() > 2) {
         const QString colour = texts->at(2).trimmed();
         if (!colour.isEmpty() && IsDigitsOnly(colour)) HeaderColor = quint32(colour.toLongLong());

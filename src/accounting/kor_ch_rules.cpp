@@ -4,6 +4,7 @@
 #include "accounting/kor_ch_rules.h"
 
 #include "common/mvalue.h"
+#include "common/number_text.h"
 #include "common/sql_literal.h"
 #include "common/text_utils.h"
 #include "config/store_environment.h"
@@ -116,6 +117,13 @@ const std::vector<TParamDef>& KorChParams()
         {QStringLiteral("cfg_kor_grp"), T(KorChText::GroupsCaption), 2, true, QString()},
         {QStringLiteral("cfg_opercolor"), T(KorChText::ColorCaption), 2, true, QString()},
     };
+    return defs;
+}
+
+std::vector<TParamDef> KorChParams(quint32 headerColor)
+{
+    std::vector<TParamDef> defs = KorChParams();
+    defs[2].defaultText = FormatFloatDigits(double(headerColor), 10, 0);
     return defs;
 }
 

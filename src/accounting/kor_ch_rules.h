@@ -55,8 +55,10 @@ inline constexpr char16_t NumberTooLong[] = u"Номер операции дли
 enum class TKorChRowKind { Header, Line, Plain };
 QString KorChProtocolList(TKorChRowKind kind);
 
-// The three parameters, described once for the program and always read together.
+// The three parameters, described once for the program and always read together; the colour's
+// default is the given header colour as FormatFloatDigits writes it (width 10, no decimals).
 const std::vector<TParamDef>& KorChParams();
+std::vector<TParamDef> KorChParams(quint32 headerColor);
 // Start-up and end of the program: the parameters (cfg_kor_grp written only by an
 // administrator) and the four document references.
 void InitKorChStatics();

@@ -57,6 +57,13 @@ TEST(KorChRules, ProtocolListsAsTheKindOfRowHasThem)
     EXPECT_EQ(KorChProtocolList(TKorChRowKind::Plain), QStringLiteral("\tТолько пустая строка"));
 }
 
+TEST(KorChRules, TheColoursDefaultIsTheHeaderColour)
+{
+    EXPECT_EQ(KorChParams(16711680)[2].defaultText, QStringLiteral("  16711680"));
+    EXPECT_EQ(KorChParams(255)[2].defaultText, QStringLiteral("       255"));
+    EXPECT_EQ(KorChParams()[2].defaultText, QString());
+}
+
 TEST(KorChRules, WhoIsRestricted)
 {
     struct Case {
@@ -499,6 +506,31 @@ TEST_P(KorChTwoUsers, ALineAddedWhileTheOperationIsRenumberedGoesWithItOrNowhere
 
 INSTANTIATE_TEST_SUITE_P(Servers, KorChTwoUsers,
                          ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer), XTableDriverName);
+TEST_P(KorChHandlers, TheInsertRequestOfTheCorrespondenceKindOnly)
+{
+    MakeOperation({1, 2});
+    Open();
+    struct Case {
+        const char* kind;
+        bool inserting;
+        const char* expected;
+    } cases[] = {
+        {"other", false, "1:строка 1,2:строка 2"},
+        {"CORR_SPR", true, "1:строка 1,2:строка 2"},
+        {" corr_spr ", false, "1:строка 1,2:,3:строка 2"},
+        {"Corr_Spr", false, "1:строка 1,2:,3:,4:строка 2"},
+    };
+    for (const Case& c : cases) {
+        To("  12", 1);
+        if (c.inserting) table->Append();
+        InsertOperLine(*table, QString::fromLatin1(c.kind));
+        if (c.inserting) table->Cancel();
+        EXPECT_EQ(Lines("  12"), QString::fromUtf8(c.expected)) << c.kind;
+    }
+    // The cursor stands on the new line.
+    EXPECT_EQ(table->FieldByName(QStringLiteral("F_NOM")).AsInteger(), 2);
+}
+
 TEST_P(KorChHandlers, TheSplitFlagFollowsTheAccountsAndAReferenceNeedsItsType)
 {
     TTblInfo chart;
