@@ -393,7 +393,7 @@ void TKorSprCargo::DoCallLookup(TField& field)
         return;
     }
     if (a == u"FORMULA" || a.startsWith(u"DFORMULA") || a.startsWith(u"KFORMULA")) {
-        InfoBox(ApplicationTitle(), T(KorChText::FormulaLater));
+        if (OwnCom) EditFormula(*OwnCom);
         return;
     }
     if (a == u"N_DOG_M" || a == u"N_ET")
@@ -510,6 +510,7 @@ void KorChTfInit(TTfCom& sender)
     sender.OnFieldChange = [cargo](TField& f) { cargo->DoFieldChange(f); };
     sender.OnCallLookup = [cargo](TField& f) { cargo->DoCallLookup(f); };
     sender.OnInsRecord = [cargo](TTfCom& c) { cargo->DoInsRecord(c); };
+    sender.OnCustButtonClick = [cargo](TTfCom& c, const QString& id) { cargo->DoCustButtonClick(c, id); };
     sender.OnMinusRecord = [cargo](TTfCom& c, TMRMode& res) { cargo->DoMinusRecord(c, res); };
     sender.OnNewRecord = [cargo](TDataSet&) { cargo->DoNewRecord(*cargo->OwnCom); };
     sender.BeforePost = [cargo](TDataSet& d) { cargo->DoBeforePost(d); };

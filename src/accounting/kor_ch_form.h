@@ -37,6 +37,13 @@ public:
     void DoCallLookup(TField& field);
     void DoMinusRecord(TTfCom& com, TMRMode& res);
     void DoInsRecord(TTfCom& com);
+    // The toolbar's commands (kor_ch_commands.cpp).
+    void DoCustButtonClick(TTfCom& com, const QString& buttonId);
+    void EditFormula(TTfCom& com);
+    void NewOperFromCurrent(TTfCom& com);
+    void SetGroup(TTfCom& com);
+    void ChooseColor(TTfCom& com);
+    void ChooseMnemonic(TTfCom& com);
 
     // The status text of the current row ("12: " and its name); empty for a plain row.
     QString StatusText();
@@ -75,6 +82,13 @@ struct TKorChSteps {
     // event the cargo's RowChanged; the status line gets its two panels.
     std::function<void(TTfCom& com, TKorSprCargo& cargo)> FormCreated;
     std::function<void(TTfCom& com, const QString& text)> StatusText;
+    // The dialog "Новая типовая операция из текущей": the number typed, limited to `size`
+    // characters; `check` refuses a number with its message (the dialog stays open) or gives
+    // the number to take. False when cancelled.
+    std::function<bool(TTfCom& com, int size, const std::function<QString(const QString&)>& check, QString& number)>
+        AskNewOperNumber;
+    // The dialog "Группа типовых операций" over the items "code=name"; the index chosen, or -1.
+    std::function<int(TTfCom& com, const QStringList& items, int current)> ChooseGroup;
 };
 TKorChSteps& KorChSteps();
 

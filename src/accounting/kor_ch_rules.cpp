@@ -27,6 +27,8 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
+bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
+
 const QString kKorCh = QStringLiteral("KOR_CH");
 
 // The SQL of KOR_CH on its own server.
@@ -406,4 +408,99 @@ QString OperationName(const QString& number)
     std::optional<QString> name = read(number);
     if (!name && number.startsWith(u' ')) name = read(number.trimmed());
     return name.value_or(QString());
+}
+
+QString CheckNewOperNumber(const QString& typed, int size)
+{
+    if (Blank(typed)) throw Exception(T(KorChText::NewNumberBlank));
+    const QString e1 = size > 0 ? typed.trimmed().left(size) : typed.trimmed();
+    const QString e2 = NormaliseOperNumber(e1, size);
+    TKorChSql k;
+    TQuery q;
+    const QString oper = k.F("OPER");
+    k.Prepare(q, {QStringLiteral("SELECT COUNT(*) FROM ") + k.Table,
+                  QStringLiteral("WHERE ") + oper + QStringLiteral("=:e OR ") + oper + QStringLiteral("=:e1 OR ") + oper +
+                      QStringLiteral("=:e2")});
+    q.ParamByName(QStringLiteral("e")).SetAsString(typed);
+    q.ParamByName(QStringLiteral("e1")).SetAsString(e1);
+    q.ParamByName(QStringLiteral("e2")).SetAsString(e2);
+    if (ScalarInt(q) > 0) throw Exception(T(KorChText::NewNumberTaken));
+    return e2;
+}
+
+void CopyOperation(const TTblInfo* info, const TKorChAccess& access, const QString& from, const QString& to)
+{
+    const TKorChSql k(info);
+    const TTblField* autoInc = k.Info.FindAutoIncField();
+    QStringList names;
+    for (const auto& f : k.Info.Fields)
+        if (f->Physical && f->ColumnKind == 0 && f.get() != autoInc) names << f->FieldName;
+    const QString opersName = k.Info.FieldNameByAlias(QStringLiteral("OPERS"));
+    const TTblField* operField = k.Info.FindField(QStringLiteral("OPER"));
+    const auto taken = [&] {
+        TQuery q;
+        k.Prepare(q, {QStringLiteral("SELECT COUNT(*) FROM ") + k.Table + QStringLiteral(" WHERE ") + k.F("OPERS") + QStringLiteral("=:nw")});
+        q.ParamByName(QStringLiteral("nw")).SetAsString(to);
+        return ScalarInt(q) > 0;
+    };
+    try {
+    RunKorChWrite(k.Info.Database, [&] {
+        RequireOperationWritable(k, access, from);
+        // Another writer may have made the header meanwhile.
+        if (taken()) throw Exception(T(KorChText::NewNumberTaken));
+        QStringList columns, markers;
+        for (int i = 0; i < names.size(); ++i) {
+            columns << SqlIdentifier(names[i], k.Kind);
+            markers << QStringLiteral(":p") + QString::number(i);
+        }
+        TQuery rows;
+        k.Prepare(rows, {QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + k.Table + QStringLiteral(" WHERE ") +
+                         k.F("OPERS") + QStringLiteral("=:od")});
+        rows.ParamByName(QStringLiteral("od")).SetAsString(from);
+        rows.Open();
+        std::vector<std::vector<QVariant>> copied;
+        for (; !rows.Eof(); rows.Next()) {
+            std::vector<QVariant> values;
+            for (int i = 0; i < names.size(); ++i) values.push_back(rows.Fields()[i].Value());
+            copied.push_back(std::move(values));
+        }
+        rows.Close();
+        TQuery insert;
+        k.Prepare(insert, {QStringLiteral("INSERT INTO ") + k.Table + QStringLiteral(" (") + columns.join(u',') +
+                           QStringLiteral(") VALUES (") + markers.join(u',') + u')'});
+        for (const auto& values : copied) {
+            for (int i = 0; i < names.size(); ++i) {
+                QVariant v = values[size_t(i)];
+                if (names[i].compare(opersName, Qt::CaseInsensitive) == 0) v = to;
+                if (operField && names[i].compare(operField->FieldName, Qt::CaseInsensitive) == 0 && !Blank(v.toString())) v = to;
+                insert.ParamByName(QStringLiteral("p") + QString::number(i)).SetValue(v);
+            }
+            insert.ExecSQL();
+        }
+    });
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // Another writer's copy under the same number, stored first, stopped this one.
+        if (taken()) throw Exception(T(KorChText::NewNumberTaken));
+        throw;
+    }
+}
+
+void SetOperationGroup(const TKorChAccess& access, const QString& number, const QString& code)
+{
+    RequireAdministratorRight();
+    RequireKorChGroup(access, code);
+    const TKorChSql k;
+    if (!k.Has("GRP")) return;
+    RunKorChWrite(k.Info.Database, [&] {
+        RequireOperationWritable(k, access, number);
+        TQuery q;
+        k.Prepare(q, {QStringLiteral("UPDATE ") + k.Table + QStringLiteral(" SET ") + k.F("GRP") + QStringLiteral("=:g WHERE ") +
+                      k.F("OPERS") + QStringLiteral("=:opr")});
+        // The literal of an empty code is one blank: such rows count as having no group.
+        q.ParamByName(QStringLiteral("g")).SetAsString(Blank(code) ? QStringLiteral(" ") : code.trimmed());
+        q.ParamByName(QStringLiteral("opr")).SetAsString(number);
+        q.ExecSQL();
+    });
 }

@@ -48,6 +48,19 @@ inline constexpr char16_t GroupForbidden[] = u"Группа операций \"%
 inline constexpr char16_t OperationForbidden[] =
     u"В типовой операции %1 есть строки групп, недоступных пользователю.\nИзменение запрещено";
 inline constexpr char16_t NoOperation[] = u"Такой операции не существует";
+inline constexpr char16_t FormulaOnlyLines[] = u"Расчетные формулы вводятся только\nв смысловые строки типовых операций";
+inline constexpr char16_t NewOperCaption[] = u"Новая типовая операция из текущей";
+inline constexpr char16_t NewOperLabel[] = u"Введите номер новой типовой операции:";
+inline constexpr char16_t SaveBeforeGroup[] = u"Сохраните запись перед установкой или изменением группы.";
+inline constexpr char16_t NoGroupField[] = u"Для ограничения справочника по группам таблица должна содержать поле GRP(C,10)";
+inline constexpr char16_t GroupCaption[] = u"Группа типовых операций";
+inline constexpr char16_t GroupLabel[] = u"&Выберите группу:";
+inline constexpr char16_t NoGroupItem[] = u"<нет>=без группы";
+inline constexpr char16_t MnemOnlyLines[] = u"Мнемоника вместо счета вводится только\nв смысловые строки типовой операции";
+inline constexpr char16_t MnemColumnFirst[] = u"Сначала выберите колонку таблицы\nс дебетовым или кредитовым счетом";
+inline constexpr char16_t DocWord[] = u"справочника";
+inline constexpr char16_t NewNumberBlank[] = u"Номер типовой операции не должен быть пустым";
+inline constexpr char16_t NewNumberTaken[] = u"Типовая операция с таким номером уже существует";
 inline constexpr char16_t NumberTooLong[] = u"Номер операции длиннее поля (%1 симв.)";
 }  // namespace KorChText
 
@@ -128,3 +141,15 @@ QString OperationGroup(const QString& number);
 QString StoredOper(const QString& keyField, qint64 key);
 // The operation's name: COMMENT of its header; empty when none.
 QString OperationName(const QString& number);
+
+// The new number of a copied operation as typed: blank, or the number of a header that exists
+// (as typed, trimmed and cut to the field, or normalised), raises the message; otherwise the
+// normalised number.
+QString CheckNewOperNumber(const QString& typed, int size);
+// Every row of the operation `from` (header and lines) copied under the number `to`, the
+// header's OPER too, in one transaction: all rows or none. A header `to` that another writer
+// has made meanwhile refuses the copy.
+void CopyOperation(const TTblInfo* info, const TKorChAccess& access, const QString& from, const QString& to);
+// GRP of the header and every line of the operation; an empty code is stored as one blank.
+// Only an administrator sets groups; a restricted one only to his own groups.
+void SetOperationGroup(const TKorChAccess& access, const QString& number, const QString& code);

@@ -274,6 +274,58 @@ TEST_P(KorChDb, RenumberingMovesTheWholeOperationOrNothing)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  12'")), 0);
 }
 
+TEST_P(KorChDb, AnOperationCopiedUnderANewNumber)
+{
+    MakeOperation({1, 2});
+    struct Case {
+        const char* typed;
+        const char* result;  // the number taken, or the message
+    } cases[] = {
+        {"", "Номер типовой операции не должен быть пустым"},
+        {"   ", "Номер типовой операции не должен быть пустым"},
+        {"12", "Типовая операция с таким номером уже существует"},
+        {"  12", "Типовая операция с таким номером уже существует"},
+        {"15", "  15"},
+        {"1A", "1A"},
+    };
+    for (const Case& c : cases) {
+        QString result;
+        const QString message = MessageOf([&] { result = CheckNewOperNumber(QString::fromUtf8(c.typed), 4); });
+        EXPECT_EQ(message == u"no error" ? result : message, QString::fromUtf8(c.result)) << c.typed;
+    }
+    CopyOperation(nullptr, TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("  15"));
+    EXPECT_EQ(Lines("  15"), Lines("  12"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT OPER FROM T_KOR_CH WHERE F_OPERS='  15' AND F_NOM=0")), QStringLiteral("15"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM T_KOR_CH WHERE F_OPERS='  15' AND F_NOM=0")), QStringLiteral("Двенадцатая"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  15' AND GRP='01'")), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  12'")), 3);
+    // Under a number another operation has: refused, nothing written.
+    const int rows = Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH"));
+    EXPECT_EQ(MessageOf([&] { CopyOperation(nullptr, TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("  13")); }),
+              QStringLiteral("Типовая операция с таким номером уже существует"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH")), rows);
+}
+
+TEST_P(KorChDb, OnlyAnAdministratorSetsTheGroupOfAnOperation)
+{
+    MakeOperation({1, 2});
+    {
+        UserKindScope ordinary(ukOrdinary);
+        EXPECT_EQ(MessageOf([] { SetOperationGroup(TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("02")); }),
+                  QStringLiteral("Команда доступна только администратору"));
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  12' AND GRP='01'")), 3);
+    UserKindScope admin(ukAdministrator);
+    SetOperationGroup(TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("02"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  12' AND GRP='02'")), 3);
+    // "<нет>": one blank, no group.
+    SetOperationGroup(TKorChAccess{}, QStringLiteral("  12"), QString());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  12' AND TRIM(GRP)=''")), 3);
+    // A group outside an operator's own is refused.
+    EXPECT_EQ(MessageOf([&] { SetOperationGroup(Restricted("01"), QStringLiteral("  12"), QStringLiteral("02")); }),
+              QStringLiteral("Группа операций \"02\" недоступна пользователю"));
+}
+
 TEST_P(KorChDb, TheQueriesOfTheHandlers)
 {
     MakeOperation({1, 2, 5});
@@ -429,7 +481,16 @@ TEST(KorChChild, DISABLED_Write)
     DescribeKorCh(info, firebird ? 4 : 0);
     info.Database = db.DatabaseName;
     int done = 0, refused = 0;
-    if (qEnvironmentVariable("TRAMIN_KOR_WORK") == u"renumber") {
+    const QString work = qEnvironmentVariable("TRAMIN_KOR_WORK");
+    if (work.startsWith(u"copy")) {
+        try {
+            CopyOperation(&info, TKorChAccess{}, QStringLiteral("  ") + work.mid(4), QStringLiteral("  15"));
+            ++done;
+        } catch (const Exception& e) {
+            ASSERT_EQ(e.Message(), QStringLiteral("Типовая операция с таким номером уже существует"));
+            ++refused;
+        }
+    } else if (work == u"renumber") {
         RenumberOperation(&info, TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("  15"));
         ++done;
     } else {
@@ -502,6 +563,20 @@ TEST_P(KorChTwoUsers, ALineAddedWhileTheOperationIsRenumberedGoesWithItOrNowhere
     EXPECT_GE(lines, 3);
     ExpectNumberedOnce("  15", lines);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT OPER FROM T_KOR_CH WHERE F_OPERS='  15' AND F_NOM=0")), QStringLiteral("15"));
+}
+
+TEST_P(KorChTwoUsers, TwoOperationsCopiedUnderOneNumberAtOnceMakeOneOperation)
+{
+    MakeOperation({1, 2, 3});
+    const QStringList outs = RunChildren({QStringLiteral("copy12"), QStringLiteral("copy13")});
+    EXPECT_EQ(outs.join(u'|').count(QStringLiteral("writes done: 1 refused: 0")), 1) << outs.join(u'|').toStdString();
+    EXPECT_EQ(outs.join(u'|').count(QStringLiteral("writes done: 0 refused: 1")), 1) << outs.join(u'|').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  15' AND F_NOM=0")), 1);
+    // Whole: the lines of the one copied, none of the other.
+    const int lines = Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  15' AND F_NOM>0"));
+    EXPECT_TRUE(lines == 3 || lines == 1) << lines;
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  12'")), 4);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  13'")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, KorChTwoUsers,
