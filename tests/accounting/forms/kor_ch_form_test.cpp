@@ -10,7 +10,16 @@
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
+#include "accounting/gx_journal.h"
+#include "tableforms/tf_toolbar.h"
 #include "tables/xtable.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QImage>
@@ -57,9 +66,22 @@ protected:
                         {n, "  12", 1, "строка 1", "60", "51", "СУММА", "01"},
                         {n, "  12", 2, "строка 2", "60", "51", n, "01"},
                         {n, "  12", 3, "строка 3", "60", "51", n, "01"}});
+        TTblInfo groups;
+        Describe(groups, QStringLiteral("KOR_GRP"));
+        AddField(groups, "KOD", 1, 10);
+        AddField(groups, "DESCR", 1, 40);
+        TTblIndex* byCode = groups.Indexes.Add();
+        byCode->Name = QStringLiteral("KOR_GRP_PK");
+        byCode->Key = QStringLiteral("KOD");
+        byCode->Primary = byCode->Unique = true;
+        MakeTable(groups, {{QStringLiteral("01"), QStringLiteral("Основные средства")}, {QStringLiteral("02"), QStringLiteral("Амортизация")}});
         TTfInfo info;
         info.Item = GetTfMan()->GetList().Add();
         info.TfAlias = QStringLiteral("KOR_CH");
+        for (const char* id : {"DOUBLE", "GROUPER", "COLOR", "MNEM", "OTHER"}) {
+            TTfToolItem* b = info.ToolBar.Add();
+            b->ButtonID = b->Hint = QString::fromLatin1(id);
+        }
         info.TblAlias = QStringLiteral("KOR_CH");
         info.Title = QStringLiteral("Типовые операции");
         for (const char* f : {"OPER", "OPERS", "NOM_STR", "COMMENT", "V_DBT", "C_KRT", "FORMULA", "GRP"}) {
@@ -126,6 +148,29 @@ protected:
         const QStringList fresh = all.mid(seen);
         seen = int(all.size());
         return fresh;
+    }
+    QToolButton* ButtonOf(TTfWndForm& form, const char* id)
+    {
+        for (int i = 0; form.Info() && i < form.Info()->ToolBar.Count(); ++i)
+            if (form.Info()->ToolBar.GetItem(i)->ButtonID == QLatin1String(id))
+                return static_cast<QToolButton*>(form.Info()->ToolBar.GetItem(i)->Button);
+        return nullptr;
+    }
+    // Runs `work` on the modal dialog the click opens, then presses the button.
+    void WithDialog(QToolButton* button, const char* name, std::function<void(QDialog&)> work)
+    {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String(name)) {
+                ADD_FAILURE() << "no dialog " << name;
+                if (dialog) dialog->reject();
+                return;
+            }
+            if (const char* dir = std::getenv("TRAMIN_TEST_PICTURES"))
+                dialog->grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+            work(*dialog);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     QString Status(TTfWndForm& form)
     {
@@ -238,6 +283,76 @@ TEST_P(KorChForm, OperationsAreEnteredNumberedAndKept)
     EXPECT_EQ(q.Fields()[0].AsInteger(), 1);
     q.Close();
     form->Close();
+}
+
+TEST_P(KorChForm, TheToolbarsCommands)
+{
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TXTable& t = *form->Table();
+    ASSERT_TRUE(To(*form, "  12", 0));
+    // A new operation from the current one: a taken number keeps the dialog open.
+    QToolButton* dbl = ButtonOf(*form, "DOUBLE");
+    ASSERT_NE(dbl, nullptr);
+    prompts.Answer(mrOk, QStringLiteral("Типовая операция с таким номером уже существует"));
+    WithDialog(dbl, "KorChNewOper", [](QDialog& d) {
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("GETEDIT"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->maxLength(), 4);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("15"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(t.FieldByAlias(QStringLiteral("OPER")).AsString(), QStringLiteral("  15"));
+    TQuery q;
+    q.DatabaseName = QStringLiteral("XTEST");
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM KOR_CH WHERE OPERS='  15'");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), 4);
+    q.Close();
+
+    // The group of operation 15, chosen by keys: the next one after its own.
+    WithDialog(ButtonOf(*form, "GROUPER"), "KorChGroup", [](QDialog& d) {
+        auto* list = d.findChild<QComboBox*>(QStringLiteral("GroupList"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentText(), QStringLiteral("01"));
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("GroupName"))->text(), QStringLiteral("Амортизация"));
+        QTest::keyClick(list, Qt::Key_Return);
+        if (d.isVisible()) QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM KOR_CH WHERE OPERS='  15' AND GRP='02'")};
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), 4);
+    q.Close();
+
+    // The header colour: pure red is stored as 255 and paints the headers.
+    GxJournalServices().PickColor = [](quint32& color) {
+        color = 255;
+        return true;
+    };
+    QTest::mouseClick(ButtonOf(*form, "COLOR"), Qt::LeftButton);
+    GxJournalServices().PickColor = nullptr;
+    EXPECT_EQ(params.values.value(QStringLiteral("cfg_opercolor")), QStringLiteral("       255"));
+    QColor header;
+    ASSERT_TRUE(To(*form, "  12", 0));
+    form->Grid().Colors.FontHook(t.FieldByAlias(QStringLiteral("COMMENT")), header);
+    EXPECT_EQ(header, QColor(255, 0, 0));
+
+    // A mnemonic only in a line; an unknown button names the form.
+    prompts.Answer(mrOk, QStringLiteral("Мнемоника вместо счета вводится только"));
+    QTest::mouseClick(ButtonOf(*form, "MNEM"), Qt::LeftButton);
+    prompts.Answer(mrOk, QStringLiteral("Для этой кнопки не предусмотрена обработка\nв табличной форме KOR_CH"));
+    QTest::mouseClick(ButtonOf(*form, "OTHER"), Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    form->Close();
+    SetCurrentUserKindProvider(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, KorChForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), XTableDriverName);
