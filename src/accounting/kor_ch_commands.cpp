@@ -5,6 +5,13 @@
 #include "accounting/gx_journal.h"
 #include "accounting/kor_ch_form.h"
 #include "accounting/mnem_chet.h"
+#include "accounting/typical_oper.h"
+#include "formula/ev_id_const.h"
+#include "formula/ev_ids.h"
+#include "formula/evaluate.h"
+#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob.h"
+#include "tables/ev_ids_db.h"
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/number_text.h"
@@ -68,16 +75,72 @@ void TKorSprCargo::DoCustButtonClick(TTfCom& com, const QString& buttonId)
     ShowNoButtonHandler(none, com, buttonId);
 }
 
-void TKorSprCargo::EditFormula(TTfCom&)
+void TKorSprCargo::EditFormula(TTfCom& com)
 {
     if (!Table) return;
     TField* nom = FieldOfAlias(*Table, "NOM_STR");
-    if (!nom || nom->AsInteger() == 0) {
+    const int line = nom ? nom->AsInteger() : 0;
+    if (line == 0) {
         InfoBox(ApplicationTitle(), T(KorChText::FormulaOnlyLines));
         return;
     }
-    // The formula constructor over the journal's fields and the earlier lines is later work.
-    InfoBox(ApplicationTitle(), T(KorChText::FormulaLater));
+    try {
+        QString number = Number();
+        while (number.endsWith(u' ')) number.chop(1);
+        const std::vector<int> lines = OperationLines(number);
+        TEvaluate ev(QString(), 0, true);
+        // The journal's fields by name.
+        TLookupTable journal(QStringLiteral("G_X"), true, true);
+        if (journal.Table) ev.AddIds(new TEvIdsDB(journal.Table, QString()), true, true);
+        // The posting requisites, and the sums of the lines before this one.
+        auto own = std::make_unique<TEvIdsBF>(QString(), QString());
+        const TEvGroup requisites(TEvGroup::Other, T(KorChText::RequisitesGroup));
+        for (const TJournalFieldId& f : JournalFieldIds) {
+            const Number_Value v = f.Type == 1 ? Number_Value(QString()) : f.Type == 2 ? Number_Value(TMDate()) : Number_Value(0.0);
+            own->AddId(std::make_unique<TEvIdConst>(QString(), QString::fromUtf16(f.Ident), v, QString::fromUtf16(f.Caption), requisites));
+        }
+        const TEvGroup earlier(TEvGroup::Other, T(KorChText::LinesGroup));
+        for (int n : lines)
+            if (n > 0 && n < line)
+                own->AddId(std::make_unique<TEvIdConst>(QStringLiteral("p") + QString::number(n), QStringLiteral("п") + QString::number(n),
+                                                        Number_Value(0.0), QStringLiteral("Строка ") + QString::number(n), earlier));
+        ev.AddIds(own.release(), true, true);
+        // The document's places.
+        TMasOb places;
+        places.AddStandardPlaces(QStringLiteral("REE"));
+        ev.AddIds(MasObToEvIds(places, true, 0, false, false, false).release(), true, true);
+        // The target: an analytic's formula of the selected column, else the sum's.
+        auto& selected = KorChSteps().SelectedColumn;
+        const TTblField* d = selected ? Table->TblInfo().FindFieldByName(selected(com)) : nullptr;
+        const QString alias = d ? d->Alias.toUpper() : QString();
+        TField* target = nullptr;
+        QString caption;
+        int kind = 0;
+        if (alias.startsWith(u"DFORMULA") || alias.startsWith(u"KFORMULA")) {
+            target = Table->FindField(d->FieldName);
+            caption = T(KorChText::FormulaFor) + alias.mid(8) +
+                      (alias.startsWith(u'D') ? T(KorChText::DebitAnalytic) : T(KorChText::CreditAnalytic));
+            kind = 7;
+        }
+        if (!target) {
+            target = FieldOfAlias(*Table, "FORMULA");
+            caption = T(KorChText::SumFormula);
+            kind = 0;
+        }
+        if (!target) return;
+        ev.SetText(target->AsString());
+        if (!ShowExprBuilder(ev, kind, caption)) return;
+        const QString text = ev.GetText();
+        if (target->Size() > 0 && text.size() > target->Size()) {
+            ErrorBox(ApplicationTitle(), T(KorChText::FormulaTooLong));
+            return;
+        }
+        if (Table->State() != dsEdit && Table->State() != dsInsert) Table->Edit();
+        target->SetAsString(text);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 }
 
 void TKorSprCargo::NewOperFromCurrent(TTfCom& com)

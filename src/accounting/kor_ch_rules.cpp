@@ -340,6 +340,21 @@ int CountOperationRows(const QString& trimmed, const QString& normalised)
     return int(ScalarInt(q));
 }
 
+std::vector<int> OperationLines(const QString& number)
+{
+    TKorChSql k;
+    TQuery q;
+    k.Prepare(q, {QStringLiteral("SELECT ") + k.F("NOM_STR") + QStringLiteral(" FROM ") + k.Table + QStringLiteral(" WHERE ") +
+                  k.F("OPERS") + QStringLiteral("=:opr AND ") + k.F("NOM_STR") + QStringLiteral("<>0 AND ") + k.F("NOM_STR") +
+                  QStringLiteral(" IS NOT NULL ORDER BY 1")});
+    q.ParamByName(QStringLiteral("opr")).SetAsString(number);
+    q.Open();
+    std::vector<int> lines;
+    for (; !q.Eof(); q.Next()) lines.push_back(q.Fields()[0].AsInteger());
+    q.Close();
+    return lines;
+}
+
 int MaxOperationLine(const QString& number)
 {
     TKorChSql k;

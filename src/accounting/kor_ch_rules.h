@@ -48,6 +48,13 @@ inline constexpr char16_t GroupForbidden[] = u"Группа операций \"%
 inline constexpr char16_t OperationForbidden[] =
     u"В типовой операции %1 есть строки групп, недоступных пользователю.\nИзменение запрещено";
 inline constexpr char16_t NoOperation[] = u"Такой операции не существует";
+inline constexpr char16_t RequisitesGroup[] = u"Реквизиты проводки";
+inline constexpr char16_t LinesGroup[] = u"Строки типовой операции";
+inline constexpr char16_t FormulaFor[] = u"Формула для ";
+inline constexpr char16_t DebitAnalytic[] = u"-й аналитики по дебету";
+inline constexpr char16_t CreditAnalytic[] = u"-й аналитики по кредиту";
+inline constexpr char16_t SumFormula[] = u"Формула для расчета суммы проводки";
+inline constexpr char16_t FormulaTooLong[] = u"Формула слишком длинная для записи в поле";
 inline constexpr char16_t FormulaOnlyLines[] = u"Расчетные формулы вводятся только\nв смысловые строки типовых операций";
 inline constexpr char16_t NewOperCaption[] = u"Новая типовая операция из текущей";
 inline constexpr char16_t NewOperLabel[] = u"Введите номер новой типовой операции:";
@@ -131,6 +138,8 @@ int DeleteWholeOperation(const TKorChAccess& access, const QString& number);
 int CountOperationLines(const QString& number);
 // The rows whose OPERS is the number (trimmed or normalised).
 int CountOperationRows(const QString& trimmed, const QString& normalised);
+// The line numbers of the operation (NOM_STR not 0), ascending.
+std::vector<int> OperationLines(const QString& number);
 // The highest line number of the operation; 0 without lines.
 int MaxOperationLine(const QString& number);
 // Whether line `line` exists in the operation.

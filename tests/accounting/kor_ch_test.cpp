@@ -7,6 +7,7 @@
 #include "accounting/kor_ch_rules.h"
 #include "commondb/commondb_fixture.h"
 #include "platform/db/field.h"
+#include "formula/evaluate.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "tables/tbl_services.h"
@@ -113,6 +114,8 @@ void DescribeKorCh(TTblInfo& info, int serverKind)
     AddField(info, "TIP", 0, 0, 0, {}, 11);
     AddField(info, "NOM_D", 1, 10);
     AddField(info, "ID_D", 0, 0, 0, {}, 11);
+    AddField(info, "FORMULA", 1, 12);
+    AddField(info, "DFORMULA2", 1, 40);
     TTblIndex* pk = info.Indexes.Add();
     pk->Name = "KOR_CH_PK";
     pk->Key = "F_OPERS;F_NOM";
@@ -642,6 +645,61 @@ TEST_P(KorChHandlers, TheSplitFlagFollowsTheAccountsAndAReferenceNeedsItsType)
     EXPECT_EQ(Set("TIP", QStringLiteral("3")), QStringLiteral("no error"));
     EXPECT_EQ(table->FieldByName(QStringLiteral("ID_D")).AsInteger(), 0);
     table->Cancel();
+}
+
+TEST_P(KorChHandlers, TheFormulaOfALineInTheConstructor)
+{
+    MakeOperation({1, 2, 3, 5});
+    Open();
+    struct Built {
+        int kind = -1;
+        QString caption;
+        bool p2 = false, p3 = false, requisite = false;
+    } built;
+    QString answer;
+    SetExprBuilder([&](TEvaluate& ev, int kind, const QString& caption) {
+        built.kind = kind;
+        built.caption = caption;
+        auto compiles = [&](const char16_t* text) { return MessageOf([&] { ev.CalcText(QString::fromUtf16(text)); }) == u"no error"; };
+        built.p2 = compiles(u"п2 + p1");
+        built.p3 = compiles(u"п3");
+        built.requisite = compiles(u"СУММА");
+        ev.SetText(answer);
+        return true;
+    });
+    std::unique_ptr<QString> column;
+    KorChSteps().SelectedColumn = [&](TTfCom&) { return column ? *column : QString(); };
+    To("  12", 3);
+    // The sum's formula: a number, the lines before the current one only.
+    answer = QStringLiteral("п1+п2");
+    cargo->DoCustButtonClick(*com, QStringLiteral("FORMULA"));
+    EXPECT_EQ(built.kind, 0);
+    EXPECT_EQ(built.caption, QStringLiteral("Формула для расчета суммы проводки"));
+    EXPECT_TRUE(built.p2);
+    EXPECT_FALSE(built.p3);
+    EXPECT_TRUE(built.requisite);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("FORMULA")).AsString(), QStringLiteral("п1+п2"));
+    table->Post();
+    // Longer than the field: refused, the formula kept.
+    answer = QStringLiteral("п1+п2+п1+п2+п1");
+    prompts.Answer(mrOk, QStringLiteral("Формула слишком длинная для записи в поле"));
+    cargo->DoCustButtonClick(*com, QStringLiteral("FORMULA"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("FORMULA")).AsString(), QStringLiteral("п1+п2"));
+    // The selected analytic's column: any result, its own caption.
+    column = std::make_unique<QString>(QStringLiteral("DFORMULA2"));
+    answer = QStringLiteral("'ОТДЕЛ'");
+    cargo->DoCustButtonClick(*com, QStringLiteral("FORMULA"));
+    EXPECT_EQ(built.kind, 7);
+    EXPECT_EQ(built.caption, QStringLiteral("Формула для 2-й аналитики по дебету"));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("DFORMULA2")).AsString(), QStringLiteral("'ОТДЕЛ'"));
+    table->Cancel();
+    // A header takes no formula.
+    To("  12", 0);
+    prompts.Answer(mrOk, QStringLiteral("Расчетные формулы вводятся только"));
+    cargo->DoCustButtonClick(*com, QStringLiteral("FORMULA"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    KorChSteps().SelectedColumn = nullptr;
+    SetExprBuilder(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, KorChHandlers, kBothServers, XTableDriverName);
