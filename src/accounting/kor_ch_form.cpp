@@ -457,7 +457,10 @@ void KorChTfInit(TTfCom& sender)
     cargo->Access = ReadKorChAccess(false);
     sender.TempCargo = cargo;
     sender.OnDestroy = [](TTfCom& c) { KorChTfDestroy(c); };
-    if (IsSQLDatabase(table->DatabaseName)) cargo->Attach(sender);
+    // The local copy writes its rows back by the description's first field: only an
+    // autoincrement key there names one row (OPERS, say, names every row of an operation).
+    const TTblField* first = table->TblInfo().Fields.GetItem(0);
+    if (IsSQLDatabase(table->DatabaseName) && first && first == table->TblInfo().FindAutoIncField()) cargo->Attach(sender);
     if (sender.InLookup) {
         // 4. The look-up of KOR_CH offers the typical operations.
         if (info->TfAlias.compare(kKorCh, Qt::CaseInsensitive) == 0) {

@@ -6596,6 +6596,16 @@ MONTH_STEP(TypicalOperationsKeepTheirLineNumbersUnique)
     EXPECT_EQ(lines(), QStringLiteral("4/4/4"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 4")), S("Списание остаточной стоимости"));
     EXPECT_EQ(t.FieldByAlias(QStringLiteral("NOM_STR")).AsInteger(), 2);
+    // The new line's name is its own: the other lines keep theirs.
+    w->Grid().SetSelectedField(&t.FieldByAlias(QStringLiteral("COMMENT")));
+    QTest::keyClick(&w->Grid(), Qt::Key_F2);
+    for (QChar c : S("Новая строка"))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(&w->Grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 2")), S("Новая строка"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 1")), S("Первоначальная стоимость"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 0")), S("ОС: списание"));
     // The header's deletion answered No keeps every row.
     ASSERT_TRUE(to(0));
     s.prompts.Answer(mrNo, S("Удалить операцию целиком?"));

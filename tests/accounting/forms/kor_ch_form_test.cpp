@@ -6,7 +6,9 @@
 #include "accounting/kor_ch_form.h"
 #include "commondb/memory_params.h"
 #include "platform/db/field.h"
+#include "formula/evaluate.h"
 #include "platform/db/query.h"
+#include "tables/tbl_info.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
@@ -256,15 +258,22 @@ TEST_P(KorChForm, OperationsAreEnteredNumberedAndKept)
     EXPECT_EQ(Lines(), QStringLiteral("1:строка 1,2:,3:строка 2,4:строка 3,5:"));
     EXPECT_EQ(t.FieldByAlias(QStringLiteral("NOM_STR")).AsInteger(), 2);
 
-    // F7 on a formula: the editor is later work.
-    prompts.Answer(mrOk);
-    Shown();
+    // F7 on a line's formula opens the formula constructor; its text goes into the line.
+    QString caption;
+    SetExprBuilder([&](TEvaluate& ev, int, const QString& c) {
+        caption = c;
+        ev.SetText(QStringLiteral("СУММА"));
+        return true;
+    });
     form->Grid().SetSelectedField(&t.FieldByAlias(QStringLiteral("C_KRT")));
     QTest::keyClick(&form->Grid(), Qt::Key_Right);
     ASSERT_EQ(form->Grid().SelectedField(), &t.FieldByAlias(QStringLiteral("FORMULA")));
     QApplication::processEvents();
     QTest::keyClick(&form->Grid(), Qt::Key_F7);
-    EXPECT_EQ(Shown(), QStringList{QStringLiteral("Команда пока недоступна: редактор формул")});
+    SetExprBuilder(nullptr);
+    EXPECT_EQ(caption, QStringLiteral("Формула для расчета суммы проводки"));
+    EXPECT_EQ(t.FieldByAlias(QStringLiteral("FORMULA")).AsString(), QStringLiteral("СУММА"));
+    QTest::keyClick(&form->Grid(), Qt::Key_S, Qt::ControlModifier);
 
     // Deleting the header, answered No, keeps the operation.
     ASSERT_TRUE(To(*form, "  12", 0));
