@@ -162,10 +162,20 @@ void TKorSprCargo::NewOperFromCurrent(TTfCom& com)
                 TField* f = Table->FindField(d->FieldName);
                 if (f && !f->IsNull()) values.emplace_back(f, f->Value());
             }
+            // The values of a stored row: the field checks have passed them once.
+            const bool wasBusy = busy_;
+            busy_ = true;
+            struct TRestore {
+                bool& b;
+                bool v;
+                ~TRestore() { b = v; }
+            } restore{busy_, wasBusy};
             Table->Append();
             for (auto& [f, v] : values) f->SetValue(v);
             Table->Post();
         } catch (const EAbort&) {
+            // A refusal already told: the copy is not left half-entered.
+            if (Table->State() == dsInsert) Table->Cancel();
         } catch (const std::exception& e) {
             if (Table->State() == dsInsert) Table->Cancel();
             ShowAppException(e);

@@ -702,6 +702,44 @@ TEST_P(KorChHandlers, TheFormulaOfALineInTheConstructor)
     SetExprBuilder(nullptr);
 }
 
+TEST_P(KorChHandlers, APlainRowDuplicatedAndTheCommandsRefusals)
+{
+    MakeOperation({1});
+    Open();
+    To("", 0);
+    // Firebird's unique index admits one row of a NULL number and line 0: the copy is refused
+    // with the table's message and nothing is left half-entered.
+    const bool firebird = ServerKind() == 4;
+    if (firebird) prompts.Answer(mrOk, QStringLiteral("Нарушение уникальности индекса"));
+    cargo->DoCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    EXPECT_EQ(table->State(), dsBrowse);
+    const int plain = firebird ? 1 : 2;
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS IS NULL AND COMMENT='пара' AND V_DBT='60' AND C_KRT='51'")), plain);
+    struct Case {
+        const char* command;
+        bool editing;
+        const char* message;
+    } cases[] = {
+        {"GROUPER", true, "Сохраните запись перед установкой или изменением группы."},
+        {"MNEM", false, "Мнемоника вместо счета вводится только\nв смысловые строки типовой операции"},
+        {"FORMULA", false, "Расчетные формулы вводятся только\nв смысловые строки типовых операций"},
+    };
+    for (const Case& c : cases) {
+        To("  12", 0);
+        if (c.editing) table->Edit();
+        prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        cargo->DoCustButtonClick(*com, QString::fromLatin1(c.command));
+        EXPECT_TRUE(prompts.AllAnswered()) << c.command;
+        if (c.editing) table->Cancel();
+    }
+    // A line without the account's column chosen.
+    To("  12", 1);
+    prompts.Answer(mrOk, QStringLiteral("Сначала выберите колонку таблицы\nс дебетовым или кредитовым счетом"));
+    cargo->DoCustButtonClick(*com, QStringLiteral("MNEM"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH")), 4 + plain);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, KorChHandlers, kBothServers, XTableDriverName);
 
 }  // namespace
