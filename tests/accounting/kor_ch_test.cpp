@@ -309,6 +309,22 @@ TEST_P(KorChDb, AnOperationCopiedUnderANewNumber)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH")), rows);
 }
 
+TEST_P(KorChDb, ACopyFailingHalfWayLeavesNothing)
+{
+    MakeOperation({1, 2, 3});
+    // The second line's insert fails on the server.
+    if (ServerKind() == 4)
+        Exec(QStringLiteral("CREATE TRIGGER T_KOR_CH_FAIL FOR T_KOR_CH BEFORE INSERT AS BEGIN "
+                            "IF (NEW.F_OPERS = '  15' AND NEW.F_NOM = 2) THEN NEW.F_NOM = 1 / 0; END"));
+    else
+        Exec(QStringLiteral("CREATE TRIGGER T_KOR_CH_FAIL BEFORE INSERT ON T_KOR_CH "
+                            "WHEN NEW.F_OPERS = '  15' AND NEW.F_NOM = 2 BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    EXPECT_NE(MessageOf([&] { CopyOperation(nullptr, TKorChAccess{}, QStringLiteral("  12"), QStringLiteral("  15")); }),
+              QStringLiteral("no error"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_KOR_CH WHERE F_OPERS='  15'")), 0);
+    EXPECT_EQ(Lines("  12"), QStringLiteral("1:строка 1,2:строка 2,3:строка 3"));
+}
+
 TEST_P(KorChDb, OnlyAnAdministratorSetsTheGroupOfAnOperation)
 {
     MakeOperation({1, 2});
