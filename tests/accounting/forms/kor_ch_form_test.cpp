@@ -7,6 +7,9 @@
 #include "commondb/memory_params.h"
 #include "platform/db/field.h"
 #include "formula/evaluate.h"
+#include "common/forms/get_controls.h"
+#include "formula/forms/expr_builder.h"
+#include "tables/forms/tbl_expr_builder.h"
 #include "platform/db/query.h"
 #include "tables/tbl_info.h"
 #include "tableforms/forms/db_grid.h"
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -80,7 +84,7 @@ protected:
         TTfInfo info;
         info.Item = GetTfMan()->GetList().Add();
         info.TfAlias = QStringLiteral("KOR_CH");
-        for (const char* id : {"DOUBLE", "GROUPER", "COLOR", "MNEM", "OTHER"}) {
+        for (const char* id : {"FORMULA", "DOUBLE", "GROUPER", "COLOR", "MNEM", "OTHER"}) {
             TTfToolItem* b = info.ToolBar.Add();
             b->ButtonID = b->Hint = QString::fromLatin1(id);
         }
@@ -301,6 +305,34 @@ TEST_P(KorChForm, TheToolbarsCommands)
     ASSERT_NE(form, nullptr);
     TXTable& t = *form->Table();
     ASSERT_TRUE(To(*form, "  12", 0));
+    // The formula constructor, the real one: a formula typed there goes into the line.
+    InstallExprBuilder();
+    ASSERT_TRUE(To(*form, "  12", 1));
+    form->Grid().SetSelectedField(&t.FieldByAlias(QStringLiteral("COMMENT")));
+    QApplication::processEvents();
+    QTimer::singleShot(0, [&] {
+        auto* builder = qobject_cast<TExprBuilder*>(QApplication::activeModalWidget());
+        if (!builder) {
+            ADD_FAILURE() << "no formula constructor";
+            return;
+        }
+        for (int i = 0; i < 500 && builder->Filling(); ++i) QTest::qWait(5);
+        EXPECT_EQ(builder->windowTitle(), QStringLiteral("Формула для расчета суммы проводки"));
+        builder->eFormula->setFocus();
+        builder->eFormula->selectAll();
+        for (QChar c : QStringLiteral("СУММА*2"))
+            QTest::sendKeyEvent(QTest::Click, builder->eFormula, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (const char* dir = std::getenv("TRAMIN_TEST_PICTURES"))
+            builder->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/kor_ch_formula.png"));
+        QTest::mouseClick(builder->gbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(ButtonOf(*form, "FORMULA"), Qt::LeftButton);
+    SetExprBuilder(nullptr);
+    SetExprBuilderForTypes(nullptr);
+    EXPECT_EQ(t.FieldByAlias(QStringLiteral("FORMULA")).AsString(), QStringLiteral("СУММА*2"));
+    if (t.State() != dsBrowse) t.Post();
+    ASSERT_TRUE(To(*form, "  12", 0));
+
     // A new operation from the current one: a taken number keeps the dialog open.
     QToolButton* dbl = ButtonOf(*form, "DOUBLE");
     ASSERT_NE(dbl, nullptr);
