@@ -68,3 +68,18 @@ std::optional<qint32> ConfigChangeCount()
 {
     return ReadOrNothing([&](ConfigParamSource& s) { return s.ChangeCount(); });
 }
+
+namespace {
+QStringList& AdministratorParams()
+{
+    static QStringList codes;
+    return codes;
+}
+}  // namespace
+
+void MarkAdministratorParam(const QString& code)
+{
+    if (!IsAdministratorParam(code)) AdministratorParams() << code;
+}
+
+bool IsAdministratorParam(const QString& code) { return AdministratorParams().contains(code, Qt::CaseInsensitive); }

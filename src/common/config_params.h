@@ -52,3 +52,9 @@ std::optional<QStringList> ReadParamTexts(const std::vector<TParamDef>& defs);
 bool WriteParamText(const TParamDef& def, const QString& text);
 bool WriteParamBool(const TParamDef& def, bool value);
 std::optional<qint32> ConfigChangeCount();
+
+// Parameters that only an administrator writes, for everybody or for one operator alike (a
+// value that grants access must not be set by the user it binds). The parameter database
+// refuses every other writer.
+void MarkAdministratorParam(const QString& code);
+bool IsAdministratorParam(const QString& code);

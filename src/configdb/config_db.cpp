@@ -10,6 +10,7 @@
 #include "common/wait_window.h"
 #include "configdb/config_db_messages.h"
 #include "configdb/config_db_services.h"
+#include "config/store_environment.h"
 #include "configdb/config_write_batch.h"
 #include "formula/ev_ids.h"
 #include "platform/base/exception.h"
@@ -855,6 +856,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     // never decide on the same rows. Past and future rows are left alone. A transaction that
     // holds the database's write lock already makes every other writer wait.
     const bool known = !probe && read;
+    if (!probe && IsAdministratorParam(d.Name)) RequireAdministratorRight();
     if (!probe && !known && !WriteLockHeld()) LockCurrentRows(d, oper, now);
 
     std::vector<TCfgValueRow> own;

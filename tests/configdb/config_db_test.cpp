@@ -1,5 +1,6 @@
 #include "config_db_fixture.h"
 
+#include "common/config_params.h"
 #include "config/store_environment.h"
 #include "configdb/config_write_batch.h"
 #include "platform/base/sysutils.h"
@@ -370,6 +371,26 @@ TEST_P(ConfigDBTest, PrivateValuesBelongToTheirOperator)
     EXPECT_EQ(Rows(code).size(), 3);
     cfg->ReadValue(d, text);
     EXPECT_EQ(text, QStringLiteral("mine"));
+}
+
+TEST_P(ConfigDBTest, AnAdministratorsParameterIsWrittenByAnAdministratorOnly)
+{
+    ASSERT_TRUE(Load());
+    const QString code = QStringLiteral("cfg_admin_only");
+    MarkAdministratorParam(code);
+    TDescript d(code, QStringLiteral("x"), ckString, true, QString());
+    SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+    // Not for himself, not for another operator: refused with the message, nothing stored.
+    for (const QString& oper : {QString(), QStringLiteral("PETROV")}) {
+        prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+        EXPECT_FALSE(cfg->WriteValue(d, QStringLiteral("01;02"), oper, oper));
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(Rows(code).isEmpty());
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    EXPECT_TRUE(cfg->WriteValue(d, QStringLiteral("01;02"), QStringLiteral("PETROV"), QStringLiteral("Петров")));
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_EQ(Rows(code).size(), 1);
 }
 
 TEST_P(ConfigDBTest, CachedUntilTheCounterMoves)

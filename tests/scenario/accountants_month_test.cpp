@@ -7025,5 +7025,63 @@ MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
     man.SaveInfo(after, true);
 }
 
+// The typical operations from "Справочники": a header in the header colour with its name in
+// the status panel, a line inserted after the first line of operation 3 by "Вставить строку"
+// moves the later lines up, and the header's deletion answered No keeps the whole operation.
+MONTH_STEP(TypicalOperationsKeepTheirLineNumbersUnique)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Типовые операции")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("KOR_CH")) != nullptr; }, 10000));
+    TTfWndForm* w = OpenTableFormWindow(QStringLiteral("KOR_CH"));
+    QApplication::setActiveWindow(w->window());
+    w->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == w; }, 10000);
+    TXTable& t = *w->Table();
+    const QString opers = t.TblInfo().FieldNameByAlias(QStringLiteral("OPERS"));
+    const QString nom = t.TblInfo().FieldNameByAlias(QStringLiteral("NOM_STR"));
+    const auto to = [&](int line) { return t.Locate(opers + u';' + nom, {Variant(QStringLiteral("   3")), Variant(line)}); };
+    const auto lines = [&] {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR > 0")) + u'/' +
+               Scalar(QStringLiteral("SELECT MAX(NOM_STR) FROM KOR_CH WHERE OPERS = '   3'")) + u'/' +
+               Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM_STR) FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR > 0"));
+    };
+    ASSERT_EQ(lines(), QStringLiteral("3/3/3"));
+    ASSERT_TRUE(to(0));
+    QApplication::processEvents();
+    auto* panel = w->findChild<QLabel*>(QStringLiteral("KorChOperName"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), S("   3: ОС: списание"));
+    QColor header = Qt::black;
+    w->Grid().Colors.FontHook(t.FieldByAlias(QStringLiteral("COMMENT")), header);
+    EXPECT_EQ(header, QColor(0, 0, 255));
+    // "Вставить строку" on line 1: the new line is 2, the former 2 and 3 are 3 and 4.
+    ASSERT_TRUE(to(1));
+    QTest::keyClick(&w->Grid(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(lines(), QStringLiteral("4/4/4"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 4")), S("Списание остаточной стоимости"));
+    EXPECT_EQ(t.FieldByAlias(QStringLiteral("NOM_STR")).AsInteger(), 2);
+    // The new line's name is its own: the other lines keep theirs.
+    w->Grid().SetSelectedField(&t.FieldByAlias(QStringLiteral("COMMENT")));
+    QTest::keyClick(&w->Grid(), Qt::Key_F2);
+    for (QChar c : S("Новая строка"))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(&w->Grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 2")), S("Новая строка"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 1")), S("Первоначальная стоимость"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMMENT FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 0")), S("ОС: списание"));
+    // The header's deletion answered No keeps every row.
+    ASSERT_TRUE(to(0));
+    s.prompts.Answer(mrNo, S("Удалить операцию целиком?"));
+    QTest::keyClick(&w->Grid(), Qt::Key_F4);
+    EXPECT_EQ(lines(), QStringLiteral("4/4/4"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KOR_CH WHERE OPERS = '   3' AND NOM_STR = 0")), QStringLiteral("1"));
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("typical_operations"), w->parentWidget());
+    w->Close();
+}
+
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "fixedassets/forms/program_services.h"
 
+#include "accounting/kor_ch_form.h"
 #include "accounting/plan_ch.h"
 #include "documents/plan_ch_steps.h"
 #include "accounting/currency_details.h"
@@ -273,6 +274,9 @@ void InstallProgramServices()
     RegisterPlanChForms();
     InstallPlanChForms();
     InstallPlanChBookSteps();
+    // The allowed correspondences and typical operations in one window.
+    RegisterKorChTfComs();
+    InstallKorChWindowSteps();
     // The lock configuration's and the lock log's forms: parameter lists, caption formulas and
     // the administrators' cleaning of the log.
     RegisterLockComponents();
