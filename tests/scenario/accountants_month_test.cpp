@@ -6559,5 +6559,92 @@ MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
     w->Close();
 }
 
+// The currency card and a currency contract: "Справочники" → "Справочник кодов", F9 on the euro
+// opens its card with its rates below, the latest one current, and a new rate row there takes
+// the card's currency; "Документы" → "Валютные договора", F9 on the contract: typing the code 978
+// fills the currency's name and its rate on the contract's date and the rouble sum follows, as
+// it does a new currency sum; OK stores them.
+MONTH_STEP(ACurrencyContractTakesItsRateAndTheCurrencyCardShowsTheRates)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Справочник кодов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("SPR_COD")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("SPR_COD"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    ASSERT_TRUE(GoToRow(*book, 20, [](TXTable& rows) { return rows.FieldByName(QStringLiteral("KOD")).AsString().trimmed() == u"978"; }));
+    const int euroRates = Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '978'")).toInt();
+    ASSERT_GE(euroRates, 1);
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Описание валюты"));
+        EXPECT_EQ(Edit(form, "eVAL_NAME")->text().trimmed(), S("Евро"));
+        auto* grid = form.findChild<TMasGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->Active());
+        TXTable& rates = grid->Table();
+        EXPECT_EQ(rates.RecordCount(), euroRates);
+        EXPECT_TRUE(rates.Eof() || rates.RecNo() == rates.RecordCount());
+        s.Picture(QStringLiteral("currency_card"), &form);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(rates.State(), dsInsert);
+        EXPECT_EQ(rates.FieldByName(QStringLiteral("VAL")).AsString().trimmed(), QStringLiteral("978"));
+        rates.Cancel();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&book->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([card] { return *card; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '978'")).toInt(), euroRates);
+    book->Close();
+
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM G_DOGV"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Валютные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOGV")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("G_DOGV"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
+    const QDate date = ToQDate(ree->Table()->FieldByName(QStringLiteral("DATA_D")).AsDateTime());
+    // The euro's rate on the contract's date: the latest one dated on or before it.
+    double rate = 0;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT DATA, CURS FROM SPR_CURS WHERE VAL = '978' ORDER BY DATA"));
+        for (; !q->Eof(); q->Next())
+            if (ToQDate(q->Fields()[0].AsDateTime()) <= date) rate = q->Fields()[1].AsFloat();
+    }
+    ASSERT_GT(rate, 0);
+    const auto roubles = [&](double sum) { return QString::number(std::round(sum * rate * 100) / 100, 'f', 2); };
+    const auto shownNumber = [](TMasEdit* e) { return QString::number(e->text().trimmed().remove(u' ').replace(u',', u'.').toDouble(), 'f', 2); };
+    auto contract = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Валютный договор"));
+        TypeInto(Edit(form, "eVALCOD"), QStringLiteral("978"));
+        QTest::keyClick(Edit(form, "eVALCOD"), Qt::Key_Tab);
+        EXPECT_EQ(Edit(form, "eVALUTA")->text().trimmed(), S("Евро"));
+        EXPECT_EQ(shownNumber(Edit(form, "eVALCURS")), QString::number(rate, 'f', 2));
+        const double sum = Edit(form, "eSUMMA")->text().trimmed().remove(u' ').replace(u',', u'.').toDouble();
+        EXPECT_EQ(shownNumber(Edit(form, "eSUM_RUB")), roubles(sum));
+        TypeInto(Edit(form, "eSUMMA"), QStringLiteral("20000"));
+        QTest::keyClick(Edit(form, "eSUMMA"), Qt::Key_Tab);
+        EXPECT_EQ(shownNumber(Edit(form, "eSUM_RUB")), roubles(20000));
+        s.Picture(QStringLiteral("currency_contract_rate"), &form);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&ree->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([contract] { return *contract; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT VALCOD FROM G_DOGV WHERE ID = %1").arg(id)).trimmed(), QStringLiteral("978"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT VALUTA FROM G_DOGV WHERE ID = %1").arg(id)).trimmed(), S("Евро"));
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT VALCURS FROM G_DOGV WHERE ID = %1").arg(id)).toDouble(), rate, 1e-6);
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM_RUB FROM G_DOGV WHERE ID = %1").arg(id)).toDouble(), roubles(20000).toDouble(), 0.001);
+    ree->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 

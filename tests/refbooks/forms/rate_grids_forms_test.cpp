@@ -116,6 +116,37 @@ TEST_P(RateGridForms, TheGridOpensOnTheLatestRateAndPostsWhenTheFormIsStored)
     array.DropAll();
 }
 
+// On a currency card the grid's rows are the card's currency's: a new rate row starts with that
+// currency, which the new-rate rule then finds stored.
+TEST_P(RateGridForms, ANewRateOnTheCardTakesTheCardsCurrency)
+{
+    ScriptedPrompts prompts;
+    CardForm form;
+    TMasOb array;
+    array.Form = &form;
+    auto* place = new TMesto(TMName(QString(), QStringLiteral("CURS"), QString(), QStringLiteral("Курсы"),
+                                    QStringLiteral("GRIDS"), QString(), QString()),
+                             0, 0);
+    array.AddMesto(place);
+    auto* grid = new TMasGrid(&form, &array);
+    grid->SetPlaceName(QStringLiteral("GRIDS@CURS"));
+    grid->SetTfAlias(QStringLiteral("SPR_CURS"));
+    grid->SetKeyLines({QStringLiteral("VAL"), QStringLiteral("'840'")});
+    // The form opens its grids, then runs the places' actions.
+    ASSERT_TRUE(grid->OpenGrid());
+    TValidInfo setUp;
+    TblValcursValidaction(TFieldActionEnv(), &setUp, place, &array);
+    TXTable& rows = grid->Table();
+    EXPECT_EQ(rows.RecordCount(), 2);
+    ASSERT_NO_THROW(rows.Append());
+    EXPECT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("VAL")).AsString().trimmed(), QStringLiteral("840"));
+    rows.Cancel();
+    EXPECT_TRUE(prompts.shown().empty());
+    grid->SetActive(false);
+    array.DropAll();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, RateGridForms, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
 
 TEST(RateGrids, APlaceWithoutAGridIsLeftAloneOrRefused)
