@@ -6646,5 +6646,70 @@ MONTH_STEP(ACurrencyContractTakesItsRateAndTheCurrencyCardShowsTheRates)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The chart of accounts in its sections: "Справочники" → "План счетов" shows the tree "Все разделы"
+// / "По разделам" with the sections of PLAN_RAZ, a section shows its own accounts; a new account
+// typed in the list is stored, and F4 with "Да" deletes it, while the same on an account in use
+// is refused with the place it is used in.
+MONTH_STEP(TheChartOfAccountsShowsItsSectionsAndDeletesAFreeAccountByF4)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString group = MenuGroupOf(s.form.get(), S("План счетов"));
+    ASSERT_FALSE(group.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), group, S("План счетов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PLAN_CH")) != nullptr; }, 10000));
+    auto* w = dynamic_cast<TTfTreeForm*>(OpenTableFormWindow(QStringLiteral("PLAN_CH")));
+    ASSERT_NE(w, nullptr) << "the chart is not shown in its sections";
+    QApplication::setActiveWindow(w->window());
+    TXTable& t = *w->Table();
+    const QString section = Scalar(QStringLiteral("SELECT RAZ_NAME FROM PLAN_RAZ WHERE RAZCOD = 6")).trimmed();
+    ASSERT_FALSE(section.isEmpty());
+    EXPECT_FALSE(w->Tree().findItems(S("По разделам"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    ClickNode(*w, section);
+    EXPECT_EQ(t.RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE RAZDEL = 6")).toInt());
+    for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(t.FieldByName(QStringLiteral("RAZDEL")).AsInteger(), 6);
+    s.Picture(QStringLiteral("plan_ch_sections"), w->parentWidget());
+    ClickNode(*w, S("Все разделы"));
+    const int all = Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt();
+    EXPECT_EQ(t.RecordCount(), all);
+
+    // A new account typed in, then deleted by F4.
+    w->Grid().setFocus();
+    QTest::keyClick(&w->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(t.State(), dsInsert);
+    TXDBGrid& grid = w->Grid();
+    const auto typeInto = [&](const QString& field, const QString& text) {
+        const auto selected = [&] { return grid.SelectedField() ? grid.SelectedField()->FieldName() : QString(); };
+        for (int i = 0; i < 12 && selected() != field; ++i) QTest::keyClick(&grid, Qt::Key_Left);
+        for (int i = 0; i < 12 && selected() != field; ++i) QTest::keyClick(&grid, Qt::Key_Right);
+        EXPECT_EQ(selected(), field);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    typeInto(QStringLiteral("CH"), QStringLiteral("45"));
+    typeInto(QStringLiteral("NAME"), S("Товары отгруженные"));
+    QTest::mouseClick(w->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    ASSERT_EQ(t.State(), dsBrowse) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE CH = '45'")), QStringLiteral("1"));
+    ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(QStringLiteral("45"))));
+    s.prompts.Answer(mrYes, S("Удалить запись?"));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE CH = '45'")), QStringLiteral("0"));
+
+    // The same on an account of the journal: refused, the account stays.
+    const QString used = Scalar(QStringLiteral("SELECT MIN(V_DBT) FROM G_X WHERE V_DBT IN (SELECT CH FROM PLAN_CH)")).trimmed();
+    ASSERT_FALSE(used.isEmpty());
+    ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(used)));
+    s.prompts.Answer(mrYes, S("Удалить запись?"));
+    s.prompts.Answer(mrOk, S("Нельзя удалять счет: он используется в "));
+    QTest::mouseClick(w->Button(QStringLiteral("DelRecBtn")), Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt(), all);
+    w->Close();
+}
+
 }  // namespace
 
