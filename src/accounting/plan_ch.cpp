@@ -632,6 +632,7 @@ void RegisterPlanChForms()
     mnem = new TTfCom();
     mnem->TfAlias = QStringLiteral("MNEMCHET");
     mnem->SetMultiForm(true);
+    mnem->OnInit = [](TTfCom& c) { MnemFormInit(c); };
     mnem->OnNewRecord = [](TDataSet& t) { MnemoChet().DoNewRecord(t); };
     mnem->BeforePost = [](TDataSet& t) { MnemoChet().DoBeforePost(t); };
     mnem->OnCustButtonClick = [](TTfCom& c, const QString& id) {

@@ -7,6 +7,9 @@
 #include "commondb/commondb_fixture.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "support/scripted_prompts.h"
+#include "tables/tbl_man.h"
+#include "tables/unique_key_index.h"
 #include "tables/xtable.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +206,62 @@ TEST_P(PlanChUse, MnemonicNumbers)
     MnemoChet().DoNewRecord(table);
     EXPECT_TRUE(table.FieldByAlias(QStringLiteral("MNEMNO")).IsNull());
     table.Cancel();
+}
+
+// MNEMCHET gets its unique key on (MNEMKEY, MNEMNO) where the stored rows allow: a second row
+// with a group's number is then refused by the database itself; a table already holding such
+// repeats keeps every row, gets no key, and the repeats are told once.
+TEST_P(PlanChUse, TheMnemonicsGetTheirUniqueKeyWhereTheRowsAllow)
+{
+    ScriptedPrompts prompts;
+    const auto make = [&](const char* physical, const std::vector<QVariantList>& rows) {
+        if (TTblItem* item = GetTblMan()->FindItem(QStringLiteral("MNEMCHET"))) GetTblMan()->DeleteTblInfo(item);
+        TTblInfo info;
+        Describe(info, QStringLiteral("MNEMCHET"));
+        info.PhysicalName = QString::fromLatin1(physical);
+        AddField(info, "MNEMKEY", 1, 10)->FieldName = QStringLiteral("F_KEY");
+        AddField(info, "MNEMNO", 0, 0, 0, {}, 11)->FieldName = QStringLiteral("F_NO");
+        MakeTable(info, rows);
+    };
+    const auto insert = [](const char* physical, const char* key, int number) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("INSERT INTO %1 (F_KEY, F_NO) VALUES (:k, :n)").arg(QLatin1String(physical));
+        q.ParamByName(QStringLiteral("k")).SetAsString(QString::fromLatin1(key));
+        q.ParamByName(QStringLiteral("n")).SetAsInteger(number);
+        q.ExecSQL();
+    };
+    const auto count = [](const char* physical) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(physical));
+        q.Open();
+        return q.Fields()[0].Value().toInt();
+    };
+    ResetMnemIndexState();
+    make("T_MNEM_U", {{"A", 1}, {"A", 2}, {"B", 1}});
+    EXPECT_EQ(EnsureMnemUniqueIndex(), TUniqueKeyState::Unique);
+    EXPECT_EQ(EnsureMnemUniqueIndex(), TUniqueKeyState::Unique);
+    EXPECT_ANY_THROW(insert("T_MNEM_U", "A", 2));
+    EXPECT_NO_THROW(insert("T_MNEM_U", "A", 3));
+    EXPECT_EQ(count("T_MNEM_U"), 4);
+
+    ResetMnemIndexState();
+    make("T_MNEM_R", {{"A", 1}, {"A", 1}, {"B", 2}, {"B", 2}, {"B", 2}, {"C", 1}});
+    prompts.Answer(mrOk, QStringLiteral("\nA 1 (2)\nB 2 (3)"));
+    std::vector<TMnemRepeat> repeats;
+    EXPECT_EQ(EnsureMnemUniqueIndex(&repeats), TUniqueKeyState::Repeats);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(repeats.size(), 2u);
+    EXPECT_EQ(repeats[1].Key.trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(repeats[1].Number, 2);
+    EXPECT_EQ(repeats[1].Count, 3);
+    const size_t told = prompts.shown().size();
+    EXPECT_EQ(EnsureMnemUniqueIndex(), TUniqueKeyState::Repeats);
+    EXPECT_EQ(prompts.shown().size(), told);
+    EXPECT_NO_THROW(insert("T_MNEM_R", "C", 1));
+    EXPECT_EQ(count("T_MNEM_R"), 7);
+    ResetMnemIndexState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PlanChUse, kBothServers, XTableDriverName);
