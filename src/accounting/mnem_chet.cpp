@@ -118,10 +118,24 @@ void TMnemoChet::DoBeforePost(TDataSet& dataSet)
     if (!table || table->State() != dsInsert) return;
     TField& number = table->FieldByAlias(QStringLiteral("MNEMNO"));
     TField& key = table->FieldByAlias(QStringLiteral("MNEMKEY"));
+    retries_ = 0;
     if (number.IsNull() || key.AsString().isEmpty()) return;
     // Another user took the number meanwhile: the row gets the next free one.
     if (NumberTaken(*table, number, key))
         SetFieldValue(number, TMValue(int(NextMnemonicNumber(*table, number, key, key.AsString()))), true);
+}
+
+void TMnemoChet::DoPostError(TDataSet& dataSet, bool& retry)
+{
+    retry = false;
+    auto* table = dynamic_cast<TXTable*>(&dataSet);
+    if (!table || table->State() != dsInsert || retries_ >= 10) return;
+    TField& number = table->FieldByAlias(QStringLiteral("MNEMNO"));
+    TField& key = table->FieldByAlias(QStringLiteral("MNEMKEY"));
+    if (number.IsNull() || key.AsString().isEmpty() || !NumberTaken(*table, number, key)) return;
+    ++retries_;
+    SetFieldValue(number, TMValue(int(NextMnemonicNumber(*table, number, key, key.AsString()))), true);
+    retry = true;
 }
 
 void TMnemoChet::DoNewRecord(TDataSet& dataSet)

@@ -21,6 +21,13 @@ public:
     void DoNewRecord(TDataSet& table);
     // A new row whose number another user has taken since it was given gets the next one.
     void DoBeforePost(TDataSet& table);
+    // A new row the database refused because its number was stored meanwhile (the unique key
+    // of the group and number) gets the next free one and is written again (`retry` true); any
+    // other refusal passes. At most a few times a post.
+    void DoPostError(TDataSet& table, bool& retry);
+
+private:
+    int retries_ = 0;
 };
 
 TMnemoChet& MnemoChet();
