@@ -78,6 +78,7 @@
 #include "scenario.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_interpr.h"
+#include "refbooks/forms/kladr_import_form.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/place_controls.h"
@@ -145,6 +146,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -6709,6 +6711,51 @@ MONTH_STEP(TheChartOfAccountsShowsItsSectionsAndDeletesAFreeAccountByF4)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt(), all);
     w->Close();
+}
+
+// "Сервис" → "Импорт КЛАДР": a kladr.dbf typed without ".dbf" gets it and shows its code page,
+// the region list loads with every line grayed, the legend shows the three states as pictures,
+// and "Отметить все" shows the state its next use sets: grayed without a street file, checked
+// once one is given, grayed again after it has checked every line. Cancel leaves the dialog.
+MONTH_STEP(TheClassifierImportShowsItsMarksAsPictures)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    QTemporaryDir dir;
+    const QDir seeds(QStringLiteral(TRAMIN_SOURCE_DIR "/tests/fuzz/seeds/dbf_reader"));
+    for (const char* name : {"kladr.dbf", "street.dbf"})
+        ASSERT_TRUE(QFile::copy(seeds.filePath(QLatin1String(name)), dir.filePath(QLatin1String(name)))) << name;
+    const auto shows = [](QPushButton* b) { return Qt::CheckState(b->property("checkState").toInt()); };
+    auto shown = WhenModalWindow([](QWidget* w) { return dynamic_cast<TFImportKladr*>(w) != nullptr; }, [&](QWidget* w) {
+        auto* d = dynamic_cast<TFImportKladr*>(w);
+        EXPECT_EQ(d->windowTitle(), S("Импорт КЛАДР"));
+        EXPECT_EQ(shows(d->btnCheckAll), Qt::PartiallyChecked);
+        d->fneKladr->setFocus();
+        QTest::keyClicks(d->fneKladr, dir.filePath(QStringLiteral("kladr")));
+        QTest::keyClick(d->fneKladr, Qt::Key_Tab);
+        EXPECT_EQ(d->fneKladr->text(), dir.filePath(QStringLiteral("kladr.dbf")));
+        EXPECT_EQ(d->cbKladrCodePage->currentText(), S("Кириллица DOS (CP866)"));
+        QTest::mouseClick(d->btnLoadRegions, Qt::LeftButton);
+        ASSERT_GE(d->RegionsList->count(), 1);
+        EXPECT_EQ(d->RegionsList->item(0)->checkState(), Qt::PartiallyChecked);
+        EXPECT_TRUE(d->Legend->isVisible());
+        for (const char* name : {"imgChecked", "imgGrayed", "imgUnchecked"}) {
+            auto* picture = d->Legend->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_NE(picture, nullptr) << name;
+            EXPECT_FALSE(picture->pixmap().isNull()) << name;
+        }
+        d->fneStreet->setFocus();
+        QTest::keyClicks(d->fneStreet, dir.filePath(QStringLiteral("street.dbf")));
+        EXPECT_EQ(shows(d->btnCheckAll), Qt::Checked);
+        QTest::mouseClick(d->btnCheckAll, Qt::LeftButton);
+        EXPECT_EQ(d->RegionsList->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(shows(d->btnCheckAll), Qt::PartiallyChecked);
+        s.Picture(QStringLiteral("kladr_import_marks"), d);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Сервис"), S("Импорт КЛАДР")));
+    EXPECT_TRUE(WaitFor([shown] { return *shown; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace
