@@ -76,19 +76,27 @@ protected:
     int access = 2;
 };
 
+// The grid place GRIDS@CURS of the card's places with its grid over SPR_CURS.
+TMasGrid* RateGrid(CardForm& form, TMasOb& array, TMesto*& place)
+{
+    array.Form = &form;
+    place = new TMesto(TMName(QString(), QStringLiteral("CURS"), QString(), QStringLiteral("Курсы"), QStringLiteral("GRIDS"),
+                              QString(), QString()),
+                       0, 0);
+    array.AddMesto(place);
+    auto* grid = new TMasGrid(&form, &array);
+    grid->SetPlaceName(QStringLiteral("GRIDS@CURS"));
+    grid->SetTfAlias(QStringLiteral("SPR_CURS"));
+    return grid;
+}
+
 TEST_P(RateGridForms, TheGridOpensOnTheLatestRateAndPostsWhenTheFormIsStored)
 {
     ScriptedPrompts prompts;
     CardForm form;
     TMasOb array;
-    array.Form = &form;
-    auto* place = new TMesto(TMName(QString(), QStringLiteral("CURS"), QString(), QStringLiteral("Курсы"),
-                                    QStringLiteral("GRIDS"), QString(), QString()),
-                             0, 0);
-    array.AddMesto(place);
-    auto* grid = new TMasGrid(&form, &array);
-    grid->SetPlaceName(QStringLiteral("GRIDS@CURS"));
-    grid->SetTfAlias(QStringLiteral("SPR_CURS"));
+    TMesto* place = nullptr;
+    TMasGrid* grid = RateGrid(form, array, place);
     TValidInfo setUp;
     TblValcursValidaction(TFieldActionEnv(), &setUp, place, &array);
     ASSERT_TRUE(grid->Active());
@@ -123,14 +131,8 @@ TEST_P(RateGridForms, ANewRateOnTheCardTakesTheCardsCurrency)
     ScriptedPrompts prompts;
     CardForm form;
     TMasOb array;
-    array.Form = &form;
-    auto* place = new TMesto(TMName(QString(), QStringLiteral("CURS"), QString(), QStringLiteral("Курсы"),
-                                    QStringLiteral("GRIDS"), QString(), QString()),
-                             0, 0);
-    array.AddMesto(place);
-    auto* grid = new TMasGrid(&form, &array);
-    grid->SetPlaceName(QStringLiteral("GRIDS@CURS"));
-    grid->SetTfAlias(QStringLiteral("SPR_CURS"));
+    TMesto* place = nullptr;
+    TMasGrid* grid = RateGrid(form, array, place);
     grid->SetKeyLines({QStringLiteral("VAL"), QStringLiteral("'840'")});
     // The form opens its grids, then runs the places' actions.
     ASSERT_TRUE(grid->OpenGrid());
