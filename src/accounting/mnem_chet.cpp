@@ -5,6 +5,7 @@
 #include "accounting/account_checks.h"
 #include "common/app_exception.h"
 #include "common/field_access.h"
+#include "common/message_boxes.h"
 #include "common/mvalue.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
@@ -12,6 +13,8 @@
 #include "platform/db/sql_dialect.h"
 #include "accounting/plan_ch.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
+#include "tables/unique_key_index.h"
 #include "tables/xtable.h"
 
 
@@ -22,6 +25,22 @@ constexpr const char16_t* kLines[] = {
     u" *Д\tДебетовый счет из документа",
     u" *К\tКредитовый счет из документа",
 };
+
+constexpr char16_t kRepeatsHead[] =
+    u"В таблице мнемонических обозначений счетов одна группа содержит несколько строк с одним "
+    u"номером, поэтому запрет повторного номера в базе данных не установлен. Оставьте по одной "
+    u"строке с номером:";
+
+struct TMnemIndexRun {
+    bool Done = false;
+    TUniqueKeyState State = TUniqueKeyState::NoTable;
+    std::vector<TMnemRepeat> Repeats;
+};
+TMnemIndexRun& MnemIndexRun()
+{
+    static TMnemIndexRun run;
+    return run;
+}
 
 }  // namespace
 
@@ -99,10 +118,24 @@ void TMnemoChet::DoBeforePost(TDataSet& dataSet)
     if (!table || table->State() != dsInsert) return;
     TField& number = table->FieldByAlias(QStringLiteral("MNEMNO"));
     TField& key = table->FieldByAlias(QStringLiteral("MNEMKEY"));
+    retries_ = 0;
     if (number.IsNull() || key.AsString().isEmpty()) return;
     // Another user took the number meanwhile: the row gets the next free one.
     if (NumberTaken(*table, number, key))
         SetFieldValue(number, TMValue(int(NextMnemonicNumber(*table, number, key, key.AsString()))), true);
+}
+
+void TMnemoChet::DoPostError(TDataSet& dataSet, bool& retry)
+{
+    retry = false;
+    auto* table = dynamic_cast<TXTable*>(&dataSet);
+    if (!table || table->State() != dsInsert || retries_ >= 10) return;
+    TField& number = table->FieldByAlias(QStringLiteral("MNEMNO"));
+    TField& key = table->FieldByAlias(QStringLiteral("MNEMKEY"));
+    if (number.IsNull() || key.AsString().isEmpty() || !NumberTaken(*table, number, key)) return;
+    ++retries_;
+    SetFieldValue(number, TMValue(int(NextMnemonicNumber(*table, number, key, key.AsString()))), true);
+    retry = true;
 }
 
 void TMnemoChet::DoNewRecord(TDataSet& dataSet)
@@ -115,4 +148,45 @@ void TMnemoChet::DoNewRecord(TDataSet& dataSet)
     if (r.NumKeyVals < 1 || r.KeyField[0].compare(key.FieldName(), Qt::CaseInsensitive) != 0) return;
     const qint64 next = NextMnemonicNumber(*table, number, key, r.KeyVal[0]);
     SetFieldValue(number, TMValue(int(next)), true);
+}
+
+void ResetMnemIndexState() { MnemIndexRun() = {}; }
+
+QString MnemRepeatsText(const std::vector<TMnemRepeat>& repeats)
+{
+    QString text = QString::fromUtf16(kRepeatsHead);
+    for (const TMnemRepeat& r : repeats)
+        text += QStringLiteral("\n%1 %2 (%3)").arg(r.Key.trimmed()).arg(r.Number).arg(r.Count);
+    return text;
+}
+
+TUniqueKeyState EnsureMnemUniqueIndex(std::vector<TMnemRepeat>* repeats)
+{
+    TMnemIndexRun& run = MnemIndexRun();
+    if (!run.Done) {
+        if (!GetTblMan()->FindItem(QStringLiteral("MNEMCHET"))) return TUniqueKeyState::NoTable;
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QStringLiteral("MNEMCHET"), info);
+        run.State = MakeUniqueKeyIndex(info, {QStringLiteral("MNEMKEY"), QStringLiteral("MNEMNO")}, QStringLiteral("_KN"),
+                                       [&](TQuery& q) {
+                                           run.Repeats.push_back({q.Fields()[0].AsString(),
+                                                                  q.Fields()[1].IsNull() ? 0 : q.Fields()[1].AsLargeInt(),
+                                                                  q.Fields()[2].AsInteger()});
+                                       });
+        if (run.State == TUniqueKeyState::NoTable) return run.State;
+        run.Done = true;
+        if (run.State == TUniqueKeyState::Repeats) ShowWarning(MnemRepeatsText(run.Repeats));
+    }
+    if (repeats) *repeats = run.Repeats;
+    return run.State;
+}
+
+void MnemFormInit(TTfCom&)
+{
+    try {
+        EnsureMnemUniqueIndex();
+    } catch (const std::exception& e) {
+        // The mnemonics stay editable: the number taken meanwhile still moves to the next one.
+        ShowAppException(e);
+    }
 }

@@ -632,8 +632,14 @@ void RegisterPlanChForms()
     mnem = new TTfCom();
     mnem->TfAlias = QStringLiteral("MNEMCHET");
     mnem->SetMultiForm(true);
+    mnem->OnInit = [](TTfCom& c) { MnemFormInit(c); };
     mnem->OnNewRecord = [](TDataSet& t) { MnemoChet().DoNewRecord(t); };
     mnem->BeforePost = [](TDataSet& t) { MnemoChet().DoBeforePost(t); };
+    mnem->OnPostError = [](TDataSet& t, EDatabaseError&, TDataAction& action) {
+        bool retry = false;
+        MnemoChet().DoPostError(t, retry);
+        if (retry) action = daRetry;
+    };
     mnem->OnCustButtonClick = [](TTfCom& c, const QString& id) {
         if (PlanChSteps().BookButtonClick) PlanChSteps().BookButtonClick(c, id);
     };

@@ -15,6 +15,7 @@
 #include "tableforms/tf_info.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/unique_key_index.h"
 #include "tables/xtable.h"
 
 #include <QDate>
@@ -70,17 +71,13 @@ TIndexRun& IndexRun()
     return run;
 }
 
-QString FieldNames(const QString& list) { return SplitFieldNames(list).join(u';').toUpper(); }
+constexpr auto kOwnIndexSuffix = "_KD";
 
 // The name of the unique index this program gives SPR_CURS where its description has none.
-QString OwnIndexName(const TTblInfo& info) { return info.PhysicalName.section(u'.', -1).trimmed() + QStringLiteral("_KD"); }
+QString OwnIndexName(const TTblInfo& info) { return OwnUniqueIndexName(info, QLatin1String(kOwnIndexSuffix)); }
 
 // Whether the index list is the currency and the date, in either order.
-bool IsRateKey(const QString& list, const QString& kod, const QString& dat)
-{
-    const QString fields = FieldNames(list);
-    return fields == FieldNames(kod + u';' + dat) || fields == FieldNames(dat + u';' + kod);
-}
+bool IsRateKey(const QString& list, const QString& kod, const QString& dat) { return IsKeyOfFields(list, {kod, dat}); }
 
 // A second rate refused by the database's unique key is told as the date check tells it: the
 // table layer's message of a violated index is the index description's own.
@@ -235,44 +232,16 @@ TRateIndexState EnsureRateUniqueIndex(std::vector<TRateRepeat>* repeats)
         if (!GetTblMan()->FindItem(QStringLiteral("SPR_CURS"))) return TRateIndexState::NoTable;
         TTblInfo info;
         GetTblMan()->ReadTblInfo(QStringLiteral("SPR_CURS"), info);
-        const int kind = info.EffectiveServerKind();
-        const QString kodField = AliasField(info, QStringLiteral("KOD"));
-        const QString dateField = AliasField(info, QStringLiteral("DATA"));
-        TDatabase* db = Session().OpenDatabase(info.Database);
-        if (kodField.isEmpty() || dateField.isEmpty() || !db || !TableExists(*db, info.PhysicalName))
-            return TRateIndexState::NoTable;
-        TIndexDefs defs;
-        ReadIndexDefs(*db, info.PhysicalName, defs);
-        bool unique = false;
-        for (int i = 0; i < defs.Count() && !unique; ++i) {
-            const TIndexDef& d = defs.Items(i);
-            unique = (d.Options & (ixUnique | ixPrimary)) && IsRateKey(d.Fields, kodField, dateField);
-        }
-        if (unique) {
-            run.State = TRateIndexState::Unique;
+        const TUniqueKeyState state =
+            MakeUniqueKeyIndex(info, {QStringLiteral("KOD"), QStringLiteral("DATA")}, QLatin1String(kOwnIndexSuffix), [&](TQuery& q) {
+                run.Repeats.push_back({q.Fields()[0].AsString(), TMDate(q.Fields()[1].AsDateTime(), false), q.Fields()[2].AsInteger()});
+            });
+        if (state == TUniqueKeyState::NoTable) return TRateIndexState::NoTable;
+        if (state == TUniqueKeyState::Repeats) {
+            run.State = TRateIndexState::Repeats;
+            ShowWarning(RateRepeatsText(run.Repeats));
         } else {
-            const QString kod = SqlIdentifier(kodField, kind), dat = SqlIdentifier(dateField, kind);
-            const QString table = SqlIdentifier(info.PhysicalName, kind, true);
-            TQuery q;
-            q.DatabaseName = info.Database;
-            q.SQL << QStringLiteral("SELECT %1, %2, COUNT(*) FROM %3").arg(kod, dat, table)
-                  << QStringLiteral("GROUP BY %1, %2 HAVING COUNT(*) > 1").arg(kod, dat)
-                  << QStringLiteral("ORDER BY %1, %2").arg(kod, dat);
-            q.Open();
-            for (; !q.Eof(); q.Next())
-                run.Repeats.push_back({q.Fields()[0].AsString(), TMDate(q.Fields()[1].AsDateTime(), false),
-                                       q.Fields()[2].AsInteger()});
-            q.Close();
-            if (!run.Repeats.empty()) {
-                run.State = TRateIndexState::Repeats;
-                ShowWarning(RateRepeatsText(run.Repeats));
-            } else {
-                const QString name = OwnIndexName(info);
-                db->Execute(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3, %4)")
-                                .arg(SqlIdentifier(name, kind), table, kod, dat));
-                ForgetTableCatalog(*db, info.PhysicalName);
-                run.State = TRateIndexState::Unique;
-            }
+            run.State = TRateIndexState::Unique;
         }
     }
     if (repeats) *repeats = run.Repeats;

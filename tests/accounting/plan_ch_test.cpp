@@ -7,7 +7,19 @@
 #include "commondb/commondb_fixture.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "support/child_database.h"
+#include "support/quiet_prompts.h"
+#include "support/scripted_prompts.h"
+#include "support/sync_marks.h"
+#include "support/test_firebird_server.h"
+#include "tableforms/tf_com.h"
+#include "tables/tbl_man.h"
+#include "tables/unique_key_index.h"
 #include "tables/xtable.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +217,175 @@ TEST_P(PlanChUse, MnemonicNumbers)
     table.Cancel();
 }
 
+// MNEMCHET gets its unique key on (MNEMKEY, MNEMNO) where the stored rows allow: a second row
+// with a group's number is then refused by the database itself; a table already holding such
+// repeats keeps every row, gets no key, and the repeats are told once.
+TEST_P(PlanChUse, TheMnemonicsGetTheirUniqueKeyWhereTheRowsAllow)
+{
+    ScriptedPrompts prompts;
+    const auto make = [&](const char* physical, const std::vector<QVariantList>& rows) {
+        if (TTblItem* item = GetTblMan()->FindItem(QStringLiteral("MNEMCHET"))) GetTblMan()->DeleteTblInfo(item);
+        TTblInfo info;
+        Describe(info, QStringLiteral("MNEMCHET"));
+        info.PhysicalName = QString::fromLatin1(physical);
+        AddField(info, "MNEMKEY", 1, 10)->FieldName = QStringLiteral("F_KEY");
+        AddField(info, "MNEMNO", 0, 0, 0, {}, 11)->FieldName = QStringLiteral("F_NO");
+        MakeTable(info, rows);
+    };
+    const auto insert = [](const char* physical, const char* key, int number) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("INSERT INTO %1 (F_KEY, F_NO) VALUES (:k, :n)").arg(QLatin1String(physical));
+        q.ParamByName(QStringLiteral("k")).SetAsString(QString::fromLatin1(key));
+        q.ParamByName(QStringLiteral("n")).SetAsInteger(number);
+        q.ExecSQL();
+    };
+    const auto count = [](const char* physical) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(physical));
+        q.Open();
+        return q.Fields()[0].Value().toInt();
+    };
+    ResetMnemIndexState();
+    make("T_MNEM_U", {{"A", 1}, {"A", 2}, {"B", 1}});
+    EXPECT_EQ(EnsureMnemUniqueIndex(), TUniqueKeyState::Unique);
+    EXPECT_EQ(EnsureMnemUniqueIndex(), TUniqueKeyState::Unique);
+    EXPECT_ANY_THROW(insert("T_MNEM_U", "A", 2));
+    EXPECT_NO_THROW(insert("T_MNEM_U", "A", 3));
+    EXPECT_EQ(count("T_MNEM_U"), 4);
+
+    ResetMnemIndexState();
+    make("T_MNEM_R", {{"A", 1}, {"A", 1}, {"B", 2}, {"B", 2}, {"B", 2}, {"C", 1}});
+    prompts.Answer(mrOk, QStringLiteral("\nA 1 (2)\nB 2 (3)"));
+    std::vector<TMnemRepeat> repeats;
+    EXPECT_EQ(EnsureMnemUniqueIndex(&repeats), TUniqueKeyState::Repeats);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(repeats.size(), 2u);
+    EXPECT_EQ(repeats[1].Key.trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(repeats[1].Number, 2);
+    EXPECT_EQ(repeats[1].Count, 3);
+    const size_t told = prompts.shown().size();
+    EXPECT_EQ(EnsureMnemUniqueIndex(), TUniqueKeyState::Repeats);
+    EXPECT_EQ(prompts.shown().size(), told);
+    EXPECT_NO_THROW(insert("T_MNEM_R", "C", 1));
+    EXPECT_EQ(count("T_MNEM_R"), 7);
+    ResetMnemIndexState();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, PlanChUse, kBothServers, XTableDriverName);
+
+// MNEMCHET of the two-user test: key and number, the unique key on both made as the
+// mnemonics window makes it.
+void DescribeMnemonics(TTblInfo& info, const QString& database, int serverKind)
+{
+    info.Alias = QStringLiteral("MNEMCHET");
+    info.PhysicalName = QStringLiteral("T_MNEM2");
+    info.Database = database;
+    info.ServerKind = quint8(serverKind);
+    TTblField* key = info.Fields.Add();
+    key->Alias = QStringLiteral("MNEMKEY");
+    key->FieldName = QStringLiteral("F_KEY");
+    key->Kind = 1;
+    key->Length = 10;
+    TTblField* number = info.Fields.Add();
+    number->Alias = QStringLiteral("MNEMNO");
+    number->FieldName = QStringLiteral("F_NO");
+    number->Kind = 0;
+    number->SubType = 11;
+}
+
+// Run only as a child of the test below: adds a mnemonic to the group A as its window does,
+// posting when the other user has numbered his row too.
+TEST(MnemTwoUsersChild, DISABLED_AddMnemonic)
+{
+    const QDir sync(qEnvironmentVariable("TRAMIN_MNEM_SYNC"));
+    const QString who = qEnvironmentVariable("TRAMIN_MNEM_WHO");
+    const QString driver = qEnvironmentVariable("TRAMIN_MNEM_DRIVER");
+    TDatabase db;
+    ASSERT_TRUE(OpenChildDatabase(db, qEnvironmentVariable("TRAMIN_MNEM_DB"), driver));
+    QuietPrompts prompts;
+    TTblInfo info;
+    DescribeMnemonics(info, db.DatabaseName, driver.startsWith(QStringLiteral("Firebird")) ? 4 : 0);
+    TXTable table;
+    table.SetTblInfo(info);
+    TTfCom com;
+    com.OnNewRecord = [](TDataSet& t) { MnemoChet().DoNewRecord(t); };
+    com.BeforePost = [](TDataSet& t) { MnemoChet().DoBeforePost(t); };
+    com.OnPostError = [](TDataSet& t, EDatabaseError&, TDataAction& action) {
+        bool retry = false;
+        MnemoChet().DoPostError(t, retry);
+        if (retry) action = daRetry;
+    };
+    com.HookTable(table);
+    table.Open();
+    table.RestrictInfo.KeyField[0] = QStringLiteral("F_KEY");
+    table.RestrictInfo.KeyVal[0] = QStringLiteral("A");
+    table.RestrictInfo.NumKeyFields = table.RestrictInfo.NumKeyVals = 1;
+    QString outcome;
+    try {
+        table.Insert();
+        table.FieldByAlias(QStringLiteral("MNEMKEY")).SetAsString(QStringLiteral("A"));
+        Mark(sync, who);
+        ASSERT_TRUE(WaitForMark(sync, who == u"user0" ? QStringLiteral("user1") : QStringLiteral("user0")));
+        table.Post();
+        outcome = table.FieldByAlias(QStringLiteral("MNEMNO")).AsString();
+    } catch (const std::exception& e) {
+        outcome = prompts.texts.isEmpty() ? QString::fromUtf8(e.what()) : prompts.texts.last();
+    }
+    printf("outcome: %s\n", outcome.toUtf8().constData());
+}
+
+class MnemTwoUsers : public ServerSkipping<PlanChUse> {};
+
+// Two users add a mnemonic to one group at once: both numbered 4 at first; the database's
+// unique key refuses the second post, which then takes 5.
+TEST_P(MnemTwoUsers, TwoUsersAddingToOneGroupGetTwoNumbers)
+{
+    TTblInfo info;
+    DescribeMnemonics(info, QStringLiteral("XTEST"), ServerKind());
+    MakeTable(info, {{"A", 1}, {"A", 2}, {"A", 3}});
+    ResetMnemIndexState();
+    ASSERT_EQ(EnsureMnemUniqueIndex(), TUniqueKeyState::Unique);
+    TempFolder syncDir;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_MNEM_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_MNEM_DRIVER"), TestDriverName(GetParam()));
+        env.insert(QStringLiteral("TRAMIN_MNEM_SYNC"), syncDir.Path());
+        env.insert(QStringLiteral("TRAMIN_MNEM_WHO"), QStringLiteral("user%1").arg(i));
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=MnemTwoUsersChild.DISABLED_AddMnemonic"), QStringLiteral("--gtest_also_run_disabled_tests")});
+        children.push_back(std::move(child));
+    }
+    QStringList outcomes;
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(240000));
+        const QString out = QString::fromLocal8Bit(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const qsizetype at = out.indexOf(QStringLiteral("outcome: "));
+        ASSERT_GE(at, 0) << out.toStdString();
+        outcomes << out.mid(at + 9).section(u'\n', 0, 0).trimmed();
+    }
+    outcomes.sort();
+    EXPECT_EQ(outcomes, QStringList({QStringLiteral("4"), QStringLiteral("5")})) << outcomes.join(QStringLiteral(" | ")).toStdString();
+    TQuery q;
+    q.DatabaseName = QStringLiteral("XTEST");
+    q.SQL << QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT F_NO) FROM T_MNEM2 WHERE F_KEY = 'A'");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].Value().toInt(), 5);
+    EXPECT_EQ(q.Fields()[1].Value().toInt(), 5);
+    q.Close();
+    ResetMnemIndexState();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MnemTwoUsers,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
+                         XTableDriverName);
+
 
 }  // namespace

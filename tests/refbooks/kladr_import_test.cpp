@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <shapefil.h>
 
@@ -27,6 +28,49 @@ struct TDbfRow {
     const char* socr;
     const char* index;
 };
+
+// Texts in the code page: the ASCII letters and the Cyrillic А..я, anything else "?".
+QByteArray ToCodePage(const char* utf8, const char* codec)
+{
+    QByteArray out;
+    for (QChar c : QString::fromUtf8(utf8)) {
+        const ushort u = c.unicode();
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u >= 0x410 && u <= 0x44F) {
+            const int k = u - 0x410;  // А..я
+            if (QByteArray(codec) == "CP1251") out += char(0xC0 + k);
+            else out += char(k < 48 ? 0x80 + k : 0xE0 + (k - 48));
+        } else {
+            out += '?';
+        }
+    }
+    return out;
+}
+
+// A dBase file of the classifier's fields written by shapelib in the code page of the mark.
+void WriteKladrDbf(const QString& path, const std::vector<TDbfRow>& rows, quint8 mark, int codeLength = 13)
+{
+    QFile::remove(path);
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), mark == 38 ? "LDID/38" : "LDID/87");
+    ASSERT_NE(dbf, nullptr);
+    DBFAddField(dbf, "NAME", FTString, 40, 0);
+    DBFAddField(dbf, "SOCR", FTString, 10, 0);
+    DBFAddField(dbf, "CODE", FTString, codeLength, 0);
+    DBFAddField(dbf, "INDEX", FTString, 6, 0);
+    const char* codec = mark == 38 ? "CP866" : "CP1251";
+    int i = 0;
+    for (const TDbfRow& r : rows) {
+        const QByteArray n = ToCodePage(r.name, codec), s = ToCodePage(r.socr, codec);
+        DBFWriteStringAttribute(dbf, i, 0, n.constData());
+        DBFWriteStringAttribute(dbf, i, 1, s.constData());
+        DBFWriteStringAttribute(dbf, i, 2, r.code);
+        DBFWriteStringAttribute(dbf, i, 3, r.index);
+        ++i;
+    }
+    DBFClose(dbf);
+    QFile::remove(QString(path).replace(QStringLiteral(".dbf"), QStringLiteral(".cpg")));
+}
 
 class KladrImport : public CommonDbTest {
 protected:
@@ -46,47 +90,12 @@ protected:
             MakeTable(info, {});
         }
     }
-    // A dBase file of the classifier's fields in the code page of the mark.
+    // A dBase file of the classifier's fields in the code page of the mark, in the test's folder.
     QString WriteDbf(const char* name, const std::vector<TDbfRow>& rows, quint8 mark, int codeLength = 13)
     {
         const QString path = dir.File(QLatin1String(name));
-        QFile::remove(path);
-        DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), mark == 38 ? "LDID/38" : "LDID/87");
-        EXPECT_NE(dbf, nullptr);
-        DBFAddField(dbf, "NAME", FTString, 40, 0);
-        DBFAddField(dbf, "SOCR", FTString, 10, 0);
-        DBFAddField(dbf, "CODE", FTString, codeLength, 0);
-        DBFAddField(dbf, "INDEX", FTString, 6, 0);
-        const char* codec = mark == 38 ? "CP866" : "CP1251";
-        int i = 0;
-        for (const TDbfRow& r : rows) {
-            const QByteArray n = ToCodePage(r.name, codec), s = ToCodePage(r.socr, codec);
-            DBFWriteStringAttribute(dbf, i, 0, n.constData());
-            DBFWriteStringAttribute(dbf, i, 1, s.constData());
-            DBFWriteStringAttribute(dbf, i, 2, r.code);
-            DBFWriteStringAttribute(dbf, i, 3, r.index);
-            ++i;
-        }
-        DBFClose(dbf);
-        QFile::remove(dir.File(QLatin1String(name)).replace(QStringLiteral(".dbf"), QStringLiteral(".cpg")));
+        WriteKladrDbf(path, rows, mark, codeLength);
         return path;
-    }
-    static QByteArray ToCodePage(const char* utf8, const char* codec)
-    {
-        QByteArray out;
-        for (QChar c : QString::fromUtf8(utf8)) {
-            const ushort u = c.unicode();
-            if (u < 0x80) {
-                out += char(u);
-            } else if (u >= 0x410 && u <= 0x44F) {
-                const int k = u - 0x410;  // А..я
-                if (QByteArray(codec) == "CP1251") out += char(0xC0 + k);
-                else out += char(k < 48 ? 0x80 + k : 0xE0 + (k - 48));
-            } else {
-                out += '?';
-            }
-        }
-        return out;
     }
     QStringList Rows(const char* table)
     {
@@ -140,6 +149,49 @@ const std::vector<TDbfRow> kStreets = {
     {"77000000000000100", "Тверская", "ул", "125009"},
     {"50010001000000200", "Ленина", "ул", ""},
 };
+
+// The seeds of the dBase reader's fuzz target are the files shapelib writes here: a kladr.dbf in
+// CP866, a street.dbf in CP1251 and a kladr.dbf cut inside its field descriptors. They are
+// compared with the stored seeds apart from the date of the last update (bytes 1 to 3);
+// TRAMIN_WRITE_FUZZ_SEEDS=1 writes them into the source tree.
+TEST(KladrFiles, TheFuzzSeedsAreTheFilesShapelibWrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kladr = dir.filePath(QStringLiteral("kladr.dbf")), street = dir.filePath(QStringLiteral("street.dbf"));
+    WriteKladrDbf(kladr, {kKladr[0], kKladr[2], kKladr[4]}, 38);
+    WriteKladrDbf(street, kStreets, 87, 17);
+    QByteArray cut;
+    {
+        QFile f(kladr);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        cut = f.read(40);
+    }
+    {
+        QFile f(dir.filePath(QStringLiteral("truncated.dbf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cut);
+    }
+    const QDir seeds(QStringLiteral(TRAMIN_SOURCE_DIR "/tests/fuzz/seeds/dbf_reader"));
+    const bool write = qEnvironmentVariableIsSet("TRAMIN_WRITE_FUZZ_SEEDS");
+    const auto undated = [](QByteArray bytes) {
+        for (int i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
+        return bytes;
+    };
+    for (const char* name : {"kladr.dbf", "street.dbf", "truncated.dbf"}) {
+        QFile made(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = made.readAll();
+        QFile seed(seeds.filePath(QLatin1String(name)));
+        if (write) {
+            ASSERT_TRUE(seed.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name;
+            seed.write(bytes);
+            continue;
+        }
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(undated(seed.readAll()), undated(bytes)) << name << ": the seed is not the file shapelib writes";
+    }
+}
 
 TEST(KladrFiles, TheExtensionIsAddedOnlyToANameWithoutOne)
 {

@@ -69,6 +69,7 @@
 #include "platform/sheet/workbook_io.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_runners.h"
+#include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/tf_report_form.h"
@@ -151,6 +152,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -7081,6 +7083,203 @@ MONTH_STEP(TypicalOperationsKeepTheirLineNumbersUnique)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     s.Picture(QStringLiteral("typical_operations"), w->parentWidget());
     w->Close();
+}
+
+// The currency card and a currency contract: "Справочники" → "Справочник кодов", F9 on the euro
+// opens its card with its rates below, the latest one current, and a new rate row there takes
+// the card's currency; "Документы" → "Валютные договора", F9 on the contract: typing the code 978
+// fills the currency's name and its rate on the contract's date and the rouble sum follows, as
+// it does a new currency sum; OK stores them.
+MONTH_STEP(ACurrencyContractTakesItsRateAndTheCurrencyCardShowsTheRates)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Справочник кодов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("SPR_COD")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("SPR_COD"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    ASSERT_TRUE(GoToRow(*book, 20, [](TXTable& rows) { return rows.FieldByName(QStringLiteral("KOD")).AsString().trimmed() == u"978"; }));
+    const int euroRates = Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '978'")).toInt();
+    ASSERT_GE(euroRates, 1);
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Описание валюты"));
+        EXPECT_EQ(Edit(form, "eVAL_NAME")->text().trimmed(), S("Евро"));
+        auto* grid = form.findChild<TMasGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->Active());
+        TXTable& rates = grid->Table();
+        EXPECT_EQ(rates.RecordCount(), euroRates);
+        EXPECT_TRUE(rates.Eof() || rates.RecNo() == rates.RecordCount());
+        s.Picture(QStringLiteral("currency_card"), &form);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(rates.State(), dsInsert);
+        EXPECT_EQ(rates.FieldByName(QStringLiteral("VAL")).AsString().trimmed(), QStringLiteral("978"));
+        rates.Cancel();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&book->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([card] { return *card; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '978'")).toInt(), euroRates);
+    book->Close();
+
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM G_DOGV"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Валютные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOGV")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("G_DOGV"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
+    const QDate date = ToQDate(ree->Table()->FieldByName(QStringLiteral("DATA_D")).AsDateTime());
+    // The euro's rate on the contract's date: the latest one dated on or before it.
+    double rate = 0;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT DATA, CURS FROM SPR_CURS WHERE VAL = '978' ORDER BY DATA"));
+        for (; !q->Eof(); q->Next())
+            if (ToQDate(q->Fields()[0].AsDateTime()) <= date) rate = q->Fields()[1].AsFloat();
+    }
+    ASSERT_GT(rate, 0);
+    const auto roubles = [&](double sum) { return QString::number(std::round(sum * rate * 100) / 100, 'f', 2); };
+    const auto shownNumber = [](TMasEdit* e) { return QString::number(e->text().trimmed().remove(u' ').replace(u',', u'.').toDouble(), 'f', 2); };
+    auto contract = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Валютный договор"));
+        TypeInto(Edit(form, "eVALCOD"), QStringLiteral("978"));
+        QTest::keyClick(Edit(form, "eVALCOD"), Qt::Key_Tab);
+        EXPECT_EQ(Edit(form, "eVALUTA")->text().trimmed(), S("Евро"));
+        EXPECT_EQ(shownNumber(Edit(form, "eVALCURS")), QString::number(rate, 'f', 2));
+        const double sum = Edit(form, "eSUMMA")->text().trimmed().remove(u' ').replace(u',', u'.').toDouble();
+        EXPECT_EQ(shownNumber(Edit(form, "eSUM_RUB")), roubles(sum));
+        TypeInto(Edit(form, "eSUMMA"), QStringLiteral("20000"));
+        QTest::keyClick(Edit(form, "eSUMMA"), Qt::Key_Tab);
+        EXPECT_EQ(shownNumber(Edit(form, "eSUM_RUB")), roubles(20000));
+        s.Picture(QStringLiteral("currency_contract_rate"), &form);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&ree->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([contract] { return *contract; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT VALCOD FROM G_DOGV WHERE ID = %1").arg(id)).trimmed(), QStringLiteral("978"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT VALUTA FROM G_DOGV WHERE ID = %1").arg(id)).trimmed(), S("Евро"));
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT VALCURS FROM G_DOGV WHERE ID = %1").arg(id)).toDouble(), rate, 1e-6);
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM_RUB FROM G_DOGV WHERE ID = %1").arg(id)).toDouble(), roubles(20000).toDouble(), 0.001);
+    ree->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The chart of accounts in its sections: "Справочники" → "План счетов" shows the tree "Все разделы"
+// / "По разделам" with the sections of PLAN_RAZ, a section shows its own accounts; a new account
+// typed in the list is stored, and F4 with "Да" deletes it, while the same on an account in use
+// is refused with the place it is used in.
+MONTH_STEP(TheChartOfAccountsShowsItsSectionsAndDeletesAFreeAccountByF4)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString group = MenuGroupOf(s.form.get(), S("План счетов"));
+    ASSERT_FALSE(group.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), group, S("План счетов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PLAN_CH")) != nullptr; }, 10000));
+    auto* w = dynamic_cast<TTfTreeForm*>(OpenTableFormWindow(QStringLiteral("PLAN_CH")));
+    ASSERT_NE(w, nullptr) << "the chart is not shown in its sections";
+    QApplication::setActiveWindow(w->window());
+    TXTable& t = *w->Table();
+    const QString section = Scalar(QStringLiteral("SELECT RAZ_NAME FROM PLAN_RAZ WHERE RAZCOD = 6")).trimmed();
+    ASSERT_FALSE(section.isEmpty());
+    EXPECT_FALSE(w->Tree().findItems(S("По разделам"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    ClickNode(*w, section);
+    EXPECT_EQ(t.RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE RAZDEL = 6")).toInt());
+    for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(t.FieldByName(QStringLiteral("RAZDEL")).AsInteger(), 6);
+    s.Picture(QStringLiteral("plan_ch_sections"), w->parentWidget());
+    ClickNode(*w, S("Все разделы"));
+    const int all = Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt();
+    EXPECT_EQ(t.RecordCount(), all);
+
+    // A new account typed in, then deleted by F4.
+    w->Grid().setFocus();
+    QTest::keyClick(&w->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(t.State(), dsInsert);
+    TXDBGrid& grid = w->Grid();
+    const auto typeInto = [&](const QString& field, const QString& text) {
+        const auto selected = [&] { return grid.SelectedField() ? grid.SelectedField()->FieldName() : QString(); };
+        for (int i = 0; i < 12 && selected() != field; ++i) QTest::keyClick(&grid, Qt::Key_Left);
+        for (int i = 0; i < 12 && selected() != field; ++i) QTest::keyClick(&grid, Qt::Key_Right);
+        EXPECT_EQ(selected(), field);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    typeInto(QStringLiteral("CH"), QStringLiteral("45"));
+    typeInto(QStringLiteral("NAME"), S("Товары отгруженные"));
+    QTest::mouseClick(w->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    ASSERT_EQ(t.State(), dsBrowse) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE CH = '45'")), QStringLiteral("1"));
+    ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(QStringLiteral("45"))));
+    s.prompts.Answer(mrYes, S("Удалить запись?"));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE CH = '45'")), QStringLiteral("0"));
+
+    // The same on an account of the journal: refused, the account stays.
+    const QString used = Scalar(QStringLiteral("SELECT MIN(V_DBT) FROM G_X WHERE V_DBT IN (SELECT CH FROM PLAN_CH)")).trimmed();
+    ASSERT_FALSE(used.isEmpty());
+    ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(used)));
+    s.prompts.Answer(mrYes, S("Удалить запись?"));
+    s.prompts.Answer(mrOk, S("Нельзя удалять счет: он используется в "));
+    QTest::mouseClick(w->Button(QStringLiteral("DelRecBtn")), Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt(), all);
+    w->Close();
+}
+
+// "Сервис" → "Импорт КЛАДР": a kladr.dbf typed without ".dbf" gets it and shows its code page,
+// the region list loads with every line grayed, the legend shows the three states as pictures,
+// and "Отметить все" shows the state its next use sets: grayed without a street file, checked
+// once one is given, grayed again after it has checked every line. Cancel leaves the dialog.
+MONTH_STEP(TheClassifierImportShowsItsMarksAsPictures)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    QTemporaryDir dir;
+    const QDir seeds(QStringLiteral(TRAMIN_SOURCE_DIR "/tests/fuzz/seeds/dbf_reader"));
+    for (const char* name : {"kladr.dbf", "street.dbf"})
+        ASSERT_TRUE(QFile::copy(seeds.filePath(QLatin1String(name)), dir.filePath(QLatin1String(name)))) << name;
+    const auto shows = [](QPushButton* b) { return Qt::CheckState(b->property("checkState").toInt()); };
+    auto shown = WhenModalWindow([](QWidget* w) { return dynamic_cast<TFImportKladr*>(w) != nullptr; }, [&](QWidget* w) {
+        auto* d = dynamic_cast<TFImportKladr*>(w);
+        EXPECT_EQ(d->windowTitle(), S("Импорт КЛАДР"));
+        EXPECT_EQ(shows(d->btnCheckAll), Qt::PartiallyChecked);
+        d->fneKladr->setFocus();
+        QTest::keyClicks(d->fneKladr, dir.filePath(QStringLiteral("kladr")));
+        QTest::keyClick(d->fneKladr, Qt::Key_Tab);
+        EXPECT_EQ(d->fneKladr->text(), dir.filePath(QStringLiteral("kladr.dbf")));
+        EXPECT_EQ(d->cbKladrCodePage->currentText(), S("Кириллица DOS (CP866)"));
+        QTest::mouseClick(d->btnLoadRegions, Qt::LeftButton);
+        ASSERT_GE(d->RegionsList->count(), 1);
+        EXPECT_EQ(d->RegionsList->item(0)->checkState(), Qt::PartiallyChecked);
+        EXPECT_TRUE(d->Legend->isVisible());
+        for (const char* name : {"imgChecked", "imgGrayed", "imgUnchecked"}) {
+            auto* picture = d->Legend->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_NE(picture, nullptr) << name;
+            EXPECT_FALSE(picture->pixmap().isNull()) << name;
+        }
+        d->fneStreet->setFocus();
+        QTest::keyClicks(d->fneStreet, dir.filePath(QStringLiteral("street.dbf")));
+        EXPECT_EQ(shows(d->btnCheckAll), Qt::Checked);
+        QTest::mouseClick(d->btnCheckAll, Qt::LeftButton);
+        EXPECT_EQ(d->RegionsList->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(shows(d->btnCheckAll), Qt::PartiallyChecked);
+        s.Picture(QStringLiteral("kladr_import_marks"), d);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Сервис"), S("Импорт КЛАДР")));
+    EXPECT_TRUE(WaitFor([shown] { return *shown; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

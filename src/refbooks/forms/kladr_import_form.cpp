@@ -4,6 +4,7 @@
 #include "common/command_services.h"
 #include "common/main_window.h"
 #include "common/prompts.h"
+#include "common/wait_window.h"
 #include "refbooks/dbf_reader.h"
 #include "refbooks/kladr_import.h"
 
@@ -16,8 +17,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +47,24 @@ QComboBox* CodePageBox(QWidget* parent, const char* name)
     box->setCurrentIndex(-1);
     box->setEnabled(false);
     return box;
+}
+
+// The picture of a check box in the state: the legend's pictures and that of "Отметить все".
+QPixmap CheckStatePicture(const QWidget* widget, Qt::CheckState state)
+{
+    QStyle* style = widget->style();
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, widget);
+    QPixmap picture(w, h);
+    picture.fill(Qt::transparent);
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    option.rect = QRect(0, 0, w, h);
+    option.state = QStyle::State_Enabled |
+                   (state == Qt::Checked ? QStyle::State_On : state == Qt::PartiallyChecked ? QStyle::State_NoChange : QStyle::State_Off);
+    QPainter painter(&picture);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, widget);
+    return picture;
 }
 
 }  // namespace
@@ -86,8 +109,10 @@ TFImportKladr::TFImportKladr(QWidget* parent) : QDialog(parent)
     RegionsList->setObjectName(QStringLiteral("RegionsList"));
     RegionsList->setContextMenuPolicy(Qt::CustomContextMenu);
     RegionsMenu = new QMenu(this);
-    RegionsMenu->addAction(T(u"Отметить все"), this, [this] { btnCheckAllClick(); });
-    RegionsMenu->addAction(T(u"Снять все отметки"), this, [this] { btnUncheckAllClick(); });
+    miCheckAll = RegionsMenu->addAction(T(u"Отметить все"), this, [this] { btnCheckAllClick(); });
+    miUncheckAll = RegionsMenu->addAction(T(u"Снять все отметки"), this, [this] { btnUncheckAllClick(); });
+    miCheckAll->setEnabled(false);
+    miUncheckAll->setEnabled(false);
     connect(RegionsList, &QListWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { RegionsMenu->popup(RegionsList->viewport()->mapToGlobal(at)); });
 
@@ -113,10 +138,24 @@ TFImportKladr::TFImportKladr(QWidget* parent) : QDialog(parent)
     auto* legend = new QVBoxLayout(Legend);
     legend->setContentsMargins(0, 0, 0, 0);
     legend->addWidget(new QLabel(T(u"Обозначения, используемые в перечне регионов:"), Legend));
-    legend->addWidget(new QLabel(T(u"[x] Загружать данные по региону из kladr.dbf и street.dbf"), Legend));
-    legend->addWidget(new QLabel(T(u"[-] Загружать данные по региону только из kladr.dbf (без улиц)"), Legend));
-    legend->addWidget(new QLabel(T(u"[ ] Не загружать данные по региону"), Legend));
+    const std::pair<Qt::CheckState, const char16_t*> legendLines[] = {
+        {Qt::Checked, u"Загружать данные по региону из kladr.dbf и street.dbf"},
+        {Qt::PartiallyChecked, u"Загружать данные по региону только из kladr.dbf (без улиц)"},
+        {Qt::Unchecked, u"Не загружать данные по региону"},
+    };
+    for (const auto& [state, text] : legendLines) {
+        auto* line = new QHBoxLayout;
+        auto* picture = new QLabel(Legend);
+        picture->setPixmap(CheckStatePicture(RegionsList, state));
+        picture->setObjectName(state == Qt::Checked     ? QStringLiteral("imgChecked")
+                               : state == Qt::Unchecked ? QStringLiteral("imgUnchecked")
+                                                        : QStringLiteral("imgGrayed"));
+        line->addWidget(picture);
+        line->addWidget(new QLabel(T(text), Legend), 1);
+        legend->addLayout(line);
+    }
     Legend->hide();
+    SetCheckAllTag(2);
 
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {btnLoadRegions, btnCheckAll, btnUncheckAll}) side->addWidget(b);
@@ -169,8 +208,7 @@ void TFImportKladr::fneKladrChange()
         RegionsList->clear();
         codes_.clear();
         Legend->hide();
-        btnCheckAll->setEnabled(false);
-        btnUncheckAll->setEnabled(false);
+        EnableMarking(false);
     }
     EnableOk();
 }
@@ -180,20 +218,21 @@ void TFImportKladr::fneStreetChange()
     const QString name = fneStreet->text();
     if (IsFile(name)) {
         ShowCodePage(cbStreetCodePage, name);
-        CheckAllTag = 1;
+        SetCheckAllTag(1);
     } else if (IsFile(AddDbfExtension(name))) {
         cbStreetCodePage->setEnabled(true);
-        CheckAllTag = 1;
+        SetCheckAllTag(1);
     } else {
         cbStreetCodePage->setEnabled(false);
         cbStreetCodePage->setCurrentIndex(-1);
-        CheckAllTag = 2;
+        SetCheckAllTag(2);
     }
     EnableOk();
 }
 
 void TFImportKladr::btnLoadRegionsClick()
 {
+    TWaitBox wait(T(u"Загрузка перечня регионов"));
     if (!IsFile(fneKladr->text())) return;
     RegionsList->setUpdatesEnabled(false);
     try {
@@ -205,8 +244,7 @@ void TFImportKladr::btnLoadRegionsClick()
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
             item->setCheckState(Qt::PartiallyChecked);
         }
-        btnCheckAll->setEnabled(true);
-        btnUncheckAll->setEnabled(true);
+        EnableMarking(true);
         Legend->show();
     } catch (const std::exception& e) {
         ShowAppException(e);
@@ -220,16 +258,30 @@ void TFImportKladr::btnCheckAllClick()
     const Qt::CheckState state = CheckAllTag == 2 ? Qt::PartiallyChecked : Qt::Checked;
     for (int i = 0; i < RegionsList->count(); ++i) RegionsList->item(i)->setCheckState(state);
     if (CheckAllTag == 2) {
-        if (!fneStreet->text().trimmed().isEmpty()) CheckAllTag = 1;
+        if (!fneStreet->text().trimmed().isEmpty()) SetCheckAllTag(1);
     } else {
-        CheckAllTag = 2;
+        SetCheckAllTag(2);
     }
+}
+
+void TFImportKladr::SetCheckAllTag(int tag)
+{
+    CheckAllTag = tag;
+    // The picture shows what the next use does: both files (1) or kladr.dbf only (2).
+    btnCheckAll->setIcon(QIcon(CheckStatePicture(btnCheckAll, tag == 1 ? Qt::Checked : Qt::PartiallyChecked)));
+    btnCheckAll->setProperty("checkState", int(tag == 1 ? Qt::Checked : Qt::PartiallyChecked));
+}
+
+void TFImportKladr::EnableMarking(bool enabled)
+{
+    for (QPushButton* b : {btnCheckAll, btnUncheckAll}) b->setEnabled(enabled);
+    for (QAction* a : {miCheckAll, miUncheckAll}) a->setEnabled(enabled);
 }
 
 void TFImportKladr::btnUncheckAllClick()
 {
     for (int i = 0; i < RegionsList->count(); ++i) RegionsList->item(i)->setCheckState(Qt::Unchecked);
-    CheckAllTag = fneStreet->text().trimmed().isEmpty() ? 2 : 1;
+    SetCheckAllTag(fneStreet->text().trimmed().isEmpty() ? 2 : 1);
 }
 
 void TFImportKladr::btnOKClick()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,8 @@ public:
     QPushButton* btnCheckAll = nullptr;
     QPushButton* btnUncheckAll = nullptr;
     QPushButton* btnOK = nullptr;
+    QAction* miCheckAll = nullptr;
+    QAction* miUncheckAll = nullptr;
     int CheckAllTag = 2;
 
     void fneKladrChange();
@@ -37,11 +40,15 @@ public:
     void btnCheckAllClick();
     void btnUncheckAllClick();
     void btnOKClick();
+    // The tag of "Отметить все" with its picture: 1 the checked state, 2 the grayed one.
+    void SetCheckAllTag(int tag);
 
 private:
     QStringList codes_;
     void ShowCodePage(QComboBox* box, const QString& file);
     void EnableOk();
+    // "Отметить все" and "Снять все отметки", buttons and menu items.
+    void EnableMarking(bool enabled);
 };
 
 // Registers the dialog as the window of the built-in procedure "Импорт КЛАДР".

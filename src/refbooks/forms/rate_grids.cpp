@@ -153,7 +153,14 @@ void TblValcursValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* pla
     if (!grid) throw Exception(TblTextOf(TblText::CannotOpenTable));
     const QString alias = grid->TfInfo().TblAlias;
     MarkRateHandlers(grid->Table().TblInfo(), &grid->TfInfo());
-    grid->OnNewRecord = RateNewRecord;
+    // The grid's new row carries its keys (the card's currency) before the rule looks at them.
+    if (auto* keyed = dynamic_cast<TMasGrid*>(grid))
+        grid->OnNewRecord = [g = QPointer<TMasGrid>(keyed)](TDataSet& t) {
+            if (g) g->FillNewRowKeys(t);
+            RateNewRecord(t);
+        };
+    else
+        grid->OnNewRecord = RateNewRecord;
     if (Same(alias, "SPR_CURS")) {
         grid->OnFieldValidate = RateDateValidate;
     } else if (Same(alias, "SPR_CROSS")) {

@@ -396,13 +396,18 @@ void TMasGrid::HookTable()
     // stays one of them; the table's own new-record handler runs after and may change them.
     TDataSetNotify keptNewRecord = table.XOnNewRecord;
     table.XOnNewRecord = [this, keptNewRecord](TDataSet& ds) {
-        for (int i = 0; i < keys_.Count(); ++i) {
-            const TMValue& value = keys_.Values[size_t(i)];
-            if (value.IsNullOrEmpty()) continue;
-            if (TField* f = ds.FindField(keys_.KeyFields[i])) SetFieldValue(*f, value, true);
-        }
+        FillNewRowKeys(ds);
         if (keptNewRecord) keptNewRecord(ds);
     };
+}
+
+void TMasGrid::FillNewRowKeys(TDataSet& ds)
+{
+    for (int i = 0; i < keys_.Count(); ++i) {
+        const TMValue& value = keys_.Values[size_t(i)];
+        if (value.IsNullOrEmpty()) continue;
+        if (TField* f = ds.FindField(keys_.KeyFields[i])) SetFieldValue(*f, value, true);
+    }
 }
 
 void TMasGrid::RowsWritten(const TDataSetNotify& kept, TDataSet& dataSet)

@@ -63,6 +63,9 @@ public:
     // after the grid's totals); once.
     void HookTable();
     bool Hooked() const { return hooked_; }
+    // A new row takes the values of the keys that select the grid's rows; a handler that
+    // takes the table's new rows over calls it first.
+    void FillNewRowKeys(TDataSet& ds);
     // The interpreter's mark of a grid whose opening waits for its page.
     bool Pending = false;
     // Called with the grid as it is destroyed.

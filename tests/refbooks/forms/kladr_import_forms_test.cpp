@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,6 +50,9 @@ QList<Qt::CheckState> States(QListWidget* list)
     return out;
 }
 
+// The state whose picture "Отметить все" shows.
+Qt::CheckState Picture(const QPushButton* button) { return Qt::CheckState(button->property("checkState").toInt()); }
+
 TEST(KladrImportForm, TheFilesTheRegionListAndItsMarksFollowTheKeysAndClicks)
 {
     ScriptedPrompts prompts;
@@ -60,6 +64,11 @@ TEST(KladrImportForm, TheFilesTheRegionListAndItsMarksFollowTheKeysAndClicks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_FALSE(form.btnLoadRegions->isEnabled());
     EXPECT_FALSE(form.btnOK->isEnabled());
+    EXPECT_FALSE(form.miCheckAll->isEnabled());
+    EXPECT_FALSE(form.miUncheckAll->isEnabled());
+    // "Отметить все" shows the grayed state it sets.
+    EXPECT_EQ(Picture(form.btnCheckAll), Qt::PartiallyChecked);
+    EXPECT_FALSE(form.btnCheckAll->icon().isNull());
     form.fneKladr->setFocus();
     QTest::keyClicks(form.fneKladr, kladr.left(kladr.size() - 4));
     EXPECT_TRUE(form.cbKladrCodePage->isEnabled());
@@ -76,17 +85,30 @@ TEST(KladrImportForm, TheFilesTheRegionListAndItsMarksFollowTheKeysAndClicks)
     EXPECT_EQ(form.RegionsList->item(0)->text(), QStringLiteral("77 Region obl"));
     EXPECT_EQ(States(form.RegionsList), (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::PartiallyChecked}));
     EXPECT_TRUE(form.Legend->isVisible());
+    EXPECT_TRUE(form.miCheckAll->isEnabled() && form.miUncheckAll->isEnabled());
+    // The legend's three pictures, one a state.
+    for (const char* name : {"imgChecked", "imgGrayed", "imgUnchecked"}) {
+        auto* picture = form.Legend->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_FALSE(picture->pixmap().isNull()) << name;
+    }
+    EXPECT_NE(form.Legend->findChild<QLabel*>(QStringLiteral("imgChecked"))->pixmap().toImage(),
+              form.Legend->findChild<QLabel*>(QStringLiteral("imgGrayed"))->pixmap().toImage());
     // Without a street file "Отметить все" always sets all grayed.
     QTest::mouseClick(form.btnCheckAll, Qt::LeftButton);
     EXPECT_EQ(States(form.RegionsList), (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::PartiallyChecked}));
     form.fneStreet->setFocus();
     QTest::keyClicks(form.fneStreet, street);
     EXPECT_EQ(form.CheckAllTag, 1);
+    EXPECT_EQ(Picture(form.btnCheckAll), Qt::Checked);
     QTest::mouseClick(form.btnCheckAll, Qt::LeftButton);
     EXPECT_EQ(States(form.RegionsList), (QList<Qt::CheckState>{Qt::Checked, Qt::Checked}));
+    EXPECT_EQ(form.CheckAllTag, 2);
+    EXPECT_EQ(Picture(form.btnCheckAll), Qt::PartiallyChecked);
     // The pop-up item does what the button does: all grayed again.
     form.RegionsMenu->actions().at(0)->trigger();
     EXPECT_EQ(States(form.RegionsList), (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::PartiallyChecked}));
+    EXPECT_EQ(Picture(form.btnCheckAll), Qt::Checked);
     QTest::mouseClick(form.btnUncheckAll, Qt::LeftButton);
     EXPECT_EQ(States(form.RegionsList), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked}));
     form.grab().save(QStringLiteral("/tmp/kladr_import_form.png"));

@@ -76,19 +76,27 @@ protected:
     int access = 2;
 };
 
+// The grid place GRIDS@CURS of the card's places with its grid over SPR_CURS.
+TMasGrid* RateGrid(CardForm& form, TMasOb& array, TMesto*& place)
+{
+    array.Form = &form;
+    place = new TMesto(TMName(QString(), QStringLiteral("CURS"), QString(), QStringLiteral("Курсы"), QStringLiteral("GRIDS"),
+                              QString(), QString()),
+                       0, 0);
+    array.AddMesto(place);
+    auto* grid = new TMasGrid(&form, &array);
+    grid->SetPlaceName(QStringLiteral("GRIDS@CURS"));
+    grid->SetTfAlias(QStringLiteral("SPR_CURS"));
+    return grid;
+}
+
 TEST_P(RateGridForms, TheGridOpensOnTheLatestRateAndPostsWhenTheFormIsStored)
 {
     ScriptedPrompts prompts;
     CardForm form;
     TMasOb array;
-    array.Form = &form;
-    auto* place = new TMesto(TMName(QString(), QStringLiteral("CURS"), QString(), QStringLiteral("Курсы"),
-                                    QStringLiteral("GRIDS"), QString(), QString()),
-                             0, 0);
-    array.AddMesto(place);
-    auto* grid = new TMasGrid(&form, &array);
-    grid->SetPlaceName(QStringLiteral("GRIDS@CURS"));
-    grid->SetTfAlias(QStringLiteral("SPR_CURS"));
+    TMesto* place = nullptr;
+    TMasGrid* grid = RateGrid(form, array, place);
     TValidInfo setUp;
     TblValcursValidaction(TFieldActionEnv(), &setUp, place, &array);
     ASSERT_TRUE(grid->Active());
@@ -112,6 +120,31 @@ TEST_P(RateGridForms, TheGridOpensOnTheLatestRateAndPostsWhenTheFormIsStored)
     q.Open();
     EXPECT_EQ(q.Fields()[0].AsInteger(), 1);
     q.Close();
+    grid->SetActive(false);
+    array.DropAll();
+}
+
+// On a currency card the grid's rows are the card's currency's: a new rate row starts with that
+// currency, which the new-rate rule then finds stored.
+TEST_P(RateGridForms, ANewRateOnTheCardTakesTheCardsCurrency)
+{
+    ScriptedPrompts prompts;
+    CardForm form;
+    TMasOb array;
+    TMesto* place = nullptr;
+    TMasGrid* grid = RateGrid(form, array, place);
+    grid->SetKeyLines({QStringLiteral("VAL"), QStringLiteral("'840'")});
+    // The form opens its grids, then runs the places' actions.
+    ASSERT_TRUE(grid->OpenGrid());
+    TValidInfo setUp;
+    TblValcursValidaction(TFieldActionEnv(), &setUp, place, &array);
+    TXTable& rows = grid->Table();
+    EXPECT_EQ(rows.RecordCount(), 2);
+    ASSERT_NO_THROW(rows.Append());
+    EXPECT_EQ(rows.State(), dsInsert);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("VAL")).AsString().trimmed(), QStringLiteral("840"));
+    rows.Cancel();
+    EXPECT_TRUE(prompts.shown().empty());
     grid->SetActive(false);
     array.DropAll();
 }

@@ -203,13 +203,13 @@ TEST_F(SprScrForms, ADocumentTypesRegisterFormIsChosenByF7)
 // A book whose description names no screen form: its command is off, and its handler says why.
 TEST_F(SprScrForms, ABookWithoutAScreenFormSaysSo)
 {
-    TTfWndForm* book = OpenBook("Справочник кодов", "SPR_COD");
+    TTfWndForm* book = OpenBook("Виды налогов", "VID_NAL");
     ASSERT_NE(book, nullptr);
     QToolButton* scr = book->Button(QStringLiteral("ScrFormBtn"));
     ASSERT_NE(scr, nullptr);
     EXPECT_FALSE(scr->isEnabled());
     const int rows = book->Table()->RecordCount();
-    prompts.Answer(mrOk, S("Не задана экранная форма в описании табличной формы SPR_COD"));
+    prompts.Answer(mrOk, S("Не задана экранная форма в описании табличной формы VID_NAL"));
     GetTfSPR()->DoCallScrForm(*book->LinkCom());
     EXPECT_TRUE(prompts.AllAnswered()) << Said().toStdString();
     EXPECT_EQ(book->Table()->State(), dsBrowse);
