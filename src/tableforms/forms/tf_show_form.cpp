@@ -14,6 +14,7 @@
 #include "tableforms/forms/totl_calc_form.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_edit_columns.h"
+#include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -503,6 +504,7 @@ void InstallTfWindows()
     InstallTfLookupWindow();
     InstallTotalsWindow();
     InstallTfEditColumns();
+    InstallTfEditLinks();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);
