@@ -288,6 +288,7 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
     q->addWidget(QueryTestBitBtn, 2, 1);
     q->addWidget(QueryEditBtn, 3, 1);
     q->setColumnStretch(0, 1);
+    q->setRowStretch(4, 1);
     for (QPushButton* b : {QParamsEditBitBtn, MacroParamsBitBtn, QueryTestBitBtn, QueryEditBtn}) b->setAutoDefault(false);
     v->addWidget(QueryParamsBox, 1);
     QueryParamsBox->hide();
@@ -318,6 +319,7 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
     // The looked-up column's choosers on "Описание колонки".
     Form.AddChooser(Columns.LookupFieldTblEdit, [this] { ChooseLookupTbl(); });
     Columns.LookupFieldTblEdit->setReadOnly(true);
+    Columns.LookupFieldTblBtn->setMaximumWidth(32);
     connect(Columns.LookupFieldTblBtn, &QPushButton::clicked, this, [this] { Guarded([&] { ChooseLookupTbl(); }); });
     connect(Columns.LookupFieldTblEdit, &QLineEdit::textChanged, this, [this] { Guarded([&] { LookupFieldTblEditChange(); }); });
     Form.AddChooser(Columns.LookupKeyFieldsEdit, [this] { ChooseLookupTblField(); });
