@@ -232,6 +232,7 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
     v->addLayout(top);
 
     FldLookupOptPage = Named(new QTabWidget(sheet), "FldLookupOptPage");
+    FldLookupOptPage->setUsesScrollButtons(false);
     const char* sheetNames[3] = {"TabSheet3", "TabSheet4", "TabSheet5"};
     const char* editNames[3] = {"LookupRestrictExprEdit", "LookupFilterExprEdit", "FormCaptionEdit"};
     const char* wizardNames[3] = {"LookupRestrictExprWizardBtn", "LookupFilterExprWizardBtn", "FormCaptionExprWizardBtn"};
