@@ -10,8 +10,6 @@
 #include <optional>
 
 class QObject;
-class QWidget;
-class TQueryInfo;
 class TRestrictInfo;
 class TTblInfo;
 class TTblItem;
@@ -87,8 +85,5 @@ struct TTfEditServices {
         ChooseReports;
     // The description editor of the table.
     std::function<bool(QObject* owner, TTblItem& table)> EditTblInfo;
-    // The query editor "Редактирование запроса" on a description of the query store: true when
-    // the query was saved (the description then holds its new name and group).
-    std::function<bool(QWidget* owner, TQueryInfo& query)> EditQuery;
 };
 TTfEditServices& TfEditServices();

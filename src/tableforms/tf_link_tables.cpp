@@ -1,7 +1,5 @@
 #include "tableforms/tf_link_tables.h"
 
-#include "queries/query_info.h"
-#include "queries/query_param_values.h"
 #include "tables/tbl_edit_captions.h"
 
 namespace {
@@ -59,27 +57,8 @@ QString WrongExprTypeText(const QString& word)
     return QString::fromUtf16(kWrongTypeHead) + word + QString::fromUtf16(kWrongTypeTail);
 }
 
-QString QueryParamValuesText(const TQueryInfo& query, bool macros)
+TTfLinkQueries& TfLinkQueries()
 {
-    const auto oneLine = [](QString value) {
-        value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        value.replace(u'\n', u' ');
-        value.replace(u'\r', u' ');
-        return value;
-    };
-    const auto blank = [](const QString& value) { return value.isEmpty() || value == u"0"; };
-    QString text;
-    if (macros) {
-        for (int i = 0; i < query.MacroParams.Count(); ++i) {
-            const QString value = query.MacroParams.GetItem(i)->Value;
-            text += oneLine(MacroParamName(query, i)) + u'\n' + (blank(value) ? QStringLiteral(" ") : oneLine(value)) + u'\n';
-        }
-        return text;
-    }
-    for (int i = 0; i < query.Params.Count(); ++i) {
-        const TQueryParam* p = query.Params.GetItem(i);
-        const QString empty = p->TypeCode == qvtString ? QStringLiteral(" ") : QStringLiteral("0");
-        text += oneLine(p->Name) + u'\n' + (blank(p->Value) ? empty : oneLine(p->Value)) + u'\n';
-    }
-    return text;
+    static TTfLinkQueries queries;
+    return queries;
 }

@@ -2,10 +2,6 @@
 
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
-#include "queries/forms/ask_query_params.h"
-#include "queries/query_info.h"
-#include "queries/query_man.h"
-#include "queries/query_param_values.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_field_choice.h"
@@ -20,7 +16,6 @@
 #include "tables/forms/sel_field_form.h"
 #include "tables/tbl_edit_captions.h"
 #include "tables/tbl_man.h"
-#include "tables/xtable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +47,6 @@ const char16_t kQueryNotFound[] = u"Описание запроса не най�
 const char16_t kOtherTable[] =
     u"Допускается выбирать только табличные формы,\nсвязанные с той же таблицей, по которой\nвычисляется значение в колонке";
 const char16_t kNotString[] = u"Формула должна возвращать строковый тип!";
-const char16_t kNoQueryEditor[] = u"Редактор запросов недоступен";
 
 template <class W>
 W* Named(W* w, const char* name)
@@ -92,35 +86,26 @@ void Guarded(F f)
     }
 }
 
-TQueryFieldsView FieldsView(const TQueryInfo& query)
+QString QueryFieldTitle(const TLinkQuery& query, const QString& field, bool* found)
 {
-    TQueryFieldsView view;
-    view.Name = query.Name;
-    for (int i = 0; i < query.Fields.Count(); ++i) {
-        const TFieldDesc* f = query.Fields.GetItem(i);
-        view.Fields.push_back({f->Name, f->TypeCode, f->Description, f});
-    }
-    return view;
-}
-
-QString QueryFieldTitle(const TQueryInfo& query, const QString& field, bool* found)
-{
-    for (int i = 0; i < query.Fields.Count(); ++i) {
-        const TFieldDesc* f = query.Fields.GetItem(i);
-        if (f->Name.compare(field, Qt::CaseInsensitive) == 0) {
+    for (const TQueryFieldRef& f : query.Fields().Fields)
+        if (f.Name.compare(field, Qt::CaseInsensitive) == 0) {
             *found = true;
-            return f->Description;
+            return f.Caption;
         }
-    }
     *found = false;
     return {};
 }
+
+bool HasAlias(const std::unique_ptr<TLinkQuery>& query) { return query && !query->Alias().isEmpty(); }
 
 }  // namespace
 
 // ---- the query chooser ----
 
-TSelRefQueryDialog::TSelRefQueryDialog(const TQueryMan& man, const QString& current, QWidget* owner) : QDialog(owner)
+TSelRefQueryDialog::TSelRefQueryDialog(const std::vector<std::pair<QString, QString>>& queries, const QString& current,
+                                       QWidget* owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("SelQueryForm"));
     setWindowTitle(Text(kQueryChooserCaption));
@@ -137,15 +122,9 @@ TSelRefQueryDialog::TSelRefQueryDialog(const TQueryMan& man, const QString& curr
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] { if (OkBtn->isEnabled()) accept(); });
-    // Only the queries marked for use as a reference book.
-    for (int i = 0; i < man.Count(); ++i) {
-        const TQueryInfo* q = man.Item(i);
-        if (!q || !q->RefBook) continue;
-        auto* item = new QListWidgetItem(q->Description.trimmed().isEmpty()
-                                             ? man.Key(i)
-                                             : man.Key(i) + QStringLiteral(" - [") + q->Description + u']',
-                                         ListBox);
-        item->setData(Qt::UserRole, man.Key(i));
+    for (const auto& [alias, description] : queries) {
+        auto* item = new QListWidgetItem(description.trimmed().isEmpty() ? alias : DisplayTextOf(alias, description), ListBox);
+        item->setData(Qt::UserRole, alias);
     }
     StatusLabel->setText(TtMsg::Text(TtMsg::TemplateCount).arg(ListBox->count()));
     OkBtn->setEnabled(ListBox->count() > 0);
@@ -459,8 +438,8 @@ void TTfEditLinks::StoreLinkSettings(TTfColumn& c, bool withForm, bool expressio
         return;
     }
     if (c.LinkSource == lsQueryForm) {
-        c.RestrictExpr = query_ ? QueryParamValuesText(*query_, false) : QString();
-        c.FilterExpr = query_ ? QueryParamValuesText(*query_, true) : QString();
+        c.RestrictExpr = query_ ? query_->ValuesText(false) : QString();
+        c.FilterExpr = query_ ? query_->ValuesText(true) : QString();
         return;
     }
     c.AutoAdd = LinkAutoAddChkBx->isChecked();
@@ -476,9 +455,9 @@ void TTfEditLinks::StoreLinkSettings(TTfColumn& c, bool withForm, bool expressio
 void TTfEditLinks::SetCountLabels(bool withNumbers)
 {
     QFormParamsCountLabel->setText(Text(kParamsCount) +
-                                   (withNumbers && query_ ? QString::number(query_->Params.Count()) : QString()));
+                                   (withNumbers && query_ ? QString::number(query_->ParamCount()) : QString()));
     QFormMParamsCountLabel->setText(Text(kMacrosCount) +
-                                    (withNumbers && query_ ? QString::number(query_->MacroParams.Count()) : QString()));
+                                    (withNumbers && query_ ? QString::number(query_->MacroCount()) : QString()));
 }
 
 void TTfEditLinks::ShowColumnLink(const QString& alias, const QString& field)
@@ -487,8 +466,8 @@ void TTfEditLinks::ShowColumnLink(const QString& alias, const QString& field)
     if (c && c->LinkSource == lsQueryForm) {
         LinkTfEdit->clear();
         LinkFieldEdit->clear();
-        if (query_ && !query_->Name.isEmpty()) {
-            LinkTfEdit->setText(alias + Text(TfEditMsg::DisplayOpen) + query_->Description + Text(TfEditMsg::DisplayClose));
+        if (HasAlias(query_)) {
+            LinkTfEdit->setText(alias + Text(TfEditMsg::DisplayOpen) + query_->Title() + Text(TfEditMsg::DisplayClose));
             SetCountLabels(true);
             bool found = false;
             const QString title = QueryFieldTitle(*query_, field, &found);
@@ -571,14 +550,14 @@ void TTfEditLinks::EnableLinkControls(bool linked, bool expressions)
     // 5. The expressions or the query's parameters.
     FldLookupOptPage->setVisible(s != lsQueryForm);
     QueryParamsBox->setVisible(s == lsQueryForm);
-    const bool hasQuery = query_ && !query_->Name.isEmpty();
+    const bool hasQuery = HasAlias(query_);
     if (s == lsQueryForm) {
         // 6.
         for (QWidget* w : QueryParamsBox->findChildren<QWidget*>()) w->setEnabled(linked && !c->LinkTf.isEmpty());
-        QParamsEditBitBtn->setEnabled(linked && query_ && query_->Params.Count() > 0);
-        MacroParamsBitBtn->setEnabled(linked && query_ && query_->MacroParams.Count() > 0);
-        QueryEditBtn->setEnabled(linked && hasQuery && bool(TfEditServices().EditQuery));
-        QueryTestBitBtn->setEnabled(linked && hasQuery && bool(QueryWindows().TestQuery));
+        QParamsEditBitBtn->setEnabled(linked && query_ && query_->ParamCount() > 0);
+        MacroParamsBitBtn->setEnabled(linked && query_ && query_->MacroCount() > 0);
+        QueryEditBtn->setEnabled(linked && hasQuery && bool(TfLinkQueries().Edit));
+        QueryTestBitBtn->setEnabled(linked && hasQuery);
         LinkAutoAddChkBx->setEnabled(false);
         if (LinkTfEdit->text().isEmpty()) SetCountLabels(false);
         return;
@@ -668,7 +647,7 @@ void TTfEditLinks::LoadColumnQuery(const TTfColumn& c)
         query_.reset();
         return;
     }
-    LoadQueryWithValues(query_, c.LinkTf, c.RestrictExpr, QueryMan(), c.FilterExpr);
+    query_ = TfLinkQueries().Load ? TfLinkQueries().Load(c.LinkTf, c.RestrictExpr, c.FilterExpr) : nullptr;
 }
 
 void TTfEditLinks::ShowLinkSource(TTfColumn& c)
@@ -697,8 +676,8 @@ void TTfEditLinks::SwitchLinkSource()
     old.Tf = NameOf(LinkTfEdit);
     old.Field = s == lsRegister ? LinkFieldReeEdit->text() : NameOf(LinkFieldEdit);
     if (s == lsQueryForm) {
-        old.Restrict = query_ ? QueryParamValuesText(*query_, false) : QString();
-        old.Filter = query_ ? QueryParamValuesText(*query_, true) : QString();
+        old.Restrict = query_ ? query_->ValuesText(false) : QString();
+        old.Filter = query_ ? query_->ValuesText(true) : QString();
     } else {
         old.Restrict = ExprEdit[0]->text();
         old.Filter = ExprEdit[1]->text();
@@ -833,7 +812,7 @@ void TTfEditLinks::LinkFieldBtnClick()
     QString chosen;
     if (QFormRBtn->isChecked()) {
         if (query_) {
-            const TQueryFieldsView view = FieldsView(*query_);
+            const TQueryFieldsView view = query_->Fields();
             if (const TQueryFieldRef* f = ChooseQueryField(&Form, view))
                 chosen = f->Caption.isEmpty() ? f->Name
                                               : f->Name + Text(TfEditMsg::DisplayOpen) + f->Caption + Text(TfEditMsg::DisplayClose);
@@ -857,12 +836,14 @@ void TTfEditLinks::ChooseQueryForm(QLineEdit* edit)
     edit->setFocus();
     TTfColumn* c = Columns.Current();
     if (!c) return;
+    const TTfLinkQueries& library = TfLinkQueries();
+    if (!library.Load || !library.RefBooks) return;
     Guarded([&] {
-        TSelRefQueryDialog chooser(QueryMan(), NameOf(edit), &Form);
+        TSelRefQueryDialog chooser(library.RefBooks(), NameOf(edit), &Form);
         if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty()) return;
         const QString name = chooser.Chosen();
-        auto loaded = std::make_unique<TQueryInfo>();
-        if (!QueryMan().GetQuery(name, *loaded)) {
+        std::unique_ptr<TLinkQuery> loaded = library.Load(name, QString(), QString());
+        if (!HasAlias(loaded)) {
             InfoBox(ApplicationTitle(), Text(kQueryNotFound));
             return;
         }
@@ -876,50 +857,39 @@ void TTfEditLinks::ChooseQueryForm(QLineEdit* edit)
 
 void TTfEditLinks::QParamsEditBitBtnClick(bool macros)
 {
-    if (!query_ || (macros ? query_->MacroParams.Count() : query_->Params.Count()) == 0) return;
-    if (EditQueryParams(*query_, &Form.TblInfo, !macros, true, &Form)) Form.SetModified();
+    if (!query_ || (macros ? query_->MacroCount() : query_->ParamCount()) == 0) return;
+    if (query_->EditValues(macros, Form.TblInfo, true, &Form)) Form.SetModified();
 }
 
 void TTfEditLinks::QueryTestBitBtnClick()
 {
-    if (!query_) return;
-    TQueryInfo copy(*query_);
-    TXTable table;
-    table.SetTblInfo(Form.TblInfo);
-    Form.TblInfo.CreateFields(table);
-    ResolveQueryParamValues(copy, &table, nullptr);
-    QueryMan().TestQuery(&copy, true);
+    if (HasAlias(query_)) query_->Test(&Form.TblInfo);
 }
 
 void TTfEditLinks::QueryEditBtnClick()
 {
     TTfColumn* c = Columns.Current();
-    if (!c) return;
+    const TTfLinkQueries& library = TfLinkQueries();
+    if (!c || !library.Load || !library.Edit) return;
     const QString oldName = NameOf(LinkTfEdit);
-    TQueryInfo description;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = QueryMan().GetQuery(oldName, description);
+    const bool found = HasAlias(library.Load(oldName, QString(), QString()));
     QApplication::restoreOverrideCursor();
     if (!found) {
         InfoBox(ApplicationTitle(), Text(kQueryNotFound));
         return;
     }
-    const auto& edit = TfEditServices().EditQuery;
-    if (!edit) {
-        InfoBox(ApplicationTitle(), Text(kNoQueryEditor));
-        return;
-    }
-    if (!edit(&Form, description)) return;
-    const QString newName =
-        description.Group.isEmpty() ? description.Name : description.Group + u'.' + description.Name;
+    QString newName = oldName;
+    if (!library.Edit(&Form, newName)) return;
     if (newName != oldName) Form.SetModified();
+    // The values entered survive the edit.
     const bool tracking = Form.Tracking;
     Form.Tracking = false;
     const QString field = AliasOfDisplayText(LinkFieldEdit->text());
-    const QString params = query_ ? QueryParamValuesText(*query_, false) : QString();
-    const QString macros = query_ ? QueryParamValuesText(*query_, true) : QString();
+    const QString params = query_ ? query_->ValuesText(false) : QString();
+    const QString macros = query_ ? query_->ValuesText(true) : QString();
     c->LinkTf = newName;
-    LoadQueryWithValues(query_, newName, params, QueryMan(), macros);
+    query_ = library.Load(newName, params, macros);
     ShowColumnLink(newName, field);
     Form.Tracking = tracking;
 }

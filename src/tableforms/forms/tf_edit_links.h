@@ -27,8 +27,6 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-class TQueryInfo;
-class TQueryMan;
 class TTfColumn;
 class TTfEditColumns;
 class TTfEditForm;
@@ -38,7 +36,8 @@ class TTfEditForm;
 class TSelRefQueryDialog : public QDialog {
     Q_OBJECT
 public:
-    TSelRefQueryDialog(const TQueryMan& man, const QString& current, QWidget* owner);
+    // The queries as alias and description.
+    TSelRefQueryDialog(const std::vector<std::pair<QString, QString>>& queries, const QString& current, QWidget* owner);
     // The chosen query's alias (empty when none).
     QString Chosen() const;
 
@@ -92,7 +91,7 @@ public:
     void LookupFieldTblEditChange();
     void LookupResultFieldCmbChange();
 
-    const TQueryInfo* ColumnQuery() const { return query_.get(); }
+    const TLinkQuery* ColumnQuery() const { return query_.get(); }
 
     TTfEditColumns& Columns;
     TTfEditForm& Form;
@@ -131,7 +130,7 @@ private:
     void LoadColumnQuery(const TTfColumn& column);
     void SetCountLabels(bool withNumbers);
 
-    std::unique_ptr<TQueryInfo> query_;  // the query behind the column's query-form link
+    std::unique_ptr<TLinkQuery> query_;  // the query behind the column's query-form link
     TTblInfo linkTable_;                 // the table of the column's linked form
     TParked parked_[3];
     bool showingRee_ = false;

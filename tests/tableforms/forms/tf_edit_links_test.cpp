@@ -4,6 +4,7 @@
 // table and key-field choosers, and a saved description read back.
 
 #include "config/config_base.h"
+#include "queries/forms/tf_link_queries.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "tableforms/forms/tf_edit_columns.h"
@@ -48,6 +49,7 @@ protected:
             i.TblAlias = QStringLiteral("CARDS2");
         });
         previousQueries_ = QueryMan().Path;
+        InstallTfLinkQueries();
     }
     void TearDown() override
     {
