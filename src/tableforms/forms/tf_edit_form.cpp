@@ -103,10 +103,12 @@ void TTfEditForm::BuildStubPages()
         box->addWidget(AddAllColBtn, 0, Qt::AlignLeft);
         box->addStretch(1);
     }
-    if (steps.BuildCondsOrdersTotals) {
+    if (steps.BuildCondsOrdersTotals)
         steps.BuildCondsOrdersTotals(*this, Sheets[pgConds], Sheets[pgOrders], Sheets[pgTotals]);
-    } else {
+    else
         stub(pgConds)->addStretch(1);
+    // The sort-order and totals pages stay disabled until their pages are built.
+    if (!OrderIndexCmb) {
         QVBoxLayout* box = stub(pgOrders);
         OrderIndexCmb = new QComboBox(Sheets[pgOrders]);
         OrderIndexCmb->setObjectName(QStringLiteral("OrderIndexCmb"));

@@ -61,19 +61,8 @@ QString Caption(const char* control, int source = -1)
     return source < 0 ? TTblEditCaptions::Shipped().Caption(name) : TTblEditCaptions::Shipped().Caption(name, source);
 }
 
-// The name an edit shows: the part before " - [", or the whole trimmed text without one.
-QString NameOf(const QLineEdit* edit)
-{
-    const QString alias = AliasOfDisplayText(edit->text());
-    return alias.isEmpty() ? edit->text().trimmed() : alias;
-}
-
-QToolButton* ChooserButton(QWidget* parent, const char* name)
-{
-    auto* b = Named(new QToolButton(parent), name);
-    b->setText(Text(TfEditMsg::ChooserBtn));
-    return b;
-}
+QString NameOf(const QLineEdit* edit) { return LinkNameOf(edit); }
+QToolButton* ChooserButton(QWidget* parent, const char* name) { return LinkChooserButton(parent, name); }
 
 // Runs a handler, showing what it raises.
 template <class F>
@@ -86,20 +75,30 @@ void Guarded(F f)
     }
 }
 
-QString QueryFieldTitle(const TLinkQuery& query, const QString& field, bool* found)
-{
-    for (const TQueryFieldRef& f : query.Fields().Fields)
-        if (f.Name.compare(field, Qt::CaseInsensitive) == 0) {
-            *found = true;
-            return f.Caption;
-        }
-    *found = false;
-    return {};
-}
-
 bool HasAlias(const std::unique_ptr<TLinkQuery>& query) { return query && !query->Alias().isEmpty(); }
 
 }  // namespace
+
+QString LinkNameOf(const QLineEdit* edit)
+{
+    const QString alias = AliasOfDisplayText(edit->text());
+    return alias.isEmpty() ? edit->text().trimmed() : alias;
+}
+
+QToolButton* LinkChooserButton(QWidget* parent, const char* name)
+{
+    auto* b = Named(new QToolButton(parent), name);
+    b->setText(Text(TfEditMsg::ChooserBtn));
+    return b;
+}
+
+QString LinkQueryFieldText(const TLinkQuery& query, const QString& field)
+{
+    for (const TQueryFieldRef& f : query.Fields().Fields)
+        if (f.Name.compare(field, Qt::CaseInsensitive) == 0)
+            return field + Text(TfEditMsg::DisplayOpen) + f.Caption + Text(TfEditMsg::DisplayClose);
+    return field;
+}
 
 // ---- the query chooser ----
 
@@ -469,10 +468,7 @@ void TTfEditLinks::ShowColumnLink(const QString& alias, const QString& field)
         if (HasAlias(query_)) {
             LinkTfEdit->setText(alias + Text(TfEditMsg::DisplayOpen) + query_->Title() + Text(TfEditMsg::DisplayClose));
             SetCountLabels(true);
-            bool found = false;
-            const QString title = QueryFieldTitle(*query_, field, &found);
-            LinkFieldEdit->setText(found ? field + Text(TfEditMsg::DisplayOpen) + title + Text(TfEditMsg::DisplayClose)
-                                         : field);
+            LinkFieldEdit->setText(LinkQueryFieldText(*query_, field));
         }
         return;
     }

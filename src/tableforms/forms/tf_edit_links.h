@@ -31,6 +31,14 @@ class TTfColumn;
 class TTfEditColumns;
 class TTfEditForm;
 
+// The name an edit of a link shows: the part before " - [", or the whole trimmed text without one.
+QString LinkNameOf(const QLineEdit* edit);
+// The field shown with its title in the query ("field - [title]"), or the field alone when
+// the query has no field of the name.
+QString LinkQueryFieldText(const TLinkQuery& query, const QString& field);
+// The "···" button of a chooser.
+QToolButton* LinkChooserButton(QWidget* parent, const char* name);
+
 // "Запросные формы - справочники": the queries of the store marked for use as a reference
 // book, with their count in the status line; OK stays disabled while none is listed.
 class TSelRefQueryDialog : public QDialog {

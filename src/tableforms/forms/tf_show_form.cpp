@@ -15,6 +15,7 @@
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_links.h"
+#include "tableforms/forms/tf_edit_lists.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -505,6 +506,7 @@ void InstallTfWindows()
     InstallTotalsWindow();
     InstallTfEditColumns();
     InstallTfEditLinks();
+    InstallTfEditLists();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);

@@ -8,7 +8,10 @@
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "tableforms/forms/tf_edit_columns.h"
+#include "tableforms/forms/tf_edit_cond_links.h"
+#include "tableforms/forms/tf_edit_lists.h"
 #include "tableforms/forms/tf_edit_links.h"
+#include "tables/cond_item.h"
 #include "tables/tbl_man.h"
 #include "tf_edit_fixture.h"
 
@@ -423,6 +426,120 @@ TEST_P(TfLinksWindow, ALookedUpColumnLinksOnlyToAFormOfItsTable)
     EXPECT_EQ(col->LookupTable, QStringLiteral("CARDS2"));
     EXPECT_EQ(col->LinkType, 0);
     EXPECT_EQ(col->LinkTf, QString());
+}
+
+// The conditions' page: Insert and Delete in the list, the Ids, the name from the first chosen
+// field, and the condition's reference-book panel: its sources, the form chooser that leaves the
+// field empty, the field chooser, the restriction's check, a link switched off stored empty.
+TEST_P(TfLinksWindow, AConditionsReferenceBookPanel)
+{
+    Save("OC_CND", "Условия", [](TTfInfo& i) {
+        for (int id : {0, 5}) {
+            TCondItem& c = i.Conds.Add();
+            c.ID = id;
+            c.Name = QStringLiteral("Условие %1").arg(id);
+            c.FieldNames = QStringLiteral("ID");
+        }
+        TCondItem& lost = i.Conds.GetItem(1);
+        lost.HasLookup = true;
+        lost.LookupForm = QStringLiteral("NO_SUCH_FORM");
+        lost.LookupField = QStringLiteral("ZZZ");
+    });
+    TTfEditForm& f = Edit("OC_CND");
+    QTest::mouseClick(f.TfPage->tabBar(), Qt::LeftButton, {}, f.TfPage->tabBar()->tabRect(2).center());
+    ASSERT_EQ(f.TfPage->currentIndex(), 2);
+    TTfEditConds& c = *TTfEditConds::Of(f);
+    TTfEditCondLinks& l = *c.Links;
+    ASSERT_EQ(c.CondList->count(), 2);
+    EXPECT_FALSE(l.Panel3->isVisible());
+    // A form the manager does not know is shown with " - [???]" and kept.
+    QTest::mouseClick(c.CondList->viewport(), Qt::LeftButton, {}, c.CondList->visualItemRect(c.CondList->item(1)).center());
+    EXPECT_TRUE(l.Panel3->isVisible());
+    EXPECT_EQ(l.DopLinkTfEdit->text(), QStringLiteral("NO_SUCH_FORM - [???]"));
+
+    // Insert: the largest Id plus 1; the name from the first chosen field's title.
+    c.CondList->setFocus();
+    QTest::keyClick(c.CondList, Qt::Key_Insert);
+    ASSERT_EQ(info->Conds.Count(), 3);
+    EXPECT_EQ(info->Conds.GetItem(2).ID, 6);
+    EXPECT_EQ(form->focusWidget(), c.CondNameEdit);
+    ChooseNext(QStringLiteral("NAIM"));
+    QTest::mouseClick(c.CondFieldsEdit, Qt::RightButton);
+    EXPECT_EQ(c.CondFieldsEdit->text(), QStringLiteral("NAIM"));
+    EXPECT_EQ(c.CondNameEdit->text(), QStringLiteral("Наименование"));
+    EXPECT_EQ(c.CondList->item(2)->text(), QStringLiteral("Наименование"));
+
+    // The panel: a table form chosen leaves the field empty; the field by the right button.
+    Tick(c.IsDopCallLookup);
+    EXPECT_TRUE(l.Panel3->isVisible());
+    EXPECT_TRUE(l.DopTFormRBtn->isChecked());
+    EXPECT_EQ(l.DopLinkTfLabel->text(), QStringLiteral("Табличная форма справочника:"));
+    ChooseNext(QStringLiteral("OC_REF"));
+    QTest::mouseClick(l.DopLinkTfBtn, Qt::LeftButton);
+    EXPECT_EQ(l.DopLinkTfEdit->text(), QStringLiteral("OC_REF - [Справочник карточек]"));
+    EXPECT_EQ(l.DopLinkFieldEdit->text(), QString());
+    ChooseNext(QStringLiteral("NAIM"));
+    QTest::mouseClick(l.DopLinkFieldEdit, Qt::RightButton);
+    EXPECT_EQ(l.DopLinkFieldEdit->text(), QStringLiteral("NAIM - [Наименование]"));
+    // The restriction must give a string.
+    Retype(l.ExprEdit[0], QStringLiteral("1+1"));
+    prompts.Answer(mrOk, "Формула должна");
+    QTest::mouseClick(l.ExprCheckBtn[0], Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Формула должна возвращать строковый тип!"));
+    EXPECT_EQ(form->focusWidget(), l.ExprEdit[0]);
+    Retype(l.ExprEdit[0], QStringLiteral("\"A\""));
+    prompts.Answer(mrOk, "Ошибок нет");
+    QTest::mouseClick(l.ExprCheckBtn[0], Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Проверка формулы"));
+    // A query form shows its own labels and empty counts.
+    Tick(l.DopQFormRBtn);
+    EXPECT_EQ(l.DopLinkTfLabel->text(), QStringLiteral("Псевдоним запросной формы:"));
+    EXPECT_EQ(l.DopQFormParamsCountLabel->text(), QStringLiteral("Параметров           -"));
+    EXPECT_EQ(l.DopLinkTfEdit->text(), QString());
+    EXPECT_TRUE(l.DopQueryParamsBox->isVisible());
+    Picture(*form, "conds_query_form");
+    Tick(l.DopTFormRBtn);
+    ChooseNext(QStringLiteral("OC_REF"));
+    QTest::mouseClick(l.DopLinkTfBtn, Qt::LeftButton);
+    Retype(l.ExprEdit[0], QStringLiteral("\"A\""));
+    Picture(*form, "conds_link");
+
+    // Another condition whose link is switched off, then deleted by the key.
+    QTest::keyClick(c.CondList, Qt::Key_Insert);
+    EXPECT_EQ(info->Conds.GetItem(3).ID, 7);
+    Retype(c.CondNameEdit, QStringLiteral("Временное"));
+    EXPECT_EQ(c.CondList->item(3)->text(), QStringLiteral("Временное"));
+    c.CondList->setFocus();
+    prompts.Answer(mrYes, "");
+    QTest::keyClick(c.CondList, Qt::Key_Delete);
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Удалить условие?"));
+    EXPECT_EQ(info->Conds.Count(), 3);
+    EXPECT_EQ(c.CondList->currentRow(), 2);
+    // The first condition's link on and off again: stored empty.
+    QTest::mouseClick(c.CondList->viewport(), Qt::LeftButton, {}, c.CondList->visualItemRect(c.CondList->item(0)).center());
+    Tick(c.IsDopCallLookup);
+    EXPECT_TRUE(l.Panel3->isVisible());
+    Tick(c.IsDopCallLookup);
+    EXPECT_FALSE(l.Panel3->isVisible());
+
+    Click("OkBtn");
+    const auto stored = Stored("OC_CND");
+    ASSERT_EQ(stored->Conds.Count(), 3);
+    const TCondItem& first = stored->Conds.GetItem(0);
+    EXPECT_FALSE(first.HasLookup);
+    EXPECT_EQ(first.LookupSource, 0);
+    EXPECT_EQ(first.LookupForm, QString());
+    EXPECT_EQ(stored->Conds.GetItem(1).LookupForm, QStringLiteral("NO_SUCH_FORM"));
+    EXPECT_EQ(stored->Conds.GetItem(1).LookupField, QStringLiteral("ZZZ"));
+    const TCondItem& added = stored->Conds.GetItem(2);
+    EXPECT_EQ(added.ID, 6);
+    EXPECT_EQ(added.Name, QStringLiteral("Наименование"));
+    EXPECT_EQ(added.FieldNames, QStringLiteral("NAIM"));
+    EXPECT_TRUE(added.HasLookup);
+    EXPECT_EQ(added.LookupSource, 0);
+    EXPECT_EQ(added.LookupForm, QStringLiteral("OC_REF"));
+    EXPECT_EQ(added.LookupField, QString());
+    EXPECT_EQ(added.LookupRestrict, QStringLiteral("\"A\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfLinksWindow, ::testing::Values(TestDriver::Sqlite),
