@@ -51,17 +51,7 @@ W* Named(W* w, const char* name)
     return w;
 }
 
-template <class F>
-void Guarded(F f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ShowAppException(e);
-    }
-}
 
-bool HasAlias(const std::unique_ptr<TLinkQuery>& query) { return query && !query->Alias().isEmpty(); }
 
 }  // namespace
 
@@ -119,8 +109,8 @@ TTfEditCondLinks::TTfEditCondLinks(TTfEditForm& form, QWidget* panel) : QObject(
         pg->addWidget(ExprCheckBtn[i], 1, 2);
         pg->setColumnStretch(0, 1);
         pg->setRowStretch(2, 1);
-        connect(ExprWizardBtn[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { ExprWizardBtnClick(i); }); });
-        connect(ExprCheckBtn[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { ExprCheckBtnClick(i); }); });
+        connect(ExprWizardBtn[i], &QPushButton::clicked, this, [this, i] { RunLinkHandler([&] { ExprWizardBtnClick(i); }); });
+        connect(ExprCheckBtn[i], &QPushButton::clicked, this, [this, i] { RunLinkHandler([&] { ExprCheckBtnClick(i); }); });
         connect(ExprEdit[i], &QLineEdit::textEdited, this, &TTfEditCondLinks::Change);
     }
     DopLookupRestrictPrefixChkBx =
@@ -151,16 +141,16 @@ TTfEditCondLinks::TTfEditCondLinks(TTfEditForm& form, QWidget* panel) : QObject(
     Front->addWidget(DopQueryParamsBox);
     v->addWidget(Front, 1);
 
-    connect(DopTFormRBtn, &QRadioButton::clicked, this, [this] { Guarded([&] { DopTFormRBtnClick(); }); });
-    connect(DopQFormRBtn, &QRadioButton::clicked, this, [this] { Guarded([&] { DopQFormRBtnClick(); }); });
+    connect(DopTFormRBtn, &QRadioButton::clicked, this, [this] { RunLinkHandler([&] { DopTFormRBtnClick(); }); });
+    connect(DopQFormRBtn, &QRadioButton::clicked, this, [this] { RunLinkHandler([&] { DopQFormRBtnClick(); }); });
     Form.AddChooser(DopLinkTfEdit, [this] { DopLinkTfBtnClick(); });
-    connect(DopLinkTfBtn, &QToolButton::clicked, this, [this] { Guarded([&] { DopLinkTfBtnClick(); }); });
+    connect(DopLinkTfBtn, &QToolButton::clicked, this, [this] { RunLinkHandler([&] { DopLinkTfBtnClick(); }); });
     Form.AddChooser(DopLinkFieldEdit, [this] { DopLinkFieldBtnClick(); });
-    connect(DopLinkFieldBtn, &QToolButton::clicked, this, [this] { Guarded([&] { DopLinkFieldBtnClick(); }); });
+    connect(DopLinkFieldBtn, &QToolButton::clicked, this, [this] { RunLinkHandler([&] { DopLinkFieldBtnClick(); }); });
     connect(DopLinkFieldEdit, &QLineEdit::textEdited, this, &TTfEditCondLinks::Change);
-    connect(DopQParamsEditBitBtn, &QPushButton::clicked, this, [this] { Guarded([&] { QParamsClick(false); }); });
-    connect(DopMacroParamsBitBtn, &QPushButton::clicked, this, [this] { Guarded([&] { QParamsClick(true); }); });
-    connect(DopQueryTestBitBtn, &QPushButton::clicked, this, [this] { Guarded([&] { QueryTestClick(); }); });
+    connect(DopQParamsEditBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QParamsClick(false); }); });
+    connect(DopMacroParamsBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QParamsClick(true); }); });
+    connect(DopQueryTestBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QueryTestClick(); }); });
     DopQueryEditBtn->setEnabled(false);
 }
 
@@ -195,7 +185,7 @@ void TTfEditCondLinks::ShowCond(const TCondItem& cond, bool on)
     }
     ShowCondLookup(cond.LookupSource);
     if (cond.LookupSource == lsQueryForm && TfLinkQueries().Load)
-        Guarded([&] { query_ = TfLinkQueries().Load(cond.LookupForm, cond.LookupRestrict, cond.LookupFilter); });
+        RunLinkHandler([&] { query_ = TfLinkQueries().Load(cond.LookupForm, cond.LookupRestrict, cond.LookupFilter); });
     ShowCondLink(cond.LookupForm, cond.LookupField);
 }
 
@@ -256,8 +246,8 @@ void TTfEditCondLinks::EnableQueryButtons()
     for (QWidget* w : DopQueryParamsBox->findChildren<QWidget*>()) w->setEnabled(linked);
     DopQParamsEditBitBtn->setEnabled(on_ && query_ && query_->ParamCount() > 0);
     DopMacroParamsBitBtn->setEnabled(on_ && query_ && query_->MacroCount() > 0);
-    DopQueryTestBitBtn->setEnabled(on_ && HasAlias(query_));
-    DopQueryEditBtn->setEnabled(on_ && HasAlias(query_) && bool(TfLinkQueries().Edit));
+    DopQueryTestBitBtn->setEnabled(on_ && LinkQueryHasAlias(query_));
+    DopQueryEditBtn->setEnabled(on_ && LinkQueryHasAlias(query_) && bool(TfLinkQueries().Edit));
     if (DopLinkTfEdit->text().isEmpty()) SetCountLabels(false);
 }
 
@@ -266,7 +256,7 @@ void TTfEditCondLinks::ShowCondLink(const QString& alias, const QString& field)
     if (DopQFormRBtn->isChecked()) {
         DopLinkTfEdit->clear();
         DopLinkFieldEdit->clear();
-        if (HasAlias(query_)) {
+        if (LinkQueryHasAlias(query_)) {
             DopLinkTfEdit->setText(alias + Text(TfEditMsg::DisplayOpen) + query_->Title() + Text(TfEditMsg::DisplayClose));
             SetCountLabels(true);
             DopLinkFieldEdit->setText(LinkQueryFieldText(*query_, field));
@@ -279,13 +269,13 @@ void TTfEditCondLinks::ShowCondLink(const QString& alias, const QString& field)
     else DopLinkTfEdit->setText(item ? DisplayTextOf(item->TfAlias, item->Title) : alias + QStringLiteral(" - [???]"));
     if (field.trimmed().isEmpty()) {
         DopLinkFieldEdit->clear();
-        if (item) Guarded([&] { GetTblMan()->ReadTblInfo(item->TblAlias, linkTable_); });
+        if (item) RunLinkHandler([&] { GetTblMan()->ReadTblInfo(item->TblAlias, linkTable_); });
         return;
     }
     if (item) {
-        Guarded([&] { GetTblMan()->ReadTblInfo(item->TblAlias, linkTable_); });
+        RunLinkHandler([&] { GetTblMan()->ReadTblInfo(item->TblAlias, linkTable_); });
         QString title;
-        Guarded([&] { GetTfFieldTitle(*item, field, &title, &Form.Man, &linkTable_); });
+        RunLinkHandler([&] { GetTfFieldTitle(*item, field, &title, &Form.Man, &linkTable_); });
         if (title.isEmpty()) title = QStringLiteral("???");
         DopLinkFieldEdit->setText(field + Text(TfEditMsg::DisplayOpen) + title + Text(TfEditMsg::DisplayClose));
     } else {
@@ -326,7 +316,7 @@ void TTfEditCondLinks::DopLinkTfBtnClick()
         TSelRefQueryDialog chooser(library.RefBooks(), LinkNameOf(DopLinkTfEdit), &Form);
         if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty()) return;
         std::unique_ptr<TLinkQuery> loaded = library.Load(chooser.Chosen(), QString(), QString());
-        if (!HasAlias(loaded)) {
+        if (!LinkQueryHasAlias(loaded)) {
             InfoBox(ApplicationTitle(), Text(kQueryNotFound));
             return;
         }
@@ -405,5 +395,5 @@ void TTfEditCondLinks::QParamsClick(bool macros)
 
 void TTfEditCondLinks::QueryTestClick()
 {
-    if (HasAlias(query_)) query_->Test(nullptr);
+    if (LinkQueryHasAlias(query_)) query_->Test(nullptr);
 }

@@ -64,20 +64,20 @@ QString Caption(const char* control, int source = -1)
 QString NameOf(const QLineEdit* edit) { return LinkNameOf(edit); }
 QToolButton* ChooserButton(QWidget* parent, const char* name) { return LinkChooserButton(parent, name); }
 
-// Runs a handler, showing what it raises.
-template <class F>
-void Guarded(F f)
+
+
+}  // namespace
+
+void RunLinkHandler(const std::function<void()>& handler)
 {
     try {
-        f();
+        handler();
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
 }
 
-bool HasAlias(const std::unique_ptr<TLinkQuery>& query) { return query && !query->Alias().isEmpty(); }
-
-}  // namespace
+bool LinkQueryHasAlias(const std::unique_ptr<TLinkQuery>& query) { return query && !query->Alias().isEmpty(); }
 
 QString LinkNameOf(const QLineEdit* edit)
 {
@@ -230,8 +230,8 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
         g->addWidget(ExprCheckBtn[i], 1, 2);
         g->setColumnStretch(0, 1);
         g->setRowStretch(3, 1);
-        connect(ExprWizardBtn[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { ExprWizardBtnClick(i); }); });
-        connect(ExprCheckBtn[i], &QPushButton::clicked, this, [this, i] { Guarded([&] { ExprCheckBtnClick(i); }); });
+        connect(ExprWizardBtn[i], &QPushButton::clicked, this, [this, i] { RunLinkHandler([&] { ExprWizardBtnClick(i); }); });
+        connect(ExprCheckBtn[i], &QPushButton::clicked, this, [this, i] { RunLinkHandler([&] { ExprCheckBtnClick(i); }); });
         connect(ExprEdit[i], &QLineEdit::textEdited, &Form, &TTfEditForm::TfDataChanged);
     }
     auto* restrictGrid = static_cast<QGridLayout*>(TabSheet3->layout());
@@ -272,23 +272,23 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
     v->addWidget(QueryParamsBox, 1);
     QueryParamsBox->hide();
 
-    connect(LinkTypeCmb, &QComboBox::activated, this, [this] { Guarded([&] { LinkTypeChanged(); }); });
+    connect(LinkTypeCmb, &QComboBox::activated, this, [this] { RunLinkHandler([&] { LinkTypeChanged(); }); });
     for (QRadioButton* r : {TFormRBtn, QFormRBtn})
-        connect(r, &QRadioButton::clicked, this, [this] { Guarded([&] { TFormRBtnClick(); }); });
-    connect(ReeRBtn, &QRadioButton::clicked, this, [this] { Guarded([&] { ReeRBtnClick(); }); });
+        connect(r, &QRadioButton::clicked, this, [this] { RunLinkHandler([&] { TFormRBtnClick(); }); });
+    connect(ReeRBtn, &QRadioButton::clicked, this, [this] { RunLinkHandler([&] { ReeRBtnClick(); }); });
     Form.AddChooser(LinkTfEdit, [this] { LinkTfBtnClick(); });
-    connect(LinkTfBtn, &QToolButton::clicked, this, [this] { Guarded([&] { LinkTfBtnClick(); }); });
+    connect(LinkTfBtn, &QToolButton::clicked, this, [this] { RunLinkHandler([&] { LinkTfBtnClick(); }); });
     Form.AddChooser(LinkFieldEdit, [this] { LinkFieldBtnClick(); });
-    connect(LinkFieldBtn, &QToolButton::clicked, this, [this] { Guarded([&] { LinkFieldBtnClick(); }); });
+    connect(LinkFieldBtn, &QToolButton::clicked, this, [this] { RunLinkHandler([&] { LinkFieldBtnClick(); }); });
     Form.AddChooser(LinkFieldReeEdit, [this] { LinkFieldReeBtnClick(); });
-    connect(LinkFieldReeBtn, &QToolButton::clicked, this, [this] { Guarded([&] { LinkFieldReeBtnClick(); }); });
+    connect(LinkFieldReeBtn, &QToolButton::clicked, this, [this] { RunLinkHandler([&] { LinkFieldReeBtnClick(); }); });
     connect(LinkFieldReeEdit, &QLineEdit::textChanged, this, [this] {
-        if (!showingRee_) Guarded([&] { LinkFieldReeEditChange(); });
+        if (!showingRee_) RunLinkHandler([&] { LinkFieldReeEditChange(); });
     });
-    connect(QParamsEditBitBtn, &QPushButton::clicked, this, [this] { Guarded([&] { QParamsEditBitBtnClick(false); }); });
-    connect(MacroParamsBitBtn, &QPushButton::clicked, this, [this] { Guarded([&] { QParamsEditBitBtnClick(true); }); });
-    connect(QueryTestBitBtn, &QPushButton::clicked, this, [this] { Guarded([&] { QueryTestBitBtnClick(); }); });
-    connect(QueryEditBtn, &QPushButton::clicked, this, [this] { Guarded([&] { QueryEditBtnClick(); }); });
+    connect(QParamsEditBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QParamsEditBitBtnClick(false); }); });
+    connect(MacroParamsBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QParamsEditBitBtnClick(true); }); });
+    connect(QueryTestBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QueryTestBitBtnClick(); }); });
+    connect(QueryEditBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QueryEditBtnClick(); }); });
     for (QLineEdit* e : {LinkFieldEdit, LookupGroupNoEdit})
         connect(e, &QLineEdit::textEdited, &Form, &TTfEditForm::TfDataChanged);
     for (QCheckBox* c : {LinkAutoAddChkBx, LookupRestrictPrefixChkBx, LookupRestrictValidateChkBx, LookupFilterValidateChkBx})
@@ -299,15 +299,15 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
     Form.AddChooser(Columns.LookupFieldTblEdit, [this] { ChooseLookupTbl(); });
     Columns.LookupFieldTblEdit->setReadOnly(true);
     Columns.LookupFieldTblBtn->setMaximumWidth(32);
-    connect(Columns.LookupFieldTblBtn, &QPushButton::clicked, this, [this] { Guarded([&] { ChooseLookupTbl(); }); });
-    connect(Columns.LookupFieldTblEdit, &QLineEdit::textChanged, this, [this] { Guarded([&] { LookupFieldTblEditChange(); }); });
+    connect(Columns.LookupFieldTblBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { ChooseLookupTbl(); }); });
+    connect(Columns.LookupFieldTblEdit, &QLineEdit::textChanged, this, [this] { RunLinkHandler([&] { LookupFieldTblEditChange(); }); });
     Form.AddChooser(Columns.LookupKeyFieldsEdit, [this] { ChooseLookupTblField(); });
     if (auto* grid = qobject_cast<QGridLayout*>(Columns.LookupKeyFieldsEdit->parentWidget()->layout())) {
         LookupKeyFieldsBtn = ChooserButton(Columns.LookupKeyFieldsEdit->parentWidget(), "btLookupKeyFields");
         grid->removeWidget(Columns.LookupKeyFieldsEdit);
         grid->addWidget(Columns.LookupKeyFieldsEdit, 2, 1);
         grid->addWidget(LookupKeyFieldsBtn, 2, 2);
-        connect(LookupKeyFieldsBtn, &QToolButton::clicked, this, [this] { Guarded([&] { ChooseLookupTblField(); }); });
+        connect(LookupKeyFieldsBtn, &QToolButton::clicked, this, [this] { RunLinkHandler([&] { ChooseLookupTblField(); }); });
     }
     connect(Columns.LookupResultFieldCmb, &QComboBox::activated, this, [this] { LookupResultFieldCmbChange(); });
 }
@@ -465,7 +465,7 @@ void TTfEditLinks::ShowColumnLink(const QString& alias, const QString& field)
     if (c && c->LinkSource == lsQueryForm) {
         LinkTfEdit->clear();
         LinkFieldEdit->clear();
-        if (HasAlias(query_)) {
+        if (LinkQueryHasAlias(query_)) {
             LinkTfEdit->setText(alias + Text(TfEditMsg::DisplayOpen) + query_->Title() + Text(TfEditMsg::DisplayClose));
             SetCountLabels(true);
             LinkFieldEdit->setText(LinkQueryFieldText(*query_, field));
@@ -477,12 +477,12 @@ void TTfEditLinks::ShowColumnLink(const QString& alias, const QString& field)
     else if (!item) LinkTfEdit->setText(alias + QStringLiteral(" - [???]"));
     if (item) {
         LinkTfEdit->setText(DisplayTextOf(item->TfAlias, item->Title));
-        Guarded([&] { GetTblMan()->ReadTblInfo(item->TblAlias, linkTable_); });
+        RunLinkHandler([&] { GetTblMan()->ReadTblInfo(item->TblAlias, linkTable_); });
         if (field.trimmed().isEmpty()) {
             LinkFieldEdit->clear();
         } else {
             QString title;
-            Guarded([&] { GetTfFieldTitle(*item, field, &title, &Form.Man, &linkTable_); });
+            RunLinkHandler([&] { GetTfFieldTitle(*item, field, &title, &Form.Man, &linkTable_); });
             if (title.isEmpty()) title = QStringLiteral("???");
             LinkFieldEdit->setText(field + Text(TfEditMsg::DisplayOpen) + title + Text(TfEditMsg::DisplayClose));
         }
@@ -546,7 +546,7 @@ void TTfEditLinks::EnableLinkControls(bool linked, bool expressions)
     // 5. The expressions or the query's parameters.
     FldLookupOptPage->setVisible(s != lsQueryForm);
     QueryParamsBox->setVisible(s == lsQueryForm);
-    const bool hasQuery = HasAlias(query_);
+    const bool hasQuery = LinkQueryHasAlias(query_);
     if (s == lsQueryForm) {
         // 6.
         for (QWidget* w : QueryParamsBox->findChildren<QWidget*>()) w->setEnabled(linked && !c->LinkTf.isEmpty());
@@ -656,7 +656,7 @@ void TTfEditLinks::ShowLinkSource(TTfColumn& c)
     LinkFieldReeBtn->setVisible(ree);
     query_.reset();
     if (c.LinkSource == lsQueryForm) {
-        Guarded([&] { LoadColumnQuery(c); });
+        RunLinkHandler([&] { LoadColumnQuery(c); });
         SetRadioSilently(QFormRBtn, true);
     } else {
         SetRadioSilently(ree ? ReeRBtn : TFormRBtn, true);
@@ -834,12 +834,12 @@ void TTfEditLinks::ChooseQueryForm(QLineEdit* edit)
     if (!c) return;
     const TTfLinkQueries& library = TfLinkQueries();
     if (!library.Load || !library.RefBooks) return;
-    Guarded([&] {
+    RunLinkHandler([&] {
         TSelRefQueryDialog chooser(library.RefBooks(), NameOf(edit), &Form);
         if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty()) return;
         const QString name = chooser.Chosen();
         std::unique_ptr<TLinkQuery> loaded = library.Load(name, QString(), QString());
-        if (!HasAlias(loaded)) {
+        if (!LinkQueryHasAlias(loaded)) {
             InfoBox(ApplicationTitle(), Text(kQueryNotFound));
             return;
         }
@@ -859,7 +859,7 @@ void TTfEditLinks::QParamsEditBitBtnClick(bool macros)
 
 void TTfEditLinks::QueryTestBitBtnClick()
 {
-    if (HasAlias(query_)) query_->Test(&Form.TblInfo);
+    if (LinkQueryHasAlias(query_)) query_->Test(&Form.TblInfo);
 }
 
 void TTfEditLinks::QueryEditBtnClick()
@@ -869,7 +869,7 @@ void TTfEditLinks::QueryEditBtnClick()
     if (!c || !library.Load || !library.Edit) return;
     const QString oldName = NameOf(LinkTfEdit);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = HasAlias(library.Load(oldName, QString(), QString()));
+    const bool found = LinkQueryHasAlias(library.Load(oldName, QString(), QString()));
     QApplication::restoreOverrideCursor();
     if (!found) {
         InfoBox(ApplicationTitle(), Text(kQueryNotFound));

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -36,6 +37,10 @@ QString LinkNameOf(const QLineEdit* edit);
 // The field shown with its title in the query ("field - [title]"), or the field alone when
 // the query has no field of the name.
 QString LinkQueryFieldText(const TLinkQuery& query, const QString& field);
+// Runs a handler of a link's control, showing what it raises.
+void RunLinkHandler(const std::function<void()>& handler);
+// The link names a query the library has.
+bool LinkQueryHasAlias(const std::unique_ptr<TLinkQuery>& query);
 // The "···" button of a chooser.
 QToolButton* LinkChooserButton(QWidget* parent, const char* name);
 

@@ -269,6 +269,23 @@ TEST_P(TfLinksWindow, ATableFormLinkThroughItsSourcesTypesAndChecks)
     EXPECT_TRUE(l.ExprEdit[0]->isEnabled());
     EXPECT_EQ(l.ExprEdit[0]->text(), QString());
     Retype(l.ExprEdit[0], QStringLiteral("NAIM"));
+    // The other members, each on its sheet.
+    Tick(l.LinkAutoAddChkBx);
+    Tick(l.LookupRestrictPrefixChkBx);
+    Tick(l.LookupRestrictValidateChkBx);
+    const auto sheet = [&](QWidget* page) {
+        QTabBar* bar = l.FldLookupOptPage->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(l.FldLookupOptPage->indexOf(page)).center());
+    };
+    sheet(l.TabSheet4);
+    Tick(l.LookupFilterValidateChkBx);
+    sheet(l.TabSheet5);
+    Retype(l.ExprEdit[2], QStringLiteral("NAIM"));
+    sheet(l.tsMsgText);
+    l.mmMsgText->setFocus();
+    for (const QChar ch : QStringLiteral("Нет такой карточки"))
+        QTest::sendKeyEvent(QTest::KeyAction::Click, l.mmMsgText, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    Picture(*form, "links_message");
 
     // A group number of letters is refused when the column is left.
     Retype(l.LookupGroupNoEdit, QStringLiteral("ab"));
@@ -289,6 +306,12 @@ TEST_P(TfLinksWindow, ATableFormLinkThroughItsSourcesTypesAndChecks)
     EXPECT_EQ(col->LookupGroupNo, 2);
     EXPECT_EQ(col->RestrictExpr, QStringLiteral("NAIM"));
     EXPECT_EQ(col->FilterExpr, QString());
+    EXPECT_TRUE(col->AutoAdd);
+    EXPECT_TRUE(col->RestrictPrefix);
+    EXPECT_TRUE(col->RestrictValidate);
+    EXPECT_TRUE(col->FilterValidate);
+    EXPECT_EQ(col->CaptionExpr, QStringLiteral("NAIM"));
+    EXPECT_EQ(col->MsgText, QStringLiteral("Нет такой карточки"));
     EXPECT_EQ(stored->Columns.GetItem(1)->LinkType, 0);
 }
 
