@@ -107,7 +107,7 @@ void TTfEditForm::BuildStubPages()
         steps.BuildCondsOrdersTotals(*this, Sheets[pgConds], Sheets[pgOrders], Sheets[pgTotals]);
     else
         stub(pgConds)->addStretch(1);
-    // The sort-order and totals pages stay disabled until their pages are built.
+    // The sort-order and totals pages stay disabled until they are built.
     if (!OrderIndexCmb) {
         QVBoxLayout* box = stub(pgOrders);
         OrderIndexCmb = new QComboBox(Sheets[pgOrders]);
@@ -117,8 +117,8 @@ void TTfEditForm::BuildStubPages()
         box->addWidget(OrderIndexCmb);
         box->addWidget(NewOrderBtn, 0, Qt::AlignLeft);
         box->addStretch(1);
-        stub(pgTotals)->addStretch(1);
     }
+    if (!Sheets[pgTotals]->layout()) stub(pgTotals)->addStretch(1);
     if (steps.BuildTools) {
         steps.BuildTools(*this, Sheets[pgTools]);
     } else {

@@ -1,15 +1,20 @@
 #include "tableforms/forms/tf_edit_lists.h"
 
 #include "common/forms/control_utils.h"
+#include "common/message_boxes.h"
 #include "common/prompts.h"
+#include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_cond_links.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_edit_links.h"
+#include "tableforms/forms/tf_form_utils.h"
 #include "tableforms/tf_edit_messages.h"
 #include "tableforms/tf_info.h"
 #include "tables/cond_item.h"
+#include "tables/totals.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,7 +35,8 @@ using TfEditMsg::Text;
 namespace {
 
 const char CondsObject[] = "TfEditConds";
-const char16_t kDeleteCond[] = u"Удалить условие?";
+const char TotalsObject[] = "TfEditTotals";
+const char16_t kNotNumeric[] = u"Формула должна возвращать числовой тип!";
 
 template <class W>
 W* Named(W* w, const char* name)
@@ -38,36 +45,207 @@ W* Named(W* w, const char* name)
     return w;
 }
 
+// The largest Id of the items plus 1, 0 for the first.
+template <class F>
+qint32 NextId(int count, F idOf)
+{
+    qint32 id = -1;
+    for (int i = 0; i < count; ++i) id = std::max(id, idOf(i));
+    return id + 1;
+}
+
 }  // namespace
 
-TTfEditConds::TTfEditConds(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Form(form)
+// ---- the list pattern ----
+
+TTfEditListPage::TTfEditListPage(TTfEditForm& form, QWidget* sheet, const TNames& names)
+    : QObject(sheet), Form(form), deleteQuestion_(names.DeleteQuestion)
 {
-    setObjectName(QLatin1String(CondsObject));
     auto* layout = new QHBoxLayout(sheet);
-    auto* listBox = Named(new QGroupBox(QStringLiteral(" Список условий "), sheet), "CondListGrBx");
+    auto* listBox = new QGroupBox(Text(names.ListCaption), sheet);
     auto* lg = new QGridLayout(listBox);
-    CondList = Named(new QListWidget(listBox), "CondList");
-    CondList->setMinimumWidth(170);
-    lg->addWidget(CondList, 0, 0, 1, 2);
+    List = Named(new QListWidget(listBox), names.List);
+    List->setMinimumWidth(170);
+    lg->addWidget(List, 0, 0, 1, 2);
     auto button = [&](QPushButton*& b, const char* name, const QString& text) {
         b = Named(new QPushButton(text, listBox), name);
         b->setAutoDefault(false);
         return b;
     };
-    lg->addWidget(button(NewCondBtn, "NewCondBtn", QStringLiteral("&Новое условие")), 1, 0);
-    lg->addWidget(button(DelCondBtn, "DelCondBtn", QStringLiteral("&Удалить")), 1, 1);
-    lg->addWidget(button(CondMovUpBtn, "CondMovUpBtn", QStringLiteral("▲")), 2, 0);
-    lg->addWidget(button(CondMovDownBtn, "CondMovDownBtn", QStringLiteral("▼")), 2, 1);
-    CondMovUpBtn->setToolTip(QStringLiteral("Переместить условие вверх"));
-    CondMovDownBtn->setToolTip(QStringLiteral("Переместить условие вниз"));
+    lg->addWidget(button(NewBtn, names.NewBtn, Text(names.NewCaption)), 1, 0);
+    lg->addWidget(button(DelBtn, names.DelBtn, QStringLiteral("&Удалить")), 1, 1);
+    lg->addWidget(button(MovUpBtn, names.UpBtn, QStringLiteral("▲")), 2, 0);
+    lg->addWidget(button(MovDownBtn, names.DownBtn, QStringLiteral("▼")), 2, 1);
+    MovUpBtn->setToolTip(QStringLiteral("Переместить вверх"));
+    MovDownBtn->setToolTip(QStringLiteral("Переместить вниз"));
     layout->addWidget(listBox);
+    Page = new QTabWidget(sheet);
+    layout->addWidget(Page, 1);
+    connect(List, &QListWidget::currentRowChanged, this, [this] {
+        if (!selecting_) Select();
+    });
+    List->installEventFilter(this);
+    connect(NewBtn, &QPushButton::clicked, this, &TTfEditListPage::NewBtnClick);
+    connect(DelBtn, &QPushButton::clicked, this, &TTfEditListPage::DelBtnClick);
+    connect(MovUpBtn, &QPushButton::clicked, this, &TTfEditListPage::MovUpBtnClick);
+    connect(MovDownBtn, &QPushButton::clicked, this, &TTfEditListPage::MovDownBtnClick);
+}
 
-    CondPage = Named(new QTabWidget(sheet), "CondPage");
+void TTfEditListPage::SelectRow(int row)
+{
+    selecting_ = true;
+    List->setCurrentRow(row);
+    selecting_ = false;
+}
+
+void TTfEditListPage::ShowList()
+{
+    selecting_ = true;
+    List->clear();
+    for (int i = 0; i < ItemCount(); ++i) List->addItem(ItemName(i));
+    selecting_ = false;
+    shownRow_ = -1;
+    if (List->count() > 0) {
+        SelectRow(0);
+        Select();
+    } else {
+        EnableControls(false);
+    }
+}
+
+void TTfEditListPage::EnableControls(bool on)
+{
+    if (on_ == on) return;
+    on_ = on;
+    if (!on) {
+        const bool tracking = Form.Tracking;
+        Form.Tracking = false;
+        selecting_ = true;
+        ClearEditor();
+        selecting_ = false;
+        Form.Tracking = tracking;
+    }
+    EnableEditor(on);
+    if (!Form.ReadOnly)
+        for (QWidget* w : {DelBtn, MovUpBtn, MovDownBtn}) w->setEnabled(on);
+}
+
+void TTfEditListPage::Select()
+{
+    shownRow_ = List->currentRow();
+    if (shownRow_ < 0 || shownRow_ >= ItemCount()) return;
+    const bool tracking = Form.Tracking;
+    Form.Tracking = false;
+    selecting_ = true;
+    EnableControls(true);
+    Page->setCurrentIndex(0);
+    ShowItem(shownRow_);
+    selecting_ = false;
+    if (Form.ReadOnly) SetReadOnly();
+    Form.Tracking = tracking;
+}
+
+void TTfEditListPage::NewBtnClick()
+{
+    if (Form.ReadOnly) return;
+    AddItem();
+    selecting_ = true;
+    List->addItem(QString());
+    selecting_ = false;
+    SelectRow(List->count() - 1);
+    Select();
+    FirstFocus()->setFocus();
+}
+
+void TTfEditListPage::DelBtnClick()
+{
+    if (shownRow_ < 0 || shownRow_ >= ItemCount() || Form.ReadOnly) return;
+    if (GetPrompts().Message(TMsgKind::Confirmation, Text(deleteQuestion_), EditorName(), mbYes | mbNo, mrNo) != mrYes)
+        return;
+    const int row = shownRow_;
+    DeleteItem(row);
+    selecting_ = true;
+    delete List->takeItem(row);
+    selecting_ = false;
+    shownRow_ = -1;
+    if (List->count() == 0) {
+        EnableControls(false);
+    } else {
+        SelectRow(std::min(row, List->count() - 1));
+        Select();
+    }
+    Form.SetModified();
+}
+
+void TTfEditListPage::MovUpBtnClick()
+{
+    const int row = List->currentRow();
+    if (row <= 0 || Form.ReadOnly) return;
+    selecting_ = true;
+    MoveListItem([this](int a, int b) { MoveItem(a, b); }, List, row, row - 1);
+    selecting_ = false;
+    shownRow_ = List->currentRow();
+    Form.SetModified();
+}
+
+void TTfEditListPage::MovDownBtnClick()
+{
+    const int row = List->currentRow();
+    if (row < 0 || row >= List->count() - 1 || Form.ReadOnly) return;
+    selecting_ = true;
+    MoveListItem([this](int a, int b) { MoveItem(a, b); }, List, row, row + 1);
+    selecting_ = false;
+    shownRow_ = List->currentRow();
+    Form.SetModified();
+}
+
+void TTfEditListPage::Rename(QLineEdit* edit)
+{
+    if (Form.focusWidget() != edit || selecting_) return;
+    if (QListWidgetItem* item = List->item(shownRow_)) item->setText(edit->text());
+}
+
+bool TTfEditListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
+            if (!Form.ReadOnly) {
+                if (key == Qt::Key_Insert) NewBtnClick();
+                else if (DelBtn->isEnabled()) DelBtnClick();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TTfEditListPage::SetReadOnly()
+{
+    for (QWidget* w : {NewBtn, DelBtn, MovUpBtn, MovDownBtn}) w->setEnabled(false);
+    for (int i = 0; i < Page->count(); ++i)
+        for (QWidget* w : Page->widget(i)->findChildren<QWidget*>()) {
+            if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(true);
+            else if (qobject_cast<QAbstractButton*>(w)) w->setEnabled(false);
+        }
+}
+
+// ---- "Фильтр/поиск" ----
+
+TTfEditConds::TTfEditConds(TTfEditForm& form, QWidget* sheet)
+    : TTfEditListPage(form, sheet,
+                      {"CondList", "NewCondBtn", "DelCondBtn", "CondMovUpBtn", "CondMovDownBtn", u" Список условий ",
+                       u"&Новое условие", u"Удалить условие?"})
+{
+    setObjectName(QLatin1String(CondsObject));
+    CondList = List;
+    NewCondBtn = NewBtn;
+    DelCondBtn = DelBtn;
+    CondPage = Named(Page, "CondPage");
     CondDefSheet = Named(new QWidget, "CondDefSheet");
     CondSpecSheet = Named(new QWidget, "CondSpecSheet");
     CondPage->addTab(CondDefSheet, QStringLiteral("Описание условия"));
     CondPage->addTab(CondSpecSheet, QStringLiteral("Спец. настройка"));
-    layout->addWidget(CondPage, 1);
     auto* v = new QVBoxLayout(CondDefSheet);
     auto* g = new QGridLayout;
     CondNameEdit = Named(new QLineEdit(CondDefSheet), "CondNameEdit");
@@ -94,15 +272,12 @@ TTfEditConds::TTfEditConds(TTfEditForm& form, QWidget* sheet) : QObject(sheet), 
     spec->addWidget(CallDopLookupEvent);
     spec->addStretch(1);
 
-    connect(CondList, &QListWidget::currentRowChanged, this, [this] {
-        if (!selecting_) SelectCond();
+    connect(CondNameEdit, &QLineEdit::textChanged, this, [this] {
+        if (Form.focusWidget() != CondNameEdit || Showing()) return;
+        Rename(CondNameEdit);
+        SaveCond();
+        Form.SetModified();
     });
-    CondList->installEventFilter(this);
-    connect(NewCondBtn, &QPushButton::clicked, this, &TTfEditConds::NewCondBtnClick);
-    connect(DelCondBtn, &QPushButton::clicked, this, &TTfEditConds::DelCondBtnClick);
-    connect(CondMovUpBtn, &QPushButton::clicked, this, &TTfEditConds::CondMovUpBtnClick);
-    connect(CondMovDownBtn, &QPushButton::clicked, this, &TTfEditConds::CondMovDownBtnClick);
-    connect(CondNameEdit, &QLineEdit::textChanged, this, &TTfEditConds::SetCondName);
     connect(CondFieldsEdit, &QLineEdit::textEdited, this, [this] {
         SaveCond();
         Form.SetModified();
@@ -117,79 +292,56 @@ TTfEditConds* TTfEditConds::Of(TTfEditForm& form) { return form.findChild<TTfEdi
 
 TCondItem* TTfEditConds::Current() const
 {
-    return shownRow_ >= 0 && shownRow_ < Form.Info.Conds.Count() ? &Form.Info.Conds.GetItem(shownRow_) : nullptr;
+    return Shown() >= 0 && Shown() < Form.Info.Conds.Count() ? &Form.Info.Conds.GetItem(Shown()) : nullptr;
 }
 
-void TTfEditConds::SelectRow(int row)
+int TTfEditConds::ItemCount() const { return Form.Info.Conds.Count(); }
+QString TTfEditConds::ItemName(int row) const { return Form.Info.Conds.GetItem(row).Name; }
+void TTfEditConds::DeleteItem(int row) { Form.Info.Conds.Delete(row); }
+void TTfEditConds::MoveItem(int a, int b) { Form.Info.Conds.Move(a, b); }
+QString TTfEditConds::EditorName() const { return CondNameEdit->text(); }
+QWidget* TTfEditConds::FirstFocus() const { return CondNameEdit; }
+
+void TTfEditConds::AddItem()
 {
-    selecting_ = true;
-    CondList->setCurrentRow(row);
-    selecting_ = false;
+    const TCondGroup& conds = Form.Info.Conds;
+    const qint32 id = NextId(conds.Count(), [&](int i) { return conds.GetItem(i).ID; });
+    Form.Info.Conds.Add().ID = id;
 }
 
-void TTfEditConds::ShowConds()
+void TTfEditConds::ClearEditor()
 {
-    selecting_ = true;
-    CondList->clear();
-    for (int i = 0; i < Form.Info.Conds.Count(); ++i) CondList->addItem(Form.Info.Conds.GetItem(i).Name);
-    selecting_ = false;
-    shownRow_ = -1;
-    if (CondList->count() > 0) {
-        SelectRow(0);
-        SelectCond();
-    } else {
-        EnableCondControls(false);
-    }
+    CondNameEdit->clear();
+    CondFieldsEdit->clear();
+    Links->Clear();
+    IsDopCallLookup->setChecked(false);
+    CallDopLookupEvent->setChecked(false);
+    Panel3->hide();
 }
 
-void TTfEditConds::EnableCondControls(bool on)
+void TTfEditConds::EnableEditor(bool on)
 {
-    if (on_ == on) return;
-    on_ = on;
-    const bool tracking = Form.Tracking;
-    Form.Tracking = false;
-    if (!on) {
-        CondNameEdit->clear();
-        CondFieldsEdit->clear();
-        Links->Clear();
-        IsDopCallLookup->setChecked(false);
-        CallDopLookupEvent->setChecked(false);
-        Panel3->hide();
-    }
-    Form.Tracking = tracking;
     for (QWidget* w : {static_cast<QWidget*>(CondNameEdit), static_cast<QWidget*>(CondFieldsEdit),
                        static_cast<QWidget*>(IsDopCallLookup), static_cast<QWidget*>(CallDopLookupEvent), Panel3})
         w->setEnabled(on);
     CondFieldsBtn->setEnabled(on && !Form.ReadOnly);
-    if (!Form.ReadOnly)
-        for (QWidget* w : {DelCondBtn, CondMovUpBtn, CondMovDownBtn}) w->setEnabled(on);
 }
 
-void TTfEditConds::SelectCond()
+void TTfEditConds::ShowItem(int row)
 {
-    shownRow_ = CondList->currentRow();
-    TCondItem* c = Current();
-    if (!c) return;
-    const bool tracking = Form.Tracking;
-    Form.Tracking = false;
-    selecting_ = true;
-    EnableCondControls(true);
-    CondPage->setCurrentWidget(CondDefSheet);
-    CondNameEdit->setText(c->Name);
-    CondFieldsEdit->setText(c->FieldNames);
+    const TCondItem& c = Form.Info.Conds.GetItem(row);
+    CondNameEdit->setText(c.Name);
+    CondFieldsEdit->setText(c.FieldNames);
     CondFieldsEdit->setCursorPosition(int(CondFieldsEdit->text().size()));
-    IsDopCallLookup->setChecked(c->HasLookup);
-    CallDopLookupEvent->setChecked(c->CallLookupEvent);
-    Links->ShowCond(*c, on_);
-    selecting_ = false;
-    if (Form.ReadOnly) SetReadOnly();
-    Form.Tracking = tracking;
+    IsDopCallLookup->setChecked(c.HasLookup);
+    CallDopLookupEvent->setChecked(c.CallLookupEvent);
+    Links->ShowCond(c, true);
 }
 
 void TTfEditConds::SaveCond()
 {
     TCondItem* c = Current();
-    if (!c || selecting_ || Form.ReadOnly) return;
+    if (!c || Showing() || Form.ReadOnly) return;
     c->Name = CondNameEdit->text();
     c->FieldNames = CondFieldsEdit->text();
     c->HasLookup = IsDopCallLookup->isChecked();
@@ -206,71 +358,6 @@ void TTfEditConds::SaveCond()
     c->LookupCaption.clear();
 }
 
-void TTfEditConds::SetCondName()
-{
-    if (Form.focusWidget() != CondNameEdit || selecting_) return;
-    if (QListWidgetItem* item = CondList->item(shownRow_)) item->setText(CondNameEdit->text());
-    SaveCond();
-    Form.SetModified();
-}
-
-void TTfEditConds::NewCondBtnClick()
-{
-    if (Form.ReadOnly) return;
-    qint32 id = -1;
-    for (int i = 0; i < Form.Info.Conds.Count(); ++i) id = std::max(id, Form.Info.Conds.GetItem(i).ID);
-    TCondItem& c = Form.Info.Conds.Add();
-    c.ID = id + 1;
-    selecting_ = true;
-    CondList->addItem(QString());
-    selecting_ = false;
-    SelectRow(CondList->count() - 1);
-    SelectCond();
-    CondNameEdit->setFocus();
-}
-
-void TTfEditConds::DelCondBtnClick()
-{
-    if (!Current() || Form.ReadOnly) return;
-    if (GetPrompts().Message(TMsgKind::Confirmation, Text(kDeleteCond), CondNameEdit->text(), mbYes | mbNo, mrNo) != mrYes)
-        return;
-    const int row = shownRow_;
-    Form.Info.Conds.Delete(row);
-    selecting_ = true;
-    delete CondList->takeItem(row);
-    selecting_ = false;
-    shownRow_ = -1;
-    if (CondList->count() == 0) {
-        EnableCondControls(false);
-    } else {
-        SelectRow(std::min(row, CondList->count() - 1));
-        SelectCond();
-    }
-    Form.SetModified();
-}
-
-void TTfEditConds::CondMovUpBtnClick()
-{
-    const int row = CondList->currentRow();
-    if (row <= 0 || Form.ReadOnly) return;
-    selecting_ = true;
-    MoveListItem([this](int a, int b) { Form.Info.Conds.Move(a, b); }, CondList, row, row - 1);
-    selecting_ = false;
-    shownRow_ = CondList->currentRow();
-    Form.SetModified();
-}
-
-void TTfEditConds::CondMovDownBtnClick()
-{
-    const int row = CondList->currentRow();
-    if (row < 0 || row >= CondList->count() - 1 || Form.ReadOnly) return;
-    selecting_ = true;
-    MoveListItem([this](int a, int b) { Form.Info.Conds.Move(a, b); }, CondList, row, row + 1);
-    selecting_ = false;
-    shownRow_ = CondList->currentRow();
-    Form.SetModified();
-}
-
 void TTfEditConds::CondFieldsBtnClick()
 {
     if (!Current() || Form.ReadOnly) return;
@@ -281,7 +368,7 @@ void TTfEditConds::CondFieldsBtnClick()
         QString title = name;
         if (const TTblField* f = Form.TblInfo.FindFieldByName(name); f && !f->Caption.isEmpty()) title = f->Caption;
         CondNameEdit->setText(title);
-        if (QListWidgetItem* item = CondList->item(shownRow_)) item->setText(title);
+        if (QListWidgetItem* item = CondList->item(Shown())) item->setText(title);
     }
     SaveCond();
     Form.SetModified();
@@ -303,41 +390,184 @@ void TTfEditConds::CallDopLookupEventClick()
     Form.SetModified();
 }
 
-bool TTfEditConds::eventFilter(QObject* watched, QEvent* event)
+void TTfEditConds::SetReadOnly() { TTfEditListPage::SetReadOnly(); }
+
+// ---- "Итоги" ----
+
+TTfEditTotals::TTfEditTotals(TTfEditForm& form, QWidget* sheet)
+    : TTfEditListPage(form, sheet,
+                      {"TotlList", "NewTotlBtn", "DelTotlBtn", "TotlMovUpBtn", "TotlMovDownBtn", u" Список итогов ",
+                       u"&Новый итог", u"Удалить итог?"})
 {
-    if (watched == CondList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
-            if (!Form.ReadOnly) {
-                if (key == Qt::Key_Insert) NewCondBtnClick();
-                else if (DelCondBtn->isEnabled()) DelCondBtnClick();
-            }
-            return true;
-        }
+    setObjectName(QLatin1String(TotalsObject));
+    Named(Page, "TotlPage");
+    auto* def = Named(new QWidget, "TotlDefSheet");
+    Page->addTab(def, QStringLiteral("Описание итога"));
+    auto* v = new QVBoxLayout(def);
+    auto* f = new QGridLayout;
+    TotlNameEdit = Named(new QLineEdit(def), "TotlNameEdit");
+    TotlExprEdit = Named(new QLineEdit(def), "TotlExprEdit");
+    TotlExprWizardBtn = Named(new QPushButton(QStringLiteral("Конструктор"), def), "TotlExprWizardBtn");
+    TotlExprCheckBtn = Named(new QPushButton(QStringLiteral("Проверить"), def), "TotlExprCheckBtn");
+    for (QPushButton* b : {TotlExprWizardBtn, TotlExprCheckBtn}) b->setAutoDefault(false);
+    f->addWidget(new QLabel(QStringLiteral("Название итога:"), def), 0, 0);
+    f->addWidget(TotlNameEdit, 0, 1, 1, 3);
+    f->addWidget(new QLabel(QStringLiteral("Вычисляемое выражение : "), def), 1, 0);
+    f->addWidget(TotlExprEdit, 1, 1, 1, 3);
+    f->addWidget(TotlExprWizardBtn, 2, 2);
+    f->addWidget(TotlExprCheckBtn, 2, 3);
+    f->setColumnStretch(1, 1);
+    v->addLayout(f);
+    auto* masks = Named(new QGroupBox(QStringLiteral("Шаблоны для вывода итога"), def), "GroupBox2");
+    auto* mf = new QFormLayout(masks);
+    TotlFormatEdit = Named(new QLineEdit(masks), "TotlFormatEdit");
+    TotlFormatForNullEdit = Named(new QLineEdit(masks), "TotlFormatForNullEdit");
+    TotlFormatForNegEdit = Named(new QLineEdit(masks), "TotlFormatForNegEdit");
+    mf->addRow(QStringLiteral("Основной:"), TotlFormatEdit);
+    mf->addRow(QStringLiteral("Для нулевого значения:"), TotlFormatForNullEdit);
+    mf->addRow(QStringLiteral("Для отриц. значений:"), TotlFormatForNegEdit);
+    v->addWidget(masks);
+    auto* calc = Named(new QGroupBox(QStringLiteral("Вычисление итогов"), def), "TotlCalcOptRgr");
+    auto* cl = new QHBoxLayout(calc);
+    TotlCalcOpt[0] = Named(new QRadioButton(QStringLiteral("через SQL-запрос"), calc), "TotlCalcOptSql");
+    TotlCalcOpt[1] = Named(new QRadioButton(QStringLiteral("цикл по записям"), calc), "TotlCalcOptLoop");
+    for (QRadioButton* r : TotlCalcOpt) {
+        cl->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] {
+            Form.Info.TotalsByLoop = TotlCalcOpt[1]->isChecked();
+            Form.SetModified();
+        });
     }
-    return QObject::eventFilter(watched, event);
+    v->addWidget(calc);
+    v->addStretch(1);
+
+    connect(TotlNameEdit, &QLineEdit::textChanged, this, [this] {
+        if (Form.focusWidget() != TotlNameEdit || Showing()) return;
+        Rename(TotlNameEdit);
+        SaveTotl();
+        Form.SetModified();
+    });
+    connect(TotlExprEdit, &QLineEdit::textChanged, this, &TTfEditTotals::TotlExprChange);
+    for (QLineEdit* e : {TotlFormatEdit, TotlFormatForNullEdit, TotlFormatForNegEdit})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            SaveTotl();
+            Form.SetModified();
+        });
+    connect(TotlExprWizardBtn, &QPushButton::clicked, this, &TTfEditTotals::TotlExprWizardBtnClick);
+    connect(TotlExprCheckBtn, &QPushButton::clicked, this, &TTfEditTotals::TotlExprCheckBtnClick);
 }
 
-void TTfEditConds::SetReadOnly()
+TTfEditTotals* TTfEditTotals::Of(TTfEditForm& form) { return form.findChild<TTfEditTotals*>(QLatin1String(TotalsObject)); }
+
+TTotal* TTfEditTotals::Current() const { return Form.Info.Totals.GetItem(Shown()); }
+int TTfEditTotals::ItemCount() const { return Form.Info.Totals.Count(); }
+QString TTfEditTotals::ItemName(int row) const { return Form.Info.Totals.GetItem(row)->Name; }
+void TTfEditTotals::DeleteItem(int row) { Form.Info.Totals.Delete(row); }
+void TTfEditTotals::MoveItem(int a, int b) { Form.Info.Totals.Move(a, b); }
+QString TTfEditTotals::EditorName() const { return TotlNameEdit->text(); }
+QWidget* TTfEditTotals::FirstFocus() const { return TotlNameEdit; }
+
+void TTfEditTotals::AddItem()
 {
-    for (QWidget* w : {NewCondBtn, DelCondBtn, CondMovUpBtn, CondMovDownBtn}) w->setEnabled(false);
-    for (QWidget* sheet : {CondDefSheet, CondSpecSheet})
-        for (QWidget* w : sheet->findChildren<QWidget*>()) {
-            if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(true);
-            else if (qobject_cast<QAbstractButton*>(w)) w->setEnabled(false);
-        }
+    const TTotals& totals = Form.Info.Totals;
+    const qint32 id = NextId(totals.Count(), [&](int i) { return totals.GetItem(i)->Id; });
+    Form.Info.Totals.Add()->Id = id;
+}
+
+void TTfEditTotals::ShowTotals()
+{
+    SetRadioSilently(TotlCalcOpt[Form.Info.TotalsByLoop ? 1 : 0], true);
+    ShowList();
+}
+
+void TTfEditTotals::ClearEditor()
+{
+    for (QLineEdit* e : {TotlNameEdit, TotlExprEdit, TotlFormatEdit, TotlFormatForNullEdit, TotlFormatForNegEdit}) e->clear();
+}
+
+void TTfEditTotals::EnableEditor(bool on)
+{
+    for (QWidget* w : {TotlNameEdit, TotlExprEdit, TotlFormatEdit, TotlFormatForNullEdit, TotlFormatForNegEdit})
+        w->setEnabled(on);
+    TotlExprWizardBtn->setEnabled(on && !Form.ReadOnly);
+    TotlExprCheckBtn->setEnabled(on && !Form.ReadOnly && !TotlExprEdit->text().trimmed().isEmpty());
+}
+
+void TTfEditTotals::ShowItem(int row)
+{
+    const TTotal& t = *Form.Info.Totals.GetItem(row);
+    TotlNameEdit->setText(t.Name);
+    TotlExprEdit->setText(t.Expr);
+    TotlExprEdit->setCursorPosition(int(t.Expr.size()));
+    TotlFormatEdit->setText(t.Format);
+    TotlFormatForNullEdit->setText(t.FormatForNull);
+    TotlFormatForNegEdit->setText(t.FormatForNeg);
+}
+
+void TTfEditTotals::SaveTotl()
+{
+    TTotal* t = Current();
+    if (!t || Showing() || Form.ReadOnly) return;
+    t->Name = TotlNameEdit->text();
+    t->Expr = TotlExprEdit->text();
+    t->Format = TotlFormatEdit->text();
+    t->FormatForNull = TotlFormatForNullEdit->text();
+    t->FormatForNeg = TotlFormatForNegEdit->text();
+}
+
+void TTfEditTotals::TotlExprChange()
+{
+    TotlExprCheckBtn->setEnabled(TotlExprEdit->isEnabled() && !Form.ReadOnly && !TotlExprEdit->text().trimmed().isEmpty());
+    SaveTotl();
+    Form.SetModified();
+}
+
+void TTfEditTotals::TotlExprWizardBtnClick()
+{
+    QString formula = TotlExprEdit->text();
+    int kind = 0;
+    if (!Form.TblInfo.EditExpression(formula, kind, true, nullptr)) return;
+    TotlExprEdit->setText(formula);
+}
+
+void TTfEditTotals::TotlExprCheckBtnClick()
+{
+    const QString formula = TotlExprEdit->text().trimmed();
+    if (formula.isEmpty()) return;
+    int kind = -1;
+    if (!Form.TblInfo.CheckExpression(formula, &kind, true, nullptr, nullptr)) {
+        TotlExprEdit->setFocus();
+        return;
+    }
+    if (kind == 0) {
+        InfoBox(Text(TfColMsg::FormulaCheck), Text(TfColMsg::NoErrors));
+        return;
+    }
+    ErrorBox(Text(TfEditMsg::ErrorCaption), Text(kNotNumeric));
+    TotlExprEdit->setFocus();
+}
+
+void TTfEditTotals::SetReadOnly()
+{
+    TTfEditListPage::SetReadOnly();
+    for (QRadioButton* r : TotlCalcOpt) r->setEnabled(false);
 }
 
 void InstallTfEditLists()
 {
     TTfEditPageSteps& steps = TfEditPageSteps();
-    steps.BuildCondsOrdersTotals = [](TTfEditForm& form, QWidget* conds, QWidget*, QWidget*) { new TTfEditConds(form, conds); };
+    steps.BuildCondsOrdersTotals = [](TTfEditForm& form, QWidget* conds, QWidget*, QWidget* totals) {
+        new TTfEditConds(form, conds);
+        new TTfEditTotals(form, totals);
+    };
     steps.ShowCondsOrdersTotals = [](TTfEditForm& form) {
-        if (auto* page = TTfEditConds::Of(form)) page->ShowConds();
+        if (auto* page = TTfEditConds::Of(form)) page->ShowList();
+        if (auto* page = TTfEditTotals::Of(form)) page->ShowTotals();
     };
     auto readOnly = steps.SetReadOnly;
     steps.SetReadOnly = [readOnly](TTfEditForm& form) {
         if (readOnly) readOnly(form);
         if (auto* page = TTfEditConds::Of(form)) page->SetReadOnly();
+        if (auto* page = TTfEditTotals::Of(form)) page->SetReadOnly();
     };
 }

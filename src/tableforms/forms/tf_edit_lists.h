@@ -1,45 +1,97 @@
 #pragma once
-// The designer's page "Фильтр/поиск": the list of the form's filter and search conditions
-// with its buttons and keys on the left, the condition's editor on the right ("Описание
-// условия" with the reference-book panel of tf_edit_cond_links.*, "Спец. настройка").
+// The designer's item pages over one list pattern: the list with its buttons and keys on the
+// left, the item's editor on the right, filled when an item is selected and written back as it
+// is edited. "Фильтр/поиск" edits the form's filter and search conditions (with the
+// reference-book panel of tf_edit_cond_links.*), "Итоги" its totals.
 
 #include <QObject>
+#include <QString>
 
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
 class TCondItem;
 class TTfEditCondLinks;
 class TTfEditForm;
+class TTotal;
 
-class TTfEditConds : public QObject {
+// The list of a page: New (an empty item, not marking the description modified), Delete with
+// its question and the selection after it, Insert and Delete keys, up and down, rename, and the
+// editor switched on exactly while an item is selected.
+class TTfEditListPage : public QObject {
+    Q_OBJECT
+public:
+    struct TNames {
+        const char* List;
+        const char* NewBtn;
+        const char* DelBtn;
+        const char* UpBtn;
+        const char* DownBtn;
+        const char16_t* ListCaption;
+        const char16_t* NewCaption;
+        const char16_t* DeleteQuestion;
+    };
+    TTfEditListPage(TTfEditForm& form, QWidget* sheet, const TNames& names);
+
+    void ShowList();
+    void NewBtnClick();
+    void DelBtnClick();
+    void MovUpBtnClick();
+    void MovDownBtnClick();
+    void Select();
+    void EnableControls(bool on);
+    // The selected item's list entry takes the name typed into `edit` (while it has the focus).
+    void Rename(QLineEdit* edit);
+    int Shown() const { return shownRow_; }
+    bool Showing() const { return selecting_; }
+    virtual void SetReadOnly();
+
+    TTfEditForm& Form;
+    QListWidget* List = nullptr;
+    QPushButton *NewBtn = nullptr, *DelBtn = nullptr, *MovUpBtn = nullptr, *MovDownBtn = nullptr;
+    QTabWidget* Page = nullptr;  // the editor's sheets
+
+protected:
+    virtual int ItemCount() const = 0;
+    virtual QString ItemName(int row) const = 0;
+    virtual void AddItem() = 0;
+    virtual void DeleteItem(int row) = 0;
+    virtual void MoveItem(int a, int b) = 0;
+    virtual void ShowItem(int row) = 0;
+    virtual void ClearEditor() = 0;
+    virtual void EnableEditor(bool on) = 0;
+    virtual QString EditorName() const = 0;
+    virtual QWidget* FirstFocus() const = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SelectRow(int row);
+    const char16_t* deleteQuestion_;
+    bool on_ = true;
+    bool selecting_ = false;
+    int shownRow_ = -1;
+};
+
+class TTfEditConds : public TTfEditListPage {
     Q_OBJECT
 public:
     TTfEditConds(TTfEditForm& form, QWidget* sheet);
     static TTfEditConds* Of(TTfEditForm& form);
 
-    void ShowConds();
-    void NewCondBtnClick();
-    void DelCondBtnClick();
-    void SelectCond();
     void SaveCond();
-    void SetCondName();
-    void CondMovUpBtnClick();
-    void CondMovDownBtnClick();
     void CondFieldsBtnClick();
     void IsDopCallLookupClick();
     void CallDopLookupEventClick();
-    void EnableCondControls(bool on);
-    void SetReadOnly();
+    void SetReadOnly() override;
     TCondItem* Current() const;
 
-    TTfEditForm& Form;
     QListWidget* CondList = nullptr;
-    QPushButton *NewCondBtn = nullptr, *DelCondBtn = nullptr, *CondMovUpBtn = nullptr, *CondMovDownBtn = nullptr;
+    QPushButton *NewCondBtn = nullptr, *DelCondBtn = nullptr;
     QTabWidget* CondPage = nullptr;
     QWidget *CondDefSheet = nullptr, *CondSpecSheet = nullptr, *Panel3 = nullptr;
     QLineEdit *CondNameEdit = nullptr, *CondFieldsEdit = nullptr;
@@ -48,14 +100,49 @@ public:
     TTfEditCondLinks* Links = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void SelectRow(int row);
-    bool on_ = true;
-    bool selecting_ = false;
-    int shownRow_ = -1;
+    int ItemCount() const override;
+    QString ItemName(int row) const override;
+    void AddItem() override;
+    void DeleteItem(int row) override;
+    void MoveItem(int a, int b) override;
+    void ShowItem(int row) override;
+    void ClearEditor() override;
+    void EnableEditor(bool on) override;
+    QString EditorName() const override;
+    QWidget* FirstFocus() const override;
 };
 
-// Installs the page's steps into the designer's page steps.
+class TTfEditTotals : public TTfEditListPage {
+    Q_OBJECT
+public:
+    TTfEditTotals(TTfEditForm& form, QWidget* sheet);
+    static TTfEditTotals* Of(TTfEditForm& form);
+
+    void ShowTotals();
+    void SaveTotl();
+    void TotlExprChange();
+    void TotlExprWizardBtnClick();
+    void TotlExprCheckBtnClick();
+    void SetReadOnly() override;
+    TTotal* Current() const;
+
+    QLineEdit *TotlNameEdit = nullptr, *TotlExprEdit = nullptr, *TotlFormatEdit = nullptr,
+              *TotlFormatForNullEdit = nullptr, *TotlFormatForNegEdit = nullptr;
+    QPushButton *TotlExprWizardBtn = nullptr, *TotlExprCheckBtn = nullptr;
+    QRadioButton* TotlCalcOpt[2] = {};
+
+protected:
+    int ItemCount() const override;
+    QString ItemName(int row) const override;
+    void AddItem() override;
+    void DeleteItem(int row) override;
+    void MoveItem(int a, int b) override;
+    void ShowItem(int row) override;
+    void ClearEditor() override;
+    void EnableEditor(bool on) override;
+    QString EditorName() const override;
+    QWidget* FirstFocus() const override;
+};
+
+// Installs the pages' steps into the designer's page steps.
 void InstallTfEditLists();
