@@ -12,8 +12,10 @@
 #include "tableforms/tf_info.h"
 #include "tables/cond_item.h"
 #include "tables/totals.h"
+#include "tables/xorders.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,6 +39,8 @@ namespace {
 
 const char CondsObject[] = "TfEditConds";
 const char TotalsObject[] = "TfEditTotals";
+const char OrdersObject[] = "TfEditOrders";
+const char16_t kNoIndex[] = u"Не задан индекс!";
 const char16_t kNotNumeric[] = u"Формула должна возвращать числовой тип!";
 
 template <class W>
@@ -81,8 +86,17 @@ TTfEditListPage::TTfEditListPage(TTfEditForm& form, QWidget* sheet, const TNames
     layout->addWidget(listBox);
     Page = new QTabWidget(sheet);
     layout->addWidget(Page, 1);
-    connect(List, &QListWidget::currentRowChanged, this, [this] {
-        if (!selecting_) Select();
+    connect(List, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (selecting_) return;
+        if (shownRow_ >= 0 && shownRow_ != row && shownRow_ < List->count() && !CanLeave()) {
+            SelectRow(shownRow_);
+            // The click that was refused selects its row once it is over: the shown one again.
+            QTimer::singleShot(0, this, [this] {
+                if (shownRow_ >= 0) SelectRow(shownRow_);
+            });
+            return;
+        }
+        Select();
     });
     List->installEventFilter(this);
     connect(NewBtn, &QPushButton::clicked, this, &TTfEditListPage::NewBtnClick);
@@ -553,21 +567,165 @@ void TTfEditTotals::SetReadOnly()
     for (QRadioButton* r : TotlCalcOpt) r->setEnabled(false);
 }
 
+// ---- "Сортировки" ----
+
+namespace {
+
+const TTblIndex* IndexOfItem(const QComboBox* combo, int i)
+{
+    return i >= 0 ? static_cast<const TTblIndex*>(combo->itemData(i).value<const void*>()) : nullptr;
+}
+
+}  // namespace
+
+TTfEditOrders::TTfEditOrders(TTfEditForm& form, QWidget* sheet)
+    : TTfEditListPage(form, sheet,
+                      {"OrderList", "NewOrderBtn", "DelOrderBtn", "OrderMovUpBtn", "OrderMovDownBtn",
+                       u" Список сортировок ", u"&Добавить", u"Удалить сортировку?"})
+{
+    setObjectName(QLatin1String(OrdersObject));
+    Named(Page, "OrderPage");
+    Form.NewOrderBtn = NewBtn;
+    auto* def = Named(new QWidget, "OrderDefSheet");
+    Page->addTab(def, QStringLiteral("Описание сортировки"));
+    auto* v = new QVBoxLayout(def);
+    auto* f = new QFormLayout;
+    OrderIndexCmb = Form.OrderIndexCmb = Named(new QComboBox(def), "OrderIndexCmb");
+    IndexKeysEdit = Named(new QLineEdit(def), "IndexKeysEdit");
+    IndexKeysEdit->setReadOnly(true);
+    OrderNameEdit = Named(new QLineEdit(def), "OrderNameEdit");
+    f->addRow(QStringLiteral("Индекс, задающий сортировку:"), OrderIndexCmb);
+    f->addRow(QStringLiteral("Список полей, задающих ключ: "), IndexKeysEdit);
+    f->addRow(QStringLiteral("Наименование сортировки:"), OrderNameEdit);
+    v->addLayout(f);
+    OrderDefault = Named(new QCheckBox(QStringLiteral("устанавливается по умолчанию"), def), "OrderDefault");
+    PrefSearch = Named(new QCheckBox(QStringLiteral("подстрочный поиск"), def), "PrefSearch");
+    v->addWidget(OrderDefault);
+    v->addWidget(PrefSearch);
+    v->addStretch(1);
+    connect(OrderIndexCmb, &QComboBox::activated, this, &TTfEditOrders::SelectOrderIndex);
+    connect(OrderNameEdit, &QLineEdit::textChanged, this, [this] {
+        if (Form.focusWidget() != OrderNameEdit || Showing()) return;
+        Rename(OrderNameEdit);
+        SaveOrder();
+        Form.SetModified();
+    });
+    connect(OrderDefault, &QCheckBox::clicked, this, &TTfEditOrders::OrderDefaultClick);
+    connect(PrefSearch, &QCheckBox::clicked, this, [this] {
+        SaveOrder();
+        Form.SetModified();
+    });
+}
+
+TTfEditOrders* TTfEditOrders::Of(TTfEditForm& form) { return form.findChild<TTfEditOrders*>(QLatin1String(OrdersObject)); }
+
+TOrder* TTfEditOrders::Current() const { return Form.Info.Orders.GetItem(Shown()); }
+int TTfEditOrders::ItemCount() const { return Form.Info.Orders.Count(); }
+QString TTfEditOrders::ItemName(int row) const { return Form.Info.Orders.GetItem(row)->OrderTitle; }
+void TTfEditOrders::AddItem() { Form.Info.Orders.Add(); }
+void TTfEditOrders::DeleteItem(int row) { Form.Info.Orders.Delete(row); }
+void TTfEditOrders::MoveItem(int a, int b) { Form.Info.Orders.Move(a, b); }
+QString TTfEditOrders::EditorName() const { return OrderNameEdit->text(); }
+QWidget* TTfEditOrders::FirstFocus() const { return OrderIndexCmb; }
+
+void TTfEditOrders::ClearEditor()
+{
+    OrderIndexCmb->setCurrentIndex(-1);
+    IndexKeysEdit->clear();
+    OrderNameEdit->clear();
+    OrderDefault->setChecked(false);
+    PrefSearch->setChecked(false);
+}
+
+void TTfEditOrders::EnableEditor(bool on)
+{
+    editorOn_ = on;
+    for (QWidget* w : {static_cast<QWidget*>(OrderIndexCmb), static_cast<QWidget*>(IndexKeysEdit),
+                       static_cast<QWidget*>(OrderNameEdit), static_cast<QWidget*>(OrderDefault),
+                       static_cast<QWidget*>(PrefSearch)})
+        w->setEnabled(on);
+}
+
+void TTfEditOrders::ShowItem(int row)
+{
+    const TOrder& o = *Form.Info.Orders.GetItem(row);
+    // The index of the order's name, looked for from the last item to the first.
+    int found = -1;
+    for (int i = OrderIndexCmb->count() - 1; i >= 0 && found < 0; --i)
+        if (const TTblIndex* index = IndexOfItem(OrderIndexCmb, i); index && index->Name == o.IndexName) found = i;
+    OrderIndexCmb->setCurrentIndex(found);
+    const TTblIndex* index = IndexOfItem(OrderIndexCmb, found);
+    IndexKeysEdit->setText(index ? index->Key : QString());
+    OrderNameEdit->setText(o.OrderTitle);
+    OrderDefault->setChecked(o.IsDefault);
+    PrefSearch->setChecked(o.PrefixSearch);
+}
+
+void TTfEditOrders::SaveOrder()
+{
+    TOrder* o = Current();
+    if (!o || Showing() || Form.ReadOnly) return;
+    if (const TTblIndex* index = IndexOfItem(OrderIndexCmb, OrderIndexCmb->currentIndex())) o->IndexName = index->Name;
+    o->OrderTitle = OrderNameEdit->text();
+    o->IsDefault = OrderDefault->isChecked();
+    o->PrefixSearch = PrefSearch->isChecked();
+}
+
+void TTfEditOrders::SelectOrderIndex()
+{
+    const TTblIndex* index = IndexOfItem(OrderIndexCmb, OrderIndexCmb->currentIndex());
+    if (!index) return;
+    OrderNameEdit->setText(index->Caption);
+    IndexKeysEdit->setText(index->Key);
+    if (QListWidgetItem* item = List->item(Shown())) item->setText(index->Caption);
+    SaveOrder();
+    Form.SetModified();
+}
+
+void TTfEditOrders::OrderDefaultClick()
+{
+    // At most one order is the default.
+    if (Form.Tracking && OrderDefault->isChecked())
+        for (int i = 0; i < Form.Info.Orders.Count(); ++i)
+            if (i != Shown()) Form.Info.Orders.GetItem(i)->IsDefault = false;
+    SaveOrder();
+    Form.SetModified();
+}
+
+bool TTfEditOrders::CheckOrder()
+{
+    if (!editorOn_ || !Current() || OrderIndexCmb->currentIndex() >= 0 || OrderIndexCmb->count() == 0) return true;
+    TTfEditFault fault;
+    fault.Message = Text(kNoIndex);
+    fault.Page = TfEditMsg::pgOrders;
+    fault.Control = OrderIndexCmb->objectName();
+    Form.ShowFault(fault);
+    OrderIndexCmb->setFocus();
+    return false;
+}
+
 void InstallTfEditLists()
 {
     TTfEditPageSteps& steps = TfEditPageSteps();
-    steps.BuildCondsOrdersTotals = [](TTfEditForm& form, QWidget* conds, QWidget*, QWidget* totals) {
+    steps.BuildCondsOrdersTotals = [](TTfEditForm& form, QWidget* conds, QWidget* orders, QWidget* totals) {
         new TTfEditConds(form, conds);
+        new TTfEditOrders(form, orders);
         new TTfEditTotals(form, totals);
     };
     steps.ShowCondsOrdersTotals = [](TTfEditForm& form) {
         if (auto* page = TTfEditConds::Of(form)) page->ShowList();
+        if (auto* page = TTfEditOrders::Of(form)) page->ShowList();
         if (auto* page = TTfEditTotals::Of(form)) page->ShowTotals();
+    };
+    steps.CheckOrder = [](TTfEditForm& form) {
+        auto* page = TTfEditOrders::Of(form);
+        return !page || page->CheckOrder();
     };
     auto readOnly = steps.SetReadOnly;
     steps.SetReadOnly = [readOnly](TTfEditForm& form) {
         if (readOnly) readOnly(form);
         if (auto* page = TTfEditConds::Of(form)) page->SetReadOnly();
         if (auto* page = TTfEditTotals::Of(form)) page->SetReadOnly();
+        if (auto* page = TTfEditOrders::Of(form)) page->SetReadOnly();
     };
 }

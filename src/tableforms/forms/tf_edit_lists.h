@@ -2,12 +2,14 @@
 // The designer's item pages over one list pattern: the list with its buttons and keys on the
 // left, the item's editor on the right, filled when an item is selected and written back as it
 // is edited. "Фильтр/поиск" edits the form's filter and search conditions (with the
-// reference-book panel of tf_edit_cond_links.*), "Итоги" its totals.
+// reference-book panel of tf_edit_cond_links.*), "Итоги" its totals, "Сортировки" its sort
+// orders.
 
 #include <QObject>
 #include <QString>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -18,6 +20,7 @@ class QWidget;
 class TCondItem;
 class TTfEditCondLinks;
 class TTfEditForm;
+class TOrder;
 class TTotal;
 
 // The list of a page: New (an empty item, not marking the description modified), Delete with
@@ -67,6 +70,8 @@ protected:
     virtual void EnableEditor(bool on) = 0;
     virtual QString EditorName() const = 0;
     virtual QWidget* FirstFocus() const = 0;
+    // Whether the item shown may be left for another; true unless a page refuses.
+    virtual bool CanLeave() { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -142,6 +147,41 @@ protected:
     void EnableEditor(bool on) override;
     QString EditorName() const override;
     QWidget* FirstFocus() const override;
+};
+
+class TTfEditOrders : public TTfEditListPage {
+    Q_OBJECT
+public:
+    TTfEditOrders(TTfEditForm& form, QWidget* sheet);
+    static TTfEditOrders* Of(TTfEditForm& form);
+
+    void SaveOrder();
+    void SelectOrderIndex();
+    void OrderDefaultClick();
+    // Passes when the editor is off, an index is selected or the table has none; otherwise
+    // "Не задан индекс!" and the index combo focused.
+    bool CheckOrder();
+    TOrder* Current() const;
+
+    QComboBox* OrderIndexCmb = nullptr;
+    QLineEdit *IndexKeysEdit = nullptr, *OrderNameEdit = nullptr;
+    QCheckBox *OrderDefault = nullptr, *PrefSearch = nullptr;
+
+protected:
+    int ItemCount() const override;
+    QString ItemName(int row) const override;
+    void AddItem() override;
+    void DeleteItem(int row) override;
+    void MoveItem(int a, int b) override;
+    void ShowItem(int row) override;
+    void ClearEditor() override;
+    void EnableEditor(bool on) override;
+    QString EditorName() const override;
+    QWidget* FirstFocus() const override;
+    bool CanLeave() override { return CheckOrder(); }
+
+private:
+    bool editorOn_ = true;
 };
 
 // Installs the pages' steps into the designer's page steps.

@@ -6267,7 +6267,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
         {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.CheckOrder"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
         {QStringLiteral("TTfEditPageSteps.BuildTools"), "the designer's toolbar and events page: later work; disabled meanwhile"},
         {QStringLiteral("TTfEditPageSteps.ShowTools"), "the designer's toolbar and events page: later work; disabled meanwhile"},
         {QStringLiteral("TTfEditPageSteps.AcceptToolItem"), "the designer's toolbar and events page: later work; disabled meanwhile"},

@@ -62,7 +62,6 @@ TEST_P(TfEditWindow, AStoredDescriptionFillsTheGeneralAndVersionPages)
                                                   "Дерево групп|Версия"));
     EXPECT_TRUE(Find<QWidget>("ColumnSheet")->isEnabled());
     EXPECT_TRUE(Find<QWidget>("CondSheet")->isEnabled());
-    EXPECT_FALSE(Find<QWidget>("OrderSheet")->isEnabled());
     QStringList buttons;
     for (const char* b : {"OkBtn", "CancelBtn", "SaveBtn", "HelpBtn", "TestBtn"}) buttons << Find<QPushButton>(b)->text();
     EXPECT_EQ(buttons.join(u'|'), QStringLiteral("OK|Отменить|Сохранить|Справка|Тест..."));

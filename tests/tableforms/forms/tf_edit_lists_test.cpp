@@ -1,11 +1,15 @@
-// The designer's page "Итоги" driven through its window: Insert and Delete in the list, the Ids,
+// The designer's pages "Итоги" and "Сортировки" driven through their window: Insert and Delete in the list, the Ids,
 // renaming by typing, the formula's check button and check, the way totals are computed, the
 // only total deleted, and the description saved and read back.
 
 #include "tableforms/forms/tf_edit_lists.h"
+#include "tables/tbl_man.h"
 #include "tables/totals.h"
+#include "tables/xorders.h"
 #include "tf_edit_fixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -111,6 +115,77 @@ TEST_P(TfListsWindow, TheOnlyTotalDeleted)
     QTest::mouseClick(t.NewBtn, Qt::LeftButton);
     EXPECT_EQ(info->Totals.GetItem(0)->Id, 0);
     EXPECT_TRUE(t.TotlNameEdit->isEnabled());
+}
+
+// The sort orders: the index searched by name, a new order refused without an index when it
+// is left (by another order or another page), the index's title as the name, the exclusive
+// default, and the orders saved and read back.
+TEST_P(TfListsWindow, SortOrdersTakeTheirIndexAndOneDefault)
+{
+    TTblInfo cards;
+    GetTblMan()->ReadTblInfo(QStringLiteral("CARDS"), cards);
+    TTblIndex* byName = cards.Indexes.Add();
+    byName->Name = QStringLiteral("CARDS_NAIM");
+    byName->Caption = QStringLiteral("По наименованию");
+    byName->Key = QStringLiteral("NAIM;ID");
+    GetTblMan()->SaveTblInfo(cards, false);
+    Save("OC_ORD", "Сортировки", [](TTfInfo& i) {
+        TOrder* o = i.Orders.Add();
+        o->IndexName = QStringLiteral("CARDS_PK");
+        o->OrderTitle = QStringLiteral("По номеру");
+        o->IsDefault = true;
+    });
+    TTfEditForm& f = Edit("OC_ORD");
+    QTest::mouseClick(f.TfPage->tabBar(), Qt::LeftButton, {}, f.TfPage->tabBar()->tabRect(3).center());
+    ASSERT_EQ(f.TfPage->currentIndex(), 3);
+    TTfEditOrders& o = *TTfEditOrders::Of(f);
+    ASSERT_EQ(o.List->count(), 1);
+    EXPECT_EQ(o.OrderIndexCmb->currentText(), QStringLiteral("CARDS_PK (По номеру)"));
+    EXPECT_EQ(o.IndexKeysEdit->text(), QStringLiteral("ID"));
+    EXPECT_TRUE(o.OrderDefault->isChecked());
+    o.List->setFocus();
+    QTest::keyClick(o.List, Qt::Key_Insert);
+    ASSERT_EQ(info->Orders.Count(), 2);
+    EXPECT_EQ(o.OrderIndexCmb->currentIndex(), -1);
+    EXPECT_EQ(form->focusWidget(), o.OrderIndexCmb);
+    // Without an index the order is not left.
+    prompts.Answer(mrOk, "Не задан индекс!");
+    QTest::mouseClick(o.List->viewport(), Qt::LeftButton, {}, o.List->visualItemRect(o.List->item(0)).center());
+    EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Не задан индекс!"));
+    EXPECT_EQ(o.List->currentRow(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(o.List->item(1)->isSelected());
+    EXPECT_FALSE(o.List->item(0)->isSelected());
+    prompts.Answer(mrOk, "Не задан индекс!");
+    QTest::mouseClick(f.TfPage->tabBar(), Qt::LeftButton, {}, f.TfPage->tabBar()->tabRect(0).center());
+    EXPECT_EQ(f.TfPage->currentIndex(), 3);
+    // The index chosen: its title becomes the name, its key fields are shown.
+    o.OrderIndexCmb->setFocus();
+    QTest::keyClick(o.OrderIndexCmb, Qt::Key_Down);
+    QTest::keyClick(o.OrderIndexCmb, Qt::Key_Down);
+    EXPECT_EQ(o.OrderIndexCmb->currentText(), QStringLiteral("CARDS_NAIM (По наименованию)"));
+    EXPECT_EQ(o.OrderNameEdit->text(), QStringLiteral("По наименованию"));
+    EXPECT_EQ(o.IndexKeysEdit->text(), QStringLiteral("NAIM;ID"));
+    EXPECT_EQ(o.List->item(1)->text(), QStringLiteral("По наименованию"));
+    // The default: checking it clears the other; unchecking changes nothing else.
+    Tick(o.OrderDefault);
+    EXPECT_TRUE(info->Orders.GetItem(1)->IsDefault);
+    EXPECT_FALSE(info->Orders.GetItem(0)->IsDefault);
+    Tick(o.OrderDefault);
+    EXPECT_FALSE(info->Orders.GetItem(1)->IsDefault);
+    EXPECT_FALSE(info->Orders.GetItem(0)->IsDefault);
+    Tick(o.OrderDefault);
+    Tick(o.PrefSearch);
+    Picture(*form, "orders");
+    Click("OkBtn");
+    const auto stored = Stored("OC_ORD");
+    ASSERT_EQ(stored->Orders.Count(), 2);
+    EXPECT_FALSE(stored->Orders.GetItem(0)->IsDefault);
+    const TOrder& added = *stored->Orders.GetItem(1);
+    EXPECT_EQ(added.IndexName, QStringLiteral("CARDS_NAIM"));
+    EXPECT_EQ(added.OrderTitle, QStringLiteral("По наименованию"));
+    EXPECT_TRUE(added.IsDefault);
+    EXPECT_TRUE(added.PrefixSearch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfListsWindow, ::testing::Values(TestDriver::Sqlite),
