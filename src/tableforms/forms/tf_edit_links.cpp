@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
+#include "tableforms/forms/tf_edit_col_groups.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_field_choice.h"
@@ -200,8 +201,11 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
     LookupGroupNoEdit = Named(new QLineEdit(sheet), "LookupGroupNoEdit");
     LookupGroupNoEdit->setMaximumWidth(80);
     LinkAutoAddChkBx = Named(new QCheckBox(Caption("LinkAutoAddChkBx"), sheet), "LinkAutoAddChkBx");
+    btnGroup = ChooserButton(sheet, "btnGroup");
+    btnGroup->setToolTip(QStringLiteral("Выбор группы колонок"));
     auto* groupRow = new QHBoxLayout;
     groupRow->addWidget(LookupGroupNoEdit);
+    groupRow->addWidget(btnGroup);
     groupRow->addStretch(1);
     groupRow->addWidget(LinkAutoAddChkBx);
     top->addWidget(LookupGroupNoLabel, 4, 0);
@@ -273,6 +277,7 @@ void TTfEditLinks::BuildPage(QWidget* sheet)
     QueryParamsBox->hide();
 
     connect(LinkTypeCmb, &QComboBox::activated, this, [this] { RunLinkHandler([&] { LinkTypeChanged(); }); });
+    connect(btnGroup, &QToolButton::clicked, this, [this] { ChooseColumnGroup(*this); });
     for (QRadioButton* r : {TFormRBtn, QFormRBtn})
         connect(r, &QRadioButton::clicked, this, [this] { RunLinkHandler([&] { TFormRBtnClick(); }); });
     connect(ReeRBtn, &QRadioButton::clicked, this, [this] { RunLinkHandler([&] { ReeRBtnClick(); }); });
@@ -534,6 +539,7 @@ void TTfEditLinks::EnableLinkControls(bool linked, bool expressions)
     LinkTfBtn->setEnabled(withForm && !ro);
     LookupGroupNoEdit->setEnabled(withForm);
     LookupGroupNoLabel->setEnabled(withForm);
+    btnGroup->setEnabled(withForm && !ro);
     if (!withForm) LookupGroupNoEdit->clear();
     // 4. The register's link field.
     LinkFieldReeEdit->setEnabled(s == lsRegister && linked);
@@ -628,6 +634,7 @@ void TTfEditLinks::LinkTypeChanged()
                                static_cast<QWidget*>(LookupGroupNoEdit), static_cast<QWidget*>(LookupGroupNoLabel)})
                 w->setEnabled(true);
             LinkTfBtn->setEnabled(!Form.ReadOnly);
+            btnGroup->setEnabled(!Form.ReadOnly);
         } else {
             EnableLinkControls(false, false);
         }
@@ -644,6 +651,12 @@ void TTfEditLinks::LoadColumnQuery(const TTfColumn& c)
         return;
     }
     query_ = TfLinkQueries().Load ? TfLinkQueries().Load(c.LinkTf, c.RestrictExpr, c.FilterExpr) : nullptr;
+}
+
+void TTfEditLinks::LoadQuery(const QString& name)
+{
+    if (TTfColumn* c = Columns.Current()) c->LinkTf = name;
+    query_ = TfLinkQueries().Load ? TfLinkQueries().Load(name, QString(), QString()) : nullptr;
 }
 
 void TTfEditLinks::ShowLinkSource(TTfColumn& c)

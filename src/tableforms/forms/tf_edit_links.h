@@ -105,6 +105,8 @@ public:
     void LookupResultFieldCmbChange();
 
     const TLinkQuery* ColumnQuery() const { return query_.get(); }
+    // The column's query copy: the named query without values.
+    void LoadQuery(const QString& name);
 
     TTfEditColumns& Columns;
     TTfEditForm& Form;
@@ -115,7 +117,7 @@ public:
     QGroupBox *LookupSourceGroupBox = nullptr, *QueryParamsBox = nullptr;
     QRadioButton *TFormRBtn = nullptr, *ReeRBtn = nullptr, *QFormRBtn = nullptr;
     QLineEdit *LinkTfEdit = nullptr, *LinkFieldEdit = nullptr, *LinkFieldReeEdit = nullptr, *LookupGroupNoEdit = nullptr;
-    QToolButton *LinkTfBtn = nullptr, *LinkFieldBtn = nullptr, *LinkFieldReeBtn = nullptr;
+    QToolButton *LinkTfBtn = nullptr, *LinkFieldBtn = nullptr, *LinkFieldReeBtn = nullptr, *btnGroup = nullptr;
     QCheckBox *LinkAutoAddChkBx = nullptr, *LookupRestrictPrefixChkBx = nullptr, *LookupRestrictValidateChkBx = nullptr,
               *LookupFilterValidateChkBx = nullptr;
     QTabWidget* FldLookupOptPage = nullptr;

@@ -7,6 +7,8 @@
 #include "queries/forms/tf_link_queries.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "common/forms/val_list_lookup_form.h"
+#include "tableforms/forms/tf_edit_col_groups.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_cond_links.h"
 #include "tableforms/forms/tf_edit_lists.h"
@@ -26,8 +28,54 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
+
+// The groups of a form by its looked-up columns: registers and group 0 left out, the
+// representative by link type with 4 below every other, the keys in text order.
+TEST(TfColumnGroups, GroupsOfTheLookedUpColumns)
+{
+    struct Col {
+        int source, type, group;
+        const char* form;
+        const char* field;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Col> columns;
+        QStringList lines;
+    };
+    const auto title = [](int, const QString& form) { return form == u"OC_REF" ? QStringLiteral("Справочник") : QStringLiteral("???"); };
+    const Case cases[] = {
+        {"no linked column", {{0, 0, 2, "OC_REF", "A"}}, {"0\t[нет группы]", "1\t[новая группа]"}},
+        {"type 1 represents before type 4",
+         {{0, 4, 2, "OC_REF", "TAKEN"}, {0, 1, 2, "oc_ref", "CHOSEN"}},
+         {"0\t[нет группы]", "2  CHOSEN\tOC_REF- [Справочник]", "3\t[новая группа]"}},
+        {"registers and group 0 left out",
+         {{1, 1, 7, "DOC", "R"}, {0, 1, 0, "OC_REF", "Z"}, {0, 2, 2, "OC_REF", "B"}},
+         {"0\t[нет группы]", "2  B\tOC_REF- [Справочник]", "3\t[новая группа]"}},
+        {"groups 2 and 10 in text order",
+         {{0, 1, 2, "OC_REF", "B"}, {0, 3, 10, "OC_REF", "C"}, {2, 1, 4, "OSTATKI", "Q"}},
+         {"0\t[нет группы]", "10  C\tOC_REF- [Справочник]", "2  B\tOC_REF- [Справочник]", "4  Q\tOSTATKI- [???]",
+          "11\t[новая группа]"}},
+    };
+    for (const Case& c : cases) {
+        TTfInfo form;
+        // Looked-up columns are read from the last to the first.
+        for (auto it = c.columns.rbegin(); it != c.columns.rend(); ++it) {
+            TTfColumn* col = form.Columns.Add();
+            col->Kind = 2;
+            col->LinkSource = quint8(it->source);
+            col->LinkType = quint8(it->type);
+            col->LookupGroupNo = it->group;
+            col->LinkTf = QString::fromLatin1(it->form);
+            col->FieldAlias = QString::fromLatin1(it->field);
+        }
+        TTblInfo table;
+        EXPECT_EQ(ColumnGroupLines(CollectColumnGroups(form, table, title)), c.lines) << c.what;
+    }
+}
 
 class TfLinksWindow : public TfEditWindow {
 protected:
@@ -563,6 +611,61 @@ TEST_P(TfLinksWindow, AConditionsReferenceBookPanel)
     EXPECT_EQ(added.LookupForm, QStringLiteral("OC_REF"));
     EXPECT_EQ(added.LookupField, QString());
     EXPECT_EQ(added.LookupRestrict, QStringLiteral("\"A\""));
+}
+
+// "Выбор группы колонок" by keys: the groups of the form's linked columns, "[новая группа]"
+// giving the next number, and another form's group switching the link form.
+TEST_P(TfLinksWindow, AColumnGroupIsChosenFromTheFormsGroups)
+{
+    Save("OC_GRP", "Группы", [](TTfInfo& i) {
+        TTfColumn* id = i.Columns.GetItem(0);
+        id->LinkType = 1;
+        id->LinkTf = QStringLiteral("OC_REF");
+        id->LinkField = QStringLiteral("ID");
+        id->LookupGroupNo = 2;
+        TTfColumn* naim = i.Columns.GetItem(1);
+        naim->LinkType = 1;
+        naim->LinkTf = QStringLiteral("OC_REF2");
+        naim->LinkField = QStringLiteral("NAIM");
+        naim->LookupGroupNo = 3;
+    });
+    TTfEditLinks& l = Links("OC_GRP");
+    ClickRow(l.Columns, 2);
+    TypeDown(l, 1);
+    EXPECT_TRUE(l.btnGroup->isEnabled());
+    QStringList lines;
+    const auto choose = [&](Qt::Key key, int downs) {
+        lines.clear();
+        OnNextModal([&, key, downs](QWidget* w) {
+            auto* chooser = qobject_cast<TValListLookupForm*>(w);
+            if (!chooser) {
+                w->close();
+                return;
+            }
+            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Выбор группы колонок"));
+            for (int i = 0; i < chooser->LineCount(); ++i) lines << chooser->Line(i);
+            Picture(*w, "links_groups");
+            chooser->ListBox->setFocus();
+            QTest::keyClick(chooser->ListBox, key);
+            for (int i = 0; i < downs; ++i) QTest::keyClick(chooser->ListBox, Qt::Key_Down);
+            QTest::mouseClick(chooser->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(l.btnGroup, Qt::LeftButton);
+    };
+    choose(Qt::Key_End, 0);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("0\t[нет группы]"), QStringLiteral("2  ID\tOC_REF- [Справочник карточек]"),
+                                  QStringLiteral("3  NAIM\tOC_REF2- [Справочник вторых]"), QStringLiteral("4\t[новая группа]")}));
+    EXPECT_EQ(l.LookupGroupNoEdit->text(), QStringLiteral("4"));
+    choose(Qt::Key_Home, 2);
+    EXPECT_EQ(l.LinkTfEdit->text(), QStringLiteral("OC_REF2 - [Справочник вторых]"));
+    EXPECT_EQ(l.LookupGroupNoEdit->text(), QStringLiteral("3"));
+    choose(Qt::Key_Home, 0);
+    EXPECT_EQ(l.LookupGroupNoEdit->text(), QStringLiteral("0"));
+    choose(Qt::Key_Home, 2);
+    Click("OkBtn");
+    const auto stored = Stored("OC_GRP");
+    EXPECT_EQ(stored->Columns.GetItem(2)->LookupGroupNo, 3);
+    EXPECT_EQ(stored->Columns.GetItem(2)->LinkTf, QStringLiteral("OC_REF2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfLinksWindow, ::testing::Values(TestDriver::Sqlite),
