@@ -168,6 +168,31 @@ QString MacroParamName(const TQueryInfo& info, int index)
     return Msg(QueryMsg::MacroParamPrefix) + QString::number(index + 1);
 }
 
+QString QueryParamValuesText(const TQueryInfo& query, bool macros)
+{
+    const auto oneLine = [](QString value) {
+        value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        value.replace(u'\n', u' ');
+        value.replace(u'\r', u' ');
+        return value;
+    };
+    const auto blank = [](const QString& value) { return value.isEmpty() || value == u"0"; };
+    QString text;
+    if (macros) {
+        for (int i = 0; i < query.MacroParams.Count(); ++i) {
+            const QString value = query.MacroParams.GetItem(i)->Value;
+            text += oneLine(MacroParamName(query, i)) + u'\n' + (blank(value) ? QStringLiteral(" ") : oneLine(value)) + u'\n';
+        }
+        return text;
+    }
+    for (int i = 0; i < query.Params.Count(); ++i) {
+        const TQueryParam* p = query.Params.GetItem(i);
+        const QString empty = p->TypeCode == qvtString ? QStringLiteral(" ") : QStringLiteral("0");
+        text += oneLine(p->Name) + u'\n' + (blank(p->Value) ? empty : oneLine(p->Value)) + u'\n';
+    }
+    return text;
+}
+
 void LoadQueryWithValues(std::unique_ptr<TQueryInfo>& info, const QString& queryName, const QString& paramValues,
                          const TQueryMan& man, const QString& macroValues)
 {

@@ -50,6 +50,12 @@ QString MacroParamName(const TQueryInfo& info, int index);
 // description. Pairs passed over by the reader are told of in one warning.
 void LoadQueryWithValues(std::unique_ptr<TQueryInfo>& info, const QString& queryName, const QString& paramValues,
                          const TQueryMan& man, const QString& macroValues);
+// The parameter values (or, with `macros`, the macro-parameter values) of the query as a
+// reference-book link keeps them: per parameter a name line and a value line, each ended by a
+// line feed. An empty or "0" value is kept as " " for a string parameter and every macro
+// parameter, as "0" for any other; a line break inside a value becomes a blank, so that no
+// value shifts onto the next name when the text is read back.
+QString QueryParamValuesText(const TQueryInfo& query, bool macros);
 // The value texts of the parameters made literals of their types before the query runs:
 // a literal of the type stays, anything else is calculated as a formula over the fields of
 // `dataSet` (may be null) and the identifier set `ids` (may be null); an empty value stays

@@ -80,6 +80,19 @@ TCondItem& TCondGroup::Add()
     return *items_.back();
 }
 
+void TCondGroup::Delete(int index)
+{
+    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+}
+
+void TCondGroup::Move(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= Count() || to >= Count() || from == to) return;
+    auto item = std::move(items_[size_t(from)]);
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, std::move(item));
+}
+
 TCondItem* TCondGroup::FindID(qint32 id) const
 {
     for (const auto& item : items_)

@@ -45,6 +45,10 @@ public:
     TCondItem& operator[](int index) const { return GetItem(index); }
     TCondItem& Add();
     void Clear() { items_.clear(); }
+    // Destroys the condition at that place; nothing for a place the group has not.
+    void Delete(int index);
+    // Moves the condition at `from` to `to` (both places the group has).
+    void Move(int from, int to);
     // The condition of that number; null when the group has none.
     TCondItem* FindID(qint32 id) const;
 

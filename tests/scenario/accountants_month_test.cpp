@@ -109,6 +109,7 @@
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -7280,6 +7281,146 @@ MONTH_STEP(TheClassifierImportShowsItsMarksAsPictures)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Сервис"), S("Импорт КЛАДР")));
     EXPECT_TRUE(WaitFor([shown] { return *shown; }, 10000)) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// In the designer the column "Партнер" of the partners' accounts (DOP_ACC) is tied to the
+// partners' book: "допустим подбор по справочнику", the form PL_TR from the forms' chooser (the
+// form designed is not offered) and its field COD1 by the right button; saved with OK, the link
+// is stored, and in "Справочники" - "Расчетные счета партнеров" F7 on a new row's partner opens
+// the partners' book, whose chosen row's code the new row takes.
+MONTH_STEP(AColumnLinkedInTheDesignerOpensItsBookByF7)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+    }
+    const size_t from = s.prompts.shown().size();
+    TTfMan& man = *GetTfMan();
+    const QString alias = QStringLiteral("DOP_ACC");
+    TTfItem* item = man.FindItem(alias);
+    TTfItem* partners = man.FindItem(QStringLiteral("PL_TR"));
+    ASSERT_TRUE(item && partners);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    int row = -1;
+    for (int i = 0; i < before.Columns.Count(); ++i)
+        if (before.Columns.GetItem(i)->FieldAlias.compare(QStringLiteral("COD1"), Qt::CaseInsensitive) == 0) row = i;
+    ASSERT_GE(row, 0) << "DOP_ACC has no column COD1";
+    ASSERT_EQ(before.Columns.GetItem(row)->LinkType, 0);
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    bool offeredItself = true;
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        auto* list = Child<QListWidget>(&f, "ColumnList");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        EXPECT_EQ(list->currentRow(), row);
+        auto* sub = Child<QTabWidget>(&f, "ColumnPage");
+        QTest::mouseClick(sub->tabBar(), Qt::LeftButton, {}, sub->tabBar()->tabRect(3).center());
+        EXPECT_EQ(sub->currentWidget()->objectName(), QStringLiteral("ColLinkSheet"));
+        auto* type = Child<QComboBox>(&f, "LinkTypeCmb");
+        EXPECT_EQ(type->currentText(), S("связь отсутствует"));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);
+        EXPECT_EQ(type->currentText(), S("допустим подбор по справочнику"));
+        // The reference-book form: the partners' book.
+        auto book = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& books = *qobject_cast<TSelTfForm*>(w);
+            offeredItself = books.SelectEntry(item);
+            EXPECT_TRUE(books.SelectEntry(partners));
+            s.Picture(QStringLiteral("tf_designer_link_form"), w);
+            books.ListBox->setFocus();
+            QTest::keyClick(books.ListBox, Qt::Key_Return);
+        });
+        QTest::mouseClick(Child<QToolButton>(&f, "LinkTfBtn"), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *book; }));
+        auto* form = Child<QLineEdit>(&f, "LinkTfEdit");
+        EXPECT_TRUE(form->text().startsWith(QStringLiteral("PL_TR - ["))) << form->text().toStdString();
+        // The link field by the right button.
+        bool picked = false;
+        auto field = WhenModal<TSelFieldForm>([&](TSelFieldForm* d) {
+            for (int i = 0; i < d->ListBox->count(); ++i)
+                if (d->RowTexts(i).value(0).trimmed() == u"COD1") d->ListBox->setCurrentRow(i);
+            picked = d->ListBox->currentRow() >= 0;
+            QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+        });
+        auto* fieldEdit = Child<QLineEdit>(&f, "LinkFieldEdit");
+        QTest::mouseClick(fieldEdit, Qt::RightButton);
+        EXPECT_TRUE(WaitFor([&] { return *field; }));
+        EXPECT_TRUE(picked);
+        EXPECT_TRUE(fieldEdit->text().startsWith(QStringLiteral("COD1 - ["))) << fieldEdit->text().toStdString();
+        s.Picture(QStringLiteral("tf_designer_link"), &f);
+        QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_FALSE(offeredItself) << "the form designed is offered as its own reference book";
+    TTfInfo after;
+    man.LoadInfo(alias, after, false, false);
+    ASSERT_EQ(after.Columns.Count(), before.Columns.Count());
+    const TTfColumn& linked = *after.Columns.GetItem(row);
+    EXPECT_EQ(linked.LinkType, 1);
+    EXPECT_EQ(linked.LinkSource, 0);
+    EXPECT_EQ(linked.LinkTf, QStringLiteral("PL_TR"));
+    EXPECT_EQ(linked.LinkField, QStringLiteral("COD1"));
+    for (int i = 0; i < after.Columns.Count(); ++i)
+        if (i != row) EXPECT_EQ(after.Columns.GetItem(i)->LinkType, before.Columns.GetItem(i)->LinkType) << i;
+
+    // The accounts' book: F7 on a new row's partner offers the partners; the chosen code is taken.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Расчетные счета партнеров")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(alias) != nullptr; }, 10000));
+    TTfWndForm* accounts = OpenTableFormWindow(alias);
+    QApplication::setActiveWindow(accounts->window());
+    if (auto* mdi = qobject_cast<QMdiSubWindow*>(accounts->parentWidget()); mdi && mdi->mdiArea())
+        mdi->mdiArea()->setActiveSubWindow(mdi);
+    TXDBGrid& grid = accounts->Grid();
+    TXTable& rows = *accounts->Table();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(rows.State(), dsInsert);
+    int column = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName.compare(QStringLiteral("COD1"), Qt::CaseInsensitive) == 0) column = i;
+    ASSERT_GE(column, 0);
+    grid.SetSelectedIndex(column);
+    QApplication::processEvents();
+    int offered = -1;
+    auto book = WhenModal<TLookupForm>([&](TLookupForm* w) {
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&w->Grid(), Qt::Key_Down);
+        QApplication::processEvents();
+        offered = w->Table()->FieldByName(QStringLiteral("COD1")).AsInteger();
+        s.Picture(QStringLiteral("accounts_partner_lookup"), w);
+        QTest::keyClick(&w->Grid(), Qt::Key_Return);
+    });
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_F7);
+    ASSERT_TRUE(WaitFor([&] { return *book; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_GT(offered, 0);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("COD1")).AsInteger(), offered);
+    s.Picture(QStringLiteral("accounts_partner_taken"), accounts->parentWidget());
+    // The new row is given up: the book stays as it was.
+    const QString count = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOP_ACC"));
+    if (rows.State() != dsBrowse) rows.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOP_ACC")), count);
+    accounts->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/forms/query_result_dialogs.h"
+#include "queries/forms/tf_link_queries.h"
 #include "queries/query_com.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -1245,6 +1246,8 @@ private:
 
 void InstallQueryWindows()
 {
+    // The designer's query-form links.
+    InstallTfLinkQueries();
     TQueryWindows& w = QueryWindows();
     w.ShowQueryResult = [](TQueryInfo& info, bool skipAsk) -> void* { return MakeResultWindow(info, skipAsk); };
     w.ShowQueryWindow = ShowAsMdiChild;

@@ -3,6 +3,7 @@
 #include "common/message_boxes.h"
 #include "common/prompts.h"
 #include "tableforms/forms/tf_edit_form.h"
+#include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/tf_edit_messages.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
@@ -300,15 +301,9 @@ void TTfEditColumns::BuildViewPage(QWidget* sheet)
 
 void TTfEditColumns::BuildLinkPage(QWidget* sheet)
 {
-    auto* f = new QFormLayout(sheet);
-    LinkTypeCmb = Named(new QComboBox(sheet), "LinkTypeCmb");
-    LookupGroupNoEdit = Named(new QLineEdit(sheet), "LookupGroupNoEdit");
-    f->addRow(QStringLiteral("Тип связи:"), LinkTypeCmb);
-    f->addRow(QStringLiteral("Номер группы:"), LookupGroupNoEdit);
-    // The link settings are edited by their own sub-page's work; until then its controls stand
-    // disabled and a column keeps the link it has.
-    LinkTypeCmb->setEnabled(false);
-    LookupGroupNoEdit->setEnabled(false);
+    Links = new TTfEditLinks(*this, sheet);
+    LinkTypeCmb = Links->LinkTypeCmb;
+    LookupGroupNoEdit = Links->LookupGroupNoEdit;
 }
 
 void TTfEditColumns::BuildSpecPage(QWidget* sheet)
@@ -398,14 +393,14 @@ void TTfEditColumns::EnableColumnControls(bool on)
                            static_cast<QWidget*>(ColUniqYesRbtn), static_cast<QWidget*>(ColUniqWarnRbtn),
                            static_cast<QWidget*>(ColRangeChkBx), static_cast<QWidget*>(ColVerifyExprChkBx)})
             w->setEnabled(false);
-        LinkTypeCmb->setCurrentIndex(-1);
+        Links->SwitchOff();
     }
     QList<QWidget*> follow = {ColNameEdit,        ColAlignCmb,          ColWidthEdit,        ColTitleEdit,
                               ColTitleAlignLeftRbtn, ColTitleAlignCenterRbtn, ColTitleAlignRightRbtn,
                               ColFormatEdit,      ColFormatForNullEdit, ColFormatForNegEdit, ColEditFormatEdit,
                               ColHiddenChkBx,     ColRangeGrBox,        ColUniqGrBox,        ColVerifyExprGrBox,
                               CallLookupEvent,    FieldChangeEvent,     FieldValidateEvent,  FieldCalcEvent,
-                              CustCalcFieldNameEdit};
+                              CustCalcFieldNameEdit, LinkTypeCmb,       Links->LinkTypeLabel};
     for (QRadioButton* r : KindRbtn) follow << r;
     for (QWidget* w : follow) w->setEnabled(on);
     ColLookupVisibleChkBx->setEnabled(on && Form.CanLookup->isChecked());
@@ -441,6 +436,7 @@ void TTfEditColumns::SelectColumn()
         r->setChecked(false);
         r->setAutoExclusive(true);
     }
+    Links->ClearParked();
     const int kind = std::min<int>(c->Kind, 3);
     KindRbtn[kind]->setChecked(true);
     KindClicked(kind);
@@ -549,6 +545,7 @@ void TTfEditColumns::KindClicked(int kind)
         ColUniqNoneRbtn->setChecked(true);
         ColValidateSheet->setEnabled(false);
     }
+    Links->ShowForKind(*c, kind);
     CustCalcFieldNameEdit->setEnabled(true);
     CustCalcFieldNameEdit->setText(kind == 0 ? QString() : c->CalcFieldName);
     FieldCalcEvent->setEnabled(kind != 3);
@@ -962,6 +959,7 @@ void TTfEditColumns::SetReadOnly()
                 w->setEnabled(false);
             }
         }
+    Links->SetReadOnly();
 }
 
 void InstallTfEditColumns()

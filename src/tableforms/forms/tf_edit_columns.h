@@ -26,6 +26,7 @@ class QWidget;
 class TTblField;
 class TTfColumn;
 class TTfEditForm;
+class TTfEditLinks;
 
 namespace TfColMsg {
 // The column check's messages, by their string numbers.
@@ -116,6 +117,9 @@ public:
     // The column the editor shows (the list's selection once it is shown).
     TTfColumn* Current() const;
     const TTblField* SelectedField() const;
+    // The looked-up column's table shown with its result fields, `result` selected.
+    void FillLookupResult(const QString& table, const QString& result);
+    const TTblInfo& LookupTableInfo() const { return lookupTable_; }
 
     TTfEditForm& Form;
     QListWidget* ColumnList = nullptr;
@@ -159,7 +163,9 @@ public:
     QLineEdit *ColVerifyExprEdit = nullptr, *ColVerifyErrMsgEdit = nullptr;
     QLabel* VerifyMsgLabel = nullptr;
     QPushButton *ColVerifyExprWizardBtn = nullptr, *ColVerifyExprCheckBtn = nullptr;
-    // "Связь со справочником": its controls stand disabled until the link settings are built.
+    // "Связь со справочником" (tf_edit_links.cpp): the link type and group number the
+    // column check reads.
+    TTfEditLinks* Links = nullptr;
     QComboBox* LinkTypeCmb = nullptr;
     QLineEdit* LookupGroupNoEdit = nullptr;
     // "Спец. настройка".
@@ -182,7 +188,6 @@ private:
     void ClearSheet(QWidget* sheet);
     void SelectFieldByName(const QString& name);
     void SelectLastListField();
-    void FillLookupResult(const QString& table, const QString& result);
     void SelectRow(int row);
     int AskYesNo(const char16_t* caption, const QString& text, int defaultAnswer);
     bool Fail(const char16_t* message, QWidget* sheet, QWidget* control);

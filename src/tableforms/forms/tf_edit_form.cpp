@@ -103,10 +103,12 @@ void TTfEditForm::BuildStubPages()
         box->addWidget(AddAllColBtn, 0, Qt::AlignLeft);
         box->addStretch(1);
     }
-    if (steps.BuildCondsOrdersTotals) {
+    if (steps.BuildCondsOrdersTotals)
         steps.BuildCondsOrdersTotals(*this, Sheets[pgConds], Sheets[pgOrders], Sheets[pgTotals]);
-    } else {
+    else
         stub(pgConds)->addStretch(1);
+    // The sort-order and totals pages stay disabled until they are built.
+    if (!OrderIndexCmb) {
         QVBoxLayout* box = stub(pgOrders);
         OrderIndexCmb = new QComboBox(Sheets[pgOrders]);
         OrderIndexCmb->setObjectName(QStringLiteral("OrderIndexCmb"));
@@ -115,8 +117,8 @@ void TTfEditForm::BuildStubPages()
         box->addWidget(OrderIndexCmb);
         box->addWidget(NewOrderBtn, 0, Qt::AlignLeft);
         box->addStretch(1);
-        stub(pgTotals)->addStretch(1);
     }
+    if (!Sheets[pgTotals]->layout()) stub(pgTotals)->addStretch(1);
     if (steps.BuildTools) {
         steps.BuildTools(*this, Sheets[pgTools]);
     } else {

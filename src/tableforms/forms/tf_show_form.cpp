@@ -14,6 +14,8 @@
 #include "tableforms/forms/totl_calc_form.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_edit_columns.h"
+#include "tableforms/forms/tf_edit_links.h"
+#include "tableforms/forms/tf_edit_lists.h"
 #include "tableforms/forms/tf_edit_toolbar.h"
 #include "tableforms/forms/tf_edit_tree.h"
 #include "tableforms/forms/tf_list_form.h"
@@ -508,6 +510,8 @@ void InstallTfWindows()
     InstallTfEditColumns();
     InstallTfEditTools();
     InstallTfEditTree();
+    InstallTfEditLinks();
+    InstallTfEditLists();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);

@@ -174,6 +174,7 @@
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_link_tables.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
 #include "tableforms/tf_table_setup.h"
@@ -6182,6 +6183,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/taxes/tax_schemes_book.h", "TTaxBookSteps", [] { return seams::StepsSet<2>(TaxBookSteps()); }},
         // The table-form designer: the editors its general page opens, and its later pages.
         {"src/tableforms/tf_edit_checks.h", "TTfEditServices", [] { return seams::StepsSet<6>(TfEditServices()); }},
+        {"src/tableforms/tf_link_tables.h", "TTfLinkQueries", [] { return seams::StepsSet<3>(TfLinkQueries()); }},
         {"src/tableforms/forms/tf_edit_form.h", "TTfEditPageSteps", [] { return seams::StepsSet<15>(TfEditPageSteps()); }},
         // The stored-text dialog of documents, and the settlements views of contract and basis places.
         {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
@@ -6269,10 +6271,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
         {QStringLiteral("TTfEditServices.SelectBP"), "the procedure chooser \"Бизнес-процедуры\": later work; its buttons disabled and an alias typed by hand meanwhile"},
         {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.StoreLinkSettings"), "the columns' reference-book link sub-page: later work; its controls disabled and a column keeps its link meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.BuildCondsOrdersTotals"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.ShowCondsOrdersTotals"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
-        {QStringLiteral("TTfEditPageSteps.CheckOrder"), "the designer's conditions, sort-order and totals pages: later work; disabled meanwhile"},
+        {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
     };
 
     QStringList headers;

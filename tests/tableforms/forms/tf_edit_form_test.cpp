@@ -61,7 +61,7 @@ TEST_P(TfEditWindow, AStoredDescriptionFillsTheGeneralAndVersionPages)
     EXPECT_EQ(captions.join(u'|'), QStringLiteral("Общие сведения|Колонки|Фильтр/поиск|Сортировки|Итоги|Инструменты|"
                                                   "Дерево групп|Версия"));
     EXPECT_TRUE(Find<QWidget>("ColumnSheet")->isEnabled());
-    EXPECT_FALSE(Find<QWidget>("CondSheet")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("CondSheet")->isEnabled());
     QStringList buttons;
     for (const char* b : {"OkBtn", "CancelBtn", "SaveBtn", "HelpBtn", "TestBtn"}) buttons << Find<QPushButton>(b)->text();
     EXPECT_EQ(buttons.join(u'|'), QStringLiteral("OK|Отменить|Сохранить|Справка|Тест..."));
