@@ -200,7 +200,11 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
                                        QStringLiteral("TFillG_XValidaction"), QStringLiteral("TTempTableValidaction"),
                                        QStringLiteral("TAdd_sfValidaction"),  QStringLiteral("TDel_sfValidaction"),
                                        QStringLiteral("TNextValidaction"),    QStringLiteral("TPrevValidaction"),
-                                       QStringLiteral("TGridEValidaction"),   QStringLiteral("TblValcursValidaction")};
+                                       QStringLiteral("TGridEValidaction"),   QStringLiteral("TblValcursValidaction"),
+                                       QStringLiteral("TCod1Altaction"),      QStringLiteral("TView_dokValidaction"),
+                                       QStringLiteral("TMovieRecalcValidaction"), QStringLiteral("TDOplatValidaction"),
+                                       QStringLiteral("TOplataValidaction"),  QStringLiteral("TProv_reeValidaction"),
+                                       QStringLiteral("TImageValidaction")};
     for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     for (const QString& a : actions)
         if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
