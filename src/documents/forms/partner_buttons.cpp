@@ -59,7 +59,8 @@ void PostShownDocument(TMesto* place, TMasOb& array)
         if (TField* field = FindFieldByPlace(*table, QStringLiteral("DOC@ID"), 0);
             field && field->AsInteger() != id->AsInteger()) {
             InfoBox(caption, T(PartnerButtonText::NotInRegister));
-            if (form) form->close();
+            // The form is locked while its button runs: it closes once the button is done.
+            if (form) QMetaObject::invokeMethod(form, "close", Qt::QueuedConnection);
             return;
         }
     PostDocuments(*table, 0, nullptr);
