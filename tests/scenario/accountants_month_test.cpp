@@ -6559,5 +6559,82 @@ MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
     w->Close();
 }
 
+// The contract's screen form works its grids from its buttons: "Отчет" beside the stages opens
+// the stages' standard report (its column choice left by "Выход"), "Оплата акта" and "Расчеты с
+// партнером" reach the settlements of the current act and of the contract's partner (not there
+// yet: "Команда пока недоступна: взаиморасчеты"), "Открыть акт" shows the current act read-only.
+MONTH_STEP(TheContractsButtonsWorkItsGrids)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Хозяйственные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOG")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_DOG"));
+    TXDBGrid& grid = journal->Grid();
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = journal->Table()->FieldByName(QStringLiteral("ID")).AsInteger();
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID_DOG = %1").arg(id)).toInt(), 0) << "the contract has its acts";
+    QString firstAct;
+    bool reported = false;
+    QString actShown;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        const auto press = [&](const char* name) {
+            auto* button = form.findChild<QPushButton*>(QLatin1String(name));
+            EXPECT_NE(button, nullptr) << name;
+            if (button) QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        auto* acts = form.findChild<TMasGrid*>(QStringLiteral("gActs"));
+        EXPECT_TRUE(acts && acts->Active());
+        if (acts && acts->Active()) {
+            acts->Grid().setFocus();
+            QTest::keyClick(&acts->Grid(), Qt::Key_Home, Qt::ControlModifier);
+            firstAct = acts->Table().FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        }
+        s.Picture(QStringLiteral("contract_buttons"), &form);
+        // The stages' report: its column choice, left without printing.
+        auto columns = WhenModalWindow([&](QWidget* c) { return c != &form && c->windowTitle() == S("Выбор колонок для печати"); },
+                                       [&](QWidget* c) {
+                                           reported = true;
+                                           s.Picture(QStringLiteral("contract_stages_report"), c);
+                                           for (QPushButton* b : c->findChildren<QPushButton*>())
+                                               if (b->text() == S("Выход")) {
+                                                   QTest::mouseClick(b, Qt::LeftButton);
+                                                   return;
+                                               }
+                                           c->close();
+                                       });
+        press("bStageReport");
+        EXPECT_TRUE(WaitFor([&] { return *columns; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        // The settlements of the act and of the partner.
+        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        press("bActOpl");
+        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        press("bPartnerOpl");
+        // The current act, read-only in its own form.
+        auto act = WhenModalWindow([&](QWidget* a) { return a != &form && IsReadyForm(a); },
+                                   [&](QWidget* a) {
+                                       actShown = Edit(*qobject_cast<TInterpForm*>(a), "eNOM_D")->text().trimmed();
+                                       s.Picture(QStringLiteral("contract_act_from_button"), a);
+                                       QTest::mouseClick(a->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+                                   });
+        press("bActDoc");
+        EXPECT_TRUE(WaitFor([&] { return *act; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(firstAct.isEmpty());
+    EXPECT_EQ(actShown, firstAct);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(TextsSince(s.prompts, from),
+              (QStringList{S("Команда пока недоступна: взаиморасчеты"), S("Команда пока недоступна: взаиморасчеты")}).join(u'\n'));
+    journal->Close();
+}
+
 }  // namespace
 
