@@ -13,6 +13,7 @@
 
 #include "common/app_exception.h"
 #include "config/config_base.h"
+#include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "screenforms/field_actions.h"
@@ -419,6 +420,110 @@ TEST_P(GridCommandButtons, ThePostingButtonStoresFirstAndLeavesADocumentTheRegis
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GridCommandButtons, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// A form with the goods section and a pay statement's depositors: the goods recomputed by
+// their change handler, a failing handler leaving every row and the button as they were;
+// a depositor line without a personnel number refused before any document is made.
+class GoodsAndDepositorButtons : public GridCommandButtons {
+protected:
+    void SetUp() override
+    {
+        GridCommandButtons::SetUp();
+        if (HasFailure()) return;
+        TTblInfo goods;
+        Describe(goods, QStringLiteral("MOVIES"));
+        AddField(goods, "ID_D", 0, 0, 0, {}, 11);
+        AddField(goods, "N_PP", 0, 0, 0, Q(u"№"), 11);
+        AddField(goods, "INI_FIELD", 1, 10);
+        AddField(goods, "KOL2", 0, 12, 2, Q(u"Количество"));
+        AddField(goods, "CENA", 0, 12, 2, Q(u"Цена"));
+        AddField(goods, "SUMMA", 0, 14, 2, Q(u"Сумма"));
+        MakeTable(goods, {{10, 1, QVariant(), 2, 10, 0}, {10, 2, QVariant(), 3, 100, 0}, {10, 3, QVariant(), 4, 5, 0}});
+        TTblInfo vedom;
+        Describe(vedom, QStringLiteral("VEDOM"));
+        AddField(vedom, "ID_D", 0, 0, 0, {}, 11);
+        AddField(vedom, "TAB_N", 1, 10, 0, Q(u"Табельный номер"));
+        AddField(vedom, "SUM_D", 0, 12, 2, Q(u"Сумма"));
+        AddField(vedom, "OPLATA", 0, 12, 2, Q(u"Выплачено"));
+        AddField(vedom, "DOC_TYPE", 0, 0, 0, {}, 11)->ElementName = "DOCUM@DOC_TYPE";
+        AddField(vedom, "DOC_NOM", 1, 10)->ElementName = "DOCUM@DOC_NOM";
+        MakeTable(vedom, {{10, QString(), 500, 0, 0, QString()}});
+        Form("MOVIES_TF", "MOVIES", Q(u"Товарный раздел"), {"N_PP", "KOL2", "CENA", "SUMMA"});
+        Form("VEDOM_DM1", "VEDOM", Q(u"Депоненты"), {"TAB_N", "SUM_D", "OPLATA"});
+        for (const char* grid : {"MOVIES", "TEMPTABLE"})
+            array.AddMesto(MakePlace("GRIDS", QLatin1String(grid), TMValue().ChangeType(vtSpecial1)));
+    }
+    TFWForm GoodsScreen()
+    {
+        TFWForm form;
+        form.Form.Header.Name = Q(u"Накладная");
+        form.Form.Header.Left = 40;
+        form.Form.Header.Top = 30;
+        form.Form.Header.Right = 40 + 520;
+        form.Form.Header.Bottom = 30 + 400;
+        form.Form.Children.push_back(El("TWizCtlGrid", "gGoods", 8, 8, 504, 170,
+                                        {Text(43, "MOVIES_TF"), Text(26, "GRIDS@MOVIES"), Text(44, "ID_D\nDOC@ID")}));
+        form.Form.Children.push_back(El("TWizCtlGrid", "gDep", 8, 186, 504, 120,
+                                        {Text(43, "VEDOM_DM1"), Text(26, "GRIDS@TEMPTABLE"), Text(44, "ID_D\nDOC@ID")}));
+        form.Form.Children.push_back(Button("bRecalc", "CMD@RECALC", u"Пересчитать", 8, 320));
+        form.Form.Children.push_back(Button("bDoplat", "CMD@DOPLAT", u"Выплатить", 124, 320));
+        form.Form.Children.push_back(El("TWizCtlButton", "bOk", 424, 366, 88, 26, {Int(10, 1), Text(27, QStringLiteral("OK"))}));
+        return form;
+    }
+    QStringList Sums()
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("SELECT SUMMA FROM MOVIES ORDER BY N_PP");
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next()) out << q.Fields()[0].AsString().trimmed();
+        return out;
+    }
+};
+
+TEST_P(GoodsAndDepositorButtons, TheGoodsAreRecomputedOrLeftWholeAndADepositorNeedsHisNumber)
+{
+    TMesto& recalc = array.GetMesto(QStringLiteral("CMD@RECALC"));
+    recalc.Value = TMValue(QStringLiteral("до пересчета"));
+    TFormInterpr interp(&array, false);
+    ASSERT_TRUE(interp.ReadForm(WriteFWForm(GoodsScreen())));
+    Run(interp, [&](TInterpForm& form) {
+        auto* goods = form.findChild<TMasGrid*>(QStringLiteral("gGoods"));
+        ASSERT_TRUE(goods && goods->Active()) << prompts.Texts().join(u'|').toStdString();
+        TXTable& rows = goods->Table();
+        int failAt = 2;
+        rows.FieldByName(QStringLiteral("KOL2")).OnChange = [&](TField& kol) {
+            if (rows.FieldByName(QStringLiteral("N_PP")).AsInteger() == failAt) throw Exception(Q(u"Цена не указана"));
+            rows.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(kol.AsFloat() * rows.FieldByName(QStringLiteral("CENA")).AsFloat());
+        };
+        // The second row's handler fails: no row keeps a new sum, the button its value.
+        prompts.Answer(mrOk, Q(u"Цена не указана"));
+        ASSERT_NO_FATAL_FAILURE(Click(form, "bRecalc"));
+        EXPECT_EQ(Sums(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+        EXPECT_EQ(recalc.Value.AsString(), Q(u"до пересчета"));
+        EXPECT_FALSE(rows.ControlsDisabled());
+        EXPECT_EQ(rows.State(), dsBrowse);
+        // Mended, every row follows its handler.
+        failAt = 0;
+        ASSERT_NO_FATAL_FAILURE(Click(form, "bRecalc"));
+        EXPECT_EQ(Sums(), (QStringList{QStringLiteral("20"), QStringLiteral("300"), QStringLiteral("20")}));
+        SavePng(form, QStringLiteral("goods_recomputed"));
+
+        // The depositor line without a personnel number.
+        auto* depositors = form.findChild<TMasGrid*>(QStringLiteral("gDep"));
+        ASSERT_TRUE(depositors && depositors->Active());
+        prompts.Answer(mrOk, Q(u"Сначала укажите табельный номер работника"));
+        ASSERT_NO_FATAL_FAILURE(Click(form, "bDoplat"));
+        EXPECT_EQ(depositors->Table().State(), dsBrowse);
+        EXPECT_EQ(depositors->Table().FieldByName(QStringLiteral("OPLATA")).AsFloat(), 0.0);
+    });
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Texts(), (QStringList{Q(u"Цена не указана"), Q(u"Сначала укажите табельный номер работника")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GoodsAndDepositorButtons, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace
