@@ -143,8 +143,6 @@ void OpenArray(TMasOb& row, TPrtMasob& item)
     item.LoadSmart(&table, TMasOb::mbNoLoad);
 }
 
-TDataSet* DataOf(TMasOb* array) { return array ? array->GetDataSet() : nullptr; }
-
 }  // namespace
 
 std::vector<TSprPrintArray> ParseSprPrintArrays(const QString& text)
@@ -187,6 +185,8 @@ const std::vector<TSprPrintArray>& SprPrintArrays()
 
 qintptr FPrtTmplSpr(const TFieldActionEnv*, int request, TMasOb* array, void* argument)
 {
+    qintptr answer = 0;
+    if (PrintArrayCommonRequest(request, array, argument, answer)) return answer;
     switch (request) {
     case ddrServes: return 1;
     case ddrRelease:
@@ -195,24 +195,8 @@ qintptr FPrtTmplSpr(const TFieldActionEnv*, int request, TMasOb* array, void* ar
     case ddrRegister:
         if (array && argument) RegisterArrays(*array, *static_cast<TTovsList*>(argument));
         return 1;
-    case ddrBuild:
-        if (auto* item = static_cast<TPrtMasob*>(argument)) item->BuildSmart(item->TableAlias, 0);
-        return 1;
     case ddrOpen:
         if (array && argument) OpenArray(*array, *static_cast<TPrtMasob*>(argument));
-        return 1;
-    case ddrFirst:
-        if (TDataSet* data = DataOf(array)) data->First();
-        return 1;
-    case ddrNext:
-        if (TDataSet* data = DataOf(array)) data->Next();
-        return 1;
-    case ddrEof: {
-        TDataSet* data = DataOf(array);
-        return !data || data->Eof() ? 1 : 0;
-    }
-    case ddrLoad:
-        if (auto* table = dynamic_cast<TXTable*>(DataOf(array))) array->LoadSmart(table, 0);
         return 1;
     default: return 0;
     }
