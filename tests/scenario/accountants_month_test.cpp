@@ -6640,5 +6640,55 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
     journal->Close();
 }
 
+// A partner printed from the partners' book: F8, "Печатную форму документа по шаблону", and the
+// partner's card opens in the preview with his name and every settlement account the partners'
+// accounts book holds for him (the reference books' print data), closed by Escape.
+MONTH_STEP(APartnersCardPrintedWithHisAccounts)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    TXTable& rows = *book->Table();
+    const QString partner = Scalar(QStringLiteral("SELECT MIN(COD1) FROM DOP_ACC")).trimmed();
+    ASSERT_FALSE(partner.isEmpty()) << "a partner has his accounts";
+    ASSERT_TRUE(rows.Locate(QStringLiteral("COD1"), Variant(partner.toInt())));
+    const QString name = rows.FieldByName(QStringLiteral("PYR3")).AsString().trimmed();
+    const QStringList accounts = [&] {
+        QStringList out;
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT RS1 FROM DOP_ACC WHERE COD1 = %1").arg(partner));
+        for (; !q->Eof(); q->Next()) out << q->Fields()[0].AsString().trimmed();
+        return out;
+    }();
+    ASSERT_FALSE(accounts.isEmpty());
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    int shown = 0;
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        timer.stop();
+        ++shown;
+        texts = preview->PageTexts();
+        s.Picture(QStringLiteral("partner_card_printed"), preview);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    timer.start();
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&book->Grid(), Qt::Key_F8);
+    EXPECT_TRUE(WaitFor([&] { return shown > 0; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    timer.stop();
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(S("КАРТОЧКА ПАРТНЕРА"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(name + S(" (код ") + partner + u')')) << all.toStdString();
+    for (const QString& account : accounts) EXPECT_TRUE(texts.contains(account)) << account.toStdString() << ' ' << all.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    book->Close();
+}
+
 }  // namespace
 
