@@ -6576,7 +6576,7 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     const int id = journal->Table()->FieldByName(QStringLiteral("ID")).AsInteger();
     ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID_DOG = %1").arg(id)).toInt(), 0) << "the contract has its acts";
-    QString firstAct;
+    QString firstAct, cardCode;
     bool reported = false;
     QString actShown;
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
@@ -6625,6 +6625,20 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
         s.prompts.AnswerChoice(0);
         press("bActDoc");
         EXPECT_TRUE(WaitFor([&] { return *act; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        // Alt+F7 on the partner's code opens the partner's card; cancelled, the code stays.
+        TMasEdit* partnerEdit = Edit(form, "ePLAT");
+        const QString partnerCode = partnerEdit->text().trimmed();
+        auto card = WhenModalWindow([&](QWidget* c) { return c != &form && IsReadyForm(c); },
+                                    [&](QWidget* c) {
+                                        cardCode = Edit(*qobject_cast<TInterpForm*>(c), "eCOD1")->text().trimmed();
+                                        s.Picture(QStringLiteral("contract_partner_card"), c);
+                                        QTest::mouseClick(c->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+                                    });
+        partnerEdit->setFocus();
+        QTest::keyClick(partnerEdit, Qt::Key_F7, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return *card; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_EQ(cardCode, partnerCode);
+        EXPECT_EQ(partnerEdit->text().trimmed(), partnerCode);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
     });
     QTest::keyClick(&grid, Qt::Key_F9);
