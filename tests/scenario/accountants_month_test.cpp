@@ -6634,6 +6634,7 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
                                         s.Picture(QStringLiteral("contract_partner_card"), c);
                                         QTest::mouseClick(c->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
                                     });
+        QApplication::setActiveWindow(&form);
         partnerEdit->setFocus();
         QTest::keyClick(partnerEdit, Qt::Key_F7, Qt::AltModifier);
         EXPECT_TRUE(WaitFor([&] { return *card; }, 5000)) << TextsSince(s.prompts, from).toStdString();
