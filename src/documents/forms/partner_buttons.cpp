@@ -4,6 +4,7 @@
 #include "common/message_boxes.h"
 #include "common/prompts.h"
 #include "common/valid_info.h"
+#include "documents/doc_save_info.h"
 #include "documents/ree_places.h"
 #include "documents/ree_posting.h"
 #include "documents/ref_field_actions.h"
@@ -63,7 +64,9 @@ void PostShownDocument(TMesto* place, TMasOb& array)
             if (form) QMetaObject::invokeMethod(form, "close", Qt::QueuedConnection);
             return;
         }
-    PostDocuments(*table, 0, nullptr);
+    // The form's own document lock is shared by the posting's locks.
+    auto* save = form && form->Interpreter ? static_cast<TDokSaveInfo*>(form->Interpreter->SaveState) : nullptr;
+    PostDocuments(*table, 0, save);
     array.LoadFromTable(array.GetTblInfo(), table);
     array.RefreshControls(nullptr);
     if (form) form->ApplyChanges(true, true);
