@@ -154,8 +154,6 @@ void BindArray(TMasOb& document, TPrtMasob& item)
     if (!item.HasPlaces() && item.Table()) item.LoadSmart(item.Table(), TMasOb::mbNoLoad);
 }
 
-TDataSet* DataOf(TMasOb* array) { return array ? array->GetDataSet() : nullptr; }
-
 }  // namespace
 
 void SetDocFilter(TDataSet& dataSet, const QString& id, const QString& type)
@@ -195,6 +193,8 @@ void SetDocFilter(TDataSet& dataSet, const QString& id, const QString& type)
 
 qintptr FPrtTmplRee(const TFieldActionEnv*, int request, TMasOb* array, void* argument)
 {
+    qintptr answer = 0;
+    if (PrintArrayCommonRequest(request, array, argument, answer)) return answer;
     switch (request) {
     case ddrServes: return 1;
     case ddrRelease:
@@ -203,24 +203,8 @@ qintptr FPrtTmplRee(const TFieldActionEnv*, int request, TMasOb* array, void* ar
     case ddrRegister:
         if (array && argument) RegisterArrays(*array, *static_cast<TTovsList*>(argument));
         return 1;
-    case ddrBuild:
-        if (auto* item = static_cast<TPrtMasob*>(argument)) item->BuildSmart(item->TableAlias, 0);
-        return 1;
     case ddrOpen:
         if (array && argument) BindArray(*array, *static_cast<TPrtMasob*>(argument));
-        return 1;
-    case ddrFirst:
-        if (TDataSet* data = DataOf(array)) data->First();
-        return 1;
-    case ddrNext:
-        if (TDataSet* data = DataOf(array)) data->Next();
-        return 1;
-    case ddrEof: {
-        TDataSet* data = DataOf(array);
-        return !data || data->Eof() ? 1 : 0;
-    }
-    case ddrLoad:
-        if (auto* table = dynamic_cast<TXTable*>(DataOf(array))) array->LoadSmart(table, 0);
         return 1;
     default: return 0;
     }

@@ -264,6 +264,15 @@ void ShowContractSettlements(const QString& number, qint32 id)
     InfoBox(ApplicationTitle(), QString::fromUtf16(ReestrMsg::NoSettlements));
 }
 
+void ShowPartnerSettlements(qint32 partner)
+{
+    if (const auto& show = FieldSettlementSteps().ShowPartnerOplata) {
+        show(partner);
+        return;
+    }
+    InfoBox(ApplicationTitle(), QString::fromUtf16(ReestrMsg::NoSettlements));
+}
+
 void ShowDocumentSettlements(qint32 type, qint32 id, const QString& number)
 {
     if (const auto& show = FieldSettlementSteps().ShowDocOplata) {

@@ -44,8 +44,11 @@ struct TFieldSettlementSteps {
     std::function<void(const QString& number, qint32 id)> ShowOplataData;
     // The settlements of one document.
     std::function<void(qint32 type, qint32 id, const QString& number)> ShowDocOplata;
+    // The settlements journal of a partner (its code in PL_TR).
+    std::function<void(qint32 partner)> ShowPartnerOplata;
 };
 TFieldSettlementSteps& FieldSettlementSteps();
 // The settlements views, or the message that they are not there yet.
 void ShowContractSettlements(const QString& number, qint32 id);
 void ShowDocumentSettlements(qint32 type, qint32 id, const QString& number);
+void ShowPartnerSettlements(qint32 partner);

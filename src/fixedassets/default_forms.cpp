@@ -486,7 +486,9 @@ const std::map<QString, TValueType>& ValueTypes()
     return types;
 }
 
-const char* const kBaseKeys[] = {"name", "type", "caption", "table", "category", "valid", "spr", "alt", "init"};
+// althint and ctrlhint: the hints of the alternative look-up's Alt+F7 and Ctrl+F7 (a key without
+// its hint stays off).
+const char* const kBaseKeys[] = {"name", "type", "caption", "table", "category", "valid", "spr", "alt", "init", "althint", "ctrlhint"};
 const char* const kGroupKeys[] = {"code", "caption"};
 const char* const kPlaceKeys[] = {"group", "name", "base", "field", "caption", "formula", "table"};
 
@@ -529,7 +531,8 @@ int PutDefaultPlaces(const QString& storeFile, const QString& contentDir, bool o
         if (!baseNames.insert(l.Get("name").toUpper()).second) FailAt(file, l.Number, Msg(OCText::FormTextDuplicate).arg(l.Get("name")));
         const auto valid = [&](const char* key) { return l.Get(key).isEmpty() ? nullptr : new TMValid(l.Get(key), QString()); };
         TMSpr* spr = l.Get("spr").isEmpty() ? nullptr : new TMSpr(l.Get("spr"), QString());
-        TMShiftSpr* alt = l.Get("alt").isEmpty() ? nullptr : new TMShiftSpr(l.Get("alt"), QString(), {}, {}, {});
+        TMShiftSpr* alt =
+            l.Get("alt").isEmpty() ? nullptr : new TMShiftSpr(l.Get("alt"), QString(), l.Get("althint"), l.Get("ctrlhint"), {});
         TMInit* init = l.Get("init").isEmpty() ? nullptr : new TMInit(l.Get("init"), QString());
         auto* base = new TMBase(type->second, l.Get("name"), l.Get("caption"), QString(), l.Get("table"), l.Get("category"),
                                 valid("valid"), spr, nullptr, alt, init, QString(), QString(), QString());

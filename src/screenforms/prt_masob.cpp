@@ -48,3 +48,27 @@ TPrtMasob* FindPrtMasob(const TTovsList& list, const QString& name)
         if (TPrtMasob* array = list[i]; array && array->PrtAlias == name) return array;
     return nullptr;
 }
+
+bool PrintArrayCommonRequest(int request, TMasOb* array, void* argument, qintptr& answer)
+{
+    TDataSet* data = array ? array->GetDataSet() : nullptr;
+    answer = 1;
+    switch (request) {
+    case 3:
+        if (auto* item = static_cast<TPrtMasob*>(argument)) item->BuildSmart(item->TableAlias, 0);
+        return true;
+    case 5:
+        if (data) data->First();
+        return true;
+    case 6:
+        if (data) data->Next();
+        return true;
+    case 7:
+        answer = !data || data->Eof() ? 1 : 0;
+        return true;
+    case 8:
+        if (auto* table = dynamic_cast<TXTable*>(data)) array->LoadSmart(table, 0);
+        return true;
+    default: return false;
+    }
+}

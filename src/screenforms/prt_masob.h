@@ -48,3 +48,9 @@ public:
 
 // The array of that name, or null.
 TPrtMasob* FindPrtMasob(const TTovsList& list, const QString& name);
+
+// The requests of a document data function that every provider answers alike: 3 builds the
+// places of the print array given as the argument for its table alias, 5 to 8 step the table of
+// the array given as the array (first row, next row, past the last row, load the row). True with
+// the answer for those requests; false for any other, which the provider answers itself.
+bool PrintArrayCommonRequest(int request, TMasOb* array, void* argument, qintptr& answer);

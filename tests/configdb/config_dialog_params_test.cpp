@@ -22,13 +22,13 @@ TEST(ConfigParams, TheDataFileDeclaresTheSixArraysAndTheCacheForms)
     FreshParams fresh;
     TConfigParams& p = fresh.params;
     using G = TConfigGroup;
-    const int counts[kConfigGroups] = {20, 25, 6, 6, 4, 23};
+    const int counts[kConfigGroups] = {20, 25, 6, 7, 4, 23};
     QSet<QString> keys;
     for (int g = 0; g < kConfigGroups; ++g) {
         EXPECT_EQ(p.Count(G(g)), counts[g]) << g;
         for (int i = 0; i < p.Count(G(g)); ++i) keys.insert(p.Array(G(g))[i].Name);
     }
-    EXPECT_EQ(keys.size(), 84);
+    EXPECT_EQ(keys.size(), 85);
 
     const struct {
         G group;

@@ -245,6 +245,8 @@ TEST_P(DefaultConsistency, EveryPlaceAndModuleFieldIsDescribed)
         const QString type = p.count("table") ? p["table"] : base.count("table") ? base.at("table") : QString();
         const QString place = p["group"] + u'@' + p["name"];
         ++bound;
+        // A button's field names its command (TView_dokValidaction), not a table field.
+        if (base.count("type") && base.at("type") == u"command") continue;
         if (base.count("type") && base.at("type") == u"grid") {
             if (!tables_.count(p["field"])) missing << place + QStringLiteral(": no table ") + p["field"];
             continue;

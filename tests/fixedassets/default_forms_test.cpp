@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 QString Q(const char16_t* t) { return QString::fromUtf16(t); }
@@ -202,7 +205,11 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
                                        QStringLiteral("TAdd_sfValidaction"),  QStringLiteral("TDel_sfValidaction"),
                                        QStringLiteral("TNextValidaction"),    QStringLiteral("TPrevValidaction"),
                                        QStringLiteral("TGridEValidaction"),   QStringLiteral("TblValcursValidaction"),
-                                       QStringLiteral("TReetablesValidaction"), QStringLiteral("TTformsValidaction")};
+                                       QStringLiteral("TReetablesValidaction"), QStringLiteral("TTformsValidaction"),
+                                       QStringLiteral("TCod1Altaction"),      QStringLiteral("TView_dokValidaction"),
+                                       QStringLiteral("TMovieRecalcValidaction"), QStringLiteral("TDOplatValidaction"),
+                                       QStringLiteral("TOplataValidaction"),  QStringLiteral("TProv_reeValidaction"),
+                                       QStringLiteral("TImageValidaction")};
     for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     for (const QString& a : actions)
         if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
@@ -276,21 +283,29 @@ TEST_F(DefaultFormsInstallation, HoldsEveryFormAndPlace)
     }
     // Each printed-form text is the stream of its form in TMPLS.DAT, whose header stays.
     const std::vector<TFormFile> prints = DefaultPrintFormFiles({});
-    EXPECT_EQ(prints.size(), 2u);
+    EXPECT_EQ(prints.size(), 3u);
+    // Per form: the caption's beginning, its table form, its grid and the grid's fields.
+    const std::map<QString, std::tuple<const char*, const char*, const char*, size_t>> expected = {
+        {QStringLiteral("OC_F11_B_2006"), {"Форма 11", "OC_F11", "Rows", 6}},
+        {QStringLiteral("OC_F11_S_2006"), {"Форма 11", "OC_F11", "Rows", 6}},
+        {QStringLiteral("PL_TR_ACC"), {"Карточка партнера", "PL_TR", "Acc", 6}},
+    };
     for (const TFormFile& f : prints) {
         SCOPED_TRACE(f.FileName.toStdString());
         const TPrintFormText text = ParsePrintFormText(f.Text, f.FileName);
+        ASSERT_TRUE(expected.count(text.Alias)) << text.Alias.toStdString();
+        const auto& [caption, tableForm, gridName, fields] = expected.at(text.Alias);
         TPWMan::TPWItem item;
         item.DatFile = dir.File(QStringLiteral("TMPLS.DAT"));
         ASSERT_NO_THROW(GetPWMan().LoadItem(item, text.Alias));
-        EXPECT_TRUE(item.Caption.startsWith(QStringLiteral("Форма 11"))) << item.Caption.toStdString();
-        EXPECT_EQ(item.TableAlias, QStringLiteral("OC_F11"));
+        EXPECT_TRUE(item.Caption.startsWith(QString::fromUtf8(caption))) << item.Caption.toStdString();
+        EXPECT_EQ(item.TableAlias, QLatin1String(tableForm));
         EXPECT_EQ(ReadFWForm(item.Controls.Bytes()), text.Form);
         const auto grid = std::find_if(text.Form.Form.Children.begin(), text.Form.Form.Children.end(),
-                                       [](const TFWElement& e) { return e.Header.Name == QStringLiteral("Rows"); });
+                                       [&](const TFWElement& e) { return e.Header.Name == QLatin1String(gridName); });
         ASSERT_NE(grid, text.Form.Form.Children.end());
         EXPECT_EQ(grid->Header.ClassName, QStringLiteral("TWizCtlGridPrt"));
-        EXPECT_EQ(grid->Children.size(), 6u);
+        EXPECT_EQ(grid->Children.size(), fields);
     }
     SetMBases(previous);
     DropStandardRegister();

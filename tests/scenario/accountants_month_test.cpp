@@ -7423,5 +7423,151 @@ MONTH_STEP(AColumnLinkedInTheDesignerOpensItsBookByF7)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The contract's screen form works its grids from its buttons: "Отчет" beside the stages opens
+// the stages' standard report (its column choice left by "Выход"), "Оплата акта" and "Расчеты с
+// партнером" reach the settlements of the current act and of the contract's partner (not there
+// yet: "Команда пока недоступна: взаиморасчеты"), "Открыть акт" shows the current act read-only.
+MONTH_STEP(TheContractsButtonsWorkItsGrids)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Хозяйственные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOG")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_DOG"));
+    TXDBGrid& grid = journal->Grid();
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const int id = journal->Table()->FieldByName(QStringLiteral("ID")).AsInteger();
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID_DOG = %1").arg(id)).toInt(), 0) << "the contract has its acts";
+    QString firstAct, cardCode;
+    bool reported = false;
+    QString actShown;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        const auto press = [&](const char* name) {
+            auto* button = form.findChild<QPushButton*>(QLatin1String(name));
+            EXPECT_NE(button, nullptr) << name;
+            if (button) QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        auto* acts = form.findChild<TMasGrid*>(QStringLiteral("gActs"));
+        EXPECT_TRUE(acts && acts->Active());
+        if (acts && acts->Active()) {
+            acts->Grid().setFocus();
+            QTest::keyClick(&acts->Grid(), Qt::Key_Home, Qt::ControlModifier);
+            firstAct = acts->Table().FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        }
+        s.Picture(QStringLiteral("contract_buttons"), &form);
+        // The stages' report: its column choice, left without printing.
+        const auto exitButton = [](QWidget* c) -> QPushButton* {
+            for (QPushButton* b : c->findChildren<QPushButton*>())
+                if (b->text() == S("Выход")) return b;
+            return nullptr;
+        };
+        auto columns = WhenModalWindow([&](QWidget* c) { return c != &form && !qobject_cast<TInterpForm*>(c) && exitButton(c); },
+                                       [&](QWidget* c) {
+                                           reported = true;
+                                           s.Picture(QStringLiteral("contract_stages_report"), c);
+                                           QTest::mouseClick(exitButton(c), Qt::LeftButton);
+                                       });
+        press("bStageReport");
+        EXPECT_TRUE(WaitFor([&] { return *columns; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        // The settlements of the act and of the partner.
+        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        press("bActOpl");
+        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        press("bPartnerOpl");
+        // The current act, read-only in its own form.
+        auto act = WhenModalWindow([&](QWidget* a) { return a != &form && IsReadyForm(a); },
+                                   [&](QWidget* a) {
+                                       actShown = Edit(*qobject_cast<TInterpForm*>(a), "eNOM_D")->text().trimmed();
+                                       s.Picture(QStringLiteral("contract_act_from_button"), a);
+                                       QTest::mouseClick(a->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+                                   });
+        // The act's row names the act and the write-off act made from it: the act is chosen.
+        s.prompts.AnswerChoice(0);
+        press("bActDoc");
+        EXPECT_TRUE(WaitFor([&] { return *act; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        // Alt+F7 on the partner's code opens the partner's card; cancelled, the code stays.
+        TMasEdit* partnerEdit = Edit(form, "ePLAT");
+        const QString partnerCode = partnerEdit->text().trimmed();
+        auto card = WhenModalWindow([&](QWidget* c) { return c != &form && IsReadyForm(c); },
+                                    [&](QWidget* c) {
+                                        cardCode = Edit(*qobject_cast<TInterpForm*>(c), "eCOD1")->text().trimmed();
+                                        s.Picture(QStringLiteral("contract_partner_card"), c);
+                                        QTest::mouseClick(c->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+                                    });
+        QApplication::setActiveWindow(&form);
+        partnerEdit->setFocus();
+        QTest::keyClick(partnerEdit, Qt::Key_F7, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return *card; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_EQ(cardCode, partnerCode);
+        EXPECT_EQ(partnerEdit->text().trimmed(), partnerCode);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(firstAct.isEmpty());
+    EXPECT_EQ(actShown, firstAct);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from)
+                    .startsWith(QStringList{S("Команда пока недоступна: взаиморасчеты"), S("Команда пока недоступна: взаиморасчеты")}
+                                    .join(u'\n')))
+        << TextsSince(s.prompts, from).toStdString();
+    journal->Close();
+}
+
+// A partner printed from the partners' book: F8, "Печатную форму документа по шаблону", and the
+// partner's card opens in the preview with his name and every settlement account the partners'
+// accounts book holds for him (the reference books' print data), closed by Escape.
+MONTH_STEP(APartnersCardPrintedWithHisAccounts)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    TXTable& rows = *book->Table();
+    const QString partner = Scalar(QStringLiteral("SELECT MIN(COD1) FROM DOP_ACC")).trimmed();
+    ASSERT_FALSE(partner.isEmpty()) << "a partner has his accounts";
+    ASSERT_TRUE(rows.Locate(QStringLiteral("COD1"), Variant(partner.toInt())));
+    const QString name = rows.FieldByName(QStringLiteral("PYR3")).AsString().trimmed();
+    const QStringList accounts = [&] {
+        QStringList out;
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT RS1 FROM DOP_ACC WHERE COD1 = %1").arg(partner));
+        for (; !q->Eof(); q->Next()) out << q->Fields()[0].AsString().trimmed();
+        return out;
+    }();
+    ASSERT_FALSE(accounts.isEmpty());
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    int shown = 0;
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        timer.stop();
+        ++shown;
+        texts = preview->PageTexts();
+        s.Picture(QStringLiteral("partner_card_printed"), preview);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    timer.start();
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&book->Grid(), Qt::Key_F8);
+    EXPECT_TRUE(WaitFor([&] { return shown > 0; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    timer.stop();
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(S("КАРТОЧКА ПАРТНЕРА"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(name + S(" (код ") + partner + u')')) << all.toStdString();
+    for (const QString& account : accounts) EXPECT_TRUE(texts.contains(account)) << account.toStdString() << ' ' << all.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    book->Close();
+}
+
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 void BindDokSaveInfo(TDokSaveInfo& info, TFormInterpr& interpreter)
 {
+    interpreter.SaveState = &info;
     interpreter.OnSave = [&info](TFISaveInfo& save) {
         TDokStoreRequest request{true, true, save.Places};
         save.Done = info.Store(request);

@@ -70,6 +70,9 @@ public:
     // A glyph that does not read is told once per form.
     bool GlyphWarned = false;
 
+    // The save state of the document the form shows (the document opener's), while the form
+    // is shown; null for other forms. A posting from the form shares its document lock.
+    void* SaveState = nullptr;
     std::function<void(TFISaveInfo&)> OnSave;
     std::function<void(TFormInterpr&, TFIValidInfo&)> OnValid;
     std::function<void(TFormInterpr&)> OnPrint;

@@ -6189,7 +6189,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
         // The help button of document forms: the form's help context and the viewer over it.
         {"src/documents/utility_actions.h", "TUtilityWindows", [] { return seams::StepsSet<2>(UtilityWindows()); }},
-        {"src/documents/ref_field_actions.h", "TFieldSettlementSteps", [] { return seams::StepsSet<2>(FieldSettlementSteps()); }},
+        {"src/documents/ref_field_actions.h", "TFieldSettlementSteps", [] { return seams::StepsSet<3>(FieldSettlementSteps()); }},
         {"src/refbooks/rate_tables.h", "TRateTableSteps", [] { return seams::StepsSet<3>(RateTableSteps()); }},
     };
     // Structs with steps that are no seams of the start-up, each with its reason.
@@ -6217,6 +6217,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the settlements journal of a contract: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TFieldSettlementSteps.ShowDocOplata"),
          "the settlements of a document: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
+        {QStringLiteral("TFieldSettlementSteps.ShowPartnerOplata"),
+         "the settlements journal of a partner: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
