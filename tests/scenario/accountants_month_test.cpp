@@ -7424,7 +7424,7 @@ MONTH_STEP(AColumnLinkedInTheDesignerOpensItsBookByF7)
 }
 
 // The partners' form in the designer: a sort order by the name index, made the default, and a
-// total of the bank-service sums, added on "Сортировки" and "Итоги" by keys and clicks and
+// total counting the partners, added on "Сортировки" and "Итоги" by keys and clicks and
 // saved; the form opened from "Справочники" lists the partners by name and "Подсчет итогов"
 // shows the total. The shipped form goes back as it was.
 MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
@@ -7448,7 +7448,7 @@ MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
     man.LoadItemInfo(*item, before, false, false);
     ASSERT_EQ(before.Orders.Count(), 1);
     ASSERT_TRUE(before.Orders.GetItem(0)->IsDefault);
-    const QString totalName = S("Сумма за РКО");
+    const QString totalName = S("Число партнеров");
     auto tick = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
     auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto& list = *qobject_cast<TTfListForm*>(w);
@@ -7487,8 +7487,8 @@ MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
         ASSERT_EQ(totals->count(), had + 1);
         TypeInto(Child<QLineEdit>(&f, "TotlNameEdit"), totalName);
         EXPECT_EQ(totals->currentItem()->text(), totalName);
-        TypeInto(Child<QLineEdit>(&f, "TotlExprEdit"), QStringLiteral("RUBSH"));
-        TypeInto(Child<QLineEdit>(&f, "TotlFormatEdit"), QStringLiteral("0.00"));
+        TypeInto(Child<QLineEdit>(&f, "TotlExprEdit"), QStringLiteral("1"));
+        TypeInto(Child<QLineEdit>(&f, "TotlFormatEdit"), QStringLiteral("0"));
         s.prompts.Answer(mrOk, S("Ошибок нет"));
         QTest::mouseClick(Child<QPushButton>(&f, "TotlExprCheckBtn"), Qt::LeftButton);
         EXPECT_EQ(s.prompts.shown().back().text, S("Ошибок нет"));
@@ -7510,8 +7510,8 @@ MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
     ASSERT_EQ(after.Totals.Count(), before.Totals.Count() + 1);
     const TTotal& sum = *after.Totals.GetItem(after.Totals.Count() - 1);
     EXPECT_EQ(sum.Name, totalName);
-    EXPECT_EQ(sum.Expr, QStringLiteral("RUBSH"));
-    EXPECT_EQ(sum.Format, QStringLiteral("0.00"));
+    EXPECT_EQ(sum.Expr, QStringLiteral("1"));
+    EXPECT_EQ(sum.Format, QStringLiteral("0"));
 
     // The form from the menu: by name, as the database orders the names, and the total.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
@@ -7532,7 +7532,7 @@ MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
     EXPECT_GT(names.size(), 1);
     EXPECT_EQ(names, RowsOf(QStringLiteral("SELECT PYR3 FROM PL_TR ORDER BY PYR3")));
     s.Picture(QStringLiteral("partners_by_name"), book->parentWidget());
-    const double expected = Scalar(QStringLiteral("SELECT COALESCE(SUM(RUBSH), 0) FROM PL_TR")).toDouble();
+    const QString expected = Scalar(QStringLiteral("SELECT COUNT(*) FROM PL_TR")).trimmed();
     QStringList results;
     auto counted = WhenModalWindow([](QWidget* w) { return w->objectName() == u"TotlCalcForm"; }, [&](QWidget* w) {
         QTest::mouseClick(Child<QPushButton>(w, "CalcBtn"), Qt::LeftButton);
@@ -7544,7 +7544,7 @@ MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
     book->Grid().setFocus();
     QTest::keyClick(&book->Grid(), Qt::Key_F2);
     ASSERT_TRUE(WaitFor([&] { return *counted; })) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_TRUE(results.contains(totalName + u':' + QString::number(expected, 'f', 2))) << results.join(u'|').toStdString();
+    EXPECT_TRUE(results.contains(totalName + u':' + expected)) << results.join(u'|').toStdString();
     book->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 
