@@ -7569,5 +7569,144 @@ MONTH_STEP(APartnersCardPrintedWithHisAccounts)
     book->Close();
 }
 
+// The partners' form in the designer: a sort order by the name index, made the default, and a
+// total counting the partners, added on "Сортировки" and "Итоги" by keys and clicks and
+// saved; the form opened from "Справочники" lists the partners by name and "Подсчет итогов"
+// shows the total. The shipped form goes back as it was.
+MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+    }
+    const size_t from = s.prompts.shown().size();
+    TTfMan& man = *GetTfMan();
+    const QString alias = QStringLiteral("PL_TR");
+    TTfItem* item = man.FindItem(alias);
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    ASSERT_EQ(before.Orders.Count(), 1);
+    ASSERT_TRUE(before.Orders.GetItem(0)->IsDefault);
+    const QString totalName = S("Число партнеров");
+    auto tick = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        // "Сортировки": Insert in the list, the name index by keys, the default taken over.
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(3).center());
+        EXPECT_EQ(pages->tabText(pages->currentIndex()), S("Сортировки"));
+        auto* orders = Child<QListWidget>(&f, "OrderList");
+        ASSERT_EQ(orders->count(), 1);
+        orders->setFocus();
+        QTest::keyClick(orders, Qt::Key_Insert);
+        ASSERT_EQ(orders->count(), 2);
+        auto* index = Child<QComboBox>(&f, "OrderIndexCmb");
+        EXPECT_EQ(QApplication::focusWidget(), index);
+        index->setFocus();
+        for (int i = 0; i < index->count() && !index->currentText().startsWith(QStringLiteral("PL_TR_NAME")); ++i)
+            QTest::keyClick(index, Qt::Key_Down);
+        EXPECT_EQ(index->currentText(), S("PL_TR_NAME (По наименованию)"));
+        EXPECT_EQ(Child<QLineEdit>(&f, "OrderNameEdit")->text(), S("По наименованию"));
+        EXPECT_EQ(orders->item(1)->text(), S("По наименованию"));
+        tick(Child<QCheckBox>(&f, "OrderDefault"));
+        s.Picture(QStringLiteral("tf_designer_orders"), &f);
+        // "Итоги": a new total by its button, its formula checked.
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(4).center());
+        EXPECT_EQ(pages->tabText(pages->currentIndex()), S("Итоги"));
+        auto* totals = Child<QListWidget>(&f, "TotlList");
+        const int had = totals->count();
+        QTest::mouseClick(Child<QPushButton>(&f, "NewTotlBtn"), Qt::LeftButton);
+        ASSERT_EQ(totals->count(), had + 1);
+        TypeInto(Child<QLineEdit>(&f, "TotlNameEdit"), totalName);
+        EXPECT_EQ(totals->currentItem()->text(), totalName);
+        TypeInto(Child<QLineEdit>(&f, "TotlExprEdit"), QStringLiteral("1"));
+        TypeInto(Child<QLineEdit>(&f, "TotlFormatEdit"), QStringLiteral("0"));
+        s.prompts.Answer(mrOk, S("Ошибок нет"));
+        QTest::mouseClick(Child<QPushButton>(&f, "TotlExprCheckBtn"), Qt::LeftButton);
+        EXPECT_EQ(s.prompts.shown().back().text, S("Ошибок нет"));
+        s.Picture(QStringLiteral("tf_designer_totals"), &f);
+        QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    TTfInfo after;
+    man.LoadInfo(alias, after, false, false);
+    ASSERT_EQ(after.Orders.Count(), 2) << TextsSince(s.prompts, from).toStdString();
+    const TOrder& byName = *after.Orders.GetItem(1);
+    EXPECT_EQ(byName.IndexName, QStringLiteral("PL_TR_NAME"));
+    EXPECT_EQ(byName.OrderTitle, S("По наименованию"));
+    EXPECT_TRUE(byName.IsDefault);
+    EXPECT_FALSE(after.Orders.GetItem(0)->IsDefault);
+    ASSERT_EQ(after.Totals.Count(), before.Totals.Count() + 1);
+    const TTotal& sum = *after.Totals.GetItem(after.Totals.Count() - 1);
+    EXPECT_EQ(sum.Name, totalName);
+    EXPECT_EQ(sum.Expr, QStringLiteral("1"));
+    EXPECT_EQ(sum.Format, QStringLiteral("0"));
+
+    // The form from the menu: by name, as the database orders the names, and the total.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(alias) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(alias);
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    TXTable& rows = *book->Table();
+    ASSERT_TRUE(rows.Orders().CurrentOrder);
+    EXPECT_EQ(rows.Orders().CurrentOrder->IndexName, QStringLiteral("PL_TR_NAME"));
+    auto* status = book->findChild<QStatusBar*>();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->currentMessage(), S("Сортировка: По наименованию"));
+    QStringList names;
+    for (rows.First(); !rows.Eof(); rows.Next()) names << rows.FieldByName(QStringLiteral("PYR3")).AsString().trimmed();
+    rows.First();
+    EXPECT_GT(names.size(), 1);
+    EXPECT_EQ(names, RowsOf(QStringLiteral("SELECT PYR3 FROM PL_TR ORDER BY PYR3")));
+    s.Picture(QStringLiteral("partners_by_name"), book->parentWidget());
+    const QString expected = Scalar(QStringLiteral("SELECT COUNT(*) FROM PL_TR")).trimmed();
+    QStringList results;
+    auto counted = WhenModalWindow([](QWidget* w) { return w->objectName() == u"TotlCalcForm"; }, [&](QWidget* w) {
+        QTest::mouseClick(Child<QPushButton>(w, "CalcBtn"), Qt::LeftButton);
+        auto* list = Child<QListWidget>(w, "ResultList");
+        for (int i = 0; i < list->count(); ++i) results << list->item(i)->text();
+        s.Picture(QStringLiteral("partners_totals"), w);
+        QTest::mouseClick(Child<QPushButton>(w, "CloseBtn"), Qt::LeftButton);
+    });
+    book->Grid().setFocus();
+    QTest::keyClick(&book->Grid(), Qt::Key_F2);
+    ASSERT_TRUE(WaitFor([&] { return *counted; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(results.contains(totalName + u':' + expected)) << results.join(u'|').toStdString();
+    book->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+
+    // The shipped form goes back as it was.
+    after.Orders.Delete(1);
+    after.Orders.GetItem(0)->IsDefault = true;
+    after.Totals.Delete(after.Totals.Count() - 1);
+    after.Item = item;
+    after.IsNew = false;
+    man.SaveInfo(after, true);
+    TTfInfo restored;
+    man.LoadInfo(alias, restored, false, false);
+    EXPECT_EQ(restored.Orders.Count(), 1);
+    EXPECT_TRUE(restored.Orders.GetItem(0)->IsDefault);
+    EXPECT_EQ(restored.Totals.Count(), before.Totals.Count());
+}
+
 }  // namespace
 

@@ -469,6 +469,10 @@ TTfEditTotals::TTfEditTotals(TTfEditForm& form, QWidget* sheet)
         });
     connect(TotlExprWizardBtn, &QPushButton::clicked, this, &TTfEditTotals::TotlExprWizardBtnClick);
     connect(TotlExprCheckBtn, &QPushButton::clicked, this, &TTfEditTotals::TotlExprCheckBtnClick);
+    // A right click on the formula adds a field of the form's table; its change stores the total.
+    Form.AddChooser(TotlExprEdit, [this] {
+        if (Current() && !Form.ReadOnly) Form.ChooseTblField(TotlExprEdit, false);
+    });
 }
 
 TTfEditTotals* TTfEditTotals::Of(TTfEditForm& form) { return form.findChild<TTfEditTotals*>(QLatin1String(TotalsObject)); }

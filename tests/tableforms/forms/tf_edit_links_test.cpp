@@ -77,6 +77,47 @@ TEST(TfColumnGroups, GroupsOfTheLookedUpColumns)
     }
 }
 
+// The groups given by the table's fields: a field's own link settings, unless the form has a
+// linked column of the field, whose settings count instead; registers left out there too, and
+// the table's groups counted for "[новая группа]".
+TEST(TfColumnGroups, GroupsOfTheTablesFields)
+{
+    const auto title = [](int source, const QString& form) {
+        return source == 0 && form == u"OC_REF" ? QStringLiteral("Справочник") : QStringLiteral("???");
+    };
+    TTblInfo table;
+    const auto field = [&](const char* name, int source, int type, int group, const char* form) {
+        TTblField* f = table.Fields.Add();
+        f->FieldName = QString::fromLatin1(name);
+        f->LookupSource = quint8(source);
+        f->LookupType = quint8(type);
+        f->GroupNumber = group;
+        f->LookupForm = QString::fromLatin1(form);
+    };
+    field("KOD", 0, 4, 5, "OC_REF");
+    field("NAIM", 0, 1, 7, "OC_OLD");  // the form's linked column of NAIM counts instead
+    field("DOC", 1, 1, 9, "REG");      // a register: never a group, nor counted
+    field("PLAIN", 0, 0, 8, "OC_REF");  // no link
+    field("QKOD", 2, 2, 6, "OSTATKI");
+    TTfInfo form;
+    TTfColumn* naim = form.Columns.Add();
+    naim->Kind = 0;
+    naim->FieldAlias = QStringLiteral("NAIM");
+    naim->LinkSource = 0;
+    naim->LinkType = 1;
+    naim->LookupGroupNo = 5;
+    naim->LinkTf = QStringLiteral("oc_ref");
+    TTfColumn* plain = form.Columns.Add();
+    plain->Kind = 0;
+    plain->FieldAlias = QStringLiteral("KOD");  // not linked: the field's own settings stay
+    const TColGroups groups = CollectColumnGroups(form, table, title);
+    EXPECT_EQ(groups.Largest, 6);
+    // KOD (type 4) and the column of NAIM (type 1) share group 5 of OC_REF: NAIM represents it.
+    EXPECT_EQ(ColumnGroupLines(groups),
+              (QStringList{QStringLiteral("0\t[нет группы]"), QStringLiteral("5  NAIM\tOC_REF- [Справочник]"),
+                           QStringLiteral("6  QKOD\tOSTATKI- [???]"), QStringLiteral("7\t[новая группа]")}));
+}
+
 class TfLinksWindow : public TfEditWindow {
 protected:
     void SetUp() override

@@ -3,6 +3,7 @@
 // only total deleted, and the description saved and read back.
 
 #include "tableforms/forms/tf_edit_lists.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/tbl_man.h"
 #include "tables/totals.h"
 #include "tables/xorders.h"
@@ -115,6 +116,26 @@ TEST_P(TfListsWindow, TheOnlyTotalDeleted)
     QTest::mouseClick(t.NewBtn, Qt::LeftButton);
     EXPECT_EQ(info->Totals.GetItem(0)->Id, 0);
     EXPECT_TRUE(t.TotlNameEdit->isEnabled());
+    // A right click on the formula offers the table's fields; the one chosen is the formula.
+    QString caption;
+    OnNextModal([&](QWidget* w) {
+        caption = w->windowTitle();
+        auto* chooser = qobject_cast<TSelFieldForm*>(w);
+        if (!chooser) {
+            w->close();
+            return;
+        }
+        chooser->ListBox->setFocus();
+        QTest::keyClick(chooser->ListBox, Qt::Key_Home);
+        QTest::keyClick(chooser->ListBox, Qt::Key_Down);
+        QTest::keyClick(chooser->ListBox, Qt::Key_Down);
+        QTest::mouseClick(chooser->OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(t.TotlExprEdit, Qt::RightButton);
+    EXPECT_EQ(caption, QStringLiteral("Выбор поля таблицы: CARDS"));
+    EXPECT_EQ(t.TotlExprEdit->text(), QStringLiteral("SUMMA"));
+    EXPECT_EQ(info->Totals.GetItem(0)->Expr, QStringLiteral("SUMMA"));
+    EXPECT_TRUE(t.TotlExprCheckBtn->isEnabled());
 }
 
 // The sort orders: the index searched by name, a new order refused without an index when it
@@ -186,6 +207,42 @@ TEST_P(TfListsWindow, SortOrdersTakeTheirIndexAndOneDefault)
     EXPECT_EQ(added.OrderTitle, QStringLiteral("По наименованию"));
     EXPECT_TRUE(added.IsDefault);
     EXPECT_TRUE(added.PrefixSearch);
+}
+
+// A table without indexes: the add button is off, yet Insert in the list adds an order, which
+// leaves the page without "Не задан индекс!" and is stored.
+TEST_P(TfListsWindow, InsertAddsAnOrderOnATableWithoutIndexes)
+{
+    TTblInfo cards;
+    GetTblMan()->ReadTblInfo(QStringLiteral("CARDS"), cards);
+    cards.Indexes.Clear();
+    GetTblMan()->SaveTblInfo(cards, false);
+    Save("OC_NOIDX", "Без индексов", [](TTfInfo&) {});
+    TTfEditForm& f = Edit("OC_NOIDX");
+    QTest::mouseClick(f.TfPage->tabBar(), Qt::LeftButton, {}, f.TfPage->tabBar()->tabRect(3).center());
+    ASSERT_EQ(f.TfPage->currentIndex(), 3);
+    TTfEditOrders& o = *TTfEditOrders::Of(f);
+    EXPECT_EQ(o.OrderIndexCmb->count(), 0);
+    EXPECT_FALSE(o.NewBtn->isEnabled());
+    EXPECT_EQ(o.List->count(), 0);
+    o.List->setFocus();
+    QTest::keyClick(o.List, Qt::Key_Insert);
+    ASSERT_EQ(info->Orders.Count(), 1);
+    ASSERT_EQ(o.List->count(), 1);
+    EXPECT_TRUE(o.OrderNameEdit->isEnabled());
+    Retype(o.OrderNameEdit, QStringLiteral("Как внесены"));
+    EXPECT_EQ(o.List->item(0)->text(), QStringLiteral("Как внесены"));
+    Picture(*form, "orders_no_indexes");
+    const size_t shown = prompts.shown().size();
+    QTest::mouseClick(f.TfPage->tabBar(), Qt::LeftButton, {}, f.TfPage->tabBar()->tabRect(0).center());
+    EXPECT_EQ(f.TfPage->currentIndex(), 0);
+    EXPECT_EQ(prompts.shown().size(), shown);
+    Click("OkBtn");
+    const auto stored = Stored("OC_NOIDX");
+    ASSERT_EQ(stored->Orders.Count(), 1);
+    EXPECT_EQ(stored->Orders.GetItem(0)->OrderTitle, QStringLiteral("Как внесены"));
+    // Without an index the store names the order's entry itself ("$1").
+    EXPECT_TRUE(stored->Orders.GetItem(0)->IndexName.startsWith(u'$')) << stored->Orders.GetItem(0)->IndexName.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfListsWindow, ::testing::Values(TestDriver::Sqlite),
