@@ -7,6 +7,7 @@
 #include "accounting/gx_class.h"
 #include "accounting/gx_journal.h"
 #include "accounting/plan_ch.h"
+#include "accounting/kor_ch_form.h"
 #include "accounting/corr_ancd.h"
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
@@ -728,7 +729,9 @@ void JournalFormsOpenAndTypicalOperationsPost(DefaultInstallation& t)
         ASSERT_TRUE(OpenTableForm(request));
         EXPECT_TRUE(prompts.AllAnswered());
         EXPECT_EQ(prompts.shown().size(), shown + (c.asksView ? 1 : 0)) << prompts.Texts().join(u'\n').toStdString();
-        auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+        // The typical operations' look-up variant, opened outside a look-up, is their working window.
+        const QString opened = request.TfAlias == u"KOR_CH_SPR" ? QStringLiteral("KOR_CH") : request.TfAlias;
+        auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(opened)->Window);
         ASSERT_NE(window, nullptr);
         TXTable& table = *window->Table();
         EXPECT_TRUE(table.Active());
@@ -6186,6 +6189,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tableforms/tf_link_tables.h", "TTfLinkQueries", [] { return seams::StepsSet<3>(TfLinkQueries()); }},
         {"src/tableforms/forms/tf_edit_form.h", "TTfEditPageSteps", [] { return seams::StepsSet<15>(TfEditPageSteps()); }},
         // The stored-text dialog of documents, and the settlements views of contract and basis places.
+        // The typical operations' window: its grid's columns, status line and two dialogs.
+        {"src/accounting/kor_ch_form.h", "TKorChSteps", [] { return seams::StepsSet<7>(KorChSteps()); }},
         {"src/documents/doc_text_actions.h", "TDocTextDialogSeam", [] { return seams::StepsSet<1>(DocTextDialogSeam()); }},
         // The help button of document forms: the form's help context and the viewer over it.
         {"src/documents/utility_actions.h", "TUtilityWindows", [] { return seams::StepsSet<2>(UtilityWindows()); }},
