@@ -7547,13 +7547,15 @@ MONTH_STEP(APartnersCardPrintedWithHisAccounts)
     QStringList texts;
     QTimer timer;
     timer.setInterval(20);
+    // Escape is pressed again until the preview goes: one pressed while it is still being laid
+    // out can be lost.
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
-        if (!preview) return;
-        timer.stop();
-        ++shown;
-        texts = preview->PageTexts();
-        s.Picture(QStringLiteral("partner_card_printed"), preview);
+        if (!preview || !preview->isVisible()) return;
+        if (shown++ == 0) {
+            texts = preview->PageTexts();
+            s.Picture(QStringLiteral("partner_card_printed"), preview);
+        }
         QTest::keyClick(preview, Qt::Key_Escape);
     });
     timer.start();
