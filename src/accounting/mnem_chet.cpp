@@ -7,6 +7,7 @@
 #include "common/field_access.h"
 #include "common/message_boxes.h"
 #include "common/mvalue.h"
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
@@ -16,6 +17,11 @@
 #include "tables/tbl_man.h"
 #include "tables/unique_key_index.h"
 #include "tables/xtable.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
 
 
 namespace {
@@ -93,6 +99,20 @@ qint64 NextMnemonicNumber(TXTable& table, TField& number, TField& key, const QSt
     return next;
 }
 
+// Whether the database error being handled carries the engine code: another user holding the
+// table (Locked) or a row with the same key (KeyViol).
+bool HandledErrorIs(int engineCode)
+{
+    try {
+        if (std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+    } catch (const EDBEngineError& e) {
+        for (int i = 0; i < e.ErrorCount(); ++i)
+            if (e.Errors(i).ErrorCode == engineCode) return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 bool NumberTaken(TXTable& table, TField& number, TField& key)
 {
     const TTblInfo& info = table.TblInfo();
@@ -132,9 +152,21 @@ void TMnemoChet::DoPostError(TDataSet& dataSet, bool& retry)
     if (!table || table->State() != dsInsert || retries_ >= 10) return;
     TField& number = table->FieldByAlias(QStringLiteral("MNEMNO"));
     TField& key = table->FieldByAlias(QStringLiteral("MNEMKEY"));
-    if (number.IsNull() || key.AsString().isEmpty() || !NumberTaken(*table, number, key)) return;
+    if (number.IsNull() || key.AsString().isEmpty()) return;
+    // A server reading in a snapshot may not show the other user's row that refused this
+    // number: the refusal itself tells the number is taken, so the next one is at least one more.
+    const bool taken = NumberTaken(*table, number, key) || HandledErrorIs(DbiErr::KeyViol);
+    if (!taken) {
+        // Another user's row still being written holds the table: the post waits and goes again.
+        if (!HandledErrorIs(DbiErr::Locked)) return;
+        ++retries_;
+        QThread::msleep(20 * retries_);
+        retry = true;
+        return;
+    }
     ++retries_;
-    SetFieldValue(number, TMValue(int(NextMnemonicNumber(*table, number, key, key.AsString()))), true);
+    const qint64 next = std::max<qint64>(NextMnemonicNumber(*table, number, key, key.AsString()), number.Value().toLongLong() + 1);
+    SetFieldValue(number, TMValue(int(next)), true);
     retry = true;
 }
 
