@@ -77,17 +77,6 @@ void RegisterArrays(TMasOb& document, TTovsList& list)
     }
 }
 
-void ReleaseArrays(TTovsList& list)
-{
-    for (int i = 0; i < list.Count(); ++i) {
-        TPrtMasob* item = list[i];
-        if (!item) continue;
-        item->CloseTable();
-        delete item;
-    }
-    list.Clear();
-}
-
 // The field name of the alias in the array's table; 10022 when it has none.
 QString FieldOf(TXTable& table, const char* alias) { return table.FieldByAlias(L(alias)).FieldName(); }
 
@@ -198,7 +187,7 @@ qintptr FPrtTmplRee(const TFieldActionEnv*, int request, TMasOb* array, void* ar
     switch (request) {
     case ddrServes: return 1;
     case ddrRelease:
-        if (argument) ReleaseArrays(*static_cast<TTovsList*>(argument));
+        if (argument) ReleasePrintArrays(*static_cast<TTovsList*>(argument));
         return 1;
     case ddrRegister:
         if (array && argument) RegisterArrays(*array, *static_cast<TTovsList*>(argument));

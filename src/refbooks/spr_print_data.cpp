@@ -84,15 +84,6 @@ void RegisterArrays(TMasOb& row, TTovsList& list)
     if (IsBook(row, QStringLiteral("KADRY"))) AddStaffGrids(list);
 }
 
-// Request 1: every table closed first, so an error leaves the list as it was.
-void ReleaseArrays(TTovsList& list)
-{
-    for (int i = 0; i < list.Count(); ++i)
-        if (TPrtMasob* item = list[i]) item->CloseTable();
-    for (int i = 0; i < list.Count(); ++i) delete list[i];
-    list.Clear();
-}
-
 TTblField* TableField(TXTable& table, const char* alias) { return table.TblInfo().FindField(QLatin1String(alias)); }
 QString FieldName(TXTable& table, const char* alias) { return table.FieldByAlias(QLatin1String(alias)).FieldName(); }
 
@@ -190,7 +181,7 @@ qintptr FPrtTmplSpr(const TFieldActionEnv*, int request, TMasOb* array, void* ar
     switch (request) {
     case ddrServes: return 1;
     case ddrRelease:
-        if (argument) ReleaseArrays(*static_cast<TTovsList*>(argument));
+        if (argument) ReleasePrintArrays(*static_cast<TTovsList*>(argument));
         return 1;
     case ddrRegister:
         if (array && argument) RegisterArrays(*array, *static_cast<TTovsList*>(argument));

@@ -49,6 +49,14 @@ TPrtMasob* FindPrtMasob(const TTovsList& list, const QString& name)
     return nullptr;
 }
 
+void ReleasePrintArrays(TTovsList& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (TPrtMasob* item = list[i]) item->CloseTable();
+    for (int i = 0; i < list.Count(); ++i) delete list[i];
+    list.Clear();
+}
+
 bool PrintArrayCommonRequest(int request, TMasOb* array, void* argument, qintptr& answer)
 {
     TDataSet* data = array ? array->GetDataSet() : nullptr;

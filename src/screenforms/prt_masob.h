@@ -54,3 +54,6 @@ TPrtMasob* FindPrtMasob(const TTovsList& list, const QString& name);
 // the array given as the array (first row, next row, past the last row, load the row). True with
 // the answer for those requests; false for any other, which the provider answers itself.
 bool PrintArrayCommonRequest(int request, TMasOb* array, void* argument, qintptr& answer);
+// Request 1 of a print provider: every array's table closed first, so an error leaves the list
+// as it was, then the arrays freed.
+void ReleasePrintArrays(TTovsList& list);
