@@ -143,6 +143,10 @@ TTfEditColumns::TTfEditColumns(TTfEditForm& form, QWidget* sheet) : QObject(shee
         Form.SetModified();
     });
     connect(FixedColEdit, &QSpinBox::editingFinished, this, &TTfEditColumns::UpdateFixedCols);
+    // A column may be shown in the reference-book mode only while the form serves as one.
+    connect(Form.CanLookup, &QCheckBox::clicked, this, [this] {
+        if (EditorOn) ColLookupVisibleChkBx->setEnabled(Form.CanLookup->isChecked());
+    });
     // Leaving "Описание колонки" is refused while the description has no column.
     auto last = std::make_shared<int>(0);
     connect(ColumnPage, &QTabWidget::currentChanged, this, [this, last](int index) {
@@ -358,6 +362,9 @@ void TTfEditColumns::ShowColumns()
     FixedColEdit->setValue(Form.Info.FixedCols);
     FixedColEdit->blockSignals(false);
     UpdateFixedCols();
+    // The editor's state is applied afresh, with the description's own "использование в
+    // качестве справочника".
+    EditorOn = ColumnList->count() == 0;
     if (ColumnList->count() > 0) {
         SelectRow(0);
         SelectColumn();
@@ -584,6 +591,20 @@ void TTfEditColumns::StoreColumnKind(TTfColumn& c)
         c.FieldAlias = SelectedField() ? FieldNameOf(*SelectedField()) : QString();
         c.Uniq = ColUniqNoneRbtn->isChecked() ? 0 : ColUniqYesRbtn->isChecked() ? 1 : 2;
         c.ReadOnly = ReadOnlyChkBx->isChecked();
+        // The validity checks as typed, so that switching back to a table field shows them
+        // again; a check that is off has its texts parked in the column already.
+        if (c.Uniq != 0) c.UniqErrorMsg = UniqErrorMsgEdit->text();
+        c.RangeCheck = ColRangeChkBx->isChecked();
+        if (c.RangeCheck) {
+            c.RangeBegin = ColRangeBeginEdit->text();
+            c.RangeEnd = ColRangeEndEdit->text();
+            c.RangeErrorMsg = RangeCheckErrorMsgEdit->text();
+        }
+        c.VerifyCheck = ColVerifyExprChkBx->isChecked();
+        if (c.VerifyCheck) {
+            c.VerifyExpr = ColVerifyExprEdit->text();
+            c.VerifyErrMsg = ColVerifyErrMsgEdit->text();
+        }
         break;
     case 1: {
         c.Formula = FldCalcExprEdit->text();
@@ -950,15 +971,9 @@ void TTfEditColumns::SetReadOnly()
     for (QWidget* w : {NewColBtn, DelColBtn, Form.AddAllColBtn, DelAllColBtn, ColMovUpBtn, ColMovDownBtn})
         w->setEnabled(false);
     FixedColEdit->setEnabled(false);
-    for (QWidget* sheet : {ColDefSheet, ColViewSheet, ColValidateSheet, ColLinkSheet, ColSpecSheet})
-        for (QWidget* w : sheet->findChildren<QWidget*>()) {
-            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
-                if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(true);
-                if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setReadOnly(true);
-            } else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)) {
-                w->setEnabled(false);
-            }
-        }
+    // The sheets are disabled whole; the list stays usable, so every column can be browsed.
+    // The link sheet keeps its inner page control, whose first sheets stay readable.
+    for (QWidget* sheet : {ColDefSheet, ColViewSheet, ColValidateSheet, ColSpecSheet}) sheet->setEnabled(false);
     Links->SetReadOnly();
 }
 

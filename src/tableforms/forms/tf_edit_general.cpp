@@ -233,9 +233,8 @@ void TTfEditForm::TfTitleChanged()
 
 void TTfEditForm::CanLookupClick()
 {
+    // The columns page keeps its "выводить в режиме подбора из справочника" in step itself.
     Info.CanLookup = CanLookup->isChecked();
-    if (auto* visible = findChild<QCheckBox*>(QStringLiteral("ColLookupVisibleChkBx")); visible && visible->parentWidget()->isEnabled())
-        visible->setEnabled(CanLookup->isChecked());
     SetModified();
 }
 

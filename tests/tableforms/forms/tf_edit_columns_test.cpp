@@ -3,7 +3,9 @@
 // sub-page, the column check's messages and focus, read-only mode and a saved description
 // read back.
 
+#include "formula/evaluate.h"
 #include "tableforms/forms/tf_edit_columns.h"
+#include "tableforms/forms/tf_edit_links.h"
 #include "tables/tbl_man.h"
 #include "tf_edit_fixture.h"
 
@@ -179,6 +181,7 @@ TEST_P(TfColumnsWindow, TheKindRoundTripShowsTheFieldAndItsChecksAgain)
     EXPECT_EQ(c.ColRangeEndEdit->text(), QStringLiteral("100"));
     EXPECT_TRUE(c.ColUniqYesRbtn->isChecked());
     Picture(*form, "columns_validity");
+    Retype(c.ColRangeEndEdit, "200");  // typed, not yet written back
     SubPage(c, 0);
     Tick(c.KindRbtn[1]);
     EXPECT_TRUE(c.CalcFieldGrBx->isVisible());
@@ -198,6 +201,7 @@ TEST_P(TfColumnsWindow, TheKindRoundTripShowsTheFieldAndItsChecksAgain)
     EXPECT_TRUE(c.ColValidateSheet->isEnabled());
     EXPECT_TRUE(c.ColRangeChkBx->isChecked());
     EXPECT_EQ(c.ColRangeBeginEdit->text(), QStringLiteral("0"));
+    EXPECT_EQ(c.ColRangeEndEdit->text(), QStringLiteral("200"));
     EXPECT_EQ(c.RangeCheckErrorMsgEdit->text(), QStringLiteral("Вне диапазона"));
     EXPECT_TRUE(c.ColUniqYesRbtn->isChecked());
     EXPECT_EQ(c.UniqErrorMsgEdit->text(), QStringLiteral("Повтор"));
@@ -207,9 +211,25 @@ TEST_P(TfColumnsWindow, TheKindRoundTripShowsTheFieldAndItsChecksAgain)
     const TTfColumn& stored = *info->Columns.GetItem(2);
     EXPECT_EQ(stored.Kind, 0);
     EXPECT_EQ(stored.FieldAlias, QStringLiteral("SUMMA"));
-    EXPECT_EQ(stored.RangeEnd, QStringLiteral("100"));
+    EXPECT_EQ(stored.RangeEnd, QStringLiteral("200"));
     EXPECT_EQ(stored.Uniq, 1);
     EXPECT_EQ(stored.UniqErrorMsg, QStringLiteral("Повтор"));
+
+    // Written back while it is calculated, the column keeps none of them.
+    QTest::mouseClick(form->TfPage->tabBar(), Qt::LeftButton, {}, form->TfPage->tabBar()->tabRect(1).center());
+    Tick(c.KindRbtn[1]);
+    Retype(c.FldCalcExprEdit, "SUMMA*2");
+    LeavePage();
+    EXPECT_EQ(form->TfPage->currentIndex(), 0);
+    const TTfColumn& calc = *info->Columns.GetItem(2);
+    EXPECT_EQ(calc.Kind, 1);
+    EXPECT_EQ(calc.Formula, QStringLiteral("SUMMA*2"));
+    EXPECT_TRUE(calc.FieldAlias.isEmpty());
+    EXPECT_TRUE(calc.ReadOnly);
+    EXPECT_FALSE(calc.RangeCheck);
+    EXPECT_TRUE(calc.RangeBegin.isEmpty() && calc.RangeEnd.isEmpty() && calc.RangeErrorMsg.isEmpty());
+    EXPECT_EQ(calc.Uniq, 0);
+    EXPECT_TRUE(calc.UniqErrorMsg.isEmpty());
 }
 
 // A faulty column of each rule: the page is not left, the message and its focus.
@@ -284,8 +304,19 @@ TEST_P(TfColumnsWindow, AFaultyColumnIsRefusedWithItsMessageAndFocus)
 
 TEST_P(TfColumnsWindow, TheFieldGivesNameTitleAndMaskUntilTheTitleIsEditedByHand)
 {
+    {
+        TTblInfo cards;  // "Признак" loses its title
+        GetTblMan()->ReadTblInfo(QStringLiteral("CARDS"), cards);
+        cards.FindFieldByName("OK")->Caption.clear();
+        GetTblMan()->SaveTblInfo(cards, false);
+    }
     TTfEditColumns& c = Columns();
     QTest::mouseClick(c.NewColBtn, Qt::LeftButton);
+    // A name typed into a column whose title was never edited becomes its title.
+    Retype(c.ColNameEdit, QStringLiteral("Своя;колонка"));
+    EXPECT_EQ(c.ColTitleEdit->toPlainText(), QStringLiteral("Своя\nколонка"));
+    EXPECT_EQ(c.ColumnList->currentItem()->text(), QStringLiteral("Своя;колонка"));
+    EXPECT_FALSE(c.TitleEdited);
     QComboBox* field = c.Form.ColFieldNameCmb;
     auto choose = [&](int index) {
         field->setFocus();
@@ -325,6 +356,17 @@ TEST_P(TfColumnsWindow, TheFieldGivesNameTitleAndMaskUntilTheTitleIsEditedByHand
     prompts.Answer(mrYes, "Изменить заголовок");
     choose(3);
     EXPECT_EQ(c.ColTitleEdit->toPlainText(), QStringLiteral("Дата"));
+    // A field without a title: the name goes empty, a hand-made title stays, nothing is asked.
+    SubPage(c, 1);
+    Retype(c.ColTitleEdit, QStringLiteral("Ручной"));
+    SubPage(c, 0);
+    const size_t asked = prompts.shown().size();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Down);  // from "Дата" to "Признак"
+    EXPECT_EQ(prompts.shown().size(), asked);
+    EXPECT_TRUE(c.ColNameEdit->text().isEmpty());
+    EXPECT_TRUE(field->currentText().startsWith(QStringLiteral("OK")));
+    EXPECT_EQ(c.ColTitleEdit->toPlainText(), QStringLiteral("Ручной"));
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
@@ -386,6 +428,18 @@ TEST_P(TfColumnsWindow, TheValidityChecksParkTheirTextsAndTheExpressionMustBeLog
     QTest::mouseClick(c.ColVerifyExprCheckBtn, Qt::LeftButton);
     EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Ошибок нет"));
     EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Проверка формулы"));
+    // The constructor asks for a logical result; its formula replaces the expression.
+    int required = -1;
+    SetExprBuilder([&](TEvaluate& ev, int kind, const QString&) {
+        required = kind;
+        ev.SetText(QStringLiteral("SUMMA>1"));
+        ev.Calc();
+        return true;
+    });
+    QTest::mouseClick(c.ColVerifyExprWizardBtn, Qt::LeftButton);
+    SetExprBuilder({});
+    EXPECT_EQ(required, 3);
+    EXPECT_EQ(c.ColVerifyExprEdit->text(), QStringLiteral("SUMMA>1"));
     Picture(*form, "columns_validity_typed");
     LeavePage();
     const TTfColumn& s = *info->Columns.GetItem(2);
@@ -394,12 +448,25 @@ TEST_P(TfColumnsWindow, TheValidityChecksParkTheirTextsAndTheExpressionMustBeLog
     EXPECT_TRUE(s.RangeCheck);
     EXPECT_EQ(s.RangeBegin + s.RangeEnd, QStringLiteral("19"));
     EXPECT_TRUE(s.VerifyCheck);
-    EXPECT_EQ(s.VerifyExpr, QStringLiteral("SUMMA>0"));
+    EXPECT_EQ(s.VerifyExpr, QStringLiteral("SUMMA>1"));
 }
 
+// A table field, a calculated and a looked-up column edited on every sub-page, saved, and
+// read back from the store member by member.
 TEST_P(TfColumnsWindow, ASavedDescriptionReadsBackWithEveryColumnMember)
 {
-    TTfEditColumns& c = Columns();
+    Save("OC_ALL", "Все члены", [](TTfInfo& i) {
+        i.CanLookup = true;
+        TTfColumn& c = *i.Columns.GetItem(2);
+        c.Kind = 2;
+        c.FieldAlias.clear();
+        c.LookupTable = QStringLiteral("CARDS");
+        c.KeyFields = QStringLiteral("ID");
+        c.LookupKeyFields = QStringLiteral("ID");
+        c.LookupResultField = QStringLiteral("NAIM");
+    });
+    TTfEditColumns& c = Columns("OC_ALL");
+    // The calculated one.
     ClickRow(c, 1);
     Tick(c.KindRbtn[1]);
     Retype(c.FldCalcExprEdit, "NAIM");
@@ -416,12 +483,73 @@ TEST_P(TfColumnsWindow, ASavedDescriptionReadsBackWithEveryColumnMember)
     Retype(c.ColFormatForNullEdit, "-");
     SubPage(c, 4);
     Retype(c.CustCalcFieldNameEdit, "CALC_NAIM");
+    Tick(c.FieldCalcEvent);
+    // The table field.
+    ClickRow(c, 0);
+    SubPage(c, 0);
+    Tick(c.ReadOnlyChkBx);
+    SubPage(c, 1);
+    Retype(c.ColWidthEdit, "7");
+    Tick(c.ColTitleAlignRightRbtn);
+    Retype(c.ColFormatEdit, "0");
+    Retype(c.ColFormatForNegEdit, "(0)");
+    Retype(c.ColEditFormatEdit, "9999");
+    Tick(c.ColLookupVisibleChkBx);
+    SubPage(c, 2);
+    Tick(c.ColUniqYesRbtn);
+    Retype(c.UniqErrorMsgEdit, QStringLiteral("Повтор номера"));
+    Tick(c.ColRangeChkBx);
+    Retype(c.ColRangeBeginEdit, "1");
+    Retype(c.ColRangeEndEdit, "999");
+    Retype(c.RangeCheckErrorMsgEdit, QStringLiteral("Номер вне диапазона"));
+    Tick(c.ColVerifyExprChkBx);
+    Retype(c.ColVerifyExprEdit, "ID>0");
+    Retype(c.ColVerifyErrMsgEdit, QStringLiteral("Номер не положителен"));
+    SubPage(c, 4);
+    Picture(*form, "columns_spec");
+    Tick(c.CallLookupEvent);
+    Tick(c.FieldChangeEvent);
+    Tick(c.FieldValidateEvent);
+    // The looked-up one.
+    ClickRow(c, 2);
+    SubPage(c, 0);
+    Retype(c.KeyFieldsEdit, "ID;NAIM");
+    Retype(c.LookupKeyFieldsEdit, "ID;NAIM");
+    c.LookupResultFieldCmb->setFocus();
+    QTest::keyClick(c.LookupResultFieldCmb, Qt::Key_Home);
+    SubPage(c, 4);
+    Retype(c.CustCalcFieldNameEdit, "LOOK");
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
     EXPECT_FALSE(form->SaveBtn->isEnabled());
-    auto stored = Stored("OC_CARDS");
+
+    auto stored = Stored("OC_ALL");
     ASSERT_EQ(stored->Columns.Count(), 3);
+    const TTfColumn& t = *stored->Columns.GetItem(0);
+    EXPECT_EQ(t.Kind, 0);
+    EXPECT_EQ(t.FieldAlias, QStringLiteral("ID"));
+    EXPECT_EQ(t.ColTitle, QStringLiteral("ID"));
+    EXPECT_TRUE(t.ReadOnly);
+    EXPECT_EQ(t.Width, 7);
+    EXPECT_EQ(t.TitleAlign, 1);
+    EXPECT_EQ(t.Format, QStringLiteral("0"));
+    EXPECT_EQ(t.FormatForNeg, QStringLiteral("(0)"));
+    EXPECT_EQ(t.EditFormat, QStringLiteral("9999"));
+    EXPECT_TRUE(t.LookupVisible);
+    EXPECT_EQ(t.Uniq, 1);
+    EXPECT_EQ(t.UniqErrorMsg, QStringLiteral("Повтор номера"));
+    EXPECT_TRUE(t.RangeCheck);
+    EXPECT_EQ(t.RangeBegin, QStringLiteral("1"));
+    EXPECT_EQ(t.RangeEnd, QStringLiteral("999"));
+    EXPECT_EQ(t.RangeErrorMsg, QStringLiteral("Номер вне диапазона"));
+    EXPECT_TRUE(t.VerifyCheck);
+    EXPECT_EQ(t.VerifyExpr, QStringLiteral("ID>0"));
+    EXPECT_EQ(t.VerifyErrMsg, QStringLiteral("Номер не положителен"));
+    EXPECT_TRUE(t.CallLookupHandled && t.FieldChangeHandled && t.FieldValidateHandled);
+    EXPECT_FALSE(t.CalcHandled);
+
     const TTfColumn& s = *stored->Columns.GetItem(1);
     EXPECT_EQ(s.Kind, 1);
+    EXPECT_TRUE(s.FieldAlias.isEmpty());
     EXPECT_EQ(s.Formula, QStringLiteral("NAIM"));
     EXPECT_EQ(s.CalcType, 1);
     EXPECT_EQ(s.CalcLen, 0);
@@ -432,9 +560,20 @@ TEST_P(TfColumnsWindow, ASavedDescriptionReadsBackWithEveryColumnMember)
     EXPECT_EQ(s.TitleAlign, 0);
     EXPECT_EQ(s.FormatForNull, QStringLiteral("-"));
     EXPECT_EQ(s.CalcFieldName, QStringLiteral("CALC_NAIM"));
+    EXPECT_TRUE(s.CalcHandled);
     EXPECT_EQ(s.Uniq, 0);
-    EXPECT_EQ(stored->Columns.GetItem(0)->FieldAlias, QStringLiteral("ID"));
-    EXPECT_EQ(stored->Columns.GetItem(2)->FieldAlias, QStringLiteral("SUMMA"));
+    EXPECT_FALSE(s.RangeCheck || s.VerifyCheck);
+
+    const TTfColumn& l = *stored->Columns.GetItem(2);
+    EXPECT_EQ(l.Kind, 2);
+    EXPECT_EQ(l.LookupTable, QStringLiteral("CARDS"));
+    EXPECT_EQ(l.KeyFields, QStringLiteral("ID;NAIM"));
+    EXPECT_EQ(l.LookupKeyFields, QStringLiteral("ID;NAIM"));
+    EXPECT_EQ(l.LookupResultField, QStringLiteral("ID"));
+    EXPECT_TRUE(l.ReadOnly);
+    EXPECT_TRUE(l.FieldAlias.isEmpty());
+    EXPECT_EQ(l.CalcFieldName, QStringLiteral("LOOK"));
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 TEST_P(TfColumnsWindow, ReadOnlyLeavesTheListButtonsAndKeysDead)
@@ -452,6 +591,19 @@ TEST_P(TfColumnsWindow, ReadOnlyLeavesTheListButtonsAndKeysDead)
     EXPECT_TRUE(prompts.shown().empty());
     ClickRow(c, 2);
     EXPECT_TRUE(c.Form.ColFieldNameCmb->currentText().startsWith(QStringLiteral("SUMMA")));
+    // The column's controls are disabled, not merely read-only; the link sheet's option
+    // sheets can still be turned over.
+    for (QWidget* w : {static_cast<QWidget*>(c.ColNameEdit), static_cast<QWidget*>(c.Form.ColFieldNameCmb),
+                       static_cast<QWidget*>(c.ColTitleEdit), static_cast<QWidget*>(c.ColWidthEdit),
+                       static_cast<QWidget*>(c.UniqErrorMsgEdit), static_cast<QWidget*>(c.ColRangeChkBx),
+                       static_cast<QWidget*>(c.CustCalcFieldNameEdit), static_cast<QWidget*>(c.FieldCalcEvent),
+                       static_cast<QWidget*>(c.LinkTypeCmb), static_cast<QWidget*>(c.LookupGroupNoEdit)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(c.ColumnList->isEnabled());
+    EXPECT_TRUE(c.Links->FldLookupOptPage->isEnabled());
+    SubPage(c, 1);
+    EXPECT_EQ(c.ColumnPage->currentWidget(), c.ColViewSheet);
+    Picture(*form, "columns_read_only");
 }
 
 TEST_P(TfColumnsWindow, TheFixedColumnsFollowTheColumnCount)
@@ -466,6 +618,97 @@ TEST_P(TfColumnsWindow, TheFixedColumnsFollowTheColumnCount)
     QTest::mouseClick(c.DelColBtn, Qt::LeftButton);
     EXPECT_FALSE(c.FixedColEdit->isEnabled());
     EXPECT_EQ(info->FixedCols, 0);
+    // The only column, deleted from "Вид на экране": "Описание колонки" comes first, then
+    // the editor goes off.
+    SubPage(c, 1);
+    EXPECT_EQ(c.ColumnPage->currentWidget(), c.ColViewSheet);
+    prompts.Answer(mrYes, "");
+    QTest::mouseClick(c.DelColBtn, Qt::LeftButton);
+    EXPECT_EQ(info->Columns.Count(), 0);
+    EXPECT_EQ(c.ColumnPage->currentWidget(), c.ColDefSheet);
+    EXPECT_FALSE(c.ColNameEdit->isEnabled());
+    EXPECT_FALSE(c.DelColBtn->isEnabled());
+    EXPECT_EQ(c.FixedColEdit->value(), 0);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// "выводить в режиме подбора из справочника" follows "использование в качестве справочника"
+// at once while a column is edited, and stays off with no column.
+TEST_P(TfColumnsWindow, TheReferenceBookModeCheckFollowsTheFormsUseAsABook)
+{
+    TTfEditForm& f = Edit();
+    QCheckBox* visible = Find<QCheckBox>("ColLookupVisibleChkBx");
+    ASSERT_FALSE(f.CanLookup->isChecked());
+    EXPECT_FALSE(visible->isEnabled());
+    Tick(f.CanLookup);
+    EXPECT_TRUE(visible->isEnabled());
+    Tick(f.CanLookup);
+    EXPECT_FALSE(visible->isEnabled());
+    Tick(f.CanLookup);
+    TTfEditColumns& c = *TTfEditColumns::Of(f);
+    QTest::mouseClick(f.TfPage->tabBar(), Qt::LeftButton, {}, f.TfPage->tabBar()->tabRect(1).center());
+    SubPage(c, 1);
+    Tick(visible);
+    prompts.Answer(mrYes, "Удалить все");
+    QTest::mouseClick(c.DelAllColBtn, Qt::LeftButton);
+    EXPECT_FALSE(visible->isEnabled());
+    LeavePage();
+    Tick(f.CanLookup);
+    Tick(f.CanLookup);
+    EXPECT_TRUE(f.CanLookup->isChecked());
+    EXPECT_FALSE(visible->isEnabled());
+    // A new column takes it up again.
+    QTest::mouseClick(f.TfPage->tabBar(), Qt::LeftButton, {}, f.TfPage->tabBar()->tabRect(1).center());
+    QTest::mouseClick(c.NewColBtn, Qt::LeftButton);
+    EXPECT_TRUE(visible->isEnabled());
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The calculated column's formula: a blank one is not checked, one that does not compile is
+// kept and focused, a compiled one gives the result type; the constructor asks for no type
+// and brings its formula and type.
+TEST_P(TfColumnsWindow, TheCalculatedColumnsFormulaByItsCheckAndConstructor)
+{
+    TTfEditColumns& c = Columns();
+    ClickRow(c, 1);
+    Tick(c.KindRbtn[1]);
+    size_t shown = prompts.shown().size();
+    QTest::mouseClick(c.FldCalcExprCheckBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().size(), shown);
+    Retype(c.FldCalcExprEdit, "SUMMA+");
+    prompts.Answer(mrOk, "");
+    QTest::mouseClick(c.FldCalcExprCheckBtn, Qt::LeftButton);
+    ASSERT_EQ(prompts.shown().size(), shown + 1);
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Ошибка!"));
+    EXPECT_EQ(c.FldCalcExprEdit->text(), QStringLiteral("SUMMA+"));
+    EXPECT_EQ(QApplication::focusWidget(), c.FldCalcExprEdit);
+    Retype(c.FldCalcExprEdit, "SUMMA*2");
+    prompts.Answer(mrOk, "");
+    QTest::mouseClick(c.FldCalcExprCheckBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Ошибок нет"));
+    EXPECT_EQ(c.FldCalcTypeCmb->currentText(), QStringLiteral("Числовой"));
+    EXPECT_FALSE(c.FldCalcLenEdit->isEnabled());
+
+    int required = -1;
+    SetExprBuilder([&](TEvaluate& ev, int kind, const QString&) {
+        required = kind;
+        ev.SetText(QStringLiteral("NAIM"));
+        ev.Calc();
+        return true;
+    });
+    QTest::mouseClick(c.FldCalcExprWizardBtn, Qt::LeftButton);
+    SetExprBuilder({});
+    EXPECT_EQ(required, 7);
+    EXPECT_EQ(c.FldCalcExprEdit->text(), QStringLiteral("NAIM"));
+    EXPECT_EQ(c.FldCalcTypeCmb->currentText(), QStringLiteral("Символьный"));
+    ASSERT_TRUE(c.FldCalcLenEdit->isEnabled());
+    Retype(c.FldCalcLenEdit, "12");
+    LeavePage();
+    const TTfColumn& s = *info->Columns.GetItem(1);
+    EXPECT_EQ(s.Formula, QStringLiteral("NAIM"));
+    EXPECT_EQ(s.CalcType, 1);
+    EXPECT_EQ(s.CalcLen, 12);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfColumnsWindow, ::testing::Values(TestDriver::Sqlite),
