@@ -6,6 +6,7 @@
 #include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/tf_edit_messages.h"
 #include "tables/tbl_codes.h"
+#include "tables/tbl_edit_captions.h"
 #include "tables/tbl_man.h"
 #include "platform/base/string_list.h"
 
@@ -80,6 +81,18 @@ QString FieldNameOf(const TTblField& f) { return f.FieldName.isEmpty() ? f.Alias
 
 }  // namespace
 
+// A control's caption as the designer's captions file gives it: the comparison of table
+// forms makes its labels of the same entries.
+QString TfColCaption(const char* control)
+{
+    return TTblEditCaptions::Shipped().Caption(QStringLiteral("Tf.") + QLatin1String(control));
+}
+
+namespace {
+const auto Cap = TfColCaption;
+
+}  // namespace
+
 TTfEditColumns::TTfEditColumns(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Form(form)
 {
     setObjectName(QLatin1String(ColumnsObject));
@@ -102,11 +115,12 @@ TTfEditColumns::TTfEditColumns(TTfEditForm& form, QWidget* sheet) : QObject(shee
     listLayout->addWidget(button(ColMovDownBtn, "ColMovDownBtn", QStringLiteral("▼")), 3, 1);
     ColMovUpBtn->setToolTip(QStringLiteral("Переместить колонку вверх"));
     ColMovDownBtn->setToolTip(QStringLiteral("Переместить колонку вниз"));
-    auto* fixedRow = new QHBoxLayout;
-    fixedRow->addWidget(new QLabel(QStringLiteral("Фиксированных колонок:"), listBox));
-    FixedColEdit = Named(new QSpinBox(listBox), "FixedColEdit");
+    auto* fixedBox = Named(new QGroupBox(Cap("ColFixedGrBox"), listBox), "ColFixedGrBox");
+    auto* fixedRow = new QHBoxLayout(fixedBox);
+    FixedColEdit = Named(new QSpinBox(fixedBox), "FixedColEdit");
     fixedRow->addWidget(FixedColEdit);
-    listLayout->addLayout(fixedRow, 4, 0, 1, 2);
+    fixedRow->addStretch(1);
+    listLayout->addWidget(fixedBox, 4, 0, 1, 2);
     layout->addWidget(listBox);
 
     ColumnPage = Named(new QTabWidget(sheet), "ColumnPage");
@@ -170,15 +184,13 @@ void TTfEditColumns::BuildDefPage(QWidget* sheet)
     auto* v = new QVBoxLayout(sheet);
     auto* nameRow = new QFormLayout;
     ColNameEdit = Named(new QLineEdit(sheet), "ColNameEdit");
-    nameRow->addRow(QStringLiteral("Название колонки:"), ColNameEdit);
+    nameRow->addRow(Cap("ColNameLabel"), ColNameEdit);
     v->addLayout(nameRow);
-    auto* kindBox = Named(new QGroupBox(QStringLiteral(" Тип поля "), sheet), "KindGrBx");
+    auto* kindBox = Named(new QGroupBox(Cap("GroupBox13"), sheet), "KindGrBx");
     auto* kindLayout = new QGridLayout(kindBox);
     const char* names[4] = {"TblFieldRbtn", "CalcFieldRbtn", "LookupFieldRbtn", "DictionaryRBtn"};
-    const char16_t* captions[4] = {u"поле таблицы", u"вычисляемое поле", u"поле, вычисляемое по таблице",
-                                   u"расшифровка значения поля"};
     for (int k = 0; k < 4; ++k) {
-        KindRbtn[k] = Named(new QRadioButton(QString::fromUtf16(captions[k]), kindBox), names[k]);
+        KindRbtn[k] = Named(new QRadioButton(Cap(names[k]), kindBox), names[k]);
         kindLayout->addWidget(KindRbtn[k], k / 2, k % 2);
         connect(KindRbtn[k], &QRadioButton::clicked, this, [this, k] { KindClicked(k); });
     }
@@ -188,15 +200,15 @@ void TTfEditColumns::BuildDefPage(QWidget* sheet)
     auto* tf = new QFormLayout(TblFieldGrBx);
     Form.ColFieldNameCmb = Named(new QComboBox(TblFieldGrBx), "ColFieldNameCmb");
     Form.ColFieldNameCmb->setMinimumContentsLength(30);
-    tf->addRow(QStringLiteral("Имя поля:"), Form.ColFieldNameCmb);
-    ReadOnlyChkBx = Named(new QCheckBox(QStringLiteral("запрет редактирования колонки"), TblFieldGrBx), "ReadOnlyChkBx");
-    LVChkBx = Named(new QCheckBox(QStringLiteral("подбор допустимого значения"), TblFieldGrBx), "LVChkBx");
+    tf->addRow(Cap("ColFieldNameLabel"), Form.ColFieldNameCmb);
+    ReadOnlyChkBx = Named(new QCheckBox(Cap("ReadOnlyChkBx"), TblFieldGrBx), "ReadOnlyChkBx");
+    LVChkBx = Named(new QCheckBox(Cap("LVChkBx"), TblFieldGrBx), "LVChkBx");
     tf->addRow(ReadOnlyChkBx);
     tf->addRow(LVChkBx);
     connect(Form.ColFieldNameCmb, &QComboBox::activated, this, &TTfEditColumns::SelectColFieldName);
     v->addWidget(TblFieldGrBx);
 
-    CalcFieldGrBx = Named(new QGroupBox(QStringLiteral(" Формула для вычисляемого значения "), sheet), "CalcFieldGrBx");
+    CalcFieldGrBx = Named(new QGroupBox(Cap("CalcFieldGrBx"), sheet), "CalcFieldGrBx");
     auto* cg = new QGridLayout(CalcFieldGrBx);
     FldCalcExprEdit = Named(new QLineEdit(CalcFieldGrBx), "FldCalcExprEdit");
     FldCalcExprWizardBtn = Named(new QPushButton(QStringLiteral("Конструктор"), CalcFieldGrBx), "FldCalcExprWizardBtn");
@@ -206,11 +218,11 @@ void TTfEditColumns::BuildDefPage(QWidget* sheet)
     cg->addWidget(FldCalcExprEdit, 0, 0, 1, 3);
     cg->addWidget(FldCalcExprWizardBtn, 1, 1);
     cg->addWidget(FldCalcExprCheckBtn, 1, 2);
-    cg->addWidget(new QLabel(QStringLiteral("Тип результата:"), CalcFieldGrBx), 2, 0);
+    cg->addWidget(new QLabel(Cap("FldCalcTypeLabel"), CalcFieldGrBx), 2, 0);
     FldCalcTypeCmb = Named(new QComboBox(CalcFieldGrBx), "FldCalcTypeCmb");
     FillComboFromTable(CalcTypeCodes, FldCalcTypeCmb);
     cg->addWidget(FldCalcTypeCmb, 2, 1, 1, 2);
-    FldCalcLenLabel = Named(new QLabel(QStringLiteral("Длина результата:"), CalcFieldGrBx), "FldCalcLenLabel");
+    FldCalcLenLabel = Named(new QLabel(Cap("FldCalcLenLabel"), CalcFieldGrBx), "FldCalcLenLabel");
     FldCalcLenEdit = Named(new QLineEdit(CalcFieldGrBx), "FldCalcLenEdit");
     cg->addWidget(FldCalcLenLabel, 3, 0);
     cg->addWidget(FldCalcLenEdit, 3, 1, 1, 2);
@@ -219,7 +231,7 @@ void TTfEditColumns::BuildDefPage(QWidget* sheet)
     connect(FldCalcExprCheckBtn, &QPushButton::clicked, this, &TTfEditColumns::FldCalcExprCheckBtnClick);
     v->addWidget(CalcFieldGrBx);
 
-    LookupFieldGrBx = Named(new QGroupBox(QStringLiteral(" Вычисление по справочной таблице "), sheet), "LookupFieldGrBx");
+    LookupFieldGrBx = Named(new QGroupBox(Cap("LookupFieldGrBx"), sheet), "LookupFieldGrBx");
     auto* lg = new QGridLayout(LookupFieldGrBx);
     LookupFieldTblEdit = Named(new QLineEdit(LookupFieldGrBx), "LookupFieldTblEdit");
     LookupFieldTblBtn = Named(new QPushButton(Text(TfEditMsg::ChooserBtn), LookupFieldGrBx), "LookupFieldTblBtn");
@@ -230,11 +242,11 @@ void TTfEditColumns::BuildDefPage(QWidget* sheet)
     lg->addWidget(new QLabel(QStringLiteral("Таблица:"), LookupFieldGrBx), 0, 0);
     lg->addWidget(LookupFieldTblEdit, 0, 1);
     lg->addWidget(LookupFieldTblBtn, 0, 2);
-    lg->addWidget(new QLabel(QStringLiteral("Ключевые поля в текущей таблице:"), LookupFieldGrBx), 1, 0);
+    lg->addWidget(new QLabel(Cap("KeyFieldsLabel"), LookupFieldGrBx), 1, 0);
     lg->addWidget(KeyFieldsEdit, 1, 1, 1, 2);
-    lg->addWidget(new QLabel(QStringLiteral("Ключевые поля в справочной таблице:"), LookupFieldGrBx), 2, 0);
+    lg->addWidget(new QLabel(Cap("LookupKeyFieldsLabel"), LookupFieldGrBx), 2, 0);
     lg->addWidget(LookupKeyFieldsEdit, 2, 1, 1, 2);
-    lg->addWidget(new QLabel(QStringLiteral("Поле результата в справочной таблице:"), LookupFieldGrBx), 3, 0);
+    lg->addWidget(new QLabel(Cap("LookupResultFieldLabel"), LookupFieldGrBx), 3, 0);
     lg->addWidget(LookupResultFieldCmb, 3, 1, 1, 2);
     Form.AddChooser(KeyFieldsEdit, [this] {
         if (Form.ChooseTblField(KeyFieldsEdit, false).size()) Form.SetModified();
@@ -256,37 +268,37 @@ void TTfEditColumns::BuildViewPage(QWidget* sheet)
     ColWidthEdit = Named(new QLineEdit(sheet), "ColWidthEdit");
     ColAlignCmb = Named(new QComboBox(sheet), "ColAlignCmb");
     FillComboFromTable(AlignCodes, ColAlignCmb);
-    top->addRow(QStringLiteral("Ширина колонки:"), ColWidthEdit);
-    top->addRow(QStringLiteral("Выравнивание колонки:"), ColAlignCmb);
+    top->addRow(Cap("ColWidthLabel"), ColWidthEdit);
+    top->addRow(Cap("ColAlignLabel"), ColAlignCmb);
     v->addLayout(top);
-    auto* titleBox = Named(new QGroupBox(QStringLiteral("Заголовок колонки"), sheet), "ColTitleGrBx");
+    auto* titleBox = Named(new QGroupBox(Cap("ColTitleGrBox"), sheet), "ColTitleGrBx");
     auto* tg = new QGridLayout(titleBox);
     ColTitleEdit = Named(new QPlainTextEdit(titleBox), "ColTitleEdit");
     ColTitleEdit->setMaximumHeight(80);
     tg->addWidget(ColTitleEdit, 0, 0, 1, 3);
-    ColTitleAlignLeftRbtn = Named(new QRadioButton(QStringLiteral("влево"), titleBox), "ColTitleAlignLeftRbtn");
-    ColTitleAlignCenterRbtn = Named(new QRadioButton(QStringLiteral("по центру"), titleBox), "ColTitleAlignCenterRbtn");
-    ColTitleAlignRightRbtn = Named(new QRadioButton(QStringLiteral("вправо"), titleBox), "ColTitleAlignRightRbtn");
+    ColTitleAlignLeftRbtn = Named(new QRadioButton(Cap("ColTitleAlignLeftRbtn"), titleBox), "ColTitleAlignLeftRbtn");
+    ColTitleAlignCenterRbtn = Named(new QRadioButton(Cap("ColTitleAlignCenterRbtn"), titleBox), "ColTitleAlignCenterRbtn");
+    ColTitleAlignRightRbtn = Named(new QRadioButton(Cap("ColTitleAlignRightRbtn"), titleBox), "ColTitleAlignRightRbtn");
     tg->addWidget(ColTitleAlignLeftRbtn, 1, 0);
     tg->addWidget(ColTitleAlignCenterRbtn, 1, 1);
     tg->addWidget(ColTitleAlignRightRbtn, 1, 2);
     v->addWidget(titleBox);
-    auto* masks = Named(new QGroupBox(QStringLiteral("Шаблоны для просмотра"), sheet), "ColFormatGrBx");
+    auto* masks = Named(new QGroupBox(Cap("GroupBox8"), sheet), "ColFormatGrBx");
     auto* mf = new QFormLayout(masks);
     ColFormatEdit = Named(new QLineEdit(masks), "ColFormatEdit");
     ColFormatForNullEdit = Named(new QLineEdit(masks), "ColFormatForNullEdit");
     ColFormatForNegEdit = Named(new QLineEdit(masks), "ColFormatForNegEdit");
-    mf->addRow(QStringLiteral("Основной:"), ColFormatEdit);
-    mf->addRow(QStringLiteral("Для нул. значения:"), ColFormatForNullEdit);
-    mf->addRow(QStringLiteral("Для отриц. значений:"), ColFormatForNegEdit);
+    mf->addRow(Cap("ColFormatLabel"), ColFormatEdit);
+    mf->addRow(Cap("ColFormatForNullLabel"), ColFormatForNullEdit);
+    mf->addRow(Cap("ColFormatForNegLabel"), ColFormatForNegEdit);
     v->addWidget(masks);
     auto* edit = new QFormLayout;
     ColEditFormatEdit = Named(new QLineEdit(sheet), "ColEditFormatEdit");
-    edit->addRow(QStringLiteral("Шаблон для редактирования:"), ColEditFormatEdit);
+    edit->addRow(Cap("ColEditFormatLabel"), ColEditFormatEdit);
     v->addLayout(edit);
-    ColLookupVisibleChkBx = Named(new QCheckBox(QStringLiteral("выводить в режиме подбора из справочника"), sheet),
+    ColLookupVisibleChkBx = Named(new QCheckBox(Cap("ColLookupVisibleChkBx"), sheet),
                                   "ColLookupVisibleChkBx");
-    ColHiddenChkBx = Named(new QCheckBox(Text(HiddenCaption), sheet), "ColHiddenChkBx");
+    ColHiddenChkBx = Named(new QCheckBox(Cap("ColHiddenChkBx"), sheet), "ColHiddenChkBx");
     v->addWidget(ColLookupVisibleChkBx);
     v->addWidget(ColHiddenChkBx);
     v->addStretch(1);
@@ -315,12 +327,12 @@ void TTfEditColumns::BuildSpecPage(QWidget* sheet)
     auto* v = new QVBoxLayout(sheet);
     auto* events = Named(new QGroupBox(QStringLiteral("События, обрабатываемые программистом"), sheet), "EventsGrBx");
     auto* ev = new QVBoxLayout(events);
-    CallLookupEvent = Named(new QCheckBox(QStringLiteral("реакция на вызов справочника"), events), "CallLookupEvent");
+    CallLookupEvent = Named(new QCheckBox(Cap("CallLookupEvent"), events), "CallLookupEvent");
     FieldChangeEvent =
-        Named(new QCheckBox(QStringLiteral("реакция на изменение значения поля"), events), "FieldChangeEvent");
+        Named(new QCheckBox(Cap("FieldChangeEvent"), events), "FieldChangeEvent");
     FieldValidateEvent =
-        Named(new QCheckBox(QStringLiteral("контроль валидности введенного значения"), events), "FieldValidateEvent");
-    FieldCalcEvent = Named(new QCheckBox(QStringLiteral("обработка вычисляемого поля"), events), "FieldCalcEvent");
+        Named(new QCheckBox(Cap("FieldValidateEvent"), events), "FieldValidateEvent");
+    FieldCalcEvent = Named(new QCheckBox(Cap("FieldCalcEvent"), events), "FieldCalcEvent");
     for (QCheckBox* c : {CallLookupEvent, FieldChangeEvent, FieldValidateEvent, FieldCalcEvent}) {
         ev->addWidget(c);
         connect(c, &QCheckBox::clicked, &Form, &TTfEditForm::TfDataChanged);
@@ -328,7 +340,7 @@ void TTfEditColumns::BuildSpecPage(QWidget* sheet)
     v->addWidget(events);
     auto* f = new QFormLayout;
     CustCalcFieldNameEdit = Named(new QLineEdit(sheet), "CustCalcFieldNameEdit");
-    f->addRow(QStringLiteral("Имя для вычисляемого поля:"), CustCalcFieldNameEdit);
+    f->addRow(Cap("CustCalcFieldNameLabel"), CustCalcFieldNameEdit);
     connect(CustCalcFieldNameEdit, &QLineEdit::textEdited, &Form, &TTfEditForm::TfDataChanged);
     v->addLayout(f);
     v->addStretch(1);

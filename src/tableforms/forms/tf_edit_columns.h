@@ -50,15 +50,17 @@ inline constexpr char16_t NoErrors[] = u"Ошибок нет";
 inline constexpr char16_t NotLogical[] = u"Формула должна возвращать логический тип";
 inline constexpr char16_t ForTableField[] = u"Для поля таблицы";
 inline constexpr char16_t ForDecodedField[] = u"Для поля расшифровки значения";
-// The caption of ColHiddenChkBx begins with a Latin "c", as stored descriptions' comparisons
-// show it: kept byte for byte.
-inline constexpr char16_t HiddenCaption[] = u"cкрыть в режиме редактирования таблицы";
 
 inline constexpr TCodeEntry AlignCodes[] = {
     {0, u"по умолчанию"}, {1, u"влево"}, {2, u"вправо"}, {3, u"по центру"}, {0, nullptr}};
 inline constexpr TCodeEntry CalcTypeCodes[] = {
     {0, u"Числовой"}, {1, u"Символьный"}, {3, u"Логический"}, {2, u"Дата"}, {4, u"Специальный"}, {0, nullptr}};
 }  // namespace TfColMsg
+
+// A control's caption from the designer's captions file, by the control's name. The file
+// keeps the system's own spelling byte for byte (the caption of ColHiddenChkBx begins with a
+// Latin "c").
+QString TfColCaption(const char* control);
 
 // A title's ";"-pieces as memo lines (an empty piece after a last ";" dropped), and the
 // memo's lines joined with ";", each without its trailing blanks.

@@ -21,6 +21,7 @@ using namespace TfColMsg;
 using TfEditMsg::Text;
 
 namespace {
+const auto Cap = TfColCaption;
 template <class W>
 W* Named(W* w, const char* name)
 {
@@ -32,29 +33,29 @@ W* Named(W* w, const char* name)
 void TTfEditColumns::BuildValidityPage(QWidget* sheet)
 {
     auto* v = new QVBoxLayout(sheet);
-    ColUniqGrBox = Named(new QGroupBox(QStringLiteral("Контроль уникальности"), sheet), "ColUniqGrBox");
+    ColUniqGrBox = Named(new QGroupBox(Cap("ColUniqGrBox"), sheet), "ColUniqGrBox");
     auto* ug = new QGridLayout(ColUniqGrBox);
-    ColUniqNoneRbtn = Named(new QRadioButton(QStringLiteral("не задан"), ColUniqGrBox), "ColUniqNoneRbtn");
-    ColUniqYesRbtn = Named(new QRadioButton(QStringLiteral("строгий контроль"), ColUniqGrBox), "ColUniqYesRbtn");
+    ColUniqNoneRbtn = Named(new QRadioButton(Cap("ColUniqNoneRbtn"), ColUniqGrBox), "ColUniqNoneRbtn");
+    ColUniqYesRbtn = Named(new QRadioButton(Cap("ColUniqYesRbtn"), ColUniqGrBox), "ColUniqYesRbtn");
     ColUniqWarnRbtn =
-        Named(new QRadioButton(QStringLiteral("на уровне предупреждения"), ColUniqGrBox), "ColUniqWarnRbtn");
+        Named(new QRadioButton(Cap("ColUniqWarnRbtn"), ColUniqGrBox), "ColUniqWarnRbtn");
     ug->addWidget(ColUniqNoneRbtn, 0, 0);
     ug->addWidget(ColUniqYesRbtn, 0, 1);
     ug->addWidget(ColUniqWarnRbtn, 0, 2);
-    UniqErrorMsgLabel = Named(new QLabel(QStringLiteral("Текст сообщения в случае ошибки"), ColUniqGrBox), "UniqErrorMsgLabel");
+    UniqErrorMsgLabel = Named(new QLabel(Cap("UniqErrorMsgLabel"), ColUniqGrBox), "UniqErrorMsgLabel");
     UniqErrorMsgEdit = Named(new QLineEdit(ColUniqGrBox), "UniqErrorMsgEdit");
     ug->addWidget(UniqErrorMsgLabel, 1, 0, 1, 3);
     ug->addWidget(UniqErrorMsgEdit, 2, 0, 1, 3);
     v->addWidget(ColUniqGrBox);
 
-    ColRangeGrBox = Named(new QGroupBox(QStringLiteral("Контроль на попадание в диапазон"), sheet), "ColRangeGrBox");
+    ColRangeGrBox = Named(new QGroupBox(Cap("ColRangeGrBox"), sheet), "ColRangeGrBox");
     auto* rg = new QGridLayout(ColRangeGrBox);
     ColRangeChkBx = Named(new QCheckBox(QStringLiteral("задан"), ColRangeGrBox), "ColRangeChkBx");
-    RangeBeginLabel = new QLabel(QStringLiteral("от"), ColRangeGrBox);
-    RangeEndLabel = new QLabel(QStringLiteral("до"), ColRangeGrBox);
+    RangeBeginLabel = new QLabel(Cap("ColRangeBeginLabel"), ColRangeGrBox);
+    RangeEndLabel = new QLabel(Cap("ColRangeEndLabel"), ColRangeGrBox);
     ColRangeBeginEdit = Named(new QLineEdit(ColRangeGrBox), "ColRangeBeginEdit");
     ColRangeEndEdit = Named(new QLineEdit(ColRangeGrBox), "ColRangeEndEdit");
-    RangeMsgLabel = new QLabel(QStringLiteral("Текст сообщения в случае ошибки"), ColRangeGrBox);
+    RangeMsgLabel = new QLabel(Cap("RangeCheckErrorMsgLabel"), ColRangeGrBox);
     RangeCheckErrorMsgEdit = Named(new QLineEdit(ColRangeGrBox), "RangeCheckErrorMsgEdit");
     rg->addWidget(ColRangeChkBx, 0, 0);
     rg->addWidget(RangeBeginLabel, 0, 1);
@@ -66,7 +67,7 @@ void TTfEditColumns::BuildValidityPage(QWidget* sheet)
     v->addWidget(ColRangeGrBox);
 
     ColVerifyExprGrBox =
-        Named(new QGroupBox(QStringLiteral("Контроль на истинность выражения"), sheet), "ColVerifyExprGrBox");
+        Named(new QGroupBox(Cap("ColVerifyExprGrBox"), sheet), "ColVerifyExprGrBox");
     auto* eg = new QGridLayout(ColVerifyExprGrBox);
     ColVerifyExprChkBx = Named(new QCheckBox(QStringLiteral("задан"), ColVerifyExprGrBox), "ColVerifyExprChkBx");
     ColVerifyExprEdit = Named(new QLineEdit(ColVerifyExprGrBox), "ColVerifyExprEdit");
@@ -76,7 +77,7 @@ void TTfEditColumns::BuildValidityPage(QWidget* sheet)
     ColVerifyExprCheckBtn->setToolTip(QStringLiteral("Проверить"));
     ColVerifyExprWizardBtn->setAutoDefault(false);
     ColVerifyExprCheckBtn->setAutoDefault(false);
-    VerifyMsgLabel = new QLabel(QStringLiteral("Текст сообщения в случае ошибки"), ColVerifyExprGrBox);
+    VerifyMsgLabel = new QLabel(Cap("ColVerifyErrMsgLabel"), ColVerifyExprGrBox);
     ColVerifyErrMsgEdit = Named(new QLineEdit(ColVerifyExprGrBox), "ColVerifyErrMsgEdit");
     eg->addWidget(ColVerifyExprChkBx, 0, 0);
     eg->addWidget(ColVerifyExprEdit, 0, 1);

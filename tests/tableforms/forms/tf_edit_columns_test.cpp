@@ -6,6 +6,7 @@
 #include "formula/evaluate.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_links.h"
+#include "tables/tbl_edit_captions.h"
 #include "tables/tbl_man.h"
 #include "tf_edit_fixture.h"
 
@@ -638,6 +639,10 @@ TEST_P(TfColumnsWindow, TheReferenceBookModeCheckFollowsTheFormsUseAsABook)
 {
     TTfEditForm& f = Edit();
     QCheckBox* visible = Find<QCheckBox>("ColLookupVisibleChkBx");
+    // Its neighbour's caption begins with a Latin "c", as the comparison of forms shows it.
+    const QString hidden = Find<QCheckBox>("ColHiddenChkBx")->text();
+    EXPECT_EQ(hidden, QStringLiteral("c") + QStringLiteral("крыть в режиме редактирования таблицы"));
+    EXPECT_EQ(hidden, TTblEditCaptions::Shipped().Caption(QStringLiteral("Tf.ColHiddenChkBx")));
     ASSERT_FALSE(f.CanLookup->isChecked());
     EXPECT_FALSE(visible->isEnabled());
     Tick(f.CanLookup);
