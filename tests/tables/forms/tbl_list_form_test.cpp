@@ -9,6 +9,7 @@
 #include "../tables_fixture.h"
 #include "common/compare_protocol.h"
 #include "config/store_environment.h"
+#include "platform/base/exception.h"
 #include "support/user_kind_scope.h"
 #include "tables/forms/tbl_list_form.h"
 #include "tables/tbl_man.h"
@@ -150,6 +151,7 @@ protected:
         previousWindow_ = SetCompareProtocolWindow([this](const TCompareShowArgs& args) {
             protocols << args.Lines.join(u'\n');
             protocolFlags << args.Flags;
+            importRights << args.ImportRight;
             return protocolAnswers.empty() ? CompareRunMode::WentOn : protocolAnswers.takeFirst();
         });
         other = dir.File(QStringLiteral("OTHER.DAT"));
@@ -199,6 +201,7 @@ protected:
     QStringList protocols;
     QList<int> protocolFlags;
     QList<int> protocolAnswers;
+    std::vector<std::function<void()>> importRights;
 
 private:
     QString previousStore_;
@@ -442,6 +445,12 @@ TEST_F(TblListWindow, OneDescriptionComparedAndReplaced)
         ASSERT_EQ(protocols.size(), 1);
         EXPECT_TRUE(protocols[0].startsWith(S("Сравнение описаний таблицы OC_NOM: \"Картотека\""))) << protocols[0].toStdString();
         EXPECT_EQ(protocolFlags[0], CompareWindowFlag::Differences);
+        // "Импорт" is offered to an administrator only.
+        ASSERT_TRUE(importRights[0]);
+        EXPECT_NO_THROW(importRights[0]());
+        userKind = ukOrdinary;
+        EXPECT_THROW(importRights[0](), Exception);
+        userKind = ukAdministrator;
         EXPECT_EQ(CurrentAlias(f), "OC_NOM");
         EXPECT_EQ(f.TblList->currentItem()->text(), S("Картотека из другого файла"));
         // The program's own file refused; a file without the alias gives its error.
