@@ -7769,6 +7769,24 @@ MONTH_STEP(TheTableListComparesADescriptionWithAnotherFile)
     ASSERT_NE(fresh.FindItem(QStringLiteral("OC_NOM")), nullptr);
     EXPECT_EQ(fresh.FindItem(QStringLiteral("OC_NOM"))->Info.Caption, caption);
     EXPECT_EQ(fresh.GetItems().Count(), stored);
+
+    // The same list from the table-form list's button "Мастер таблиц...".
+    bool opened = false;
+    auto forms = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& tfList = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(tfList.TblManBtn->isEnabled());
+        auto tables = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& list = *qobject_cast<TTblListForm*>(w);
+            opened = list.TblList->count() == stored;
+            QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(tfList.TblManBtn, Qt::LeftButton);
+        EXPECT_TRUE(*tables);
+        QTest::mouseClick(tfList.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *forms; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
