@@ -8,6 +8,7 @@
 #include "../../common/forms/dialog_pictures.h"
 #include "../tables_fixture.h"
 #include "common/compare_protocol.h"
+#include "common/forms/control_utils.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "support/user_kind_scope.h"
@@ -151,7 +152,7 @@ protected:
         previousWindow_ = SetCompareProtocolWindow([this](const TCompareShowArgs& args) {
             protocols << args.Lines.join(u'\n');
             protocolFlags << args.Flags;
-            importRights << args.ImportRight;
+            importRights.push_back(args.ImportRight);
             return protocolAnswers.empty() ? CompareRunMode::WentOn : protocolAnswers.takeFirst();
         });
         other = dir.File(QStringLiteral("OTHER.DAT"));
@@ -259,6 +260,13 @@ TEST_F(TblListWindow, ThreeColumnsSortedByAnyAndTheThirdOfThreeKinds)
         }
         f.mnDriver->trigger();
         Picture(f, "tbl_list_dbms");
+        // F1 anywhere in the window: the table wizard's page of the help.
+        QStringList help;
+        SetHelpViewer([&](const QString& file, int context) { help << file + u'|' + QString::number(context); });
+        QTest::keyClick(f.TblList, Qt::Key_F1);
+        QTest::mouseClick(f.HelpBtn, Qt::LeftButton);
+        SetHelpViewer(nullptr);
+        EXPECT_EQ(help, (QStringList{S("..\\help\\Tramin2.hlp|6"), S("..\\help\\Tramin2.hlp|6")}));
         QTest::mouseClick(f.ExitBtn, Qt::LeftButton);
     });
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
