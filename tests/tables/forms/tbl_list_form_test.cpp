@@ -7,6 +7,7 @@
 
 #include "../../common/forms/dialog_pictures.h"
 #include "../tables_fixture.h"
+#include "common/command_services.h"
 #include "common/compare_protocol.h"
 #include "common/forms/control_utils.h"
 #include "config/store_environment.h"
@@ -543,6 +544,22 @@ TEST_F(TblListWindow, ListsComparedThenTheNewOnesOffered)
     ASSERT_NE(offer, asked.end());
     EXPECT_EQ(offer->caption, S("Сравнение списков"));
     EXPECT_EQ(offer->defaultResult, mrNo);
+}
+
+TEST_F(TblListWindow, TheWizardsCommandOpensTheListForAnAdministratorOnly)
+{
+    // However it is reached (the menu, the tool bar, the table-form list's button).
+    userKind = ukOrdinary;
+    prompts.Answer(mrOk, S("Команда доступна только администратору"));
+    EXPECT_FALSE(OpenCommandWindow(TCommandWindow::TableManager));
+    userKind = ukAdministrator;
+    auto ran = WhenList(nullptr, [](TTblListForm& f) {
+        EXPECT_EQ(f.TblList->count(), 3);
+        QTest::mouseClick(f.ExitBtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(OpenCommandWindow(TCommandWindow::TableManager));
+    EXPECT_TRUE(*ran);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 }  // namespace
