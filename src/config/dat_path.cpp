@@ -195,3 +195,15 @@ bool StatDatFile(const QString& resolvedName, struct stat& status)
     if (::stat(QFile::encodeName(absolute).constData(), &status) == 0) return true;
     return ::stat(QFile::encodeName(ResolveCase(absolute)).constData(), &status) == 0;
 }
+
+bool IsSameStoreFile(const QString& storeName, const QString& file)
+{
+    const QFileInfo chosen(file);
+    for (const QString& own : {MapDatFilePath(ResolveDatPath(storeName)), QDir::fromNativeSeparators(storeName)}) {
+        if (own.isEmpty() || !QFileInfo(own).isAbsolute()) continue;
+        const QFileInfo a(own);
+        if (a.exists() && chosen.exists() && a.canonicalFilePath() == chosen.canonicalFilePath()) return true;
+        if (a.absoluteFilePath().compare(chosen.absoluteFilePath(), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}

@@ -31,3 +31,6 @@ QString MapDatFilePath(const QString& resolvedName);
 // The status of the file MapDatFilePath gives; false when there is none. A name whose folders
 // and file are there as written costs one look at the file system.
 bool StatDatFile(const QString& resolvedName, struct stat& status);
+// Whether a chosen file is the store of that name however either path is spelt: the same
+// file, or the same path without regard to case.
+bool IsSameStoreFile(const QString& storeName, const QString& file);

@@ -259,7 +259,10 @@ void CompareTblDescriptions(const TTblInfo& left, const TTblInfo& right, const Q
         throw;
     }
     prompts.SetScreenCursor(crArrow);
-    ShowCompareProtocol(protocol, Txt(TblCompareText::ProtocolFile), runMode);
+    // Only an administrator is offered "Импорт".
+    TCompareImport import;
+    import.Right = [] { RequireAdministratorRight(); };
+    ShowCompareProtocol(protocol, Txt(TblCompareText::ProtocolFile), runMode, &import);
 }
 
 void CheckComparedTblNames(const TTblInfo& info)

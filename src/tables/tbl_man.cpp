@@ -305,6 +305,7 @@ void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
     info.OwnerItem = item;
     item->Info.Assign(info, true);
     item->Info.OwnerItem = item;
+    if (ListWindow) ListWindow->RefreshCurrentKey();
     GetTblServices().LogMetaDataChange(
         TblTextOf(created ? TblText::LogCreated : TblText::LogChanged) + item->Alias());
 }
@@ -314,10 +315,12 @@ void TTblMan::DeleteTblInfo(TTblItem* item)
     changeSerial_ = NextChangeSerial();
     const int index = list_.IndexOf(item);
     if (index < 0) return;
-    TConfigBase store;
-    OpenStore(store, storeName_, false, QString());
     const QString alias = item->Alias();
     const bool stored = !item->Info.Unsaved;
+    // A description never saved leaves the store as it is, whoever drops it.
+    if (stored) RequireAdministratorRight();
+    TConfigBase store;
+    OpenStore(store, storeName_, false, QString());
     if (stored) store.DeletePart(-1, alias);
     store.Close();
     Retire(index);
@@ -513,4 +516,24 @@ void TTblMan::RestructTable(const QString& alias)
         return;
     }
     InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + TblTextOf(TblText::Restructuring));
+}
+
+TTblManWindows& TblManWindows()
+{
+    static TTblManWindows windows;
+    return windows;
+}
+
+bool TTblMan::Execute(QObject* owner, QString* resultAlias, QStringList* resultList, bool importMode)
+{
+    CloseLookupTables(true);
+    if (!TblManWindows().ShowList) return false;
+    return TblManWindows().ShowList(*this, owner, resultAlias, resultList, importMode);
+}
+
+bool TTblMan::EditTblInfo(QObject* owner, TTblItem& item, bool readOnly, const TTblInfo* info)
+{
+    if (TblManWindows().EditTblInfo) return TblManWindows().EditTblInfo(*this, owner, item, readOnly, info);
+    InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + TblTextOf(TblText::DescriptionEditor));
+    return false;
 }

@@ -7,6 +7,7 @@
 #include "tables/tbl_info.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -37,6 +38,14 @@ public:
 };
 
 class TTblCollect : public TTblCollection<TTblItem> {};
+
+// The table list window as the manager knows it while it is shown: a save brings the text of
+// its current entry up to date.
+class TTblListWindowLink {
+public:
+    virtual ~TTblListWindowLink() = default;
+    virtual void RefreshCurrentKey() = 0;
+};
 
 class TTblMan {
 public:
@@ -136,6 +145,20 @@ public:
     // (else the first) selected; the chosen entry, null when cancelled or with no chooser.
     TTblItem* SelectTable(QObject* owner, const QString& leaveOut, const QString& preselect);
 
+    // "Мастер таблиц баз данных", modal. Without a result place it is the dictionary's own
+    // window; with one a choice (of several with `resultList`), view-only in `importMode`.
+    // The unused shared look-up tables are closed first. False when a choice was cancelled.
+    bool Execute(QObject* owner, QString* resultAlias, QStringList* resultList, bool importMode);
+    // The description editor "Описание таблицы" on the item's description, or on a copy of
+    // `info` when one is given; true when it saved.
+    bool EditTblInfo(QObject* owner, TTblItem& item, bool readOnly, const TTblInfo* info = nullptr);
+
+    // The list window while Execute shows it.
+    TTblListWindowLink* ListWindow = nullptr;
+    // The folder in which the list window's description-file dialog opens next; empty: the
+    // start-up folder.
+    QString DialogDir;
+
 private:
     TTblItem* ItemOfLookupTable(const TXTable* table) const;
     void FreeLookupTable(TTblItem& item);
@@ -183,6 +206,23 @@ struct TTblRestructSteps {
     std::function<void(const QString& alias)> RestructTable;
 };
 TTblRestructSteps& TblRestructSteps();
+
+// The dictionary's windows, installed by the window library.
+struct TTblManWindows {
+    // The list window behind TTblMan::Execute; false when a choice was cancelled.
+    std::function<bool(TTblMan& man, QObject* owner, QString* resultAlias, QStringList* resultList, bool importMode)>
+        ShowList;
+    // The description editor behind TTblMan::EditTblInfo, true when it saved; until it is
+    // installed the user is told "Команда пока недоступна: описание таблицы".
+    std::function<bool(TTblMan& man, QObject* owner, TTblItem& item, bool readOnly, const TTblInfo* info)>
+        EditTblInfo;
+    // The picker "Таблицы" over the entries, the row `current` made current: the index of
+    // the chosen entry, -1 when cancelled.
+    std::function<int(QObject* owner, const std::vector<TTblItem*>& entries, int current)> PickTable;
+    // The logical database aliases "Псевдонимы баз данных".
+    std::function<void(QObject* owner)> ShowAliasList;
+};
+TTblManWindows& TblManWindows();
 
 // The window behind TTblMan::SelectTable: the index of the chosen entry or -1; it puts the
 // chosen alias on the clipboard. The previous chooser is returned.

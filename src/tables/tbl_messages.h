@@ -30,6 +30,11 @@ inline constexpr int LookupTaken = 10044;
 inline constexpr int NoArrayElementField = 10045;
 inline constexpr int BadStructure = 11021;
 inline constexpr int TableLine = 11030;
+inline constexpr int ListCaption = 15010;
+inline constexpr int ImportListCaption = 15013;
+inline constexpr int AliasInUse = 15016;
+inline constexpr int FileInUse = 15017;
+inline constexpr int ItemCount = 15022;
 inline constexpr int FormulaError = 15032;
 inline constexpr int DefaultDate = 15038;
 inline constexpr int DefaultUser = 15039;
@@ -75,6 +80,8 @@ inline constexpr char16_t RefBookCaption[] = u"Выбор из справочн�
 inline constexpr char16_t RangeNoBound[] = u"...";
 // The command the restructuring of a table stands for while it is not installed.
 inline constexpr char16_t Restructuring[] = u"реструктуризация таблицы";
+// The command the description editor stands for while it is not installed.
+inline constexpr char16_t DescriptionEditor[] = u"описание таблицы";
 // A grid or control whose table cannot be opened.
 inline constexpr char16_t CannotOpenTable[] = u"Не могу открыть таблицу!";
 inline constexpr char16_t OpenTableError[] = u"Ошибка открытия таблицы '%1'";

@@ -110,6 +110,8 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/forms/sel_field_form.h"
+#include "tables/forms/tbl_list_form.h"
+#include "config/dat_path.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -7708,6 +7710,84 @@ MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
     EXPECT_EQ(restored.Orders.Count(), 1);
     EXPECT_TRUE(restored.Orders.GetItem(0)->IsDefault);
     EXPECT_EQ(restored.Totals.Count(), before.Totals.Count());
+}
+
+// "Мастер таблиц" from the menu "Администрирование": every description of the dictionary in
+// the list; the card's table compared with another description file in which its description
+// has a changed name ("Сравнить описания"): the protocol shows the change and is closed with
+// "Выход", and the program's description stays as it was.
+MONTH_STEP(TheTableListComparesADescriptionWithAnotherFile)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblMan& man = *GetTblMan();
+    const QString own = MapDatFilePath(ResolveDatPath(man.StoreName()));
+    const QString other = s.dir.File(QStringLiteral("OTHER_TBL.DAT"));
+    QFile::remove(other);
+    ASSERT_TRUE(QFile::copy(own, other)) << own.toStdString();
+    TTblInfo changed;
+    {
+        TTblMan second;
+        second.SetStoreName(other);
+        second.ReadTblInfo(QStringLiteral("OC_NOM"), changed);
+        changed.Caption += S(" (из другого файла)");
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(other, false, QString()));
+        changed.SaveToConfig(store, -1, false);
+        store.Close();
+    }
+    const QString caption = man.FindItem(QStringLiteral("OC_NOM"))->Info.Caption;
+    const int stored = man.GetItems().Count();
+    QString protocol;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        EXPECT_EQ(list.TblList->count(), stored);
+        EXPECT_EQ(list.NumItemsLabel->text(), S("%1 шаблон(а,ов)").arg(stored));
+        ASSERT_TRUE(list.SelectItem(man.FindItem(QStringLiteral("OC_NOM"))));
+        s.Picture(QStringLiteral("tbl_list"), &list);
+        s.prompts.AnswerFile(other);
+        auto compared = WhenModalWindow([](QWidget* w) { return qobject_cast<TComProtDlg*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& d = *qobject_cast<TComProtDlg*>(w);
+            protocol = d.Protocol->toPlainText();
+            EXPECT_TRUE(d.ExitBtn->isVisible());
+            EXPECT_TRUE(d.ImportBtn->isVisible());
+            s.Picture(QStringLiteral("tbl_list_compared"), &d);
+            QTest::mouseClick(d.ExitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.CompBtn, Qt::LeftButton);
+        EXPECT_TRUE(*compared);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    const QStringList lines = protocol.split(u'\n');
+    EXPECT_EQ(lines.value(0), S("Сравнение описаний таблицы OC_NOM: \"%1\"").arg(caption)) << protocol.toStdString();
+    EXPECT_TRUE(lines.contains(S("Полное название таблицы: %1 <---> %2").arg(caption, changed.Caption)))
+        << protocol.toStdString();
+    TTblMan fresh;
+    fresh.SetStoreName(man.StoreName());
+    ASSERT_NE(fresh.FindItem(QStringLiteral("OC_NOM")), nullptr);
+    EXPECT_EQ(fresh.FindItem(QStringLiteral("OC_NOM"))->Info.Caption, caption);
+    EXPECT_EQ(fresh.GetItems().Count(), stored);
+
+    // The same list from the table-form list's button "Мастер таблиц...".
+    bool opened = false;
+    auto forms = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& tfList = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(tfList.TblManBtn->isEnabled());
+        auto tables = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& list = *qobject_cast<TTblListForm*>(w);
+            opened = list.TblList->count() == stored;
+            QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(tfList.TblManBtn, Qt::LeftButton);
+        EXPECT_TRUE(*tables);
+        QTest::mouseClick(tfList.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *forms; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

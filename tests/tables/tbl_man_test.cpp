@@ -433,7 +433,8 @@ TEST_F(TableManager, OnlyAnAdministratorChangesTheDictionary)
         SetCurrentUserKindProvider([kind] { return kind; });
         for (const auto& step : std::vector<std::function<void()>>{[&] { man.SaveTblInfo(info, false); },
                                                                     [&] { man.CreateTable(info, false); },
-                                                                    [&] { man.CreateTableByAlias("OC_NOM", false); }}) {
+                                                                    [&] { man.CreateTableByAlias("OC_NOM", false); },
+                                                                    [&] { man.DeleteTblInfo(man.FindItem("OC_MOVE")); }}) {
             try {
                 step();
                 ADD_FAILURE() << "an ordinary user changed the dictionary";

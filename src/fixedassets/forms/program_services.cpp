@@ -127,6 +127,10 @@
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/word_setup.h"
 #include "tables/xtable.h"
+#include "tables/forms/tbl_list_form.h"
+#include "tableforms/forms/sel_entry_forms.h"
+#include "configdb/alias_man.h"
+#include "configdb/forms/alias_forms.h"
 
 #include <QApplication>
 
@@ -399,4 +403,20 @@ void InstallProgramServices()
     InstallCondEditors();
     // Files kept in BLOB fields: their dialogs, and their rows deleted with a record.
     InstallTfFileCommands();
+    // "Мастер таблиц": the table list with its import and comparisons, the picker of
+    // "Сравнить разные" and the logical database aliases of its button.
+    InstallTblListForm();
+    TblManWindows().PickTable = [](QObject* owner, const std::vector<TTblItem*>& entries, int current) {
+        TSelTableForm picker(qobject_cast<QWidget*>(owner));
+        for (TTblItem* item : entries) picker.AddItem(item);
+        if (current >= 0 && current < int(entries.size())) picker.SelectEntry(entries[size_t(current)]);
+        if (picker.exec() != QDialog::Accepted || !picker.SelectedItem()) return -1;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == picker.SelectedItem()) return int(i);
+        return -1;
+    };
+    TblManWindows().ShowAliasList = [](QObject*) {
+        TAliasListForm aliases(AliasMan());
+        aliases.exec();
+    };
 }

@@ -62,18 +62,7 @@ QString SortKey(const TTfItem& entry, int column)
 QString StorePath(const QString& storeName) { return ResolveDatPath(storeName); }
 
 // A file names the program's own store however its path is spelt.
-bool IsOwnStore(const QString& file)
-{
-    const QString name = GetTfMan()->StoreName;
-    const QFileInfo chosen(file);
-    for (const QString& own : {MapDatFilePath(ResolveDatPath(name)), QDir::fromNativeSeparators(name)}) {
-        if (own.isEmpty() || !QFileInfo(own).isAbsolute()) continue;
-        const QFileInfo a(own);
-        if (a.exists() && chosen.exists() && a.canonicalFilePath() == chosen.canonicalFilePath()) return true;
-        if (a.absoluteFilePath().compare(chosen.absoluteFilePath(), Qt::CaseInsensitive) == 0) return true;
-    }
-    return false;
-}
+bool IsOwnStore(const QString& file) { return IsSameStoreFile(GetTfMan()->StoreName, file); }
 
 // A question whose details list what the descriptions would run for every user.
 int AskWithDetails(QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,

@@ -2978,7 +2978,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
-        {QStringLiteral("Мастер таблиц"), "the table wizard"},
         {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
         {QStringLiteral("Мастер запросов"), "the query wizard"},
         {QStringLiteral("Мастер бизнес-процедур"), "the business procedure wizard"},
@@ -3004,8 +3003,8 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         const qsizetype messages = refusing.asked.size();
         const int windows = answers;
         QTest::mouseClick(b, Qt::LeftButton);
-        // The table-form wizard opens its chooser of descriptions.
-        if (QLatin1String(button) == QLatin1String("TfManBtn")) {
+        // The table-form and table wizards open their lists of descriptions.
+        if (QLatin1String(button) == QLatin1String("TfManBtn") || QLatin1String(button) == QLatin1String("TblManBtn")) {
             EXPECT_GT(answers, windows);
             continue;
         }
@@ -6130,6 +6129,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/reports/report_man.h", "TReportManServices", [] { return seams::StepsSet<5>(ReportManServices()); }},
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
+        {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {
              TRefBookServices services = RefBookServices();
@@ -6276,6 +6276,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
+        {QStringLiteral("TTblManWindows.EditTblInfo"),
+         "the table description editor: later work; until then \"Команда пока недоступна: описание таблицы\""},
         {QStringLiteral("TTfEditServices.SelectBP"), "the procedure chooser \"Бизнес-процедуры\": later work; its buttons disabled and an alias typed by hand meanwhile"},
         {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile"},
         {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},

@@ -180,7 +180,7 @@ TEST_P(TfListWindow, TheManagerListsSortsAndKeepsTheCurrentRow)
         for (QPushButton* b : {f.NewBtn, f.NewFromBtn, f.ChngBtn, f.DelBtn, f.ImportBtn, f.CompBtn, f.CompDBtn,
                                f.CompLBtn, f.OpenBtn, f.ExitBtn, f.HelpBtn})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        // No table dictionary's list in this program yet.
+        // The table dictionary's list is not installed in this test: nothing to open.
         EXPECT_FALSE(f.TblManBtn->isEnabled());
         EXPECT_TRUE(f.PanelExit->isVisible());
         EXPECT_FALSE(f.PanelOk->isVisible());
