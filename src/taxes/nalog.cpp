@@ -102,7 +102,9 @@ std::shared_ptr<const TTaxBookCache> CachedTaxBook()
     std::lock_guard<std::mutex> lock(c.Lock);
     const quint64 stamp = gWrites.load();
     if (!c.Book || c.Stamp != stamp || c.TblMan != GetTblMan()) {
+        static quint64 serials = 0;
         auto book = std::make_shared<TTaxBookCache>();
+        book->Serial = ++serials;
         book->Schemes.Load();
         for (int i = book->Schemes.Count() - 1; i >= 0; --i) book->ByCode[book->Schemes.Items(i)->COD] = i;
         for (int i = 0; i < book->Schemes.Count(); ++i) {
