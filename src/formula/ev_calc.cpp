@@ -820,7 +820,21 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root)
             types[depth++] = item.Id->ResultType();
             break;
         }
+        case evoSub: case evoMul: case evoDiv:
+            // One of the four operations on two numbers (a number a text function gives, say);
+            // other values go the general way.
+            if (depth < 2 || types[depth - 1] != evtNumber || types[depth - 2] != evtNumber) return false;
+            step.Numbers = true;
+            --depth;
+            producers[depth - 1] = static_cast<int>(plan.Steps.size());
+            break;
         case evoAdd:
+            if (depth >= 2 && types[depth - 1] == evtNumber && types[depth - 2] == evtNumber) {
+                step.Numbers = true;
+                --depth;
+                producers[depth - 1] = static_cast<int>(plan.Steps.size());
+                break;
+            }
             // The sum of two texts; sums of other values go the general way.
             if (depth < 2 || types[depth - 1] != evtString || types[depth - 2] != evtString)
                 return false;
@@ -894,12 +908,13 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root)
     }
     // A text made by the last step is written straight into the result.
     const TValStep& last = plan.Steps.back();
-    plan.IntoResult = last.Kind == evoAdd || last.Kind == pkBranch || (last.Kind == pkCall && (last.Text || last.ArgCount > 0));
+    plan.IntoResult = (last.Kind == evoAdd && !last.Numbers) || last.Kind == pkBranch ||
+                      (last.Kind == pkCall && (last.Text || last.ArgCount > 0));
     plan.Shape = TValPlan::kSteps;
     if (plan.Steps.size() == 2) {
         const TValStep& first = plan.Steps.front();
         const bool variable = first.Kind == pkCall && first.ArgCount == 0 && first.Direct;
-        if (variable && first.Into < 0 && last.Kind == evoAdd && last.RightText)
+        if (variable && first.Into < 0 && last.Kind == evoAdd && !last.Numbers && last.RightText)
             plan.Shape = TValPlan::kVariablePlusText;
         else if (variable && first.Into == 1 && first.IntoArg == 0 && last.Kind == pkCall && last.Bound && last.Missing == 0)
             plan.Shape = TValPlan::kTextFunctionOfVariable;
@@ -1154,6 +1169,21 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             break;
         }
         default:
+            if (step.Numbers) {
+                // As the calculation of the values does it: two plain numbers in place, any
+                // other pair by the operations on values.
+                Calc_Value& left = stack_[sp_ - 2];
+                const Calc_Value& right = stack_[sp_ - 1];
+                if (PlainNumbers(left, right)) {
+                    ArithmeticInPlace(item, left, right);
+                } else {
+                    Calc_Value result = Binary(item.Kind, left, right);
+                    result.Pos = item.Value.Pos;
+                    left = std::move(result);
+                }
+                --sp_;
+                break;
+            }
             if (&step == last) {
                 // The sum written at once into the result: one copy of each part.
                 const Number_Value& right = step.Right ? *step.Right : stack_[sp_ - 1];

@@ -361,6 +361,8 @@ private:
         const QString* RightText = nullptr;
         // Of a call: the identifier's result type, read once.
         quint8 ResultType = evtNone;
+        // Of one of the four operations: on two numbers, not a sum of texts.
+        bool Numbers = false;
         // Of an operand: written into its call's record once, when the plan is made.
         bool Placed = false;
         // Of a call of a function that may change its record: the operands written there

@@ -965,7 +965,14 @@ TEST(Evaluate, KeptTextFormulasGiveWhatACalculationOnceThroughGives)
     TEvIdsBF ids(QStringLiteral("text"), QStringLiteral("Текст"));
     ids.AddId(Mem(u"s", u"", evtString, VarText));
     ids.AddId(Mem(u"bang", u"", evtString, RaiseOnText))->AddArg(TEvCallArg(evtString, 0));
+    // A number held as a whole number, not a double.
+    ids.AddId(Mem(u"whole", u"", evtNumber, [](TEvCallArgs&) { return Calc_Value(Number_Value(TMValue(3))); }));
     const char16_t* formulas[] = {
+        // The four operations on the numbers of text functions and variables.
+        u"len(s)+at('о',s)",           u"len(s) * 2 - at('с', s) / 4",  u"len(s) / (len(s) - len(s))",
+        u"at('x', s) - len(s) + 1",    u"len(s) / 3 + len(s)",          u"если(len(s) > 1, len(s) - 1, 0) * 2",
+        u"substr(s, len(s) - 2, 2)",   u"whole + len(s)",               u"len(s) / whole - whole * whole",
+        u"whole - whole",              u"1 / (whole - 3) + len(s)",     u"upper(s) + substr(s, at('н', s) + 1, 2)",
         u"substr(s, 3, 5)",           u"upper(substr(s, 1, 3)) + 'x'", u"s + '-' + s",
         u"left(s, 2) + right(s, 2)",  u"substr(s, 0, 2)",              u"substr(s, 'x', 1)",
         u"bang(s) + bang(s + s)",     u"substr(s, -3)",                u"'a' + s",
