@@ -50,13 +50,16 @@ bool BlankCode(const QString& code)
 
 // The kept code is the code asked for: a formula asking row after row passes the same shared
 // text, found at once; an equal text is kept in its place, to be found at once next time.
-bool SameCode(QString& kept, const QString& code)
+bool AdoptEqualCode(QString& kept, const QString& code)
 {
-    if (kept.size() != code.size()) return false;
-    if (kept.constData() == code.constData()) return true;
     if (kept != code) return false;
     kept = code;
     return true;
+}
+inline bool SameCode(QString& kept, const QString& code)
+{
+    if (kept.size() != code.size()) return false;
+    return kept.constData() == code.constData() || AdoptEqualCode(kept, code);
 }
 
 // The last scheme and tax asked for on the thread, for the formula that asks again row
