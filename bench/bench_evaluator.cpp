@@ -249,8 +249,8 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs, double target
     ev.AddIds(&Variables(), true, false);
     ev.Flags = TEvaluate::efKeepPol;
     const QString text = QString::fromUtf16(ours);
-    if (ev.Compile(text).Code) {
-        std::printf("%s: does not compile\n", text.toUtf8().constData());
+    if (const TEvError error = ev.Compile(text); error.Code) {
+        BenchFail(text + QStringLiteral(": ") + error.GetMessage());
         return;
     }
     mu::Parser parser;

@@ -2,9 +2,8 @@
 // arithmetic and against a function of the same seven arguments that does no more than the
 // arithmetic, through the same kind of evaluator; the tax book is read once for the run (its
 // rows are kept until the book is written). The sides alternate batch by batch. The run fails
-// when a result is wrong, or when the tax function takes more than three times the bare call
-// of its arguments (the evaluator's own call of seven arguments is itself some three times
-// the plain arithmetic, so that ratio is printed beside it).
+// when a result is wrong, or when the tax function takes more than three times the plain
+// arithmetic (the median of the runs); the ratio to the bare call is printed beside it.
 
 #include "bench_database.h"
 #include "bench_dictionary.h"
@@ -145,8 +144,9 @@ void BM_TaxFunctions(benchmark::State& state)
     state.counters["ratio_bare"] = median;
     state.counters["ratio_plain"] = plainMedian;
     std::fprintf(stderr, "извлечь_ндс / the bare call: %.2f; / plain arithmetic: %.2f\n", median, plainMedian);
-    if (median > 3.0) {
-        std::fprintf(stderr, "bench_tax_functions: the tax function is %.2f times the bare call (limit 3)\n", median);
+    if (plainMedian > 3.0) {
+        std::fprintf(stderr, "bench_tax_functions: the tax function is %.2f times plain arithmetic (limit 3)\n",
+                     plainMedian);
         std::exit(1);
     }
 }

@@ -62,6 +62,11 @@ public:
     // The number of a value made as TMValue(double) is, to overwrite in place; null otherwise.
     double* MutableDouble() { return FType == vtNumber && FFilled ? FValue.MutableDouble() : nullptr; }
     bool Filled() const { return FFilled; }
+    // The same value as the other in every part, its text shared (Variant::SameHeld).
+    bool SameHeld(const TMValue& other) const noexcept
+    {
+        return ((FType == other.FType) & (FFilled == other.FFilled)) && FValue.SameHeld(other.FValue);
+    }
 
     // The empty string for an empty or null Variant.
     QString AsString() const;

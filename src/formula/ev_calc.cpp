@@ -794,9 +794,12 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root)
                 step.Args = std::make_unique<TEvCallArgs>(count, item.Id, this);
                 step.Text = PlainTextFunction(item.Id);
             }
-            // A text function only reads its record: the operands among its arguments stay
-            // there from run to run.
-            if (step.Text)
+            // The operands among the arguments are written into the record once. A text
+            // function, or a function that says so, only reads its record: they stay there
+            // from run to run. Another function may change its record: each is looked at
+            // before the call, and written again when it is no longer its operand as it stands.
+            const bool readsOnly = step.Text || (step.Direct && static_cast<const TEvIdMem*>(item.Id)->ReadsArgsOnly());
+            if (count > 0 && count <= 32)
                 for (int i = 0; i < count; ++i) {
                     TValStep& giver = plan.Steps[static_cast<std::size_t>(producers[depth + i])];
                     if (giver.Kind != pkOperand || giver.Into < 0) continue;
@@ -804,6 +807,7 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root)
                     arg = giver.Source->Value;
                     arg.Width = kNoWidthHint;
                     giver.Placed = true;
+                    if (!readsOnly) step.PlacedArgs.push_back({i, &giver.Source->Value});
                 }
             if (step.Text && count > 1) {
                 bool constants = true;
@@ -816,7 +820,21 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root)
             types[depth++] = item.Id->ResultType();
             break;
         }
+        case evoSub: case evoMul: case evoDiv:
+            // One of the four operations on two numbers (a number a text function gives, say);
+            // other values go the general way.
+            if (depth < 2 || types[depth - 1] != evtNumber || types[depth - 2] != evtNumber) return false;
+            step.Numbers = true;
+            --depth;
+            producers[depth - 1] = static_cast<int>(plan.Steps.size());
+            break;
         case evoAdd:
+            if (depth >= 2 && types[depth - 1] == evtNumber && types[depth - 2] == evtNumber) {
+                step.Numbers = true;
+                --depth;
+                producers[depth - 1] = static_cast<int>(plan.Steps.size());
+                break;
+            }
             // The sum of two texts; sums of other values go the general way.
             if (depth < 2 || types[depth - 1] != evtString || types[depth - 2] != evtString)
                 return false;
@@ -890,12 +908,13 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan, TValPlan& root)
     }
     // A text made by the last step is written straight into the result.
     const TValStep& last = plan.Steps.back();
-    plan.IntoResult = last.Kind == evoAdd || last.Kind == pkBranch || (last.Kind == pkCall && last.Text);
+    plan.IntoResult = (last.Kind == evoAdd && !last.Numbers) || last.Kind == pkBranch ||
+                      (last.Kind == pkCall && (last.Text || last.ArgCount > 0));
     plan.Shape = TValPlan::kSteps;
     if (plan.Steps.size() == 2) {
         const TValStep& first = plan.Steps.front();
         const bool variable = first.Kind == pkCall && first.ArgCount == 0 && first.Direct;
-        if (variable && first.Into < 0 && last.Kind == evoAdd && last.RightText)
+        if (variable && first.Into < 0 && last.Kind == evoAdd && !last.Numbers && last.RightText)
             plan.Shape = TValPlan::kVariablePlusText;
         else if (variable && first.Into == 1 && first.IntoArg == 0 && last.Kind == pkCall && last.Bound && last.Missing == 0)
             plan.Shape = TValPlan::kTextFunctionOfVariable;
@@ -1045,6 +1064,13 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             callName_ = &NameOf(item);
             // A call that reaches this form again while it runs takes a record of its own.
             TEvCallArgs* args = step.Args.get();
+            for (const TValStep::TPlacedArg& placed : step.PlacedArgs) {
+                Calc_Value& arg = args->Arg(placed.Index);
+                if (arg.Width == kNoWidthHint && arg.SameHeld(*placed.Source)) [[likely]]
+                    continue;
+                arg = *placed.Source;
+                arg.Width = kNoWidthHint;
+            }
             if (step.ArgCount <= 32) {
                 for (quint32 missing = step.Missing; missing;) {
                     const int i = 31 - std::countl_zero(missing);
@@ -1065,6 +1091,16 @@ void TEvaluate::RunValSteps(TValPlan& plan)
                 spareText_.truncate(0);
                 step.Text(*args, spareText_);
                 AdoptSpareText(item);
+                break;
+            }
+            if (&step == last && !step.Text) {
+                // The call's own value becomes the result, off the value stack; the result's
+                // old text serves the next text made.
+                Calc_Value value = step.Direct ? step.Direct(*args) : step.Id->Calc(*args, Depth + 1, this);
+                KeepSpareText(Result);
+                Result = std::move(static_cast<Number_Value&>(value));
+                Result.Type = step.ResultType;
+                Result.Pos = item.Value.Pos;
                 break;
             }
             Calc_Value& slot = PushSlot();
@@ -1133,6 +1169,21 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             break;
         }
         default:
+            if (step.Numbers) {
+                // As the calculation of the values does it: two plain numbers in place, any
+                // other pair by the operations on values.
+                Calc_Value& left = stack_[sp_ - 2];
+                const Calc_Value& right = stack_[sp_ - 1];
+                if (PlainNumbers(left, right)) {
+                    ArithmeticInPlace(item, left, right);
+                } else {
+                    Calc_Value result = Binary(item.Kind, left, right);
+                    result.Pos = item.Value.Pos;
+                    left = std::move(result);
+                }
+                --sp_;
+                break;
+            }
             if (&step == last) {
                 // The sum written at once into the result: one copy of each part.
                 const Number_Value& right = step.Right ? *step.Right : stack_[sp_ - 1];

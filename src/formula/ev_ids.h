@@ -241,11 +241,17 @@ public:
     // it must answer as the calc function does.
     void SetNumberFunc(TNumberFunc number) { number_ = number; }
     TNumberFunc NumberFunc() const { return number_; }
+    // The calc function only reads its argument record, never changing, moving or keeping
+    // its values: a kept formula then writes the arguments written in the formula into the
+    // record once, instead of looking at them before every call.
+    void SetReadsArgsOnly(bool on) { readsArgsOnly_ = on ? 1 : 0; }
+    bool ReadsArgsOnly() const { return readsArgsOnly_ != 0; }
 
 private:
     TCalcFunc calc_;
     TNumberFunc number_ = nullptr;
     quint8 hidden_ = 0;
+    quint8 readsArgsOnly_ = 0;
 };
 
 // One entry of the registry: the set is deleted with the entry.

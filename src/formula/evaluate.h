@@ -361,9 +361,18 @@ private:
         const QString* RightText = nullptr;
         // Of a call: the identifier's result type, read once.
         quint8 ResultType = evtNone;
-        // Of an operand: written into the record of a call that only reads its arguments
-        // once, when the plan is made.
+        // Of one of the four operations: on two numbers, not a sum of texts.
+        bool Numbers = false;
+        // Of an operand: written into its call's record once, when the plan is made.
         bool Placed = false;
+        // Of a call of a function that may change its record: the operands written there
+        // once, each compared with its operand before the call and written again only when
+        // an earlier call changed it.
+        struct TPlacedArg {
+            int Index;
+            const Number_Value* Source;
+        };
+        std::vector<TPlacedArg> PlacedArgs;
         // Of a conditional: the comparison it makes of the two values before it, or 0 when
         // it reads one value; its branches (when true, when false) and their steps, null
         // for a branch that goes the general way; the conditional's name.

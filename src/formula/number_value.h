@@ -90,6 +90,15 @@ public:
         Star = 0;
     }
 
+    // The same value with the same bookkeeping as the other, its text shared: what a copy
+    // of the other is until either is changed.
+    bool SameHeld(const Number_Value& other) const noexcept
+    {
+        return ((Reserved ^ other.Reserved) | quint32(Pos ^ other.Pos) | quint32(Emitted ^ other.Emitted) |
+                quint32(Type ^ other.Type) | quint32(Omitted ^ other.Omitted) | quint32(Star ^ other.Star)) == 0 &&
+               value_.SameHeld(other.value_);
+    }
+
     TMValue GetValue() const { return value_; }
     const TMValue& Value() const { return value_; }
     void SetValue(const TMValue& value) { value_ = value; }

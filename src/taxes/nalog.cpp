@@ -83,16 +83,20 @@ void ResetTaxSchemesCache() { ++gWrites; }
 
 const TTaxBookCache& CachedTaxBookRef()
 {
-    // The thread's own look at the kept book, taken again only when the book was written.
+    // The thread's own look at the kept book, taken again only when the book was written;
+    // the book is found through a plain pointer, its holder reached only to take it again.
     thread_local std::shared_ptr<const TTaxBookCache> kept;
+    thread_local const TTaxBookCache* book = nullptr;
     thread_local quint64 keptStamp = 0;
     thread_local const void* keptMan = nullptr;
-    if (kept && keptStamp == gWrites.load(std::memory_order_relaxed) && keptMan == GetTblMan()) return *kept;
+    if (book && keptStamp == gWrites.load(std::memory_order_relaxed) && keptMan == GetTblMan()) return *book;
     const quint64 stamp = gWrites.load();
+    book = nullptr;
     kept = CachedTaxBook();
+    book = kept.get();
     keptStamp = stamp;
     keptMan = GetTblMan();
-    return *kept;
+    return *book;
 }
 
 std::shared_ptr<const TTaxBookCache> CachedTaxBook()
@@ -102,7 +106,9 @@ std::shared_ptr<const TTaxBookCache> CachedTaxBook()
     std::lock_guard<std::mutex> lock(c.Lock);
     const quint64 stamp = gWrites.load();
     if (!c.Book || c.Stamp != stamp || c.TblMan != GetTblMan()) {
+        static quint64 serials = 0;
         auto book = std::make_shared<TTaxBookCache>();
+        book->Serial = ++serials;
         book->Schemes.Load();
         for (int i = book->Schemes.Count() - 1; i >= 0; --i) book->ByCode[book->Schemes.Items(i)->COD] = i;
         for (int i = 0; i < book->Schemes.Count(); ++i) {

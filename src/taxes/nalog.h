@@ -64,6 +64,9 @@ struct TTaxBookCache {
     std::vector<bool> PercentOnly;
     int TaxDigits = 2;
     int RateDigits = 2;
+    // Differs between every two readings of the book, so that what was found in one is
+    // never taken for the next (which may be made where the last one was).
+    quint64 Serial = 0;
 };
 // The kept book, read now when it is not kept; raises as the engine's constructor does.
 std::shared_ptr<const TTaxBookCache> CachedTaxBook();

@@ -32,24 +32,62 @@ struct TNestingGuard {
     ~TNestingGuard() { --gNesting; }
 };
 
+// The text of a text argument, without a copy where the value holds one.
+const QString& TextArg(const Calc_Value& value, QString& keep)
+{
+    if (value.Value().Value().IsString()) return value.Value().Value().StringRef();
+    keep = value.AsString();
+    return keep;
+}
+
+// A code of nothing but white space (as trimming finds it) asks for no scheme.
+bool BlankCode(const QString& code)
+{
+    for (const QChar c : code)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
+// The kept code is the code asked for: a formula asking row after row passes the same shared
+// text, found at once; an equal text is kept in its place, to be found at once next time.
+bool AdoptEqualCode(QString& kept, const QString& code)
+{
+    if (kept != code) return false;
+    kept = code;
+    return true;
+}
+inline bool SameCode(QString& kept, const QString& code)
+{
+    if (kept.size() != code.size()) return false;
+    return kept.constData() == code.constData() || AdoptEqualCode(kept, code);
+}
+
+// The last scheme and tax asked for on the thread, for the formula that asks again row
+// after row: the scheme's index in the book, and the tax of a scheme of percent taxes
+// alone (null when the scheme has others or no tax of that code).
+struct TLastAsked {
+    quint64 Book = 0;  // the reading's serial
+    QString Scheme, Tax;
+    int Index = -1;
+    bool TaxLooked = false;
+    const TNalRec* PercentTax = nullptr;
+};
+
 // A scheme of percent taxes alone gives its results without an engine: the main result
 // of the tax (the reverse flag being false), from the sum with tax for the sign "+" and from
 // the sum without tax otherwise. False when the engine must answer (formulas, a zero divisor).
-bool FastPercent(const TTaxBookCache& book, int scheme, const QString& taxCode, TEvCallArgs& a, bool perc,
+bool FastPercent(const TTaxBookCache& book, const TNalRec* tax, const TNalSxema& s, TEvCallArgs& a, bool perc,
                  double& result)
 {
-    if (!book.PercentOnly[static_cast<std::size_t>(scheme)]) return false;
-    const TNalSxema* s = book.Schemes.Items(scheme);
-    const TNalRec* tax = nullptr;
-    for (int j = 0; j < s->Taxes.Count() && !tax; ++j)
-        if (s->Taxes.Items(j)->COD == taxCode) tax = s->Taxes.Items(j);
     if (!tax) return false;
     if (perc) {
         result = a.Arg(1).AsDouble() == 0 ? 0.0 : tax->PROC1;
         return true;
     }
-    if (a.Arg(6).AsString() == QStringLiteral("+")) {
-        const double base = s->Proc1Sum + 100;
+    QString keep;
+    const QString& sign = TextArg(a.Arg(6), keep);
+    if (sign.size() == 1 && sign.front() == u'+') {
+        const double base = s.Proc1Sum + 100;
         if (base == 0) return false;
         result = RoundTo(tax->PROC1 * a.Arg(3).AsDouble() / base, book.TaxDigits);
     } else {
@@ -58,38 +96,41 @@ bool FastPercent(const TTaxBookCache& book, int scheme, const QString& taxCode, 
     return std::isfinite(result);
 }
 
-// The last scheme and tax asked for on the thread, for the formula that asks again row
-// after row.
-struct TLastAsked {
-    const TTaxBookCache* Book = nullptr;
-    QString Scheme, Tax;
-    int Index = -1;
-};
-
 TCall Run(TEvCallArgs& a, bool perc, double* fast)
 {
     TNestingGuard guard;
     TCall call;
     const TTaxBookCache* book = &CachedTaxBookRef();
-    const QString scheme = a.Arg(5).AsString();
-    if (scheme.trimmed().isEmpty()) return call;
-    const QString tax = a.Arg(0).AsString();
+    QString keepScheme, keepTax;
+    const QString& scheme = TextArg(a.Arg(5), keepScheme);
+    if (BlankCode(scheme)) return call;
+    const QString& tax = TextArg(a.Arg(0), keepTax);
     thread_local TLastAsked last;
-    int index = -1;
-    if (last.Book == book && last.Scheme == scheme) {
-        index = last.Index;
-    } else {
+    if (last.Book != book->Serial || !SameCode(last.Scheme, scheme)) {
         // An unknown scheme or tax is named in the formula's error, never a silent 0.
         const auto it = book->ByCode.find(scheme);
         if (it == book->ByCode.end()) throw Exception(W(NalogMsg::SchemeNotFound).arg(scheme.trimmed()));
-        index = it->second;
-        last.Book = book;
+        last.Book = book->Serial;
         last.Scheme = scheme;
-        last.Index = index;
+        last.Index = it->second;
+        last.TaxLooked = false;
     }
-    if (fast && FastPercent(*book, index, tax, a, perc, *fast)) {
-        call.Position = -2;
-        return call;
+    const int index = last.Index;
+    if (fast) {
+        if (!last.TaxLooked || !SameCode(last.Tax, tax)) {
+            last.Tax = tax;
+            last.TaxLooked = true;
+            last.PercentTax = nullptr;
+            if (book->PercentOnly[static_cast<std::size_t>(index)]) {
+                const TNalSxema* s = book->Schemes.Items(index);
+                for (int j = 0; j < s->Taxes.Count() && !last.PercentTax; ++j)
+                    if (s->Taxes.Items(j)->COD == tax) last.PercentTax = s->Taxes.Items(j);
+            }
+        }
+        if (FastPercent(*book, last.PercentTax, *book->Schemes.Items(index), a, perc, *fast)) {
+            call.Position = -2;
+            return call;
+        }
     }
     call.Engine = std::make_unique<TNalog>(nullptr, true);
     call.Engine->Caller = a.Evaluator;
@@ -145,6 +186,9 @@ void RegisterTaxFunctions()
         nds->AddArg(TEvCallArg(types[i], i == 4 ? TEvCallArg::MayOmit : 0));
         perc->AddArg(TEvCallArg(types[i], 0));
     }
+    // Both only read their arguments.
+    nds->SetReadsArgsOnly(true);
+    perc->SetReadsArgsOnly(true);
     ids->AddId(std::move(nds));
     ids->AddId(std::move(perc));
     EvFuncList().Add(new TEvFuncItem(std::move(ids)));

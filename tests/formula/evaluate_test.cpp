@@ -965,7 +965,14 @@ TEST(Evaluate, KeptTextFormulasGiveWhatACalculationOnceThroughGives)
     TEvIdsBF ids(QStringLiteral("text"), QStringLiteral("Текст"));
     ids.AddId(Mem(u"s", u"", evtString, VarText));
     ids.AddId(Mem(u"bang", u"", evtString, RaiseOnText))->AddArg(TEvCallArg(evtString, 0));
+    // A number held as a whole number, not a double.
+    ids.AddId(Mem(u"whole", u"", evtNumber, [](TEvCallArgs&) { return Calc_Value(Number_Value(TMValue(3))); }));
     const char16_t* formulas[] = {
+        // The four operations on the numbers of text functions and variables.
+        u"len(s)+at('о',s)",           u"len(s) * 2 - at('с', s) / 4",  u"len(s) / (len(s) - len(s))",
+        u"at('x', s) - len(s) + 1",    u"len(s) / 3 + len(s)",          u"если(len(s) > 1, len(s) - 1, 0) * 2",
+        u"substr(s, len(s) - 2, 2)",   u"whole + len(s)",               u"len(s) / whole - whole * whole",
+        u"whole - whole",              u"1 / (whole - 3) + len(s)",     u"upper(s) + substr(s, at('н', s) + 1, 2)",
         u"substr(s, 3, 5)",           u"upper(substr(s, 1, 3)) + 'x'", u"s + '-' + s",
         u"left(s, 2) + right(s, 2)",  u"substr(s, 0, 2)",              u"substr(s, 'x', 1)",
         u"bang(s) + bang(s + s)",     u"substr(s, -3)",                u"'a' + s",
@@ -1069,4 +1076,121 @@ TEST(Evaluate, KeptTextFormulasLeaveTheResultsTheCallerHoldsAlone)
         }
     ASSERT_EQ(held.size(), std::size(cases));
     for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i], QString::fromUtf16(cases[i].result));
+}
+
+namespace {
+
+// A function that spoils its argument record after reading it: its first text grown in
+// place, its number written over, its second text taken away, the number's position and the
+// second text's type changed. It gives what it read.
+Calc_Value Spoil(TEvCallArgs& args)
+{
+    const QString seen = args.Arg(0).AsString() + u'|' + args.Arg(1).AsString() + u'|' + args.Arg(2).AsString() + u'|' +
+                         QString::number(args.Arg(1).Pos);
+    if (QString* text = args.Arg(0).MutableText()) text->append(QStringLiteral("!"));
+    args.Arg(1) = 99.0;
+    args.Arg(1).Pos = 1000;
+    if (QString* text = args.Arg(2).MutableText()) {
+        const QString taken = std::move(*text);
+        (void)taken;
+    }
+    args.Arg(2).Type = evtNumber;
+    return Number_Value(seen);
+}
+
+// The same reading without the spoiling, said to read its record only.
+Calc_Value Peek(TEvCallArgs& args)
+{
+    return Number_Value(args.Arg(0).AsString() + u'|' + args.Arg(1).AsString() + u'|' + args.Arg(2).AsString() +
+                        u'|' + QString::number(args.Arg(1).Pos));
+}
+
+QString gWord;
+double gNumber = 0;
+Calc_Value VarWord(TEvCallArgs&) { return Number_Value(gWord); }
+Calc_Value VarNumber(TEvCallArgs&) { return Number_Value(gNumber); }
+
+}  // namespace
+
+// A kept formula writes the arguments written in it into its calls' records once: a call
+// that changes its record still sees them as written at every calculation, one that only
+// reads its record sees them too, and the call's value becomes the result as a calculation
+// once through leaves it.
+TEST(Evaluate, KeptCallsSeeTheirWrittenArgumentsAtEveryCalculation)
+{
+    TEvIdsBF ids(QStringLiteral("spoil"), QStringLiteral("Портящие"));
+    ids.AddId(Mem(u"w", u"", evtString, VarWord));
+    ids.AddId(Mem(u"n", u"", evtNumber, VarNumber));
+    for (const auto& [name, calc] : {std::pair{u"spoil", &Spoil}, std::pair{u"peek", &Peek}}) {
+        TEvId* id = ids.AddId(Mem(name, u"", evtString, calc));
+        for (const quint8 type : {evtString, evtNumber, evtString}) id->AddArg(TEvCallArg(type, 0));
+        if (calc == &Peek) static_cast<TEvIdMem*>(id)->SetReadsArgsOnly(true);
+    }
+    const char16_t* formulas[] = {
+        u"spoil('ab', 2, 'cd')",         u"spoil(w, 2, 'cd')",          u"spoil('ab', n, w)",
+        u"spoil('ab', 2, 'cd') + spoil('ab', 2, 'cd')", u"len(spoil('ab', 2, 'cd'))",
+        u"если(n > 1, spoil('x', 1, 'y'), 'z')",        u"если(n > 1, spoil(w, 1, 'y'), spoil('q', n, w))",
+        u"peek('ab', 2, 'cd')",          u"peek(w, n, 'cd') + peek('ab', 3, w)",
+        u"spoil('', 0, '')",             u"spoil(w + 'x', 2 * n, upper(w))",
+    };
+    const struct {
+        const char16_t* word;
+        double number;
+    } values[] = {{u"слово", 2}, {u"", 0}, {u"другое", 5}, {u"слово", 2}};
+    for (const char16_t* formula : formulas) {
+        const QString text = QString::fromUtf16(formula);
+        TEvaluate kept;
+        kept.AddIds(&ids, true, false);
+        kept.Flags = TEvaluate::efKeepPol;
+        for (int round = 0; round < 2; ++round)
+            for (const auto& v : values) {
+                gWord = QString::fromUtf16(v.word);
+                gNumber = v.number;
+                SCOPED_TRACE((text + QStringLiteral(" with w = '") + gWord + u'\'').toStdString());
+                TEvaluate once;
+                once.AddIds(&ids, true, false);
+                const TEvError expected = once.Compile(text);
+                const TEvError got = kept.Compile(text);
+                ASSERT_EQ(got.Code, expected.Code);
+                ASSERT_EQ(expected.Code, 0) << expected.GetMessage().toStdString();
+                EXPECT_EQ(kept.Result.Type, once.Result.Type);
+                EXPECT_EQ(kept.Result.Pos, once.Result.Pos);
+                EXPECT_EQ(kept.Result.AsString(), once.Result.AsString());
+                EXPECT_EQ(kept.Result.Value().Type(), once.Result.Value().Type());
+                EXPECT_EQ(kept.TokenText, once.TokenText);
+            }
+    }
+}
+
+// Values the same in every part, their texts shared, and only those: what a kept formula
+// takes for an argument left as it was written.
+TEST(Evaluate, AValueIsTheSameHeldOnlyAsACopyOfItself)
+{
+    const Number_Value text(QStringLiteral("ab"));
+    Number_Value copy = text;
+    EXPECT_TRUE(copy.SameHeld(text));
+    // An equal text of its own is not the same one.
+    EXPECT_FALSE(Number_Value(QString::fromLatin1("ab")).SameHeld(text));
+    Number_Value grown = text;
+    grown.MutableText()->append(u'!');
+    grown.MutableText()->chop(1);
+    EXPECT_FALSE(grown.SameHeld(text));
+    const Number_Value number(2.0);
+    Number_Value other = number;
+    EXPECT_TRUE(other.SameHeld(number));
+    other.Pos = 3;
+    EXPECT_FALSE(other.SameHeld(number));
+    other = number;
+    other.Type = evtLogical;
+    EXPECT_FALSE(other.SameHeld(number));
+    other = number;
+    other.Omitted = 1;
+    EXPECT_FALSE(other.SameHeld(number));
+    EXPECT_FALSE(Number_Value(-0.0).SameHeld(Number_Value(0.0)));
+    EXPECT_FALSE(Number_Value(TMValue(2)).SameHeld(number));
+    const Number_Value nan(std::nan(""));
+    Number_Value nanCopy = nan;
+    EXPECT_TRUE(nanCopy.SameHeld(nan));
+    EXPECT_TRUE(Number_Value().SameHeld(Number_Value()));
+    EXPECT_FALSE(Number_Value(QString()).SameHeld(Number_Value()));
 }

@@ -275,6 +275,85 @@ TEST_P(TaxEngine, TheTaxFunctionsOfFormulas)
     }
 }
 
+double gSum = 0;
+Calc_Value VarSum(TEvCallArgs&) { return Number_Value(gSum); }
+
+// Kept formulas asking for schemes and taxes in turn, row after row: each answers for its own
+// codes and the sum of the row, blank codes give 0, codes that name nothing are named in the
+// error, and after the book is written the new percent is taken.
+TEST_P(TaxEngine, KeptTaxFormulasAnswerForTheirCodesRowAfterRow)
+{
+    Scheme("1");
+    Tax({"1", "01", 20, 16.6667, "", "", ""});
+    Scheme("2");
+    Tax({"2", "01", 18, 15.254, "", "", ""});
+    Tax({"2", "02", 5, 0, "", "", ""});
+    Scheme("4");
+    Tax({"4", "01", 0, 0, "безналога*0.1", "", ""});
+    TEvIdsBF ids(QStringLiteral("sums"), QStringLiteral("Суммы"));
+    ids.AddId(std::make_unique<TEvIdMem>(QStringLiteral("s"), QString(), evtNumber, &VarSum, QString(), TEvGroup()));
+    struct TCase {
+        const char16_t* formula;
+        double before[3], after[3];  // for the sums 1000, 1180 and 250, before and after the write
+        const char* error;
+    } cases[] = {
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"1\", \"-\")", {200, 236, 50}, {100, 118, 25}, nullptr},
+        {u"извлечь_ндс(\"02\", 1, s, 0, 0, \"2\", \"-\")", {50, 59, 12.5}, {50, 59, 12.5}, nullptr},
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"2\", \"-\")", {180, 212.4, 45}, {180, 212.4, 45}, nullptr},
+        // From the sum with both taxes of the scheme (18 and 5 %).
+        {u"извлечь_ндс(\"01\", 1, 0, s, 0, \"2\", \"+\")", {146.34, 172.68, 36.59}, {146.34, 172.68, 36.59}, nullptr},
+        {u"извлечь_проц(\"02\", 1, s, 0, 0, \"2\", \"-\")", {5, 5, 5}, {5, 5, 5}, nullptr},
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"4\", \"-\")", {100, 118, 25}, {100, 118, 25}, nullptr},
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"  \", \"-\")", {0, 0, 0}, {0, 0, 0}, nullptr},
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"\t\", \"-\")", {0, 0, 0}, {0, 0, 0}, nullptr},
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"\u00a0\", \"-\")", {0, 0, 0}, {0, 0, 0}, nullptr},
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"1 \", \"-\")", {}, {}, "Схема налогов с кодом 1 не найдена"},
+        {u"извлечь_ндс(\"03\", 1, s, 0, 0, \"1\", \"-\")", {}, {}, "В схеме налогов 1 нет налога с кодом 03"},
+        {u"извлечь_ндс(\"01\", 1, s, 0, 0, \"1\", \"-\") + извлечь_ндс(\"02\", 1, s, 0, 0, \"2\", \"-\")",
+         {250, 295, 62.5}, {150, 177, 37.5}, nullptr},
+    };
+    const double sums[] = {1000, 1180, 250};
+    std::vector<std::unique_ptr<TEvaluate>> kept;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        kept.push_back(std::make_unique<TEvaluate>(QString(), TEvaluate::efKeepPol, false));
+        kept.back()->AddIds(&ids, true, false);
+    }
+    // Every formula on every sum, kept and calculated once through, in turn.
+    const auto check = [&](int round, bool written) {
+        for (int k = 0; k < 3; ++k) {
+            gSum = sums[k];
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                const TCase& c = cases[i];
+                const QString text = QString::fromUtf16(c.formula);
+                SCOPED_TRACE(text.toStdString() + " round " + std::to_string(round) + " sum " + std::to_string(gSum));
+                TEvaluate once(text, 0, false);
+                once.AddIds(&ids, true, false);
+                for (TEvaluate* ev : {kept[i].get(), &once}) {
+                    const TEvError error = ev->Compile(text);
+                    if (c.error) {
+                        EXPECT_TRUE(error.GetMessage().contains(QString::fromUtf8(c.error))) << error.GetMessage().toStdString();
+                        continue;
+                    }
+                    ASSERT_EQ(error.Code, 0) << error.GetMessage().toStdString();
+                    EXPECT_EQ(ev->Result.AsDouble(), written ? c.after[k] : c.before[k]);
+                }
+            }
+        }
+    };
+    for (int round = 0; round < 2; ++round) check(round, false);
+    // The book is written between two rows asking for the same scheme and tax: the first
+    // scheme's tax becomes 10 %.
+    const QString first = QString::fromUtf16(cases[0].formula);
+    gSum = 1000;
+    ASSERT_EQ(kept[0]->Compile(first).Code, 0);
+    EXPECT_EQ(kept[0]->Result.AsDouble(), 200);
+    Exec(QStringLiteral("UPDATE NALOGI SET PROC1 = 10 WHERE SX_COD = '1'"));
+    ResetTaxSchemesCache();
+    ASSERT_EQ(kept[0]->Compile(first).Code, 0);
+    EXPECT_EQ(kept[0]->Result.AsDouble(), 100);
+    for (int round = 2; round < 4; ++round) check(round, true);
+}
+
 // No scheme in the book: the constructor raises.
 TEST_P(TaxEngine, AnEmptyBookRaises)
 {

@@ -103,6 +103,17 @@ public:
     // every other value.
     double* MutableDouble() { return type_ == varDouble && str_.isNull() ? &u_.d : nullptr; }
 
+    // True when the other holds this very datum: the same kind, the same bits and the same
+    // shared text (not merely an equal one). A value copied from another stays the same until
+    // either is changed, since a shared text is copied before it is written to.
+    bool SameHeld(const Variant& other) const noexcept
+    {
+        // One test of all the parts: this is asked on a calculation's common road.
+        return ((quint64(u_.cy) ^ quint64(other.u_.cy)) | (quint64(str_.size()) ^ quint64(other.str_.size())) |
+                (quintptr(str_.data_ptr().data()) ^ quintptr(other.str_.data_ptr().data())) |
+                quint64(type_ ^ other.type_)) == 0;
+    }
+
     // The value converted to another kind (the class library's VarAsType).
     Variant AsType(TVarType type) const;
     void ChangeType(TVarType type) { *this = AsType(type); }
