@@ -190,7 +190,7 @@ TfrmDocLinks::TfrmDocLinks(qint32 id, qint32 type, QWidget* parent) : QDialog(pa
     stack->addWidget(tfcDoc);
     stack->addWidget(lbNothing);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({260, 440});
+    splitter_->setSizes({360, 500});
     root->addWidget(splitter_, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -202,7 +202,7 @@ TfrmDocLinks::TfrmDocLinks(qint32 id, qint32 type, QWidget* parent) : QDialog(pa
     bottom->addWidget(btnExit);
     bottom->addWidget(btnHelp);
     root->addLayout(bottom);
-    resize(720, 480);
+    resize(860, 540);
 
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this,
