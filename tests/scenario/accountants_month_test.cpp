@@ -7782,8 +7782,17 @@ MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
         EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), actId);
         return chosenId;
     };
-    const auto receipt = [](int n) {
-        return [n, seen = 0](TXTable& t) mutable { return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 1 && ++seen >= n; };
+    // A number that no other act of the type shares, so the basis is taken without a choice.
+    const auto unique = [](TXTable& t) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = %1 AND NOM_D = '%2'")
+                          .arg(t.FieldByName(QStringLiteral("TYP_D")).AsInteger())
+                          .arg(t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed()))
+                   .toInt() == 1;
+    };
+    const auto receipt = [&](int n) {
+        return [n, &unique, seen = 0](TXTable& t) mutable {
+            return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 1 && unique(t) && ++seen >= n;
+        };
     };
 
     // The first basis: a receipt act, linked by the sample's kind with the basis's sum.
@@ -7796,7 +7805,7 @@ MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
 
     // Another receipt act: the old link and its value go, the new basis is linked.
     const QString second = setBasis(QStringLiteral("1"), [&](TXTable& t) {
-        return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 1 && t.FieldByName(QStringLiteral("ID")).AsString() != first;
+        return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 1 && unique(t) && t.FieldByName(QStringLiteral("ID")).AsString() != first;
     }, "basis_changed_in_form");
     ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(second, first);
@@ -7811,7 +7820,7 @@ MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
     s.prompts.Answer(mrYes, S("Связь вида 'Документ-основание' не является разрешенной\nдля типов документов: 2 (основной) и 2 "
                               "(подчиненный).\n\nВы хотите зафиксировать связь между документами?"));
     const QString other = setBasis(QStringLiteral("2"), [&](TXTable& t) {
-        return t.FieldByName(QStringLiteral("ID")).AsString() != actId;
+        return t.FieldByName(QStringLiteral("ID")).AsString() != actId && unique(t);
     }, "basis_of_a_pair_not_allowed");
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
     ASSERT_FALSE(other.isEmpty());
