@@ -1,6 +1,8 @@
 #include "documents/doc_links.h"
 #include "documents/ree_delete.h"
 
+#include "documents/doc_link_books.h"
+
 #include "accounting/doc_types.h"
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
@@ -282,10 +284,15 @@ void TLinkObj::ReadFields(TDataSet& dataSet)
 
 TDocLinkProperty::TDocLinkProperty() : TLinkObj(DlPropsSpr()) {}
 
-void TDocLinkProperty::Delete(bool really)
+void TDocLinkProperty::CheckDelete() const
 {
     if (Stored && CountRows(DlProps().Get().TblInfo(), QStringLiteral("PROPERTY_ID"), Id) > 0)
         throw ELinks(T(DocLinksText::PropertyInUseHead) + NAME + T(DocLinksText::PropertyInUseTail));
+}
+
+void TDocLinkProperty::Delete(bool really)
+{
+    CheckDelete();
     TLinkObj::Delete(really);
 }
 
@@ -369,11 +376,16 @@ void TDocLink::Save()
                        [this](TDocLinkProperty& p) { p.LINK_ID_EX = Id; });
 }
 
+void TDocLink::CheckDelete() const
+{
+    if (Stored && CountRows(DlLinks().Get().TblInfo(), QStringLiteral("LINK_ID_EX"), Id) > 0)
+        throw ELinks(T(DocLinksText::KindInUse));
+}
+
 void TDocLink::Delete(bool really)
 {
     if (!Stored) return;
-    if (CountRows(DlLinks().Get().TblInfo(), QStringLiteral("LINK_ID_EX"), Id) > 0)
-        throw ELinks(T(DocLinksText::KindInUse));
+    CheckDelete();
     if (!really) return;
     InTransaction(Stor().Get().TblInfo().Database, [&] {
         DeleteAllProperties();
@@ -751,30 +763,6 @@ void DeleteSlaveDocLinks(qint32 code, qint32 id, qint32 type)
     DeleteLinkRows(SlaveLinksSql(), {{QStringLiteral("T"), type}, {QStringLiteral("I"), id}, {QStringLiteral("C"), code}});
 }
 
-void UpdateSlaveDocLinks(qint32 code, qint32 id, qint32 type)
-{
-    const QString database = DlLinks().Get().TblInfo().Database;
-    std::vector<std::unique_ptr<TFixDocLink>> links;
-    {
-        auto q = Open(database, SlaveLinksSql(),
-                      {{QStringLiteral("T"), type}, {QStringLiteral("I"), id}, {QStringLiteral("C"), code}});
-        for (q->First(); !q->Eof(); q->Next()) {
-            auto link = std::make_unique<TFixDocLink>();
-            link->ReadFields(*q);
-            links.push_back(std::move(link));
-        }
-    }
-    if (links.empty()) return;
-    InTransaction(database, [&] {
-        for (auto& link : links) {
-            std::unique_ptr<TDocLink> kind;
-            if (link->LINK_ID_EX != 0) kind = LinkMan().LoadDocLinkById(link->LINK_ID_EX);
-            ComputeFixedLinkProperties(*link, kind.get());
-            link->Save();
-        }
-    });
-}
-
 void FixDocLinkUnderControl(const TLink& type, int& mode, qint32 masterId, qint32 masterType, qint32 slaveId,
                             qint32 slaveType)
 {
@@ -811,10 +799,13 @@ qint32 PlaceInt(TMasOb& array, const char* name)
 // links of the basis type (and of the advance kinds) from the bases to the document.
 class TStoreDocLinks : public TDocLinkServices {
 public:
+    // A changed basis: the links to the old basis go with the store, and the link to the new
+    // one is fixed after the commit, its values computed afresh. Saved again, the old links
+    // would go on naming the basis the document no longer has.
     void UpdateSlaveDocLinks(int linkType, int docId, int docType) override
     {
         if (!LinksDescribed()) return;
-        ::UpdateSlaveDocLinks(linkType, docId, docType);
+        DeleteSlaveDocLinks(linkType, docId, docType);
     }
 
     void FixOsnLinks(TMasOb& array, bool osnChanged, bool newOsn) override
@@ -852,6 +843,7 @@ public:
 
 void InstallDocLinks()
 {
+    RegisterDocLinkBooks();
     TOsnParamsSteps& steps = OsnParamsSteps();
     steps.LinkTypeMode = [](int code) -> std::optional<int> {
         // An installation that describes no link types links nothing and asks nothing.

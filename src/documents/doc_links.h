@@ -62,6 +62,8 @@ private:
 class TDocLinkProperty : public TLinkObj {
 public:
     TDocLinkProperty();
+    // Raises while fixed links keep values of the property.
+    void CheckDelete() const;
     void Delete(bool really) override;
     void SetParams(TQuery& query) override;
     void ReadFields(TDataSet& dataSet) override;
@@ -76,6 +78,8 @@ public:
 class TDocLink : public TLinkObj {
 public:
     TDocLink();
+    // Raises while links of the kind are fixed.
+    void CheckDelete() const;
     void Save() override;
     void Delete(bool really) override;
     void SetParams(TQuery& query) override;
@@ -192,16 +196,15 @@ std::unique_ptr<TFixDocLink> NewFixDocLink(const TLink& type, qint32 masterId, q
                                            qint32 slaveType, bool force);
 // Every link the document takes part in, with its values, in one transaction.
 void DeleteDocLinks(qint32 id, qint32 type);
-// The links of the type code in which the document is the slave.
+// The links of the type code in which the document is the slave, with their values, in one
+// transaction (joining one already open).
 void DeleteSlaveDocLinks(qint32 code, qint32 id, qint32 type);
-// The links of the type code in which the document is the slave saved again with their
-// values computed afresh, in one transaction.
-void UpdateSlaveDocLinks(qint32 code, qint32 id, qint32 type);
 // The link of the type from the master to the slave, under the type's control mode: a mode
 // other than 0 checks the pair, and mode 1 then asks whether to fix a refused link anyway (a
 // Yes sets the mode to 0 for the links that follow); mode 0 fixes without checks.
 void FixDocLinkUnderControl(const TLink& type, int& mode, qint32 masterId, qint32 masterType, qint32 slaveId,
                             qint32 slaveType);
 
-// Puts the link checks where the basis parameters ask for them.
+// Puts the link checks where the basis parameters ask for them, the store's and the
+// deletion's side of the links, and the books of link types, kinds and properties.
 void InstallDocLinks();

@@ -44,8 +44,9 @@ struct TDokCloseRequest {
 class TDocLinkServices {
 public:
     virtual ~TDocLinkServices() = default;
-    // Re-saves the links of the type that point to the document as their slave (inside the
-    // store's transaction).
+    // The basis of a stored document changed: the links of the type that point to the
+    // document as their slave go, inside the store's transaction; FixOsnLinks then links the
+    // new basis.
     virtual void UpdateSlaveDocLinks(int linkType, int docId, int docType);
     // Fixes the links from the document's basis after the commit: its basis changed, or it is a
     // new document made from bases (the array's basis parameters). The save state has already

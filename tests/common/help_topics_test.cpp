@@ -137,7 +137,8 @@ TEST(HelpResolution, FileAndContextChooseThePage)
         {"brixtal.hlp", 100, ":/help/brixtal/whats_new.html", true},
         {"BRIXTAL.HLP", 201, ":/help/brixtal/lookup.html", true},
         {"BRIXTAL.HLP", 0, ":/help/brixtal/contents.html", false},
-        {"BRIXTAL.HLP", 954, ":/help/brixtal/index.html", false},     // mapped to the index
+        {"BRIXTAL.HLP", 954, ":/help/brixtal/doc_links.html", true},
+        {"BRIXTAL.HLP", 110, ":/help/brixtal/index.html", false},     // mapped to the index
         {"BRIXTAL.HLP", 424242, ":/help/brixtal/index.html", false},  // not in the map
         {"BRIXTAL.HLP", -5, ":/help/brixtal/index.html", false},
         {"..\\help\\Tramin2.hlp", 36, ":/help/tramin2/index.html", false},
@@ -215,7 +216,8 @@ TEST(HelpResolution, AHelpTopicIsTrueOnlyWhereTheContextHasItsOwnPage)
     EXPECT_TRUE(HasHelpTopic(QStringLiteral("..\\HELP\\BRIXTAL.HLP"), 1));
     EXPECT_TRUE(HasHelpTopic(QStringLiteral("BRIXTAL.HLP"), 201));
     EXPECT_TRUE(HasHelpTopic(QStringLiteral("BRIXTAL.HLP"), 202));
-    EXPECT_FALSE(HasHelpTopic(QStringLiteral("BRIXTAL.HLP"), 954));
+    EXPECT_TRUE(HasHelpTopic(QStringLiteral("BRIXTAL.HLP"), 954));
+    EXPECT_FALSE(HasHelpTopic(QStringLiteral("BRIXTAL.HLP"), 110));
     EXPECT_FALSE(HasHelpTopic(QStringLiteral("BRIXTAL.HLP"), 0));
     EXPECT_FALSE(HasHelpTopic(QStringLiteral("BRIXTAL.HLP"), 424242));
     EXPECT_FALSE(HasHelpTopic(QStringLiteral("..\\help\\Tramin2.hlp"), 36));

@@ -5,6 +5,10 @@
 
 #include "doc_links_fixture.h"
 
+#include "documents/doc_link_books.h"
+#include "tableforms/tf_com.h"
+#include "tables/xtable.h"
+
 #include "documents/doc_links_messages.h"
 #include "documents/doc_save_info.h"
 #include "documents/ree_delete.h"
@@ -321,7 +325,7 @@ TEST_P(DocLinks, ATableWithoutTheIdAliasIsRefused)
 // A store fixes the links from the document's bases under the link type's control: the basis
 // place for a changed basis, every basis of a new document made from bases; mode 1 asks
 // whether to fix a refused pair (one Yes for every basis that follows), mode 2 drops it
-// silently; a changed basis saves the document's slave links again with their values anew.
+// silently; a changed basis takes the document's links to the old basis away.
 TEST_P(DocLinks, AStoreFixesTheLinksFromItsBasesUnderTheTypesControl)
 {
     AddType(1, "Основание", 1, 1, 1);
@@ -379,16 +383,28 @@ TEST_P(DocLinks, AStoreFixesTheLinksFromItsBasesUnderTheTypesControl)
         EXPECT_EQ(prompts.shown().size() - before, size_t(c.asked));
         EXPECT_EQ(Links(), c.links);
     }
-    // The value of a link follows its master when the slave's basis is saved again.
+    // A changed basis: the slave's links of the basis type go with the store (and stay when
+    // the store rolls back), a link of another type stays, and the new basis is linked with its
+    // value.
     Exec("DELETE FROM DL_PROP_VALUES");
     Exec("DELETE FROM DL_LINKS");
     services.FixOsnLinks(*document(1, 3), true, false);
-    EXPECT_EQ(Values().value(0).section('|', 1), "30|150.5");
-    Exec("UPDATE SCHET SET SUMMA = 99 WHERE ID = 1");
-    services.UpdateSlaveDocLinks(1, 11, 7);
-    EXPECT_EQ(Links(), QStringList{"1|3|1|20|11|7|"});
-    EXPECT_EQ(Values().value(0).section('|', 1), "30|99");
+    NewFixDocLink(LinkMan().GetLinkType(2), 2, 3, 11, 7, true);
+    ASSERT_EQ(Links(), (QStringList{"1|3|1|20|11|7|", "2|3|2|0|11|7|"}));
+    {
+        TXTransaction store(QStringLiteral("TRAMIN"));
+        store.Start();
+        services.UpdateSlaveDocLinks(1, 11, 7);
+        EXPECT_EQ(Links(), QStringList{"2|3|2|0|11|7|"});
+        store.Rollback();
+    }
+    EXPECT_EQ(Links().size(), 2);
     EXPECT_EQ(Values().size(), 1);
+    services.UpdateSlaveDocLinks(1, 11, 7);
+    services.FixOsnLinks(*document(2, 3), true, false);
+    EXPECT_EQ(Links(), (QStringList{"2|3|2|0|11|7|", "2|3|1|20|11|7|"}));
+    ASSERT_EQ(Values().size(), 1);
+    EXPECT_EQ(Values().value(0).section('|', 1), "30|20");
     // An installation that describes no links fixes nothing and asks nothing.
     Exec("DELETE FROM DL_PROP_VALUES");
     Exec("DELETE FROM DL_LINKS");
@@ -402,6 +418,84 @@ TEST_P(DocLinks, AStoreFixesTheLinksFromItsBasesUnderTheTypesControl)
     OsnParamsSteps() = {};
     RegisterDeleteSeams() = {};
     SetDocLinkServices(nullptr);
+}
+
+// The books of types, kinds and properties as their table forms work them: a row in use is
+// refused with its message and stays, a free kind goes with its property descriptions in one
+// transaction, a new row takes the identifier service's number, and a changed type is read
+// again before the next link.
+TEST_P(DocLinks, TheLinkBooksRefuseRowsInUseAndAKindTakesItsProperties)
+{
+    AddType(1, "Основание", 1, 1, 1);
+    AddType(2, "Аванс", 2, 2, 1);
+    AddKind(20, 1, 3, 7, 1, 0);
+    AddKind(21, 1, 7, 3, 1, 0);
+    AddProperty(30, 20, "Сумма", "MASTER.SUMMA");
+    AddProperty(31, 21, "Сумма", "MASTER.SUMMA");
+    AddProperty(32, 21, "Номер", "");
+    NewFixDocLink(LinkMan().GetLinkType(1), 1, 3, 11, 7, false);
+    ASSERT_EQ(Values().size(), 1);
+    RegisterDocLinkBooks();
+    const auto rowsOf = [&](const QString& table) { return Rows(QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(table)); };
+    struct Case {
+        const char* form;
+        int id;
+        const char* refusal;  // null: deleted
+    } const cases[] = {
+        {"DL_TYPES_SPR", 1, "Тип связи 'Основание' удалять нельзя,\nтак как он использован в справочнике видов связей"},
+        {"DL_LINKS_SPR", 20, "Вид связи удалять нельзя, так как\nзафиксированы связи этого вида"},
+        {"DL_PROPS_SPR", 30, "Описание свойства 'Сумма' удалять нельзя,\nтак как зафиксированы связи с этим свойством"},
+        {"DL_LINKS_SPR", 21, nullptr},
+        {"DL_TYPES_SPR", 2, nullptr},
+    };
+    ASSERT_NE(LinkMan().FindLinkType(2), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form + std::to_string(c.id));
+        TXTable table;
+        table.LoadTblAlias(QLatin1String(c.form));
+        TTfCom* com = DocLinkBookCom(c.form);
+        ASSERT_NE(com, nullptr);
+        com->HookTable(table);
+        table.Open();
+        table.First();
+        while (!table.Eof() && table.FieldByAlias(QStringLiteral("ID")).AsInteger() != c.id) table.Next();
+        ASSERT_EQ(table.FieldByAlias(QStringLiteral("ID")).AsInteger(), c.id);
+        const QStringList before = rowsOf(table.TblInfo().PhysicalName);
+        QString refused;
+        try {
+            table.Delete();
+        } catch (const ELinks& e) {
+            refused = e.Message();
+        }
+        table.Close();
+        if (c.refusal) {
+            EXPECT_EQ(refused, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(rowsOf(table.TblInfo().PhysicalName), before);
+        } else {
+            EXPECT_EQ(refused, QString());
+            EXPECT_EQ(rowsOf(table.TblInfo().PhysicalName).size(), before.size() - 1);
+        }
+    }
+    EXPECT_EQ(rowsOf("DL_PROPS_SPR"), QStringList{"30"});
+    EXPECT_EQ(rowsOf("DL_LINKS_SPR"), QStringList{"20"});
+    // The deleted type is gone for the next link too.
+    EXPECT_EQ(LinkMan().FindLinkType(2), nullptr);
+
+    TXTable types;
+    types.LoadTblAlias(QStringLiteral("DL_TYPES_SPR"));
+    DocLinkBookCom("DL_TYPES_SPR")->HookTable(types);
+    types.Open();
+    types.Append();
+    EXPECT_EQ(types.FieldByAlias(QStringLiteral("ID")).AsInteger(), int(ids.next));
+    types.FieldByAlias(QStringLiteral("NAME")).SetValue(QStringLiteral("Возврат"));
+    types.FieldByAlias(QStringLiteral("LINK_TYPE")).SetValue(3);
+    types.FieldByAlias(QStringLiteral("CONTROL_LEVEL")).SetValue(0);
+    types.Post();
+    types.Close();
+    const TLink* added = LinkMan().FindLinkType(3);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->ID, int(ids.next));
+    EXPECT_EQ(added->CONTROL_LEVEL, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocLinks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

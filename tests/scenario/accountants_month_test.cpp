@@ -166,6 +166,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include "tableforms/forms/tf_ctl.h"
+#include "common/forms/help_window.h"
 
 namespace {
 
@@ -7787,6 +7789,233 @@ MONTH_STEP(TheTableListComparesADescriptionWithAnotherFile)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
     EXPECT_TRUE(WaitFor([&] { return *forms; })) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(opened);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* offs = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    TXTable& rows = *offs->Table();
+    ASSERT_TRUE(GoToRow(*offs, 50, [](TXTable& t) {
+        return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 2 && t.FieldByName(QStringLiteral("NOM")).AsInteger() == 0;
+    }));
+    const QString actId = rows.FieldByName(QStringLiteral("ID")).AsString();
+    const QString actNumber = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const QString basisBefore = RowsOf(QStringLiteral("SELECT T_OSN, N_OSN, ID_OSN FROM DOC_OC WHERE ID = %1").arg(actId)).join(u'\n');
+    const QString receiptName = Scalar(QStringLiteral("SELECT NAME_D FROM SPR_DOK WHERE TIP = 1")).trimmed();
+    const QString slave = QStringLiteral("SLAVE_DOC_ID = %1 AND SLAVE_TYP_D = 2").arg(actId);
+    const auto linksOfAct = [&] {
+        return RowsOf(QStringLiteral("SELECT MASTER_DOC_ID, MASTER_TYP_D, LINK_ID, LINK_ID_EX FROM DL_LINKS WHERE %1 ORDER BY ID").arg(slave));
+    };
+    const auto valuesOfAct = [&] {
+        return RowsOf(QStringLiteral("SELECT P.PROPERTY_ID, P.PROP_VALUE FROM DL_PROPS P, DL_LINKS L WHERE P.ID_DOCS_LINKS = L.ID AND L.%1 "
+                                     "ORDER BY P.ID").arg(slave));
+    };
+    const auto sumOf = [](const QString& id) {
+        return Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)).toDouble();
+    };
+    // The act's basis set in its form: the type typed, the number taken by F7 from the row of
+    // the look-up that `pick` accepts (its id returned), OK; every question answered by `answer`.
+    const auto setBasis = [&](const QString& type, const std::function<bool(TXTable&)>& pick, const char* picture) {
+        QString chosenId;
+        auto edited = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+            TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+            TMasEdit* typeEdit = Edit(act, "eT_OSN");
+            TypeInto(typeEdit, type);
+            QTest::keyClick(typeEdit, Qt::Key_Tab);
+            QApplication::processEvents();
+            if (pick) {
+                auto looked = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+                    TXDBGrid& grid = lookup->Grid();
+                    grid.setFocus();
+                    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+                    for (int i = 0; i < 30 && !pick(*lookup->Table()); ++i) QTest::keyClick(&grid, Qt::Key_Down);
+                    chosenId = lookup->Table()->FieldByName(QStringLiteral("ID")).AsString();
+                    QTest::keyClick(&grid, Qt::Key_Return);
+                });
+                QTest::keyClick(Edit(act, "eN_OSN"), Qt::Key_F7);
+                EXPECT_TRUE(*looked);
+            } else {
+                TypeInto(Edit(act, "eN_OSN"), QString());
+                QTest::keyClick(Edit(act, "eN_OSN"), Qt::Key_Tab);
+            }
+            QApplication::processEvents();
+            s.Picture(QLatin1String(picture), &act);
+            QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+        });
+        QApplication::setActiveWindow(offs->window());
+        offs->Grid().setFocus();
+        QTest::keyClick(&offs->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(*edited) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), actId);
+        return chosenId;
+    };
+    // A number that no other act of the type shares, so the basis is taken without a choice.
+    const auto unique = [](TXTable& t) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = %1 AND NOM_D = '%2'")
+                          .arg(t.FieldByName(QStringLiteral("TYP_D")).AsInteger())
+                          .arg(t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed()))
+                   .toInt() == 1;
+    };
+    const auto receipt = [&](int n) {
+        return [n, &unique, seen = 0](TXTable& t) mutable {
+            return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 1 && unique(t) && ++seen >= n;
+        };
+    };
+
+    // The first basis: a receipt act, linked by the sample's kind with the basis's sum.
+    const QString first = setBasis(QStringLiteral("1"), receipt(1), "basis_set_in_form");
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(linksOfAct(), QStringList{first + S(" 1 1 1")});
+    ASSERT_EQ(valuesOfAct().size(), 1);
+    EXPECT_NEAR(valuesOfAct()[0].section(u' ', 1).toDouble(), sumOf(first), 0.005);
+    const QString firstLink = Scalar(QStringLiteral("SELECT ID FROM DL_LINKS WHERE %1").arg(slave));
+
+    // Another receipt act: the old link and its value go, the new basis is linked.
+    const QString second = setBasis(QStringLiteral("1"), [&](TXTable& t) {
+        return t.FieldByName(QStringLiteral("TYP_D")).AsInteger() == 1 && unique(t) && t.FieldByName(QStringLiteral("ID")).AsString() != first;
+    }, "basis_changed_in_form");
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(linksOfAct(), QStringList{second + S(" 1 1 1")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DL_PROPS WHERE ID_DOCS_LINKS = %1").arg(firstLink)).toInt(), 0);
+    ASSERT_EQ(valuesOfAct().size(), 1);
+    EXPECT_NEAR(valuesOfAct()[0].section(u' ', 1).toDouble(), sumOf(second), 0.005);
+
+    // Another write-off act as the basis: no kind allows the pair, the type's control level 1
+    // asks, Yes links without a kind and without values.
+    const size_t asking = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Связь вида 'Документ-основание' не является разрешенной\nдля типов документов: 2 (основной) и 2 "
+                              "(подчиненный).\n\nВы хотите зафиксировать связь между документами?"));
+    const QString other = setBasis(QStringLiteral("2"), [&](TXTable& t) {
+        return t.FieldByName(QStringLiteral("ID")).AsString() != actId && unique(t);
+    }, "basis_of_a_pair_not_allowed");
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
+    ASSERT_FALSE(other.isEmpty());
+    EXPECT_EQ(linksOfAct(), QStringList{other + S(" 2 1 0")});
+    EXPECT_EQ(valuesOfAct(), QStringList{});
+
+    // Back to the first receipt act, so that the books have a kind and a property in use.
+    EXPECT_EQ(setBasis(QStringLiteral("1"), receipt(1), "basis_set_again"), first);
+    EXPECT_EQ(linksOfAct(), QStringList{first + S(" 1 1 1")});
+
+    // The books refuse what is in use and keep the row.
+    struct Book {
+        const char* entry;
+        const char* form;
+        const char* refusal;
+    } const books[] = {
+        {"Типы связей между документами", "DL_TYPES_SPR",
+         "Тип связи 'Документ-основание' удалять нельзя,\nтак как он использован в справочнике видов связей"},
+        {"Виды связей между документами", "DL_LINKS_SPR", "Вид связи удалять нельзя, так как\nзафиксированы связи этого вида"},
+        {"Свойства видов связей между документами", "DL_PROPS_SPR",
+         "Описание свойства 'Сумма основания' удалять нельзя,\nтак как зафиксированы связи с этим свойством"},
+    };
+    for (const Book& b : books) {
+        SCOPED_TRACE(b.form);
+        QApplication::setActiveWindow(s.form.get());
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S(b.entry)));
+        const QString alias = QLatin1String(b.form);
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(alias) != nullptr; }, 10000));
+        TTfWndForm* book = OpenTableFormWindow(alias);
+        ASSERT_TRUE(GoToRow(*book, 20, [](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsInteger() == 1; }));
+        const int count = Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(alias)).toInt();
+        const size_t before = s.prompts.shown().size();
+        s.prompts.Answer(mrYes, S("Удалить запись?"));
+        s.prompts.Answer(mrOk, S(b.refusal));
+        QTest::keyClick(&book->Grid(), Qt::Key_F4);
+        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, before).toStdString();
+        EXPECT_TRUE(TextsSince(s.prompts, before).contains(S(b.refusal))) << TextsSince(s.prompts, before).toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(alias)).toInt(), count);
+        EXPECT_EQ(book->Table()->FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+        s.Picture(QStringLiteral("link_book_") + alias.toLower(), book->parentWidget());
+        book->Close();
+    }
+    EXPECT_EQ(linksOfAct(), QStringList{first + S(" 1 1 1")});
+
+    // The act's links dialog towards its masters: the master's row opens in its form by F9,
+    // "Справка" shows the dialog's page, F7 on the number takes another act of the type.
+    QApplication::setActiveWindow(offs->window());
+    offs->Grid().setFocus();
+    const QString firstNumber = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(first)).trimmed();
+    QString masterShown, viewedNumber, helpPage, rootAfter, numberAfter;
+    auto shown = WhenModalWindow([](QWidget* w) { return w->objectName() == u"frmDocLinks"; }, [&](QWidget* w) {
+        auto* direction = Child<QComboBox>(w, "cbLinkDirection");
+        direction->setFocus();
+        QTest::keyClick(direction, Qt::Key_Down);
+        QApplication::processEvents();
+        auto* tree = Child<QTreeWidget>(w, "tvDocTree");
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QApplication::processEvents();
+        if (tree->currentItem()) masterShown = tree->currentItem()->text(0).trimmed();
+        auto* doc = Child<TTfCtl>(w, "tfcDoc");
+        EXPECT_TRUE(doc->isVisible());
+        EXPECT_EQ(doc->Table().FieldByName(QStringLiteral("ID")).AsString(), first);
+        s.Picture(QStringLiteral("links_dialog_master_row"), w);
+        auto viewed = WhenModalWindow(IsReadyForm, [&](QWidget* f) {
+            viewedNumber = Edit(*qobject_cast<TInterpForm*>(f), "eNOM_D")->text().trimmed();
+            s.Picture(QStringLiteral("links_dialog_master_viewed"), f);
+            QTest::mouseClick(Child<QWidget>(f, "bCancel"), Qt::LeftButton);
+        });
+        doc->Grid().setFocus();
+        QTest::keyClick(&doc->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(WaitFor([&] { return *viewed; })) << TextsSince(s.prompts, from).toStdString();
+        QApplication::processEvents();
+
+        QTest::mouseClick(Child<QWidget>(w, "btnHelp"), Qt::LeftButton);
+        QApplication::processEvents();
+        if (THelpWindow* help = THelpWindow::Existing()) {
+            helpPage = help->CurrentResource();
+            s.Picture(QStringLiteral("links_dialog_help"), help);
+            help->close();
+        }
+
+        auto looked = WhenModal<TLookupForm>([&](TLookupForm* lookup) {
+            TXDBGrid& grid = lookup->Grid();
+            grid.setFocus();
+            QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 30 && lookup->Table()->FieldByName(QStringLiteral("ID")).AsString() != other; ++i)
+                QTest::keyClick(&grid, Qt::Key_Down);
+            QTest::keyClick(&grid, Qt::Key_Return);
+        });
+        QApplication::setActiveWindow(w);
+        QTest::qWaitForWindowActive(w, 2000);
+        auto* number = Child<QWidget>(w, "geRootDocNum");
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_F7);
+        EXPECT_TRUE(*looked);
+        QApplication::processEvents();
+        if (tree->topLevelItemCount() > 0) rootAfter = tree->topLevelItem(0)->text(0).trimmed();
+        numberAfter = Child<TGetEdit>(w, "geRootDocNum")->text().trimmed();
+        s.Picture(QStringLiteral("links_dialog_other_root"), w);
+        QTest::mouseClick(Child<QWidget>(w, "btnExit"), Qt::LeftButton);
+    });
+    QTest::mouseClick(ToolButtonOf(*offs, "LINKS"), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(masterShown, receiptName + S(" № ") + firstNumber);
+    EXPECT_EQ(viewedNumber, firstNumber);
+    EXPECT_EQ(helpPage, QStringLiteral(":/help/brixtal/doc_links.html"));
+    const QString otherNumber = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(other)).trimmed();
+    EXPECT_EQ(numberAfter, otherNumber);
+    EXPECT_TRUE(rootAfter.endsWith(S(" № ") + otherNumber)) << rootAfter.toStdString();
+
+    // The basis cleared: the act keeps no link.
+    setBasis(QStringLiteral("0"), nullptr, "basis_cleared");
+    EXPECT_EQ(linksOfAct(), QStringList{});
+    EXPECT_EQ(valuesOfAct(), QStringList{});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT T_OSN FROM DOC_OC WHERE ID = %1").arg(actId)).toInt(), 0);
+    (void)basisBefore;
+    (void)actNumber;
+    offs->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 

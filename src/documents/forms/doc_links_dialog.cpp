@@ -8,6 +8,7 @@
 #include "common/valid_info.h"
 #include "documents/doc_links.h"
 #include "documents/doc_links_messages.h"
+#include "documents/doc_view.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -189,7 +190,7 @@ TfrmDocLinks::TfrmDocLinks(qint32 id, qint32 type, QWidget* parent) : QDialog(pa
     stack->addWidget(tfcDoc);
     stack->addWidget(lbNothing);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({260, 440});
+    splitter_->setSizes({360, 500});
     root->addWidget(splitter_, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -201,7 +202,7 @@ TfrmDocLinks::TfrmDocLinks(qint32 id, qint32 type, QWidget* parent) : QDialog(pa
     bottom->addWidget(btnExit);
     bottom->addWidget(btnHelp);
     root->addLayout(bottom);
-    resize(720, 480);
+    resize(860, 540);
 
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this,
@@ -227,6 +228,8 @@ TfrmDocLinks::TfrmDocLinks(qint32 id, qint32 type, QWidget* parent) : QDialog(pa
         res.Apply = true;
     });
     geRootDocNum->SetOnF7([this](TGetEdit*, TF7Info&) { NumberF7(); });
+    // F9 or a double click on the shown row opens the document read-only in its screen form.
+    tfcDoc->SetOnCallScrForm([this](TTfCtl&) { Guarded([this] { OpenShownDocument(); }); });
 
     HideDocument();
     RestorePlacement();
@@ -284,6 +287,16 @@ void TfrmDocLinks::NumberF7()
     rootId_ = table.FieldByName(id->FieldName).AsInteger();
     if (number) geRootDocNum->SetValue(TMValue(table.FieldByName(number->FieldName).AsString().trimmed()));
     BuildTree();
+}
+
+void TfrmDocLinks::OpenShownDocument()
+{
+    TXTable& table = tfcDoc->Table();
+    if (!tfcDoc->Active() || table.IsEmpty()) return;
+    const TTblField* number = table.TblInfo().FindFieldByArrayElement(QStringLiteral("DOC@NOM_D"));
+    const QString text = number ? table.FieldByName(number->FieldName).AsString().trimmed() : QString();
+    ShowDocByNumber(table.FieldByAlias(QStringLiteral("ID")).AsInteger(),
+                    table.FieldByAlias(QStringLiteral("TYP_D")).AsInteger(), text);
 }
 
 void TfrmDocLinks::BuildTree()

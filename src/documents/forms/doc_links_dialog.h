@@ -48,6 +48,8 @@ private:
     void HideDocument();
     bool AcceptType(qint32 type);
     void NumberF7();
+    // The document of the shown register row, for viewing.
+    void OpenShownDocument();
     void RestorePlacement();
     void SavePlacement();
 

@@ -208,7 +208,7 @@ TEST_F(HelpTest, TheChoiceDialogShowsHelpExactlyWhereAPageExists)
     };
     const Case cases[] = {
         {"..\\HELP\\BRIXTAL.HLP", 201, true},
-        {"..\\HELP\\BRIXTAL.HLP", 954, false},  // mapped to the index only
+        {"..\\HELP\\BRIXTAL.HLP", 110, false},  // mapped to the index only
         {"..\\HELP\\BRIXTAL.HLP", 0, false},
         {"", 201, false},
     };
