@@ -572,7 +572,8 @@ void TPlan_ch::CheckDeletionInLock(TXTable& table, TXTransaction& transaction)
 {
     // Nothing is left for the after-delete step: the rows go in this write, or stay with it.
     freedAccount_.clear();
-    if (GetConfigDB()) {
+    // The journal writers' lock lives in the parameter database's own table.
+    if (const TConfigDB* cfg = GetConfigDB(); cfg && !cfg->ValueDatabase.isEmpty()) {
         ReadJournalParams();
         LockJournalParams(transaction, {&JournalParam(TJournalParam::GkFlag)});
     }
