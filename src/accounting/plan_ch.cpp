@@ -10,6 +10,7 @@
 #include "common/field_access.h"
 #include "common/message_boxes.h"
 #include "common/mvalue.h"
+#include "common/prompts.h"
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
 #include "commondb/lookup_tables.h"
@@ -466,7 +467,8 @@ bool TPlan_ch::ConfirmAnalyticsChange(TXTable& table, const QString& alias, TFie
     if (journal != 0) {
         const QString text = T(PlanChText::PostingsWith) + account + T(PlanChText::AlreadyIn) +
                              (journal == 2 ? T(PlanChText::Archive) : QString()) + T(PlanChText::JournalQuestion);
-        accepted = ShowMsgBox(text, T(PlanChText::Caption), QStringLiteral("YN"), 2) == mrYes;
+        // A warning, No the default.
+        accepted = GetPrompts().Message(TMsgKind::Warning, T(PlanChText::Caption), text, mbYes | mbNo, mrNo) == mrYes;
     }
     if (accepted) ConfirmedAccount = account;
     return accepted;
