@@ -230,6 +230,30 @@ TKorChAnswers::~TKorChAnswers()
     if (!previous_) AnswerTable().clear();
 }
 
+QString AccountMissingText(const QString& account) { return Text(kAccountMissing).arg(account); }
+
+QString FirstAccountNotInChart(const QStringList& accounts)
+{
+    if (accounts.isEmpty()) return {};
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(Text(kPlanCh), info);
+    const TTblField* ch = info.FindField(QStringLiteral("CH"));
+    if (!ch) RaiseNoFieldAlias(Text(kPlanCh), QStringLiteral("CH"));
+    const int kind = info.EffectiveServerKind();
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(info.PhysicalName, kind, true) +
+                        QStringLiteral(" WHERE ") + SqlIdentifier(ch->FieldName, kind) + QStringLiteral("=:ch")};
+    for (const QString& account : accounts) {
+        q.ParamByName(QStringLiteral("ch")).SetAsString(account);
+        q.Open();
+        const bool there = !q.Eof() && q.Fields()[0].Value().toLongLong() > 0;
+        q.Close();
+        if (!there) return account;
+    }
+    return {};
+}
+
 QString ChooseAccount()
 {
     TXTable table;

@@ -6,6 +6,7 @@
 #include "common/config_params.h"
 
 #include <QString>
+#include <QStringList>
 
 class TParams;
 
@@ -21,6 +22,11 @@ const TParamDef& CfgLevelParam();
 QString ChooseAccount();
 // True when the account is a row of PLAN_CH or, after the offer to add it, has become one.
 bool CheckAccount(const QString& account);
+// The first of the accounts that the chart's table on the database holds no more (read there
+// and then, inside the caller's transaction when it has one); empty when all are there.
+QString FirstAccountNotInChart(const QStringList& accounts);
+// "Счет '...' не найден в плане счетов!"
+QString AccountMissingText(const QString& account);
 // The account's PLAN_CH row into the parameters named by field aliases; false (parameters
 // untouched) when the chart has no such account.
 bool GetAccountInfo(const QString& account, TParams& params);

@@ -9,6 +9,7 @@
 // and a second call writes it whole. A refused statement is reported after the rollback with
 // the retry question; Yes writes the whole operation again.
 
+#include "accounting/account_checks.h"
 #include "accounting/anal_info.h"
 #include "accounting/buh_period.h"
 #include "common/extended_tables.h"
@@ -583,6 +584,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         int newWithoutAccounts = 0, oldWithoutAccounts = 0, postings = 0, newCount = 0;
         QStringList kept;
         bool leftUnwritten = false;
+        // The accounts of the lines written that the chart held at the checks.
+        QStringList chartAccounts;
         for (TLine& l : all) {
             const bool isNew = l.Prov <= 0;
             if (isNew)
@@ -596,9 +599,11 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             QStringList kinds[2];  // credit, debit
             bool offBalance[2] = {false, false}, analytic[2] = {false, false};
             const QString* accounts[2] = {&l.Krt, &l.Dbt};
+            QStringList inChart;
             for (int s = 0; s < 2; ++s) {
                 const bool found = PlanInfo.Load(*accounts[s]);
                 if (found) offBalance[s] = PlanInfo.Text(QStringLiteral("PR_ZABAL")).trimmed() == u"+";
+                if (found) inChart << *accounts[s];
                 // The kinds serve only the checks of the sums and codes, which a silent write skips.
                 if (silent) continue;
                 for (int n = 1; n <= AnalitLevels; ++n) {
@@ -617,11 +622,13 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                     ++oldWithoutAccounts;
                     ++postings;
                     l.Write = true;
+                    chartAccounts << inChart;
                 }
                 continue;
             }
             ++postings;
             l.Write = true;
+            chartAccounts << inChart;
             if (silent) continue;
             Currency sums[2], sumsV[2];
             const auto range = anal.equal_range(l.Prov);
@@ -659,6 +666,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             }
         }
 
+        chartAccounts.removeDuplicates();
         // 4. The check report.
         if (!silent) {
             if (newWithoutAccounts > 0)
@@ -737,6 +745,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // First of all: another workstation writing an operation waits here for this
                 // one to end, so the number read next is the last one given out.
                 LockJournalParams(transaction, {&nxoz, &gkflag});
+                // A deletion of an account from the chart takes the same lock: one that ended
+                // while this write waited has taken an account of its lines away.
+                if (const QString gone = FirstAccountNotInChart(chartAccounts); !gone.isEmpty())
+                    throw TWriteFailure{AccountMissingText(gone), true};
                 // The last number given out, as other workstations may have moved it.
                 int lastNumber = 0;
                 const bool noCache = nxoz.NoCache;

@@ -4,14 +4,17 @@
 #include "accounting/plan_ch.h"
 
 #include "accounting/doc_types.h"
+#include "accounting/journal_params.h"
 #include "accounting/mnem_chet.h"
 #include "common/app_exception.h"
 #include "common/field_access.h"
 #include "common/message_boxes.h"
 #include "common/mvalue.h"
+#include "common/prompts.h"
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
 #include "commondb/lookup_tables.h"
+#include "configdb/config_db.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/database.h"
@@ -379,6 +382,8 @@ void TPlan_ch::DoInit(TTfCom& com)
     auto* cargo = new TPlan_CH_Cargo;
     com.TempCargo = cargo;
     if (PlanChSteps().AttachBookCargo) PlanChSteps().AttachBookCargo(com, cargo);
+    // After the cargo: whether the table is a local copy decides where the deletion is written.
+    if (com.Table) GuardDeletions(*com.Table);
     if (com.InLookup) {
         com.OnFormCreate = [cargo](TTfCom& sender) { cargo->DoLookupFormCreate(sender); };
         return;
@@ -462,7 +467,8 @@ bool TPlan_ch::ConfirmAnalyticsChange(TXTable& table, const QString& alias, TFie
     if (journal != 0) {
         const QString text = T(PlanChText::PostingsWith) + account + T(PlanChText::AlreadyIn) +
                              (journal == 2 ? T(PlanChText::Archive) : QString()) + T(PlanChText::JournalQuestion);
-        accepted = ShowMsgBox(text, T(PlanChText::Caption), QStringLiteral("YN"), 2) == mrYes;
+        // A warning, No the default.
+        accepted = GetPrompts().Message(TMsgKind::Warning, T(PlanChText::Caption), text, mbYes | mbNo, mrNo) == mrYes;
     }
     if (accepted) ConfirmedAccount = account;
     return accepted;
@@ -562,6 +568,55 @@ void TPlan_ch::DoBeforeDelete(TDataSet& dataSet)
     if (!place.isEmpty()) throw Exception(T(PlanChText::CannotDelete) + place);
     // Its empty balance rows go once the row itself is gone.
     freedAccount_ = account;
+}
+
+void TPlan_ch::CheckDeletionInLock(TXTable& table, TXTransaction& transaction)
+{
+    // Nothing is left for the after-delete step: the rows go in this write, or stay with it.
+    freedAccount_.clear();
+    // The journal writers' lock lives in the parameter database's own table.
+    if (const TConfigDB* cfg = GetConfigDB(); cfg && !cfg->ValueDatabase.isEmpty()) {
+        ReadJournalParams();
+        LockJournalParams(transaction, {&JournalParam(TJournalParam::GkFlag)});
+    }
+    const QString account = TextOfAlias(table, QStringLiteral("CH"));
+    const QString place = FindAccountUse(account, ChartHasAnalytics(table), ChartIsCurrency(table));
+    if (!place.isEmpty()) throw Exception(T(PlanChText::CannotDelete) + place);
+}
+
+void TPlan_ch::GuardDeletions(TXTable& table)
+{
+    if (!table.FUseTempCargo) {
+        // The table is the server's: its deletion transaction holds the lock, the check and
+        // the removal of the balance rows.
+        table.FBeforeRowDelete = [this](TDataSet& t, TXTransaction& transaction) {
+            if (auto* chart = dynamic_cast<TXTable*>(&t)) CheckDeletionInLock(*chart, transaction);
+        };
+        table.FOnRecordDeleted = [](TDataSet& t) {
+            if (auto* chart = dynamic_cast<TXTable*>(&t)) RemoveEmptyBalanceRows(TextOfAlias(*chart, QStringLiteral("CH")));
+        };
+        return;
+    }
+    // A local copy: its delete on the server goes in a transaction of the server's own.
+    const TDataSetNotify onServer = table.FOnRecordDeleted;
+    table.FOnRecordDeleted = [this, onServer](TDataSet& t) {
+        auto* chart = dynamic_cast<TXTable*>(&t);
+        if (!chart) {
+            if (onServer) onServer(t);
+            return;
+        }
+        TXTransaction transaction(chart->TblInfo().Database);
+        transaction.Start();
+        try {
+            CheckDeletionInLock(*chart, transaction);
+            if (onServer) onServer(t);
+            RemoveEmptyBalanceRows(TextOfAlias(*chart, QStringLiteral("CH")));
+            transaction.Commit();
+        } catch (...) {
+            transaction.Rollback();
+            throw;
+        }
+    };
 }
 
 void TPlan_ch::DoAfterWrite(TDataSet&)

@@ -15,6 +15,7 @@ class TDataSet;
 class TField;
 class TTfCom;
 class TXTable;
+class TXTransaction;
 
 // The cargo of one chart window: the local copy of the table and the account as it was
 // before the CH cell was edited.
@@ -40,6 +41,12 @@ public:
     void DoCallLookup(TField& field);
     void DoRowChanged(TTfCom& com);
     void DoBeforeDelete(TDataSet& table);
+    // The deletion of an account is written under the lock every journal write takes first:
+    // the account is looked at again there, and its row goes with its empty balance rows in
+    // one transaction, so a posting with the account and its deletion are never both stored.
+    // Installs the steps on the chart's table: around a local copy's delete on the server, or
+    // in the table's own deletion transaction.
+    void GuardDeletions(TXTable& table);
     void DoBeforePost(TDataSet& table);
     // After a post or a deletion: the empty balance rows of the account the row freed.
     void DoAfterWrite(TDataSet& table);
@@ -50,6 +57,8 @@ public:
     bool ConfirmAnalyticsChange(TXTable& table, const QString& alias, TField* field);
 
 private:
+    // Takes the journal writers' lock in `transaction` and refuses an account in use.
+    void CheckDeletionInLock(TXTable& table, TXTransaction& transaction);
     QString freedAccount_;
 };
 

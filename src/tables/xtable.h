@@ -139,6 +139,9 @@ public:
     TDataSetNotify FOnRecordChecked;
     TDataSetNotify FOnRecordChecked2;
     TDataSetNotify FOnRecordDeleted;
+    // Runs in the deletion's transaction before the record goes; a step that takes a lock
+    // there first may begin the transaction again (the guard is its own when it holds one).
+    std::function<void(TDataSet&, TXTransaction&)> FBeforeRowDelete;
     bool FEmptyFieldValid = false;
     bool FTableFilterOn = false;
     bool FXFiltered = false;

@@ -99,6 +99,7 @@ void TXTable::ApplyDelete(const QVariant* old)
     TXTransaction transaction(DatabaseName);
     transaction.Start();
     try {
+        if (FBeforeRowDelete) FBeforeRowDelete(*this, transaction);
         try {
             TPreXTable::ApplyDelete(old);
         } catch (const EDBEngineError& error) {

@@ -16,10 +16,35 @@ bool XTableHooks::ResolveDifferences(TXTable& table, const QStringList& differen
 
 bool XTableHooks::CreateMissingIndexes(TXTable& table) { return CreateMissingTableIndexes(table); }
 
+namespace {
+
+// The owner's handler, then the table layer's for what it left to fail.
+struct TOwnerThenTable {
+    TDataSetErrorEvent Owner;
+    void operator()(TDataSet& sender, EDatabaseError& error, TDataAction& action) const
+    {
+        Owner(sender, error, action);
+        if (action == daFail) XTableDbErrorHandler(sender, error, action);
+    }
+};
+
+using TTableHandler = void (*)(TDataSet&, EDatabaseError&, TDataAction&);
+
+TDataSetErrorEvent WithTableHandler(const TDataSetErrorEvent& current)
+{
+    // Opened again: the handler installed by the last opening stays as it is.
+    if (!current) return XTableDbErrorHandler;
+    if (current.target<TOwnerThenTable>()) return current;
+    if (const TTableHandler* f = current.target<TTableHandler>(); f && *f == &XTableDbErrorHandler) return current;
+    return TOwnerThenTable{current};
+}
+
+}  // namespace
+
 void XTableHooks::InstallErrorHandlers(TXTable& table)
 {
-    table.OnPostError = XTableDbErrorHandler;
-    table.OnDeleteError = XTableDbErrorHandler;
+    table.OnPostError = WithTableHandler(table.OnPostError);
+    table.OnDeleteError = WithTableHandler(table.OnDeleteError);
 }
 
 namespace {

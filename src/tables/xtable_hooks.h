@@ -23,7 +23,9 @@ public:
     // The index descriptions not present in the table, for the creation modes that create at
     // opening. True when an index was created (the opening reads the indexes again).
     virtual bool CreateMissingIndexes(TXTable& table);
-    // Installed on every opening as the table's post and delete error handlers.
+    // Installed on every opening as the table's post and delete error handlers. A handler
+    // the table's owner set before (a form's component renumbering a refused row) is kept
+    // and runs first; an error it leaves to fail is told as the table layer tells it.
     virtual void InstallErrorHandlers(TXTable& table);
     // Just before attempt `attempt` (1 to 22) to create a server temporary copy under the
     // name the table now has; another user's objects may take that name meanwhile.

@@ -340,14 +340,11 @@ TEST(MnemTwoUsersChild, DISABLED_AddMnemonic)
 class MnemTwoUsers : public ServerSkipping<PlanChUse> {};
 
 // Two users add a mnemonic to one group at once: both numbered 4 at first; the database's
-// unique key refuses the second post, which then takes 5.
+// unique key refuses the second post, which then takes 5. The window's handler is hooked
+// before the table opens, as a window hooks it: the opening keeps it in front of the table
+// layer's own.
 TEST_P(MnemTwoUsers, TwoUsersAddingToOneGroupGetTwoNumbers)
 {
-    // On Firebird the second user's refusal now and then comes past the post's error event,
-    // which then cannot renumber the row: he is told "Нарушение уникальности ключа" and
-    // nothing is stored for him. Left for the data layer's post on that server.
-    if (GetParam() != TestDriver::Sqlite)
-        GTEST_SKIP() << "on Firebird the refusal can come past the post's error event";
     TTblInfo info;
     DescribeMnemonics(info, QStringLiteral("XTEST"), ServerKind());
     MakeTable(info, {{"A", 1}, {"A", 2}, {"A", 3}});

@@ -8019,5 +8019,56 @@ MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+MONTH_STEP(TheMnemonicsOfAnAccountOpenFromTheChartAndNumberTheirRows)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString group = MenuGroupOf(s.form.get(), S("План счетов"));
+    ASSERT_FALSE(group.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), group, S("План счетов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PLAN_CH")) != nullptr; }, 10000));
+    TTfWndForm* chart = OpenTableFormWindow(QStringLiteral("PLAN_CH"));
+    ASSERT_NE(chart, nullptr);
+    QApplication::setActiveWindow(chart->window());
+    if (auto* tree = dynamic_cast<TTfTreeForm*>(chart)) ClickNode(*tree, S("Все разделы"));
+    TXTable& t = *chart->Table();
+    ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(QStringLiteral("60"))));
+    const int before = Scalar(QStringLiteral("SELECT COUNT(*) FROM MNEMCHET WHERE MNEMKEY = '60'")).toInt();
+    const int largest = Scalar(QStringLiteral("SELECT MAX(MNEMNO) FROM MNEMCHET WHERE MNEMKEY = '60'")).toInt();
+    QToolButton* button = nullptr;
+    for (int i = 0; i < chart->Info()->ToolBar.Count(); ++i)
+        if (chart->Info()->ToolBar.GetItem(i)->ButtonID == QLatin1String("MNEMCHET"))
+            button = static_cast<QToolButton*>(chart->Info()->ToolBar.GetItem(i)->Button);
+    ASSERT_NE(button, nullptr) << "the chart has no button of the mnemonics";
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("MNEMCHET")) != nullptr; }, 10000))
+        << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* w = OpenTableFormWindow(QStringLiteral("MNEMCHET"));
+    QApplication::setActiveWindow(w->window());
+    TXTable& m = *w->Table();
+    EXPECT_EQ(m.RecordCount(), before);
+    for (m.First(); !m.Eof(); m.Next()) EXPECT_EQ(m.FieldByAlias(QStringLiteral("MNEMKEY")).AsString().trimmed(), QStringLiteral("60"));
+    TXDBGrid& grid = w->Grid();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(m.State(), dsInsert) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(m.FieldByAlias(QStringLiteral("MNEMNO")).AsInteger(), largest + 1);
+    const auto selected = [&] { return grid.SelectedField() ? grid.SelectedField()->FieldName() : QString(); };
+    for (int i = 0; i < 6 && selected() != u"NAME"; ++i) QTest::keyClick(&grid, Qt::Key_Right);
+    ASSERT_EQ(selected(), QStringLiteral("NAME"));
+    for (const QChar c : S("ЗАКАЗЧИК"))
+        QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(w->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    ASSERT_EQ(m.State(), dsBrowse) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM MNEMCHET WHERE MNEMKEY = '60' AND MNEMNO = %1").arg(largest + 1)).trimmed(),
+              S("ЗАКАЗЧИК"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM MNEMCHET WHERE MNEMKEY = '60'")).toInt(), before + 1);
+    s.Picture(QStringLiteral("mnemchet_of_account"), w->parentWidget());
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    w->Close();
+    chart->Close();
+}
+
 }  // namespace
 

@@ -434,6 +434,47 @@ TEST_P(XTablePost, RecordCheckedHooksRunInOrderAfterTheChecks)
     EXPECT_EQ(seen, (QStringList{"before", "1:изменено", "2", "after"}));
 }
 
+// A post error handler set before the table opens (as a window's component sets it) stays
+// through the opening and every later one: it can renumber a refused row and post again; what
+// it leaves to fail is told by the table layer, as when no handler was set.
+TEST_P(XTablePost, AnOwnersPostErrorHandlerSurvivesTheOpening)
+{
+    MakeDocs();
+    ScriptedPrompts prompts;
+    int calls = 0;
+    bool renumber = true;
+    t.OnPostError = [&](TDataSet& sender, EDatabaseError&, TDataAction& action) {
+        ++calls;
+        if (!renumber) return;
+        sender.FieldByName("NUM").SetAsInteger(2);
+        action = daRetry;
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        OpenDocs();
+        t.Close();
+    }
+    OpenDocs();
+    t.Append();
+    t.FieldByName("NUM").SetAsInteger(1);
+    t.FieldByName("NAIM").SetAsString("второй");
+    t.Post();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(t.FieldByName("NUM").AsInteger(), 2);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    // Left to fail: the table layer's message, and the record stays in editing.
+    renumber = false;
+    t.Append();
+    t.FieldByName("NUM").SetAsInteger(1);
+    t.FieldByName("NAIM").SetAsString("третий");
+    prompts.Answer(mrOk);
+    EXPECT_THROW(t.Post(), EAbort);
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_TRUE(prompts.Texts()[0].contains(QStringLiteral("Нарушение"))) << prompts.Texts()[0].toStdString();
+    EXPECT_EQ(t.State(), dsInsert);
+    t.Cancel();
+}
+
 TEST_P(XTablePost, ColourMaskHasABitPerMatchingRule)
 {
     MakeDocs();

@@ -2,7 +2,9 @@
 // analytic kinds, the question about the postings of the archive answered by the user, and
 // the guard that keeps an account in use from being deleted.
 
+#include "../../fixedassets/forms/on_modal.h"
 #include "accounting/mnem_chet.h"
+#include "common/forms/qt_prompts.h"
 #include "accounting/plan_ch.h"
 #include "documents/plan_ch_steps.h"
 #include "common/forms/val_list_lookup_form.h"
@@ -16,6 +18,8 @@
 #include "tables/xtable.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QPushButton>
 #include <QTimer>
@@ -178,6 +182,49 @@ TEST_P(PlanChForm, TheOrderOfKindsAndTheArchiveQuestion)
     EXPECT_EQ(Shown(), QStringList{QStringLiteral("Неверный аналитический код: 'xyz'")});
     t.Cancel();
     EXPECT_EQ(Stored("60", "ANAL_CODE3"), QStringLiteral("пар"));
+}
+
+// The question about the archive's postings in its real box, answered by keys: Return takes
+// the default, No, and the analytics stay; Space on "Да" lets the change through.
+TEST_P(PlanChForm, TheArchiveQuestionIsAnsweredByKeys)
+{
+    TQtPrompts qt;
+    Prompts* before = SetPrompts(&qt);
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TXTable& t = *form->Table();
+    ASSERT_TRUE(t.Locate(QStringLiteral("CH"), Variant(QStringLiteral("60"))));
+    QString text, caption, defaultButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    OnModal([&](QWidget* w) {
+        caption = w->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            text = box->text();
+            icon = box->icon();
+            if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+        }
+        if (const char* dir = std::getenv("TRAMIN_TEST_PICTURES"))
+            w->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/plan_ch_archive_question.png"));
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    Type(*form, "ANAL_CODE2", QStringLiteral("дог"));
+    if (t.State() != dsBrowse) t.Cancel();
+    EXPECT_EQ(caption, QStringLiteral("План счетов"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Проводки со счетом 60 уже есть в архивном журнале операций."))) << text.toStdString();
+    EXPECT_EQ(defaultButton.remove(u'&'), QStringLiteral("Нет"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(Stored("60", "ANAL_CODE2"), QString());
+    // The box gone, the chart's window is the user's again.
+    QApplication::setActiveWindow(form->window());
+    form->Grid().setFocus();
+    OnModal([&](QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (QString(b->text()).remove(u'&') == u"Да") QTest::keyClick(b, Qt::Key_Space);
+    });
+    Type(*form, "ANAL_CODE2", QStringLiteral("дог"));
+    if (t.State() != dsBrowse) t.Post();
+    EXPECT_EQ(Stored("60", "ANAL_CODE2"), QStringLiteral("дог"));
+    SetPrompts(before);
 }
 
 TEST_P(PlanChForm, AnAccountInUseIsNotDeleted)
