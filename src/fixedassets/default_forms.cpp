@@ -490,7 +490,8 @@ const std::map<QString, TValueType>& ValueTypes()
 // its hint stays off).
 const char* const kBaseKeys[] = {"name", "type", "caption", "table", "category", "valid", "spr", "alt", "init", "althint", "ctrlhint"};
 const char* const kGroupKeys[] = {"code", "caption"};
-const char* const kPlaceKeys[] = {"group", "name", "base", "field", "caption", "formula", "table"};
+// flags: the place's option bits (2: its amounts are added up when a document is made from several).
+const char* const kPlaceKeys[] = {"group", "name", "base", "field", "caption", "formula", "table", "flags"};
 
 template <size_t N>
 void CheckKeys(const TPlaceLine& l, const char* const (&keys)[N], const QString& file)
@@ -558,6 +559,11 @@ int PutDefaultPlaces(const QString& storeFile, const QString& contentDir, bool o
             TMesto place(TMName(l.Get("base"), l.Get("name"), l.Get("field"), l.Get("caption"), l.Get("group"), l.Get("table"),
                                 l.Get("formula")),
                          1, 0);
+            if (!l.Get("flags").isEmpty()) {
+                bool ok = false;
+                place.Flags = l.Get("flags").toInt(&ok);
+                if (!ok) FailAt(file, l.Number, Msg(OCText::FormTextBadValue).arg(QStringLiteral("flags"), l.Get("flags")));
+            }
             if (!places.insert(place.FullName()).second) FailAt(file, l.Number, Msg(OCText::FormTextDuplicate).arg(place.FullName()));
             if (onlyMissing)
                 if (TMesto* own = bases.LoadStoredMesto(place.FullName())) {
