@@ -7866,5 +7866,58 @@ MONTH_STEP(AWriteOffActFromTwoActsOfReceiptWithTheirSumsAdded)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// A document made from a write-off act by "Новый документ по текущему" in the register of
+// write-off acts, with the type of the acts of receipt typed in "Создание документа": no link of
+// the basis kind is described from a write-off act to an act of receipt, so "Выполнить" asks
+// whether the type is right; No keeps the dialog open, "Отменить" makes nothing.
+MONTH_STEP(ADocumentOfATypeNotLinkedToItsBasisIsQuestioned)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM DOC_OC");
+    const int before = Scalar(count).toInt();
+    const QString links = QStringLiteral("SELECT COUNT(*) FROM DL_LINKS");
+    const int linksBefore = Scalar(links).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_FALSE(ree->Table()->IsEmpty());
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("TYP_D")).AsInteger(), 2);
+
+    bool ticked = false, stayed = false;
+    size_t asked = 0;
+    auto shown = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+        d->geTip->setFocus();
+        d->geTip->selectAll();
+        QTest::keyClicks(d->geTip, QStringLiteral("1"));
+        QTest::keyClick(d->geTip, Qt::Key_Tab);
+        QApplication::processEvents();
+        ticked = d->cbOsn->isEnabled() && d->cbOsn->isChecked();
+        asked = s.prompts.shown().size();
+        s.prompts.Answer(mrNo, S("Вы уверены, что тип документа указан верно?"));
+        d->btOK->setFocus();
+        QTest::keyClick(d->btOK, Qt::Key_Space);
+        QApplication::processEvents();
+        stayed = d->isVisible();
+        s.Picture(QStringLiteral("type_not_linked_kept"), d);
+        QTest::mouseClick(d->btCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(ToolButtonOf(*ree, "DOUBLE"), Qt::LeftButton);
+    ASSERT_TRUE(*shown) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(stayed);
+    const QString question = TextsSince(s.prompts, asked);
+    EXPECT_TRUE(question.contains(S("\n\nВы уверены, что тип документа указан верно?"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(S("Документ-основание"))) << question.toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(count).toInt(), before);
+    EXPECT_EQ(Scalar(links).toInt(), linksBefore);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 
