@@ -7919,5 +7919,105 @@ MONTH_STEP(ADocumentOfATypeNotLinkedToItsBasisIsQuestioned)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// An act of receipt made from a card's receipt: on the card's page "Движение" F9 opens the
+// receipt in its form, and Shift+F7 on the basis number asks the new document's type in
+// "Создание документа"; type 1 opens an act of receipt whose sum is the receipt's cost, the
+// card's posting accounts and the movement's data carried into it. Stored, the act becomes the
+// receipt's basis: its type, number, date and id stand in the receipt's basis fields.
+MONTH_STEP(AnActOfReceiptMadeFromACardsReceiptByItsBasisField)
+{
+    if (MoveRowsWithoutId() > 0) GTEST_SKIP() << kMoveIdSkip;
+    const size_t from = s.prompts.shown().size();
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr);
+    ClickNode(*reg, S("Все группы"));
+    if (::testing::Test::HasFatalFailure()) return;
+    // A card received in the open month: its receipt can be stored again.
+    const int card = 21;
+    const QString receipt = QStringLiteral("COD = %1 AND OPER_TYPE = '%2'").arg(card).arg(S("ПОСТ"));
+    const QString moveId = Scalar(QStringLiteral("SELECT MIN(ID) FROM OC_MOVE WHERE %1").arg(receipt));
+    ASSERT_FALSE(moveId.isEmpty());
+    const double cost = Scalar(QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE ID = %1").arg(moveId)).toDouble();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+
+    QString made, shownSum, basisNumber, basisType, basisId;
+    bool askedType = false;
+    std::shared_ptr<bool> posting;
+    EXPECT_TRUE(OnCard(*reg, card, [&](TInterpForm& form) {
+        Page(form, 4);
+        auto* moves = Child<TMasGrid>(&form, "gMoves");
+        ASSERT_NE(moves, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return moves->Active(); }, 10000));
+        QApplication::setActiveWindow(&form);
+        moves->Grid().setFocus();
+        QTest::keyClick(&moves->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 20 && moves->Table().FieldByName(QStringLiteral("ID")).AsString() != moveId; ++i)
+            QTest::keyClick(&moves->Grid(), Qt::Key_Down);
+        ASSERT_EQ(moves->Table().FieldByName(QStringLiteral("ID")).AsString(), moveId);
+        auto opened = WhenModalWindow(IsMoveForm, [&](QWidget* w) {
+            TInterpForm& move = *qobject_cast<TInterpForm*>(w);
+            auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+                askedType = true;
+                d->geTip->setFocus();
+                d->geTip->selectAll();
+                QTest::keyClicks(d->geTip, QStringLiteral("1"));
+                QTest::keyClick(d->geTip, Qt::Key_Tab);
+                QApplication::processEvents();
+                s.Picture(QStringLiteral("act_from_receipt_type"), d);
+                auto act = WhenModalWindow(
+                    [](QWidget* a) { return IsReadyForm(a) && a->windowTitle().startsWith(S("Акт по основным средствам")); },
+                    [&](QWidget* a) {
+                        TInterpForm& f = *qobject_cast<TInterpForm*>(a);
+                        made = Edit(f, "eNOM_D")->text().trimmed();
+                        shownSum = Edit(f, "eSUMMA")->text().trimmed();
+                        s.Picture(QStringLiteral("act_from_receipt"), &f);
+                        posting = WhenModalWindow(
+                            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+                            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+                        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+                    });
+                d->btOK->setFocus();
+                QTest::keyClick(d->btOK, Qt::Key_Space);
+            });
+            AnswerActDateOutsideMonth(s);
+            auto* number = Edit(move, "eN_OSN");
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_F7, Qt::ShiftModifier);
+            QApplication::processEvents();
+            EXPECT_TRUE(*asked) << TextsSince(s.prompts, from).toStdString();
+            basisNumber = number->text().trimmed();
+            basisType = Edit(move, "eT_OSN")->text().trimmed();
+            basisId = Edit(move, "eID_OSN")->text().trimmed();
+            s.Picture(QStringLiteral("receipt_with_its_act"), &move);
+            s.prompts.Answer(mrYes, S("поступлении"));
+            QTest::mouseClick(Child<QWidget>(&move, "bOk"), Qt::LeftButton);
+            if (move.isVisible()) {
+                ADD_FAILURE() << TextsSince(s.prompts, from).toStdString();
+                move.done(2);
+            }
+        });
+        QTest::keyClick(&moves->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(*opened);
+        StoreCard(s, form);
+    }));
+    ASSERT_TRUE(askedType) << TextsSince(s.prompts, from).toStdString();
+    const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(newId.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    // The act: of the acts of receipt, its sum the receipt's cost.
+    EXPECT_TRUE(made.startsWith(S("ОС1-"))) << made.toStdString();
+    EXPECT_DOUBLE_EQ(shownSum.remove(u' ').replace(u',', u'.').toDouble(), cost);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TYP_D, NOM_D FROM DOC_OC WHERE ID = %1").arg(newId)),
+              QStringList{QStringLiteral("1 ") + made});
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(newId)).toDouble(), cost, 0.005);
+    // The receipt names it as its basis, on its form and stored.
+    EXPECT_EQ(basisType, QStringLiteral("1"));
+    EXPECT_EQ(basisNumber, made);
+    EXPECT_EQ(basisId, newId);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TYP_DOC, NOM_DOC, ID_DOC FROM OC_MOVE WHERE ID = %1").arg(moveId)),
+              QStringList{QStringLiteral("1 ") + made + u' ' + newId});
+    EXPECT_TRUE(posting && *posting) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 
