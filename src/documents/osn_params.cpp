@@ -123,6 +123,9 @@ TOsnParams* TOsnParams::Of(const TMasOb& array) { return static_cast<TOsnParams*
 
 bool CheckOsnSettlements(TOsnParams& params, int newKind, int basisKind)
 {
+    // An installation that does not describe the settlements journal keeps no settlements:
+    // nothing of the bases can be settled yet, and the document is made for the whole sum.
+    if (!GetTblMan()->FindItem(QString::fromUtf16(kOplataAlias))) return false;
     TWaitBox wait(T(OsnText::Viewing));
     bool stop = false;
     try {

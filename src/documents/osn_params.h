@@ -155,7 +155,8 @@ public:
 // Looks in OPLATA for amounts of the bases already covered by documents of the new kind and
 // lets the user make the document for the remaining or the whole sum; for the remaining sum
 // the settled amounts go into the bases' coefficients. True: stop (cancelled, OPLATA of a
-// wrong structure or unreadable); false: go on.
+// wrong structure or unreadable); false: go on, also without a description of OPLATA in the
+// installation (no settlements are kept there).
 bool CheckOsnSettlements(TOsnParams& params, int newKind, int basisKind);
 
 // Returns when the link type of the link kind allows the basis type as master of the new type,

@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "accounting/gx_class.h"
+#include "commondb/table_state.h"
 #include "screenforms/doc_sums.h"
 #include "screenforms/save_table.h"
 #include "tableforms/mas_ob.h"
@@ -27,6 +28,37 @@ QString Markers(TSubCondition& c, const TTblField* field, const QStringList& val
         c.Binds.push_back(SubtableBindValue(field, v));
     }
     return names.join(QStringLiteral(", "));
+}
+
+// The rows numbered 1, 2, 3 in the order they were copied, in the table's numbering field (none:
+// nothing to do).
+void RenumberRows(TXTable& table)
+{
+    const QString alias = GetSaveTable().NumberingFieldAlias(table.TblAlias());
+    const TTblField* desc = alias.isEmpty() ? nullptr : table.TblInfo().FindField(alias);
+    TField* field = desc ? table.FindField(desc->FieldName) : nullptr;
+    if (!field || table.IsEmpty()) return;
+    const int size = field->DataType() == ftString ? field->Size() : 0;
+    const TDataSetNotify keptAfterPost = table.XAfterPost;
+    table.XAfterPost = nullptr;
+    TSaveArea area(table);
+    try {
+        TSaveArea::ClearIndex(area, table);
+        int row = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            const QString text = QString::number(++row);
+            table.Edit();
+            field->SetAsString(size > 0 ? text.rightJustified(size, u' ') : text);
+            table.Post();
+        }
+    } catch (...) {
+        if (table.State() != dsBrowse) table.Cancel();
+        area.Restore();
+        table.XAfterPost = keptAfterPost;
+        throw;
+    }
+    area.Restore();
+    table.XAfterPost = keptAfterPost;
 }
 
 }  // namespace
@@ -67,6 +99,9 @@ int CopyBasisRows(TXTable& into, const TTblInfo& source, const TBasisCopy& copy)
         std::unique_ptr<TQuery> q(OpenSubtableRows(source, c));
         moved += into.BatchMoveFrom(*q, batAppend, 0);
     }
+    // Each basis numbers its own rows from 1: copied side by side they would repeat their
+    // numbers, and the new document could not be stored under its rows' key.
+    if (copy.Ids.size() > 1 && moved > 0) RenumberRows(into);
     return moved;
 }
 

@@ -25,7 +25,8 @@ struct TBasisCopy {
 };
 
 // Appends to the open local copy the rows of the source table that belong to the basis
-// documents; the number of rows.
+// documents; the number of rows. The rows of several documents are numbered anew 1, 2, 3 in
+// the table's numbering field, in the order read.
 int CopyBasisRows(TXTable& into, const TTblInfo& source, const TBasisCopy& copy);
 
 // The row's amounts (non-character fields whose alias holds KOL, SUM or NDS) multiplied by the

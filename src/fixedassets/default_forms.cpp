@@ -486,11 +486,13 @@ const std::map<QString, TValueType>& ValueTypes()
     return types;
 }
 
-// althint and ctrlhint: the hints of the alternative look-up's Alt+F7 and Ctrl+F7 (a key without
-// its hint stays off).
-const char* const kBaseKeys[] = {"name", "type", "caption", "table", "category", "valid", "spr", "alt", "init", "althint", "ctrlhint"};
+// althint, ctrlhint and shifthint: the hints of the alternative look-up's Alt+F7, Ctrl+F7 and
+// Shift+F7 (a key without its hint stays off).
+const char* const kBaseKeys[] = {"name",    "type", "caption", "table",    "category", "valid",
+                                 "spr",     "alt",  "init",    "althint", "ctrlhint", "shifthint"};
 const char* const kGroupKeys[] = {"code", "caption"};
-const char* const kPlaceKeys[] = {"group", "name", "base", "field", "caption", "formula", "table"};
+// flags: the place's option bits (2: its amounts are added up when a document is made from several).
+const char* const kPlaceKeys[] = {"group", "name", "base", "field", "caption", "formula", "table", "flags"};
 
 template <size_t N>
 void CheckKeys(const TPlaceLine& l, const char* const (&keys)[N], const QString& file)
@@ -531,8 +533,9 @@ int PutDefaultPlaces(const QString& storeFile, const QString& contentDir, bool o
         if (!baseNames.insert(l.Get("name").toUpper()).second) FailAt(file, l.Number, Msg(OCText::FormTextDuplicate).arg(l.Get("name")));
         const auto valid = [&](const char* key) { return l.Get(key).isEmpty() ? nullptr : new TMValid(l.Get(key), QString()); };
         TMSpr* spr = l.Get("spr").isEmpty() ? nullptr : new TMSpr(l.Get("spr"), QString());
-        TMShiftSpr* alt =
-            l.Get("alt").isEmpty() ? nullptr : new TMShiftSpr(l.Get("alt"), QString(), l.Get("althint"), l.Get("ctrlhint"), {});
+        TMShiftSpr* alt = l.Get("alt").isEmpty() ? nullptr
+                                                  : new TMShiftSpr(l.Get("alt"), QString(), l.Get("althint"),
+                                                                   l.Get("ctrlhint"), l.Get("shifthint"));
         TMInit* init = l.Get("init").isEmpty() ? nullptr : new TMInit(l.Get("init"), QString());
         auto* base = new TMBase(type->second, l.Get("name"), l.Get("caption"), QString(), l.Get("table"), l.Get("category"),
                                 valid("valid"), spr, nullptr, alt, init, QString(), QString(), QString());
@@ -558,6 +561,11 @@ int PutDefaultPlaces(const QString& storeFile, const QString& contentDir, bool o
             TMesto place(TMName(l.Get("base"), l.Get("name"), l.Get("field"), l.Get("caption"), l.Get("group"), l.Get("table"),
                                 l.Get("formula")),
                          1, 0);
+            if (!l.Get("flags").isEmpty()) {
+                bool ok = false;
+                place.Flags = l.Get("flags").toInt(&ok);
+                if (!ok) FailAt(file, l.Number, Msg(OCText::FormTextBadValue).arg(QStringLiteral("flags"), l.Get("flags")));
+            }
             if (!places.insert(place.FullName()).second) FailAt(file, l.Number, Msg(OCText::FormTextDuplicate).arg(place.FullName()));
             if (onlyMissing)
                 if (TMesto* own = bases.LoadStoredMesto(place.FullName())) {

@@ -165,15 +165,22 @@ TEST_P(OsnParams, AJournalOfAWrongStructureOrThatCannotBeReadStopsTheDocument)
         EXPECT_TRUE(prompts.choices.empty());
         EXPECT_FALSE(params.Ids.Object(0));
     }
-    {
-        SCOPED_TRACE("the journal is not described");
-        GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem(QString::fromUtf16(kOplataAlias)));
-        ScriptedPrompts prompts;
-        prompts.Answer(mrOk);
-        EXPECT_TRUE(CheckOsnSettlements(params, 2, 1));
-        ASSERT_EQ(prompts.shown().size(), 1u);
-        EXPECT_TRUE(prompts.shown()[0].text.contains(QStringLiteral("OPLATA"))) << prompts.shown()[0].text.toStdString();
-    }
+    EXPECT_EQ(WaitStackDepth(), 0);
+}
+
+// An installation without the settlements journal's description keeps no settlements: the
+// bases are made for their whole sums, without a question, a message or a coefficient.
+TEST_P(OsnParams, WithoutTheJournalsDescriptionNothingIsSettled)
+{
+    MakeOplata({{.idD = 1, .tipD = 5, .sumD = 100, .sumF = 40}});
+    GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem(QString::fromUtf16(kOplataAlias)));
+    TOsnParams params;
+    ListBases(params, {QStringLiteral("1")});
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(CheckOsnSettlements(params, 2, 1));
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.choices.empty());
+    EXPECT_FALSE(params.Ids.Object(0));
     EXPECT_EQ(WaitStackDepth(), 0);
 }
 

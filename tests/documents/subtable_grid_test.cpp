@@ -9,6 +9,7 @@
 
 #include "fixedassets/default_forms.h"
 #include "screenforms/m_bases.h"
+#include "screenforms/save_table.h"
 
 #include <QDate>
 #include <QDir>
@@ -225,6 +226,41 @@ TEST_P(Subtable, BasisRowsComeByChunksOfBoundIds)
         into.Open();
         EXPECT_EQ(AppendRowsByIds(into, into.TblInfo(), QStringLiteral("ID_D"), basis.Ids, {}), c.documents + 1);
     }
+}
+
+// The rows of several basis documents, each numbered from 1, are numbered anew in the order
+// read, so the new document's rows keep a unique key; one basis keeps its own numbers.
+TEST_P(Subtable, TheRowsOfSeveralBasesAreNumberedAnew)
+{
+    GetSaveTable().NumberedTables << QStringLiteral("ADV_LINES=N_PP");
+    struct Case {
+        QStringList ids;
+        QStringList numbers;
+    };
+    for (const Case& c : {Case{{"100"}, {"  1", "  2"}}, Case{{"100", "101"}, {"  1", "  2", "  3"}}}) {
+        SCOPED_TRACE(c.ids.join(u',').toStdString());
+        Exec(QStringLiteral("DELETE FROM ADV_LINES"));
+        Exec(QStringLiteral("INSERT INTO ADV_LINES (ID, ID_D, TIP_D, NAME_D, N_PP, SUM_D) VALUES (1, 100, 3, 'N0', '  1', 5)"));
+        Exec(QStringLiteral("INSERT INTO ADV_LINES (ID, ID_D, TIP_D, NAME_D, N_PP, SUM_D) VALUES (2, 100, 3, 'N0', '  2', 6)"));
+        Exec(QStringLiteral("INSERT INTO ADV_LINES (ID, ID_D, TIP_D, NAME_D, N_PP, SUM_D) VALUES (3, 101, 3, 'N1', '  1', 7)"));
+        TBasisCopy basis;
+        basis.IdField = QStringLiteral("ID_D");
+        basis.TypeField = QStringLiteral("TIP_D");
+        basis.BasisType = 3;
+        basis.Ids = c.ids;
+        copy = std::make_unique<TXTable>();
+        copy->SetTblAlias(QStringLiteral("ADV_LINES"));
+        copy->SetUseTempCargo(true);
+        copy->Open();
+        ASSERT_EQ(CopyBasisRows(*copy, copy->TblInfo(), basis), c.numbers.size());
+        QStringList numbers;
+        for (copy->First(); !copy->Eof(); copy->Next()) numbers << copy->FieldByName(QStringLiteral("N_PP")).AsString();
+        numbers.sort();
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(copy->State(), dsBrowse);
+        copy.reset();
+    }
+    GetSaveTable().NumberedTables.removeAll(QStringLiteral("ADV_LINES=N_PP"));
 }
 
 // Amounts of a basis row scaled by its coefficients: KOL, SUM and NDS fields, the currency

@@ -8070,5 +8070,208 @@ MONTH_STEP(TheMnemonicsOfAnAccountOpenFromTheChartAndNumberTheirRows)
     chart->Close();
 }
 
+MONTH_STEP(AWriteOffActFromTwoActsOfReceiptWithTheirSumsAdded)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QStringList numbers = {S("ОС1-0001"), S("ОС1-0002")};
+    QStringList ids, sourceRows, sourceLines;
+    double total = 0;
+    for (const QString& number : numbers) {
+        const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1'").arg(number));
+        ASSERT_FALSE(id.isEmpty()) << number.toStdString();
+        ids << id;
+        sourceRows << RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(id)).join(u'\n');
+        sourceLines << RowsOf(QStringLiteral("SELECT INW, NAME, SUMMA FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 ORDER BY N_PP").arg(id));
+        total += Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)).toDouble();
+    }
+    const QStringList first = RowsOf(QStringLiteral("SELECT PLAT, SODER FROM DOC_OC WHERE ID = %1").arg(ids[0]));
+    ASSERT_EQ(first.size(), 1);
+    const QString links = QStringLiteral("SELECT COUNT(*) FROM DL_LINKS");
+    const int linksBefore = Scalar(links).toInt();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    const QString receipts = Scalar(QStringLiteral("SELECT NAME_F FROM SPR_DOK WHERE TIP = 1")).trimmed();
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    TXDBGrid& grid = ree->Grid();
+
+    QString listed, caption, nomShown;
+    bool ticked = false;
+    auto chosen = WhenModal<TVvOsn>([&](TVvOsn* dialog) {
+        dialog->geTip->setFocus();
+        if (dialog->geTip->Editing()) QTest::keyClick(dialog->geTip, Qt::Key_A, Qt::ControlModifier);
+        else QTest::keyClick(dialog->geTip, Qt::Key_Delete);
+        QTest::keyClick(dialog->geTip, Qt::Key_Backspace);
+        QTest::keyClicks(dialog->geTip, QStringLiteral("1"));
+        QTest::keyClick(dialog->geTip, Qt::Key_Return);
+        QApplication::processEvents();
+        // Both acts marked in the register of the acts of receipt by Ctrl and the mouse.
+        auto looked = WhenModal<TMultyLookup>([&](TMultyLookup* lookup) {
+            TXDBGrid& cells = lookup->Grid();
+            TXTable* acts = lookup->Table();
+            ASSERT_NE(acts, nullptr);
+            cells.setFocus();
+            QTest::keyClick(&cells, Qt::Key_Home, Qt::ControlModifier);
+            int marked = 0;
+            for (int i = 0; i < 40 && marked < numbers.size(); ++i) {
+                if (numbers.contains(acts->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed())) {
+                    QTest::mouseClick(cells.viewport(), Qt::LeftButton, Qt::ControlModifier, cells.CellRect(1, cells.Row()).center());
+                    ++marked;
+                }
+                if (acts->Eof()) break;
+                QTest::keyClick(&cells, Qt::Key_Down);
+            }
+            EXPECT_EQ(marked, numbers.size());
+            s.Picture(QStringLiteral("two_sources_marked"), lookup);
+            QPushButton* take = nullptr;
+            for (QPushButton* b : lookup->findChildren<QPushButton*>())
+                if (b->text() == S("Выбрать")) take = b;
+            ASSERT_NE(take, nullptr);
+            QTest::mouseClick(take, Qt::LeftButton);
+        });
+        dialog->geNom->setFocus();
+        QTest::keyClick(dialog->geNom, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_TRUE(*looked);
+        listed = dialog->Label3->text().trimmed();
+        caption = dialog->cbOsn->text();
+        nomShown = dialog->geNom->GetText().trimmed();
+        ticked = dialog->cbOsn->isChecked();
+        s.Picture(QStringLiteral("two_sources_chosen"), dialog);
+        QTest::mouseClick(dialog->gbObr, Qt::LeftButton);
+    });
+    AnswerActDateOutsideMonth(s);
+    std::shared_ptr<bool> posting;
+    QString given, shownSum;
+    auto made = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        given = Edit(act, "eNOM_D")->text().trimmed();
+        shownSum = Edit(act, "eSUMMA")->text().trimmed();
+        EXPECT_EQ(Edit(act, "ePLAT")->text().trimmed(), first.value(0).section(u' ', 0, 0));
+        s.Picture(QStringLiteral("write_off_from_two_sources"), &act);
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*chosen) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_TRUE(*made) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(listed, numbers.join(QStringLiteral(", ")));
+    EXPECT_EQ(caption, S("Запомнить выбранные документы как основание"));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(nomShown, QString());
+
+    const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(newId.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    const QString own = QStringLiteral("ID = %1").arg(newId);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE %1").arg(own)), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE %1").arg(own)).trimmed(), given);
+    // The first act's partner and contents, the sum of both, named after both.
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT PLAT, SODER FROM DOC_OC WHERE %1").arg(own)), first);
+    EXPECT_DOUBLE_EQ(shownSum.remove(u' ').replace(u',', u'.').toDouble(), total);
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE %1").arg(own)).toDouble(), total, 0.005);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COMM3 FROM DOC_OC WHERE %1").arg(own)).trimmed(),
+              receipts + S(" №№ ") + numbers.join(QStringLiteral(", ")) + u'.');
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT T_OSN, ID_OSN FROM DOC_OC WHERE %1").arg(own)), QStringList{QStringLiteral("1 0")});
+    // The lines of both acts, numbered one after the other.
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT INW, NAME, SUMMA FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 2 ORDER BY N_PP").arg(newId)),
+              sourceLines);
+    QStringList numbered;
+    for (int i = 1; i <= sourceLines.size(); ++i) numbered << QString::number(i);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT N_PP FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 2 ORDER BY N_PP").arg(newId)), numbered);
+    // A link of the basis type from each act.
+    EXPECT_EQ(Scalar(links).toInt(), linksBefore + 2);
+    for (const QString& id : ids)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT LINK_ID FROM DL_LINKS WHERE MASTER_DOC_ID = %1 AND MASTER_TYP_D = 1 AND "
+                                        "SLAVE_DOC_ID = %2 AND SLAVE_TYP_D = 2")
+                             .arg(id, newId)),
+                  QStringLiteral("1"));
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(ids[i])).join(u'\n'), sourceRows[i]);
+    s.Picture(QStringLiteral("write_off_from_two_sources_added"), ree->parentWidget());
+
+    // Deleted by F4, it takes its lines and links with it. The new act is dated in its own
+    // month: the register moves on to it by Ctrl+PgDn.
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
+    const QString stored = Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE %1").arg(own)).left(10);
+    QDate dated = QDate::fromString(stored, Qt::ISODate);
+    if (!dated.isValid()) dated = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+    ASSERT_TRUE(dated.isValid()) << stored.toStdString();
+    const int months = (dated.year() - period.left(4).toInt()) * 12 + dated.month() - period.mid(4, 2).toInt();
+    for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_TRUE(GoToRow(*ree, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == newId; }));
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE %1").arg(own)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 2").arg(newId)).toInt(), 0);
+    EXPECT_EQ(Scalar(links).toInt(), linksBefore);
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(ids[i])).join(u'\n'), sourceRows[i]);
+    ree->Close();
+    EXPECT_TRUE(posting && *posting) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// A document made from a write-off act by "Новый документ по текущему" in the register of
+// write-off acts, with the type of the acts of receipt typed in "Создание документа": no link of
+// the basis kind is described from a write-off act to an act of receipt, so "Выполнить" asks
+// whether the type is right; No keeps the dialog open, "Отменить" makes nothing.
+
+MONTH_STEP(ADocumentOfATypeNotLinkedToItsBasisIsQuestioned)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM DOC_OC");
+    const int before = Scalar(count).toInt();
+    const QString links = QStringLiteral("SELECT COUNT(*) FROM DL_LINKS");
+    const int linksBefore = Scalar(links).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_FALSE(ree->Table()->IsEmpty());
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("TYP_D")).AsInteger(), 2);
+
+    bool ticked = false, stayed = false;
+    size_t asked = 0;
+    auto shown = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+        d->geTip->setFocus();
+        d->geTip->selectAll();
+        QTest::keyClicks(d->geTip, QStringLiteral("1"));
+        QTest::keyClick(d->geTip, Qt::Key_Tab);
+        QApplication::processEvents();
+        ticked = d->cbOsn->isEnabled() && d->cbOsn->isChecked();
+        asked = s.prompts.shown().size();
+        s.prompts.Answer(mrNo, S("Вы уверены, что тип документа указан верно?"));
+        d->btOK->setFocus();
+        QTest::keyClick(d->btOK, Qt::Key_Space);
+        QApplication::processEvents();
+        stayed = d->isVisible();
+        s.Picture(QStringLiteral("type_not_linked_kept"), d);
+        QTest::mouseClick(d->btCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(ToolButtonOf(*ree, "DOUBLE"), Qt::LeftButton);
+    ASSERT_TRUE(*shown) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(stayed);
+    const QString question = TextsSince(s.prompts, asked);
+    EXPECT_TRUE(question.contains(S("\n\nВы уверены, что тип документа указан верно?"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(S("Документ-основание"))) << question.toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(count).toInt(), before);
+    EXPECT_EQ(Scalar(links).toInt(), linksBefore);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 

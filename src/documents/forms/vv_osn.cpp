@@ -881,6 +881,9 @@ void TVvOsn::RunGbObr()
     params.BasisGoodsTable = source_.FORMAT;
     params.GoodsNames.clear();
     const int sourceRole = OplRole(source_.WHERE_OPL);
+    // The id of the (first) source document: the register's places of a source need not hold
+    // the id, and the transfer keeps the keys of the array it fills.
+    qint32 firstId = 0;
     if (params.Ids.IsEmpty()) {
         qint32 type = source_.TIP;
         QString number = geNom->GetText();
@@ -890,7 +893,9 @@ void TVvOsn::RunGbObr()
         params.BasisNumber = number;
         if (source_.FORMAT == QStringLiteral("TEMP_M") && current_.FORMAT == QStringLiteral("TEMP_M"))
             params.GoodsNames << source.GetValue(QStringLiteral("TOV@NAME_D")).AsString();
-        const qint32 sourceId = source.GetValue(QStringLiteral("DOC@ID")).AsInteger();
+        const qint32 sourceId =
+            source.FindMesto(QStringLiteral("DOC@ID")) ? source.GetValue(QStringLiteral("DOC@ID")).AsInteger() : id;
+        firstId = sourceId;
         if (sourceId > 0) {
             params.Ids.Add(QString::number(sourceId));
             params.Numbers.Add(source.GetValue(QStringLiteral("DOC@NOM_D")).AsString());
@@ -906,6 +911,11 @@ void TVvOsn::RunGbObr()
             return;
         TransferOsnSums(params, source);
         CompleteDocSums(source);
+        // The source array stands for its first document, whose number names the contract.
+        firstId = params.Ids.Text(0).trimmed().toInt();
+        source.SetValue(QStringLiteral("DOC@TYP_D"), TMValue(int(source_.TIP)));
+        source.SetValue(QStringLiteral("DOC@ID"), TMValue(int(firstId)));
+        if (params.Numbers.Count() > 0) source.SetValue(QStringLiteral("DOC@NOM_D"), TMValue(params.Numbers.Text(0)));
     }
     if (!Blank(current_.CONTROL)) {
         const bool plus = current_.CONTROL == QStringLiteral("+");
@@ -925,7 +935,7 @@ void TVvOsn::RunGbObr()
     places_.SetValue(QStringLiteral("DOC@NOM"), TMValue(0));
     if (IsContract()) {
         places_.SetValue(QStringLiteral("DOG@N_DOG_M"), TMValue(source.GetValue(QStringLiteral("DOC@NOM_D")).AsString()));
-        places_.SetValue(QStringLiteral("DOG@ID_DOG"), TMValue(source.GetValue(QStringLiteral("DOC@ID")).AsInteger()));
+        places_.SetValue(QStringLiteral("DOG@ID_DOG"), TMValue(int(firstId)));
         places_.SetValue(QStringLiteral("DOG@N_ET"), TMValue(int(stage_)));
         if (stage_ != 0) {
             if (const auto& join = ContractStageSteps().JoinCommParams) join(geNom->GetText().trimmed(), stage_, places_);
@@ -946,7 +956,7 @@ void TVvOsn::RunGbObr()
         TMValue id(0), date{TMDate()};
         if (params.Ids.Count() < 2) {
             basisText = source_.NAME_D.trimmed() + T(RequisitesText::Number) + geNom->GetText().trimmed();
-            id = TMValue(source.GetValue(QStringLiteral("DOC@ID")).AsInteger());
+            id = TMValue(int(firstId));
             const TMValue d = source.GetValue(QStringLiteral("DOC@DATA_D"));
             if (!d.IsBlank()) date = d;
         } else {

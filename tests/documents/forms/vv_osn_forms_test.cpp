@@ -567,6 +567,45 @@ TEST_P(VvOsnForms, SeveralDocumentsOfThePartnerAreChosenInTheRegister)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
 }
 
+// One document taken from the register (Enter on its row, nothing marked) is the basis by its
+// own id: the new document names it, so its link can be made when the document is stored.
+TEST_P(VvOsnForms, ADocumentTakenFromTheRegisterIsTheBasisByItsId)
+{
+    TMasOb places;
+    NewDocument(places);
+    TOsnParams params;
+    const TReeInfo type = Type(13);
+    TVvOsn dialog(type, places);
+    dialog.Params = &params;
+    Open(dialog);
+    bool seen = false;
+    WhenShown(
+        [&](QWidget& window) {
+            auto* form = qobject_cast<TMultyLookup*>(&window);
+            ASSERT_NE(form, nullptr);
+            TXDBGrid& grid = form->Grid();
+            grid.setFocus();
+            QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 5 && form->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed() != u"8"; ++i)
+                QTest::keyClick(&grid, Qt::Key_Down);
+            QTest::keyClick(&grid, Qt::Key_Return);
+        },
+        &seen);
+    dialog.geNom->setFocus();
+    QTest::keyClick(dialog.geNom, Qt::Key_F7);
+    QApplication::processEvents();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(params.Ids.Texts(), QStringList{"2"});
+    QTest::mouseClick(dialog.gbObr, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.Result(), 0);
+    const std::map<QString, QString> after = {{"OSN@T_OSN", "10"}, {"OSN@N_OSN", "8"},   {"OSN@ID", "2"},
+                                              {"SUM@SUM_DN", "30"}, {"DOC@NOM_D", ""},   {"COMM@COMM3", "Счет № 8."}};
+    for (const auto& [name, text] : after) EXPECT_EQ(Text(places, name), text) << name.toStdString();
+    EXPECT_EQ(params.Ids.Texts(), QStringList{"2"});
+    EXPECT_EQ(params.LinkKind, olBasis);
+}
+
 TEST_P(VvOsnForms, WithoutASampleOnlyTheOwnRequisitesAreFilled)
 {
     TMasOb places;
