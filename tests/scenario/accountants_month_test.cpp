@@ -7785,6 +7785,14 @@ MONTH_STEP(AnActsLinesLeaveOutItsNumberAndAContractShowsItsActsReadOnly)
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
     QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    // An act not posted yet opens for editing without a question; a posted one is asked about.
+    TXTable& register_ = *ree->Table();
+    while (!register_.Eof() && register_.FieldByName(QStringLiteral("NOM")).AsInteger() != 0) register_.Next();
+    const bool posted = register_.Eof();
+    if (posted) {
+        register_.First();
+        s.prompts.Answer(mrYes, S("Вы уверены, что можно вносить корректировки?"));
+    }
     bool seen = false;
     auto act = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& form = *qobject_cast<TInterpForm*>(w);
@@ -7812,7 +7820,7 @@ MONTH_STEP(AnActsLinesLeaveOutItsNumberAndAContractShowsItsActsReadOnly)
     const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM G_DOGV"));
     ASSERT_FALSE(id.isEmpty());
     const QStringList acts = RowsOf(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID_DOG = %1 ORDER BY NOM_D").arg(id));
-    ASSERT_FALSE(acts.isEmpty());
+    ASSERT_FALSE(acts.isEmpty()) << RowsOf(QStringLiteral("SELECT ID, NOM_D, ID_DOG FROM DOC_OC")).join(u'|').toStdString();
     const QString stored = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC"));
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Валютные договора")));
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOGV")) != nullptr; }, 10000));
@@ -7855,7 +7863,9 @@ MONTH_STEP(AnActsLinesLeaveOutItsNumberAndAContractShowsItsActsReadOnly)
     EXPECT_EQ(RowsOf(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID_DOG = %1 ORDER BY NOM_D").arg(id)), acts);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")), stored);
     contracts->Close();
-    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    const QString told = TextsSince(s.prompts, from);
+    if (posted) EXPECT_TRUE(told.endsWith(S("Вы уверены, что можно вносить корректировки?"))) << told.toStdString();
+    else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
 }
 
 }  // namespace
