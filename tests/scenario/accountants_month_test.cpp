@@ -8273,5 +8273,160 @@ MONTH_STEP(ADocumentOfATypeNotLinkedToItsBasisIsQuestioned)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+MONTH_STEP(ADepartmentsFormMovesToTheNextAndPreviousDepartment)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Подразделения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OTDEL")) != nullptr; }, 10000));
+    auto* book = dynamic_cast<TTfTreeForm*>(OpenTableFormWindow(QStringLiteral("OTDEL")));
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->HasTree());
+    TXTable& rows = *book->Table();
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    QTest::keyClick(&book->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString first = rows.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    QTest::keyClick(&book->Grid(), Qt::Key_Down);
+    const QString second = rows.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    QTest::keyClick(&book->Grid(), Qt::Key_Up);
+    ASSERT_NE(first, second);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("COD")).AsString().trimmed(), first);
+    const QString firstNumber = Scalar(QStringLiteral("SELECT D_NUM FROM OTDEL WHERE COD = '%1'").arg(first)).trimmed();
+    bool walked = false;
+    auto moved = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(form.windowTitle(), S("Подразделение"));
+        auto* code = Edit(form, "eCOD");
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(code->text().trimmed(), first);
+        auto* next = form.findChild<QPushButton*>(QStringLiteral("bNEXT"));
+        auto* prev = form.findChild<QPushButton*>(QStringLiteral("bPREV"));
+        ASSERT_TRUE(next && prev);
+        EXPECT_EQ(next->text(), S("Следующая запись"));
+        EXPECT_EQ(prev->text(), S("Предыдущая запись"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(code->text().trimmed(), second);
+        s.Picture(QStringLiteral("department_form_next"), &form);
+        QTest::mouseClick(prev, Qt::LeftButton);
+        EXPECT_EQ(code->text().trimmed(), first);
+        QTest::mouseClick(next, Qt::LeftButton);
+        ASSERT_EQ(code->text().trimmed(), second);
+        EnterInto(Edit(form, "eD_NUM"), QStringLiteral("77"));
+        s.Picture(QStringLiteral("department_form_changed"), &form);
+        walked = true;
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&book->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *moved; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(walked);
+    if (rows.State() != dsBrowse) rows.Post();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT D_NUM FROM OTDEL WHERE COD = '%1'").arg(second)).trimmed(), QStringLiteral("77"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT D_NUM FROM OTDEL WHERE COD = '%1'").arg(first)).trimmed(), firstNumber);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL WHERE COD IN ('%1', '%2')").arg(first, second)), QStringLiteral("2"));
+    s.Picture(QStringLiteral("departments_after_form"), book->parentWidget());
+    book->Close();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The lines of an act do not repeat the act's own number, which its form shows already: the
+// lines' description carries "Номер акта" looked up from the acts, the act's grid leaves it out.
+// A currency contract's form shows the acts under it read-only: typed keys change nothing and a
+// new row is refused.
+
+MONTH_STEP(AnActsLinesLeaveOutItsNumberAndAContractShowsItsActsReadOnly)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    // An act not posted yet opens for editing without a question; a posted one is asked about.
+    TXTable& register_ = *ree->Table();
+    while (!register_.Eof() && register_.FieldByName(QStringLiteral("NOM")).AsInteger() != 0) register_.Next();
+    const bool posted = register_.Eof();
+    if (posted) {
+        register_.First();
+        s.prompts.Answer(mrYes, S("Вы уверены, что можно вносить корректировки?"));
+    }
+    bool seen = false;
+    auto act = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        auto* lines = form.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(lines->Active());
+        bool described = false;
+        for (int i = 0; i < lines->TfInfo().Columns.Count(); ++i)
+            if (lines->TfInfo().Columns.GetItem(i)->ColTitle == S("Номер акта")) described = true;
+        EXPECT_TRUE(described);
+        QStringList titles;
+        for (int i = 0; i < lines->Grid().Columns().Count(); ++i)
+            titles << lines->Grid().Columns()[i].Title().Caption();
+        EXPECT_FALSE(titles.contains(S("Номер акта"))) << titles.join(u'|').toStdString();
+        EXPECT_TRUE(titles.contains(S("Наименование"))) << titles.join(u'|').toStdString();
+        s.Picture(QStringLiteral("act_lines_without_number"), &form);
+        seen = true;
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&ree->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *act; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(seen);
+    ree->Close();
+
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM G_DOGV"));
+    ASSERT_FALSE(id.isEmpty());
+    const QStringList acts = RowsOf(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID_DOG = %1 ORDER BY NOM_D").arg(id));
+    ASSERT_FALSE(acts.isEmpty()) << RowsOf(QStringLiteral("SELECT ID, NOM_D, ID_DOG FROM DOC_OC")).join(u'|').toStdString();
+    const QString stored = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Валютные договора")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_DOGV")) != nullptr; }, 10000));
+    TTfWndForm* contracts = OpenTableFormWindow(QStringLiteral("G_DOGV"));
+    QApplication::setActiveWindow(contracts->window());
+    contracts->Grid().setFocus();
+    QTest::keyClick(&contracts->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(contracts->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
+    bool shown = false;
+    auto contract = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        auto* grid = form.findChild<TMasGrid*>(QStringLiteral("gActs"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->Active()) << TextsSince(s.prompts, from).toStdString();
+        TXTable& rows = grid->Table();
+        QStringList numbers;
+        for (rows.First(); !rows.Eof(); rows.Next()) numbers << rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        numbers.sort();
+        EXPECT_EQ(numbers, acts);
+        rows.First();
+        const QString before = rows.FieldByName(QStringLiteral("SODER")).AsString();
+        TXDBGrid& cells = grid->Grid();
+        cells.setFocus();
+        cells.SetSelectedIndex(0);
+        QTest::keyClick(&cells, Qt::Key_7);
+        if (cells.EditorMode() && cells.InplaceEditor()) QTest::keyClick(cells.InplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(rows.State(), dsBrowse);
+        QTest::keyClick(&cells, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(&cells, Qt::Key_Insert);
+        EXPECT_EQ(rows.State(), dsBrowse);
+        EXPECT_EQ(rows.RecordCount(), acts.size());
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("SODER")).AsString(), before);
+        s.Picture(QStringLiteral("currency_contract_acts"), &form);
+        shown = true;
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&contracts->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *contract; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID_DOG = %1 ORDER BY NOM_D").arg(id)), acts);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")), stored);
+    contracts->Close();
+    const QString told = TextsSince(s.prompts, from);
+    if (posted) EXPECT_TRUE(told.endsWith(S("Вы уверены, что можно вносить корректировки?"))) << told.toStdString();
+    else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+}
+
 }  // namespace
 
