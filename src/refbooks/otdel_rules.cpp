@@ -130,6 +130,14 @@ int CheckOtdelRecord(TXTable& table, QString& message, bool numberOnly)
 {
     const TOtdelRow f = RowFields(table);
     const QString code = OtdelText(f.Code);
+    // A row being edited is stored under the code it had: with its code changed it is still
+    // itself, not another department.
+    QString storedCode = code;
+    if (f.Code && table.State() == dsEdit) {
+        const QVariant old = f.Code->OldValue();
+        storedCode = old.isNull() ? QString() : old.toString();
+        while (!storedCode.isEmpty() && storedCode.back() == u' ') storedCode.chop(1);
+    }
     const QString superior = OtdelText(f.Superior);
     const QString number = OtdelText(f.Number);
     const TMDate start = OtdelDay(f.Start);
@@ -164,7 +172,7 @@ int CheckOtdelRecord(TXTable& table, QString& message, bool numberOnly)
     QStringList subordinates, duplicates;
     for (; !q.Eof(); q.Next()) {
         const QString rowCode = OtdelText(&q.Fields()[0]);
-        if (rowCode == code) continue;
+        if (rowCode == code || rowCode == storedCode) continue;
         const QString rowSuperior = OtdelText(&q.Fields()[1]);
         const TMDate rowStart = OtdelDay(&q.Fields()[2]);
         const TMDate rowEnd = OtdelDay(&q.Fields()[3]);

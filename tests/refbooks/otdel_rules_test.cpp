@@ -60,6 +60,7 @@ TEST_P(OtdelRules, ARowStaysInsideItsSuperiorAndKeepsItsSubordinatesAndItsOffici
         {"the same number, abolished and created on the same 31.12", "3", {{"DATE_START", D(2023, 12, 31)}}, false, 3,
          QStringLiteral("имеется другое одновременно действующее подразделение\nс тем же официальным номером 77: код 2")},
         {"the same number, created the next 01.01", "3", {{"DATE_START", D(2024, 1, 1)}}, false, 0, {}},
+        {"a row whose code is changed is not another department", "3", {{"COD", "35"}}, false, 0, {}},
         {"two others with the number", "4", {{"D_NUM", "77"}, {"DATE_START", kNull}}, true, 3,
          QStringLiteral("тот же официальный номер 77 имеют\nодновременно действующие подразделения\nсо следующими кодами: 2, 3")},
         {"the number alone, blank", "4", {{"D_NUM", ""}, {"DATE_END", D(2000, 1, 1)}, {"DATE_START", D(2001, 1, 1)}}, true, 0, {}},
