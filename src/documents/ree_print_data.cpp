@@ -101,7 +101,12 @@ void BindArray(TMasOb& document, TPrtMasob& item)
 {
     const QString kind = item.FunctionText;
     if (kind == u"MOVIES") {
-        item.Clear(false);
+        // The goods table stays open from one document to the next, and so do the places
+        // built over it: they are emptied, as a new building would leave them.
+        if (item.Table() && item.HasPlaces() && item.GetDataSet() == item.Table())
+            item.ClearValues();
+        else
+            item.Clear(false);
         if (!item.Table()) item.OpenTable(true);
         TDataSet* doc = document.GetDataSet();
         QString id, type;
