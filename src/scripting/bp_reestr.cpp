@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -625,6 +626,18 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
         values.push_back(current.ParamByName(QStringLiteral("ID")).Value());
     }
 
+    // SQLite compares a day as the text of its ISO form: it is bound as that text, written
+    // here once rather than by the driver for each statement of the step.
+    if (kind == skLocal)
+        for (QVariant& v : values)
+            if (v.typeId() == QMetaType::QDate) {
+                const QDate day = v.toDate();
+                if (day.isValid() && day.year() >= 1 && day.year() <= 9999)
+                    v = QStringLiteral("%1-%2-%3")
+                            .arg(day.year(), 4, 10, QLatin1Char('0'))
+                            .arg(day.month(), 2, 10, QLatin1Char('0'))
+                            .arg(day.day(), 2, 10, QLatin1Char('0'));
+            }
     Variant next;
     bool found = false;
     TDatabase& db = table.Database();
