@@ -402,9 +402,12 @@ QString TTable::WhereText(std::vector<QVariant>& binds)
 QString TTable::SelectSql(std::vector<QVariant>& binds)
 {
     CheckTableName();
-    if (!Active()) {
-        // One reading of the catalogue serves the whole opening.
-        openCatalog_ = OpeningCatalog();
+    // One reading of the catalogue serves the whole opening. A cursor opened again (a new
+    // range or order) whose table changed since its list of columns was made (by another
+    // connection or the program) makes the list and the indexes again from the new reading:
+    // a list naming a dropped column would read it on SQLite as a text.
+    openCatalog_ = OpeningCatalog();
+    if (!Active() || openCatalog_->select != selectMadeFrom_) {
         indexDefs_ = openCatalog_->indexes;
         indexDefsRead_ = true;
         MakeSelectList(*openCatalog_);
@@ -481,6 +484,7 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
     selectList_ = list->list;
     markedNames_ = list->marked;
     markedTypes_ = list->types;
+    selectMadeFrom_ = catalog.select;
 }
 
 bool TTable::Descending()
@@ -1309,6 +1313,7 @@ void TTable::CopyCursorSettings(TDataSet& source)
         rangeStart_ = t->rangeStart_;
         rangeEnd_ = t->rangeEnd_;
         selectList_ = t->selectList_;
+        selectMadeFrom_ = t->selectMadeFrom_;
         markedNames_ = t->markedNames_;
         markedTypes_ = t->markedTypes_;
     }
