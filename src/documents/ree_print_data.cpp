@@ -101,12 +101,7 @@ void BindArray(TMasOb& document, TPrtMasob& item)
 {
     const QString kind = item.FunctionText;
     if (kind == u"MOVIES") {
-        // The goods table stays open from one document to the next, and so do the places
-        // built over it: they are emptied, as a new building would leave them.
-        if (item.Table() && item.HasPlaces() && item.GetDataSet() == item.Table())
-            item.ClearValues();
-        else
-            item.Clear(false);
+        item.Clear(false);
         if (!item.Table()) item.OpenTable(true);
         TDataSet* doc = document.GetDataSet();
         QString id, type;
