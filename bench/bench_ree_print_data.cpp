@@ -4,7 +4,8 @@
 // 10,000 documents, keyed by document, type and line), against a plain prepared keyed SELECT
 // per document read row by row. Prints the times and ratios; exits non-zero when a document
 // shows other rows than its own or the ratio passes 2.
-// Arguments: documents in the table (default 10,000), rows each (default 10), printed (1,000).
+// Arguments: documents in the table (default 10,000), rows each (default 10), printed (1,000),
+// and "sqlite" or "firebird" for one server only (both by default).
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
@@ -179,10 +180,11 @@ int main(int argc, char** argv)
     const int documents = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int lines = argc > 2 ? std::atoi(argv[2]) : 10;
     const int printed = argc > 3 ? std::atoi(argv[3]) : 1000;
+    const QString only = argc > 4 ? QString::fromLatin1(argv[4]).toLower() : QString();
     bool ok = true;
     try {
-        ok = Run(TestDriver::Sqlite, documents, lines, printed) && ok;
-        ok = Run(TestDriver::Firebird, documents, lines, printed) && ok;
+        if (only != u"firebird") ok = Run(TestDriver::Sqlite, documents, lines, printed) && ok;
+        if (only != u"sqlite") ok = Run(TestDriver::Firebird, documents, lines, printed) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,9 +1,11 @@
 // A procedure's register stepping by date ("NextDate") on SQLite and on embedded Firebird:
 // 1,000 steps through a register of 100,000 documents (the first ones without a date, many
 // documents of a day told apart by their numbers), against 1,000 plain keyed single-row
-// SELECTs prepared once. Prints the times and the ratio to the target of 3; exits non-zero
-// when a step lands on a row other than the plain order's.
-// Arguments: documents (default 100,000), steps (default 1,000).
+// SELECTs prepared once. Prints the times and the ratio to the target of 3 (the better of
+// three runs of each); exits non-zero when a step lands on a row other than the plain order's
+// or the ratio passes 3.
+// Arguments: documents (default 100,000), steps (default 1,000), and "sqlite" or "firebird" for
+// one server only (both by default).
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -102,42 +104,58 @@ bool Run(TestDriver driver, int rows, int steps)
         r->MasOb->AddMesto(new TMesto(TMName(QString(), QLatin1String(place), QLatin1String(place), QString(),
                                              QStringLiteral("DOC"), QString(), QString()),
                                        0, 0));
-    if (!table.Locate(QStringLiteral("ID"), Variant(order[0]))) {
-        std::fprintf(stderr, "%s: no first document\n", name);
-        return false;
-    }
-    r->ReloadPlaces();
-
-    const double walk = BenchSeconds([&] {
-        for (int i = 1; i <= steps && ok; ++i) {
-            r->StepByDateOrNumber(true, true);
-            const QString at = r->MasOb->FindMesto(QStringLiteral("DOC@ID"))->ShownText().trimmed();
-            if (at != QString::number(order[size_t(i)])) {
-                std::fprintf(stderr, "%s: step %d landed on %s, the plain order has %d\n", name, i, qPrintable(at),
-                             order[size_t(i)]);
-                ok = false;
+    // The better of three walks from the first document, and of three runs of the plain side.
+    const auto walk = [&]() -> double {
+        if (!table.Locate(QStringLiteral("ID"), Variant(order[0]))) {
+            std::fprintf(stderr, "%s: no first document\n", name);
+            ok = false;
+            return 0;
+        }
+        r->ReloadPlaces();
+        return BenchSeconds([&] {
+            for (int i = 1; i <= steps && ok; ++i) {
+                r->StepByDateOrNumber(true, true);
+                const QString at = r->MasOb->FindMesto(QStringLiteral("DOC@ID"))->ShownText().trimmed();
+                if (at != QString::number(order[size_t(i)])) {
+                    std::fprintf(stderr, "%s: step %d landed on %s, the plain order has %d\n", name, i, qPrintable(at),
+                                 order[size_t(i)]);
+                    ok = false;
+                }
             }
-        }
-    });
-
+        });
+    };
     int read = 0;
-    const double plain = BenchSeconds([&] {
-        QSqlQuery q(db->Handle());
-        q.prepare(QStringLiteral("SELECT * FROM DOCS WHERE ID = ?"));
-        for (int i = 1; i <= steps; ++i) {
-            q.bindValue(0, order[size_t(i)]);
-            q.exec();
-            if (q.next()) ++read;
-            q.finish();
-        }
-    });
+    QSqlQuery q(db->Handle());
+    q.prepare(QStringLiteral("SELECT * FROM DOCS WHERE ID = ?"));
+    const auto plain = [&] {
+        read = 0;
+        return BenchSeconds([&] {
+            for (int i = 1; i <= steps; ++i) {
+                q.bindValue(0, order[size_t(i)]);
+                q.exec();
+                if (q.next()) ++read;
+                q.finish();
+            }
+        });
+    };
+    double best = 1e9, bestPlain = 1e9;
+    for (int i = 0; i < 3 && ok; ++i) {
+        best = std::min(best, walk());
+        bestPlain = std::min(bestPlain, plain());
+    }
+    if (!ok) return false;
     if (read != steps) {
         std::fprintf(stderr, "%s: the plain SELECTs read %d of %d rows\n", name, read, steps);
         ok = false;
     }
-    const double ratio = walk / plain;
+    const double ratio = best / bestPlain;
     std::printf("%s %d steps through %d documents: NextDate %.3fs, plain keyed SELECTs %.3fs, ratio %.2f (target 3)\n",
-                name, steps, rows, walk, plain, ratio);
+                name, steps, rows, best, bestPlain, ratio);
+    std::fflush(stdout);
+    if (ratio > 3) {
+        std::fprintf(stderr, "%s: the steps took %.2f times the plain SELECTs, more than 3\n", name, ratio);
+        ok = false;
+    }
     r.reset();
     table.Close();
     return ok;
@@ -151,10 +169,11 @@ int main(int argc, char** argv)
     UseBenchPrompts();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int steps = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const QString only = argc > 3 ? QString::fromLatin1(argv[3]).toLower() : QString();
     bool ok = true;
     try {
-        ok = Run(TestDriver::Sqlite, rows, steps) && ok;
-        ok = Run(TestDriver::Firebird, rows, steps) && ok;
+        if (only != u"firebird") ok = Run(TestDriver::Sqlite, rows, steps) && ok;
+        if (only != u"sqlite") ok = Run(TestDriver::Firebird, rows, steps) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -65,7 +65,13 @@ QString IdentityText(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-    case QMetaType::Short: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Short: {
+        // A whole number below 10^15 is written by its digits, as "g" to 15 digits writes it
+        // (the general conversion is asked of every value of every line).
+        const double d = v.toDouble();
+        if (d != 0 && std::abs(d) < 1e15 && d == std::trunc(d)) return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
     case QMetaType::QDate:
     case QMetaType::QDateTime: return v.toDate().toString(Qt::ISODate);
     default: return v.toString().trimmed();
@@ -205,7 +211,15 @@ QHash<QString, QString> KadryNames(const QStringList& numbers)
                             QStringLiteral("FROM ") + SqlIdentifier(info.PhysicalName, kind, true),
                             QStringLiteral("WHERE ") + SqlIdentifier(tab->FieldName, kind) + QStringLiteral(" IN (") +
                                 marks.join(u',') + u')'};
-        for (int i = 0; i < part.size(); ++i) q.ParamByName(QStringLiteral("t%1").arg(i)).SetAsString(part[i]);
+        // The marks stand in the statement in their order: each is set by its place, not
+        // looked for by its name among the hundreds of them.
+        TParams& params = q.Params();
+        for (int i = 0; i < part.size(); ++i) {
+            const QString name = QStringLiteral("t%1").arg(i);
+            TParam& param = i < params.Count() && params[i].Name.compare(name, Qt::CaseInsensitive) == 0 ? params[i]
+                                                                                                      : q.ParamByName(name);
+            param.SetAsString(part[i]);
+        }
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             names.insert(q.Fields()[0].AsString().trimmed(),

@@ -8,6 +8,8 @@
 #include "screenforms/screenforms_messages.h"
 #include "tables/xtable.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString& FreeFieldsGroup()
@@ -18,9 +20,26 @@ const QString& FreeFieldsGroup()
 
 // The field description belongs to the place: a free field's place, or the place it names.
 // A field may name its place by the key or by the formula name (GROUP.FORMULA-NAME).
+// Whether the text names GROUP@NAME of the place, as its full name compares (asked of every
+// field for every place of every row read: the name is not made for it). Letters whose capital
+// differs in length (the German sharp s, ligatures) are left to the full name itself.
+bool IsFullNameOf(const QString& text, const TMesto& place)
+{
+    const auto plain = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0xDF || (c.unicode() >= 0x400 && c.unicode() < 0x500); });
+    };
+    if (!plain(place.Group) || !plain(place.Name)) return text.compare(place.FullName(), Qt::CaseInsensitive) == 0;
+    if (place.Group.trimmed().isEmpty()) return text.compare(place.Name, Qt::CaseInsensitive) == 0;
+    const qsizetype g = place.Group.size();
+    if (text.size() != g + 1 + place.Name.size() || text.at(g) != u'@') return false;
+    const QStringView view(text);
+    return view.left(g).compare(place.Group, Qt::CaseInsensitive) == 0 &&
+           view.mid(g + 1).compare(place.Name, Qt::CaseInsensitive) == 0;
+}
+
 bool NamesPlace(const TTblField& desc, const TMesto& place)
 {
-    if (desc.ElementName.compare(place.FullName(), Qt::CaseInsensitive) == 0) return true;
+    if (IsFullNameOf(desc.ElementName, place)) return true;
     return desc.ElementName.contains(u'.') && desc.ElementName.toUpper() == place.Names().FullName();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -407,7 +408,38 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
     };
     bool anyNull = false;
     for (const QVariant& v : values) anyNull = anyNull || v.isNull();
-    if (!anyNull) {
+    // Firebird tests each row its index walk passes against the whole condition on the record
+    // itself: from the leading value on it would read every row of that value before the
+    // current one. Going forward it gets two parts, the rows of the current leading value from
+    // the current second value on (a range of the index that starts at the current row), then
+    // those of the later leading values; otherwise the parts below, each an exact range.
+    if (!anyNull && firebird && forward) {
+        TStepQuery part;
+        const auto bind = [&](int v) {
+            part.Binds.push_back(v);
+            return QStringLiteral(":P%1").arg(part.Binds.size() - 1);
+        };
+        const auto finish = [&](const QString& where) {
+            QStringList order;
+            for (int j = 0; j < n; ++j) order << columns[j] + asc;
+            part.Sql = QStringLiteral("SELECT FIRST 1 ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                       where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            parts.push_back(std::move(part));
+            part = TStepQuery();
+        };
+        QString inner = columns[n - 1] + QStringLiteral(" > ") + bind(n - 1);
+        for (int k = n - 2; k >= 2; --k)
+            inner = QStringLiteral("%1 > %2 OR (%1 = %3 AND (%4))").arg(columns[k], bind(k), bind(k), inner);
+        QString sameLead = columns[0] + QStringLiteral(" = ") + bind(0) + QStringLiteral(" AND ");
+        if (n == 2)
+            sameLead += inner;
+        else
+            sameLead += QStringLiteral("%1 >= %2 AND (%1 > %3 OR (%1 = %4 AND (%5)))").arg(columns[1], bind(1), bind(1), bind(1), inner);
+        finish(sameLead);
+        finish(columns[0] + QStringLiteral(" > ") + bind(0));
+        return parts;
+    }
+    if (!anyNull && !firebird) {
         // The usual case: the rows from the current value of the leading column on, in the
         // order of the index, those of that value up to the current row passed over.
         TStepQuery part;
@@ -594,6 +626,18 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
         values.push_back(current.ParamByName(QStringLiteral("ID")).Value());
     }
 
+    // SQLite compares a day as the text of its ISO form: it is bound as that text, written
+    // here once rather than by the driver for each statement of the step.
+    if (kind == skLocal)
+        for (QVariant& v : values)
+            if (v.typeId() == QMetaType::QDate) {
+                const QDate day = v.toDate();
+                if (day.isValid() && day.year() >= 1 && day.year() <= 9999)
+                    v = QStringLiteral("%1-%2-%3")
+                            .arg(day.year(), 4, 10, QLatin1Char('0'))
+                            .arg(day.month(), 2, 10, QLatin1Char('0'))
+                            .arg(day.day(), 2, 10, QLatin1Char('0'));
+            }
     Variant next;
     bool found = false;
     TDatabase& db = table.Database();

@@ -145,6 +145,12 @@ TEST_P(ReePrintDataTest, TheGoodsSectionFollowsTheDocumentEvenAfterAnEmptyOne)
         SCOPED_TRACE(row);
         ASSERT_TRUE(docTable->Locate(QStringLiteral("ID"), Variant(row)));
         EXPECT_EQ(Walk(*goods), rows);
+        // The places show the document's last row read.
+        if (!rows.isEmpty()) {
+            TMesto* name = goods->FindByField(QStringLiteral("NAME"));
+            ASSERT_TRUE(name);
+            EXPECT_EQ(name->Value.AsText().trimmed(), rows.last());
+        }
     }
     // Without a document row the id and type are 0.
     document->SetDataSet(nullptr);

@@ -315,7 +315,7 @@ void TTable::DefineFields(const QSqlQuery& query)
 {
     // The catalogue knows what a result does not: which fields must be filled, and that a
     // single INTEGER key of SQLite is numbered by the database.
-    const TTableCatalog catalog = openCatalog_ ? std::move(*openCatalog_) : ReadTableCatalog(Database(), TableName.trimmed());
+    const TTableCatalog catalog = openCatalog_ ? std::move(*openCatalog_) : OpeningCatalog();
     openCatalog_.reset();
     keptReads_ = catalog.reads;
     if (!indexDefsRead_) {
@@ -402,9 +402,12 @@ QString TTable::WhereText(std::vector<QVariant>& binds)
 QString TTable::SelectSql(std::vector<QVariant>& binds)
 {
     CheckTableName();
-    if (!Active()) {
-        // One reading of the catalogue serves the whole opening.
-        openCatalog_ = ReadTableCatalog(Database(), TableName.trimmed());
+    // One reading of the catalogue serves the whole opening. A cursor opened again (a new
+    // range or order) whose table changed since its list of columns was made (by another
+    // connection or the program) makes the list and the indexes again from the new reading:
+    // a list naming a dropped column would read it on SQLite as a text.
+    openCatalog_ = OpeningCatalog();
+    if (!Active() || openCatalog_->select != selectMadeFrom_) {
         indexDefs_ = openCatalog_->indexes;
         indexDefsRead_ = true;
         MakeSelectList(*openCatalog_);
@@ -481,6 +484,7 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
     selectList_ = list->list;
     markedNames_ = list->marked;
     markedTypes_ = list->types;
+    selectMadeFrom_ = catalog.select;
 }
 
 bool TTable::Descending()
@@ -1176,8 +1180,9 @@ QSqlQuery TTable::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
     TRangeSelect& kept = rangeSelect_;
     // A Firebird statement keeps the columns and plan it was prepared with, whatever another
     // connection does to the table meanwhile.
+    const QString marks = OpeningColumnMarks(db);
     const bool fresh = !kept.query || kept.sql != sql || !kept.store.expired() || kept.schemaSerial != db.SchemaSerial() ||
-                       TableStructureMarks(db, {TableName.trimmed()}, true) != kept.marks;
+                       marks != kept.marks;
     if (fresh) {
         kept = {};
         QSqlQuery q = db.ReadQuery(sql);
@@ -1186,7 +1191,7 @@ QSqlQuery TTable::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
         kept.sql = sql;
         kept.query = q;
         kept.schemaSerial = db.SchemaSerial();
-        kept.marks = TableStructureMarks(db, {TableName.trimmed()}, true);
+        kept.marks = marks;
     }
     QSqlQuery q = *kept.query;
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
@@ -1199,9 +1204,29 @@ QSqlQuery TTable::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
     return q;
 }
 
+TTableCatalog TTable::OpeningCatalog()
+{
+    if (openMarks_) return ReadTableCatalog(Database(), TableName.trimmed(), *openMarks_);
+    return ReadTableCatalog(Database(), TableName.trimmed());
+}
+
+QString TTable::OpeningColumnMarks(TDatabase& db)
+{
+    if (openMarks_) return ColumnStructureMarks(*openMarks_);
+    return TableStructureMarks(db, {TableName.trimmed()}, true);
+}
+
 std::shared_ptr<TRowStore> TTable::OpenCursor()
 {
     rangeSelectRan_ = false;
+    // One reading of the table's structure serves the whole opening (the catalogue, the
+    // statement kept for a range): the server is asked once, not for each of them.
+    struct TMarksOfOpening {
+        std::optional<QString>& marks;
+        ~TMarksOfOpening() { marks.reset(); }
+    } marksOfOpening{openMarks_};
+    if (ServerKind() == skInterBase && !TableName.trimmed().isEmpty())
+        openMarks_ = TableStructureMarks(Database(), {TableName.trimmed().toUpper()}, false);
     std::shared_ptr<TRowStore> store = TDBDataSet::OpenCursor();
     // The cursor reads the statement's rows: it is run again only once the cursor is gone.
     if (rangeSelectRan_) rangeSelect_.store = store;
@@ -1288,6 +1313,7 @@ void TTable::CopyCursorSettings(TDataSet& source)
         rangeStart_ = t->rangeStart_;
         rangeEnd_ = t->rangeEnd_;
         selectList_ = t->selectList_;
+        selectMadeFrom_ = t->selectMadeFrom_;
         markedNames_ = t->markedNames_;
         markedTypes_ = t->markedTypes_;
     }

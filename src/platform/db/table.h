@@ -180,6 +180,13 @@ private:
         QStringList fields;
     } orderKept_;
     std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
+    // Firebird: the table's structure marks read once for the opening under way, for both its
+    // catalogue and its kept statement of a range.
+    std::optional<QString> openMarks_;
+    // The reading of the catalogue the list of columns was made from.
+    std::shared_ptr<TTableCatalog::TSelectList> selectMadeFrom_;
+    TTableCatalog OpeningCatalog();
+    QString OpeningColumnMarks(TDatabase& db);
     QString madeSelect_;  // the table's own statement SelectSql made last, until the cursor takes it
     std::shared_ptr<TTableCatalog::TKeptReads> keptReads_;  // of the catalogue the opening read
     QString selectList_;  // see MakeSelectList

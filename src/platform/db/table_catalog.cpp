@@ -376,7 +376,19 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
     return marks;
 }
 
-TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
+QString ColumnStructureMarks(const QString& marks)
+{
+    // Five values a table, the first three of them its columns' marks.
+    const QStringList values = marks.split(QLatin1Char('|'));
+    QString columns;
+    for (qsizetype i = 0; i + 4 < values.size(); i += 5)
+        columns += values[i] + QLatin1Char('|') + values[i + 1] + QLatin1Char('|') + values[i + 2] + QLatin1Char('|');
+    return columns;
+}
+
+namespace {
+
+TTableCatalog ReadTableCatalogMarked(TDatabase& db, const QString& table, const QString* knownMarks)
 {
     const int kind = db.ServerKind();
     if (kind != skLocal && kind != skInterBase) return ReadCatalogNow(db, table);
@@ -386,7 +398,7 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
     if (kind == skLocal)
         version = db.KeptSchemaVersion(db.Handle());
     else
-        marks = TableStructureMarks(db, {name}, false);
+        marks = knownMarks ? *knownMarks : TableStructureMarks(db, {name}, false);
     CachedCatalog& entry = CacheOf(db).tables[name];
     const bool same = kind == skLocal ? version >= 0 && entry.schemaVersion == version
                                       : !marks.isEmpty() && entry.marks == marks;
@@ -396,6 +408,15 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
         entry.marks = marks;
     }
     return entry.catalog;
+}
+
+}  // namespace
+
+TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table) { return ReadTableCatalogMarked(db, table, nullptr); }
+
+TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table, const QString& marks)
+{
+    return ReadTableCatalogMarked(db, table, &marks);
 }
 
 bool TableCatalogKept(TDatabase& db, const QString& table)

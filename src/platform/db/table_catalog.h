@@ -70,6 +70,9 @@ struct TTableCatalog {
 // marks (its relation, format version, indexes and required columns), which DDL of any
 // connection changes. Other servers read the catalogue each time.
 TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
+// The same with the table's marks of now already read (TableStructureMarks of the table alone,
+// not `columnsOnly`): an opening asks the server once for both its statement and its catalogue.
+TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table, const QString& marks);
 // Firebird: what DDL of any connection changes on the tables named (upper case, unquoted):
 // for each that is there, in the order of their names, its relation (dropped and made again),
 // its format version (columns added, dropped or altered), its indexes (their number, numbers,
@@ -77,6 +80,8 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
 // the first two alone, which tell a statement's columns. One small reading, kept prepared
 // outside a transaction; empty on other servers and for tables that are gone.
 QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly);
+// The `columnsOnly` marks that the whole marks of the same reading hold.
+QString ColumnStructureMarks(const QString& marks);
 // Whether the answer for the table is kept and stands for the schema of now (for the tests).
 bool TableCatalogKept(TDatabase& db, const QString& table);
 // The types the catalogue read says, on the fields of the same names (Firebird's; SQLite's

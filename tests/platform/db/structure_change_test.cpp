@@ -1,6 +1,6 @@
 // Every road that keeps something of a table between two readings (a query prepared once, a
-// query or a table opened again, a query made anew for each reading, the catalogue kept per
-// connection) reads the table as it stands now after its structure changed: a column added,
+// query or a table opened again, a query made anew for each reading, a table kept open whose
+// range is set again on its kept statement, the catalogue kept per connection) reads the table as it stands now after its structure changed: a column added,
 // a column dropped, the table dropped and made again with its columns in another order; by
 // another connection and by the program itself.
 
@@ -23,7 +23,7 @@ QStringList FirstRow(TDataSet& ds)
     return r;
 }
 
-enum class Road { PreparedQuery, QueryOpenedAgain, QueryMadeAnew, TableOpenedAgain, Catalogue };
+enum class Road { PreparedQuery, QueryOpenedAgain, QueryMadeAnew, TableOpenedAgain, RangeSetAgain, Catalogue };
 
 const char* RoadName(Road road)
 {
@@ -32,6 +32,7 @@ const char* RoadName(Road road)
     case Road::QueryOpenedAgain: return "a query opened again";
     case Road::QueryMadeAnew: return "a query made anew";
     case Road::TableOpenedAgain: return "a table opened again";
+    case Road::RangeSetAgain: return "a range set again on a table kept open";
     case Road::Catalogue: return "the kept catalogue";
     }
     return "";
@@ -53,6 +54,7 @@ public:
     void Unprepare()
     {
         query_.Unprepare();
+        table_.Close();
         prepareAgain_ = true;
     }
 
@@ -77,6 +79,16 @@ public:
             QStringList r = FirstRow(table_);
             table_.Close();
             return r;
+        }
+        case Road::RangeSetAgain: {
+            // The statement of the range is kept from one range to the next.
+            if (!table_.Active()) {
+                table_.RebindsRange = true;
+                table_.SetIndexFieldNames(QStringLiteral("ID"));
+                table_.Open();
+            }
+            table_.SetRange({Variant(1)}, {Variant(1000000)});
+            return FirstRow(table_);
         }
         case Road::Catalogue: {
             const TTableCatalog c = ReadTableCatalog(db_, t_);
@@ -133,7 +145,7 @@ TEST_P(StructureChangeTest, EveryKeptRoadReadsTheTableAsItStandsAfterItsStructur
         QStringList catalog;  // what the catalogue says
     };
     for (Road road : {Road::PreparedQuery, Road::QueryOpenedAgain, Road::QueryMadeAnew, Road::TableOpenedAgain,
-                      Road::Catalogue}) {
+                      Road::RangeSetAgain, Road::Catalogue}) {
         for (bool byOther : {true, false}) {
             SCOPED_TRACE(std::string(RoadName(road)) + (byOther ? ", another connection's change" : ", the program's own change"));
             const QString t = MakeNumberedTable(Db(), QStringLiteral("SC"), 2);
@@ -155,12 +167,14 @@ TEST_P(StructureChangeTest, EveryKeptRoadReadsTheTableAsItStandsAfterItsStructur
             Reader reader(road, Db(), t);
             for (const Step& step : steps) {
                 SCOPED_TRACE(step.what);
-                if (byOther && IsFirebird(GetParam()) && step.statements.value(0).startsWith(QLatin1String("DROP TABLE"))) {
+                const bool drop = step.statements.value(0).startsWith(QLatin1String("DROP TABLE"));
+                if (drop && IsFirebird(GetParam()) && (byOther || road == Road::RangeSetAgain)) {
                     // Firebird holds a table in use while a statement on it stays prepared and
                     // until the transaction that read it ends: another user's drop waits for
-                    // the query to let go of it and for the shared reads' idle end.
+                    // the query (or the open table) to let go of it and for the shared reads'
+                    // idle end; the program's own drop would find its open table in use.
                     reader.Unprepare();
-                    WaitForTheSharedReadsToEnd(Db());
+                    if (byOther) WaitForTheSharedReadsToEnd(Db());
                 }
                 for (const QString& s : step.statements) changer.Execute(s.arg(t));
                 // Read twice: the second reading runs what the first one kept.
