@@ -17,6 +17,7 @@
 #include "tables/tbl_man.h"
 
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
 #include <QSqlQuery>
 
@@ -222,6 +223,78 @@ bool IntegerField(const TField& f)
 
 }  // namespace
 
+void TRowsByNumber::Clear()
+{
+    base_ = 0;
+    table_.clear();
+    held_ = 0;
+    far_.clear();
+}
+
+qsizetype TRowsByNumber::Slot(qint64 number) const
+{
+    if (table_.empty() || number < base_) return -1;
+    const quint64 offset = quint64(number) - quint64(base_);
+    return offset < table_.size() ? qsizetype(offset) : -1;
+}
+
+void TRowsByNumber::Build(const std::vector<std::pair<qint64, qsizetype>>& rows)
+{
+    Clear();
+    if (rows.empty()) return;
+    qint64 low = rows.front().first, high = low;
+    for (const auto& [n, row] : rows) {
+        low = std::min(low, n);
+        high = std::max(high, n);
+    }
+    // A table at most about twice the rows' count; numbers spread wider go to the hash.
+    const quint64 span = quint64(high) - quint64(low);
+    if (span < 2 * quint64(rows.size()) + 1024) {
+        base_ = low;
+        table_.assign(size_t(span) + 1, -1);
+        for (const auto& [n, row] : rows) {
+            qsizetype& slot = table_[size_t(quint64(n) - quint64(low))];
+            if (slot < 0) ++held_;
+            slot = row;
+        }
+        return;
+    }
+    far_.reserve(qsizetype(rows.size()));
+    for (const auto& [n, row] : rows) far_.insert(n, row);
+}
+
+void TRowsByNumber::Insert(qint64 number, qsizetype row)
+{
+    if (table_.empty() && far_.isEmpty()) {
+        base_ = number;
+        table_.assign(1, row);
+        held_ = 1;
+        return;
+    }
+    if (const qsizetype slot = Slot(number); slot >= 0) {
+        if (table_[size_t(slot)] < 0) ++held_;
+        table_[size_t(slot)] = row;
+        return;
+    }
+    // A number just past the table (a new key counted up) widens it while it stays dense.
+    if (!table_.empty() && number > base_) {
+        const quint64 offset = quint64(number) - quint64(base_);
+        if (offset < 2 * quint64(held_) + 1024) {
+            table_.resize(size_t(offset) + 1, -1);
+            table_.back() = row;
+            ++held_;
+            return;
+        }
+    }
+    far_.insert(number, row);
+}
+
+qsizetype TRowsByNumber::Find(qint64 number) const
+{
+    if (const qsizetype slot = Slot(number); slot >= 0 && table_[size_t(slot)] >= 0) return table_[size_t(slot)];
+    return far_.value(number, -1);
+}
+
 // A key of one integer field is kept as its number: the text the field gives of its value
 // (what KeyOfCurrent keeps of other keys) stands for that number alone.
 bool TMirrorTarget::IntWrittenKey(qint64& key) const
@@ -245,7 +318,7 @@ void TMirrorTarget::NoteWritten()
     const qsizetype row = GetBookmark().Index;
     if (intKeyed_) {
         qint64 key = 0;
-        if (IntKeyOfCurrent(key)) intIndex_.insert(key, row);
+        if (IntKeyOfCurrent(key)) intIndex_.Insert(key, row);
     } else {
         index_.insert(IndexKeyOfCurrent(), row);
     }
@@ -266,12 +339,10 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
     indexed_.clear();
     indexFields_ = fields;
     for (const QString& name : fields) indexed_.push_back(&FieldByName(name));
-    intIndex_.clear();
+    intIndex_.Clear();
     intKeyed_ = indexed_.size() == 1 && IntegerField(*indexed_.front());
-    if (intKeyed_)
-        intIndex_.reserve(RecordCount());
-    else
-        index_.reserve(RecordCount());
+    if (!intKeyed_) index_.reserve(RecordCount());
+    std::vector<std::pair<qint64, qsizetype>> numbers;
     // Unfiltered, over stored columns, the rows are read straight from the rows the query holds,
     // in the order a walk from the first row would read them, without moving to each.
     bool straight = !Filtered() && Store();
@@ -288,7 +359,7 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
                 const QVariant* values = store.Row(row);
                 if (intKeyed_) {
                     qint64 n = 0;
-                    if (WholeNumber(values[columns.front()], n)) intIndex_.insert(n, row);
+                    if (WholeNumber(values[columns.front()], n)) numbers.emplace_back(n, row);
                 } else {
                     key.clear();
                     for (int c : columns) AppendIndexPart(key, values[c]);
@@ -297,9 +368,9 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
             }
         } catch (...) {
             index_.clear();
-            intIndex_.clear();
             throw;
         }
+        if (intKeyed_) intIndex_.Build(numbers);
         indexBuilt_ = true;
         return;
     }
@@ -308,7 +379,7 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
         for (First(); !Eof(); Next()) {
             if (intKeyed_) {
                 qint64 key = 0;
-                if (IntKeyOfCurrent(key)) intIndex_.insert(key, GetBookmark().Index);
+                if (IntKeyOfCurrent(key)) numbers.emplace_back(key, GetBookmark().Index);
             } else {
                 index_.insert(IndexKeyOfCurrent(), GetBookmark().Index);
             }
@@ -316,10 +387,10 @@ void TMirrorTarget::BuildIndex(const QStringList& fields)
     } catch (...) {
         EnableControls();
         index_.clear();
-        intIndex_.clear();
         throw;
     }
     EnableControls();
+    if (intKeyed_) intIndex_.Build(numbers);
     indexBuilt_ = true;
 }
 
@@ -327,7 +398,7 @@ void TMirrorTarget::ForgetIndex()
 {
     indexBuilt_ = false;
     index_.clear();
-    intIndex_.clear();
+    intIndex_.Clear();
     indexed_.clear();
 }
 
@@ -355,9 +426,8 @@ bool TMirrorTarget::LocateIndexed(const QStringList& fields, const std::vector<V
             const QVariant value = values.size() == 1 ? FromVariant(values.front()) : QVariant();
             // A value that is no whole number is compared as the data set compares it.
             if (!WholeNumber(value, wantedInt)) return Locate(fields.join(u';'), values);
-            const auto it = intIndex_.constFind(wantedInt);
-            if (it == intIndex_.constEnd()) return false;
-            row = *it;
+            row = intIndex_.Find(wantedInt);
+            if (row < 0) return false;
         } else {
             if (wanted.isEmpty())
                 for (const Variant& v : values) AppendIndexPart(wanted, FromVariant(v));

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TCurvyMirrorsKingdom;
@@ -39,6 +40,28 @@ struct TMirrorTargetSql {
 // `serverKind`. Raises "Таблица '<alias>' не имеет первичного ключа." without a key; a name of
 // the description that is no SQL identifier is refused.
 TMirrorTargetSql BuildMirrorTargetSql(const TTblInfo& info, const TMirrorFields& fields, int serverKind);
+
+// Rows found by a whole number. Where the numbers lie close together, as keys the server
+// counts up do, a table by the number itself (read and filled in the rows' order, without a
+// hash's scattered writes); numbers far from the rest in a hash. A number given again names
+// the row given last.
+class TRowsByNumber {
+public:
+    void Clear();
+    // Makes the rows from the pairs (number, row) in their order, replacing what was held.
+    void Build(const std::vector<std::pair<qint64, qsizetype>>& rows);
+    void Insert(qint64 number, qsizetype row);
+    // The row of the number; -1 when there is none.
+    qsizetype Find(qint64 number) const;
+
+private:
+    // The place of the number in the table, or -1 outside it.
+    qsizetype Slot(qint64 number) const;
+    qint64 base_ = 0;
+    std::vector<qsizetype> table_;
+    qsizetype held_ = 0;
+    QHash<qint64, qsizetype> far_;
+};
 
 // The target query with its statement object and what applying its rows needs.
 class TMirrorTarget : public TQuery {
@@ -109,7 +132,7 @@ private:
     std::vector<TField*> indexed_;
     QHash<QString, qsizetype> index_;
     // One integer field: the rows by its value, without texts made.
-    QHash<qint64, qsizetype> intIndex_;
+    TRowsByNumber intIndex_;
     bool intKeyed_ = false;
     bool indexBuilt_ = false;
     bool apply_ = true;

@@ -10,6 +10,9 @@
 #include "platform/db/session.h"
 #include "support/error_text.h"
 
+#include <limits>
+#include <map>
+
 namespace mirrors_test {
 namespace {
 
@@ -405,6 +408,46 @@ TEST(MirrorTargetSql, TheStatementsAndTheKeyFetchOfEachServerKind)
     EXPECT_EQ(BuildMirrorTargetSql(info, fields, 3).Update.section(QStringLiteral(" WHERE "), 1), QStringLiteral("NUM = :NUM"));
     pk->Primary = false;
     EXPECT_EQ(ErrorOf([&] { BuildMirrorTargetSql(info, fields, 3); }), QStringLiteral("Таблица 'OBOR' не имеет первичного ключа."));
+}
+
+// The index of a target by a key of one integer field, against a plain map of the last row
+// given for each number: dense keys, gaps, keys far apart, repeats, new keys past the end and
+// below the start, the ends of the number range.
+TEST(RowsByNumber, EachNumberFindsTheRowGivenLastAndNoOtherNumberFindsOne)
+{
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* name;
+        std::vector<qint64> built, inserted, absent;
+    };
+    const Case cases[] = {
+        {"dense, counted up", {1, 2, 3, 4, 5}, {6, 8, 7}, {0, 9, -1}},
+        {"repeats and gaps", {10, 12, 10, 14}, {12, 11}, {13, 15, 9}},
+        {"read backwards", {5, 4, 3, 2, 1}, {0, -3}, {-1, -2, 6}},
+        {"far apart", {1, 1000000, -1000000, 5}, {2, 999999, 6000}, {3, 0, 1000001}},
+        {"the range's ends", {kMin, kMax, 0}, {kMin + 1, kMax - 1, 1}, {-1, 2, kMax - 2}},
+        {"empty, then written", {}, {7, 8, 100000, 9, 6}, {5, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRowsByNumber index;
+        std::map<qint64, qsizetype> model;
+        std::vector<std::pair<qint64, qsizetype>> rows;
+        qsizetype row = 0;
+        for (qint64 n : c.built) {
+            rows.emplace_back(n, row);
+            model[n] = row++;
+        }
+        index.Build(rows);
+        for (qint64 n : c.inserted) {
+            index.Insert(n, row);
+            model[n] = row++;
+        }
+        for (const auto& [n, r] : model) EXPECT_EQ(index.Find(n), r) << n;
+        for (qint64 n : c.absent) EXPECT_EQ(index.Find(n), -1) << n;
+        index.Clear();
+        for (const auto& [n, r] : model) EXPECT_EQ(index.Find(n), -1) << n;
+    }
 }
 
 }  // namespace
