@@ -386,23 +386,32 @@ bool TField::StoredNumber(double& value) const
 {
     const QVariant& raw = dataSet_->GetFieldData(*this);
     const int type = raw.data_ptr().typeId();
+    // SQLite gives a NUMERIC column's whole amounts as whole numbers: in a float, currency or
+    // BCD field they read as the same double the general conversion gives.
+    qlonglong whole = 0;
+    if (type == QMetaType::Int)
+        whole = raw.data_ptr().get<int>();
+    else if (type == QMetaType::LongLong)
+        whole = raw.data_ptr().get<qlonglong>();
+    else if (type != QMetaType::Double)
+        return false;
     switch (dataType_) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-        if (type != QMetaType::Double) return false;
-        value = raw.data_ptr().get<double>();
+        value = type == QMetaType::Double ? raw.data_ptr().get<double>() : double(whole);
         return true;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-        if (type != QMetaType::Int) return false;
-        value = raw.data_ptr().get<int>();
+        if (type == QMetaType::Double || whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+            return false;
+        value = double(whole);
         return true;
     case ftLargeint:
-        if (type != QMetaType::LongLong) return false;
-        value = double(raw.data_ptr().get<qlonglong>());
+        if (type == QMetaType::Double) return false;
+        value = double(whole);
         return true;
     default: return false;
     }

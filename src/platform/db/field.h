@@ -161,10 +161,10 @@ public:
         default: return false;
         }
     }
-    // The number a number field holds as it was stored: a double in a float, currency or BCD
-    // field, a whole number in a whole-number field of its width; false for anything else (a
-    // null, a text, a value the field's type would convert), which the caller reads the
-    // general way.
+    // The number a number field holds as it was stored: a double or a whole number in a
+    // float, currency or BCD field, a whole number in a whole-number field's range; false
+    // for anything else (a null, a text, a value the field's type would convert otherwise),
+    // which the caller reads the general way.
     bool StoredNumber(double& value) const;
     double AsCurrency() const { return AsFloat(); }
     bool AsBoolean() const;
