@@ -818,7 +818,9 @@ public:
             if (osnChanged && basisPlaces) {
                 const qint32 basisId = PlaceInt(array, "OSN@ID");
                 const qint32 basisType = PlaceInt(array, "OSN@T_OSN");
-                if (const TLink* type = LinkMan().FindLinkType(olBasis); type && basisId != 0 && basisType != 0) {
+                // A document named as its own basis is no link: it would stand as its own master.
+                const bool itself = basisId == docId && basisType == docType;
+                if (const TLink* type = LinkMan().FindLinkType(olBasis); type && basisId != 0 && basisType != 0 && !itself) {
                     int mode = type->CONTROL_LEVEL;
                     FixDocLinkUnderControl(*type, mode, basisId, basisType, docId, docType);
                 }
@@ -828,8 +830,11 @@ public:
                 (params->LinkKind != olBasis || !osnChanged)) {
                 if (const TLink* type = LinkMan().FindLinkType(params->LinkKind)) {
                     int mode = type->CONTROL_LEVEL;
-                    for (int i = 0; i < params->Ids.Count(); ++i)
-                        FixDocLinkUnderControl(*type, mode, params->Ids.Text(i).toInt(), params->BasisType, docId, docType);
+                    for (int i = 0; i < params->Ids.Count(); ++i) {
+                        const qint32 masterId = params->Ids.Text(i).toInt();
+                        if (masterId == docId && params->BasisType == docType) continue;
+                        FixDocLinkUnderControl(*type, mode, masterId, params->BasisType, docId, docType);
+                    }
                 }
             }
         } catch (const EAbort&) {

@@ -359,11 +359,13 @@ TEST_P(DocLinks, AStoreFixesTheLinksFromItsBasesUnderTheTypesControl)
         {"basis changed, no kind, Yes", 12, 7, true, false, 0, 0, {}, mrYes, 1, {"12|7|1|0|11|7|"}},
         {"basis cleared", 0, 0, true, false, 0, 0, {}, 0, 0, {}},
         {"new from two bases", 0, 3, false, true, olBasis, 3, {1, 2}, 0, 0, {"1|3|1|20|11|7|", "2|3|1|20|11|7|"}},
-        {"new from two bases of a kind not allowed, one Yes", 0, 7, false, true, olBasis, 7, {11, 12}, mrYes, 1,
-         {"11|7|1|0|11|7|", "12|7|1|0|11|7|"}},
+        {"new from two bases of a kind not allowed, one Yes", 0, 7, false, true, olBasis, 7, {12, 13}, mrYes, 1,
+         {"12|7|1|0|11|7|", "13|7|1|0|11|7|"}},
         {"new, the basis place fixed the link already", 1, 3, true, true, olBasis, 3, {1}, 0, 0, {"1|3|1|20|11|7|"}},
         {"new, advance of a strict type: refused silently", 0, 3, false, true, olAdvance, 3, {1}, 0, 0, {}},
         {"new, no bases remembered", 0, 3, false, true, olNone, 3, {1}, 0, 0, {}},
+        {"the document named as its own basis", 11, 7, true, false, 0, 0, {}, 0, 0, {}},
+        {"new, the document itself among its bases", 0, 7, false, true, olBasis, 7, {11, 12}, mrYes, 1, {"12|7|1|0|11|7|"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
