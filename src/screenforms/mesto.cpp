@@ -18,8 +18,6 @@ const QString& FreeFieldsGroup()
     return group;
 }
 
-// The field description belongs to the place: a free field's place, or the place it names.
-// A field may name its place by the key or by the formula name (GROUP.FORMULA-NAME).
 // Whether the text names GROUP@NAME of the place, as its full name compares (asked of every
 // field for every place of every row read: the name is not made for it). Letters whose capital
 // differs in length (the German sharp s, ligatures) are left to the full name itself.
@@ -37,6 +35,8 @@ bool IsFullNameOf(const QString& text, const TMesto& place)
            view.mid(g + 1).compare(place.Name, Qt::CaseInsensitive) == 0;
 }
 
+// The field description belongs to the place: a free field's place, or the place it names.
+// A field may name its place by the key or by the formula name (GROUP.FORMULA-NAME).
 bool NamesPlace(const TTblField& desc, const TMesto& place)
 {
     if (IsFullNameOf(desc.ElementName, place)) return true;
