@@ -9,6 +9,7 @@
 #include "common/prompts.h"
 #include "common/text_utils.h"
 #include "commondb/lookup_tables.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
@@ -235,15 +236,30 @@ QString AccountMissingText(const QString& account) { return Text(kAccountMissing
 QString FirstAccountNotInChart(const QStringList& accounts)
 {
     if (accounts.isEmpty()) return {};
-    TTblInfo info;
-    GetTblMan()->ReadTblInfo(Text(kPlanCh), info);
+    // The description as the dictionary holds it, without a copy of its own.
+    const std::shared_ptr<const TTblInfo> shared = GetTblMan()->SharedTblInfo(Text(kPlanCh));
+    const TTblInfo& info = *shared;
     const TTblField* ch = info.FindField(QStringLiteral("CH"));
     if (!ch) RaiseNoFieldAlias(Text(kPlanCh), QStringLiteral("CH"));
     const int kind = info.EffectiveServerKind();
+    const QString head = QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(info.PhysicalName, kind, true) +
+                         QStringLiteral(" WHERE ") + SqlIdentifier(ch->FieldName, kind);
+    // SQLite: each account asked through the connection's kept statement of the text (the
+    // journal's write asks it for every operation), with none of a data set's fields and rows.
+    if (TDatabase* db = GetTblMan()->GetDatabase(info.Database); db && db->ServerKind() == skLocal) {
+        const QString sql = head + QStringLiteral("=?");
+        QVariant n;
+        if (db->ReadKept(sql, {QVariant(accounts.front())}, sql, n)) {
+            for (qsizetype i = 0; i < accounts.size(); ++i) {
+                if (i > 0) db->ReadKept(sql, {QVariant(accounts[i])}, sql, n);
+                if (n.isNull() || n.toLongLong() <= 0) return accounts[i];
+            }
+            return {};
+        }
+    }
     TQuery q;
     q.DatabaseName = info.Database;
-    q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(info.PhysicalName, kind, true) +
-                        QStringLiteral(" WHERE ") + SqlIdentifier(ch->FieldName, kind) + QStringLiteral("=:ch")};
+    q.SQL = QStringList{head + QStringLiteral("=:ch")};
     for (const QString& account : accounts) {
         q.ParamByName(QStringLiteral("ch")).SetAsString(account);
         q.Open();

@@ -13,6 +13,7 @@
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
 #include "platform/base/date_time.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -87,7 +88,7 @@ bool TPlanInfo::Load(const QString& account)
 QString TPlanInfo::Text(const QString& alias) const
 {
     for (int i = 0; i < Params.Count(); ++i)
-        if (Params[i].Name.compare(alias, Qt::CaseInsensitive) == 0) return Params[i].AsString();
+        if (SameNameNoCase(Params[i].Name, alias)) return Params[i].AsString();
     return QString();
 }
 

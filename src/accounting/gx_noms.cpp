@@ -133,7 +133,14 @@ QString GxNomsPeriod(const TMDate& date)
 {
     if (date.IsNull()) return QString();
     const TMDate first = PeriodBegDate(date);
-    return QStringLiteral("%1%2").arg(first.Year(), 4, 10, QChar(u'0')).arg(first.Month(), 2, 10, QChar(u'0'));
+    const int year = first.Year(), month = first.Month();
+    if (year < 0 || year > 9999 || month < 0 || month > 99)
+        return QStringLiteral("%1%2").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
+    // Written digit by digit: every write of an operation asks for two.
+    const char16_t digits[6] = {char16_t(u'0' + year / 1000),       char16_t(u'0' + year / 100 % 10),
+                                char16_t(u'0' + year / 10 % 10),    char16_t(u'0' + year % 10),
+                                char16_t(u'0' + month / 10),        char16_t(u'0' + month % 10)};
+    return QString(reinterpret_cast<const QChar*>(digits), 6);
 }
 
 void EnsureGxNoms(const TTblInfo& journal)

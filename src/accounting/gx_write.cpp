@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -73,15 +74,35 @@ struct TColumns {
     int Nom = -1, Prov = -1, Date = -1, Sum = -1, SumV = -1, Id = -1;
 };
 
+// The alias in capitals, as QString::toUpper gives it; an alias of ASCII alone is written
+// into `ascii` without a new string.
+QStringView UpperAlias(const QString& alias, char16_t (&ascii)[16], QString& other)
+{
+    const qsizetype n = alias.size();
+    if (n <= qsizetype(std::size(ascii))) {
+        bool plain = true;
+        for (qsizetype i = 0; i < n && plain; ++i) {
+            const char16_t ch = alias[i].unicode();
+            if (ch >= 0x80) plain = false;
+            else ascii[i] = ch >= u'a' && ch <= u'z' ? char16_t(ch - (u'a' - u'A')) : ch;
+        }
+        if (plain) return QStringView(ascii, n);
+    }
+    other = alias.toUpper();
+    return other;
+}
+
 TColumns ColumnsOf(const TTblInfo& info)
 {
     TColumns c;
+    char16_t ascii[16];
+    QString other;
     for (const auto& desc : info.Fields) {
         if (!desc->Physical || desc->ColumnKind != 0 || !desc->Field) continue;
         if (desc->SubType == TblSubtype::AutoInc) continue;
         const int i = int(c.Fields.size());
         c.Fields.push_back(desc.get());
-        const QString a = desc->Alias.toUpper();
+        const QStringView a = UpperAlias(desc->Alias, ascii, other);
         if (a == u"NOM") c.Nom = i;
         else if (a == u"NOM_PROV") c.Prov = i;
         else if (a == u"DATA_D") c.Date = i;

@@ -4,6 +4,7 @@
 
 #include "accounting/buh_functions.h"
 #include "accounting/buh_period.h"
+#include "accounting/gx_noms.h"
 #include "commondb/currency_rate.h"
 #include "formula/evaluate.h"
 #include "platform/base/date_time.h"
@@ -133,6 +134,26 @@ TEST(AccountingPeriod, FirstMonthAndBoundsFollowTheKind)
     EXPECT_EQ(last, D(2006, 1, 31));
     EXPECT_TRUE(PeriodBegDate(TMDate()).IsNull());
     EXPECT_TRUE(PeriodEndDate(TMDate()).IsNull());
+}
+
+// The period an operation's number is unique in: the year and first month of its date's
+// accounting period, four and two digits.
+TEST(AccountingPeriod, TheOperationNumbersPeriodIsItsFirstMonthInDigits)
+{
+    struct Case {
+        qint16 quarterly;
+        TMDate date;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, D(2024, 3, 15), "202403"}, {0, D(2024, 12, 31), "202412"}, {1, D(2024, 5, 20), "202404"},
+        {1, D(2024, 12, 31), "202410"}, {0, D(987, 1, 1), "098701"},   {0, D(5, 9, 30), "000509"},
+        {1, D(9999, 11, 30), "999910"}, {0, D(9999, 12, 31), "999912"}, {0, TMDate(), ""},
+    };
+    for (const Case& c : cases) {
+        TFakedPeriod period(c.quarterly, c.quarterly ? QStringLiteral("20061") : QStringLiteral("200601"));
+        EXPECT_EQ(GxNomsPeriod(c.date), QLatin1String(c.expected)) << c.expected;
+    }
 }
 
 TEST(AccountingPeriod, APeriodTextThatNamesNoPeriodIsRefusedWithTheText)
