@@ -1,6 +1,6 @@
 // The amortisation check protocol: lines added in random inventory order and listed, at two
 // sizes, so that the growth with the run's size shows: the larger should take at most 11 times
-// the smaller (the ratio of the times per pass is printed at the end).
+// the smaller (the ratio of the times per pass is printed at the end; the run fails over it).
 
 #include "bench_checks.h"
 #include "fixedassets/oc_tax_check.h"
@@ -20,8 +20,9 @@ static void PrintGrowth()
     const BenchSpent small = BenchTimes()["10000"], large = BenchTimes()["100000"];
     const int a = Passes()["10000"], b = Passes()["100000"];
     if (a == 0 || b == 0) return;
-    std::printf("100,000 lines take %.2f times 10,000 by the clock, %.2f by CPU (at most 11)\n",
-                (large.wall / b) / (small.wall / a), (large.cpu / b) / (small.cpu / a));
+    const double wall = (large.wall / b) / (small.wall / a), cpu = (large.cpu / b) / (small.cpu / a);
+    std::printf("100,000 lines take %.2f times 10,000 by the clock, %.2f by CPU (at most 11)\n", wall, cpu);
+    BenchCheck(wall <= 11, QStringLiteral("100,000 lines took %1 times 10,000").arg(wall));
 }
 
 static void BM_ProtocolAddAndList(benchmark::State& state)

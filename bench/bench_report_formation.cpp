@@ -1,8 +1,8 @@
 // Formation of a report from its template: a named query of 100,000 rows (SQLite), two
 // groups with a footer line each summing two columns, and an end total, against a plain loop
 // that reads the same rows through the same query, detects the same group breaks and sums the
-// same totals in Currency. Formation should stay within 2 times the plain loop. The row
-// store's growth per row is printed.
+// same totals in Currency. Formation should stay within 1.5 times the plain loop (the run
+// fails over it). The row store's growth per row is printed.
 //
 //   bench_report_formation
 
@@ -161,7 +161,7 @@ void BM_FormationAgainstPlainLoop(benchmark::State& state)
     std::printf("%d rows, two groups, end totals: formation / the plain loop: %.2f; per run plain %.1f ms, "
                 "formation %.1f ms; the row store grows by %.1f bytes per row\n",
                 kRows, ratio, plainTime * 1e3 / runs, formTime * 1e3 / runs, bytesPerRow);
-    BenchCheck(ratio <= 2.0, QStringLiteral("formation took %1 times the plain loop").arg(ratio));
+    BenchCheck(ratio <= 1.5, QStringLiteral("formation took %1 times the plain loop").arg(ratio));
 }
 BENCHMARK(BM_FormationAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 

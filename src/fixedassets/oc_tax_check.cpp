@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -199,7 +200,7 @@ bool FindReasonBreakAmort(int code, QString& text, bool& abort, bool& protocol)
 // --- the protocol ---
 
 namespace {
-bool ByteLess(const QString& a, const QString& b)
+bool ByteLess(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -214,45 +215,114 @@ bool ByteLess(const QString& a, const QString& b)
 
 void TProtocolAmort::Add(const QString& inv, const QString& kind, const QString& text)
 {
-    items_.push_back(TProtocolAmortItem{inv, kind, text});
-    sorted_ = sorted_ && (items_.size() == 1 || !ByteLess(inv, items_[items_.size() - 2].Inv));
+    TKey k;
+    k.index = quint32(keys_.size());
+    k.length = quint32(inv.size());
+    const char16_t* units = reinterpret_cast<const char16_t*>(inv.constData());
+    for (qsizetype u = 0; u < 8 && u < inv.size(); ++u) {
+        const quint64 c = units[u];
+        if (QChar::isSurrogate(char16_t(c))) packed_ = false;
+        (u < 4 ? k.hi : k.lo) |= c << (16 * (3 - (u % 4)));
+    }
+    if (inv.size() > 8) {
+        k.slot = quint32(longs_.size());
+        longs_.push_back(inv);
+    }
+    if (notes_.empty() || notes_.back().Kind != kind || notes_.back().Text != text) notes_.push_back(TNote{kind, text});
+    k.note = quint32(notes_.size() - 1);
+    sorted_ = sorted_ && (keys_.empty() || !Less(k, keys_.back()));
+    keys_.push_back(k);
+}
+
+void TProtocolAmort::Clear()
+{
+    keys_.clear();
+    longs_.clear();
+    notes_.clear();
+    packed_ = true;
+    sorted_ = true;
+}
+
+QStringView TProtocolAmort::InvOf(const TKey& k, char16_t (&units)[8]) const
+{
+    if (k.length > 8) return longs_[k.slot];
+    for (quint32 u = 0; u < k.length; ++u) units[u] = char16_t(((u < 4 ? k.hi : k.lo) >> (16 * (3 - (u % 4)))) & 0xFFFF);
+    return QStringView(units, qsizetype(k.length));
+}
+
+bool TProtocolAmort::Less(const TKey& a, const TKey& b) const
+{
+    if (packed_) {
+        if (a.hi != b.hi) return a.hi < b.hi;
+        if (a.lo != b.lo) return a.lo < b.lo;
+        // The same first eight units: numbers within them differ only by their length (the
+        // longer ends in zero units); longer ones go to the full comparison.
+        if (a.length <= 8 && b.length <= 8) return a.length != b.length ? a.length < b.length : a.index < b.index;
+    }
+    char16_t xUnits[8], yUnits[8];
+    const QStringView x = InvOf(a, xUnits), y = InvOf(b, yUnits);
+    if (ByteLess(x, y)) return true;
+    if (ByteLess(y, x)) return false;
+    return a.index < b.index;
 }
 
 void TProtocolAmort::Sort() const
 {
     if (sorted_) return;
-    // Stable, so that equal numbers keep the order in which they were added. UTF-16 order is
-    // the UTF-8 byte order except for characters beyond the basic plane, which go by bytes.
-    // The first eight code units travel with the index, so that most comparisons stay in the
-    // sorted array; ties and characters beyond the basic plane go to the full comparison.
-    struct TKey {
-        quint64 hi = 0, lo = 0;
-        size_t index = 0;
-    };
-    std::vector<TKey> keys(items_.size());
-    bool packed = true;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const QString& inv = items_[i].Inv;
-        TKey& k = keys[i];
-        k.index = i;
-        for (qsizetype u = 0; u < 8; ++u) {
-            const quint64 c = u < inv.size() ? inv[u].unicode() : 0;
-            if (QChar::isSurrogate(char16_t(c))) packed = false;
-            (u < 4 ? k.hi : k.lo) |= c << (16 * (3 - (u % 4)));
-        }
-    }
-    std::stable_sort(keys.begin(), keys.end(), [this, packed](const TKey& a, const TKey& b) {
-        if (packed && (a.hi != b.hi || a.lo != b.lo)) return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
-        return ByteLess(items_[a.index].Inv, items_[b.index].Inv);
-    });
-    std::vector<size_t> index;
-    index.reserve(keys.size());
-    for (const TKey& k : keys) index.push_back(k.index);
-    std::vector<TProtocolAmortItem> ordered;
-    ordered.reserve(items_.size());
-    for (size_t i : index) ordered.push_back(std::move(items_[i]));
-    items_ = std::move(ordered);
     sorted_ = true;
+    // Equal numbers keep the order in which they were added: the arrival decides between
+    // them. UTF-16 order is the UTF-8 byte order except for characters beyond the basic
+    // plane, which go by bytes.
+    if (!packed_ || keys_.size() < 256) {
+        std::sort(keys_.begin(), keys_.end(), [this](const TKey& a, const TKey& b) { return Less(a, b); });
+        return;
+    }
+    // Without such characters the packed units and the length (nine for every longer
+    // number) decide, byte by byte from the last: a stable radix sort over the bytes that
+    // differ between the numbers, one pass each, so that a long run's protocol is not sorted
+    // through the caches again for every level of a comparison sort. Equal keys keep the
+    // order they had, which is their arrival.
+    auto shortLength = [](const TKey& k) { return quint64(std::min<quint32>(k.length, 9)); };
+    const TKey& first = keys_.front();
+    quint64 hiDiff = 0, loDiff = 0, lengthDiff = 0;
+    bool longer = false;
+    for (const TKey& k : keys_) {
+        hiDiff |= k.hi ^ first.hi;
+        loDiff |= k.lo ^ first.lo;
+        lengthDiff |= shortLength(k) ^ shortLength(first);
+        longer = longer || k.length > 8;
+    }
+    // Bytes from the least significant: the length, then the low word's, then the high's.
+    struct TByte {
+        int word;  // 0 the length, 1 lo, 2 hi
+        int shift;
+    };
+    std::vector<TByte> bytes;
+    if (lengthDiff) bytes.push_back({0, 0});
+    for (int word = 1; word <= 2; ++word)
+        for (int shift = 0; shift < 64; shift += 8)
+            if (((word == 1 ? loDiff : hiDiff) >> shift) & 0xFF) bytes.push_back({word, shift});
+    std::vector<TKey> other(keys_.size());
+    for (const TByte& byte : bytes) {
+        auto digit = [&byte, &shortLength](const TKey& k) {
+            return size_t(((byte.word == 0 ? shortLength(k) : byte.word == 1 ? k.lo : k.hi) >> byte.shift) & 0xFF);
+        };
+        std::array<size_t, 256> place{};
+        for (const TKey& k : keys_) ++place[digit(k)];
+        size_t at = 0;
+        for (size_t& p : place) at += std::exchange(p, at);
+        for (const TKey& k : keys_) other[place[digit(k)]++] = k;
+        keys_.swap(other);
+    }
+    if (!longer) return;
+    // Numbers longer than eight units with the same first eight: by all their units.
+    for (auto from = keys_.begin(); from != keys_.end();) {
+        auto to = from + 1;
+        while (to != keys_.end() && to->hi == from->hi && to->lo == from->lo && shortLength(*to) == shortLength(*from)) ++to;
+        if (from->length > 8 && to - from > 1)
+            std::stable_sort(from, to, [this](const TKey& a, const TKey& b) { return ByteLess(longs_[a.slot], longs_[b.slot]); });
+        from = to;
+    }
 }
 
 void TProtocolAmort::GetLines(QStringList* lines) const
@@ -260,14 +330,25 @@ void TProtocolAmort::GetLines(QStringList* lines) const
     if (!lines) return;
     Sort();
     lines->clear();
-    lines->reserve(qsizetype(items_.size() * 2));
+    lines->reserve(qsizetype(keys_.size() * 2));
     const QString head = QStringLiteral("*** Инвентарный номер = ");
     const QString middle = QStringLiteral(" *** Амортизация: ");
-    for (const TProtocolAmortItem& item : items_) {
-        QString line;
-        line.reserve(head.size() + item.Inv.size() + middle.size() + item.Kind.size());
-        line.append(head).append(item.Inv).append(middle).append(item.Kind);
-        *lines << line << item.Text;
+    for (const TKey& k : keys_) {
+        const TNote& note = notes_[k.note];
+        QString line(head.size() + qsizetype(k.length) + middle.size() + note.Kind.size(), Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(line.data());
+        auto put = [&out](const QChar* from, qsizetype n) {
+            std::memcpy(out, from, size_t(n) * sizeof(char16_t));
+            out += n;
+        };
+        put(head.constData(), head.size());
+        char16_t units[8];
+        const QStringView inv = InvOf(k, units);
+        put(inv.constData(), inv.size());
+        put(middle.constData(), middle.size());
+        put(note.Kind.constData(), note.Kind.size());
+        lines->append(std::move(line));
+        lines->append(note.Text);
     }
 }
 

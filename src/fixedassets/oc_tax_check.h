@@ -66,29 +66,39 @@ bool FindReasonBreakAmort(int code, QString& text, bool& abort, bool& protocol);
 
 // --- the protocol ---
 
-struct TProtocolAmortItem {
-    QString Inv;
-    QString Kind;
-    QString Text;
-};
-
 // Lines in ascending inventory-number order (byte by byte); equal numbers keep their order.
 class TProtocolAmort {
 public:
     void Add(const QString& inv, const QString& kind, const QString& text);
     // Empties `lines` and writes two lines per item; nothing without a list.
     void GetLines(QStringList* lines) const;
-    void Clear()
-    {
-        items_.clear();
-        sorted_ = true;
-    }
-    int Count() const { return int(items_.size()); }
+    void Clear();
+    int Count() const { return int(keys_.size()); }
 
 private:
-    // Items are kept in arrival order and put in order once, when they are listed.
+    // An item's place in the order: the number's first eight UTF-16 units packed (zeros past
+    // its end), its length, its arrival and its kind and text. A number of at most eight
+    // units is kept in its key alone; items are put in order once, when they are listed, so
+    // that a long run's protocol is sorted and written in passes over one array.
+    struct TKey {
+        quint64 hi = 0, lo = 0;
+        quint32 index = 0;   // arrival
+        quint32 note = 0;    // into notes_
+        quint32 length = 0;  // of the number
+        quint32 slot = 0;    // into longs_, for a number longer than eight units
+    };
+    struct TNote {
+        QString Kind;
+        QString Text;
+    };
+    // The number of `k`; a short one is written into `units`.
+    QStringView InvOf(const TKey& k, char16_t (&units)[8]) const;
+    bool Less(const TKey& a, const TKey& b) const;
     void Sort() const;
-    mutable std::vector<TProtocolAmortItem> items_;
+    mutable std::vector<TKey> keys_;
+    std::vector<QString> longs_;
+    std::vector<TNote> notes_;  // a run of items with the same kind and text shares one
+    bool packed_ = true;        // no number has a unit outside the basic plane in its first eight
     mutable bool sorted_ = true;
 };
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -474,6 +476,60 @@ TEST(TaxProtocol, OrdersByNumberTextAndKeepsTheOrderOfEqualNumbers)
     for (int i = 1; i < lines.size(); i += 2) texts << lines[i];
     EXPECT_EQ(texts, (QStringList{"12345678", "12345678a", "12345678b", QString::fromUtf8("\xef\xbf\xbd"),
                                   QString::fromUtf8("\xf0\x9f\x98\x80")}));
+}
+
+// Many numbers, as a long run gives them: the list is the one a stable sort by UTF-8 bytes
+// gives, whatever the numbers hold (digits only, shared first eight units, zero units,
+// Cyrillic, characters beyond the basic plane) and when more are added after a listing.
+TEST(TaxProtocol, ListsWhatAStableSortByBytesLists)
+{
+    struct Case {
+        const char* name;
+        std::vector<QString> alphabet;
+        int minLength, maxLength, count;
+    };
+    const QString nul(QChar(u'\0'));
+    const std::vector<Case> cases = {
+        {"seven digits", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, 7, 7, 3000},
+        {"few digits, many equal", {"1", "2"}, 1, 3, 2000},
+        {"a few numbers", {"0", "9", S("И")}, 0, 10, 40},
+        {"around eight units", {"1", "2", nul, S("И"), S("\xef\xbf\xbd")}, 6, 11, 4000},
+        {"beyond the basic plane", {"1", S("\xf0\x9f\x98\x80"), S("\xef\xbf\xbd"), S("Я")}, 0, 10, 3000},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProtocolAmort protocol;
+        struct Item {
+            QString inv, kind, text;
+        };
+        std::vector<Item> added;
+        QStringList lines;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < c.count; ++i) {
+                QString inv;
+                const int length = c.minLength + int(random() % unsigned(c.maxLength - c.minLength + 1));
+                while (inv.size() < length) inv += c.alphabet[random() % c.alphabet.size()];
+                // Runs of the same kind and text, and changes between them.
+                const int note = (i / 7) % 3;
+                const QString kind = note == 2 ? QStringLiteral("Бухгалтерская") : QStringLiteral("Налоговая");
+                const QString text = QStringLiteral("Объект %1").arg(note == 1 ? i : 0);
+                protocol.Add(inv, kind, text);
+                added.push_back({inv, kind, text});
+            }
+            std::vector<Item> expected = added;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const Item& a, const Item& b) { return a.inv.toUtf8() < b.inv.toUtf8(); });
+            protocol.GetLines(&lines);
+            ASSERT_EQ(lines.size(), qsizetype(expected.size() * 2));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const Item& e = expected[i];
+                ASSERT_EQ(lines[qsizetype(2 * i)], S("*** Инвентарный номер = ") + e.inv + S(" *** Амортизация: ") + e.kind) << i;
+                ASSERT_EQ(lines[qsizetype(2 * i + 1)], e.text) << i;
+            }
+        }
+        EXPECT_EQ(protocol.Count(), int(added.size()));
+    }
 }
 
 TEST(TaxProtocol, WindowOnlyWithLinesUnlessAskedAndAlwaysEmptied)
