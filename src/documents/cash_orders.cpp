@@ -23,7 +23,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -202,8 +201,11 @@ QHash<QString, QString> KadryNames(const QStringList& numbers)
     constexpr int kChunk = 500;
     for (int start = 0; start < numbers.size(); start += kChunk) {
         const QStringList part = numbers.mid(start, kChunk);
-        QStringList marks;
-        for (int i = 0; i < part.size(); ++i) marks << QStringLiteral(":t%1").arg(i);
+        QStringList markNames, marks;
+        for (int i = 0; i < part.size(); ++i) {
+            markNames << u't' + QString::number(i);
+            marks << u':' + markNames.back();
+        }
         TQuery q;
         q.DatabaseName = info.Database;
         q.SQL = QStringList{QStringLiteral("SELECT ") + SqlIdentifier(tab->FieldName, kind) + u',' +
@@ -215,7 +217,7 @@ QHash<QString, QString> KadryNames(const QStringList& numbers)
         // looked for by its name among the hundreds of them.
         TParams& params = q.Params();
         for (int i = 0; i < part.size(); ++i) {
-            const QString name = QStringLiteral("t%1").arg(i);
+            const QString& name = markNames[i];
             TParam& param = i < params.Count() && params[i].Name.compare(name, Qt::CaseInsensitive) == 0 ? params[i]
                                                                                                       : q.ParamByName(name);
             param.SetAsString(part[i]);
@@ -259,18 +261,11 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
         q.ParamByName(QStringLiteral("tip")).SetAsInteger(type);
         q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
         q.Open();
-        // The local copy keeps its rows in its key's order: the lines are numbered in the
-        // query's order, remembered here by each row's values.
-        QHash<QString, QList<int>> order;
-        int position = 0;
-        for (q.First(); !q.Eof(); q.Next()) order[IdentityOf(q, lines.Identity).join(u'\x02')] << ++position;
         table->LoadTblAlias(lines.Alias);
         table->SetUseTempCargo(true);
+        // The copy's file serves the next statement's lines again, emptied, once these close.
+        table->SetKeepLocalCopy(true);
         table->Open();
-        if (!q.IsEmpty()) {
-            q.First();
-            table->BatchMoveFrom(q, batAppend, 0);
-        }
         TField& nPP = table->FieldByAlias(QStringLiteral("N_PP"));
         TField& sumD = table->FieldByAlias(QStringLiteral("SUM_D"));
         TField& oplata = table->FieldByAlias(QStringLiteral("OPLATA"));
@@ -281,58 +276,115 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
         TMesto* month = array.FindMesto(QStringLiteral("_FIELDS@GM_RAS"));
         const QString settlementMonth = month ? month->Value.AsString() : QString();
 
-        // The rows are rewritten in the local copy as one unit: one commit for the lines, not
-        // one for each of them.
-        TXTransaction copyWrites(&table->Database());
-        copyWrites.Start();
-        // Rows whose deposited sum the corrections leave at nothing are not deposited.
-        if (fixes && sumDep) {
-            table->First();
-            while (!table->Eof()) {
-                const QVariant* fix = FixFor(pending, IdentityOf(*table, lines.Identity));
-                const double value = fix ? fix->toDouble() : sumDep->AsFloat();
-                if (value == 0) table->Delete();
-                else table->Next();
+        // The columns of the copy: the query's that name fields of the description, as a
+        // batch move maps them, then the line's own fields the query did not give.
+        QStringList columns;
+        std::vector<TField*> sources;
+        for (int i = 0; i < q.Fields().Count(); ++i) {
+            const QString fieldName = q.Fields()[i].FieldName();
+            const TTblField* desc = table->TblInfo().FindFieldByName(fieldName);
+            if (!desc || desc->FieldName != fieldName || !desc->Physical) continue;
+            columns << fieldName;
+            sources.push_back(&q.Fields()[i]);
+        }
+        // The fields each line gets, in the order a line is filled.
+        enum { kNPP, kSumD, kSumDep, kOplata, kFullName, kGmRas, kSetCount };
+        TField* const set[kSetCount] = {&nPP, &sumD, sumDep, &oplata, fullName, gmRas};
+        int at[kSetCount];
+        for (int k = 0; k < kSetCount; ++k) {
+            at[k] = -1;
+            if (!set[k]) continue;
+            at[k] = int(columns.indexOf(set[k]->FieldName()));
+            if (at[k] < 0) {
+                at[k] = int(columns.size());
+                columns << set[k]->FieldName();
+                sources.push_back(nullptr);
             }
         }
-        QStringList numbers;
-        if (fullName && tabN)
-            for (table->First(); !table->Eof(); table->Next())
-                if (Blank(fullName->AsString()) && !Blank(tabN->AsString())) numbers << tabN->AsString().trimmed();
-        const QHash<QString, QString> names = KadryNames(numbers);
+        const auto sourceOf = [&](int k) { return at[k] >= 0 ? sources[size_t(at[k])] : nullptr; };
+        const auto sourceFloat = [&](int k) {
+            const TField* f = sourceOf(k);
+            return f ? f->AsFloat() : 0.0;
+        };
+        const auto sourceText = [&](int k) {
+            const TField* f = sourceOf(k);
+            return f ? f->AsString() : QString();
+        };
+        TField* const tabNSource = tabN ? q.FindField(tabN->FieldName()) : nullptr;
 
-        // Rows the corrections leave out close the gaps in the numbers.
-        std::vector<int> kept;
-        for (table->First(); !table->Eof(); table->Next()) {
-            QList<int>& at = order[IdentityOf(*table, lines.Identity).join(u'\x02')];
-            kept.push_back(at.isEmpty() ? position + 1 : at.first());
-        }
-        std::vector<int> sorted = kept;
-        std::sort(sorted.begin(), sorted.end());
-        int row = 0;
-        for (table->First(); !table->Eof(); table->Next(), ++row) {
-            const QVariant* fix = fixes ? FixFor(pending, IdentityOf(*table, lines.Identity)) : nullptr;
-            QList<int>& at = order[IdentityOf(*table, lines.Identity).join(u'\x02')];
-            if (!at.isEmpty()) at.removeFirst();
-            table->Edit();
-            nPP.SetAsInteger(int(std::lower_bound(sorted.begin(), sorted.end(), kept[size_t(row)]) - sorted.begin()) + 1);
+        // Each line made finished from the query's row, in the query's order: the lines are
+        // numbered by it; rows whose deposited sum the corrections leave at nothing are not
+        // deposited and close the gaps in the numbers.
+        std::vector<std::vector<QVariant>> rows;
+        std::vector<quint8> filled;  // of each line, the fields set (bit k for set[k])
+        std::vector<QString> numberOf;  // of each line, the personnel number its name is looked for by
+        QStringList numbers;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QVariant* fix = fixes ? FixFor(pending, IdentityOf(q, lines.Identity)) : nullptr;
+            double deposited = 0;
             if (sumDep) {
-                const double value = fix ? fix->toDouble() : sumDep->AsFloat();
-                sumD.SetAsFloat(value);
-                sumDep->Clear();
+                deposited = fix ? fix->toDouble() : sourceFloat(kSumDep);
+                if (fixes && deposited == 0) continue;
+            }
+            std::vector<QVariant> row(size_t(columns.size()));
+            for (size_t i = 0; i < sources.size(); ++i)
+                if (sources[i] && !sources[i]->IsNull()) row[i] = sources[i]->Value();
+            quint8 mask = (1u << kNPP) | (1u << kSumD) | (1u << kOplata);
+            row[size_t(at[kNPP])] = nPP.Converted(int(rows.size()) + 1);
+            if (sumDep) {
+                row[size_t(at[kSumD])] = sumD.Converted(deposited);
+                row[size_t(at[kSumDep])] = QVariant();
+                mask |= 1u << kSumDep;
             } else {
-                sumD.SetAsFloat(sumD.AsFloat() - oplata.AsFloat());
+                row[size_t(at[kSumD])] = sumD.Converted(sourceFloat(kSumD) - sourceFloat(kOplata));
             }
-            oplata.Clear();
-            if (fullName && tabN && Blank(fullName->AsString())) {
-                // An unknown personnel number leaves the name empty.
-                const auto found = names.constFind(tabN->AsString().trimmed());
-                if (found != names.constEnd() && !Blank(*found)) fullName->SetAsString(found->trimmed());
+            row[size_t(at[kOplata])] = QVariant();
+            QString number;
+            if (fullName && tabN && Blank(sourceText(kFullName))) {
+                number = tabNSource ? tabNSource->AsString().trimmed() : QString();
+                if (!number.isEmpty()) numbers << number;
             }
-            if (gmRas && Blank(gmRas->AsString()) && !Blank(settlementMonth)) gmRas->SetAsString(settlementMonth);
-            table->Post();
+            if (gmRas && Blank(sourceText(kGmRas)) && !Blank(settlementMonth)) {
+                row[size_t(at[kGmRas])] = gmRas->Converted(settlementMonth);
+                mask |= 1u << kGmRas;
+            }
+            rows.push_back(std::move(row));
+            filled.push_back(mask);
+            numberOf.push_back(number);
         }
-        copyWrites.Commit();
+        // The staff's names in one query. An unknown personnel number leaves the name empty.
+        const QHash<QString, QString> names = KadryNames(numbers);
+        if (!names.isEmpty())
+            for (size_t r = 0; r < rows.size(); ++r) {
+                if (numberOf[r].isEmpty()) continue;
+                const auto found = names.constFind(numberOf[r]);
+                if (found == names.constEnd() || Blank(*found)) continue;
+                rows[r][size_t(at[kFullName])] = fullName->Converted(found->trimmed());
+                filled[r] |= 1u << kFullName;
+            }
+        // Written into the local copy once, finished.
+        if (!rows.empty()) table->AppendRowsToLocalCopy(columns, rows);
+
+        // A description whose fields check or fill a line as it is edited and posted has each
+        // line pass those steps, as a line edited here would: its fields set as they stand.
+        bool checked = false;
+        for (const auto& desc : table->TblInfo().Fields)
+            if (desc->Physical && (desc->NotNull || (desc->HasDefault && desc->DefaultOnChange))) checked = true;
+        for (TField* f : set)
+            if (f && (f->OnValidate || f->OnChange)) checked = true;
+        if (checked) {
+            TXTransaction copyWrites(&table->Database());
+            copyWrites.Start();
+            for (table->First(); !table->Eof(); table->Next()) {
+                const int line = nPP.AsInteger();
+                if (line < 1 || size_t(line) > filled.size()) continue;
+                table->Edit();
+                for (int k = 0; k < kSetCount; ++k)
+                    if (set[k] && (filled[size_t(line - 1)] & (1u << k))) set[k]->SetValue(set[k]->Value());
+                table->Post();
+            }
+            copyWrites.Commit();
+        }
         table->First();
     } catch (...) {
         request.Lines = nullptr;

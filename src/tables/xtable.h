@@ -189,6 +189,12 @@ public:
     // Fills the copy from the source, or from the server table of the description (10041
     // when the table is no local copy); the number of records moved.
     int LoadTempTable(TBatchMode mode, TDataSet* source);
+    // Appends rows of values, each in the order of the copy's fields of those names and as
+    // such a field holds it (TField::Value, null for none), straight into the open copy's
+    // file in one transaction: rows made finished elsewhere are written once, without a
+    // record edited and posted for each (no field checks or record steps run). 10041 when
+    // the table is no local copy.
+    int AppendRowsToLocalCopy(const QStringList& names, const std::vector<std::vector<QVariant>>& rows);
     bool FExternalCursor = false;
     std::shared_ptr<TLocalTempCopy> FCursor;
     bool FKeepLocalCopy = false;
@@ -450,6 +456,10 @@ private:
     // description) straight into the copy's file, in one transaction; rows from the server
     // table count as loaded (written back only when changed).
     int AppendToLocalCopy(TDataSet& source, const QStringList& names, int recordCount, bool fromServer);
+    // The insert into the copy's file in one transaction, of the columns of those names, each
+    // row's stored values put by nextRow until it answers false.
+    void InsertIntoLocalCopy(const QStringList& names, bool fromServer,
+                             const std::function<bool(std::vector<QVariant>&)>& nextRow);
 
     std::unique_ptr<TTblInfo> FTblInfo;
     std::shared_ptr<TXTable*> FGuard = std::make_shared<TXTable*>(this);

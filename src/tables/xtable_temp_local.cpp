@@ -210,9 +210,6 @@ int TXTable::AppendToLocalCopy(TDataSet& source, const QStringList& names, int r
 {
     if (!Active()) Open();
     CheckBrowseMode();
-    TWaitCursor cursor;
-    TDatabase& db = FCursor->Database();
-    QStringList columns, marks;
     std::vector<std::pair<TField*, TFieldType>> from;  // the source's field, the copy's type
     const bool sourceWasActive = source.Active();
     source.Open();
@@ -224,53 +221,96 @@ int TXTable::AppendToLocalCopy(TDataSet& source, const QStringList& names, int r
             if (desc && desc->FieldName == name && desc->Physical) list << name;
         }
     }
-    for (const QString& name : list) {
-        columns << SqlIdentifier(name, skLocal);
-        marks << QStringLiteral("?");
-        from.emplace_back(&source.FieldByName(name), FieldByName(name).DataType());
-    }
-    const QString table = SqlIdentifier(FCursor->TableName(), skLocal, true);
-    const QString sql = list.isEmpty() ? QLatin1String("INSERT INTO ") + table + QLatin1String(" DEFAULT VALUES")
-                                       : QLatin1String("INSERT INTO ") + table + QLatin1String(" (") +
-                                             columns.join(QLatin1Char(',')) + QLatin1String(") VALUES (") +
-                                             marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    for (const QString& name : list) from.emplace_back(&source.FieldByName(name), FieldByName(name).DataType());
     int moved = 0;
     source.DisableControls();
     auto restore = [&] {
         source.EnableControls();
         if (!sourceWasActive) source.Close();
     };
-    // One transaction: a failure leaves the copy as it was.
-    db.StartTransaction();
     try {
-        if (fromServer) FCursor->BeginLoad();
-        QSqlQuery insert(db.Handle());
-        if (!insert.prepare(sql)) db.RaiseError(insert.lastError(), sql);
         // A count moves from the current record of an open source on, as the data layer's
         // move does; all records from the first.
-        if (recordCount <= 0 || !sourceWasActive) source.First();
-        // The values go straight to the engine: the driver's binding by place would make a
-        // name for each of them, row after row.
-        std::vector<QVariant> values(from.size());
-        int changed = 0;
-        for (; !source.Eof() && (recordCount <= 0 || moved < recordCount); source.Next()) {
+        bool started = false;
+        InsertIntoLocalCopy(list, fromServer, [&](std::vector<QVariant>& values) {
+            if (started) source.Next();
+            else if (recordCount <= 0 || !sourceWasActive) source.First();
+            started = true;
+            if (source.Eof() || (recordCount > 0 && moved >= recordCount)) return false;
             for (size_t i = 0; i < from.size(); ++i) {
                 const TField& f = *from[i].first;
                 values[i] = f.IsNull() ? QVariant() : ToStoredValue(f.Value(), from[i].second, skLocal);
             }
-            if (const std::optional<QSqlError> error = RunNoRows(insert, values, changed)) db.RaiseError(*error, sql);
             ++moved;
-        }
-        if (fromServer) FCursor->EndLoad();
-        db.Commit();
+            return true;
+        });
     } catch (...) {
-        if (db.InTransaction()) db.Rollback();
         restore();
         throw;
     }
     restore();
     Refresh();
     return moved;
+}
+
+int TXTable::AppendRowsToLocalCopy(const QStringList& names, const std::vector<std::vector<QVariant>>& rows)
+{
+    if (!FUseTempCargo) throw EXTableError(FTblAlias, kNotTempCode);
+    if (!Active()) Open();
+    CheckBrowseMode();
+    std::vector<TFieldType> types;
+    for (const QString& name : names) types.push_back(FieldByName(name).DataType());
+    size_t next = 0;
+    try {
+        InsertIntoLocalCopy(names, false, [&](std::vector<QVariant>& values) {
+            if (next == rows.size()) return false;
+            const std::vector<QVariant>& row = rows[next++];
+            for (size_t i = 0; i < types.size(); ++i)
+                values[i] = i >= row.size() || row[i].isNull() ? QVariant() : ToStoredValue(row[i], types[i], skLocal);
+            return true;
+        });
+    } catch (const EXTableError&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EXTableError(FTblAlias, e.Message());
+    }
+    Refresh();
+    return int(rows.size());
+}
+
+void TXTable::InsertIntoLocalCopy(const QStringList& names, bool fromServer,
+                                  const std::function<bool(std::vector<QVariant>&)>& nextRow)
+{
+    TWaitCursor cursor;
+    TDatabase& db = FCursor->Database();
+    QStringList columns, marks;
+    for (const QString& name : names) {
+        columns << SqlIdentifier(name, skLocal);
+        marks << QStringLiteral("?");
+    }
+    const QString table = SqlIdentifier(FCursor->TableName(), skLocal, true);
+    const QString sql = names.isEmpty() ? QLatin1String("INSERT INTO ") + table + QLatin1String(" DEFAULT VALUES")
+                                        : QLatin1String("INSERT INTO ") + table + QLatin1String(" (") +
+                                              columns.join(QLatin1Char(',')) + QLatin1String(") VALUES (") +
+                                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    // One transaction: a failure leaves the copy as it was.
+    db.StartTransaction();
+    try {
+        if (fromServer) FCursor->BeginLoad();
+        QSqlQuery insert(db.Handle());
+        if (!insert.prepare(sql)) db.RaiseError(insert.lastError(), sql);
+        // The values go straight to the engine: the driver's binding by place would make a
+        // name for each of them, row after row.
+        std::vector<QVariant> values(size_t(names.size()));
+        int changed = 0;
+        while (nextRow(values))
+            if (const std::optional<QSqlError> error = RunNoRows(insert, values, changed)) db.RaiseError(*error, sql);
+        if (fromServer) FCursor->EndLoad();
+        db.Commit();
+    } catch (...) {
+        if (db.InTransaction()) db.Rollback();
+        throw;
+    }
 }
 
 void TXTable::SaveTempTable(TBatchMode mode, TTable* destination)

@@ -424,6 +424,54 @@ TEST_P(CashOrders, DepositLinesFromTheLinesTable)
     }
 }
 
+// The lines are written into their local copy once, finished; a description whose fields check
+// or fill a line when it is edited and posted still has each line pass those steps.
+TEST_P(CashOrders, DepositLinesPassTheChecksOfTheirDescription)
+{
+    struct Case {
+        const char* name;
+        const char* notNull;  // a field that may not stay empty
+        bool defaultMonth;    // GM_RAS takes "209912" whenever a line is posted
+        QStringList lines;    // empty: refused
+    };
+    const Case cases[] = {
+        {"no checks", "", false,
+         {S("1 0001 Иванов Иван Петрович 50 - 202405"), S("2 0002 Петров Петр Ильич 20 - 202405"),
+          S("3 0003 Сидоров С.С. 60 - 202405"), S("4 0009  30 - 202405")}},
+        {"a field every line fills may not be empty, a month put on each post", "TAB_N", true,
+         {S("1 0001 Иванов Иван Петрович 50 - 209912"), S("2 0002 Петров Петр Ильич 20 - 209912"),
+          S("3 0003 Сидоров С.С. 60 - 209912"), S("4 0009  30 - 209912")}},
+        {"OPLATA, emptied in every line, may not be empty: refused", "OPLATA", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QStringLiteral("VED_N"), info);
+        for (int i = 0; i < info.Fields.Count(); ++i) {
+            TTblField* f = info.Fields.GetItem(i);
+            f->NotNull = f->FieldName == QLatin1String(c.notNull);
+            if (f->FieldName == u"GM_RAS") {
+                f->HasDefault = f->DefaultOnChange = c.defaultMonth;
+                f->DefaultValue = c.defaultMonth ? QStringLiteral("209912") : QString();
+            }
+        }
+        GetTblMan()->SaveTblInfo(info, false);
+        linesAlias = QStringLiteral("VED_N");
+        ScriptedPrompts prompts;
+        TMasOb& a = Statement();
+        TTriDok& r = Request("DEP@DOC_NOM");
+        QString caption, prompt;
+        if (c.lines.isEmpty()) {
+            EXPECT_THROW(CashOrdersFromVedom(a, &r, caption, prompt), Exception);
+            EXPECT_EQ(r.Lines, nullptr);
+            continue;
+        }
+        EXPECT_EQ(CashOrdersFromVedom(a, &r, caption, prompt), 0);
+        EXPECT_EQ(Lines(r).join(u'|').toStdString(), c.lines.join(u'|').toStdString());
+        EXPECT_EQ(prompts.Texts(), QStringList());
+    }
+}
+
 TEST_P(CashOrders, DepositedSumsAreCorrectedOnlyWhenTheNewDocumentIsStored)
 {
     const QStringList before{S("1=-"), S("2=50"), S("3=-"), S("4=30"), S("5=20"), S("6=10")};

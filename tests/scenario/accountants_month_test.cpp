@@ -8428,5 +8428,125 @@ MONTH_STEP(AnActsLinesLeaveOutItsNumberAndAContractShowsItsActsReadOnly)
     else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
 }
 
+// An act of receipt made from a card's receipt of a closed month: on the card's page
+// "Движение" F9 opens the receipt in its form, and Shift+F7 on the basis number asks the new
+// document's type in "Создание документа"; type 1 opens an act of receipt whose sum is the
+// receipt's cost. Stored, the act stands in the receipt's basis fields on its form. December
+// is closed by now, so the receipt is left by "Отмена" and "Нет" to keeping its changes: the
+// act stays stored as a document of its own, the receipt keeps the basis it had, and the
+// closed month is never written to.
+MONTH_STEP(AnActMadeFromAClosedMonthsReceiptStaysWhenTheReceiptIsLeftUnchanged)
+{
+    if (MoveRowsWithoutId() > 0) GTEST_SKIP() << kMoveIdSkip;
+    ASSERT_EQ(GetOCPeriod().LastClosed, QStringLiteral("202612"));
+    const size_t from = s.prompts.shown().size();
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr);
+    ClickNode(*reg, S("Все группы"));
+    if (::testing::Test::HasFatalFailure()) return;
+    // A card received in December: its receipt lies in the closed month.
+    const int card = 21;
+    const QString receipt = QStringLiteral("COD = %1 AND OPER_TYPE = '%2'").arg(card).arg(S("ПОСТ"));
+    const QString moveId = Scalar(QStringLiteral("SELECT MIN(ID) FROM OC_MOVE WHERE %1").arg(receipt));
+    ASSERT_FALSE(moveId.isEmpty());
+    const QString moveRow = QStringLiteral("SELECT OPER_DATE, PERIOD, E_CTOIM, TYP_DOC, NOM_DOC, DATE_DOC, ID_DOC FROM OC_MOVE WHERE ID = %1").arg(moveId);
+    const QStringList moveBefore = RowsOf(moveRow);
+    ASSERT_EQ(moveBefore.size(), 1);
+    const double cost = Scalar(QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE ID = %1").arg(moveId)).toDouble();
+    ASSERT_GT(cost, 0);
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    const QString moves = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE"));
+
+    QString made, shownSum, basisNumber, basisType, basisId, basisDate;
+    bool askedType = false, left = false;
+    std::shared_ptr<bool> posting;
+    EXPECT_TRUE(OnCard(*reg, card, [&](TInterpForm& form) {
+        Page(form, 4);
+        auto* grid = Child<TMasGrid>(&form, "gMoves");
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return grid->Active(); }, 10000));
+        QApplication::setActiveWindow(&form);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 20 && grid->Table().FieldByName(QStringLiteral("ID")).AsString() != moveId; ++i)
+            QTest::keyClick(&grid->Grid(), Qt::Key_Down);
+        ASSERT_EQ(grid->Table().FieldByName(QStringLiteral("ID")).AsString(), moveId);
+        auto opened = WhenModalWindow(IsMoveForm, [&](QWidget* w) {
+            TInterpForm& move = *qobject_cast<TInterpForm*>(w);
+            auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+                askedType = true;
+                d->geTip->setFocus();
+                d->geTip->selectAll();
+                QTest::keyClicks(d->geTip, QStringLiteral("1"));
+                QTest::keyClick(d->geTip, Qt::Key_Tab);
+                QApplication::processEvents();
+                s.Picture(QStringLiteral("act_from_receipt_type"), d);
+                auto act = WhenModalWindow(
+                    [](QWidget* a) { return IsReadyForm(a) && a->windowTitle().startsWith(S("Акт по основным средствам")); },
+                    [&](QWidget* a) {
+                        TInterpForm& f = *qobject_cast<TInterpForm*>(a);
+                        made = Edit(f, "eNOM_D")->text().trimmed();
+                        shownSum = Edit(f, "eSUMMA")->text().trimmed();
+                        s.Picture(QStringLiteral("act_from_receipt"), &f);
+                        posting = WhenModalWindow(
+                            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+                            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+                        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+                    });
+                d->btOK->setFocus();
+                QTest::keyClick(d->btOK, Qt::Key_Space);
+            });
+            AnswerActDateOutsideMonth(s);
+            auto* number = Edit(move, "eN_OSN");
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_F7, Qt::ShiftModifier);
+            QApplication::processEvents();
+            EXPECT_TRUE(*asked) << TextsSince(s.prompts, from).toStdString();
+            basisNumber = number->text().trimmed();
+            basisType = Edit(move, "eT_OSN")->text().trimmed();
+            basisId = Edit(move, "eID_OSN")->text().trimmed();
+            basisDate = Edit(move, "eD_OSN")->text().trimmed();
+            s.Picture(QStringLiteral("receipt_with_its_act"), &move);
+            // The receipt is left: its changes are not kept.
+            s.prompts.Answer(mrNo, S("Сохранить изменения"));
+            QTest::mouseClick(Child<QWidget>(&move, "bCancel"), Qt::LeftButton);
+            left = !move.isVisible();
+            if (!left) {
+                ADD_FAILURE() << TextsSince(s.prompts, from).toStdString();
+                move.done(2);
+            }
+        });
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(*opened);
+        // The card's grid still shows the receipt without the act.
+        EXPECT_EQ(grid->Table().FieldByName(QStringLiteral("ID")).AsString(), moveId);
+        if (TField* shown = grid->Table().FindField(QStringLiteral("NOM_DOC")))
+            EXPECT_NE(shown->AsString().trimmed(), made);
+        StoreCard(s, form);
+    }));
+    ASSERT_TRUE(askedType) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(left);
+    // The act is stored: of the acts of receipt, its sum the receipt's cost, shown on the
+    // receipt's form as its basis.
+    const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(newId.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(made.startsWith(S("ОС1-"))) << made.toStdString();
+    EXPECT_DOUBLE_EQ(shownSum.remove(u' ').replace(u',', u'.').toDouble(), cost);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TYP_D, NOM_D FROM DOC_OC WHERE ID = %1").arg(newId)),
+              QStringList{QStringLiteral("1 ") + made});
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(newId)).toDouble(), cost, 0.005);
+    EXPECT_EQ(basisType, QStringLiteral("1"));
+    EXPECT_EQ(basisNumber, made);
+    EXPECT_EQ(basisId, newId);
+    EXPECT_FALSE(basisDate.isEmpty());
+    // The receipt, in the closed month, is as it was: no basis written, no row added.
+    EXPECT_EQ(RowsOf(moveRow), moveBefore);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE")), moves);
+    EXPECT_TRUE(posting && *posting) << TextsSince(s.prompts, from).toStdString();
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_FALSE(told.contains(S("закрытый период"))) << told.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << told.toStdString();
+}
+
 }  // namespace
 

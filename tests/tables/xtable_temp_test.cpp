@@ -614,6 +614,39 @@ TEST_P(XTableTempTest, BatchMoveFromFillsTheCopyAllOrNothing)
     EXPECT_EQ(Rows("ASSETS").size(), 4);
 }
 
+// Rows made elsewhere are written into an open copy once, by the names given (the others stay
+// null), in one transaction: a row the copy refuses leaves it as it was. A table that is no
+// local copy is refused.
+TEST_P(XTableTempTest, RowsOfValuesAreAppendedToTheCopyAllOrNothing)
+{
+    MakeAssets();
+    TXTable t;
+    t.SetTblAlias("ASSETS");
+    t.SetUseTempCargo(true);
+    const QStringList names{"NAIM", "ID"};
+    EXPECT_EQ(t.AppendRowsToLocalCopy(names, {{QString("n10"), 10}, {QVariant(), 11}}), 2);
+    EXPECT_TRUE(t.Active());
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.First();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 10);
+    EXPECT_EQ(t.FieldByName("NAIM").AsString(), QString("n10"));
+    EXPECT_TRUE(t.FieldByName("GRP").IsNull());
+    t.Next();
+    EXPECT_TRUE(t.FieldByName("NAIM").IsNull());
+    const QString refused = ErrorOf([&] { t.AppendRowsToLocalCopy(names, {{QString("n12"), 12}, {QString("again"), 11}}); });
+    EXPECT_TRUE(refused.startsWith("Таблица:  ASSETS")) << refused.toStdString();
+    EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10::n10", "11::"}));
+    EXPECT_EQ(t.RecordCount(), 2);
+    // Nothing of it reaches the server table.
+    EXPECT_EQ(Rows("ASSETS").size(), 4);
+    TXTable server;
+    server.SetTblAlias("ASSETS");
+    server.Open();
+    EXPECT_TRUE(ErrorOf([&] { server.AppendRowsToLocalCopy(names, {{QString("n13"), 13}}); })
+                    .contains("Таблица не открыта как временная"));
+    EXPECT_EQ(Rows("ASSETS").size(), 4);
+}
+
 // A second connection, from another thread as a background reader has it, reads what the
 // table posted; the file stays while that connection reads, even after the table closed.
 TEST_P(XTableTempTest, ASecondConnectionReadsTheCopyAndKeepsItsFile)

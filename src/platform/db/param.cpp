@@ -5,6 +5,9 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <cmath>
 
 void TParam::SetValue(const QVariant& value)
@@ -104,12 +107,18 @@ void TParams::ParseSQL(const TParsedSql& parsed)
 {
     std::vector<std::unique_ptr<TParam>> old;
     old.swap(items_);
+    // Each name looked up once, by its case-folded text (equal exactly when the names
+    // compare equal without case): a statement of hundreds of marks is not searched through
+    // for each of them.
+    QHash<QString, size_t> oldAt;  // the last parameter of each name
+    for (size_t i = 0; i < old.size(); ++i) oldAt.insert(old[i]->Name.toCaseFolded(), i);
+    QSet<QString> made;
     for (const QString& name : parsed.Names) {
-        if (FindParam(name)) continue;
-        std::unique_ptr<TParam> kept;
-        for (auto& p : old) {
-            if (p && SameNameNoCase(p->Name, name)) kept = std::move(p);
-        }
+        QString key = name.toCaseFolded();
+        if (made.contains(key)) continue;
+        const auto was = oldAt.constFind(key);
+        made.insert(std::move(key));
+        std::unique_ptr<TParam> kept = was != oldAt.constEnd() ? std::move(old[*was]) : nullptr;
         items_.push_back(kept ? std::move(kept) : std::make_unique<TParam>(name));
     }
 }

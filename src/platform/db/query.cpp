@@ -6,6 +6,7 @@
 #include "platform/db/sqlite_setup.h"
 #include "platform/db/table_catalog.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -109,8 +110,15 @@ void TQuery::BindParams(const TParsedSql& parsed, std::vector<QVariant>& binds)
 {
     const int kind = ServerKind();
     binds.reserve(parsed.Names.size());
+    // Many marks are looked up by their case-folded names (the first parameter of each
+    // name, as ParamByName finds it), not each through the whole list.
+    constexpr size_t kFewMarks = 16;
+    QHash<QString, const TParam*> byName;
+    if (parsed.Names.size() > kFewMarks)
+        for (int i = params_.Count() - 1; i >= 0; --i) byName.insert(params_[i].Name.toCaseFolded(), &params_[i]);
     for (const QString& name : parsed.Names) {
-        const TParam& p = params_.ParamByName(name);
+        const TParam* found = byName.isEmpty() ? nullptr : byName.value(name.toCaseFolded());
+        const TParam& p = found ? *found : params_.ParamByName(name);
         binds.push_back(ToStoredValue(p.Value(), p.DataType, kind));
     }
 }

@@ -171,6 +171,38 @@ TEST_P(QueryReopenTest, AQueryClosedInTheMiddleOfItsRowsHoldsNoTableInUse)
     db.Commit();
 }
 
+// A statement of many marks: each mark takes the value of its parameter, a name written again
+// in other letters' case (Cyrillic too) is the same parameter, and a new text keeps the values
+// of the names it still has.
+TEST_P(QueryReopenTest, ManyMarksTakeTheirParametersWhateverTheCase)
+{
+    TDatabase& db = Db();
+    const QString t = MakeNumberedTable(db, QStringLiteral("QM"), 60);
+    QStringList marks;
+    for (int i = 0; i < 40; ++i) marks << QStringLiteral(":p%1").arg(i);
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID IN (%2) OR ID = :P3 OR ID = :Сорок OR ID = :СОРОК ORDER BY ID")
+                 .arg(t, marks.join(u','))};
+    ASSERT_EQ(q.Params().Count(), 41);
+    for (int i = 0; i < 40; ++i) q.ParamByName(QStringLiteral("P%1").arg(i)).SetAsInteger(i % 2 ? 0 : i + 1);
+    q.ParamByName(QStringLiteral("сорок")).SetAsInteger(60);
+    q.Open();
+    QList<int> expected;
+    for (int i = 0; i < 40; i += 2) expected << i + 1;
+    expected << 60;
+    EXPECT_EQ(Ids(q), expected);
+    q.Close();
+    q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID IN (%2, :NEW) ORDER BY ID").arg(t, marks.mid(20).join(u','))};
+    ASSERT_EQ(q.Params().Count(), 21);
+    q.ParamByName(QStringLiteral("new")).SetAsInteger(59);
+    q.Open();
+    expected.clear();
+    for (int i = 20; i < 40; i += 2) expected << i + 1;
+    expected << 59;
+    EXPECT_EQ(Ids(q), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryReopenTest, kBothDrivers, DriverTestName);
 
 // A clone of the cursor keeps reading its own rows after the query closed and ran again.
