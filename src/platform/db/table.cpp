@@ -784,16 +784,16 @@ bool TTable::LocateRow(const QString& columns, const QString& keyField, std::vec
     CheckBrowseMode();
     const TField& key = FieldByName(keyField);
     const int c = ColumnOf(keyField);
-    if (key.FieldKind() != fkData || c < 0 || size_t(c) >= row.size()) DatabaseError(DbMessage(DbText::FieldNotFound).arg(keyField));
+    if (key.FieldKind() != fkData || c < 0 || size_t(c) >= row.size())
+        DatabaseError(DbMessage(DbText::FieldNotFound).arg(keyField));
     // A short table held whole is searched as it is (see SearchStart).
     TRowStore& store = *Store();
     const bool whole = store.Complete() && store.OriginKnown() && store.WindowStart() == store.KnownOrigin() &&
                        store.Held() <= TRowStore::kChunkRows;
-    if (!whole && !columns.isEmpty() && qsizetype(row.size()) == FieldDefs().Count() && columns == RowColumns()) {
-        const QVariant value = row[size_t(c)];
-        if (MoveRowWindowToRow(row)) return ScrollToRowIfAccepted(store.WindowStart());
-        row[size_t(c)] = value;
-    }
+    // A window that cannot start at the row leaves the row as it was given.
+    if (!whole && !columns.isEmpty() && qsizetype(row.size()) == FieldDefs().Count() && columns == RowColumns() &&
+        MoveRowWindowToRow(row))
+        return ScrollToRowIfAccepted(store.WindowStart());
     return Locate(keyField, ToVariant(row[size_t(c)], key.DataType()));
 }
 
