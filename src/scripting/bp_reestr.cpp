@@ -456,6 +456,23 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
         finish(columns[0] + QStringLiteral(" > ") + bind(0));
         return parts;
     }
+    if (!anyNull && kind == skLocal && forward) {
+        // SQLite compares the key as a row value and starts its index walk there: the rows of
+        // the current day up to the current document are not read on the way.
+        TStepQuery part;
+        QStringList marks;
+        for (int j = 0; j < n; ++j) {
+            marks << QStringLiteral(":P%1").arg(j);
+            part.Binds.push_back(j);
+        }
+        QStringList order;
+        for (int j = 0; j < n; ++j) order << columns[j] + asc;
+        part.Sql = QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE (") +
+                   columns.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) +
+                   QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
+        parts.push_back(std::move(part));
+        return parts;
+    }
     if (!anyNull && !firebird) {
         // The usual case: the rows from the current value of the leading column on, in the
         // order of the index, those of that value up to the current row passed over.

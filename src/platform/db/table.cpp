@@ -773,6 +773,10 @@ QString TTable::CursorColumns()
 
 QString TTable::RowColumns()
 {
+    // On SQLite a search's statement from the key costs little while the cursor keeps its read
+    // going (see TSqlRowStore::Seek), and it keeps it: a row taken as given would let it go, and
+    // every read after it, the caller's own included, would take the file's lock anew.
+    if (ServerKind() == skLocal) return {};
     if (placeColumns_.isEmpty() || !Active() || CachedUpdates() || !Store() || !Store()->CanMoveWindow()) return {};
     // The conditions WhereText sends, and a derived table's.
     if ((masterLink_.DataSource() && !MasterFields.isEmpty()) || rangeActive_ || !AddedReadCondition().isEmpty()) return {};

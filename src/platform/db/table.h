@@ -67,9 +67,9 @@ public:
     // A search of the caller's own that ends on one row of the table (the step of a register
     // by date, say) may read that row whole and give it to LocateRow, which then asks the
     // server nothing more: the columns of the cursor's rows as its own statements select them
-    // ("SELECT <columns> FROM <table> ..."). Empty where a row read so cannot be taken as it is:
-    // the cursor cannot start at a row, or reads only some rows of the table on the server
-    // (master values, a range, a condition of its own).
+    // ("SELECT <columns> FROM <table> ..."). Empty where a row read so cannot be taken as it is
+    // (the cursor cannot start at a row, or reads only some rows of the table on the server:
+    // master values, a range, a condition of its own), or gains nothing so (SQLite).
     QString RowColumns();
     // Goes to the row read by `columns` (RowColumns; its values as TSqliteRows gives them) when
     // it is among the table's rows, a filter included; else stays where it is and answers
