@@ -395,7 +395,6 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
     const bool explicitNulls = kind == 0 || kind == skInterBase || kind == 7;
     const QString asc = explicitNulls ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" ASC");
     const QString desc = explicitNulls ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC");
-    const QString& id = selected;
     std::vector<TStepQuery> parts;
     const auto addPart = [&](int k, const QString& beyond, const std::vector<int>& beyondBinds) {
         TStepQuery part;
@@ -418,7 +417,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
         // order rather than the key's.
         QStringList order;
         for (int j = 0; j < n; ++j) order << columns[j] + (forward ? asc : desc);
-        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
+        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + selected + QStringLiteral(" FROM ") +
                    table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
                    order.join(QStringLiteral(", ")) + (firebird ? QString() : QStringLiteral(" LIMIT 1"));
         parts.push_back(std::move(part));
@@ -439,7 +438,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
         const auto finish = [&](const QString& where) {
             QStringList order;
             for (int j = 0; j < n; ++j) order << columns[j] + asc;
-            part.Sql = QStringLiteral("SELECT FIRST 1 ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+            part.Sql = QStringLiteral("SELECT FIRST 1 ") + selected + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
                        where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
             parts.push_back(std::move(part));
             part = TStepQuery();
@@ -467,7 +466,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
         }
         QStringList order;
         for (int j = 0; j < n; ++j) order << columns[j] + asc;
-        part.Sql = QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE (") +
+        part.Sql = QStringLiteral("SELECT ") + selected + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE (") +
                    columns.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) +
                    QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
         parts.push_back(std::move(part));
@@ -493,7 +492,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
                                       : QStringLiteral("%1 <= %2 AND (%1 < %3 OR (%4))").arg(c0, bind(0), bind(0), inner);
         QStringList order;
         for (int j = 0; j < n; ++j) order << columns[j] + (forward ? asc : desc);
-        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
+        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + selected + QStringLiteral(" FROM ") +
                    table + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
                    (firebird ? QString() : QStringLiteral(" LIMIT 1"));
         parts.push_back(std::move(part));
