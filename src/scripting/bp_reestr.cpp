@@ -11,6 +11,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -61,6 +62,21 @@ TMesto* PlaceOf(TMasOb& array, const char* name)
     TMesto* place = array.FindMesto(QLatin1String(name));
     array.SetPos(position);
     return place;
+}
+
+// A day of the years 1 to 9999 as SQLite holds it, "YYYY-MM-DD" (made digit by digit: a step
+// writes one for each of its values).
+QString IsoDayText(const QDate& day)
+{
+    QString text(10, u'-');
+    QChar* out = text.data();
+    const auto digits = [&](int value, int at, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10) out[at + i] = QChar(u'0' + value % 10);
+    };
+    digits(day.year(), 0, 4);
+    digits(day.month(), 5, 2);
+    digits(day.day(), 8, 2);
+    return text;
 }
 
 // The field of the table bound to the place (by its field name); null when none.
@@ -356,8 +372,9 @@ public:
     }
 };
 
-// The statements of one step: the ID of the row after (or before) the current one in the order
-// of the key columns, NULLs first, ties broken by the ID. Each statement is one single-row
+// The statements of one step: the row after (or before) the current one in the order of the
+// key columns, NULLs first, ties broken by the ID; `selected` its columns (the table's own, so
+// that the table takes the row as it is, or the ID alone). Each statement is one single-row
 // part of that order, an equal prefix and one column beyond the current value, which the
 // server answers by walking its index; they run from the deepest part up and the first row
 // found is the step's. (Joined into one statement the servers sort every row of the outer
@@ -370,15 +387,14 @@ struct TStepQuery {
     std::vector<int> Marks;
 };
 
-std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns, const std::vector<QVariant>& values,
-                                bool forward, int kind)
+std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns, const QString& selected,
+                                const std::vector<QVariant>& values, bool forward, int kind)
 {
     const int n = int(columns.size());
     const bool firebird = kind == skInterBase;
     const bool explicitNulls = kind == 0 || kind == skInterBase || kind == 7;
     const QString asc = explicitNulls ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" ASC");
     const QString desc = explicitNulls ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC");
-    const QString& id = columns[n - 1];
     std::vector<TStepQuery> parts;
     const auto addPart = [&](int k, const QString& beyond, const std::vector<int>& beyondBinds) {
         TStepQuery part;
@@ -401,7 +417,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
         // order rather than the key's.
         QStringList order;
         for (int j = 0; j < n; ++j) order << columns[j] + (forward ? asc : desc);
-        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
+        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + selected + QStringLiteral(" FROM ") +
                    table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
                    order.join(QStringLiteral(", ")) + (firebird ? QString() : QStringLiteral(" LIMIT 1"));
         parts.push_back(std::move(part));
@@ -422,7 +438,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
         const auto finish = [&](const QString& where) {
             QStringList order;
             for (int j = 0; j < n; ++j) order << columns[j] + asc;
-            part.Sql = QStringLiteral("SELECT FIRST 1 ") + id + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+            part.Sql = QStringLiteral("SELECT FIRST 1 ") + selected + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
                        where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
             parts.push_back(std::move(part));
             part = TStepQuery();
@@ -437,6 +453,23 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
             sameLead += QStringLiteral("%1 >= %2 AND (%1 > %3 OR (%1 = %4 AND (%5)))").arg(columns[1], bind(1), bind(1), bind(1), inner);
         finish(sameLead);
         finish(columns[0] + QStringLiteral(" > ") + bind(0));
+        return parts;
+    }
+    if (!anyNull && kind == skLocal && forward) {
+        // SQLite compares the key as a row value and starts its index walk there: the rows of
+        // the current day up to the current document are not read on the way.
+        TStepQuery part;
+        QStringList marks;
+        for (int j = 0; j < n; ++j) {
+            marks << QStringLiteral(":P%1").arg(j);
+            part.Binds.push_back(j);
+        }
+        QStringList order;
+        for (int j = 0; j < n; ++j) order << columns[j] + asc;
+        part.Sql = QStringLiteral("SELECT ") + selected + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE (") +
+                   columns.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) +
+                   QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
+        parts.push_back(std::move(part));
         return parts;
     }
     if (!anyNull && !firebird) {
@@ -459,7 +492,7 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
                                       : QStringLiteral("%1 <= %2 AND (%1 < %3 OR (%4))").arg(c0, bind(0), bind(0), inner);
         QStringList order;
         for (int j = 0; j < n; ++j) order << columns[j] + (forward ? asc : desc);
-        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id + QStringLiteral(" FROM ") +
+        part.Sql = (firebird ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + selected + QStringLiteral(" FROM ") +
                    table + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
                    (firebird ? QString() : QStringLiteral(" LIMIT 1"));
         parts.push_back(std::move(part));
@@ -485,15 +518,16 @@ std::vector<TStepQuery> StepSql(const QString& table, const QStringList& columns
 
 // The statements of a step's shape (table, order, direction, server, which values are NULL),
 // made once with the driver's positional marks.
-const std::vector<TStepQuery>& StepStatements(const QString& table, const QStringList& columns,
+const std::vector<TStepQuery>& StepStatements(const QString& table, const QStringList& columns, const QString& selected,
                                               const std::vector<QVariant>& values, bool forward, int kind)
 {
     static std::map<QString, std::vector<TStepQuery>> shapes;
-    QString key = table + u'\n' + columns.join(u',') + u'\n' + QString::number(kind) + (forward ? u'+' : u'-');
+    QString key = table + u'\n' + columns.join(u',') + u'\n' + selected + u'\n' + QString::number(kind) +
+                  (forward ? u'+' : u'-');
     for (const QVariant& v : values) key += v.isNull() ? u'0' : u'1';
     auto found = shapes.find(key);
     if (found != shapes.end()) return found->second;
-    std::vector<TStepQuery> parts = StepSql(table, columns, values, forward, kind);
+    std::vector<TStepQuery> parts = StepSql(table, columns, selected, values, forward, kind);
     for (TStepQuery& part : parts) {
         for (qsizetype i = 0; i < part.Sql.size(); ++i) {
             if (part.Sql[i] == u':' && i + 1 < part.Sql.size() && part.Sql[i + 1] == u'P') {
@@ -514,10 +548,23 @@ const std::vector<TStepQuery>& StepStatements(const QString& table, const QStrin
 
 struct BP_Reestr::TKeptStep {
     QSqlQuery Query;
+    TSqliteRows Rows;  // reads the statement's runs; its columns asked once
     QString Connection;
     const QSqlDriver* Driver = nullptr;
     quint64 Schema = 0, Transaction = 0;
     bool Prepared = false;
+};
+
+// What the last step was made of, so that the next one of the same shape (the usual case: one
+// step after another) finds its names quoted and its statements at once.
+struct BP_Reestr::TStepShape {
+    int Kind = -1;
+    QString TableName, Table;   // the table's name, and as the statements quote it
+    QStringList Fields, Columns;  // the fields of the order, and quoted
+    QString Selected, Database, Nulls;
+    bool Forward = false;
+    const std::vector<TStepQuery>* Parts = nullptr;
+    std::vector<TKeptStep*> Kept;  // by part; the statements for that database
 };
 
 TReestrSteps& ReestrSteps()
@@ -534,6 +581,7 @@ BP_Reestr::~BP_Reestr()
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // The places go first: their objects find the array gone and say so.
     MasOb.reset();
+    shape_.reset();
     stepQueries_.clear();
     SetDataSet(nullptr);
     FormCom = nullptr;
@@ -603,9 +651,22 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
     const QString shownId = id->ShownText().trimmed();
     if (shownId.isEmpty()) return;
     std::vector<QVariant> values;
-    const QString tableName = SqlIdentifier(table.TableName, kind, true);
-    QStringList columns;
-    for (TField* f : fields) columns << SqlIdentifier(f->FieldName(), kind);
+    if (!shape_) shape_ = std::make_unique<TStepShape>();
+    TStepShape& shape = *shape_;
+    bool sameNames = shape.Kind == kind && shape.TableName == table.TableName && shape.Fields.size() == qsizetype(fields.size());
+    for (size_t i = 0; i < fields.size() && sameNames; ++i) sameNames = shape.Fields[qsizetype(i)] == fields[i]->FieldName();
+    if (!sameNames) {
+        shape = TStepShape();
+        shape.Kind = kind;
+        shape.TableName = table.TableName;
+        shape.Table = SqlIdentifier(table.TableName, kind, true);
+        for (TField* f : fields) {
+            shape.Fields << f->FieldName();
+            shape.Columns << SqlIdentifier(f->FieldName(), kind);
+        }
+    }
+    const QString& tableName = shape.Table;
+    const QStringList& columns = shape.Columns;
     if (!idField->IsNull() && idField->AsString().trimmed() == shownId && table.State() == dsBrowse) {
         for (TField* f : fields) values.push_back(f->Value());
     } else {
@@ -632,21 +693,38 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
         for (QVariant& v : values)
             if (v.typeId() == QMetaType::QDate) {
                 const QDate day = v.toDate();
-                if (day.isValid() && day.year() >= 1 && day.year() <= 9999)
-                    v = QStringLiteral("%1-%2-%3")
-                            .arg(day.year(), 4, 10, QLatin1Char('0'))
-                            .arg(day.month(), 2, 10, QLatin1Char('0'))
-                            .arg(day.day(), 2, 10, QLatin1Char('0'));
+                if (day.isValid() && day.year() >= 1 && day.year() <= 9999) v = IsoDayText(day);
             }
+    // The step reads the row whole where the table takes it so, else its ID, which the table
+    // then finds.
+    const QString rowColumns = table.RowColumns();
+    const int width = rowColumns.isEmpty() ? 1 : table.FieldDefs().Count();
+    std::vector<QVariant> row;
     Variant next;
     bool found = false;
     TDatabase& db = table.Database();
     QSqlDatabase& handle = db.Handle();
-    for (const TStepQuery& part : StepStatements(tableName, columns, values, forward, kind)) {
+    const QString& selected = rowColumns.isEmpty() ? columns.last() : rowColumns;
+    QString nulls;
+    for (const QVariant& v : values) nulls += v.isNull() ? u'0' : u'1';
+    if (!shape.Parts || shape.Forward != forward || shape.Nulls != nulls || shape.Selected != selected ||
+        shape.Database != table.DatabaseName) {
+        shape.Parts = &StepStatements(tableName, columns, selected, values, forward, kind);
+        shape.Forward = forward;
+        shape.Nulls = nulls;
+        shape.Selected = selected;
+        shape.Database = table.DatabaseName;
+        shape.Kept.clear();
+        for (const TStepQuery& part : *shape.Parts) {
+            std::unique_ptr<TKeptStep>& kept = stepQueries_[table.DatabaseName + u'\n' + part.Positional];
+            if (!kept) kept = std::make_unique<TKeptStep>();
+            shape.Kept.push_back(kept.get());
+        }
+    }
+    for (size_t p = 0; p < shape.Parts->size(); ++p) {
+        const TStepQuery& part = (*shape.Parts)[p];
         const QString& sql = part.Positional;
-        std::unique_ptr<TKeptStep>& kept = stepQueries_[table.DatabaseName + u'\n' + sql];
-        if (!kept) kept = std::make_unique<TKeptStep>();
-        TKeptStep& k = *kept;
+        TKeptStep& k = *shape.Kept[p];
         const bool fresh = k.Prepared && k.Connection == handle.connectionName() && k.Driver == handle.driver() &&
                            k.Schema == db.SchemaSerial() &&
                            (db.ServerKind() == skLocal || k.Transaction == db.TransactionSerial());
@@ -659,9 +737,12 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
             // read-committed transaction, so that each step sees the rows as they are now.
             k.Query = db.ReadQuery(sql);
             k.Query.setForwardOnly(true);
+            k.Rows = TSqliteRows();
+            k.Rows.OneStatement();
             k.Prepared = k.Query.prepare(sql);
             if (!k.Prepared) {
                 const QSqlError error = k.Query.lastError();
+                shape = TStepShape();
                 stepQueries_.erase(table.DatabaseName + u'\n' + sql);
                 db.RaiseError(error, sql);
             }
@@ -672,17 +753,29 @@ void BP_Reestr::StepByDateOrNumber(bool byDate, bool forward)
             k.Prepared = false;
             db.RaiseError(error, sql);
         }
-        found = k.Query.next();
-        if (found) {
-            const QVariant got = k.Query.value(0);
+        TSqliteRows& rows = k.Rows;
+        found = rows.Next(k.Query);
+        if (found && rowColumns.isEmpty()) {
+            const QVariant got = rows.Value(k.Query, 0);
             next = idField->DataType() == ftString ? Variant(got.toString()) : Variant(int(got.toLongLong()));
+        } else if (found) {
+            row.resize(size_t(width));
+            for (int i = 0; i < width; ++i) row[size_t(i)] = rows.Value(k.Query, i);
         }
+        const QSqlError error = rows.LastError(k.Query);
         k.Query.finish();
+        if (error.isValid()) {
+            k.Prepared = false;
+            db.RaiseError(error, sql);
+        }
         if (found) break;
     }
     if (!found) return;
     // A row outside the register (another type, filtered out) leaves it where it is.
-    table.Locate(idField->FieldName(), next);
+    if (rowColumns.isEmpty())
+        table.Locate(idField->FieldName(), next);
+    else
+        table.LocateRow(rowColumns, idField->FieldName(), std::move(row));
     ReloadPlaces();
 }
 

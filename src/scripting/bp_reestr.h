@@ -84,6 +84,8 @@ private:
     // (on a server) transaction stay the same.
     struct TKeptStep;
     std::map<QString, std::unique_ptr<TKeptStep>> stepQueries_;
+    struct TStepShape;
+    std::unique_ptr<TStepShape> shape_;
 };
 
 // At the end of a run: every live register object the run made writes and stores its pending

@@ -564,6 +564,17 @@ bool TRowStore::MoveWindowToKey(const QVariantList& key, bool* absent)
     return true;
 }
 
+bool TRowStore::MoveWindowToRow(std::vector<QVariant>& row)
+{
+    if (qsizetype(row.size()) != Columns() || !CanMoveWindow()) return false;
+    const QVariantList key = SeekKeyOf(row.data());
+    if (key.isEmpty()) return false;
+    const qsizetype numbering = NewNumbering();
+    if (!SeekReadRow(numbering * kSpan, key, row)) return false;
+    StartNumbering(numbering, key);
+    return true;
+}
+
 bool TRowStore::EnterNumbering(qsizetype row)
 {
     const qsizetype numbering = NumberingOf(row);
@@ -1004,6 +1015,18 @@ void TDataSet::ReachEnd()
 bool TDataSet::MoveRowWindowToKey(const QVariantList& key, bool* absent)
 {
     return store_ && store_->MoveWindowToKey(key, absent);
+}
+
+bool TDataSet::MoveRowWindowToRow(std::vector<QVariant>& row) { return store_ && store_->MoveWindowToRow(row); }
+
+bool TDataSet::ScrollToRowIfAccepted(qsizetype row)
+{
+    if (!store_ || row < 0 || !store_->Has(row) || !Accept(row)) return false;
+    DoScroll([&] {
+        cur_ = row;
+        bof_ = eof_ = false;
+    });
+    return true;
 }
 
 void TDataSet::GoToPlace(qsizetype place)

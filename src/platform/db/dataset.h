@@ -133,6 +133,11 @@ public:
     // `absent`, a search wants the row of the key alone: `*absent` is set where the source
     // already knows no row has that key (see SeekRow), and the window then has nothing read.
     bool MoveWindowToKey(const QVariantList& key, bool* absent = nullptr);
+    // Moves the window to a row the caller has just read from the source itself, its values
+    // as the source gives them (every column, in the store's order): that row comes first and
+    // the rows after it are read from its order key when they are asked for. False when the
+    // source cannot start at a row so given (the window stays).
+    bool MoveWindowToRow(std::vector<QVariant>& row);
     // Moves the window to the end when many rows are still to come, so the last rows are
     // read backwards; false when the rest is better read on (or the window cannot move). The
     // rows there get a numbering of their own: what comes before them is counted only when
@@ -196,6 +201,15 @@ protected:
     {
         absent = false;
         return SeekSource(position, key);
+    }
+    // SeekSource at the row of `key` the caller read itself (`row`, taken where the source
+    // starts there; see MoveWindowToRow); false, and nothing started, where it cannot.
+    virtual bool SeekReadRow(qint64 position, const QVariantList& key, std::vector<QVariant>& row)
+    {
+        (void)position;
+        (void)key;
+        (void)row;
+        return false;
     }
     // How many rows the source has now; -1 when it cannot tell.
     virtual qint64 CountSource() { return -1; }
@@ -580,6 +594,11 @@ protected:
     // counting the rows before it; false when it cannot move (the rows are read on). `absent`
     // as TRowStore::MoveWindowToKey takes it.
     bool MoveRowWindowToKey(const QVariantList& key, bool* absent = nullptr);
+    // Moves the window of rows to a row read by the caller (TRowStore::MoveWindowToRow).
+    bool MoveRowWindowToRow(std::vector<QVariant>& row);
+    // Goes to the row of the store when it passes (a filter), as Locate goes to the row it
+    // found; false, and the cursor where it was, when it does not.
+    bool ScrollToRowIfAccepted(qsizetype row);
     qsizetype CurrentRow() const { return cur_; }
     TRowStore* Store() const { return store_.get(); }
     std::vector<QVariant>& EditBuffer() { return editBuf_; }

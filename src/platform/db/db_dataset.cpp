@@ -362,9 +362,17 @@ protected:
         return Seek(position, key, alone ? &absent : nullptr);
     }
 
+    // A row the caller read by the cursor's columns is held as a row read alone is. A tie
+    // found through the row's own key is not: its place is asked of the server.
+    bool SeekReadRow(qint64 position, const QVariantList& key, std::vector<QVariant>& row) override
+    {
+        if (!ordered_ || ordered_->tieByPlaceOfKey || key.isEmpty() || qsizetype(row.size()) != Columns()) return false;
+        return Seek(position, key, nullptr, &row);
+    }
+
     // SeekSource; with `absent`, the row of the whole key is read first, alone where the
-    // source has a statement for it.
-    bool Seek(qint64 position, const QVariantList& key, bool* absent)
+    // source has a statement for it; with `known`, that row is the one given.
+    bool Seek(qint64 position, const QVariantList& key, bool* absent, std::vector<QVariant>* known = nullptr)
     {
         if (!ordered_) return false;
         // The statement the rows came from is let go of once the next one has run: while a
@@ -424,6 +432,12 @@ protected:
         inTransaction_ = db_->InTransaction();
         idleArmed_ = false;
         for (TKeptCursor& kept : seekKept_) kept.namedColumns = ordered_->namedColumns;
+        if (known && !key.isEmpty()) {
+            found_ = std::move(*known);
+            seekTurn_ = turn;
+            deferred_ = true;
+            return true;
+        }
         if (absent && !key.isEmpty() && ReadRowAlone(key, *absent)) {
             seekTurn_ = turn;
             deferred_ = true;

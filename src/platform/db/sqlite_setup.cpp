@@ -657,7 +657,7 @@ bool TSqliteRows::Next(QSqlQuery& q)
         return !done_;
     }
     // A new run may read other columns.
-    if (q.at() < 0) fixedOf_ = nullptr;
+    if (q.at() < 0 && !oneStatement_) fixedOf_ = nullptr;
     if (straight_ && q.result() == result_) {
         // Qt's row count stays at the first row while the rows after it are read here; a run
         // started again stands before it.

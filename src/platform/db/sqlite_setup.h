@@ -105,6 +105,9 @@ public:
     void ReadInto(const QSqlQuery& q, int n, QVariant* into) const;
     // The refusal of the last move, the driver's own where it read the row.
     QSqlError LastError(const QSqlQuery& q) const;
+    // The reader serves the runs of one statement prepared once (kept for a search made again
+    // and again): its columns are asked of the first run only.
+    void OneStatement() { oneStatement_ = true; }
 
 private:
     bool Step();
@@ -118,5 +121,6 @@ private:
     QSqlError error_;
     // The fixed-width text columns of the run last asked (Firebird's driver).
     mutable const QSqlResult* fixedOf_ = nullptr;
+    bool oneStatement_ = false;
     mutable std::vector<char> fixed_;
 };

@@ -627,13 +627,17 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
 {
     // Only for the table's own statement (a derived table may read its rows otherwise).
     // The cursor opening runs the text SelectSql has just made; it is taken once.
+    placeColumns_.clear();
     const QString made = std::exchange(madeSelect_, QString());
     if (made.isEmpty() || made != sql) return nullptr;
     std::vector<QVariant> whereBinds;
     const QString where = WhereText(whereBinds);
     // The same statement and values under the same reading of the catalogue: the same reads.
     const std::shared_ptr<TTableCatalog::TKeptReads> kept = std::exchange(keptReads_, nullptr);
-    if (kept && kept->reads && kept->sql == sql && kept->binds == whereBinds) return kept->reads;
+    if (kept && kept->reads && kept->sql == sql && kept->binds == whereBinds) {
+        placeColumns_ = CursorColumns();
+        return kept->reads;
+    }
     const QStringList order = OrderFields();
     if (!OrderCanSeek(order)) return nullptr;
     auto reads = std::make_shared<TOrderedReads>();
@@ -683,12 +687,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
             fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }
     const bool desc = Descending();
-    QString columns = selectList_;
-    if (columns.isEmpty()) {
-        QStringList names;
-        for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
-        columns = names.join(QLatin1String(", "));
-    }
+    const QString columns = CursorColumns();
+    placeColumns_ = columns;
     reads->namedColumns = true;
     const bool backBand = firebird && reads->tieByPlaceOfKey && FieldDefs().Items(reads->columns.front()).DataType == ftString;
     auto count = [=](const QString& condition) {
@@ -761,6 +761,44 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     };
     if (kept) *kept = {sql, whereBinds, reads};
     return reads;
+}
+
+QString TTable::CursorColumns()
+{
+    if (!selectList_.isEmpty()) return selectList_;
+    QStringList names;
+    for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
+    return names.join(QLatin1String(", "));
+}
+
+QString TTable::RowColumns()
+{
+    // On SQLite a search's statement from the key costs little while the cursor keeps its read
+    // going (see TSqlRowStore::Seek), and it keeps it: a row taken as given would let it go, and
+    // every read after it, the caller's own included, would take the file's lock anew.
+    if (ServerKind() == skLocal) return {};
+    if (placeColumns_.isEmpty() || !Active() || CachedUpdates() || !Store() || !Store()->CanMoveWindow()) return {};
+    // The conditions WhereText sends, and a derived table's.
+    if ((masterLink_.DataSource() && !MasterFields.isEmpty()) || rangeActive_ || !AddedReadCondition().isEmpty()) return {};
+    return placeColumns_;
+}
+
+bool TTable::LocateRow(const QString& columns, const QString& keyField, std::vector<QVariant> row)
+{
+    CheckBrowseMode();
+    const TField& key = FieldByName(keyField);
+    const int c = ColumnOf(keyField);
+    if (key.FieldKind() != fkData || c < 0 || size_t(c) >= row.size())
+        DatabaseError(DbMessage(DbText::FieldNotFound).arg(keyField));
+    // A short table held whole is searched as it is (see SearchStart).
+    TRowStore& store = *Store();
+    const bool whole = store.Complete() && store.OriginKnown() && store.WindowStart() == store.KnownOrigin() &&
+                       store.Held() <= TRowStore::kChunkRows;
+    // A window that cannot start at the row leaves the row as it was given.
+    if (!whole && !columns.isEmpty() && qsizetype(row.size()) == FieldDefs().Count() && columns == RowColumns() &&
+        MoveRowWindowToRow(row))
+        return ScrollToRowIfAccepted(store.WindowStart());
+    return Locate(keyField, ToVariant(row[size_t(c)], key.DataType()));
 }
 
 qsizetype TTable::RowsBefore(const QVariantList& key)

@@ -64,6 +64,18 @@ public:
     void DeleteTable();
     void EmptyTable();
 
+    // A search of the caller's own that ends on one row of the table (the step of a register
+    // by date, say) may read that row whole and give it to LocateRow, which then asks the
+    // server nothing more: the columns of the cursor's rows as its own statements select them
+    // ("SELECT <columns> FROM <table> ..."). Empty where a row read so cannot be taken as it is
+    // (the cursor cannot start at a row, or reads only some rows of the table on the server:
+    // master values, a range, a condition of its own), or gains nothing so (SQLite).
+    QString RowColumns();
+    // Goes to the row read by `columns` (RowColumns; its values as TSqliteRows gives them) when
+    // it is among the table's rows, a filter included; else stays where it is and answers
+    // false. Where the row cannot be taken as it is (the columns are no longer the cursor's,
+    // the table holds all its few rows already), it is located by its `keyField` as Locate does.
+    bool LocateRow(const QString& columns, const QString& keyField, std::vector<QVariant> row);
     int RecordCount() override;
     // The fields that identify a row: the primary key, else a unique index.
     QStringList KeyFields() { return KeyFieldNames(); }
@@ -125,6 +137,10 @@ private:
     QString KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
                          std::vector<QVariant>& binds);
     QString TableSelect(std::vector<QVariant>& binds);
+    // The columns the statements that read rows from a place of the order select; and those
+    // of the cursor's own (empty where it cannot read from a place), kept from its opening.
+    QString CursorColumns();
+    QString placeColumns_;
     // The columns the table's statements select, from the catalogue: each BLOB column of a
     // table whose rows have a key of required fields as its mark (a record then holds no
     // file or long text while it is among the rows read). Empty: every column as it is.

@@ -5,6 +5,7 @@
 #include "platform/base/date_time.h"
 #include "platform/db/batch_move.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/table.h"
 
 #include <sqlite3.h>
@@ -569,6 +570,85 @@ TEST_P(ServerSearchTest, QueriesMadeAnewReadTheTableAsItStandsNow)
         EXPECT_EQ(read(2), QStringLiteral("NOTE=x CODE=5 ID=2 W="));
     }
     other.reset();
+}
+
+// A search of the caller's own reads the row whole by the table's columns and hands it over:
+// the table stands on that row as it was read (asking nothing more), reads on from it in its
+// order, keeps to its filter, and where it cannot take a row (a range, columns not its own)
+// finds it by the key.
+TEST_P(ServerSearchTest, LocateRowTakesTheRowTheCallerReadAndReadsOnFromIt)
+{
+    const QString t = MakeTable(300);
+    TTable table;
+    OpenTable(table, t);
+    QString columns = table.RowColumns();
+    // SQLite's search from the key keeps the cursor's read going, which a row taken as given
+    // would end: there the row is found by its key.
+    const bool local = GetParam() == TestDriver::Sqlite;
+    EXPECT_EQ(columns.isEmpty(), local);
+    if (local) columns = QStringLiteral("ID, NAME, CODE");
+    const auto read = [&](int id, const QString& with) {
+        QSqlQuery q(Db().Handle());
+        q.setForwardOnly(true);
+        EXPECT_TRUE(q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(with, t)));
+        q.bindValue(0, id);
+        EXPECT_TRUE(q.exec());
+        TSqliteRows rows;
+        std::vector<QVariant> row;
+        if (rows.Next(q))
+            for (int i = 0; i < table.FieldDefs().Count(); ++i) row.push_back(rows.Value(q, i));
+        return row;
+    };
+    const int code = table.FieldDefs().IndexOf(QStringLiteral("CODE"));
+    ASSERT_GE(code, 0);
+    // The row as given (its CODE changed after reading shows it was not read again), then the
+    // rows after it and before it from the server.
+    std::vector<QVariant> row = read(200, columns);
+    ASSERT_EQ(row.size(), size_t(table.FieldDefs().Count()));
+    row[size_t(code)] = 7;
+    ASSERT_TRUE(table.LocateRow(columns, QStringLiteral("ID"), row));
+    EXPECT_EQ(Id(table), 200);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), local ? 2000 : 7);
+    table.Next();
+    EXPECT_EQ(Id(table), 201);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 2010);
+    table.Prior();
+    table.Prior();
+    EXPECT_EQ(Id(table), 199);
+    table.Last();
+    EXPECT_EQ(Id(table), 300);
+    table.First();
+    EXPECT_EQ(Id(table), 1);
+
+    // A row the filter leaves out leaves the table where it is.
+    table.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName(QStringLiteral("ID")).AsInteger() % 2 == 0; };
+    table.SetFiltered(true);
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(100)));
+    EXPECT_FALSE(table.LocateRow(columns, QStringLiteral("ID"), read(151, columns)));
+    EXPECT_EQ(Id(table), 100);
+    ASSERT_TRUE(table.LocateRow(columns, QStringLiteral("ID"), read(152, columns)));
+    EXPECT_EQ(Id(table), 152);
+    table.Next();
+    EXPECT_EQ(Id(table), 154);
+    table.SetFiltered(false);
+    table.OnFilterRecord = nullptr;
+
+    // Columns other than the cursor's: found by the key, its values the server's.
+    row = read(40, QStringLiteral("ID, NAME, CODE + 0 AS CODE"));
+    row[size_t(code)] = 7;
+    ASSERT_TRUE(table.LocateRow(QStringLiteral("ID, NAME, CODE + 0 AS CODE"), QStringLiteral("ID"), row));
+    EXPECT_EQ(Id(table), 40);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 400);
+    // A range reads only some of the rows: none is taken as it is.
+    table.SetRange({Variant(10)}, {Variant(20)});
+    EXPECT_TRUE(table.RowColumns().isEmpty());
+    row = read(15, columns);
+    row[size_t(code)] = 7;
+    ASSERT_TRUE(table.LocateRow(columns, QStringLiteral("ID"), row));
+    EXPECT_EQ(Id(table), 15);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 150);
+    EXPECT_FALSE(table.LocateRow(columns, QStringLiteral("ID"), read(25, columns)));
+    EXPECT_EQ(Id(table), 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName);
