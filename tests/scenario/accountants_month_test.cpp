@@ -3572,7 +3572,7 @@ MONTH_STEP(TheDeferredOperationsCertificateFromAnAct)
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(*chosen) << TextsSince(s.prompts, from).toStdString();
     ASSERT_TRUE(*shown) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_EQ(act, S("АПП-101"));
+    EXPECT_EQ(act, S("ОС1-0001"));
     EXPECT_EQ(count(), before + 1);
     const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM OC_RBP"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT KOD_OB FROM OC_RBP WHERE ID = %1").arg(id)).trimmed(), QStringLiteral("01004"));
@@ -8426,6 +8426,83 @@ MONTH_STEP(AnActsLinesLeaveOutItsNumberAndAContractShowsItsActsReadOnly)
     const QString told = TextsSince(s.prompts, from);
     if (posted) EXPECT_TRUE(told.endsWith(S("Вы уверены, что можно вносить корректировки?"))) << told.toStdString();
     else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+}
+
+
+// An act of receipt added from "Документы" keeps its row in the acts of receipt (the table the
+// asset card's act look-up and the deferred-operations certificates read) through the sample's
+// posting scheme: first its form's button checks the act's schemes (they load and run, writing
+// nothing before the act is stored), then the act is stored and its row holds its number, date,
+// sum and contents; deleted from its register, the act takes its row with it.
+MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto rowsOf = [](const QString& number) {
+        return RowsOf(QStringLiteral("SELECT ID_AKT, NOMER, SUMMA, PROD_NAME FROM OC_AKT_PP WHERE NOMER = '%1'").arg(number));
+    };
+    const int before = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXTable& rows = *ree->Table();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    QString given;
+    int countAtCheck = -1;
+    std::shared_ptr<bool> posting;
+    auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        given = Edit(act, "eNOM_D")->text().trimmed();
+        EnterInto(Edit(act, "eSODER"), S("Станок шлифовальный"));
+        EnterInto(Edit(act, "eSUMMA"), QStringLiteral("315000"));
+        auto* check = act.findChild<QPushButton*>(QStringLiteral("bMirrorTest"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->text(), S("Проверить отражение"));
+        s.Picture(QStringLiteral("scheme_check_button"), &act);
+        s.prompts.Answer(mrOk, S("Выполнена инициализация."));
+        s.prompts.Answer(mrOk, S("Выполнено отражение."));
+        s.prompts.Answer(mrOk, S("Объект удален."));
+        QTest::mouseClick(check, Qt::LeftButton);
+        countAtCheck = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt();
+        // The date's question comes when the act is stored.
+        AnswerActDateOutsideMonth(s);
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    // The check wrote nothing: the scheme writes once the act is stored.
+    EXPECT_EQ(countAtCheck, before);
+    const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(id.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    EXPECT_EQ(number, given);
+    const QStringList kept = rowsOf(number);
+    ASSERT_EQ(kept.size(), 1) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(kept[0].endsWith(u' ' + number + S(" 315000 Станок шлифовальный"))) << kept[0].toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt(), before + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP a, DOC_OC d WHERE d.ID = %1 AND a.NOMER = d.NOM_D AND a.DATA = d.DATA_D").arg(id)),
+              QStringLiteral("1"));
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("scheme_act_row_kept"), ree->parentWidget());
+
+    // Deleted from the register, the act takes its row with it.
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
+    EXPECT_TRUE(rowsOf(number).isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt(), before);
+    ree->Close();
 }
 
 }  // namespace
