@@ -929,8 +929,10 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
     EXPECT_EQ(typeOf(QStringLiteral("MNU_USERS")), kItemSystem);
     EXPECT_EQ(typeOf(QStringLiteral("MNU_EXIT")), kItemBlackList);
     EXPECT_EQ(typeOf(QStringLiteral("OC_CMD14")), kItemBlackList);
-    // The lock configuration and log are the administrators', and so is breaking a lock.
-    for (const char* code : {"TF_LOCKOPER", "TF_LOCKSOBJ", "TF_LOCKLIST", "TF_LOCKSLOG", kLockBreakRightCode})
+    // The lock configuration and log are the administrators', and so is breaking a lock; so are
+    // the tables of the posting schemes.
+    for (const char* code : {"TF_LOCKOPER", "TF_LOCKSOBJ", "TF_LOCKLIST", "TF_LOCKSLOG", kLockBreakRightCode, "TF_LST_MIRRORS",
+                             "TF_LST_METHODS", "TF_LST_MDATASETS", "TF_LST_MFIELDS", "TF_LST_MLINKS"})
         EXPECT_EQ(typeOf(QLatin1String(code)), kItemSystem) << code;
     // The module's commands for administrators alone are system items as the procedures are.
     QStringList system;
