@@ -145,8 +145,9 @@ QString TMirrorTarget::KeyOfCurrent() const
 
 namespace {
 
-// One value as the index compares it: a number by its value whatever its type, a text without
-// the blanks a fixed-length column pads it with, a null apart from every text.
+// One value as the index compares it: a number by its value whatever its type, a date by its
+// day (and its time, when it has one), a text without the blanks a fixed-length column pads it
+// with, a null apart from every text.
 void AppendIndexPart(QString& key, const QVariant& value)
 {
     if (value.isNull()) {
@@ -169,6 +170,17 @@ void AppendIndexPart(QString& key, const QVariant& value)
                 key += QString::number(qint64(d));
             else
                 key += QString::number(d, 'g', 17);
+            break;
+        }
+        // A date by its day, whether it came as a date or as a moment at midnight: a date
+        // field holds the one, a source's date value the other.
+        case QMetaType::QDate:
+            key += value.toDate().toString(Qt::ISODate);
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime moment = value.toDateTime();
+            key += moment.time().msecsSinceStartOfDay() == 0 ? moment.date().toString(Qt::ISODate)
+                                                             : moment.toString(Qt::ISODateWithMs);
             break;
         }
         default: {

@@ -240,7 +240,10 @@ void AddModuleCommands(TConfigBase& store, int menu)
 // one of the module's commands that refuse anyone else.
 constexpr quint16 kMenuKindTableForm = 1;
 constexpr int kMenuTableForm = 40;
-const char* const kLockForms[] = {"LOCKOPER", "LOCKSOBJ", "LOCKLIST", "LOCKSLOG"};
+// The lock configuration and the lock log, and the tables of the posting schemes (what a
+// document's save writes on its own), are the administrators' forms.
+const char* const kAdministratorsForms[] = {"LOCKOPER",    "LOCKSOBJ",      "LOCKLIST",    "LOCKSLOG",  "LST_MIRRORS",
+                                            "LST_METHODS", "LST_MDATASETS", "LST_MFIELDS", "LST_MLINKS"};
 
 bool IsAdministratorsItem(TConfigBase& store, int coll)
 {
@@ -251,11 +254,10 @@ bool IsAdministratorsItem(TConfigBase& store, int coll)
     store.ReadInteger(coll, kMenuSysProc, procedure);
     store.ReadString(coll, kMenuActivatorParam, parameter);
     if (kind == 0) return IsAdministratorsProcedure(procedure);
-    // The lock configuration and the lock log are the administrators' forms.
     if (kind == kMenuKindTableForm) {
         QString alias;
         store.ReadString(coll, kMenuTableForm, alias);
-        for (const char* form : kLockForms)
+        for (const char* form : kAdministratorsForms)
             if (alias.compare(QLatin1String(form), Qt::CaseInsensitive) == 0) return true;
         return false;
     }

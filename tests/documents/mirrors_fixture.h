@@ -107,6 +107,7 @@ protected:
             Describe(lines, "LINES");
             AddField(lines, "KOD", 1, 10);
             AddField(lines, "QTY", 0, 12, 2);
+            AddField(lines, "DT", 2);
             MakeTable(lines);
         }
         // The stored queries the schemes run.
@@ -123,6 +124,7 @@ protected:
             SaveQuery(store, QStringLiteral("LOG_BAD"), QStringLiteral("INSERT INTO NO_SUCH_TABLE (A) VALUES (1)"), false);
             SaveQuery(store, QStringLiteral("ADD_LINE"), QStringLiteral("INSERT INTO LINES (KOD, QTY) VALUES ('C', 3)"), false);
             SaveQuery(store, QStringLiteral("ALL_LINES"), QStringLiteral("SELECT KOD, QTY FROM LINES ORDER BY KOD"), true);
+            SaveQuery(store, QStringLiteral("DATED_LINES"), QStringLiteral("SELECT KOD, QTY, DT FROM LINES ORDER BY KOD"), true);
             store.Close();
         }
         previousQueries_ = QueryMan().Path;

@@ -172,6 +172,34 @@ TEST_P(MirrorsTarget, ATableMethodUpdatesInsertsAndDeletesOnlyTheUnmatchedSelect
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// A key field of dates finds its row: the source gives its date as a moment at midnight, the
+// target's date field a date, and both are the same day.
+TEST_P(MirrorsTarget, ARowIsFoundByATextAndADateOfItsKeyFields)
+{
+    TTblInfo dated;
+    Describe(dated, "TGTD");
+    AddField(dated, "ID", 0, 0, 0, {}, 11);
+    AddField(dated, "KOD", 1, 10);
+    AddField(dated, "DT", 2);
+    AddField(dated, "QTY", 0, 12, 2);
+    TTblIndex* pk = dated.Indexes.Add();
+    pk->Name = QStringLiteral("TGTD_PK");
+    pk->Key = QStringLiteral("ID");
+    pk->Primary = pk->Unique = true;
+    MakeTable(dated);
+    Exec(QStringLiteral("UPDATE LINES SET DT = :A"), {QDate(2026, 12, 3)});
+    Exec(QStringLiteral("INSERT INTO TGTD (ID, KOD, DT, QTY) VALUES (1, 'A', :A, 100)"), {QDate(2026, 12, 3)});
+    Exec(QStringLiteral("INSERT INTO TGTD (ID, KOD, DT, QTY) VALUES (2, 'A', :A, 100)"), {QDate(2027, 12, 3)});
+    DataSet(QStringLiteral("D2"), S, QStringLiteral("DL"), QStringLiteral("DATED_LINES"));
+    Method(QStringLiteral("M1"), S, 1, QStringLiteral("InTran1"), 0, {}, false, QStringLiteral("TGTD"));
+    Field(S, QStringLiteral("M1"), 1, QStringLiteral("QTY"), QStringLiteral("DL.QTY * 10"));
+    Link(S, QStringLiteral("M1"), QStringLiteral("D2"), QStringLiteral("TGTD.KOD = DL.KOD; TGTD.DT = DL.DT"), true, false);
+    const QString error = Run();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("SELECT CAST(QTY AS INTEGER) FROM TGTD ORDER BY ID")), (QStringList{QStringLiteral("10"), QStringLiteral("100")}));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 TEST_P(MirrorsTarget, ManyRowsAreWrittenInBatchesAndTheDeletionPassKeepsThemAll)
 {
     Exec(QStringLiteral("DELETE FROM LINES"));

@@ -929,8 +929,10 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
     EXPECT_EQ(typeOf(QStringLiteral("MNU_USERS")), kItemSystem);
     EXPECT_EQ(typeOf(QStringLiteral("MNU_EXIT")), kItemBlackList);
     EXPECT_EQ(typeOf(QStringLiteral("OC_CMD14")), kItemBlackList);
-    // The lock configuration and log are the administrators', and so is breaking a lock.
-    for (const char* code : {"TF_LOCKOPER", "TF_LOCKSOBJ", "TF_LOCKLIST", "TF_LOCKSLOG", kLockBreakRightCode})
+    // The lock configuration and log are the administrators', and so is breaking a lock; so are
+    // the tables of the posting schemes.
+    for (const char* code : {"TF_LOCKOPER", "TF_LOCKSOBJ", "TF_LOCKLIST", "TF_LOCKSLOG", kLockBreakRightCode, "TF_LST_MIRRORS",
+                             "TF_LST_METHODS", "TF_LST_MDATASETS", "TF_LST_MFIELDS", "TF_LST_MLINKS"})
         EXPECT_EQ(typeOf(QLatin1String(code)), kItemSystem) << code;
     // The module's commands for administrators alone are system items as the procedures are.
     QStringList system;
@@ -1589,6 +1591,109 @@ TEST_F(DefaultInstallation, TheSamplePostingSchemeWritesTheLineOfAnActOfReceipt)
     EXPECT_TRUE(refusal.endsWith(Text("(Метод 2)"))) << refusal.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = 13")), QStringLiteral("0"));
     EXPECT_TRUE(lines(13).isEmpty());
+}
+
+// The sample enterprise keeps a row of the acts of receipt (OC_AKT_PP, which the asset card's
+// act look-up and the deferred-operations certificates read) for each act of receipt, by its
+// number and date: a new act gets a new row, a stored act's row takes its sum and contents and
+// keeps what was entered there (the deferred sum); an act of another type gets none; an act
+// deleted takes its row with it. A number holding an apostrophe selects its own row only.
+TEST_F(DefaultInstallation, TheSamplePostingSchemesKeepARowOfTheActsOfReceiptForEachAct)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    struct Stores {
+        explicit Stores(const TempFolder& dir) : queries(QueryMan().Path), procedures(BPMan().StoreName)
+        {
+            QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
+            QueryMan().Load();
+            BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
+            BPMan().Reload();
+        }
+        ~Stores()
+        {
+            BPMan().StoreName = procedures;
+            BPMan().List.clear();
+            QueryMan().Path = queries;
+            QueryMan().Load();
+        }
+        QString queries, procedures;
+    } stores(dir);
+    InstallMirrorTableTargets();
+    RegisterMirrorFunctions();
+    const auto Text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    const auto rows = [](const QString& where) {
+        std::unique_ptr<TQuery> q = OpenSQL(
+            QStringLiteral("TRAMIN"),
+            QStringLiteral("SELECT ID_AKT, NOMER, DATA, SUMMA, PROD_NAME, NU_SUM FROM OC_AKT_PP WHERE %1 ORDER BY ID_AKT").arg(where));
+        QStringList out;
+        for (; !q->Eof(); q->Next())
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                       .arg(q->Fields()[0].AsInteger())
+                       .arg(q->Fields()[1].AsString().trimmed(), ToQDate(q->Fields()[2].AsDateTime()).toString(QStringLiteral("dd.MM.yyyy")))
+                       .arg(q->Fields()[3].AsFloat(), 0, 'f', 2)
+                       .arg(q->Fields()[4].AsString().trimmed())
+                       .arg(q->Fields()[5].AsFloat(), 0, 'f', 2);
+        return out;
+    };
+    const int sampleRows = rows(QStringLiteral("1=1")).size();
+    TXTable acts;
+    acts.SetTblAlias(QStringLiteral("DOC_OC"));
+    acts.Open();
+    const auto save = [&](int id, int type, const QString& number, const QDate& date, const QString& soder, double sum, bool isNew) {
+        if (isNew) {
+            acts.Append();
+            acts.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+            acts.FieldByName(QStringLiteral("TYP_D")).SetAsInteger(type);
+        } else {
+            ASSERT_TRUE(acts.Locate(QStringLiteral("ID"), id, {}));
+            acts.Edit();
+        }
+        acts.FieldByName(QStringLiteral("NOM_D")).SetAsString(number);
+        acts.FieldByName(QStringLiteral("DATA_D")).SetAsDate(date);
+        acts.FieldByName(QStringLiteral("SODER")).SetAsString(soder);
+        acts.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(sum);
+        TMirrorsLord lord(&acts, QStringLiteral("BE"), false, false);
+        lord.Start();
+        acts.Post();
+        lord.Finish();
+    };
+    // The sample's first act is stored with a new sum: its row takes it and keeps its deferred sum.
+    save(1, 1, Text("ОС1-0001"), QDate(2026, 12, 3), Text("Станок токарный 16К20 с оснасткой"), 900000, false);
+    EXPECT_EQ(rows(Text("NOMER = 'ОС1-0001'")),
+              QStringList{Text("101|ОС1-0001|03.12.2026|900000.00|Станок токарный 16К20 с оснасткой|36000.00")});
+    save(10, 1, QStringLiteral("T-10"), QDate(2026, 12, 20), Text("Станок фрезерный"), 450000, true);
+    const QStringList made = rows(QStringLiteral("NOMER = 'T-10'"));
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0].endsWith(Text("|T-10|20.12.2026|450000.00|Станок фрезерный|0.00"))) << made[0].toStdString();
+    EXPECT_GT(made[0].section(u'|', 0, 0).toInt(), 102);
+    // Stored again, the act keeps its one row.
+    save(10, 1, QStringLiteral("T-10"), QDate(2026, 12, 20), Text("Станок фрезерный"), 460000, false);
+    EXPECT_EQ(rows(QStringLiteral("NOMER = 'T-10'")), QStringList{QString(made[0]).replace(QStringLiteral("450000.00"), QStringLiteral("460000.00"))});
+    // The same number in another year is another act.
+    save(11, 1, QStringLiteral("T-10"), QDate(2027, 1, 20), Text("Станок сверлильный"), 1000, true);
+    EXPECT_EQ(rows(QStringLiteral("NOMER = 'T-10'")).size(), 2);
+    save(12, 1, QStringLiteral("T'12"), QDate(2026, 12, 21), Text("Пресс"), 2000, true);
+    EXPECT_EQ(rows(QStringLiteral("NOMER = 'T''12'")).size(), 1);
+    save(13, 2, QStringLiteral("T-13"), QDate(2026, 12, 22), Text("Списание"), 0, true);
+    EXPECT_TRUE(rows(QStringLiteral("NOMER = 'T-13'")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("1=1")).size(), sampleRows + 3);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+
+    // Deleted, an act takes its row and no other.
+    ASSERT_TRUE(acts.Locate(QStringLiteral("ID"), 10, {}));
+    {
+        TMirrorsLord lord(&acts, QStringLiteral("BD"), false, false);
+        lord.Start();
+        acts.Delete();
+        lord.Finish();
+    }
+    const QStringList left = rows(QStringLiteral("NOMER = 'T-10'"));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].contains(QStringLiteral("|20.01.2027|"))) << left[0].toStdString();
+    EXPECT_EQ(rows(QStringLiteral("1=1")).size(), sampleRows + 2);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // The Word templates come from their text descriptions: the new installation holds each as a

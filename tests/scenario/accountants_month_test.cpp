@@ -3572,7 +3572,7 @@ MONTH_STEP(TheDeferredOperationsCertificateFromAnAct)
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(*chosen) << TextsSince(s.prompts, from).toStdString();
     ASSERT_TRUE(*shown) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_EQ(act, S("АПП-101"));
+    EXPECT_EQ(act, S("ОС1-0001"));
     EXPECT_EQ(count(), before + 1);
     const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM OC_RBP"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT KOD_OB FROM OC_RBP WHERE ID = %1").arg(id)).trimmed(), QStringLiteral("01004"));
@@ -8546,6 +8546,130 @@ MONTH_STEP(AnActMadeFromAClosedMonthsReceiptStaysWhenTheReceiptIsLeftUnchanged)
     const QString told = TextsSince(s.prompts, from);
     EXPECT_FALSE(told.contains(S("закрытый период"))) << told.toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered()) << told.toStdString();
+}
+
+MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // The act's rows: of its number and date (a number comes again in another year).
+    const auto rowsOf = [](const QString& id) {
+        return RowsOf(QStringLiteral("SELECT a.ID_AKT, a.NOMER, a.SUMMA, a.PROD_NAME FROM OC_AKT_PP a, DOC_OC d "
+                                     "WHERE d.ID = %1 AND a.NOMER = d.NOM_D AND a.DATA = d.DATA_D")
+                          .arg(id));
+    };
+    const auto ofNumber = [](const QString& number) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP WHERE NOMER = '%1'").arg(number)).toInt();
+    };
+    const int before = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXTable& rows = *ree->Table();
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    QString given;
+    int countAtCheck = -1;
+    std::shared_ptr<bool> posting;
+    auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        given = Edit(act, "eNOM_D")->text().trimmed();
+        EnterInto(Edit(act, "eSODER"), S("Станок шлифовальный"));
+        EnterInto(Edit(act, "eSUMMA"), QStringLiteral("315000"));
+        auto* check = act.findChild<QPushButton*>(QStringLiteral("bMirrorTest"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->text(), S("Проверить отражение"));
+        s.Picture(QStringLiteral("scheme_check_button"), &act);
+        s.prompts.Answer(mrOk, S("Выполнена инициализация."));
+        s.prompts.Answer(mrOk, S("Выполнено отражение."));
+        s.prompts.Answer(mrOk, S("Объект удален."));
+        QTest::mouseClick(check, Qt::LeftButton);
+        countAtCheck = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt();
+        // The date's question comes when the act is stored.
+        AnswerActDateOutsideMonth(s);
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    // The check wrote nothing: the scheme writes once the act is stored.
+    EXPECT_EQ(countAtCheck, before);
+    const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(id.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    EXPECT_EQ(number, given);
+    const QStringList kept = rowsOf(id);
+    ASSERT_EQ(kept.size(), 1) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(kept[0].endsWith(u' ' + number + S(" 315000 Станок шлифовальный"))) << kept[0].toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt(), before + 1);
+    const int sameNumber = ofNumber(number);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("scheme_act_row_kept"), ree->parentWidget());
+
+    // Deleted from the register, the act takes its row with it.
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(ofNumber(number), sameNumber - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt(), before);
+    ree->Close();
+}
+
+
+// The administrator reads the posting schemes from "Администрирование": each of the five tables
+// of the schemes opens in its table form by its menu entry, with the rows the installation
+// holds; the shipped schemes of the acts of receipt are there, with the method that keeps an
+// act's row in the acts of receipt.
+
+MONTH_STEP(TheAdministratorReadsThePostingSchemesFromTheMenu)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const struct {
+        const char* entry;
+        const char* alias;
+    } tables[] = {
+        {"Схемы отражения", "LST_MIRRORS"},
+        {"Методы схем отражения", "LST_METHODS"},
+        {"Наборы данных схем отражения", "LST_MDATASETS"},
+        {"Поля методов схем отражения", "LST_MFIELDS"},
+        {"Связи методов схем отражения", "LST_MLINKS"},
+    };
+    for (const auto& r : tables) {
+        SCOPED_TRACE(r.alias);
+        QApplication::setActiveWindow(s.form.get());
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S(r.entry)));
+        ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QLatin1String(r.alias)) != nullptr; }, 10000));
+        TTfWndForm* w = OpenTableFormWindow(QLatin1String(r.alias));
+        EXPECT_EQ(w->parentWidget()->windowTitle(), S(r.entry));
+        TXTable& t = *w->Table();
+        const int stored = Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(r.alias))).toInt();
+        EXPECT_GT(stored, 0);
+        int shown = 0;
+        QStringList schemes;
+        for (t.First(); !t.Eof(); t.Next()) {
+            ++shown;
+            if (TField* f = t.FindField(QStringLiteral("ID_MIRRORS"))) schemes << f->AsString().trimmed();
+            else schemes << t.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+        }
+        EXPECT_EQ(shown, stored);
+        EXPECT_TRUE(schemes.contains(QStringLiteral("AKT_PP_REG"))) << schemes.join(u' ').toStdString();
+        if (QLatin1String(r.alias) == QLatin1String("LST_METHODS"))
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT TABNAME FROM LST_METHODS WHERE ID = 'AKT_PP_REG_ROW'")).trimmed(),
+                      QStringLiteral("OC_AKT_PP"));
+        s.Picture(QStringLiteral("schemes_") + QString::fromLatin1(r.alias).toLower(), w->parentWidget());
+        w->Close();
+    }
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace
