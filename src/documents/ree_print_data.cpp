@@ -101,8 +101,14 @@ void BindArray(TMasOb& document, TPrtMasob& item)
 {
     const QString kind = item.FunctionText;
     if (kind == u"MOVIES") {
-        item.Clear(false);
-        if (!item.Table()) item.OpenTable(true);
+        // The table stays open from one document to the next, and so do the places built over
+        // it: they are put back as they were built.
+        if (!item.Table()) {
+            item.Clear(false);
+            item.OpenTable(true);
+        } else if (!item.RenewBuiltPlaces()) {
+            item.Clear(false);
+        }
         TDataSet* doc = document.GetDataSet();
         QString id, type;
         if (doc) {
@@ -140,7 +146,10 @@ void BindArray(TMasOb& document, TPrtMasob& item)
     } else {
         return;
     }
-    if (!item.HasPlaces() && item.Table()) item.LoadSmart(item.Table(), TMasOb::mbNoLoad);
+    if (!item.HasPlaces() && item.Table()) {
+        item.LoadSmart(item.Table(), TMasOb::mbNoLoad);
+        if (kind == u"MOVIES") item.KeepBuiltPlaces();
+    }
 }
 
 }  // namespace
