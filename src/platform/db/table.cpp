@@ -579,6 +579,20 @@ QStringList TTable::OrderFields()
 
 QString TTable::OrderBy(bool down, bool walk)
 {
+    // Made again only when the order, the index definitions or the server change.
+    const quint64 stamp = indexDefs_.Stamp();
+    const int kind = ServerKind();
+    TKeptOrderBy& kept = orderByKept_;
+    if (kept.valid && kept.down == down && kept.walk == walk && kept.kind == kind && kept.stamp == stamp &&
+        kept.fieldNames == indexFieldNames_ && kept.name == indexName_)
+        return kept.text;
+    QString text = MakeOrderBy(down, walk);
+    orderByKept_ = {true, down, walk, kind, stamp, indexFieldNames_, indexName_, text};
+    return text;
+}
+
+QString TTable::MakeOrderBy(bool down, bool walk)
+{
     const QString tie = OrderTieBreaker();
     const bool firebird = ServerKind() == skInterBase;
     QStringList by;
@@ -629,11 +643,14 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     // The cursor opening runs the text SelectSql has just made; it is taken once.
     const QString made = std::exchange(madeSelect_, QString());
     if (made.isEmpty() || made != sql) return nullptr;
-    std::vector<QVariant> whereBinds;
-    const QString where = WhereText(whereBinds);
-    // The same statement and values under the same reading of the catalogue: the same reads.
+    // The condition as the statement has just been made with it.
+    const QString where = std::exchange(madeWhere_, QString());
+    const std::vector<QVariant> madeBinds = std::exchange(madeWhereBinds_, {});
+    // The same statement under the same reading of the catalogue: the same reads, for the
+    // values of this opening's condition (a range set again with other values).
     const std::shared_ptr<TTableCatalog::TKeptReads> kept = std::exchange(keptReads_, nullptr);
-    if (kept && kept->reads && kept->sql == sql && kept->binds == whereBinds) return kept->reads;
+    if (kept && kept->reads && kept->sql == sql)
+        return kept->binds == madeBinds ? kept->reads : kept->reads->WithWhereBinds(madeBinds);
     const QStringList order = OrderFields();
     if (!OrderCanSeek(order)) return nullptr;
     auto reads = std::make_shared<TOrderedReads>();
@@ -695,8 +712,9 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
                (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition);
     };
-    reads->statement = [=](TOrderedReads::TKind kind, const QVariantList& key, int limit,
-                           std::vector<QVariant>& binds) -> QString {
+    reads->whereBinds = madeBinds;
+    reads->make = [=](TOrderedReads::TKind kind, const QVariantList& key, int limit, const std::vector<QVariant>& whereBinds,
+                      std::vector<QVariant>& binds) -> QString {
         binds = whereBinds;
         switch (kind) {
         case TOrderedReads::kCount: return count(where);
@@ -759,7 +777,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
         return text;
     };
-    if (kept) *kept = {sql, whereBinds, reads};
+    if (kept) *kept = {sql, madeBinds, reads};
     return reads;
 }
 
@@ -801,7 +819,10 @@ QString TTable::TableSelect(std::vector<QVariant>& binds)
 {
     QString sql = QLatin1String("SELECT ") + (selectList_.isEmpty() ? QStringLiteral("*") : selectList_) +
                   QLatin1String(" FROM ") + QuotedTable();
+    const size_t first = binds.size();
     const QString where = WhereText(binds);
+    madeWhere_ = where;
+    madeWhereBinds_.assign(binds.begin() + qsizetype(first), binds.end());
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
     if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending(), true);
     return sql;
@@ -1163,6 +1184,15 @@ void TTable::SetRange(const std::vector<Variant>& startValues, const std::vector
     CheckBrowseMode();
     keyBuffers_[kRangeStart] = ToValues(startValues);
     keyBuffers_[kRangeEnd] = ToValues(endValues);
+    ApplyRange();
+}
+
+void TTable::SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues, const QString& filter)
+{
+    CheckBrowseMode();
+    keyBuffers_[kRangeStart] = ToValues(startValues);
+    keyBuffers_[kRangeEnd] = ToValues(endValues);
+    TakeFilterText(filter);
     ApplyRange();
 }
 
