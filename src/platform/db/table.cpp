@@ -308,7 +308,9 @@ void TTable::Reposition()
 QStringList TTable::KeyFieldNames()
 {
     if (!indexDefsRead_) UpdateIndexDefs();
-    return KeyOfIndexes(indexDefs_);
+    // Every opening asks: worked out again only for other definitions.
+    if (!keyKept_.valid || keyKept_.stamp != indexDefs_.Stamp()) keyKept_ = {true, indexDefs_.Stamp(), KeyOfIndexes(indexDefs_)};
+    return keyKept_.fields;
 }
 
 void TTable::DefineFields(const QSqlQuery& query)
@@ -360,13 +362,30 @@ QString TTable::KeyCondition(const QStringList& fields, const QVariantList& valu
     const qsizetype n = std::min(fields.size(), values.size());
     QStringList quoted;
     QVariantList stored;
+    const int kind = ServerKind();
+    // The text depends on the fields, their number and the comparison only: a range set again
+    // with other values takes the text made for the last one with the same.
+    TKeptCondition& kept = conditionKept_[op == QLatin1String("<=") ? 1 : 0];
+    const bool same = kept.valid && kept.kind == kind && kept.count == n && kept.op == op && kept.fields == fields;
     for (qsizetype i = 0; i < n; ++i) {
         const int c = ColumnOf(fields[i]);
         const TFieldType t = c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown;
-        stored.append(ToStoredValue(values[i], t, ServerKind()));
-        quoted.append(Quoted(fields[i]));
+        stored.append(ToStoredValue(values[i], t, kind));
+        if (!same) quoted.append(Quoted(fields[i]));
     }
-    return OrderCondition(quoted, stored, op, binds);
+    if (!same) {
+        std::vector<QVariant> made;
+        const QString text = OrderCondition(quoted, stored, op, made);
+        kept = {true, kind, n, op, fields, text};
+    }
+    if (n == 0) return {};
+    // The values go where OrderCondition puts them: once each, twice for a leading field of a
+    // comparison other than equality.
+    for (qsizetype i = 0; i < n; ++i) {
+        binds.push_back(stored[i]);
+        if (i < n - 1 && op != QLatin1String("=")) binds.push_back(stored[i]);
+    }
+    return kept.text;
 }
 
 QVariantList TTable::MasterValues()

@@ -147,6 +147,20 @@ private:
     // which walks the order's index and so needs no further field for equal values there.
     QString OrderBy(bool down, bool walk = false);
     QString MakeOrderBy(bool down, bool walk);
+    // The texts KeyCondition made last, one for "<=" and one for the rest.
+    struct TKeptCondition {
+        bool valid = false;
+        int kind = 0;
+        qsizetype count = 0;
+        QString op;
+        QStringList fields;
+        QString text;
+    } conditionKept_[2];
+    struct TKeptKey {
+        bool valid = false;
+        quint64 stamp = 0;
+        QStringList fields;
+    } keyKept_;
     struct TKeptOrderBy {
         bool valid = false, down = false, walk = false;
         int kind = 0;
