@@ -101,8 +101,14 @@ void BindArray(TMasOb& document, TPrtMasob& item)
 {
     const QString kind = item.FunctionText;
     if (kind == u"MOVIES") {
-        item.Clear(false);
-        if (!item.Table()) item.OpenTable(true);
+        // The table stays open from one document to the next, and so do the places built over
+        // it: they are put back as they were built.
+        if (!item.Table()) {
+            item.Clear(false);
+            item.OpenTable(true);
+        } else if (!item.RenewBuiltPlaces()) {
+            item.Clear(false);
+        }
         TDataSet* doc = document.GetDataSet();
         QString id, type;
         if (doc) {
@@ -140,7 +146,10 @@ void BindArray(TMasOb& document, TPrtMasob& item)
     } else {
         return;
     }
-    if (!item.HasPlaces() && item.Table()) item.LoadSmart(item.Table(), TMasOb::mbNoLoad);
+    if (!item.HasPlaces() && item.Table()) {
+        item.LoadSmart(item.Table(), TMasOb::mbNoLoad);
+        if (kind == u"MOVIES") item.KeepBuiltPlaces();
+    }
 }
 
 }  // namespace
@@ -167,15 +176,16 @@ void SetDocFilter(TDataSet& dataSet, const QString& id, const QString& type)
     }
     // The server reads the document's rows only, through the index that begins with the
     // document's id; its statement stays the same from one document to the next and is kept
-    // prepared for the next one. The range comes first: the new filter then tests the new
-    // document's rows only, not the rest of the previous document's read to find none.
+    // prepared for the next one. The range and the filter are set together: the document's
+    // rows are read once and tested against its own filter only.
     if (table->Active()) {
         QString order = idField + QStringLiteral(";TYP_D");
         if (HasField(dataSet, QStringLiteral("N_PP"))) order += QStringLiteral(";N_PP");
         table->SetIndexFieldNames(order);
         table->RebindsRange = true;
         const std::vector<Variant> key(1, Variant(int(idValue)));
-        table->SetRange(key, key);
+        table->SetRange(key, key, filter);
+        return;
     }
     table->SetFilter(filter);
 }

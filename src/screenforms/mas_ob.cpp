@@ -403,7 +403,10 @@ void TMasOb::Assign(const TMasOb& other, uint32_t mode)
 void TMasOb::LoadFromTable(const TTblInfo* info, TDataSet* dataSet)
 {
     if (dataSet != DataSet) SetDataSet(dataSet);
-    for (const Entry& e : places_) e.place->LoadFromField(info, dataSet);
+    // An open extended table's own description holds the field of each of its columns.
+    auto* table = dynamic_cast<TXTable*>(dataSet);
+    const bool own = table && info == &table->TblInfo() && table->Active();
+    for (const Entry& e : places_) e.place->LoadFromField(info, dataSet, own);
 }
 
 void TMasOb::LoadFromDataSet(TDataSet* dataSet)

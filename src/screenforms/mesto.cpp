@@ -213,7 +213,7 @@ void TMesto::LoadFromDataSet(TDataSet* dataSet)
     TakeRead(read, nullptr, QString());
 }
 
-void TMesto::LoadFromField(const TTblInfo* info, TDataSet* dataSet)
+void TMesto::LoadFromField(const TTblInfo* info, TDataSet* dataSet, bool ownFields)
 {
     if (!IsDataPlace() || !info) return;
     const TTblField* desc = nullptr;
@@ -225,7 +225,7 @@ void TMesto::LoadFromField(const TTblInfo* info, TDataSet* dataSet)
     }
     if (!desc) return;
     TMValue read;
-    TField* field = dataSet ? dataSet->FindField(desc->FieldName) : nullptr;
+    TField* field = !dataSet ? nullptr : ownFields && desc->Field ? desc->Field : dataSet->FindField(desc->FieldName);
     if (field) read = TMValue(field);
     TakeRead(read, info, info->Alias);
 }

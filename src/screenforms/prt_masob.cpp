@@ -9,6 +9,7 @@ TPrtMasob::TPrtMasob() = default;
 
 TPrtMasob::~TPrtMasob()
 {
+    ForgetBuiltPlaces();
     if (GetDataSet() == table_.get()) SetDataSet(nullptr);
 }
 
@@ -37,9 +38,47 @@ void TPrtMasob::OpenTable(bool open)
 
 void TPrtMasob::CloseTable()
 {
+    ForgetBuiltPlaces();
     if (GetDataSet() == table_.get()) SetDataSet(nullptr);
     table_.reset();
     TfInfo.reset();
+}
+
+void TPrtMasob::KeepBuiltPlaces()
+{
+    ForgetBuiltPlaces();
+    const int saved = GetPos();
+    First(QString());
+    while (TMesto* place = Next(QString())) {
+        place->AddRef();
+        built_.emplace_back(place, place->Value);
+    }
+    SetPos(saved);
+}
+
+bool TPrtMasob::RenewBuiltPlaces()
+{
+    if (built_.empty() || int(built_.size()) != Count()) return false;
+    const int saved = GetPos();
+    First(QString());
+    bool same = true;
+    for (const auto& kept : built_) {
+        if (Next(QString()) != kept.first) {
+            same = false;
+            break;
+        }
+    }
+    SetPos(saved);
+    if (!same) return false;
+    for (auto& [place, value] : built_) place->Value = value;
+    Changed = 0;
+    return true;
+}
+
+void TPrtMasob::ForgetBuiltPlaces()
+{
+    for (auto& kept : built_) kept.first->Release();
+    built_.clear();
 }
 
 TPrtMasob* FindPrtMasob(const TTovsList& list, const QString& name)

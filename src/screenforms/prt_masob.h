@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TTfInfo;
 class TXTable;
@@ -28,6 +30,12 @@ public:
     // Unbinds the array and frees its table and table-form description.
     void CloseTable();
     TXTable* Table() const { return table_.get(); }
+    // The places just built over the table, kept with their values as built: the next document
+    // bound to the same table puts the values back instead of building the places again.
+    void KeepBuiltPlaces();
+    // Every kept place back to its value as built, so that it reads as a new one: true; false,
+    // the array left as it is, when nothing is kept or the array holds other places now.
+    bool RenewBuiltPlaces();
 
     QString PrtAlias;       // the name a grid's or a Word table's source refers to it by
     QString Caption;        // shown where the designers list print tables
@@ -36,7 +44,11 @@ public:
     std::unique_ptr<TTfInfo> TfInfo;
 
 private:
+    void ForgetBuiltPlaces();
+
     std::unique_ptr<TXTable> table_;
+    // The places as built, in key order, each held by a reference of its own.
+    std::vector<std::pair<TMesto*, TMValue>> built_;
 };
 
 // The print data arrays of one document; the list never owns them: the document data

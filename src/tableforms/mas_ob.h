@@ -98,7 +98,9 @@ public:
     // A different value replaces the value; the control shows it and its form is told.
     void SetValue(const TMValue& value);
     void LoadFromDataSet(TDataSet* dataSet);
-    void LoadFromField(const TTblInfo* info, TDataSet* dataSet);
+    // `ownFields`: the data set is the open extended table of `info`, whose descriptions hold
+    // the field of each column.
+    void LoadFromField(const TTblInfo* info, TDataSet* dataSet, bool ownFields = false);
     void StoreToField(TDataSet* dataSet, TMasOb* array);
     // The value handed to the place's input edit as its pending value, the edit's list of
     // choices emptied and, for an empty value, the edit marked as cleared: true. False when

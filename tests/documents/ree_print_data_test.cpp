@@ -136,12 +136,44 @@ TEST_P(ReePrintDataTest, EachKindShowsTheRowsOfTheCurrentDocument)
 // none, and the next one shows its own, never the previous document's.
 TEST_P(ReePrintDataTest, TheGoodsSectionFollowsTheDocumentEvenAfterAnEmptyOne)
 {
+    // The free places take their types from the base places of numbers and texts.
+    TestBases bases;
+    bases.bases["PLTEXT"].ValueType = vtString;
+    bases.bases["PLNUM"].ValueType = vtNumber;
     ASSERT_NO_FATAL_FAILURE(MakeDocument(12, {{"DOC@TYP_D", TMValue(5)}}));
     ASSERT_NO_FATAL_FAILURE(Register());
     TPrtMasob* goods = FindPrtMasob(list, QStringLiteral("MOVIES"));
     ASSERT_TRUE(goods);
+    // The places stay from one document to the next: a document without goods leaves each
+    // of them reading as a place built anew over the table, whatever the previous document's
+    // rows or the printing side put into it.
+    const auto readsAsNew = [&] {
+        TMasOb fresh;
+        fresh.LoadSmart(goods->Table(), TMasOb::mbNoLoad);
+        ASSERT_GT(fresh.Count(), 0);
+        ASSERT_EQ(goods->Count(), fresh.Count());
+        fresh.First(QString());
+        while (TMesto* place = fresh.Next(QString())) {
+            SCOPED_TRACE(place->FullName().toStdString());
+            EXPECT_NE(place->Value.Type(), vtOther);
+            TMesto* own = goods->FindMesto(place->FullName());
+            ASSERT_TRUE(own);
+            EXPECT_EQ(own->Value.Type(), place->Value.Type());
+            EXPECT_EQ(own->Value.Filled(), place->Value.Filled());
+            EXPECT_EQ(own->Value.Value(), place->Value.Value());
+            // Read as text alike: the same text, or the same refusal of a place without a type.
+            const auto text = [](const TMValue& v) {
+                try {
+                    return v.AsText();
+                } catch (const std::exception& e) {
+                    return QStringLiteral("!") + QString::fromUtf8(e.what());
+                }
+            };
+            EXPECT_EQ(text(own->Value), text(place->Value));
+        }
+    };
     for (const auto& [row, rows] : std::vector<std::pair<int, QStringList>>{
-             {12, {}}, {10, {Q("гвозди"), Q("шурупы")}}, {12, {}}, {11, {Q("краска")}}}) {
+             {12, {}}, {10, {Q("гвозди"), Q("шурупы")}}, {12, {}}, {11, {Q("краска")}}, {12, {}}}) {
         SCOPED_TRACE(row);
         ASSERT_TRUE(docTable->Locate(QStringLiteral("ID"), Variant(row)));
         EXPECT_EQ(Walk(*goods), rows);
@@ -150,6 +182,11 @@ TEST_P(ReePrintDataTest, TheGoodsSectionFollowsTheDocumentEvenAfterAnEmptyOne)
             TMesto* name = goods->FindByField(QStringLiteral("NAME"));
             ASSERT_TRUE(name);
             EXPECT_EQ(name->Value.AsText().trimmed(), rows.last());
+            // What the printing side puts into a place goes with the document too.
+            name->Value = TMValue();
+            if (TMesto* line = goods->FindByField(QStringLiteral("N_PP"))) line->Value = TMValue(Q("текст"));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(readsAsNew());
         }
     }
     // Without a document row the id and type are 0.

@@ -1589,6 +1589,22 @@ void TDataSet::SetFiltered(bool value)
     }
 }
 
+void TDataSet::TakeFilterText(const QString& text)
+{
+    if (text == filterText_) return;
+    std::shared_ptr<TRecordFilter> parsed;
+    const bool blank = text.trimmed().isEmpty();
+    if (filtered_ && !blank) {
+        if (!FilterParser()) DatabaseError(DbMessage(DbText::FilterNoParser).arg(text));
+        parsed = FilterParser()(text, FilterOptions, *this);
+    }
+    filterText_ = text;
+    if (blank)
+        filter_.reset();
+    else if (parsed)
+        filter_ = std::move(parsed);
+}
+
 void TDataSet::SetFilterObject(std::shared_ptr<TRecordFilter> filter)
 {
     filter_ = std::move(filter);

@@ -533,6 +533,9 @@ public:
     void FetchPending();
 
 protected:
+    // The filter text replaced (parsed while Filtered is set) without testing the rows already
+    // read against it: for a data set about to read its rows anew (a new range of a table).
+    void TakeFilterText(const QString& text);
     // Makes the row store and the field definitions.
     virtual std::shared_ptr<TRowStore> OpenCursor() = 0;
     virtual void CloseCursor() {}

@@ -39,7 +39,27 @@ struct TOrderedReads {
     bool namedColumns = false;
     // The statement of a kind for a key (stored values, the order's leading fields) and at
     // most `limit` rows (0: all), with its bound values.
-    std::function<QString(TKind kind, const QVariantList& key, int limit, std::vector<QVariant>& binds)> statement;
+    QString statement(TKind kind, const QVariantList& key, int limit, std::vector<QVariant>& binds) const
+    {
+        return make(kind, key, limit, whereBinds, binds);
+    }
+    // The values of the condition of the rows read, bound wherever the statements repeat it.
+    std::vector<QVariant> whereBinds;
+    std::function<QString(TKind kind, const QVariantList& key, int limit, const std::vector<QVariant>& whereBinds,
+                          std::vector<QVariant>& binds)>
+        make;
+    // The same reads for other values of the condition (the same statement of the rows): the
+    // texts made for keys go, since they hold the values.
+    std::shared_ptr<TOrderedReads> WithWhereBinds(const std::vector<QVariant>& binds) const
+    {
+        auto other = std::make_shared<TOrderedReads>();
+        other->columns = columns;
+        other->tieByPlaceOfKey = tieByPlaceOfKey;
+        other->namedColumns = namedColumns;
+        other->whereBinds = binds;
+        other->make = make;
+        return other;
+    }
     // The statements from a key and of a key's row last made, with marks for the key's values
     // (see TSqlRowStore::KeyedStatement): `shape` tells which parts of the key were NULL,
     // `recipe` where each bound value comes from (a key's part, or -1 - the constant's place).

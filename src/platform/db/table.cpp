@@ -308,7 +308,9 @@ void TTable::Reposition()
 QStringList TTable::KeyFieldNames()
 {
     if (!indexDefsRead_) UpdateIndexDefs();
-    return KeyOfIndexes(indexDefs_);
+    // Every opening asks: worked out again only for other definitions.
+    if (!keyKept_.valid || keyKept_.stamp != indexDefs_.Stamp()) keyKept_ = {true, indexDefs_.Stamp(), KeyOfIndexes(indexDefs_)};
+    return keyKept_.fields;
 }
 
 void TTable::DefineFields(const QSqlQuery& query)
@@ -360,13 +362,30 @@ QString TTable::KeyCondition(const QStringList& fields, const QVariantList& valu
     const qsizetype n = std::min(fields.size(), values.size());
     QStringList quoted;
     QVariantList stored;
+    const int kind = ServerKind();
+    // The text depends on the fields, their number and the comparison only: a range set again
+    // with other values takes the text made for the last one with the same.
+    TKeptCondition& kept = conditionKept_[op == QLatin1String("<=") ? 1 : 0];
+    const bool same = kept.valid && kept.kind == kind && kept.count == n && kept.op == op && kept.fields == fields;
     for (qsizetype i = 0; i < n; ++i) {
         const int c = ColumnOf(fields[i]);
         const TFieldType t = c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown;
-        stored.append(ToStoredValue(values[i], t, ServerKind()));
-        quoted.append(Quoted(fields[i]));
+        stored.append(ToStoredValue(values[i], t, kind));
+        if (!same) quoted.append(Quoted(fields[i]));
     }
-    return OrderCondition(quoted, stored, op, binds);
+    if (!same) {
+        std::vector<QVariant> made;
+        const QString text = OrderCondition(quoted, stored, op, made);
+        kept = {true, kind, n, op, fields, text};
+    }
+    if (n == 0) return {};
+    // The values go where OrderCondition puts them: once each, twice for a leading field of a
+    // comparison other than equality.
+    for (qsizetype i = 0; i < n; ++i) {
+        binds.push_back(stored[i]);
+        if (i < n - 1 && op != QLatin1String("=")) binds.push_back(stored[i]);
+    }
+    return kept.text;
 }
 
 QVariantList TTable::MasterValues()
@@ -579,6 +598,20 @@ QStringList TTable::OrderFields()
 
 QString TTable::OrderBy(bool down, bool walk)
 {
+    // Made again only when the order, the index definitions or the server change.
+    const quint64 stamp = indexDefs_.Stamp();
+    const int kind = ServerKind();
+    TKeptOrderBy& kept = orderByKept_;
+    if (kept.valid && kept.down == down && kept.walk == walk && kept.kind == kind && kept.stamp == stamp &&
+        kept.fieldNames == indexFieldNames_ && kept.name == indexName_)
+        return kept.text;
+    QString text = MakeOrderBy(down, walk);
+    orderByKept_ = {true, down, walk, kind, stamp, indexFieldNames_, indexName_, text};
+    return text;
+}
+
+QString TTable::MakeOrderBy(bool down, bool walk)
+{
     const QString tie = OrderTieBreaker();
     const bool firebird = ServerKind() == skInterBase;
     QStringList by;
@@ -630,13 +663,15 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     placeColumns_.clear();
     const QString made = std::exchange(madeSelect_, QString());
     if (made.isEmpty() || made != sql) return nullptr;
-    std::vector<QVariant> whereBinds;
-    const QString where = WhereText(whereBinds);
-    // The same statement and values under the same reading of the catalogue: the same reads.
+    // The condition as the statement has just been made with it.
+    const QString where = std::exchange(madeWhere_, QString());
+    const std::vector<QVariant> madeBinds = std::exchange(madeWhereBinds_, {});
+    // The same statement under the same reading of the catalogue: the same reads, for the
+    // values of this opening's condition (a range set again with other values).
     const std::shared_ptr<TTableCatalog::TKeptReads> kept = std::exchange(keptReads_, nullptr);
-    if (kept && kept->reads && kept->sql == sql && kept->binds == whereBinds) {
+    if (kept && kept->reads && kept->sql == sql) {
         placeColumns_ = CursorColumns();
-        return kept->reads;
+        return kept->binds == madeBinds ? kept->reads : kept->reads->WithWhereBinds(madeBinds);
     }
     const QStringList order = OrderFields();
     if (!OrderCanSeek(order)) return nullptr;
@@ -695,8 +730,9 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
                (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition);
     };
-    reads->statement = [=](TOrderedReads::TKind kind, const QVariantList& key, int limit,
-                           std::vector<QVariant>& binds) -> QString {
+    reads->whereBinds = madeBinds;
+    reads->make = [=](TOrderedReads::TKind kind, const QVariantList& key, int limit, const std::vector<QVariant>& whereBinds,
+                      std::vector<QVariant>& binds) -> QString {
         binds = whereBinds;
         switch (kind) {
         case TOrderedReads::kCount: return count(where);
@@ -759,7 +795,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
         return text;
     };
-    if (kept) *kept = {sql, whereBinds, reads};
+    if (kept) *kept = {sql, madeBinds, reads};
     return reads;
 }
 
@@ -839,7 +875,10 @@ QString TTable::TableSelect(std::vector<QVariant>& binds)
 {
     QString sql = QLatin1String("SELECT ") + (selectList_.isEmpty() ? QStringLiteral("*") : selectList_) +
                   QLatin1String(" FROM ") + QuotedTable();
+    const size_t first = binds.size();
     const QString where = WhereText(binds);
+    madeWhere_ = where;
+    madeWhereBinds_.assign(binds.begin() + qsizetype(first), binds.end());
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
     if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending(), true);
     return sql;
@@ -1201,6 +1240,15 @@ void TTable::SetRange(const std::vector<Variant>& startValues, const std::vector
     CheckBrowseMode();
     keyBuffers_[kRangeStart] = ToValues(startValues);
     keyBuffers_[kRangeEnd] = ToValues(endValues);
+    ApplyRange();
+}
+
+void TTable::SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues, const QString& filter)
+{
+    CheckBrowseMode();
+    keyBuffers_[kRangeStart] = ToValues(startValues);
+    keyBuffers_[kRangeEnd] = ToValues(endValues);
+    TakeFilterText(filter);
     ApplyRange();
 }
 

@@ -49,6 +49,10 @@ public:
     void ApplyRange();
     void CancelRange();
     void SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues);
+    // The range and the filter of its rows set together: the rows are read once, and tested
+    // against the new filter only (neither the old range's rows against the new filter nor the
+    // new range's against the old one).
+    void SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues, const QString& filter);
     int KeyFieldCount = 0;  // 0: all fields given
     bool RangeActive() const { return rangeActive_; }
     // The range is set again and again with other values (one document's rows after another's):
@@ -158,6 +162,27 @@ private:
     // The ORDER BY list of the order, going up or down; `walk` for the table's own statement,
     // which walks the order's index and so needs no further field for equal values there.
     QString OrderBy(bool down, bool walk = false);
+    QString MakeOrderBy(bool down, bool walk);
+    // The texts KeyCondition made last, one for "<=" and one for the rest.
+    struct TKeptCondition {
+        bool valid = false;
+        int kind = 0;
+        qsizetype count = 0;
+        QString op;
+        QStringList fields;
+        QString text;
+    } conditionKept_[2];
+    struct TKeptKey {
+        bool valid = false;
+        quint64 stamp = 0;
+        QStringList fields;
+    } keyKept_;
+    struct TKeptOrderBy {
+        bool valid = false, down = false, walk = false;
+        int kind = 0;
+        quint64 stamp = 0;
+        QString fieldNames, name, text;
+    } orderByKept_;
     // Whether a place in the order can be found by a key (the window of rows moves by it).
     bool OrderCanSeek(const QStringList& order);
     // Runs a SELECT kept prepared; whether it gave a row, whose values go to `row` if given.
@@ -204,6 +229,9 @@ private:
     TTableCatalog OpeningCatalog();
     QString OpeningColumnMarks(TDatabase& db);
     QString madeSelect_;  // the table's own statement SelectSql made last, until the cursor takes it
+    // Its condition and the condition's values, for the ordered reads of the same opening.
+    QString madeWhere_;
+    std::vector<QVariant> madeWhereBinds_;
     std::shared_ptr<TTableCatalog::TKeptReads> keptReads_;  // of the catalogue the opening read
     QString selectList_;  // see MakeSelectList
     QStringList markedNames_;

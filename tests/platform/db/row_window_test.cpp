@@ -355,6 +355,47 @@ TEST_P(RowWindowTest, ASearchByTheKeyInAnOrderHoldingItMovesTheWindowWithinARang
     }
 }
 
+// A range set again with other values keeps the table's statement and its reads: the reads back
+// from the end, from a key searched for and the counts take the values of the new range, never
+// those of the range before it, whether the range's statement is kept prepared or not.
+TEST_P(RowWindowTest, ARangeSetAgainWithOtherValuesMovesItsWindowWithinTheNewRange)
+{
+    const QString numbered = MakeTable(kRows);
+    const QString t = UniqueTestName(QStringLiteral("RA"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, G INTEGER NOT NULL, N INTEGER)").arg(t));
+    // Odd IDs in group 1, even ones in group 0.
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, G, N) SELECT ID, ID - 2 * (ID / 2), ID FROM %2").arg(t, numbered));
+    Db().Execute(QStringLiteral("CREATE INDEX %1_G ON %1 (G, ID)").arg(t));
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "the range's statement kept" : "the range's statement made for each opening");
+        TTable table;
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.SetIndexFieldNames(QStringLiteral("G;ID"));
+        table.RebindsRange = kept;
+        table.Open();
+        for (int round = 0; round < 2; ++round) {
+            for (int g : {1, 0}) {
+                SCOPED_TRACE(g);
+                table.SetRange({Variant(g)}, {Variant(g)});
+                table.Last();
+                EXPECT_EQ(Id(table), g ? kRows - 1 : kRows);
+                EXPECT_EQ(table.RecordCount(), kRows / 2);
+                // The group's row far past the rows read on opening, found by the server.
+                const int place = 2 * kChunk + 7;
+                const int id = 2 * place - g;
+                ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+                EXPECT_EQ(table.RecNo(), place);
+                EXPECT_FALSE(table.Locate(QStringLiteral("ID"), Variant(id + 1)));
+                EXPECT_EQ(table.MoveBy(-(kChunk + 3)), -(kChunk + 3));
+                EXPECT_EQ(Id(table), id - 2 * (kChunk + 3));
+                table.First();
+                EXPECT_EQ(Id(table), 2 - g);
+            }
+        }
+    }
+}
+
 namespace {
 
 // The window's own view of where it stands.
