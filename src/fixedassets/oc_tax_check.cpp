@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -733,10 +734,35 @@ QString CallNumber(double value) { return QString::number(value, 'g', 15); }
 
 QString TaxValueCallText(double x, int method, const TTaxSettings& s, const QString& period, int cod, int dbKind)
 {
-    const QString sep = QStringLiteral(", ");
-    return QStringLiteral(" return Call \"OC_CALC_NAL\", ") + CallNumber(x) + u',' + QString::number(method) + sep +
-           CallNumber(s.NPervMin) + sep + QString::number(s.SrocPIMin) + sep + QString::number(s.NPSS) + sep + period +
-           sep + QString::number(cod) + sep + QString::number(s.NalRound) + sep + QString::number(dbKind) + u' ';
+    // Written into one text: the line is made for every card of a run.
+    QString text;
+    text.reserve(96 + period.size());
+    const auto whole = [&](int n) {
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text.append(QLatin1String(digits, end - digits));
+    };
+    const QLatin1String sep(", ");
+    text.append(QLatin1String(" return Call \"OC_CALC_NAL\", "));
+    text.append(CallNumber(x));
+    text.append(u',');
+    whole(method);
+    text.append(sep);
+    text.append(CallNumber(s.NPervMin));
+    text.append(sep);
+    whole(s.SrocPIMin);
+    text.append(sep);
+    whole(s.NPSS);
+    text.append(sep);
+    text.append(period);
+    text.append(sep);
+    whole(cod);
+    text.append(sep);
+    whole(s.NalRound);
+    text.append(sep);
+    whole(dbKind);
+    text.append(u' ');
+    return text;
 }
 
 void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)

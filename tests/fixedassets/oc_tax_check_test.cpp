@@ -500,4 +500,32 @@ TEST(TaxCallNumbers, GeneralFormatWithAPoint)
     EXPECT_EQ(CallNumber(-0.25), QStringLiteral("-0.25"));
 }
 
+TEST(TaxCallNumbers, TheCallTextWritesEveryWholeNumberAsItsDigits)
+{
+    // Signs, the ends of the whole numbers and a real amount, against the text put together
+    // from Qt's own numbers.
+    const struct {
+        double x;
+        int method, sroc, npss, cod, round, kind;
+        double perv;
+    } cases[] = {
+        {1234.5, 2, 12, 20, 7, 3, 1, 10000},
+        {-0.25, -1, 0, -20, -7, 0, 0, 0.125},
+        {1e300, 2147483647, -2147483647 - 1, 1, 2147483647, -2147483647 - 1, 2, -40000.75},
+    };
+    for (const auto& c : cases) {
+        TTaxSettings s;
+        s.NPervMin = c.perv;
+        s.SrocPIMin = c.sroc;
+        s.NPSS = c.npss;
+        s.NalRound = c.round;
+        const QString expected = S(" return Call \"OC_CALC_NAL\", ") + CallNumber(c.x) + u',' +
+                                 QString::number(c.method) + S(", ") + CallNumber(c.perv) + S(", ") +
+                                 QString::number(c.sroc) + S(", ") + QString::number(c.npss) + S(", 200403, ") +
+                                 QString::number(c.cod) + S(", ") + QString::number(c.round) + S(", ") +
+                                 QString::number(c.kind) + u' ';
+        EXPECT_EQ(TaxValueCallText(c.x, c.method, s, S("200403"), c.cod, c.kind), expected) << c.cod;
+    }
+}
+
 }  // namespace
