@@ -389,6 +389,7 @@ struct TTaxAmortCheck::TImpl {
     // that far), and every card of the block is checked on the rows read. The other cards, and
     // every card outside a run, are read one by one.
     size_t blockCards = 500;
+    static constexpr size_t kRangeCards = 32;
     std::vector<int> announced;  // ascending
     size_t blockFrom = 0, blockTo = 0;  // the block's part of `announced`
     // One read of the block: its rows (COD in the last column) kept in the query, and the
@@ -413,6 +414,11 @@ struct TTaxAmortCheck::TImpl {
         if (i < blockFrom || i >= blockTo) {
             blockFrom = i;
             blockTo = std::min(announced.size(), i + blockCards);
+            // A long enough run of consecutive codes from here makes a block of its own, read
+            // as a range (see BlockRows).
+            size_t run = i + 1;
+            while (run < blockTo && qint64(announced[run]) == qint64(announced[run - 1]) + 1) ++run;
+            if (run - i >= kRangeCards) blockTo = run;
             for (TPart& p : parts) {
                 p.rows.Close();
                 p.loaded = false;
@@ -428,13 +434,20 @@ struct TTaxAmortCheck::TImpl {
     {
         TPart& p = parts[kind];
         if (!p.loaded) {
-            QStringList codes;
-            for (size_t i = blockFrom; i < blockTo; ++i) codes << QString::number(announced[i]);
             p.rows.Close();
             p.first.clear();
             p.rows.DatabaseName = nom.Database;
             p.rows.SQL = partHead[kind];
-            p.rows.SQL << partCod[kind] + L(" IN (") + codes.join(u',') + L(")");
+            // A block of consecutive codes (cards numbered in a row) is read as their range:
+            // the server neither parses nor searches a list of them.
+            const int lo = announced[blockFrom], hi = announced[blockTo - 1];
+            if (qint64(hi) - lo == qint64(blockTo - blockFrom) - 1) {
+                p.rows.SQL << partCod[kind] + L(" BETWEEN ") + QString::number(lo) + L(" AND ") + QString::number(hi);
+            } else {
+                QStringList codes;
+                for (size_t i = blockFrom; i < blockTo; ++i) codes << QString::number(announced[i]);
+                p.rows.SQL << partCod[kind] + L(" IN (") + codes.join(u',') + L(")");
+            }
             p.rows.SQL << partTail[kind];
             if (TParam* t = p.rows.Params().FindParam(L("optype")))
                 t->SetAsString(kind == kInput ? QStringLiteral("ВВОД") : QStringLiteral("ВЫБ"));

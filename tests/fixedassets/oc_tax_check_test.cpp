@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -414,11 +415,14 @@ TEST_P(OCTaxCheckTest, AnnouncedCardsAreJudgedAsOneByOne)
         for (const QString& sql : c.sql) db->Execute(q(sql, c.cod));
     }
     AddGoodCard(600, "N600");  // never announced
+    AddGoodCard(15, "N15");    // never announced, between two that are
     db->Commit();
 
+    // The blocks of four: 1-4, 5-8 and 9-12 consecutive, read as their ranges; 13 and 20 not.
     std::vector<int> announced;
     for (const TCard& c : cards) announced.push_back(c.cod);
-    announced.push_back(9);  // no such card
+    announced.push_back(9);   // no such card
+    announced.push_back(20);  // no such card
     auto judge = [&](const TCard& c) {
         SCOPED_TRACE(c.cod);
         EXPECT_EQ(CheckTaxAmortConditions(c.cod), c.expected == 0);
@@ -441,7 +445,44 @@ TEST_P(OCTaxCheckTest, AnnouncedCardsAreJudgedAsOneByOne)
         else
             for (const TCard& c : cards) judge(c);
         EXPECT_FALSE(CheckTaxAmortConditions(9));
+        EXPECT_FALSE(CheckTaxAmortConditions(20));
+        judge({15, {}, 0});
         judge({600, {}, 0});
+        EXPECT_TRUE(Lines().isEmpty());
+    }
+}
+
+TEST_P(OCTaxCheckTest, ALongRunOfConsecutiveCardsIsABlockOfItsOwn)
+{
+    // 1-40 in a row make one block, 45 and 47 the next; one card of each stops at the
+    // missing input movement, the rest pass.
+    DescribeCards();
+    std::vector<int> announced;
+    db->StartTransaction();
+    for (int cod = 1; cod <= 47; ++cod) {
+        if (cod > 40 && cod != 45 && cod != 47) continue;
+        AddGoodCard(cod, qPrintable(QStringLiteral("N%1").arg(cod)));
+        if (cod == 20 || cod == 47) db->Execute(QStringLiteral("DELETE FROM OC_MOVE WHERE COD = %1").arg(cod));
+        announced.push_back(cod);
+    }
+    AddGoodCard(42, "N42");  // never announced
+    db->Commit();
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "last card first" : "in order");
+        EndTaxAmortRun();
+        AnnounceTaxAmortCards(announced, 500);
+        std::vector<int> order = announced;
+        if (reversed) std::reverse(order.begin(), order.end());
+        for (int cod : order) {
+            SCOPED_TRACE(cod);
+            const bool stops = cod == 20 || cod == 47;
+            EXPECT_EQ(CheckTaxAmortConditions(cod), !stops);
+            const QStringList lines = Lines();
+            ProtocolAmort().Clear();
+            ASSERT_EQ(lines.size(), stops ? 2 : 0) << lines.join(u'|').toStdString();
+            if (stops) EXPECT_TRUE(lines[1].startsWith(TextOf(8))) << lines[1].toStdString();
+        }
+        EXPECT_TRUE(CheckTaxAmortConditions(42));
         EXPECT_TRUE(Lines().isEmpty());
     }
 }
