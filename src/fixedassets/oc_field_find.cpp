@@ -3,6 +3,8 @@
 #include "platform/db/dataset.h"
 #include "tables/tbl_info.h"
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -17,12 +19,30 @@ const TTblField* OCDescribedField(const TTblInfo& info, const char* alias)
         std::unordered_map<std::string_view, int> Index;
     };
     static thread_local std::unordered_map<const TTblInfo*, TPlaces> places;
+    // Before them, the last place of each description and name by the name's own address:
+    // the callers pass their literals, so a run's look-ups neither hash nor measure the name
+    // but to compare it with the field found there.
+    struct TQuick {
+        const TTblInfo* Info = nullptr;
+        const char* Alias = nullptr;
+        int Index = 0;
+    };
+    static thread_local std::array<TQuick, 256> quick;
+    TQuick& q = quick[((reinterpret_cast<std::uintptr_t>(alias) >> 2) ^ (reinterpret_cast<std::uintptr_t>(&info) >> 4)) &
+                      (quick.size() - 1)];
+    if (q.Info == &info && q.Alias == alias) {
+        const TTblField* there = info.Fields.GetItem(q.Index);
+        if (there && there->Alias == QLatin1String(alias)) return there;
+    }
     TPlaces& of = places[&info];
     const std::string_view name(alias);
     const auto known = of.Index.find(name);
     if (known != of.Index.end()) {
         const TTblField* there = info.Fields.GetItem(known->second);
-        if (there && there->Alias == QLatin1String(alias)) return there;
+        if (there && there->Alias == QLatin1String(alias)) {
+            q = {&info, alias, known->second};
+            return there;
+        }
     }
     const TTblField* d = info.FindField(QString::fromLatin1(alias));
     if (d) {
@@ -32,6 +52,7 @@ const TTblField* OCDescribedField(const TTblInfo& info, const char* alias)
             known->second = index;
         else if (of.Index.size() < 512)
             of.Index.emplace(of.Names.emplace_back(name), index);
+        if (d->Alias == QLatin1String(alias)) q = {&info, alias, index};
     }
     return d;
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -469,6 +470,7 @@ struct TTaxAmortCheck::TImpl {
     // that far), and every card of the block is checked on the rows read. The other cards, and
     // every card outside a run, are read one by one.
     size_t blockCards = 500;
+    static constexpr size_t kRangeCards = 32;
     std::vector<int> announced;  // ascending
     size_t blockFrom = 0, blockTo = 0;  // the block's part of `announced`
     // One read of the block: its rows (COD in the last column) kept in the query, and the
@@ -493,6 +495,11 @@ struct TTaxAmortCheck::TImpl {
         if (i < blockFrom || i >= blockTo) {
             blockFrom = i;
             blockTo = std::min(announced.size(), i + blockCards);
+            // A long enough run of consecutive codes from here makes a block of its own, read
+            // as a range (see BlockRows).
+            size_t run = i + 1;
+            while (run < blockTo && qint64(announced[run]) == qint64(announced[run - 1]) + 1) ++run;
+            if (run - i >= kRangeCards) blockTo = run;
             for (TPart& p : parts) {
                 p.rows.Close();
                 p.loaded = false;
@@ -508,13 +515,20 @@ struct TTaxAmortCheck::TImpl {
     {
         TPart& p = parts[kind];
         if (!p.loaded) {
-            QStringList codes;
-            for (size_t i = blockFrom; i < blockTo; ++i) codes << QString::number(announced[i]);
             p.rows.Close();
             p.first.clear();
             p.rows.DatabaseName = nom.Database;
             p.rows.SQL = partHead[kind];
-            p.rows.SQL << partCod[kind] + L(" IN (") + codes.join(u',') + L(")");
+            // A block of consecutive codes (cards numbered in a row) is read as their range:
+            // the server neither parses nor searches a list of them.
+            const int lo = announced[blockFrom], hi = announced[blockTo - 1];
+            if (qint64(hi) - lo == qint64(blockTo - blockFrom) - 1) {
+                p.rows.SQL << partCod[kind] + L(" BETWEEN ") + QString::number(lo) + L(" AND ") + QString::number(hi);
+            } else {
+                QStringList codes;
+                for (size_t i = blockFrom; i < blockTo; ++i) codes << QString::number(announced[i]);
+                p.rows.SQL << partCod[kind] + L(" IN (") + codes.join(u',') + L(")");
+            }
             p.rows.SQL << partTail[kind];
             if (TParam* t = p.rows.Params().FindParam(L("optype")))
                 t->SetAsString(kind == kInput ? QStringLiteral("ВВОД") : QStringLiteral("ВЫБ"));
@@ -814,10 +828,35 @@ QString CallNumber(double value) { return QString::number(value, 'g', 15); }
 
 QString TaxValueCallText(double x, int method, const TTaxSettings& s, const QString& period, int cod, int dbKind)
 {
-    const QString sep = QStringLiteral(", ");
-    return QStringLiteral(" return Call \"OC_CALC_NAL\", ") + CallNumber(x) + u',' + QString::number(method) + sep +
-           CallNumber(s.NPervMin) + sep + QString::number(s.SrocPIMin) + sep + QString::number(s.NPSS) + sep + period +
-           sep + QString::number(cod) + sep + QString::number(s.NalRound) + sep + QString::number(dbKind) + u' ';
+    // Written into one text: the line is made for every card of a run.
+    QString text;
+    text.reserve(96 + period.size());
+    const auto whole = [&](int n) {
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text.append(QLatin1String(digits, end - digits));
+    };
+    const QLatin1String sep(", ");
+    text.append(QLatin1String(" return Call \"OC_CALC_NAL\", "));
+    text.append(CallNumber(x));
+    text.append(u',');
+    whole(method);
+    text.append(sep);
+    text.append(CallNumber(s.NPervMin));
+    text.append(sep);
+    whole(s.SrocPIMin);
+    text.append(sep);
+    whole(s.NPSS);
+    text.append(sep);
+    text.append(period);
+    text.append(sep);
+    whole(cod);
+    text.append(sep);
+    whole(s.NalRound);
+    text.append(sep);
+    whole(dbKind);
+    text.append(u' ');
+    return text;
 }
 
 void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)

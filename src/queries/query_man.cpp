@@ -251,17 +251,32 @@ namespace {
 void PrepareQueryText(TQuery* query, const TQueryInfo& info)
 {
     query->Close();
-    query->SQL.clear();
     query->DatabaseName = info.DatabaseName;
+    // A query prepared again with the text it has keeps its list, so that the text is not
+    // compared again for its parameters.
+    const auto setText = [query](QString text) {
+        if (query->SQL.size() == 1 && query->SQL.constFirst() == text) return;
+        query->SQL = QStringList{std::move(text)};
+    };
     if (info.QueryType == 0) {
         QStringList macros;
         for (const auto& m : info.MacroParams)
             if (!m->Excess) macros << (m->Value.isEmpty() ? QStringLiteral(" ") : m->Value);
-        if (macros.size() > kMaxMacroValues)
+        if (macros.size() > kMaxMacroValues) {
+            query->SQL.clear();
             throw EQueryComError(Msg(QueryMsg::TooManyMacroParams).arg(info.ReferenceAlias()).arg(kMaxMacroValues));
-        query->SQL = QStringList{SubstituteMacroParams(info.SQL, macros)};
+        }
+        QString text;
+        try {
+            text = SubstituteMacroParams(info.SQL, macros);
+        } catch (...) {
+            query->SQL.clear();
+            throw;
+        }
+        setText(std::move(text));
     } else {
-        query->SQL = QStringList{ProcedureCallText(info, query->Database().ServerKind())};
+        query->SQL.clear();
+        setText(ProcedureCallText(info, query->Database().ServerKind()));
     }
 }
 

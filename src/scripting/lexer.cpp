@@ -77,6 +77,16 @@ void ScanNumber(QStringView text, qsizetype& pos, LexElem& lex)
     }
     const QStringView number = text.mid(start, pos - start);
     lex.Code = lcNumber;
+    // Up to nine digits are a whole number as they stand.
+    if (!number.isEmpty() && number.size() <= 9) {
+        int whole = 0;
+        qsizetype i = 0;
+        for (; i < number.size() && IsDigit(number[i].unicode()); ++i) whole = whole * 10 + (number[i].unicode() - u'0');
+        if (i == number.size()) {
+            lex.Value = xVar(whole);
+            return;
+        }
+    }
     bool ok = false;
     const int i = number.toInt(&ok, 10);
     if (ok) {

@@ -8,6 +8,7 @@
 #include "scripting/cls_object.h"
 #include "scripting/func_error.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -191,7 +192,17 @@ bool xVar::AsBoolOther() const
 QString xVar::AsString() const
 {
     switch (v_.index()) {
-    case kInteger: return QString::number(std::get<kInteger>(v_));
+    case kInteger: {
+        // The small whole numbers (array keys, argument numbers) are written once.
+        const int n = std::get<kInteger>(v_);
+        static const std::array<QString, 64> small = [] {
+            std::array<QString, 64> texts;
+            for (int i = 0; i < int(texts.size()); ++i) texts[size_t(i)] = QString::number(i);
+            return texts;
+        }();
+        if (n >= 0 && n < int(small.size())) return small[size_t(n)];
+        return QString::number(n);
+    }
     case kDouble: return FloatToStr(std::get<kDouble>(v_));
     case kBool: return ScriptMessage(std::get<kBool>(v_) ? ScriptMsg::Yes : ScriptMsg::No);
     case kString: return std::get<kString>(v_);

@@ -416,11 +416,14 @@ TEST_P(OCTaxCheckTest, AnnouncedCardsAreJudgedAsOneByOne)
         for (const QString& sql : c.sql) db->Execute(q(sql, c.cod));
     }
     AddGoodCard(600, "N600");  // never announced
+    AddGoodCard(15, "N15");    // never announced, between two that are
     db->Commit();
 
+    // The blocks of four: 1-4, 5-8 and 9-12 consecutive, read as their ranges; 13 and 20 not.
     std::vector<int> announced;
     for (const TCard& c : cards) announced.push_back(c.cod);
-    announced.push_back(9);  // no such card
+    announced.push_back(9);   // no such card
+    announced.push_back(20);  // no such card
     auto judge = [&](const TCard& c) {
         SCOPED_TRACE(c.cod);
         EXPECT_EQ(CheckTaxAmortConditions(c.cod), c.expected == 0);
@@ -443,7 +446,44 @@ TEST_P(OCTaxCheckTest, AnnouncedCardsAreJudgedAsOneByOne)
         else
             for (const TCard& c : cards) judge(c);
         EXPECT_FALSE(CheckTaxAmortConditions(9));
+        EXPECT_FALSE(CheckTaxAmortConditions(20));
+        judge({15, {}, 0});
         judge({600, {}, 0});
+        EXPECT_TRUE(Lines().isEmpty());
+    }
+}
+
+TEST_P(OCTaxCheckTest, ALongRunOfConsecutiveCardsIsABlockOfItsOwn)
+{
+    // 1-40 in a row make one block, 45 and 47 the next; one card of each stops at the
+    // missing input movement, the rest pass.
+    DescribeCards();
+    std::vector<int> announced;
+    db->StartTransaction();
+    for (int cod = 1; cod <= 47; ++cod) {
+        if (cod > 40 && cod != 45 && cod != 47) continue;
+        AddGoodCard(cod, qPrintable(QStringLiteral("N%1").arg(cod)));
+        if (cod == 20 || cod == 47) db->Execute(QStringLiteral("DELETE FROM OC_MOVE WHERE COD = %1").arg(cod));
+        announced.push_back(cod);
+    }
+    AddGoodCard(42, "N42");  // never announced
+    db->Commit();
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "last card first" : "in order");
+        EndTaxAmortRun();
+        AnnounceTaxAmortCards(announced, 500);
+        std::vector<int> order = announced;
+        if (reversed) std::reverse(order.begin(), order.end());
+        for (int cod : order) {
+            SCOPED_TRACE(cod);
+            const bool stops = cod == 20 || cod == 47;
+            EXPECT_EQ(CheckTaxAmortConditions(cod), !stops);
+            const QStringList lines = Lines();
+            ProtocolAmort().Clear();
+            ASSERT_EQ(lines.size(), stops ? 2 : 0) << lines.join(u'|').toStdString();
+            if (stops) EXPECT_TRUE(lines[1].startsWith(TextOf(8))) << lines[1].toStdString();
+        }
+        EXPECT_TRUE(CheckTaxAmortConditions(42));
         EXPECT_TRUE(Lines().isEmpty());
     }
 }
@@ -554,6 +594,34 @@ TEST(TaxCallNumbers, GeneralFormatWithAPoint)
     EXPECT_EQ(CallNumber(0), QStringLiteral("0"));
     EXPECT_EQ(CallNumber(10000.0), QStringLiteral("10000"));
     EXPECT_EQ(CallNumber(-0.25), QStringLiteral("-0.25"));
+}
+
+TEST(TaxCallNumbers, TheCallTextWritesEveryWholeNumberAsItsDigits)
+{
+    // Signs, the ends of the whole numbers and a real amount, against the text put together
+    // from Qt's own numbers.
+    const struct {
+        double x;
+        int method, sroc, npss, cod, round, kind;
+        double perv;
+    } cases[] = {
+        {1234.5, 2, 12, 20, 7, 3, 1, 10000},
+        {-0.25, -1, 0, -20, -7, 0, 0, 0.125},
+        {1e300, 2147483647, -2147483647 - 1, 1, 2147483647, -2147483647 - 1, 2, -40000.75},
+    };
+    for (const auto& c : cases) {
+        TTaxSettings s;
+        s.NPervMin = c.perv;
+        s.SrocPIMin = c.sroc;
+        s.NPSS = c.npss;
+        s.NalRound = c.round;
+        const QString expected = S(" return Call \"OC_CALC_NAL\", ") + CallNumber(c.x) + u',' +
+                                 QString::number(c.method) + S(", ") + CallNumber(c.perv) + S(", ") +
+                                 QString::number(c.sroc) + S(", ") + QString::number(c.npss) + S(", 200403, ") +
+                                 QString::number(c.cod) + S(", ") + QString::number(c.round) + S(", ") +
+                                 QString::number(c.kind) + u' ';
+        EXPECT_EQ(TaxValueCallText(c.x, c.method, s, S("200403"), c.cod, c.kind), expected) << c.cod;
+    }
 }
 
 }  // namespace

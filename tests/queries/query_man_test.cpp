@@ -187,6 +187,17 @@ TEST(QueryManArgs, NumbersGiveTheirParametersWhatTheirTextsWould)
                      std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
                      std::numeric_limits<double>::infinity(), std::nan("")})
         number(x);
+    // Amounts in kopecks, as they stand and as sums and quotients leave them, up to and past
+    // the largest ones read without their text.
+    for (double x : {1234.56, -0.01, 0.07, 0.1 + 0.7, 2.675, 123.45 * 3, 99999999999.99, 1e11 - 0.01, 1e11 + 0.01,
+                     -99999999999.99, 1e11, 12345678901.23})
+        number(x);
+    for (int i = 1; i < 400; ++i) {
+        number(i * 7919 % 100003 / 100.0);
+        number(-(i * 104729 % 1000000007) / 100.0);
+        number(i * 1000.01 / 7);
+        number(i * 0.01 * 3);
+    }
     for (qint32 w : {0, -1, 42, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}) {
         TArg a;
         a.Kind = TArg::kWhole;

@@ -89,6 +89,7 @@ TEST_F(LexerTest, TokenCodes)
         {u"\"текст\" \"a\"\"b\" \"\"", "30:текст 30:a\"b 30: 0"},
         {u"3.14 .5 7", "2:3.14 2:0.5 2:7 0"},
         {u"2147483647 2147483648", "2:2147483647 2:2147483648 0"},
+        {u"0 007 999999999 1234567890 0000000012", "2:0 2:7 2:999999999 2:1234567890 2:12 0"},
         {u"1e+3 1e5 2.5e-1 1+3", "2:1000 2:100000 2:0.25 2:1 40 2:3 0"},
         {u"1E5", "2:1 3:E5 0"},
         {u"12abc", "2:12 3:abc 0"},
@@ -103,10 +104,12 @@ TEST_F(LexerTest, TokenCodes)
     // The number kinds: integer within 32 bits, real beyond.
     LexList list;
     T_Array<int> starts;
-    LoadLexems({u"2147483647 2147483648 .5"_qs}, list, starts);
+    LoadLexems({u"2147483647 2147483648 .5 123456789 9999999999"_qs}, list, starts);
     EXPECT_TRUE(list[0]->Value.IsInteger());
     EXPECT_TRUE(list[1]->Value.IsDouble());
     EXPECT_TRUE(list[2]->Value.IsDouble());
+    EXPECT_TRUE(list[3]->Value.IsInteger());
+    EXPECT_TRUE(list[4]->Value.IsDouble());
 }
 
 TEST_F(LexerTest, NamesCarryWhatTheyName)

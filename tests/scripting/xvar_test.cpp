@@ -143,6 +143,16 @@ TEST(XVarTest, ConversionsOfEveryKind)
     }
 }
 
+TEST(XVarTest, WholeNumbersWriteTheirDigits)
+{
+    // The small ones are written from a table; each gives what its digits give.
+    for (int n : {-65, -1, 0, 1, 9, 10, 42, 63, 64, 65, 1000, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(xVar(n).AsString(), QString::number(n)) << n;
+    QString text = xVar(5).AsString();
+    text += u'!';
+    EXPECT_EQ(xVar(5).AsString(), u"5"_qs);
+}
+
 TEST(XVarTest, OperatorsFollowTheLeftOperand)
 {
     using Op = std::function<xVar(const xVar&, const xVar&)>;

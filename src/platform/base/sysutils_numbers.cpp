@@ -225,6 +225,15 @@ bool TryFloatTextValue(double value, double& read)
         read = value;
         return true;
     }
+    // A number of whole hundredths below 10^13 (an amount in kopecks) is the double nearest
+    // to its own decimal of at most 15 digits, which those digits read back as: it stands.
+    if (std::fabs(value) < 1e11) {
+        const double hundredths = std::nearbyint(value * 100);
+        if (hundredths / 100 == value) {
+            read = value;
+            return true;
+        }
+    }
     // The same 15 significant digits FloatToStr writes, read back as StrToFloat reads them.
     char buf[48];
     const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
