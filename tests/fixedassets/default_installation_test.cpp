@@ -1482,6 +1482,30 @@ TEST_F(DefaultInstallation, EveryLetterOfTheDocumentTypesAndEverySubordinateTabl
     EXPECT_GE(entries, 3);
 }
 
+namespace {
+
+// The installation's stored queries and procedures, as the program's start gives them, while
+// the test runs; the stores named before come back after it.
+struct InstalledStores {
+    explicit InstalledStores(const TempFolder& dir) : queries(QueryMan().Path), procedures(BPMan().StoreName)
+    {
+        QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
+        QueryMan().Load();
+        BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
+        BPMan().Reload();
+    }
+    ~InstalledStores()
+    {
+        BPMan().StoreName = procedures;
+        BPMan().List.clear();
+        QueryMan().Path = queries;
+        QueryMan().Load();
+    }
+    QString queries, procedures;
+};
+
+}  // namespace
+
 // The sample posting scheme of the acts of receipt, run by a save as a document's screen form
 // runs it: an act saved without its line gets the line from its own attributes (its table
 // method), the line named as an asset card gets the card's inventory number (its stored query);
@@ -1492,24 +1516,7 @@ TEST_F(DefaultInstallation, TheSamplePostingSchemeWritesTheLineOfAnActOfReceipt)
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
     Opened opened(dir.Path());
-    // The installation's queries and procedures, as the program's start gives them.
-    struct Stores {
-        explicit Stores(const TempFolder& dir) : queries(QueryMan().Path), procedures(BPMan().StoreName)
-        {
-            QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
-            QueryMan().Load();
-            BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
-            BPMan().Reload();
-        }
-        ~Stores()
-        {
-            BPMan().StoreName = procedures;
-            BPMan().List.clear();
-            QueryMan().Path = queries;
-            QueryMan().Load();
-        }
-        QString queries, procedures;
-    } stores(dir);
+    InstalledStores stores(dir);
     InstallMirrorTableTargets();
     RegisterMirrorFunctions();
     const auto Text = [](const char* utf8) { return QString::fromUtf8(utf8); };
@@ -1603,23 +1610,7 @@ TEST_F(DefaultInstallation, TheSamplePostingSchemesKeepARowOfTheActsOfReceiptFor
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
     Opened opened(dir.Path());
-    struct Stores {
-        explicit Stores(const TempFolder& dir) : queries(QueryMan().Path), procedures(BPMan().StoreName)
-        {
-            QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
-            QueryMan().Load();
-            BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
-            BPMan().Reload();
-        }
-        ~Stores()
-        {
-            BPMan().StoreName = procedures;
-            BPMan().List.clear();
-            QueryMan().Path = queries;
-            QueryMan().Load();
-        }
-        QString queries, procedures;
-    } stores(dir);
+    InstalledStores stores(dir);
     InstallMirrorTableTargets();
     RegisterMirrorFunctions();
     const auto Text = [](const char* utf8) { return QString::fromUtf8(utf8); };
