@@ -4,7 +4,7 @@
 
 #include "config/config_base.h"
 #include "config/dat_path.h"
-#include "platform/os/registry.h"
+#include "platform/os/locations.h"
 #include "reports/forms/list_reports.h"
 #include "reports/report_man.h"
 #include "reports/xr_info.h"
@@ -65,7 +65,9 @@ protected:
         man->MultiStore = false;
         man->StoreName = dir.File("REPMAN.DAT");
         man->Loaded = false;
-        TRegistry().DeleteKey(QStringLiteral("\\Software\\Tramin\\SQL\\Settings\\TListReports"));
+        // A registry of the test's own: the cases run side by side in processes of their own,
+        // and one's placement must not be another's (nor the user's).
+        SetRegistryFolder(dir.File("registry"));
     }
     void TearDown() override
     {
@@ -73,7 +75,7 @@ protected:
         man->StoreName = oldStore;
         man->MultiStore = true;
         man->Loaded = false;
-        TRegistry().DeleteKey(QStringLiteral("\\Software\\Tramin\\SQL\\Settings\\TListReports"));
+        SetRegistryFolder({});
         ClearDatPathList();
     }
 
