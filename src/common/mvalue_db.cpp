@@ -50,6 +50,34 @@ TMValue::TMValue(TField* field) : TMValue() { FromField(field); }
 
 void TMValue::FromField(TField* field)
 {
+    // A number or a text as fetched is read straight from the stored value: the rules below
+    // give the same value through two conversions, paid per field and row where places load.
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftBCD:
+    case ftLargeint: {
+        // A null cell reads as 0 here as there.
+        double number = 0;
+        if (field->StoredNumber(number)) {
+            *this = TMValue(number);
+            return;
+        }
+        break;
+    }
+    case ftString:
+    case ftMemo: {
+        QString text = field->AsString();
+        if (IsBlankText(text)) text.clear();
+        *this = TMValue(text);
+        return;
+    }
+    default: break;
+    }
     *this = FromDbValue(field->DataType(), field->IsNull(), field->Value());
 }
 

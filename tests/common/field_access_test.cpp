@@ -175,6 +175,54 @@ TEST_F(FieldAccess, FieldValuesAsTypedValues)
     EXPECT_EQ(fromParam.AsString(), QString());
 }
 
+// A number or a text field reads alike however the driver stored its value: as the field's own
+// type, as another number or text, as a null of some type or as no value at all.
+TEST(FieldValueAsStored, NumbersAndTextsReadAlikeWhateverTheDriverStored)
+{
+    struct Case {
+        TFieldType type;
+        QVariant stored;
+        TValueType read;
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ftFloat, 2.5, vtNumber, 2.5, nullptr},
+        {ftFloat, 7, vtNumber, 7, nullptr},
+        {ftBCD, qlonglong(12), vtNumber, 12, nullptr},
+        {ftBCD, QString("12.25"), vtNumber, 12.25, nullptr},
+        {ftCurrency, QVariant(QMetaType::fromType<double>()), vtNumber, 0, nullptr},
+        {ftCurrency, QVariant(), vtNumber, 0, nullptr},
+        {ftInteger, 7, vtNumber, 7, nullptr},
+        {ftInteger, qlonglong(-3), vtNumber, -3, nullptr},
+        {ftInteger, 4.0, vtNumber, 4, nullptr},
+        {ftInteger, QVariant(QMetaType::fromType<int>()), vtNumber, 0, nullptr},
+        {ftSmallint, QString("5"), vtNumber, 5, nullptr},
+        {ftLargeint, qlonglong(5000000000), vtNumber, 5000000000.0, nullptr},
+        {ftLargeint, 2.0, vtNumber, 2, nullptr},
+        {ftString, QString("abc"), vtString, 0, "abc"},
+        {ftString, QString("   "), vtString, 0, ""},
+        {ftString, QString(), vtString, 0, ""},
+        {ftString, QVariant(QMetaType::fromType<QString>()), vtString, 0, ""},
+        {ftString, QVariant(), vtString, 0, ""},
+        {ftString, 12, vtString, 0, "12"},
+        {ftMemo, QByteArray("memo"), vtString, 0, "memo"},
+        {ftMemo, QString(" x "), vtString, 0, " x "},
+    };
+    for (const Case& c : cases) {
+        MemoryDataSet ds({{c.stored}});
+        ds.FieldDefs().Add("F", c.type, c.type == ftString ? 10 : 0);
+        ds.Open();
+        const TMValue value(&ds.FieldByName("F"));
+        EXPECT_EQ(value.Type(), c.read) << c.type << ' ' << c.stored.toString().toStdString();
+        EXPECT_TRUE(value.Filled()) << c.type;
+        if (c.read == vtNumber)
+            EXPECT_DOUBLE_EQ(value.AsDouble(), c.number) << c.type << ' ' << c.stored.toString().toStdString();
+        else
+            EXPECT_EQ(value.AsString(), QString::fromLatin1(c.text)) << c.type << ' ' << c.stored.toString().toStdString();
+    }
+}
+
 TEST_F(FieldAccess, SetFieldValueWritesEmptyFormsAsNull)
 {
     ds_.Edit();
