@@ -461,7 +461,8 @@ void Edits(Bench& b, int rows)
             b.db().Commit();
         },
         [&] { b.PlainWrites(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"), edits, false); },
-        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME LIKE 'Новое %'")) == edits; });
+        // Both sides write the same rows (the first by key) with the same texts, and commit.
+        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME = 'Новое ' || ID")) == edits; });
 }
 
 void Writes(Bench& b, int rows)

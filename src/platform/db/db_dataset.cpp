@@ -47,6 +47,16 @@ bool SameStoredValue(const QVariant& value, const QVariant& old, bool oldNull)
     return value.isNull() == oldNull && value == old;
 }
 
+// A whole number or a text that holds a value is stored as it stands on either server (as
+// ToStoredValue gives it), and two of one kind are equal only as SameStoredValue finds them.
+bool StoredAsItStands(const QVariant& value)
+{
+    const QVariant::Private& d = value.data_ptr();
+    if (d.is_null) return false;
+    const int type = d.typeId();
+    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::QString;
+}
+
 // A cursor's statement kept prepared, with the connection it was prepared on, to be run again
 // with other values: while no transaction started or ended since (which changes the
 // connection a cursor reads on, and ends Firebird's statements) and the schema stayed as it
@@ -1436,6 +1446,14 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
         if (SameStoredValue(value, old[c], oldNull)) continue;
+        if (StoredAsItStands(value) && StoredAsItStands(old[c]) && value.typeId() == old[c].typeId()) {
+            // Told apart above as they are stored: no conversion, no second comparison.
+            m.changed[size_t(c)] = true;
+            m.storedOld[size_t(c)] = old[c];
+            m.binds.push_back(value);
+            any = true;
+            continue;
+        }
         const TFieldType type = defs.Items(c).DataType;
         QVariant now = ToStoredValue(value, type, kind);
         QVariant was = ToStoredValue(old[c], type, kind);
@@ -1461,7 +1479,10 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     for (int c = 0; c < count; ++c) {
         if (!m.compared[size_t(c)] || m.oldNull[size_t(c)]) continue;
         // A column set here was converted above.
-        m.binds.push_back(m.changed[size_t(c)] ? std::move(m.storedOld[size_t(c)]) : Stored(old[c], c));
+        if (m.changed[size_t(c)])
+            m.binds.push_back(std::move(m.storedOld[size_t(c)]));
+        else
+            m.binds.push_back(StoredAsItStands(old[c]) ? old[c] : Stored(old[c], c));
     }
     CheckStatementCaches();
     auto it = updateCache_.find(m.shape);
