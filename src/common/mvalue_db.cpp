@@ -52,15 +52,8 @@ void TMValue::FromField(TField* field)
 {
     // A number or a text as fetched is read straight from the stored value: the rules below
     // give the same value through two conversions, paid per field and row where places load.
-    switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftAutoInc:
-    case ftBCD:
-    case ftLargeint: {
+    switch (FieldTypeToValueType(field->DataType())) {
+    case vtNumber: {
         // A null cell reads as 0 here as there.
         double number = 0;
         if (field->StoredNumber(number)) {
@@ -69,8 +62,7 @@ void TMValue::FromField(TField* field)
         }
         break;
     }
-    case ftString:
-    case ftMemo: {
+    case vtString: {
         QString text = field->AsString();
         if (IsBlankText(text)) text.clear();
         *this = TMValue(text);

@@ -276,7 +276,7 @@ void PrepareQueryText(TQuery* query, const TQueryInfo& info)
         setText(std::move(text));
     } else {
         query->SQL.clear();
-        setText(ProcedureCallText(info, query->Database().ServerKind()));
+        query->SQL = QStringList{ProcedureCallText(info, query->Database().ServerKind())};
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -62,21 +63,6 @@ TMesto* PlaceOf(TMasOb& array, const char* name)
     TMesto* place = array.FindMesto(QLatin1String(name));
     array.SetPos(position);
     return place;
-}
-
-// A day of the years 1 to 9999 as SQLite holds it, "YYYY-MM-DD" (made digit by digit: a step
-// writes one for each of its values).
-QString IsoDayText(const QDate& day)
-{
-    QString text(10, u'-');
-    QChar* out = text.data();
-    const auto digits = [&](int value, int at, int count) {
-        for (int i = count - 1; i >= 0; --i, value /= 10) out[at + i] = QChar(u'0' + value % 10);
-    };
-    digits(day.year(), 0, 4);
-    digits(day.month(), 5, 2);
-    digits(day.day(), 8, 2);
-    return text;
 }
 
 // The field of the table bound to the place (by its field name); null when none.
