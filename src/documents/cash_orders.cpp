@@ -10,19 +10,26 @@
 #include "documents/doc_view.h"
 #include "formula/descript.h"
 #include "platform/base/exception.h"
+#include "platform/db/db_value.h"
 #include "platform/db/field.h"
+#include "platform/db/memory_data_set.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "queries/query_runners.h"
 #include "screenforms/mesto.h"
 #include "tableforms/mas_ob.h"
+#include "tables/local_temp_copy.h"
+#include "tables/tbl_errors.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
 #include "tables/xtable.h"
+#include "tables/xtable_checks.h"
 #include "tables/xtransaction.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -230,6 +237,60 @@ QHash<QString, QString> KadryNames(const QStringList& numbers)
     return names;
 }
 
+// Compares two values as a local copy orders them: stored as SQLite stores them, nulls
+// first, then numbers, texts (by their UTF-8 bytes) and byte strings.
+int CopyOrder(const QVariant& left, const QVariant& right, TFieldType type)
+{
+    const QVariant a = ToStoredValue(left, type, skLocal), b = ToStoredValue(right, type, skLocal);
+    const auto rank = [](const QVariant& v) {
+        if (v.isNull()) return 0;
+        switch (v.typeId()) {
+        case QMetaType::QString: return 2;
+        case QMetaType::QByteArray: return 3;
+        default: return 1;
+        }
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 1: {
+        const bool whole = a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double;
+        if (whole) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 2: {
+        const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 3: {
+        const QByteArray x = a.toByteArray(), y = b.toByteArray();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    default: return 0;
+    }
+}
+
+// Whether a line of the description is checked or filled as it is edited and posted: a
+// field that may not stay empty or takes its default on every change, a check on a field the
+// lines set, or a field the table works out itself.
+bool LinesAreChecked(const TTblInfo& info, const TLinesTable& lines)
+{
+    for (const auto& desc : info.Fields) {
+        if (desc->ColumnKind != 0) return true;
+        if (desc->Physical && (desc->NotNull || (desc->HasDefault && desc->DefaultOnChange))) return true;
+    }
+    const auto checks = [](const TTblField* desc) { return desc && ChecksValueWhenSet(*desc); };
+    for (const char* alias : {"N_PP", "SUM_D", "OPLATA"})
+        if (checks(info.FindField(QLatin1String(alias)))) return true;
+    return (lines.Has("SUM_DEP") && checks(info.FindField(QStringLiteral("SUM_DEP")))) ||
+           (lines.Has("FULLNAME") && checks(info.FindField(QStringLiteral("FULLNAME")))) ||
+           (lines.Has("GM_RAS") && checks(info.FindFieldByName(lines.Name("GM_RAS"))));
+}
+
 // The new deposit statement's lines from the payroll statement's unpaid ones.
 void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines, qint32 type, qint32 id,
                        const TDepositPending* pending)
@@ -254,6 +315,7 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
     if (lines.Has("TAB_N")) sql << QStringLiteral(" ORDER BY ") + name("TAB_N");
 
     auto table = std::make_unique<TXTable>();
+    std::unique_ptr<TMemoryDataSet> inMemory;
     try {
         TQuery q;
         q.DatabaseName = lines.Database;
@@ -262,30 +324,64 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
         q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
         q.Open();
         table->LoadTblAlias(lines.Alias);
-        table->SetUseTempCargo(true);
-        // The copy's file serves the next statement's lines again, emptied, once these close.
-        table->SetKeepLocalCopy(true);
-        table->Open();
-        TField& nPP = table->FieldByAlias(QStringLiteral("N_PP"));
-        TField& sumD = table->FieldByAlias(QStringLiteral("SUM_D"));
-        TField& oplata = table->FieldByAlias(QStringLiteral("OPLATA"));
-        TField* sumDep = lines.Has("SUM_DEP") ? &table->FieldByAlias(QStringLiteral("SUM_DEP")) : nullptr;
-        TField* fullName = lines.Has("FULLNAME") ? &table->FieldByAlias(QStringLiteral("FULLNAME")) : nullptr;
-        TField* tabN = lines.Has("TAB_N") ? table->FindField(lines.Name("TAB_N")) : nullptr;
-        TField* gmRas = lines.Has("GM_RAS") ? table->FindField(lines.Name("GM_RAS")) : nullptr;
+        const TTblInfo& info = table->TblInfo();
+        // A description whose fields check or fill a line as it is edited and posted has each
+        // line pass those steps in the table's local copy, as a line edited there would. Any
+        // other holds its lines in memory: the form that edits them takes them into its own
+        // local copy, so they are written there once.
+        const bool checked = LinesAreChecked(info, lines);
+        TDataSet* holder = nullptr;
+        if (checked) {
+            table->SetUseTempCargo(true);
+            // The copy's file serves the next statement's lines again, emptied, once these close.
+            table->SetKeepLocalCopy(true);
+            table->Open();
+            holder = table.get();
+        } else {
+            inMemory = std::make_unique<TMemoryDataSet>();
+            info.FillFieldDefs(inMemory->FieldDefs());
+            inMemory->Open();
+            holder = inMemory.get();
+        }
+        // The fields by the description's aliases, as the table finds them.
+        const auto byAlias = [&](const char* alias) -> TField& {
+            if (checked) return table->FieldByAlias(QLatin1String(alias));
+            const TTblField* desc = info.FindField(QLatin1String(alias));
+            TField* f = desc ? holder->FindField(desc->FieldName) : nullptr;
+            if (!f) throw EXTableError(table->TblAlias(), QLatin1String(alias), TblMsg::NoFieldAlias);
+            return *f;
+        };
+        TField& nPP = byAlias("N_PP");
+        TField& sumD = byAlias("SUM_D");
+        TField& oplata = byAlias("OPLATA");
+        TField* sumDep = lines.Has("SUM_DEP") ? &byAlias("SUM_DEP") : nullptr;
+        TField* fullName = lines.Has("FULLNAME") ? &byAlias("FULLNAME") : nullptr;
+        TField* tabN = lines.Has("TAB_N") ? holder->FindField(lines.Name("TAB_N")) : nullptr;
+        TField* gmRas = lines.Has("GM_RAS") ? holder->FindField(lines.Name("GM_RAS")) : nullptr;
         TMesto* month = array.FindMesto(QStringLiteral("_FIELDS@GM_RAS"));
         const QString settlementMonth = month ? month->Value.AsString() : QString();
 
-        // The columns of the copy: the query's that name fields of the description, as a
-        // batch move maps them, then the line's own fields the query did not give.
+        // The columns of the lines: the query's that name fields of the description, as a
+        // batch move maps them, then the line's own fields the query did not give. In memory
+        // every field of the description has its column, in the fields' order.
         QStringList columns;
         std::vector<TField*> sources;
+        if (!checked) {
+            for (int i = 0; i < holder->Fields().Count(); ++i) {
+                columns << holder->Fields()[i].FieldName();
+                sources.push_back(nullptr);
+            }
+        }
         for (int i = 0; i < q.Fields().Count(); ++i) {
             const QString fieldName = q.Fields()[i].FieldName();
             const TTblField* desc = table->TblInfo().FindFieldByName(fieldName);
             if (!desc || desc->FieldName != fieldName || !desc->Physical) continue;
-            columns << fieldName;
-            sources.push_back(&q.Fields()[i]);
+            if (checked) {
+                columns << fieldName;
+                sources.push_back(&q.Fields()[i]);
+            } else if (const qsizetype at = columns.indexOf(fieldName); at >= 0 && !sources[size_t(at)]) {
+                sources[size_t(at)] = &q.Fields()[i];
+            }
         }
         // The fields each line gets, in the order a line is filled.
         enum { kNPP, kSumD, kSumDep, kOplata, kFullName, kGmRas, kSetCount };
@@ -301,6 +397,17 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                 sources.push_back(nullptr);
             }
         }
+        // In memory each value takes the form its field holds, as a value read from the local
+        // copy would.
+        // A field of the same type reads a value as the query's field does: it takes the
+        // query's stored value as it stands.
+        std::vector<TField*> targets;
+        std::vector<bool> sameType(sources.size(), true);
+        if (!checked)
+            for (size_t i = 0; i < sources.size(); ++i) {
+                targets.push_back(holder->FindField(columns[qsizetype(i)]));
+                sameType[i] = !sources[i] || sources[i]->DataType() == targets[i]->DataType();
+            }
         const auto sourceOf = [&](int k) { return at[k] >= 0 ? sources[size_t(at[k])] : nullptr; };
         const auto sourceFloat = [&](int k) {
             const TField* f = sourceOf(k);
@@ -327,8 +434,18 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                 if (fixes && deposited == 0) continue;
             }
             std::vector<QVariant> row(size_t(columns.size()));
-            for (size_t i = 0; i < sources.size(); ++i)
-                if (sources[i] && !sources[i]->IsNull()) row[i] = sources[i]->Value();
+            // The query's stored values, where it reads its fields straight from them.
+            const QVariant* stored = targets.empty() ? nullptr : q.StraightRow();
+            for (size_t i = 0; i < sources.size(); ++i) {
+                if (!sources[i]) continue;
+                if (stored && sameType[i]) {
+                    row[i] = stored[sources[i]->FieldNo() - 1];
+                    continue;
+                }
+                QVariant value = sources[i]->Value();
+                if (value.isNull()) continue;
+                row[i] = sameType[i] ? std::move(value) : targets[i]->Converted(value);
+            }
             quint8 mask = (1u << kNPP) | (1u << kSumD) | (1u << kOplata);
             row[size_t(at[kNPP])] = nPP.Converted(int(rows.size()) + 1);
             if (sumDep) {
@@ -362,17 +479,28 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                 rows[r][size_t(at[kFullName])] = fullName->Converted(found->trimmed());
                 filled[r] |= 1u << kFullName;
             }
-        // Written into the local copy once, finished.
-        if (!rows.empty()) table->AppendRowsToLocalCopy(columns, rows);
-
-        // A description whose fields check or fill a line as it is edited and posted has each
-        // line pass those steps, as a line edited here would: its fields set as they stand.
-        bool checked = false;
-        for (const auto& desc : table->TblInfo().Fields)
-            if (desc->Physical && (desc->NotNull || (desc->HasDefault && desc->DefaultOnChange))) checked = true;
-        for (TField* f : set)
-            if (f && (f->OnValidate || f->OnChange)) checked = true;
-        if (checked) {
+        if (!checked) {
+            // In the order the local copy would give them (by its primary key).
+            std::vector<std::pair<int, TFieldType>> order;
+            for (const QString& key : LocalCopyOrder(info))
+                for (qsizetype c = 0; c < columns.size(); ++c)
+                    if (columns[c].compare(key, Qt::CaseInsensitive) == 0) {
+                        order.emplace_back(int(c), targets[size_t(c)]->DataType());
+                        break;
+                    }
+            if (!order.empty())
+                std::stable_sort(rows.begin(), rows.end(), [&](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
+                    for (const auto& [c, t] : order)
+                        if (const int r = CopyOrder(a[size_t(c)], b[size_t(c)], t); r != 0) return r < 0;
+                    return false;
+                });
+            inMemory->Close();
+            inMemory->SetRows(std::move(rows));
+            inMemory->Open();
+        } else {
+            // Written into the local copy once, finished, then each line edited and posted
+            // with its fields set as they stand.
+            if (!rows.empty()) table->AppendRowsToLocalCopy(columns, rows);
             TXTransaction copyWrites(&table->Database());
             copyWrites.Start();
             for (table->First(); !table->Eof(); table->Next()) {
@@ -384,13 +512,14 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                 table->Post();
             }
             copyWrites.Commit();
+            table->First();
         }
-        table->First();
     } catch (...) {
         request.Lines = nullptr;
         throw;
     }
-    request.Lines = table.release();
+    if (inMemory) request.Lines = inMemory.release();
+    else request.Lines = table.release();
     request.OwnsLines = true;
 }
 

@@ -14,6 +14,11 @@
 class TDatabase;
 class TFieldDefs;
 class TIndexDefs;
+class TTblInfo;
+
+// The fields by which a table's local copy of the description reads its rows (its primary
+// key); empty when it reads them in the order they were added.
+QStringList LocalCopyOrder(const TTblInfo& info);
 
 class TLocalTempCopy {
 public:

@@ -367,6 +367,12 @@ int TXTable::EvalIntExpression(const QString& formula)
     return int(ev.Result.Value().AsDouble());
 }
 
+bool ChecksValueWhenSet(const TTblField& desc)
+{
+    return desc.LookupType == 2 || desc.LookupType == 3 || desc.UniqueControl != 0 || desc.CheckOn || desc.NotNull ||
+           desc.HasValueList || desc.RangeCheck;
+}
+
 QString CheckErrorText(const EXTableInternal& error)
 {
     if (error.Code == 0)

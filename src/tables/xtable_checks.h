@@ -39,6 +39,10 @@ private:
     std::weak_ptr<TXTable*> table_;
 };
 
+// Whether setting a stored field's value runs its check (a reference-book look-up, a unique
+// value, a check formula, NOT NULL, a list of values or a range).
+bool ChecksValueWhenSet(const TTblField& desc);
+
 // What the dialog of a failed check tells: the value missing from the reference book, the
 // value already in the table; empty for a failure already told.
 QString CheckErrorText(const EXTableInternal& error);

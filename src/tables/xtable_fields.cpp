@@ -15,6 +15,7 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable_calc_sql.h"
+#include "tables/xtable_checks.h"
 #include "tables/ev_ids_db.h"
 
 namespace {
@@ -106,8 +107,7 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
     f.Required = false;
     if (desc.HandlerMarks[0] && FOnFieldValidate) f.OnValidate = FOnFieldValidate;
     if (desc.HandlerMarks[1] && FOnFieldChange) f.OnChange = FOnFieldChange;
-    if (desc.LookupType == 2 || desc.LookupType == 3 || desc.UniqueControl != 0 || desc.CheckOn || desc.NotNull ||
-        desc.HasValueList || desc.RangeCheck)
+    if (ChecksValueWhenSet(desc))
         f.OnValidate = [this](TField& field) { CheckFieldValue(field); };
     if (desc.CheckOn) FExtras[&desc].Check = std::make_unique<TEvaluate>(desc.CheckExpr, kFormulaFlags, true);
     desc.Field = &f;

@@ -58,7 +58,52 @@ std::vector<const TTblField*> PhysicalFields(const TTblInfo& info)
 
 bool IsAutoInc(const TTblField& f) { return f.Kind == TblKind::Number && f.SubType == TblSubtype::AutoInc; }
 
+// A primary index the copy keeps as its primary key: its key is the leading fields.
+bool LeadingKey(const TTblIndex& index, const std::vector<const TTblField*>& fields)
+{
+    const QStringList keys = KeyNames(index.Key);
+    bool leading = !index.KeyIsExpression && !keys.isEmpty() && keys.size() <= int(fields.size());
+    for (int k = 0; leading && k < keys.size(); ++k)
+        leading = keys[k].compare(fields[size_t(k)]->FieldName, Qt::CaseInsensitive) == 0;
+    return leading;
+}
+
+// The primary key of a copy of the description: the description's own where it is the
+// leading fields, else a numbered column of the copy's own (or its first field, an
+// auto-increment one, where another primary key gave way).
+struct TCopyKey {
+    QStringList PrimaryKey;
+    bool PrimaryLeft = false;
+    bool Aux = false;       // the copy numbers its rows in a column of its own
+    bool AuxIndex = false;  // the copy's primary key is not the description's
+};
+
+TCopyKey CopyKeyOf(const TTblInfo& info)
+{
+    const std::vector<const TTblField*> fields = PhysicalFields(info);
+    TCopyKey key;
+    bool demoted = false;
+    for (int i = info.Indexes.Count() - 1; i >= 0; --i) {
+        const TTblIndex& index = *info.Indexes.GetItem(i);
+        if (!index.Primary) continue;
+        if (LeadingKey(index, fields)) {
+            key.PrimaryLeft = true;
+            key.PrimaryKey = KeyNames(index.Key);
+        } else {
+            demoted = true;
+        }
+    }
+    const bool firstAutoInc = !fields.empty() && IsAutoInc(*fields.front());
+    const bool anyIndex = info.Indexes.Count() > 0;
+    key.Aux = anyIndex && !key.PrimaryLeft && !(demoted && firstAutoInc);
+    key.AuxIndex = anyIndex && !key.PrimaryLeft;
+    if (key.AuxIndex && !key.Aux) key.PrimaryKey = QStringList{fields.front()->FieldName};
+    return key;
+}
+
 }  // namespace
+
+QStringList LocalCopyOrder(const TTblInfo& info) { return CopyKeyOf(info).PrimaryKey; }
 
 void TXTable::SetUseTempCargo(bool on)
 {
@@ -86,32 +131,19 @@ void TXTable::CreateLocalTempTable()
     try {
         const std::vector<const TTblField*> fields = PhysicalFields(info);
         const bool owner = !GetTblServices().QualifyingOwner(info.Database).trimmed().isEmpty();
-        bool primaryLeft = false;
-        bool demoted = false;
-        QStringList primaryKey;
+        const TCopyKey copyKey = CopyKeyOf(info);
+        const bool primaryLeft = copyKey.PrimaryLeft;
+        const bool aux = copyKey.Aux;
+        const bool auxIndex = copyKey.AuxIndex;
+        QStringList primaryKey = copyKey.PrimaryKey;
         for (int i = info.Indexes.Count() - 1; i >= 0; --i) {
             TTblIndex& index = *info.Indexes.GetItem(i);
             if (owner) index.Name = TextAfterDot(index.Name);
             const QStringList keys = KeyNames(index.Key);
-            if (index.Primary) {
-                bool leading = !index.KeyIsExpression && !keys.isEmpty() && keys.size() <= int(fields.size());
-                for (int k = 0; leading && k < keys.size(); ++k)
-                    leading = keys[k].compare(fields[size_t(k)]->FieldName, Qt::CaseInsensitive) == 0;
-                if (leading) {
-                    primaryLeft = true;
-                    primaryKey = keys;
-                } else {
-                    index.Primary = false;
-                    demoted = true;
-                }
-            }
+            if (index.Primary && !LeadingKey(index, fields)) index.Primary = false;
             if (!index.Primary && !index.KeyIsExpression && keys.size() == 1 && index.Key.trimmed() != index.Name)
                 index.CaseInsensitive = true;
         }
-        const bool firstAutoInc = !fields.empty() && IsAutoInc(*fields.front());
-        const bool anyIndex = info.Indexes.Count() > 0;
-        const bool aux = anyIndex && !primaryLeft && !(demoted && firstAutoInc);
-        const bool auxIndex = anyIndex && !primaryLeft;
 
         TFieldDefs defs;
         TIndexDefs indexes;

@@ -472,6 +472,53 @@ TEST_P(CashOrders, DepositLinesPassTheChecksOfTheirDescription)
     }
 }
 
+// Lines of a description without checks are held in memory, those of one with checks in the
+// table's local copy: both read alike, field by field, and the form's grid takes the same rows
+// from either.
+TEST_P(CashOrders, DepositLinesInMemoryReadAsTheirLocalCopy)
+{
+    const auto read = [](TDataSet& t) {
+        QStringList out;
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList row;
+            for (int i = 0; i < t.Fields().Count(); ++i) {
+                const TField& f = t.Fields()[i];
+                const QVariant v = f.Value();
+                row << f.FieldName() + u':' + QString::number(int(f.DataType())) + u'=' +
+                           (f.IsNull() ? QStringLiteral("-") : QString::fromLatin1(v.typeName()) + u' ' + f.AsString());
+            }
+            out << row.join(u' ');
+        }
+        return out;
+    };
+    QStringList held[2], taken[2];
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "in the local copy" : "in memory");
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QStringLiteral("VED_L"), info);
+        info.FindField(QStringLiteral("ID"))->NotNull = checked;
+        GetTblMan()->SaveTblInfo(info, false);
+        ScriptedPrompts prompts;
+        TMasOb& a = Statement();
+        TTriDok& r = Request("DEP@DOC_NOM");
+        QString caption, prompt;
+        EXPECT_EQ(CashOrdersFromVedom(a, &r, caption, prompt), 0);
+        ASSERT_NE(r.Lines, nullptr);
+        EXPECT_EQ(dynamic_cast<TXTable*>(r.Lines) != nullptr, checked);
+        held[checked] = read(*r.Lines);
+        TXTable grid;
+        grid.SetTblAlias(QStringLiteral("VED_L"));
+        grid.SetUseTempCargo(true);
+        grid.Open();
+        grid.BatchMoveFrom(*r.Lines, batAppend, -1);
+        taken[checked] = read(grid);
+        grid.Close();
+    }
+    EXPECT_EQ(held[0].size(), 3);
+    EXPECT_EQ(held[0].join(u'\n').toStdString(), held[1].join(u'\n').toStdString());
+    EXPECT_EQ(taken[0].join(u'\n').toStdString(), taken[1].join(u'\n').toStdString());
+}
+
 TEST_P(CashOrders, DepositedSumsAreCorrectedOnlyWhenTheNewDocumentIsStored)
 {
     const QStringList before{S("1=-"), S("2=50"), S("3=-"), S("4=30"), S("5=20"), S("6=10")};
