@@ -19,6 +19,7 @@
 #include "screenforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tables/local_temp_copy.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -193,8 +194,30 @@ void CheckDepositedSums(TXTable& grid, const TLinesTable& lines, const QString& 
     area.Restore();
 }
 
-// The surnames and given names of the personnel numbers, in one query.
-QHash<QString, QString> KadryNames(const QStringList& numbers)
+// The personnel numbers of the lines a statement's query finds, as the server gives them
+// trimmed: the lines' table, its conditions (marks :tip and :id) and whether every number the
+// query gave is trimmed by the server as it is here (of blanks alone).
+struct TLinesNumbers {
+    const TLinesTable* Lines = nullptr;
+    QStringList Where;
+    qint32 Type = 0, Id = 0;
+    bool SameTrim = true;
+};
+
+// A text whose trimmed form is the one SQL's TRIM gives: no other white space than blanks
+// at its ends.
+bool TrimsAsSql(const QString& text)
+{
+    qsizetype first = 0, last = text.size() - 1;
+    while (first <= last && text[first] == u' ') ++first;
+    while (last >= first && text[last] == u' ') --last;
+    return first > last || (!text[first].isSpace() && !text[last].isSpace());
+}
+
+// The surnames and given names of the personnel numbers. KADRY on the lines' own database
+// gives them in one query joined to the numbers of the lines themselves; else they are asked
+// by the numbers, a few hundred marks a query.
+QHash<QString, QString> KadryNames(const QStringList& numbers, const TLinesNumbers& of)
 {
     QHash<QString, QString> names;
     if (numbers.isEmpty()) return names;
@@ -205,34 +228,67 @@ QHash<QString, QString> KadryNames(const QStringList& numbers)
     const TTblField* tab = info.FindField(QStringLiteral("TAB_N"));
     if (!fam || !imy || !tab) return names;
     const int kind = info.EffectiveServerKind();
-    constexpr int kChunk = 500;
-    for (int start = 0; start < numbers.size(); start += kChunk) {
-        const QStringList part = numbers.mid(start, kChunk);
-        QStringList markNames, marks;
-        for (int i = 0; i < part.size(); ++i) {
-            markNames << u't' + QString::number(i);
-            marks << u':' + markNames.back();
-        }
-        TQuery q;
-        q.DatabaseName = info.Database;
-        q.SQL = QStringList{QStringLiteral("SELECT ") + SqlIdentifier(tab->FieldName, kind) + u',' +
-                                SqlIdentifier(fam->FieldName, kind) + u',' + SqlIdentifier(imy->FieldName, kind),
-                            QStringLiteral("FROM ") + SqlIdentifier(info.PhysicalName, kind, true),
-                            QStringLiteral("WHERE ") + SqlIdentifier(tab->FieldName, kind) + QStringLiteral(" IN (") +
-                                marks.join(u',') + u')'};
-        // The marks stand in the statement in their order: each is set by its place, not
-        // looked for by its name among the hundreds of them.
-        TParams& params = q.Params();
-        for (int i = 0; i < part.size(); ++i) {
-            const QString& name = markNames[i];
-            TParam& param = i < params.Count() && params[i].Name.compare(name, Qt::CaseInsensitive) == 0 ? params[i]
-                                                                                                      : q.ParamByName(name);
-            param.SetAsString(part[i]);
-        }
+    const QString select = QStringLiteral("SELECT k.") + SqlIdentifier(tab->FieldName, kind) + QStringLiteral(",k.") +
+                           SqlIdentifier(fam->FieldName, kind) + QStringLiteral(",k.") + SqlIdentifier(imy->FieldName, kind);
+    const QString from = QStringLiteral("FROM ") + SqlIdentifier(info.PhysicalName, kind, true) + QStringLiteral(" k");
+    const auto take = [&](TQuery& q) {
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             names.insert(q.Fields()[0].AsString().trimmed(),
                          q.Fields()[1].AsString().trimmed() + u' ' + q.Fields()[2].AsString().trimmed());
+    };
+    // Joined, the numbers are compared as the server compares them with a number bound to a
+    // mark: the lines' numbers trimmed, texts on both sides.
+    const TLinesTable* lines = of.Lines;
+    if (lines && of.SameTrim && lines->Has("TAB_N") && tab->Kind == TblKind::Character && lines->Kind == kind &&
+        lines->Database.compare(info.Database, Qt::CaseInsensitive) == 0) {
+        TTblInfo linesInfo;
+        GetTblMan()->ReadTblInfo(lines->Alias, linesInfo);
+        const TTblField* number = linesInfo.FindFieldByName(lines->Name("TAB_N"));
+        if (number && number->Kind == TblKind::Character) {
+            // SQLite looks each staff row up among the numbers; a server that would run the
+            // numbers' query again for each staff row joins the two instead.
+            const QString lineNumbers = QStringLiteral("SELECT DISTINCT TRIM(") + SqlIdentifier(number->FieldName, kind) +
+                                    QStringLiteral(") AS TABN FROM ") + SqlIdentifier(lines->Physical, kind, true);
+            const QString staffNumber = QStringLiteral("k.") + SqlIdentifier(tab->FieldName, kind);
+            TQuery q;
+            q.DatabaseName = info.Database;
+            if (kind == skLocal) {
+                q.SQL = QStringList{select, from, QStringLiteral("WHERE ") + staffNumber + QStringLiteral(" IN (") + lineNumbers};
+                q.SQL << of.Where << QStringLiteral(")");
+            } else {
+                q.SQL = QStringList{select, from, QStringLiteral("JOIN (") + lineNumbers};
+                q.SQL << of.Where << QStringLiteral(") d ON ") + staffNumber + QStringLiteral(" = d.TABN");
+            }
+            q.ParamByName(QStringLiteral("tip")).SetAsInteger(of.Type);
+            q.ParamByName(QStringLiteral("id")).SetAsInteger(of.Id);
+            take(q);
+            return names;
+        }
+    }
+    constexpr int kChunk = 500;
+    for (int start = 0; start < numbers.size(); start += kChunk) {
+        const int count = int(std::min<qsizetype>(kChunk, numbers.size() - start));
+        QString marks;
+        marks.reserve(count * 6);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) marks += u',';
+            marks += QStringLiteral(":t") + QString::number(i);
+        }
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL = QStringList{select, from,
+                            QStringLiteral("WHERE k.") + SqlIdentifier(tab->FieldName, kind) + QStringLiteral(" IN (") + marks + u')'};
+        // The marks stand in the statement in their order: each is set by its place, not
+        // looked for by its name among the hundreds of them.
+        TParams& params = q.Params();
+        for (int i = 0; i < count; ++i) {
+            const QString name = u't' + QString::number(i);
+            TParam& param = i < params.Count() && params[i].Name.compare(name, Qt::CaseInsensitive) == 0 ? params[i]
+                                                                                                      : q.ParamByName(name);
+            param.SetAsString(numbers[start + i]);
+        }
+        take(q);
     }
     return names;
 }
@@ -300,18 +356,23 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
     const auto name = [&](const char* alias) { return SqlIdentifier(lines.Name(alias), k); };
     QStringList select;
     for (const QString& f : lines.Select) select << SqlIdentifier(f, k);
-    QStringList sql{QStringLiteral("SELECT ") + select.join(u','),
-                    QStringLiteral("FROM ") + SqlIdentifier(lines.Physical, k, true),
-                    QStringLiteral("WHERE ") + name("TIP_D") + QStringLiteral("=:tip"),
-                    QStringLiteral(" AND  ") + name("ID_D") + QStringLiteral("=:id")};
+    TLinesNumbers numbered;
+    numbered.Lines = &lines;
+    numbered.Type = type;
+    numbered.Id = id;
+    QStringList& where = numbered.Where;
+    where << QStringLiteral("WHERE ") + name("TIP_D") + QStringLiteral("=:tip")
+          << QStringLiteral(" AND  ") + name("ID_D") + QStringLiteral("=:id");
     // With corrections still to be written the deposited sums are judged after them.
     if (lines.Has("SUM_DEP")) {
-        if (!fixes) sql << QStringLiteral(" AND ") + name("SUM_DEP") + QStringLiteral("<>0");
+        if (!fixes) where << QStringLiteral(" AND ") + name("SUM_DEP") + QStringLiteral("<>0");
     } else {
-        sql << QStringLiteral(" AND (") + name("OPLATA") + QStringLiteral(" IS NULL OR ") + name("SUM_D") +
-                   QStringLiteral("<>") + name("OPLATA") + u')';
+        where << QStringLiteral(" AND (") + name("OPLATA") + QStringLiteral(" IS NULL OR ") + name("SUM_D") +
+                     QStringLiteral("<>") + name("OPLATA") + u')';
     }
-    if (lines.Has("DAT_SPIS")) sql << QStringLiteral(" AND ") + name("DAT_SPIS") + QStringLiteral(" IS NULL");
+    if (lines.Has("DAT_SPIS")) where << QStringLiteral(" AND ") + name("DAT_SPIS") + QStringLiteral(" IS NULL");
+    QStringList sql{QStringLiteral("SELECT ") + select.join(u','), QStringLiteral("FROM ") + SqlIdentifier(lines.Physical, k, true)};
+    sql << where;
     if (lines.Has("TAB_N")) sql << QStringLiteral(" ORDER BY ") + name("TAB_N");
 
     auto table = std::make_unique<TXTable>();
@@ -427,6 +488,9 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
         std::vector<QString> numberOf;  // of each line, the personnel number its name is looked for by
         QStringList numbers;
         for (q.First(); !q.Eof(); q.Next()) {
+            // Every number the query finds takes part in a joined look-up of the names.
+            const QString rawNumber = tabNSource ? tabNSource->AsString() : QString();
+            if (numbered.SameTrim && !TrimsAsSql(rawNumber)) numbered.SameTrim = false;
             const QVariant* fix = fixes ? FixFor(pending, IdentityOf(q, lines.Identity)) : nullptr;
             double deposited = 0;
             if (sumDep) {
@@ -458,7 +522,7 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
             row[size_t(at[kOplata])] = QVariant();
             QString number;
             if (fullName && tabN && Blank(sourceText(kFullName))) {
-                number = tabNSource ? tabNSource->AsString().trimmed() : QString();
+                number = rawNumber.trimmed();
                 if (!number.isEmpty()) numbers << number;
             }
             if (gmRas && Blank(sourceText(kGmRas)) && !Blank(settlementMonth)) {
@@ -470,7 +534,7 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
             numberOf.push_back(number);
         }
         // The staff's names in one query. An unknown personnel number leaves the name empty.
-        const QHash<QString, QString> names = KadryNames(numbers);
+        const QHash<QString, QString> names = KadryNames(numbers, numbered);
         if (!names.isEmpty())
             for (size_t r = 0; r < rows.size(); ++r) {
                 if (numberOf[r].isEmpty()) continue;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -469,6 +470,66 @@ TEST_P(CashOrders, DepositLinesPassTheChecksOfTheirDescription)
         EXPECT_EQ(CashOrdersFromVedom(a, &r, caption, prompt), 0);
         EXPECT_EQ(Lines(r).join(u'|').toStdString(), c.lines.join(u'|').toStdString());
         EXPECT_EQ(prompts.Texts(), QStringList());
+    }
+}
+
+// The staff's names by personnel number, whatever road the look-up takes: joined to the
+// lines' own numbers, or by the numbers themselves when a number carries white space other
+// than blanks at its ends. Repeated numbers, numbers padded with blanks in the lines, a staff
+// number padded after it (equal on Firebird, which compares texts without trailing blanks)
+// or before it (equal on neither).
+TEST_P(CashOrders, DepositNamesWhateverTheNumbersLookLike)
+{
+    {
+        TQuery add;
+        add.DatabaseName = QStringLiteral("TRAMIN");
+        add.SQL = QStringList{QStringLiteral("INSERT INTO KADRY (TAB_N, IMY_OT, FAMALY) VALUES (:t, :i, :f)")};
+        for (const auto& [tab, imy, fam] : {std::tuple{"0004  ", "Кузьма", "Кузнецов"}, std::tuple{" 0005", "Федор", "Федоров"},
+                                            std::tuple{"0006", "Глеб", "Глебов"}}) {
+            add.ParamByName(QStringLiteral("t")).SetAsString(S(tab));
+            add.ParamByName(QStringLiteral("i")).SetAsString(S(imy));
+            add.ParamByName(QStringLiteral("f")).SetAsString(S(fam));
+            add.ExecSQL();
+        }
+    }
+    const QString ivanov = S("Иванов Иван Петрович");
+    const QString kuznetsov = ServerKind() == 4 ? S("Кузнецов Кузьма") : QString();
+    const QStringList common{S("1 0001 ") + ivanov + S(" 10 -"), S("2 0005  10 -"),  S("3 0001 ") + ivanov + S(" 10 -"),
+                             S("4 0001 ") + ivanov + S(" 10 -"), S("5 0002 Петров Петр Ильич 10 -"),
+                             S("6 0004 ") + kuznetsov + S(" 10 -"), S("7 0005  10 -")};
+    for (const bool tab : {false, true}) {
+        SCOPED_TRACE(tab ? "a number with a tab: by the numbers" : "joined");
+        TTblInfo info;
+        info.Alias = info.PhysicalName = tab ? QStringLiteral("VED_U") : QStringLiteral("VED_T");
+        info.Database = QStringLiteral("TRAMIN");
+        info.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(info, "ID", 0, 0, 0, {}, 11);
+        AddField(info, "TIP_D", 0, 0, 0, {}, 11);
+        AddField(info, "ID_D", 0, 0, 0, {}, 11);
+        AddField(info, "N_PP", 0, 0, 0, {}, 11);
+        AddField(info, "TAB_N", 1, 10);
+        AddField(info, "FULLNAME", 1, 60);
+        AddField(info, "SUM_D", 0, 15, 2);
+        AddField(info, "OPLATA", 0, 15, 2);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = info.Alias + QStringLiteral("_PK");
+        pk->Key = QStringLiteral("ID");
+        pk->Primary = pk->Unique = true;
+        std::vector<QVariantList> rows;
+        int id = 0;
+        for (const char* number : {"0001", " 0001 ", "0001", "0002", "0004", "0005", " 0005"})
+            rows.push_back(QVariantList{++id, 40, 7, 0, S(number), S(""), 10.0, QVariant()});
+        if (tab) rows.push_back(QVariantList{++id, 40, 7, 0, S("0006\t"), S(""), 10.0, QVariant()});
+        MakeTable(info, rows);
+        linesAlias = info.Alias;
+        ScriptedPrompts prompts;
+        TMasOb& a = Statement();
+        TTriDok& r = Request("DEP@DOC_NOM");
+        QString caption, prompt;
+        EXPECT_EQ(CashOrdersFromVedom(a, &r, caption, prompt), 0);
+        QStringList expected = common;
+        if (tab) expected << S("8 0006 Глебов Глеб 10 -");
+        EXPECT_EQ(Lines(r).join(u'|').toStdString(), expected.join(u'|').toStdString());
     }
 }
 
