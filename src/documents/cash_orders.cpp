@@ -293,11 +293,10 @@ QHash<QString, QString> KadryNames(const QStringList& numbers, const TLinesNumbe
     return names;
 }
 
-// Compares two values as a local copy orders them: stored as SQLite stores them, nulls
-// first, then numbers, texts (by their UTF-8 bytes) and byte strings.
-int CopyOrder(const QVariant& left, const QVariant& right, TFieldType type)
+// Compares two values as SQLite orders them stored: nulls first, then numbers, texts (by
+// their UTF-8 bytes) and byte strings.
+int StoredOrder(const QVariant& a, const QVariant& b)
 {
-    const QVariant a = ToStoredValue(left, type, skLocal), b = ToStoredValue(right, type, skLocal);
     const auto rank = [](const QVariant& v) {
         if (v.isNull()) return 0;
         switch (v.typeId()) {
@@ -310,8 +309,7 @@ int CopyOrder(const QVariant& left, const QVariant& right, TFieldType type)
     if (ra != rb) return ra < rb ? -1 : 1;
     switch (ra) {
     case 1: {
-        const bool whole = a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double;
-        if (whole) {
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
             const qint64 x = a.toLongLong(), y = b.toLongLong();
             return x < y ? -1 : x > y ? 1 : 0;
         }
@@ -328,6 +326,29 @@ int CopyOrder(const QVariant& left, const QVariant& right, TFieldType type)
     }
     default: return 0;
     }
+}
+
+// Puts the lines in the order their local copy would read them: by the copy's primary key
+// (the columns `order`, of those types), as SQLite orders the values it stores.
+void PutInCopyOrder(std::vector<std::vector<QVariant>>& rows, const std::vector<std::pair<int, TFieldType>>& order)
+{
+    if (order.empty() || rows.size() < 2) return;
+    std::vector<std::vector<QVariant>> keys(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (const auto& [c, type] : order) keys[r].push_back(ToStoredValue(rows[r][size_t(c)], type, skLocal));
+    const auto before = [&](size_t a, size_t b) {
+        for (size_t k = 0; k < order.size(); ++k)
+            if (const int r = StoredOrder(keys[a][k], keys[b][k]); r != 0) return r < 0;
+        return false;
+    };
+    std::vector<size_t> places(rows.size());
+    for (size_t r = 0; r < places.size(); ++r) places[r] = r;
+    if (std::is_sorted(places.begin(), places.end(), before)) return;
+    std::stable_sort(places.begin(), places.end(), before);
+    std::vector<std::vector<QVariant>> sorted;
+    sorted.reserve(rows.size());
+    for (size_t r : places) sorted.push_back(std::move(rows[r]));
+    rows = std::move(sorted);
 }
 
 // Whether a line of the description is checked or filled as it is edited and posted: a
@@ -552,12 +573,7 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                         order.emplace_back(int(c), targets[size_t(c)]->DataType());
                         break;
                     }
-            if (!order.empty())
-                std::stable_sort(rows.begin(), rows.end(), [&](const std::vector<QVariant>& a, const std::vector<QVariant>& b) {
-                    for (const auto& [c, t] : order)
-                        if (const int r = CopyOrder(a[size_t(c)], b[size_t(c)], t); r != 0) return r < 0;
-                    return false;
-                });
+            PutInCopyOrder(rows, order);
             inMemory->Close();
             inMemory->SetRows(std::move(rows));
             inMemory->Open();
