@@ -241,6 +241,27 @@ QVariant TField::Convert(const QVariant& value) const
 {
     if (value.isNull() || !value.isValid()) return QVariant();
     const int id = value.typeId();
+    // A value already in the field's own form stays as it is (what the conversions below
+    // would make of it).
+    switch (dataType_) {
+    case ftInteger:
+    case ftAutoInc:
+        if (id == QMetaType::Int) return value;
+        break;
+    case ftLargeint:
+        if (id == QMetaType::LongLong) return value;
+        break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        if (id == QMetaType::Double && std::isfinite(*static_cast<const double*>(value.constData()))) return value;
+        break;
+    case ftString:
+    case ftMemo:
+        if (id == QMetaType::QString) return value;
+        break;
+    default: break;
+    }
     const bool isText = id == QMetaType::QString;
     const QString text = isText ? value.toString() : QString();
     if (isText && text.trimmed().isEmpty() && dataType_ != ftString && dataType_ != ftMemo)
