@@ -233,9 +233,14 @@ QHash<QString, QString> KadryNames(const QStringList& numbers, const TLinesNumbe
     const QString from = QStringLiteral("FROM ") + SqlIdentifier(info.PhysicalName, kind, true) + QStringLiteral(" k");
     const auto take = [&](TQuery& q) {
         q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            names.insert(q.Fields()[0].AsString().trimmed(),
-                         q.Fields()[1].AsString().trimmed() + u' ' + q.Fields()[2].AsString().trimmed());
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString family = q.Fields()[1].AsString(), given = q.Fields()[2].AsString();
+            const QStringView f = QStringView(family).trimmed(), g = QStringView(given).trimmed();
+            QString name;
+            name.reserve(f.size() + 1 + g.size());
+            name.append(f).append(u' ').append(g);
+            names.insert(q.Fields()[0].AsString().trimmed(), name);
+        }
     };
     // Joined, the numbers are compared as the server compares them with a number bound to a
     // mark: the lines' numbers trimmed, texts on both sides.
@@ -333,12 +338,14 @@ int StoredOrder(const QVariant& a, const QVariant& b)
 void PutInCopyOrder(std::vector<std::vector<QVariant>>& rows, const std::vector<std::pair<int, TFieldType>>& order)
 {
     if (order.empty() || rows.size() < 2) return;
-    std::vector<std::vector<QVariant>> keys(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (const auto& [c, type] : order) keys[r].push_back(ToStoredValue(rows[r][size_t(c)], type, skLocal));
+    const size_t width = order.size();
+    std::vector<QVariant> keys;
+    keys.reserve(rows.size() * width);
+    for (const std::vector<QVariant>& row : rows)
+        for (const auto& [c, type] : order) keys.push_back(ToStoredValue(row[size_t(c)], type, skLocal));
     const auto before = [&](size_t a, size_t b) {
-        for (size_t k = 0; k < order.size(); ++k)
-            if (const int r = StoredOrder(keys[a][k], keys[b][k]); r != 0) return r < 0;
+        for (size_t k = 0; k < width; ++k)
+            if (const int r = StoredOrder(keys[a * width + k], keys[b * width + k]); r != 0) return r < 0;
         return false;
     };
     std::vector<size_t> places(rows.size());
