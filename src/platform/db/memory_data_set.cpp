@@ -2,30 +2,30 @@
 
 namespace {
 
+// Takes the given rows in as they are asked for, each moved into its place.
 class TMemoryRows final : public TRowStore {
 public:
-    TMemoryRows(int columns, std::shared_ptr<const std::vector<std::vector<QVariant>>> rows) : rows_(std::move(rows))
-    {
-        SetColumns(columns);
-    }
+    TMemoryRows(int columns, std::vector<std::vector<QVariant>> rows) : rows_(std::move(rows)) { SetColumns(columns); }
 
 protected:
     bool FetchOne() override
     {
-        if (!rows_ || next_ >= rows_->size()) {
+        if (next_ >= rows_.size()) {
             SetComplete();
+            std::vector<std::vector<QVariant>>().swap(rows_);
             return false;
         }
-        const std::vector<QVariant>& from = (*rows_)[next_++];
+        std::vector<QVariant>& from = rows_[next_++];
         QVariant* row = NewRow();
         const size_t width = size_t(Columns());
-        for (size_t c = 0; c < width; ++c) row[c] = c < from.size() ? from[c] : QVariant();
+        for (size_t c = 0; c < width; ++c) row[c] = c < from.size() ? std::move(from[c]) : QVariant();
+        std::vector<QVariant>().swap(from);
         AddRow(row);
         return true;
     }
 
 private:
-    std::shared_ptr<const std::vector<std::vector<QVariant>>> rows_;
+    std::vector<std::vector<QVariant>> rows_;
     size_t next_ = 0;
 };
 
@@ -33,7 +33,17 @@ private:
 
 void TMemoryDataSet::SetRows(std::vector<std::vector<QVariant>> rows)
 {
-    rows_ = std::make_shared<const std::vector<std::vector<QVariant>>>(std::move(rows));
+    given_ = std::move(rows);
+    newRows_ = true;
 }
 
-std::shared_ptr<TRowStore> TMemoryDataSet::OpenCursor() { return std::make_shared<TMemoryRows>(FieldDefs().Count(), rows_); }
+std::shared_ptr<TRowStore> TMemoryDataSet::OpenCursor()
+{
+    // The rows stay with the data set between its openings: the store is the same again.
+    if (newRows_ || !rows_ || rows_->Columns() != FieldDefs().Count()) {
+        rows_ = std::make_shared<TMemoryRows>(FieldDefs().Count(), std::move(given_));
+        given_.clear();
+        newRows_ = false;
+    }
+    return rows_;
+}

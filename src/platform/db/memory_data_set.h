@@ -12,8 +12,10 @@
 class TMemoryDataSet final : public TDataSet {
 public:
     TMemoryDataSet() = default;
-    // The rows the next opening reads: a value for each field definition, in their order,
-    // in the form the field of that type holds (TField::Converted).
+    // The rows the data set holds from its next opening on: a value for each field
+    // definition, in their order, in the form the field of that type holds
+    // (TField::Converted). They live in its rows from then on: a later opening finds them
+    // as they were left, posted changes included.
     void SetRows(std::vector<std::vector<QVariant>> rows);
 
 protected:
@@ -23,6 +25,7 @@ protected:
     void ApplyDelete(const QVariant*) override {}
 
 private:
-    // Shared with the stores that read them: the rows are copied only into the store's own.
-    std::shared_ptr<const std::vector<std::vector<QVariant>>> rows_;
+    std::vector<std::vector<QVariant>> given_;  // given, not yet taken into rows_
+    bool newRows_ = true;
+    std::shared_ptr<TRowStore> rows_;
 };
