@@ -34,12 +34,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
+bool Blank(const QString& text) { return QStringView(text).trimmed().isEmpty(); }
 
 // The statement's lines whose deposited sums the user agreed to correct: each row by the
 // values of its other stored columns, with the new sum (null: cleared).
@@ -449,6 +450,9 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
         TField* gmRas = lines.Has("GM_RAS") ? holder->FindField(lines.Name("GM_RAS")) : nullptr;
         TMesto* month = array.FindMesto(QStringLiteral("_FIELDS@GM_RAS"));
         const QString settlementMonth = month ? month->Value.AsString() : QString();
+        // The settlement month every line without its own takes, converted when first asked for.
+        const bool hasMonth = gmRas && !Blank(settlementMonth);
+        std::optional<QVariant> monthOfLines;
 
         // The columns of the lines: the query's that name fields of the description, as a
         // batch move maps them, then the line's own fields the query did not give. In memory
@@ -553,8 +557,9 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                 number = rawNumber.trimmed();
                 if (!number.isEmpty()) numbers << number;
             }
-            if (gmRas && Blank(sourceText(kGmRas)) && !Blank(settlementMonth)) {
-                row[size_t(at[kGmRas])] = gmRas->Converted(settlementMonth);
+            if (hasMonth && Blank(sourceText(kGmRas))) {
+                if (!monthOfLines) monthOfLines = gmRas->Converted(settlementMonth);
+                row[size_t(at[kGmRas])] = *monthOfLines;
                 mask |= 1u << kGmRas;
             }
             rows.push_back(std::move(row));
