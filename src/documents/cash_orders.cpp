@@ -490,10 +490,8 @@ void BuildDepositLines(TMasOb& array, TTriDok& request, const TLinesTable& lines
                 sources.push_back(nullptr);
             }
         }
-        // In memory each value takes the form its field holds, as a value read from the local
-        // copy would.
-        // A field of the same type reads a value as the query's field does: it takes the
-        // query's stored value as it stands.
+        // In memory each value takes the form its field holds; a field of the query's own type
+        // reads the query's stored value as the query's field does, so it takes it as it stands.
         std::vector<TField*> targets;
         std::vector<bool> sameType(sources.size(), true);
         if (!checked)
