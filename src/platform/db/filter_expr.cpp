@@ -959,8 +959,13 @@ public:
         return expr_.Matches([&dataSet](const QString& name, Variant& value) {
             const TField* f = dataSet.FindField(name);
             if (!f) return false;
+            // A number field's stored number is read as it stands: it compares as the value
+            // the general conversion gives (a whole number or a double, both numbers here).
+            // A null is asked first: a driver may store it as a null of the column's type.
+            double number = 0;
             if (f->Calculated()) value = Variant::Error(0);
             else if (f->IsNull()) value = Variant::Null();
+            else if (f->StoredNumber(number)) value = Variant(number);
             else value = FromFieldValue(f->Value());
             return true;
         });
