@@ -339,7 +339,9 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
                    "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
                    "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
                    "AND f.RDB$NULL_FLAG = 1)")) +
-        QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in);
+        // One table gives one row at most (the name is the relation's key): it is not sorted.
+        (tables.size() == 1 ? QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?")
+                            : QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in));
     const int columns = columnsOnly ? 3 : 5;
     // Outside a transaction the statement is kept on the shared read transaction; in the
     // caller's one it is made for each reading (a statement made there is bound to it).
