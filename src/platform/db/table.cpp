@@ -802,9 +802,13 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
 QString TTable::CursorColumns()
 {
     if (!selectList_.isEmpty()) return selectList_;
-    QStringList names;
-    for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
-    return names.join(QLatin1String(", "));
+    QString columns;
+    columns.reserve(24 * FieldDefs().Count());
+    for (int c = 0; c < FieldDefs().Count(); ++c) {
+        if (c > 0) columns += QLatin1String(", ");
+        columns += Quoted(FieldDefs().Items(c).Name);
+    }
+    return columns;
 }
 
 QString TTable::RowColumns()
