@@ -961,11 +961,12 @@ public:
             if (!f) return false;
             // A number field's stored number is read as it stands: it compares as the value
             // the general conversion gives (a whole number or a double, both numbers here).
-            // A null is asked first: a driver may store it as a null of the column's type.
+            // A driver may store a null as a null of the column's type, which holds 0: only a
+            // 0 may be a null.
             double number = 0;
             if (f->Calculated()) value = Variant::Error(0);
+            else if (f->StoredNumber(number)) value = number == 0 && f->IsNull() ? Variant::Null() : Variant(number);
             else if (f->IsNull()) value = Variant::Null();
-            else if (f->StoredNumber(number)) value = Variant(number);
             else value = FromFieldValue(f->Value());
             return true;
         });
