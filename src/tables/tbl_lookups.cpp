@@ -13,6 +13,8 @@
 #include "tables/tbl_messages.h"
 #include "tables/tbl_services.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxKeyNames = 16;
@@ -53,7 +55,8 @@ bool Compare(const T& a, int op, const T& b)
 
 TTblField* TTblInfo::FindFieldByName(const QString& name) const
 {
-    if (name.trimmed().isEmpty()) return nullptr;
+    // A blank name names no field (told without making the trimmed copy).
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.isSpace(); })) return nullptr;
     return Fields.FindByName(name);
 }
 

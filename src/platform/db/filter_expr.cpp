@@ -845,11 +845,48 @@ TFilterSql TFilterExpr::ToSql(TServerKind kind, const TFilterFieldType& fieldTyp
     return out;
 }
 
+// The walk of TFilterSqlWriter::Write without writing anything: the same nodes in the same
+// order, so the same first error, and the constants converted where it converts them.
+void TFilterExpr::CheckNode(int index, const TFilterFieldType& fieldType) const
+{
+    const TFilterNode& n = nodes_[static_cast<size_t>(index)];
+    switch (n.kind) {
+    case TFilterNodeKind::Not: CheckNode(n.left, fieldType); return;
+    case TFilterNodeKind::And:
+    case TFilterNodeKind::Or:
+        CheckNode(n.left, fieldType);
+        CheckNode(n.right, fieldType);
+        return;
+    default: break;
+    }
+    TVarType type = varEmpty;
+    if (!fieldType(n.field, type)) Fail(EFilterError::frFieldNotFound, Msg::FieldNotFound, n.fieldFirst, n.field, n.field);
+    const ValueClass cls = ClassOf(type);
+    if (cls == ValueClass::None || cls == ValueClass::Other)
+        Fail(EFilterError::frFieldType, Msg::NotComparable, n.fieldFirst, n.field, n.field);
+    switch (n.kind) {
+    case TFilterNodeKind::IsNull:
+    case TFilterNodeKind::NotNull: return;
+    case TFilterNodeKind::Boolean:
+        if (cls != ValueClass::Boolean) Fail(EFilterError::frFieldType, Msg::NotBoolean, n.fieldFirst, n.field, n.field);
+        return;
+    default: break;
+    }
+    switch (cls) {
+    case ValueClass::Text:
+        if (IgnoresCase(n)) ConvertFor(index, ValueClass::Text);
+        return;
+    case ValueClass::Number:
+    case ValueClass::Date:
+    case ValueClass::Boolean: ConvertFor(index, cls); return;
+    default: return;
+    }
+}
+
 void TFilterExpr::Check(const TFilterFieldType& fieldType) const
 {
     if (root_ < 0) return;
-    TFilterSql unused;
-    TFilterSqlWriter(*this, skLocal, fieldType, QString(), unused, false).Write(root_, false);
+    CheckNode(root_, fieldType);
 }
 
 // ---- data sets ----
@@ -922,7 +959,13 @@ public:
         return expr_.Matches([&dataSet](const QString& name, Variant& value) {
             const TField* f = dataSet.FindField(name);
             if (!f) return false;
+            // A number field's stored number is read as it stands: it compares as the value
+            // the general conversion gives (a whole number or a double, both numbers here).
+            // A driver may store a null as a null of the column's type, which holds 0: only a
+            // 0 may be a null.
+            double number = 0;
             if (f->Calculated()) value = Variant::Error(0);
+            else if (f->StoredNumber(number)) value = number == 0 && f->IsNull() ? Variant::Null() : Variant(number);
             else if (f->IsNull()) value = Variant::Null();
             else value = FromFieldValue(f->Value());
             return true;

@@ -128,6 +128,7 @@ private:
     };
 
     bool Eval(int index, const TFilterFieldValue& fieldValue, Variant& scratch) const;
+    void CheckNode(int index, const TFilterFieldType& fieldType) const;
     const Converted& ConvertFor(int index, ValueClass cls) const;
     bool IgnoresCase(const TFilterNode& node) const;
 

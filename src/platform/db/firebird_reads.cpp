@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -282,6 +283,7 @@ protected:
 
     bool prepare(const QString& sql) override
     {
+        record_.reset();
         CloseCursor();
         FreeStatement();
         setActive(false);
@@ -452,7 +454,16 @@ protected:
         return rows;
     }
 
+    // Made once for each preparing: the columns stay as described until the next one (a
+    // statement kept prepared is asked for them at each run).
     QSqlRecord record() const override
+    {
+        if (!record_) record_ = MakeRecord();
+        return *record_;
+    }
+
+private:
+    QSqlRecord MakeRecord() const
     {
         QSqlRecord rec;
         if (!isSelect()) return rec;
@@ -470,7 +481,6 @@ protected:
         return rec;
     }
 
-private:
     std::shared_ptr<TReadTransaction> Transaction(ISC_STATUS* status)
     {
         return onWrite_ ? state_->Write(status) : state_->Current(status);
@@ -777,6 +787,7 @@ private:
     TPending pending_ = TPending::None;
     TDescriptor out_, in_;
     std::vector<QVariant> row_;
+    mutable std::optional<QSqlRecord> record_;  // see record()
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QString SqlDateLiteral(const QDate& date, int serverKind)
 {
     const QString iso = IsoDayText(date);
@@ -124,7 +126,17 @@ QString QuotedPart(QStringView part, int serverKind)
     r.reserve(part.size() + 2);
     switch (serverKind) {
     case skInterBase:
-    case skOracle: return r.append(QLatin1Char('"')).append(part.toString().toUpper()).append(QLatin1Char('"'));
+    case skOracle: {
+        // An ASCII name is put in capitals as it is copied (only its Latin small letters change).
+        if (!std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            return r.append(QLatin1Char('"')).append(part.toString().toUpper()).append(QLatin1Char('"'));
+        r.resize(part.size() + 2);
+        QChar* out = r.data();
+        *out++ = QLatin1Char('"');
+        for (const QChar c : part) *out++ = c >= u'a' && c <= u'z' ? QChar(char16_t(c.unicode() - (u'a' - u'A'))) : c;
+        *out = QLatin1Char('"');
+        return r;
+    }
     case skMSSQL:
     case skSybase: return r.append(QLatin1Char('[')).append(part).append(QLatin1Char(']'));
     default: return r.append(QLatin1Char('"')).append(part).append(QLatin1Char('"'));

@@ -399,7 +399,13 @@ QVariantList TTable::MasterValues()
 
 QString TTable::WhereText(std::vector<QVariant>& binds)
 {
-    QStringList parts;
+    // The conditions that say something, joined by AND.
+    QString text;
+    const auto add = [&text](const QString& part) {
+        if (part.isEmpty()) return;
+        if (!text.isEmpty()) text += QLatin1String(" AND ");
+        text += part;
+    };
     if (masterLink_.DataSource() && !MasterFields.isEmpty()) {
         masterValues_ = MasterValues();
         if (masterValues_.isEmpty()) return QStringLiteral("1 = 0");
@@ -407,15 +413,14 @@ QString TTable::WhereText(std::vector<QVariant>& binds)
         for (qsizetype i = 0; i < masterValues_.size() && i < fields.size(); ++i) {
             if (masterValues_[i].isNull()) return QStringLiteral("1 = 0");
         }
-        parts.append(KeyCondition(fields, masterValues_, QStringLiteral("="), binds));
+        add(KeyCondition(fields, masterValues_, QStringLiteral("="), binds));
     }
     if (rangeActive_) {
         const QStringList fields = IndexFields();
-        if (!rangeStart_.isEmpty()) parts.append(KeyCondition(fields, rangeStart_, QStringLiteral(">="), binds));
-        if (!rangeEnd_.isEmpty()) parts.append(KeyCondition(fields, rangeEnd_, QStringLiteral("<="), binds));
+        if (!rangeStart_.isEmpty()) add(KeyCondition(fields, rangeStart_, QStringLiteral(">="), binds));
+        if (!rangeEnd_.isEmpty()) add(KeyCondition(fields, rangeEnd_, QStringLiteral("<="), binds));
     }
-    parts.removeAll(QString());
-    return parts.join(QLatin1String(" AND "));
+    return text;
 }
 
 QString TTable::SelectSql(std::vector<QVariant>& binds)
@@ -802,9 +807,13 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
 QString TTable::CursorColumns()
 {
     if (!selectList_.isEmpty()) return selectList_;
-    QStringList names;
-    for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
-    return names.join(QLatin1String(", "));
+    QString columns;
+    columns.reserve(24 * FieldDefs().Count());
+    for (int c = 0; c < FieldDefs().Count(); ++c) {
+        if (c > 0) columns += QLatin1String(", ");
+        columns += Quoted(FieldDefs().Items(c).Name);
+    }
+    return columns;
 }
 
 QString TTable::RowColumns()
@@ -873,14 +882,30 @@ qsizetype TTable::RowsBefore(const QVariantList& key)
 
 QString TTable::TableSelect(std::vector<QVariant>& binds)
 {
-    QString sql = QLatin1String("SELECT ") + (selectList_.isEmpty() ? QStringLiteral("*") : selectList_) +
-                  QLatin1String(" FROM ") + QuotedTable();
+    const QString table = QuotedTable();
     const size_t first = binds.size();
     const QString where = WhereText(binds);
     madeWhere_ = where;
     madeWhereBinds_.assign(binds.begin() + qsizetype(first), binds.end());
-    if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
-    if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending(), true);
+    const bool ordered = !IndexFields().isEmpty();
+    const QString order = ordered ? OrderBy(Descending(), true) : QString();
+    // Written into one text made long enough for all of it.
+    const QLatin1String all("*");
+    QString sql;
+    sql.reserve(32 + (selectList_.isEmpty() ? 1 : selectList_.size()) + table.size() + where.size() + order.size());
+    sql += QLatin1String("SELECT ");
+    if (selectList_.isEmpty()) sql += all;
+    else sql += selectList_;
+    sql += QLatin1String(" FROM ");
+    sql += table;
+    if (!where.isEmpty()) {
+        sql += QLatin1String(" WHERE ");
+        sql += where;
+    }
+    if (ordered) {
+        sql += QLatin1String(" ORDER BY ");
+        sql += order;
+    }
     return sql;
 }
 

@@ -339,7 +339,9 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
                    "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
                    "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
                    "AND f.RDB$NULL_FLAG = 1)")) +
-        QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in);
+        // One table gives one row at most (the name is the relation's key): it is not sorted.
+        (tables.size() == 1 ? QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?")
+                            : QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in));
     const int columns = columnsOnly ? 3 : 5;
     // Outside a transaction the statement is kept on the shared read transaction; in the
     // caller's one it is made for each reading (a statement made there is bound to it).
@@ -378,11 +380,30 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
 
 QString ColumnStructureMarks(const QString& marks)
 {
-    // Five values a table, the first three of them its columns' marks.
-    const QStringList values = marks.split(QLatin1Char('|'));
+    // Five values a table, the first three of them its columns' marks; a table's values are
+    // taken while a fifth separator follows its first value (as a split of the text would
+    // find a fifth value after the first four).
     QString columns;
-    for (qsizetype i = 0; i + 4 < values.size(); i += 5)
-        columns += values[i] + QLatin1Char('|') + values[i + 1] + QLatin1Char('|') + values[i + 2] + QLatin1Char('|');
+    qsizetype start = 0;
+    while (true) {
+        qsizetype ends[4];
+        qsizetype at = start;
+        bool whole = true;
+        for (qsizetype& end : ends) {
+            end = marks.indexOf(QLatin1Char('|'), at);
+            if (end < 0) {
+                whole = false;
+                break;
+            }
+            at = end + 1;
+        }
+        if (!whole) break;
+        // The fifth value runs to the next separator or to the end.
+        columns += QStringView(marks).mid(start, ends[2] + 1 - start);
+        const qsizetype next = marks.indexOf(QLatin1Char('|'), ends[3] + 1);
+        if (next < 0) break;
+        start = next + 1;
+    }
     return columns;
 }
 

@@ -308,4 +308,35 @@ TEST_P(StructureChangeTest, ATableOpenedAgainInAnOrderWhoseFieldNowTakesNullsPla
     }
 }
 
+// Firebird's marks of one table and of several (in the order of their names, a table that is
+// not there left out): the columns' part of the whole marks is what the columns alone give, and
+// each change of structure moves the marks of its table only.
+TEST_P(StructureChangeTest, TheMarksOfTablesTellTheirColumnsAndFollowTheirChanges)
+{
+    if (!IsFirebird(GetParam())) GTEST_SKIP() << "the marks are Firebird's";
+    const QString a = MakeNumberedTable(Db(), QStringLiteral("MA"), 1).toUpper();
+    const QString b = MakeNumberedTable(Db(), QStringLiteral("MB"), 1).toUpper();
+    const QString gone = UniqueTestName(QStringLiteral("MG")).toUpper();
+    const QStringList sets[] = {{a}, {b}, {a, b}, {b, a}, {a, gone, b}, {gone}};
+    auto marks = [&](const QStringList& tables, bool columnsOnly) { return TableStructureMarks(Db(), tables, columnsOnly); };
+    const QString before = marks({a, b}, false);
+    for (const QStringList& tables : sets) {
+        SCOPED_TRACE(tables.join(u' ').toStdString());
+        EXPECT_EQ(ColumnStructureMarks(marks(tables, false)), marks(tables, true));
+    }
+    EXPECT_EQ(marks({b, a}, false), before) << "in the order of the names";
+    EXPECT_EQ(marks({a, gone, b}, false), before) << "a table not there is left out";
+    EXPECT_TRUE(marks({gone}, false).isEmpty());
+    EXPECT_TRUE(marks({a}, false).startsWith(a + u'|'));
+    const QString aWhole = marks({a}, false), bWhole = marks({b}, false), aColumns = marks({a}, true);
+    Db().Execute(QStringLiteral("CREATE INDEX %1_V ON %1 (V)").arg(a));
+    EXPECT_NE(marks({a}, false), aWhole) << "an index";
+    EXPECT_EQ(marks({a}, true), aColumns) << "an index leaves the columns";
+    EXPECT_EQ(marks({b}, false), bWhole);
+    Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(a));
+    EXPECT_NE(marks({a}, true), aColumns) << "a column";
+    EXPECT_EQ(ColumnStructureMarks(marks({a, b}, false)), marks({a, b}, true));
+    EXPECT_EQ(marks({b}, false), bWhole);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, StructureChangeTest, kServerDrivers, DriverTestName);

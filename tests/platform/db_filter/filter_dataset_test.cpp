@@ -57,6 +57,27 @@ TEST_P(FilterDataSet, FilteredQueryShowsThePassingRows)
     EXPECT_EQ(Visible().size(), 6u);
 }
 
+// A table reads its rows through its own cursor, whose driver may keep a null as a null of the
+// column's type: the same filters pass the same rows as over the query, nulls of numbers included.
+TEST_P(FilterDataSet, FilteredTableShowsThePassingRowsAsTheQueryDoes)
+{
+    TTable t;
+    t.DatabaseName = db_->DatabaseName;
+    t.TableName = QStringLiteral("T");
+    t.SetIndexFieldNames(QStringLiteral("ID"));
+    t.Open();
+    for (const MatchCase& c : kMatchCases) {
+        const QString text = QString::fromUtf16(c.text);
+        t.FilterOptions = c.options;
+        t.SetFilter(text);
+        t.SetFiltered(true);
+        Ids ids;
+        for (t.First(); !t.Eof(); t.Next()) ids.insert(t.FieldByName(QStringLiteral("ID")).AsInteger());
+        EXPECT_EQ(ids, c.ids) << text.toStdString();
+        t.SetFiltered(false);
+    }
+}
+
 TEST_P(FilterDataSet, WrongFilterIsRefusedWhenSwitchedOnAndRowsStay)
 {
     const struct {
