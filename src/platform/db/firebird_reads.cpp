@@ -270,6 +270,9 @@ public:
         FreeStatement();
     }
 
+    // Whether the statement runs in the driver's write transaction of `state`.
+    bool RunsInWriteOf(const TFirebirdReads::TState* state) const { return onWrite_ && state_.get() == state && stmt_; }
+
 protected:
     QVariant handle() const override { return QVariant::fromValue(stmt_); }
 
@@ -314,6 +317,7 @@ protected:
         if (isc_dsql_sql_info(status, &stmt_, 1, &item, sizeof info, info)) return Fail(status, "Could not get query info");
         const short length = short(isc_vax_integer(info + 1, 2));
         const long type = isc_vax_integer(info + 3, length);
+        type_ = type;
         procedure_ = type == isc_info_sql_stmt_exec_procedure;
         setSelect((type == isc_info_sql_stmt_select || (onWrite_ && procedure_)) && out_.Count() > 0);
         row_.assign(size_t(out_.Count()), QVariant());
@@ -430,10 +434,19 @@ protected:
         return true;
     }
     int size() override { return -1; }
-    // The rows the last run changed, as Qt's driver counts them; -1 for reads.
+    // The rows the last run changed, as Qt's driver counts them: those of the statement's own
+    // kind (a procedure's, or a statement with RETURNING, every kind added up); -1 for reads.
     int numRowsAffected() override
     {
         if (!onWrite_ || !stmt_) return -1;
+        char own = 0;
+        switch (type_) {
+        case isc_info_sql_stmt_update: own = isc_info_req_update_count; break;
+        case isc_info_sql_stmt_delete: own = isc_info_req_delete_count; break;
+        case isc_info_sql_stmt_insert: own = isc_info_req_insert_count; break;
+        case isc_info_sql_stmt_exec_procedure: break;
+        default: return -1;
+        }
         char item = isc_info_sql_records;
         char buffer[64]{};
         ISC_STATUS_ARRAY status{};
@@ -446,8 +459,12 @@ protected:
             p += 2;
             const int count = int(isc_vax_integer(p, length));
             p += length;
-            if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count || kind == isc_info_req_delete_count)
+            if (own) {
+                if (kind == own) return count;
+            } else if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count ||
+                       kind == isc_info_req_delete_count) {
                 rows = std::max(rows, 0) + count;
+            }
         }
         return rows;
     }
@@ -770,6 +787,7 @@ private:
     std::shared_ptr<TReadTransaction> tx_;  // while a cursor is open
     const bool onWrite_;
     bool procedure_ = false;  // the statement gives one row with its run (RETURNING)
+    long type_ = 0;           // isc_info_sql_stmt_*
     isc_stmt_handle stmt_ = 0;
     bool cursorOpen_ = false;
     // What exec read ahead: the first row, or the end.
@@ -815,6 +833,12 @@ bool TFirebirdReads::HasWriteTransaction() const { return state_->write && state
 
 QSqlQuery TFirebirdReads::NewWriteQuery() { return QSqlQuery(new TSharedReadResult(state_->driver, state_, true)); }
 
+bool TFirebirdReads::RunsNow(const QSqlQuery& query) const
+{
+    const auto* result = dynamic_cast<const TSharedReadResult*>(query.result());
+    return result && HasWriteTransaction() && result->RunsInWriteOf(state_.get());
+}
+
 void TFirebirdReads::End() { state_->End(); }
 
 int TFirebirdReads::TransactionsStarted() const { return state_->started; }
@@ -833,6 +857,7 @@ void TFirebirdReads::WriteStarts() {}
 void TFirebirdReads::SetWriteTransaction(unsigned) {}
 bool TFirebirdReads::HasWriteTransaction() const { return false; }
 QSqlQuery TFirebirdReads::NewWriteQuery() { return QSqlQuery(); }
+bool TFirebirdReads::RunsNow(const QSqlQuery&) const { return false; }
 void TFirebirdReads::End() {}
 int TFirebirdReads::TransactionsStarted() const { return 0; }
 bool TFirebirdReads::TransactionOpen() const { return false; }

@@ -44,6 +44,12 @@ public:
     // library reports by an exception it raises and catches, at a cost of several short
     // statements' runs). Valid while that transaction lasts.
     QSqlQuery NewWriteQuery();
+    // Whether `query` is one of NewWriteQuery's on this connection and a write transaction is
+    // open: its statement runs in the driver's transaction of the moment, so it stays
+    // prepared from one of the caller's transactions to the next (a Firebird statement
+    // belongs to its attachment; Qt's driver ties its own to the transaction it was prepared
+    // in, so that one is prepared again for every transaction).
+    bool RunsNow(const QSqlQuery& query) const;
     // Commits the shared transaction now, cursors open on it or not (the connection closes).
     void End();
     // How many shared transactions have been started so far (for the tests).

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/firebird_reads.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/sqlite_setup.h"
 #include "platform/db/table_catalog.h"
@@ -138,6 +139,13 @@ bool ReturnsRows(const QString& sql)
     return word == QLatin1String("EXECUTE") && procedure.match(sql).hasMatch();
 }
 
+// The writes of rows ExecSQL keeps prepared on Firebird across the caller's transactions (by
+// the statement's leading keyword); anything else is prepared for each run.
+bool KeptWriteWord(const QString& word)
+{
+    return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE");
+}
+
 // Whether the columns a SELECT gives follow its tables' structure: a "*" in its list of
 // columns. Any text this does not read through (another statement, a comment, quotes left
 // open) is taken to.
@@ -201,6 +209,33 @@ void TQuery::ExecSQL()
         return;
     }
     if (db.ServerKind() != skLocal) {
+        // Inside a transaction on Firebird a write of rows stays prepared for the query's next
+        // run of the same text, in this transaction or a later one (a run of cards deletes
+        // each card's rows in a transaction of its own).
+        TFirebirdReads* reads = db.SharedReads();
+        const bool keep = reads && reads->HasWriteTransaction() && KeptWriteWord(LeadingKeyword(parsed.Sql));
+        if (exec_ && (!keep || exec_->Sql != parsed.Sql || exec_->Connection != db.Handle().connectionName() ||
+                      !reads->RunsNow(exec_->Query)))
+            exec_.reset();
+        if (keep && !exec_) {
+            QSqlQuery q = db.WriteQuery();
+            if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
+            exec_ = std::make_unique<TKeptExec>();
+            exec_->Connection = db.Handle().connectionName();
+            exec_->Sql = parsed.Sql;
+            exec_->Query = std::move(q);
+        }
+        if (exec_) {
+            QSqlQuery& q = exec_->Query;
+            BindPlaces(q, binds);
+            if (!q.exec()) {
+                const QSqlError error = q.lastError();
+                exec_.reset();
+                db.RaiseError(error, text);
+            }
+            rowsAffected_ = TDatabase::RowsAffected(q, text);
+            return;
+        }
         QSqlQuery q(db.Handle());
         if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
         for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
