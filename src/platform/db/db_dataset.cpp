@@ -4,6 +4,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/firebird_reads.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/statement_cache.h"
@@ -1060,8 +1061,12 @@ void TDBDataSet::CheckStatementCaches()
     if (db.TransactionSerial() == cacheSerial_) return;
     cacheSerial_ = db.TransactionSerial();
     if (db.ServerKind() == skLocal) return;
-    insertCache_.clear();
-    updateCache_.clear();
+    // A statement of Qt's Firebird driver is tied to the transaction it was prepared in; one
+    // that runs in the write transaction of the moment stays while a transaction is open.
+    const TFirebirdReads* reads = db.SharedReads();
+    const auto stays = [&](const QSqlQuery& q) { return reads && reads->RunsNow(q); };
+    std::erase_if(insertCache_, [&](const auto& e) { return !stays(e.second); });
+    std::erase_if(updateCache_, [&](const auto& e) { return !stays(e.second.query); });
     statementCache_.Clear();
 }
 
@@ -1339,7 +1344,10 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
             for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
-        QSqlQuery q = returning ? Database().WriteQuery() : QSqlQuery(Database().Handle());
+        // Inside a transaction on Firebird the statement runs in the write transaction of the
+        // moment, and stays prepared for the inserts of the later transactions too (a run of
+        // cards writes each card's rows in a transaction of its own).
+        QSqlQuery q = kind == skInterBase ? Database().WriteQuery() : QSqlQuery(Database().Handle());
         // The row RETURNING gives is read once, forward: Qt's driver then keeps one row, not a
         // block of rows it makes and frees at every run.
         q.setForwardOnly(true);
