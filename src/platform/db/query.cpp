@@ -139,6 +139,17 @@ bool ReturnsRows(const QString& sql)
     return word == QLatin1String("EXECUTE") && procedure.match(sql).hasMatch();
 }
 
+// The mark of a kept SELECT that runs in the caller's write transaction on Firebird.
+const QString kInWriteTransaction = QStringLiteral("(write transaction)");
+
+// Whether a prepared query's SELECT runs in the caller's transaction on Firebird, on a
+// statement that stays prepared across the caller's transactions.
+bool ReadsInWrite(TDatabase& db, const QString& sql)
+{
+    const TFirebirdReads* reads = db.SharedReads();
+    return reads && reads->HasWriteTransaction() && LeadingKeyword(sql) == QLatin1String("SELECT");
+}
+
 // The writes of rows ExecSQL keeps prepared on Firebird across the caller's transactions (by
 // the statement's leading keyword); anything else is prepared for each run.
 bool KeptWriteWord(const QString& word)
@@ -337,9 +348,11 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
                                  std::shared_ptr<QSqlDatabase>& lease)
 {
     // Firebird gives a statement of its own driver kept outside a transaction the snapshot of
-    // its first run; one of the shared read transaction reads what is committed.
+    // its first run; one of the shared read transaction reads what is committed. Inside the
+    // caller's transaction a prepared query keeps a statement that runs in the write
+    // transaction of the moment, for this transaction and the later ones.
     if (db.ServerKind() != skLocal) {
-        if (!prepared_ || !db.ReadsShared(sql)) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
+        if (!prepared_ || !(db.ReadsShared(sql) || ReadsInWrite(db, sql))) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
         return ExecuteShared(db, sql, binds, lease);
     }
     // A reader that keeps a statement of the text is preferred.
@@ -428,21 +441,27 @@ QSqlQuery TQuery::ExecuteShared(TDatabase& db, const QString& sql, const std::ve
                                 std::shared_ptr<QSqlDatabase>& lease)
 {
     lease = db.CursorConnection();
-    auto it = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptSelect& k) { return k.Shared && k.Sql == sql; });
+    // The statements of the write transaction are told from the shared ones by their mark.
+    const bool inWrite = !db.ReadsShared(sql);
+    const QString where = inWrite ? kInWriteTransaction : QString();
+    auto it = std::find_if(kept_.begin(), kept_.end(),
+                           [&](const TKeptSelect& k) { return k.Shared && k.Sql == sql && k.Connection == where; });
     // A Firebird statement keeps the columns and plan it was prepared with whatever another
     // connection does to its tables meanwhile: it is prepared anew when their marks moved.
     if (it != kept_.end() && (!it->Store.expired() || it->SchemaSerial != db.SchemaSerial() ||
+                              (inWrite && !db.SharedReads()->RunsNow(it->Query)) ||
                               (!it->Tables.isEmpty() && TableStructureMarks(db, it->Tables, true) != it->Marks))) {
         kept_.erase(it);
         it = kept_.end();
     }
     const bool fresh = it == kept_.end();
     if (fresh) {
-        QSqlQuery q = db.ReadQuery(sql);
+        QSqlQuery q = inWrite ? db.WriteQuery() : db.ReadQuery(sql);
         q.setForwardOnly(true);
         if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
         if (kept_.size() >= kKeptLimit) kept_.erase(kept_.begin());
         TKeptSelect k;
+        k.Connection = where;
         k.Sql = sql;
         k.Query = q;
         k.Shared = true;
