@@ -84,6 +84,16 @@ struct TKeptCursor {
     }
 };
 
+// Whether a cursor's SELECT inside a transaction on Firebird runs on a statement of the write
+// transaction, which the shared reads keep for the next cursor of its text once it is given
+// back (GiveBackCursor). One whose columns follow its tables' structure is made anew each
+// time, as a statement of Qt's driver: kept, it would keep the columns it was made with.
+bool KeptInWrite(TDatabase& db, const QString& sql)
+{
+    const TFirebirdReads* reads = db.SharedReads();
+    return reads && reads->HasWriteTransaction() && !TFirebirdReads::ColumnsFollowTables(sql);
+}
+
 // A forward-only SELECT run on the connection a cursor reads on at this moment; with `kept`,
 // the statement kept there is run again where it still serves, else made anew and kept. On
 // SQLite a statement the database keeps on that connection for this text is run again where
@@ -148,7 +158,17 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
         }
     } else {
         lease = db.CursorConnection();
-        q = shared ? db.ReadQuery(sql) : QSqlQuery(*lease);
+        if (shared) {
+            q = db.ReadQuery(sql);
+        } else if (KeptInWrite(db, sql)) {
+            // Inside a transaction a statement of the write transaction that a cursor of the
+            // same text gave back runs again (a query made anew for every card of a run).
+            ran = db.SharedReads()->TakeKept(sql, q);
+            if (ran) run(q);
+            else q = db.WriteQuery();
+        } else {
+            q = QSqlQuery(*lease);
+        }
     }
     if (!ran) {
         q.setForwardOnly(true);
@@ -167,11 +187,13 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
 }
 
 // A cursor is done with a statement ExecuteCursor made on SQLite: the database keeps it on its
-// connection for the next cursor of that text.
+// connection for the next cursor of that text; on Firebird one of the write transaction is
+// kept by the shared reads while a transaction is open.
 void GiveBackCursor(TDatabase& db, std::shared_ptr<QSqlDatabase>& lease, QSqlQuery& q, const QString& sql,
                     long long schema)
 {
     if (lease && db.ServerKind() == skLocal && !sql.isEmpty()) db.KeepCursor(*lease, sql, std::move(q), schema);
+    else if (lease && !sql.isEmpty() && KeptInWrite(db, sql)) db.SharedReads()->Keep(sql, std::move(q));
     q = NoQuery();
     lease.reset();
 }

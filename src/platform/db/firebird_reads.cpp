@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <array>
+#include <list>
 
 #ifdef TRAMIN_HAVE_FBCLIENT
 #include "platform/db/firebird_client.h"
@@ -73,6 +74,10 @@ struct TFirebirdReads::TState {
     // Every transaction still held, the retired ones included: all are ended with the connection.
     std::vector<std::weak_ptr<TReadTransaction>> live;
     int started = 0;
+    // Statements kept for later cursors (TFirebirdReads::Keep), the last given back first.
+    // Each holds this state: they are let go of in End, or they would keep it alive.
+    std::list<std::pair<QString, QSqlQuery>> kept;
+    static constexpr size_t kKept = 32;
     QElapsedTimer lastUse;
     std::unique_ptr<QTimer> idle;
 
@@ -141,6 +146,7 @@ struct TFirebirdReads::TState {
 
     void End()
     {
+        kept.clear();
         write.reset();
         for (const auto& w : live)
             if (auto tx = w.lock()) tx->Commit();
@@ -839,6 +845,31 @@ bool TFirebirdReads::RunsNow(const QSqlQuery& query) const
     return result && HasWriteTransaction() && result->RunsInWriteOf(state_.get());
 }
 
+void TFirebirdReads::Keep(const QString& sql, QSqlQuery query)
+{
+    if (!RunsNow(query)) return;
+    query.finish();
+    auto& kept = state_->kept;
+    kept.emplace_front(sql, std::move(query));
+    if (kept.size() > TState::kKept) kept.pop_back();
+}
+
+bool TFirebirdReads::TakeKept(const QString& sql, QSqlQuery& query)
+{
+    auto& kept = state_->kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first != sql) continue;
+        QSqlQuery q = std::move(it->second);
+        kept.erase(it);
+        if (!RunsNow(q)) return false;
+        query = std::move(q);
+        return true;
+    }
+    return false;
+}
+
+void TFirebirdReads::ForgetKept() { state_->kept.clear(); }
+
 void TFirebirdReads::End() { state_->End(); }
 
 int TFirebirdReads::TransactionsStarted() const { return state_->started; }
@@ -858,6 +889,9 @@ void TFirebirdReads::SetWriteTransaction(unsigned) {}
 bool TFirebirdReads::HasWriteTransaction() const { return false; }
 QSqlQuery TFirebirdReads::NewWriteQuery() { return QSqlQuery(); }
 bool TFirebirdReads::RunsNow(const QSqlQuery&) const { return false; }
+void TFirebirdReads::Keep(const QString&, QSqlQuery) {}
+bool TFirebirdReads::TakeKept(const QString&, QSqlQuery&) { return false; }
+void TFirebirdReads::ForgetKept() {}
 void TFirebirdReads::End() {}
 int TFirebirdReads::TransactionsStarted() const { return 0; }
 bool TFirebirdReads::TransactionOpen() const { return false; }
@@ -886,4 +920,31 @@ bool TFirebirdReads::OnlyReads(const QString& sql)
     kept[next] = {sql, reads};
     next = (next + 1) % kKept;
     return reads;
+}
+
+bool TFirebirdReads::ColumnsFollowTables(const QString& sql)
+{
+    if (LeadingKeyword(sql) != QLatin1String("SELECT")) return true;
+    const qsizetype start = sql.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
+    if (start < 0) return true;
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    int depth = 0;
+    for (qsizetype i = start + 6; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            if (close < 0) return true;
+            i = close;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && c == u'*') {
+            return true;
+        } else if (depth == 0 && !word(sql[i - 1]) && QStringView(sql).mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
+                   (i + 4 >= sql.size() || !word(sql[i + 4]))) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -157,36 +157,6 @@ bool KeptWriteWord(const QString& word)
     return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE");
 }
 
-// Whether the columns a SELECT gives follow its tables' structure: a "*" in its list of
-// columns. Any text this does not read through (another statement, a comment, quotes left
-// open) is taken to.
-bool ColumnsFollowTables(const QString& sql)
-{
-    if (LeadingKeyword(sql) != QLatin1String("SELECT")) return true;
-    const qsizetype start = sql.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
-    if (start < 0) return true;
-    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
-    int depth = 0;
-    for (qsizetype i = start + 6; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype close = sql.indexOf(c, i + 1);
-            if (close < 0) return true;
-            i = close;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (depth == 0 && c == u'*') {
-            return true;
-        } else if (depth == 0 && !word(sql[i - 1]) && QStringView(sql).mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
-                   (i + 4 >= sql.size() || !word(sql[i + 4]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 QString TQuery::SelectSql(std::vector<QVariant>& binds)
@@ -476,7 +446,7 @@ QSqlQuery TQuery::ExecuteShared(TDatabase& db, const QString& sql, const std::ve
         kept_.erase(it);
         db.RaiseError(error, sql);
     }
-    if (fresh && ColumnsFollowTables(sql)) {
+    if (fresh && TFirebirdReads::ColumnsFollowTables(sql)) {
         // The tables its columns come from, as the statement names them. A statement that
         // lists its columns gives them whatever is added to its tables.
         const QSqlRecord rec = q.record();

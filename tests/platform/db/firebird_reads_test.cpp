@@ -366,6 +366,16 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
         EXPECT_EQ(value(r.id), -1) << "the read does not see the transaction's own delete";
         add(*addKeyed, r.id, 10 * r.id);
         EXPECT_EQ(value(r.id), 10 * r.id);
+        {
+            // A query made anew for the card, not prepared: its statement is the one the last
+            // such query gave back.
+            auto once = query(QStringLiteral("SELECT V, ID FROM %1 WHERE ID <= :id ORDER BY ID DESC").arg(keyed));
+            once->ParamByName(QStringLiteral("id")).SetAsInteger(r.id);
+            once->Open();
+            ASSERT_FALSE(once->Eof());
+            EXPECT_EQ(once->Fields()[0].AsInteger(), 10 * r.id);
+            once->Close();
+        }
         add(*addBare, 10 + r.id, r.id);
         bump->ParamByName(QStringLiteral("d")).SetAsInteger(100);
         bump->ParamByName(QStringLiteral("id")).SetAsInteger(r.id);
