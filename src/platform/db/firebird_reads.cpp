@@ -78,6 +78,7 @@ struct TFirebirdReads::TState {
     // Each holds this state: they are let go of in End, or they would keep it alive.
     std::list<std::pair<QString, QSqlQuery>> kept;
     static constexpr size_t kKept = 32;
+    QElapsedTimer keptUse;  // since a statement was last kept or taken
     QElapsedTimer lastUse;
     std::unique_ptr<QTimer> idle;
 
@@ -156,7 +157,9 @@ struct TFirebirdReads::TState {
     }
 
     // Where the thread runs an event loop, a timer commits the shared transaction once it has
-    // been idle a while.
+    // been idle a while, and lets go of the statements kept for later cursors once none was
+    // kept or taken for as long (each holds its tables in use: another connection could not
+    // drop them).
     void ArmIdle()
     {
         if (!idle) {
@@ -164,13 +167,20 @@ struct TFirebirdReads::TState {
             idle = std::make_unique<QTimer>();
             idle->setInterval(kIdleMs / 2);
             QObject::connect(idle.get(), &QTimer::timeout, [this] {
-                if (!current || !current->tr) {
-                    idle->stop();
-                    return;
+                bool busy = false;
+                if (current && current->tr) {
+                    if (current->cursors > 0 || lastUse.elapsed() < kIdleMs)
+                        busy = true;
+                    else
+                        current->Commit();
                 }
-                if (current->cursors > 0 || lastUse.elapsed() < kIdleMs) return;
-                current->Commit();
-                idle->stop();
+                if (!kept.empty()) {
+                    if (keptUse.elapsed() < kIdleMs)
+                        busy = true;
+                    else
+                        kept.clear();
+                }
+                if (!busy) idle->stop();
             });
         }
         if (!idle->isActive()) idle->start();
@@ -852,6 +862,8 @@ void TFirebirdReads::Keep(const QString& sql, QSqlQuery query)
     auto& kept = state_->kept;
     kept.emplace_front(sql, std::move(query));
     if (kept.size() > TState::kKept) kept.pop_back();
+    state_->keptUse.start();
+    state_->ArmIdle();
 }
 
 bool TFirebirdReads::TakeKept(const QString& sql, QSqlQuery& query)
@@ -861,6 +873,7 @@ bool TFirebirdReads::TakeKept(const QString& sql, QSqlQuery& query)
         if (it->first != sql) continue;
         QSqlQuery q = std::move(it->second);
         kept.erase(it);
+        state_->keptUse.start();
         if (!RunsNow(q)) return false;
         query = std::move(q);
         return true;

@@ -58,9 +58,10 @@ public:
     // next cursor of the same text in this transaction or a later one (a procedure's query
     // made anew for every card of a run): Keep takes one RunsNow answers for (its rows let go
     // of), TakeKept puts one into `query` (false, `query` left as it is, when none can run
-    // now). A bounded number is kept,
-    // the last given back first; all are let go of when the connection closes or the program
-    // changes the database's structure (ForgetKept).
+    // now). A bounded number is kept, the last given back first; all are let go of when the
+    // connection closes, when the program changes the database's structure (ForgetKept), and,
+    // where the thread runs an event loop, once none was kept or taken for kIdleMs (each holds
+    // its tables in use meanwhile).
     void Keep(const QString& sql, QSqlQuery query);
     bool TakeKept(const QString& sql, QSqlQuery& query);
     void ForgetKept();

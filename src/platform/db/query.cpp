@@ -97,6 +97,8 @@ void TQuery::Unprepare()
     prepared_ = false;
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return k.Shared && k.Store.expired(); }),
                 kept_.end());
+    // Firebird's write kept by ExecSQL holds its table in use as long as it stays prepared.
+    if (exec_ && !SqliteStatement(exec_->Query)) exec_.reset();
 }
 
 void TQuery::DropKeptStatements()
@@ -190,11 +192,13 @@ void TQuery::ExecSQL()
         return;
     }
     if (db.ServerKind() != skLocal) {
-        // Inside a transaction on Firebird a write of rows stays prepared for the query's next
-        // run of the same text, in this transaction or a later one (a run of cards deletes
-        // each card's rows in a transaction of its own).
+        // Inside a transaction on Firebird a prepared query's write of rows stays prepared for
+        // its next run of the same text, in this transaction or a later one (a run of cards
+        // deletes each card's rows in a transaction of its own), until it is unprepared: the
+        // statement holds its table in use meanwhile.
         TFirebirdReads* reads = db.SharedReads();
-        const bool keep = reads && reads->HasWriteTransaction() && KeptWriteWord(LeadingKeyword(parsed.Sql));
+        const bool keep =
+            prepared_ && reads && reads->HasWriteTransaction() && KeptWriteWord(LeadingKeyword(parsed.Sql));
         if (exec_ && (!keep || exec_->Sql != parsed.Sql || exec_->Connection != db.Handle().connectionName() ||
                       !reads->RunsNow(exec_->Query)))
             exec_.reset();

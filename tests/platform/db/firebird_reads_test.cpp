@@ -415,6 +415,27 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
     other.reset();
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(keyed));
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(bare));
+
+    // A statement kept for later cursors is let go of once idle: then another connection can
+    // drop its table.
+    const QString read_ = MakeNumberedTable(Db(), QStringLiteral("FBI"), 2);
+    Db().StartTransaction();
+    {
+        auto once = query(QStringLiteral("SELECT V FROM %1 WHERE ID = :id").arg(read_));
+        once->ParamByName(QStringLiteral("id")).SetAsInteger(2);
+        once->Open();
+        EXPECT_EQ(once->Fields()[0].AsInteger(), 2);
+        once->Close();
+    }
+    Db().Commit();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2 * TFirebirdReads::kIdleMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    other = OtherUser();
+    other->Execute(QStringLiteral("DROP TABLE %1").arg(read_));
 }
 
 // On the server too: there the other connection is another computer's.
