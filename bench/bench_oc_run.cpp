@@ -260,8 +260,9 @@ double PlainWrite(TDatabase& db, bool indexed)
     t.start();
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, columns.join(','), QStringList(columns.size(), QStringLiteral("?")).join(','));
-    // A Firebird statement belongs to the transaction it was prepared in: one per card there,
-    // as the run's own statements are.
+    // Qt's Firebird driver ties a statement to the transaction it was prepared in: a plain
+    // program prepares its INSERT in each card's transaction (the run's own statements run in
+    // the write transaction of the moment and stay prepared across the cards).
     const bool perTransaction = db.ServerKind() != skLocal;
     QSqlQuery ins(h);
     // The first statement that fails ends the plain side: every later one would fail alike.

@@ -827,6 +827,7 @@ void TDatabase::NoteSchemaChange(const QString& table)
         for (auto& [name, c] : keptCursors_->connections) c.statements.clear();
     }
     // Statements kept prepared on a table would keep Firebird from changing it.
+    if (reads_) reads_->ForgetKept();
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->DropKeptStatements();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/firebird_reads.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/statement_cache.h"
@@ -83,6 +84,16 @@ struct TKeptCursor {
     }
 };
 
+// Whether a cursor's SELECT inside a transaction on Firebird runs on a statement of the write
+// transaction, which the shared reads keep for the next cursor of its text once it is given
+// back (GiveBackCursor). One whose columns follow its tables' structure is made anew each
+// time, as a statement of Qt's driver: kept, it would keep the columns it was made with.
+bool KeptInWrite(TDatabase& db, const QString& sql)
+{
+    const TFirebirdReads* reads = db.SharedReads();
+    return reads && reads->HasWriteTransaction() && !TFirebirdReads::ColumnsFollowTables(sql);
+}
+
 // A forward-only SELECT run on the connection a cursor reads on at this moment; with `kept`,
 // the statement kept there is run again where it still serves, else made anew and kept. On
 // SQLite a statement the database keeps on that connection for this text is run again where
@@ -147,7 +158,17 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
         }
     } else {
         lease = db.CursorConnection();
-        q = shared ? db.ReadQuery(sql) : QSqlQuery(*lease);
+        if (shared) {
+            q = db.ReadQuery(sql);
+        } else if (KeptInWrite(db, sql)) {
+            // Inside a transaction a statement of the write transaction that a cursor of the
+            // same text gave back runs again (a query made anew for every card of a run).
+            ran = db.SharedReads()->TakeKept(sql, q);
+            if (ran) run(q);
+            else q = db.WriteQuery();
+        } else {
+            q = QSqlQuery(*lease);
+        }
     }
     if (!ran) {
         q.setForwardOnly(true);
@@ -166,11 +187,13 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
 }
 
 // A cursor is done with a statement ExecuteCursor made on SQLite: the database keeps it on its
-// connection for the next cursor of that text.
+// connection for the next cursor of that text; on Firebird one of the write transaction is
+// kept by the shared reads while a transaction is open.
 void GiveBackCursor(TDatabase& db, std::shared_ptr<QSqlDatabase>& lease, QSqlQuery& q, const QString& sql,
                     long long schema)
 {
     if (lease && db.ServerKind() == skLocal && !sql.isEmpty()) db.KeepCursor(*lease, sql, std::move(q), schema);
+    else if (lease && !sql.isEmpty() && KeptInWrite(db, sql)) db.SharedReads()->Keep(sql, std::move(q));
     q = NoQuery();
     lease.reset();
 }
@@ -1060,8 +1083,12 @@ void TDBDataSet::CheckStatementCaches()
     if (db.TransactionSerial() == cacheSerial_) return;
     cacheSerial_ = db.TransactionSerial();
     if (db.ServerKind() == skLocal) return;
-    insertCache_.clear();
-    updateCache_.clear();
+    // A statement of Qt's Firebird driver is tied to the transaction it was prepared in; one
+    // that runs in the write transaction of the moment stays while a transaction is open.
+    const TFirebirdReads* reads = db.SharedReads();
+    const auto stays = [&](const QSqlQuery& q) { return reads && reads->RunsNow(q); };
+    std::erase_if(insertCache_, [&](const auto& e) { return !stays(e.second); });
+    std::erase_if(updateCache_, [&](const auto& e) { return !stays(e.second.query); });
     statementCache_.Clear();
 }
 
@@ -1339,7 +1366,10 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
             for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
-        QSqlQuery q = returning ? Database().WriteQuery() : QSqlQuery(Database().Handle());
+        // Inside a transaction on Firebird the statement runs in the write transaction of the
+        // moment, and stays prepared for the inserts of the later transactions too (a run of
+        // cards writes each card's rows in a transaction of its own).
+        QSqlQuery q = kind == skInterBase ? Database().WriteQuery() : QSqlQuery(Database().Handle());
         // The row RETURNING gives is read once, forward: Qt's driver then keeps one row, not a
         // block of rows it makes and frees at every run.
         q.setForwardOnly(true);

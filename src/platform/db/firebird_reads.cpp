@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <array>
+#include <list>
 
 #ifdef TRAMIN_HAVE_FBCLIENT
 #include "platform/db/firebird_client.h"
@@ -74,6 +75,11 @@ struct TFirebirdReads::TState {
     // Every transaction still held, the retired ones included: all are ended with the connection.
     std::vector<std::weak_ptr<TReadTransaction>> live;
     int started = 0;
+    // Statements kept for later cursors (TFirebirdReads::Keep), the last given back first.
+    // Each holds this state: they are let go of in End, or they would keep it alive.
+    std::list<std::pair<QString, QSqlQuery>> kept;
+    static constexpr size_t kKept = 32;
+    QElapsedTimer keptUse;  // since a statement was last kept or taken
     QElapsedTimer lastUse;
     std::unique_ptr<QTimer> idle;
 
@@ -142,6 +148,7 @@ struct TFirebirdReads::TState {
 
     void End()
     {
+        kept.clear();
         write.reset();
         for (const auto& w : live)
             if (auto tx = w.lock()) tx->Commit();
@@ -151,7 +158,9 @@ struct TFirebirdReads::TState {
     }
 
     // Where the thread runs an event loop, a timer commits the shared transaction once it has
-    // been idle a while.
+    // been idle a while, and lets go of the statements kept for later cursors once none was
+    // kept or taken for as long (each holds its tables in use: another connection could not
+    // drop them).
     void ArmIdle()
     {
         if (!idle) {
@@ -159,13 +168,20 @@ struct TFirebirdReads::TState {
             idle = std::make_unique<QTimer>();
             idle->setInterval(kIdleMs / 2);
             QObject::connect(idle.get(), &QTimer::timeout, [this] {
-                if (!current || !current->tr) {
-                    idle->stop();
-                    return;
+                bool busy = false;
+                if (current && current->tr) {
+                    if (current->cursors > 0 || lastUse.elapsed() < kIdleMs)
+                        busy = true;
+                    else
+                        current->Commit();
                 }
-                if (current->cursors > 0 || lastUse.elapsed() < kIdleMs) return;
-                current->Commit();
-                idle->stop();
+                if (!kept.empty()) {
+                    if (keptUse.elapsed() < kIdleMs)
+                        busy = true;
+                    else
+                        kept.clear();
+                }
+                if (!busy) idle->stop();
             });
         }
         if (!idle->isActive()) idle->start();
@@ -271,6 +287,9 @@ public:
         FreeStatement();
     }
 
+    // Whether the statement runs in the driver's write transaction of `state`.
+    bool RunsInWriteOf(const TFirebirdReads::TState* state) const { return onWrite_ && state_.get() == state && stmt_; }
+
 protected:
     QVariant handle() const override { return QVariant::fromValue(stmt_); }
 
@@ -316,6 +335,7 @@ protected:
         if (isc_dsql_sql_info(status, &stmt_, 1, &item, sizeof info, info)) return Fail(status, "Could not get query info");
         const short length = short(isc_vax_integer(info + 1, 2));
         const long type = isc_vax_integer(info + 3, length);
+        type_ = type;
         procedure_ = type == isc_info_sql_stmt_exec_procedure;
         setSelect((type == isc_info_sql_stmt_select || (onWrite_ && procedure_)) && out_.Count() > 0);
         row_.assign(size_t(out_.Count()), QVariant());
@@ -432,10 +452,19 @@ protected:
         return true;
     }
     int size() override { return -1; }
-    // The rows the last run changed, as Qt's driver counts them; -1 for reads.
+    // The rows the last run changed, as Qt's driver counts them: those of the statement's own
+    // kind (a procedure's, or a statement with RETURNING, every kind added up); -1 for reads.
     int numRowsAffected() override
     {
         if (!onWrite_ || !stmt_) return -1;
+        char own = 0;
+        switch (type_) {
+        case isc_info_sql_stmt_update: own = isc_info_req_update_count; break;
+        case isc_info_sql_stmt_delete: own = isc_info_req_delete_count; break;
+        case isc_info_sql_stmt_insert: own = isc_info_req_insert_count; break;
+        case isc_info_sql_stmt_exec_procedure: break;
+        default: return -1;
+        }
         char item = isc_info_sql_records;
         char buffer[64]{};
         ISC_STATUS_ARRAY status{};
@@ -448,8 +477,12 @@ protected:
             p += 2;
             const int count = int(isc_vax_integer(p, length));
             p += length;
-            if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count || kind == isc_info_req_delete_count)
+            if (own) {
+                if (kind == own) return count;
+            } else if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count ||
+                       kind == isc_info_req_delete_count) {
                 rows = std::max(rows, 0) + count;
+            }
         }
         return rows;
     }
@@ -780,6 +813,7 @@ private:
     std::shared_ptr<TReadTransaction> tx_;  // while a cursor is open
     const bool onWrite_;
     bool procedure_ = false;  // the statement gives one row with its run (RETURNING)
+    long type_ = 0;           // isc_info_sql_stmt_*
     isc_stmt_handle stmt_ = 0;
     bool cursorOpen_ = false;
     // What exec read ahead: the first row, or the end.
@@ -826,6 +860,40 @@ bool TFirebirdReads::HasWriteTransaction() const { return state_->write && state
 
 QSqlQuery TFirebirdReads::NewWriteQuery() { return QSqlQuery(new TSharedReadResult(state_->driver, state_, true)); }
 
+bool TFirebirdReads::RunsNow(const QSqlQuery& query) const
+{
+    const auto* result = dynamic_cast<const TSharedReadResult*>(query.result());
+    return result && HasWriteTransaction() && result->RunsInWriteOf(state_.get());
+}
+
+void TFirebirdReads::Keep(const QString& sql, QSqlQuery query)
+{
+    if (!RunsNow(query)) return;
+    query.finish();
+    auto& kept = state_->kept;
+    kept.emplace_front(sql, std::move(query));
+    if (kept.size() > TState::kKept) kept.pop_back();
+    state_->keptUse.start();
+    state_->ArmIdle();
+}
+
+bool TFirebirdReads::TakeKept(const QString& sql, QSqlQuery& query)
+{
+    auto& kept = state_->kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first != sql) continue;
+        QSqlQuery q = std::move(it->second);
+        kept.erase(it);
+        state_->keptUse.start();
+        if (!RunsNow(q)) return false;
+        query = std::move(q);
+        return true;
+    }
+    return false;
+}
+
+void TFirebirdReads::ForgetKept() { state_->kept.clear(); }
+
 void TFirebirdReads::End() { state_->End(); }
 
 int TFirebirdReads::TransactionsStarted() const { return state_->started; }
@@ -844,6 +912,10 @@ void TFirebirdReads::WriteStarts() {}
 void TFirebirdReads::SetWriteTransaction(unsigned) {}
 bool TFirebirdReads::HasWriteTransaction() const { return false; }
 QSqlQuery TFirebirdReads::NewWriteQuery() { return QSqlQuery(); }
+bool TFirebirdReads::RunsNow(const QSqlQuery&) const { return false; }
+void TFirebirdReads::Keep(const QString&, QSqlQuery) {}
+bool TFirebirdReads::TakeKept(const QString&, QSqlQuery&) { return false; }
+void TFirebirdReads::ForgetKept() {}
 void TFirebirdReads::End() {}
 int TFirebirdReads::TransactionsStarted() const { return 0; }
 bool TFirebirdReads::TransactionOpen() const { return false; }
@@ -872,4 +944,31 @@ bool TFirebirdReads::OnlyReads(const QString& sql)
     kept[next] = {sql, reads};
     next = (next + 1) % kKept;
     return reads;
+}
+
+bool TFirebirdReads::ColumnsFollowTables(const QString& sql)
+{
+    if (LeadingKeyword(sql) != QLatin1String("SELECT")) return true;
+    const qsizetype start = sql.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
+    if (start < 0) return true;
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    int depth = 0;
+    for (qsizetype i = start + 6; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            if (close < 0) return true;
+            i = close;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && c == u'*') {
+            return true;
+        } else if (depth == 0 && !word(sql[i - 1]) && QStringView(sql).mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
+                   (i + 4 >= sql.size() || !word(sql[i + 4]))) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -28,6 +28,10 @@ public:
     // Whether a statement only reads, so that it may run on a read-only transaction: a SELECT
     // that takes no generator value and locks no row.
     static bool OnlyReads(const QString& sql);
+    // Whether the columns a SELECT gives follow its tables' structure: a "*" in its list of
+    // columns. Any text this does not read through (another statement, a comment, quotes left
+    // open) is taken to. A statement kept prepared keeps the columns it was prepared with.
+    static bool ColumnsFollowTables(const QString& sql);
 
     // A query whose statements run on the shared transaction: prepare, bind, exec and read it
     // as any other forward-only query.
@@ -44,6 +48,23 @@ public:
     // library reports by an exception it raises and catches, at a cost of several short
     // statements' runs). Valid while that transaction lasts.
     QSqlQuery NewWriteQuery();
+    // Whether `query` is one of NewWriteQuery's on this connection and a write transaction is
+    // open: its statement runs in the driver's transaction of the moment, so it stays
+    // prepared from one of the caller's transactions to the next (a Firebird statement
+    // belongs to its attachment; Qt's driver ties its own to the transaction it was prepared
+    // in, so that one is prepared again for every transaction).
+    bool RunsNow(const QSqlQuery& query) const;
+    // Statements of cursors that read in the write transaction, kept by their text for the
+    // next cursor of the same text in this transaction or a later one (a procedure's query
+    // made anew for every card of a run): Keep takes one RunsNow answers for (its rows let go
+    // of), TakeKept puts one into `query` (false, `query` left as it is, when none can run
+    // now). A bounded number is kept, the last given back first; all are let go of when the
+    // connection closes, when the program changes the database's structure (ForgetKept), and,
+    // where the thread runs an event loop, once none was kept or taken for kIdleMs (each holds
+    // its tables in use meanwhile).
+    void Keep(const QString& sql, QSqlQuery query);
+    bool TakeKept(const QString& sql, QSqlQuery& query);
+    void ForgetKept();
     // Commits the shared transaction now, cursors open on it or not (the connection closes).
     void End();
     // How many shared transactions have been started so far (for the tests).

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/firebird_reads.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/sqlite_setup.h"
 #include "platform/db/table_catalog.h"
@@ -96,6 +97,8 @@ void TQuery::Unprepare()
     prepared_ = false;
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return k.Shared && k.Store.expired(); }),
                 kept_.end());
+    // Firebird's write kept by ExecSQL holds its table in use as long as it stays prepared.
+    if (exec_ && !SqliteStatement(exec_->Query)) exec_.reset();
 }
 
 void TQuery::DropKeptStatements()
@@ -138,34 +141,22 @@ bool ReturnsRows(const QString& sql)
     return word == QLatin1String("EXECUTE") && procedure.match(sql).hasMatch();
 }
 
-// Whether the columns a SELECT gives follow its tables' structure: a "*" in its list of
-// columns. Any text this does not read through (another statement, a comment, quotes left
-// open) is taken to.
-bool ColumnsFollowTables(const QString& sql)
+// The mark of a kept SELECT that runs in the caller's write transaction on Firebird.
+const QString kInWriteTransaction = QStringLiteral("(write transaction)");
+
+// Whether a prepared query's SELECT runs in the caller's transaction on Firebird, on a
+// statement that stays prepared across the caller's transactions.
+bool ReadsInWrite(TDatabase& db, const QString& sql)
 {
-    if (LeadingKeyword(sql) != QLatin1String("SELECT")) return true;
-    const qsizetype start = sql.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
-    if (start < 0) return true;
-    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
-    int depth = 0;
-    for (qsizetype i = start + 6; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype close = sql.indexOf(c, i + 1);
-            if (close < 0) return true;
-            i = close;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (depth == 0 && c == u'*') {
-            return true;
-        } else if (depth == 0 && !word(sql[i - 1]) && QStringView(sql).mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
-                   (i + 4 >= sql.size() || !word(sql[i + 4]))) {
-            return false;
-        }
-    }
-    return true;
+    const TFirebirdReads* reads = db.SharedReads();
+    return reads && reads->HasWriteTransaction() && LeadingKeyword(sql) == QLatin1String("SELECT");
+}
+
+// The writes of rows ExecSQL keeps prepared on Firebird across the caller's transactions (by
+// the statement's leading keyword); anything else is prepared for each run.
+bool KeptWriteWord(const QString& word)
+{
+    return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE");
 }
 
 }  // namespace
@@ -201,6 +192,35 @@ void TQuery::ExecSQL()
         return;
     }
     if (db.ServerKind() != skLocal) {
+        // Inside a transaction on Firebird a prepared query's write of rows stays prepared for
+        // its next run of the same text, in this transaction or a later one (a run of cards
+        // deletes each card's rows in a transaction of its own), until it is unprepared: the
+        // statement holds its table in use meanwhile.
+        TFirebirdReads* reads = db.SharedReads();
+        const bool keep =
+            prepared_ && reads && reads->HasWriteTransaction() && KeptWriteWord(LeadingKeyword(parsed.Sql));
+        if (exec_ && (!keep || exec_->Sql != parsed.Sql || exec_->Connection != db.Handle().connectionName() ||
+                      !reads->RunsNow(exec_->Query)))
+            exec_.reset();
+        if (keep && !exec_) {
+            QSqlQuery q = db.WriteQuery();
+            if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
+            exec_ = std::make_unique<TKeptExec>();
+            exec_->Connection = db.Handle().connectionName();
+            exec_->Sql = parsed.Sql;
+            exec_->Query = std::move(q);
+        }
+        if (exec_) {
+            QSqlQuery& q = exec_->Query;
+            BindPlaces(q, binds);
+            if (!q.exec()) {
+                const QSqlError error = q.lastError();
+                exec_.reset();
+                db.RaiseError(error, text);
+            }
+            rowsAffected_ = TDatabase::RowsAffected(q, text);
+            return;
+        }
         QSqlQuery q(db.Handle());
         if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
         for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
@@ -302,9 +322,11 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
                                  std::shared_ptr<QSqlDatabase>& lease)
 {
     // Firebird gives a statement of its own driver kept outside a transaction the snapshot of
-    // its first run; one of the shared read transaction reads what is committed.
+    // its first run; one of the shared read transaction reads what is committed. Inside the
+    // caller's transaction a prepared query keeps a statement that runs in the write
+    // transaction of the moment, for this transaction and the later ones.
     if (db.ServerKind() != skLocal) {
-        if (!prepared_ || !db.ReadsShared(sql)) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
+        if (!prepared_ || !(db.ReadsShared(sql) || ReadsInWrite(db, sql))) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
         return ExecuteShared(db, sql, binds, lease);
     }
     // A reader that keeps a statement of the text is preferred.
@@ -393,21 +415,27 @@ QSqlQuery TQuery::ExecuteShared(TDatabase& db, const QString& sql, const std::ve
                                 std::shared_ptr<QSqlDatabase>& lease)
 {
     lease = db.CursorConnection();
-    auto it = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptSelect& k) { return k.Shared && k.Sql == sql; });
+    // The statements of the write transaction are told from the shared ones by their mark.
+    const bool inWrite = !db.ReadsShared(sql);
+    const QString where = inWrite ? kInWriteTransaction : QString();
+    auto it = std::find_if(kept_.begin(), kept_.end(),
+                           [&](const TKeptSelect& k) { return k.Shared && k.Sql == sql && k.Connection == where; });
     // A Firebird statement keeps the columns and plan it was prepared with whatever another
     // connection does to its tables meanwhile: it is prepared anew when their marks moved.
     if (it != kept_.end() && (!it->Store.expired() || it->SchemaSerial != db.SchemaSerial() ||
+                              (inWrite && !db.SharedReads()->RunsNow(it->Query)) ||
                               (!it->Tables.isEmpty() && TableStructureMarks(db, it->Tables, true) != it->Marks))) {
         kept_.erase(it);
         it = kept_.end();
     }
     const bool fresh = it == kept_.end();
     if (fresh) {
-        QSqlQuery q = db.ReadQuery(sql);
+        QSqlQuery q = inWrite ? db.WriteQuery() : db.ReadQuery(sql);
         q.setForwardOnly(true);
         if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
         if (kept_.size() >= kKeptLimit) kept_.erase(kept_.begin());
         TKeptSelect k;
+        k.Connection = where;
         k.Sql = sql;
         k.Query = q;
         k.Shared = true;
@@ -422,7 +450,7 @@ QSqlQuery TQuery::ExecuteShared(TDatabase& db, const QString& sql, const std::ve
         kept_.erase(it);
         db.RaiseError(error, sql);
     }
-    if (fresh && ColumnsFollowTables(sql)) {
+    if (fresh && TFirebirdReads::ColumnsFollowTables(sql)) {
         // The tables its columns come from, as the statement names them. A statement that
         // lists its columns gives them whatever is added to its tables.
         const QSqlRecord rec = q.record();

@@ -311,6 +311,133 @@ TEST_P(FirebirdReadsTest, TheProgramsOwnStructureChangeLetsGoOfKeptStatements)
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(t));
 }
 
+// A run writes each card in a transaction of its own: the statements of its queries and data
+// sets stay prepared from one transaction to the next, and every run of them belongs to the
+// transaction open at that moment (committed with it, undone by its rollback), counts the
+// rows it changed, and lets go of the table when the program changes its structure.
+TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfTheMoment)
+{
+    const QString keyed = MakeNumberedTable(Db(), QStringLiteral("FBK"), 4);
+    const QString bare = MakeNumberedTable(Db(), QStringLiteral("FBB"), 4, false);
+    auto other = OtherUser();
+    auto query = [&](const QString& sql) {
+        auto q = std::make_unique<TQuery>();
+        q->DatabaseName = Db().DatabaseName;
+        q->SQL = {sql};
+        return q;
+    };
+    auto del = query(QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(keyed));
+    auto bump = query(QStringLiteral("UPDATE %1 SET V = V + :d WHERE ID >= :id").arg(bare));
+    auto read = query(QStringLiteral("SELECT V FROM %1 WHERE ID = :id").arg(keyed));
+    read->Prepare();
+    auto value = [&](int id) {
+        read->Close();
+        read->ParamByName(QStringLiteral("id")).SetAsInteger(id);
+        read->Open();
+        const int v = read->Eof() ? -1 : read->Fields()[0].AsInteger();
+        read->Close();
+        return v;
+    };
+    // Live data sets on no rows, kept open across the transactions: one on a keyed table (its
+    // row comes back through RETURNING), one on a table without a key.
+    auto live = [&](const QString& table) {
+        auto q = query(QStringLiteral("SELECT * FROM %1 WHERE ID = -1").arg(table));
+        q->RequestLive = true;
+        q->Open();
+        return q;
+    };
+    auto addKeyed = live(keyed), addBare = live(bare);
+    auto add = [&](TQuery& q, int id, int v) {
+        q.Append();
+        q.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.FieldByName(QStringLiteral("V")).SetAsInteger(v);
+        q.Post();
+    };
+    struct Round {
+        int id;
+        bool commit;
+    };
+    for (const Round& r : {Round{1, true}, Round{2, false}, Round{3, true}, Round{4, false}}) {
+        SCOPED_TRACE(r.id);
+        Db().StartTransaction();
+        del->ParamByName(QStringLiteral("id")).SetAsInteger(r.id);
+        del->ExecSQL();
+        EXPECT_EQ(del->RowsAffected(), 1);
+        EXPECT_EQ(value(r.id), -1) << "the read does not see the transaction's own delete";
+        add(*addKeyed, r.id, 10 * r.id);
+        EXPECT_EQ(value(r.id), 10 * r.id);
+        {
+            // A query made anew for the card, not prepared: its statement is the one the last
+            // such query gave back.
+            auto once = query(QStringLiteral("SELECT V, ID FROM %1 WHERE ID <= :id ORDER BY ID DESC").arg(keyed));
+            once->ParamByName(QStringLiteral("id")).SetAsInteger(r.id);
+            once->Open();
+            ASSERT_FALSE(once->Eof());
+            EXPECT_EQ(once->Fields()[0].AsInteger(), 10 * r.id);
+            once->Close();
+        }
+        add(*addBare, 10 + r.id, r.id);
+        bump->ParamByName(QStringLiteral("d")).SetAsInteger(100);
+        bump->ParamByName(QStringLiteral("id")).SetAsInteger(r.id);
+        bump->ExecSQL();
+        // The rows of 1..4 from `id` on, and the rows added so far that were kept.
+        const int kept = r.id == 1 ? 1 : r.id == 2 ? 2 : r.id == 3 ? 2 : 3;
+        EXPECT_EQ(bump->RowsAffected(), 4 - r.id + 1 + kept);
+        // Another user sees nothing of it before the commit.
+        EXPECT_EQ(ScalarInt(*other, QStringLiteral("SELECT V FROM %1 WHERE ID = %2").arg(keyed).arg(r.id)), r.id);
+        r.commit ? Db().Commit() : Db().Rollback();
+    }
+    // Rounds 1 and 3 stayed, 2 and 4 were undone whole.
+    auto rows = [&](const QString& table) {
+        QSqlQuery q(other->Handle());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT ID, V FROM %1 ORDER BY ID").arg(table)));
+        QStringList out;
+        while (q.next()) out << q.value(0).toString() + u'=' + q.value(1).toString();
+        return out.join(u' ');
+    };
+    EXPECT_EQ(rows(keyed), QStringLiteral("1=10 2=2 3=30 4=4"));
+    EXPECT_EQ(rows(bare), QStringLiteral("1=101 2=102 3=203 4=204 11=201 13=103"));
+    // Outside a transaction the same queries run as before, each write committed by itself.
+    del->ParamByName(QStringLiteral("id")).SetAsInteger(2);
+    del->ExecSQL();
+    EXPECT_EQ(del->RowsAffected(), 1);
+    EXPECT_EQ(value(3), 30);
+    EXPECT_EQ(rows(keyed), QStringLiteral("1=10 3=30 4=4"));
+    // The program's own change of the tables' structure lets go of every kept statement.
+    Db().StartTransaction();
+    del->ParamByName(QStringLiteral("id")).SetAsInteger(4);
+    del->ExecSQL();
+    add(*addBare, 20, 20);
+    EXPECT_EQ(value(1), 10);
+    Db().Commit();
+    addKeyed->Close();
+    addBare->Close();
+    other.reset();
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(keyed));
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(bare));
+
+    // A statement kept for later cursors is let go of once idle: then another connection can
+    // drop its table.
+    const QString read_ = MakeNumberedTable(Db(), QStringLiteral("FBI"), 2);
+    Db().StartTransaction();
+    {
+        auto once = query(QStringLiteral("SELECT V FROM %1 WHERE ID = :id").arg(read_));
+        once->ParamByName(QStringLiteral("id")).SetAsInteger(2);
+        once->Open();
+        EXPECT_EQ(once->Fields()[0].AsInteger(), 2);
+        once->Close();
+    }
+    Db().Commit();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2 * TFirebirdReads::kIdleMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    other = OtherUser();
+    other->Execute(QStringLiteral("DROP TABLE %1").arg(read_));
+}
+
 // On the server too: there the other connection is another computer's.
 INSTANTIATE_TEST_SUITE_P(Drivers, FirebirdReadsTest, ::testing::Values(TestDriver::Firebird, TestDriver::FirebirdServer),
                          DriverTestName);
