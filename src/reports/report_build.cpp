@@ -3,6 +3,7 @@
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "formula/evaluate.h"
+#include "platform/base/format_settings.h"
 #include "platform/base/prompts.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_dataset.h"
@@ -421,6 +422,11 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
         if (OwnsRows && State != 1 && BlockCount > 0) FreeRows();
         if (!AddStart()) return false;
         started = true;
+        // Into the row store a plain fixed number goes as its number (its text is written when
+        // the row is shown); a sheet takes its texts at once, and a repeating column compares them.
+        const bool storeNumbers = !SheetOutput() && (DecimalSeparator == u'.' || DecimalSeparator == u',');
+        for (TXRColumn* c : columns)
+            if (c->Run) c->Run->DeferText = storeNumbers && c->Repeats != 1 && c->Repeats != 2;
         try {
             wait.SetText(T(BuildText::Filling));
             formation.RowNumber = 0;

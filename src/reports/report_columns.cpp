@@ -22,6 +22,7 @@
 #include "tables/tbl_info.h"
 
 #include <climits>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -233,6 +234,8 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     }
     r.PlainPlaces = -1;
     r.HasLastShown = false;
+    r.DeferText = false;
+    r.HasPendingShown = false;
     switch (r.OutputType) {
     case 0:
         r.Format = Format + u';' + FormatNegative + u';' + FormatZero;
@@ -317,6 +320,7 @@ void TXRColumn::FormatValue(bool joined)
     if (null) {
         if (joined) return;
         Cell.Text.clear();
+        Cell.PendingPlaces = -1;
         Cell.Value = TMValue();
         r.RowValue = 0;
     } else {
@@ -326,7 +330,23 @@ void TXRColumn::FormatValue(bool joined)
             if (!joined || SumKind != 0) r.RowValue = v;
             else r.RowValue += v;
             const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
-            if (r.PlainPlaces >= 0) {
+            if (r.DeferText && r.PlainPlaces >= 0 && std::isfinite(shown) && std::fabs(shown) < 1e18) {
+                // The cell keeps the number; its text is written when the row is shown.
+                if (!r.HasPendingShown || !(shown == r.PendingShown)) {
+                    r.PendingLength = PlainFixedTextLength(shown, r.PlainPlaces);
+                    r.PendingShown = shown;
+                    r.HasPendingShown = true;
+                }
+                if (!Cell.Text.isEmpty()) Cell.Text.resize(0);
+                Cell.PendingNumber = shown;
+                Cell.PendingPlaces = qint8(r.PlainPlaces);
+                Cell.PendingUnits = r.PendingLength.Units;
+                Cell.PendingLength = quint8(r.PendingLength.Length);
+                Cell.PendingExact = r.PendingLength.Exact;
+                // Nothing reads a stored cell's value (a sheet, which does, takes texts at once).
+                break;
+            } else if (r.PlainPlaces >= 0) {
+                Cell.PendingPlaces = -1;
                 // A value like the last row's (a group's code, a repeated amount) shares its
                 // text; another is written into the kept text's own buffer.
                 if (!r.HasLastShown || !(shown == r.LastShown)) {
@@ -336,6 +356,7 @@ void TXRColumn::FormatValue(bool joined)
                 }
                 Cell.Text = r.LastText;
             } else {
+                Cell.PendingPlaces = -1;
                 Cell.Text = FormatReportNumber(r.Format, shown);
             }
             Cell.Value = TMValue(shown);

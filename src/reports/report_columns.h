@@ -3,6 +3,7 @@
 // formats of report cells, and the crosstab columns multiplied by the rows of their queries.
 
 #include "common/mvalue.h"
+#include "platform/base/plain_fixed.h"
 #include "reports/xr_info.h"
 
 #include <QString>
@@ -32,6 +33,10 @@ struct TXRColumnRun {
     bool HasLastShown = false;               // LastText shows LastShown in that format
     double LastShown = 0;
     QString LastText;
+    bool DeferText = false;                  // plain fixed numbers are kept as numbers in the cell
+    bool HasPendingShown = false;            // PendingLength is the text length of PendingShown
+    double PendingShown = 0;
+    TPlainFixedLength PendingLength;
     quint8 OutputType = 1;                   // the type the cells show; ValueType stays as declared
     bool TotalAtEnd = false;
     double RowValue = 0;

@@ -1,11 +1,15 @@
 // The row store of a report: rows packed in blocks of 16384 bytes, their 20-byte descriptors
 // growing up from the 28-byte block header and their data growing down from the block's end.
-// Texts are kept in UTF-8 (the store never leaves memory). Only the current block is written;
+// Texts are kept in UTF-8 (the store never leaves memory); a plain fixed number formed for the
+// store is kept as its number, and its text is written when the row is loaded. Only the current block is written;
 // earlier rows are never copied.
 
 #include "reports/report_rows.h"
 
 #include "common/report_alignment.h"
+#include "platform/base/format_settings.h"
+#include "platform/base/plain_fixed.h"
+#include "platform/base/sysutils.h"
 #include "reports/rcanvas.h"
 #include "reports/xreport.h"
 
@@ -22,6 +26,56 @@ constexpr int kNoItemLine = 4564;
 constexpr int kBadBlockLine = 4592;
 constexpr int kFreedCountLine = 4627;
 constexpr int kBadRowLine = 4703;
+
+// The kind of a cell's payload (header byte 15): a UTF-8 text with its NUL, or a plain fixed
+// number kept as its double, its places and the decimal separator (TXRCell::TextPending).
+constexpr std::uint8_t kTextCell = 0;
+constexpr std::uint8_t kNumberCell = 1;
+// A number cell: a byte of its places (bits 0-3), the separator (bit 4: a comma, else a full
+// stop) and its kind (bit 5: the number in units of its last place follows as a zigzag varint,
+// else its double's eight bytes).
+constexpr std::uint8_t kCommaBit = 0x10;
+constexpr std::uint8_t kUnitsBit = 0x20;
+constexpr quint32 kMaxNumberCellSize = 11;
+
+// Writes the pending number of the cell; the bytes written.
+quint32 PutNumberCell(const TXRCell& cell, std::uint8_t* out)
+{
+    std::uint8_t head = std::uint8_t(cell.PendingPlaces);
+    if (DecimalSeparator == u',') head |= kCommaBit;
+    if (!cell.PendingExact) {
+        out[0] = head;
+        std::memcpy(out + 1, &cell.PendingNumber, sizeof(double));
+        return 9;
+    }
+    out[0] = std::uint8_t(head | kUnitsBit);
+    quint64 v = (quint64(cell.PendingUnits) << 1) ^ quint64(cell.PendingUnits >> 63);
+    quint32 n = 1;
+    while (v >= 0x80) {
+        out[n++] = std::uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    out[n++] = std::uint8_t(v);
+    return n;
+}
+
+// The text of a number cell as the formation would have written it.
+void NumberCellText(const std::uint8_t* in, quint32 size, QString& text)
+{
+    const std::uint8_t head = in[0];
+    const int places = head & 0x0F;
+    double value = 0;
+    if (head & kUnitsBit) {
+        quint64 v = 0;
+        for (quint32 i = 1, shift = 0; i < size && shift < 64; ++i, shift += 7) v |= quint64(in[i] & 0x7F) << shift;
+        value = PlainFixedValue(qint64(v >> 1) ^ -qint64(v & 1), places);
+    } else if (size >= 9) {
+        std::memcpy(&value, in + 1, sizeof(double));
+    }
+    FormatPlainFixed(value, places, text);
+    const QChar separator = head & kCommaBit ? QChar(u',') : QChar(u'.');
+    if (separator != DecimalSeparator) text.replace(DecimalSeparator, separator);
+}
 
 // Offsets of the header's seven values.
 enum : quint32 { hSize = 0, hRows = 4, hUsed = 8, hFirstRow = 12, hHandle = 16, hPrev = 20, hNext = 24 };
@@ -124,6 +178,15 @@ struct TXReport::Store {
     std::vector<std::uint8_t> RowBuffer;
     quint32 RowLength = 0;
 };
+
+const QString& TXRCell::ShownText()
+{
+    if (TextPending()) {
+        FormatPlainFixed(PendingNumber, PendingPlaces, Text);
+        PendingPlaces = -1;
+    }
+    return Text;
+}
 
 namespace {
 
@@ -312,14 +375,30 @@ void TXReport::StoreRow()
     const int kind = (totalRow || TotalsFont) ? 2 : 1;
     auto putCell = [&](TXRCell& cell, qint32 number, int alignment, int valueType, qint32& maxTextLength,
                        TXRFontWidths* widths) {
-        if (cell.Text.isEmpty() && cell.Data.isEmpty()) return;
-        const quint32 textBytes = quint32(cell.Text.size()) * 3;
-        reserve(kCellHeaderSize + textBytes + 1 + quint32(cell.Data.size()));
-        std::uint8_t* p = st.RowBuffer.data() + length;
+        const bool pending = cell.TextPending();
+        if (!pending && cell.Text.isEmpty() && cell.Data.isEmpty()) return;
         int width = 0;
-        const quint32 written = quint32(EncodeUtf8Measured(cell.Text, p + kCellHeaderSize, width));
-        p[kCellHeaderSize + written] = 0;
-        const quint32 textSize = written + 1;
+        quint32 textSize = 0;
+        qint32 textLength = 0;
+        std::uint8_t* p;
+        if (pending) {
+            // The text has only digits, a sign and the separator, each as wide as a character.
+            reserve(kCellHeaderSize + kMaxNumberCellSize + quint32(cell.Data.size()));
+            p = st.RowBuffer.data() + length;
+            p[15] = kNumberCell;
+            textSize = PutNumberCell(cell, p + kCellHeaderSize);
+            textLength = cell.PendingLength;
+            width = textLength;
+        } else {
+            const quint32 textBytes = quint32(cell.Text.size()) * 3;
+            reserve(kCellHeaderSize + textBytes + 1 + quint32(cell.Data.size()));
+            p = st.RowBuffer.data() + length;
+            const quint32 written = quint32(EncodeUtf8Measured(cell.Text, p + kCellHeaderSize, width));
+            p[kCellHeaderSize + written] = 0;
+            p[15] = kTextCell;
+            textSize = written + 1;
+            textLength = qint32(cell.Text.size());
+        }
         Put32(p, textSize);
         Put32(p + 4, quint32(cell.Data.size()));
         Put32(p + 8, quint32(number));
@@ -328,7 +407,7 @@ void TXReport::StoreRow()
         if (!cell.Data.isEmpty())
             std::memcpy(p + kCellHeaderSize + textSize, cell.Data.constData(), size_t(cell.Data.size()));
         length += kCellHeaderSize + textSize + quint32(cell.Data.size());
-        maxTextLength = std::max<qint32>(maxTextLength, qint32(cell.Text.size()) + 1);
+        maxTextLength = std::max<qint32>(maxTextLength, textLength + 1);
         if (!widths) return;
         const quint16 flags = quint16(cell.Flags | RowFlags);
         const int fontType = FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic),
@@ -592,7 +671,11 @@ void TXReport::LoadCells(const std::uint8_t* data, quint32 length, bool totalRow
             cell.Style = p[12];
             cell.StyleSet = true;
             cell.Flags = Get16(p + 13);
-            cell.Text = QString::fromUtf8(reinterpret_cast<const char*>(p + kCellHeaderSize), qsizetype(textSize - 1));
+            if (p[15] == kNumberCell) {
+                NumberCellText(p + kCellHeaderSize, textSize, cell.Text);
+            } else {
+                cell.Text = QString::fromUtf8(reinterpret_cast<const char*>(p + kCellHeaderSize), qsizetype(textSize - 1));
+            }
             if (extra)
                 cell.Data = QByteArray(reinterpret_cast<const char*>(p + kCellHeaderSize + textSize), qsizetype(extra));
         }
