@@ -426,7 +426,8 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
         // the row is shown); a sheet takes its texts at once, and a repeating column compares them.
         const bool storeNumbers = !SheetOutput() && (DecimalSeparator == u'.' || DecimalSeparator == u',');
         for (TXRColumn* c : columns)
-            if (c->Run) c->Run->DeferText = storeNumbers && c->Repeats != 1 && c->Repeats != 2;
+            if (c->Run)
+                c->Run->DeferText = storeNumbers && c->Run->PlainPlaces >= 0 && c->Repeats != 1 && c->Repeats != 2;
         try {
             wait.SetText(T(BuildText::Filling));
             formation.RowNumber = 0;

@@ -29,7 +29,15 @@ namespace {
 
 // The stored value's type and payload, read inline: QVariant's own typeId() and toDouble()
 // are calls into the library, paid per cell and record.
-int StoredType(const QVariant& raw) { return raw.data_ptr().typeId(); }
+// A stored double or 64-bit integer (what the drivers give) is told by its type's interface
+// alone; any other by the type's id.
+int StoredType(const QVariant& raw)
+{
+    const QtPrivate::QMetaTypeInterface* type = raw.data_ptr().typeInterface();
+    if (type == QMetaType::fromType<double>().iface()) return QMetaType::Double;
+    if (type == QMetaType::fromType<qlonglong>().iface()) return QMetaType::LongLong;
+    return raw.data_ptr().typeId();
+}
 double StoredDouble(const QVariant& raw) { return raw.data_ptr().get<double>(); }
 qlonglong StoredWhole(const QVariant& raw, int type)
 {
@@ -330,7 +338,8 @@ void TXRColumn::FormatValue(bool joined)
             if (!joined || SumKind != 0) r.RowValue = v;
             else r.RowValue += v;
             const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
-            if (r.DeferText && r.PlainPlaces >= 0 && std::isfinite(shown) && std::fabs(shown) < 1e18) {
+            // (False for infinities and NaN too.)
+            if (r.DeferText && std::fabs(shown) < 1e18) {
                 // The cell keeps the number; its text is written when the row is shown.
                 if (!r.HasPendingShown || !(shown == r.PendingShown)) {
                     r.PendingLength = PlainFixedTextLength(shown, r.PlainPlaces);

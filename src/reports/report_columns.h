@@ -33,7 +33,7 @@ struct TXRColumnRun {
     bool HasLastShown = false;               // LastText shows LastShown in that format
     double LastShown = 0;
     QString LastText;
-    bool DeferText = false;                  // plain fixed numbers are kept as numbers in the cell
+    bool DeferText = false;                  // the plain fixed numbers stay numbers in the cell
     bool HasPendingShown = false;            // PendingLength is the text length of PendingShown
     double PendingShown = 0;
     TPlainFixedLength PendingLength;

@@ -176,9 +176,14 @@ void TXRTotalItem::Accumulate()
     if (DataSource == 0 && FirstColumn && IsSummingKind(CalcKind)) {
         // A sum over a column adds the column's value as it stands: a summing item's own
         // value is read by nothing but this.
-        const TMValue& from = FirstColumn->Value;
-        if (IsNull(from)) return;
-        add = from.AsDouble();
+        TMValue& from = FirstColumn->Value;
+        // A number column's value is most often a number made as such.
+        if (const double* number = from.MutableDouble()) {
+            add = *number;
+        } else {
+            if (IsNull(from)) return;
+            add = from.AsDouble();
+        }
     } else {
         CalcValue();
         if (IsNull(Value)) return;

@@ -361,7 +361,8 @@ void TXReport::StoreRow()
     if (!store_ || BlockCount == 0) return;
     Store& st = *store_;
     quint32 length = 0;
-    auto reserve = [&](quint32 extra) {
+    // (Both inlined: they run for every cell.)
+    auto reserve = [&](quint32 extra) __attribute__((always_inline)) {
         if (length + extra <= st.RowBuffer.size()) return;
         const quint32 needed = length + extra;
         st.RowBuffer.resize((needed + kRowBufferStep - 1) / kRowBufferStep * kRowBufferStep, 0);
@@ -374,7 +375,7 @@ void TXReport::StoreRow()
     const bool totalRow = CurrentTotalLine != nullptr;
     const int kind = (totalRow || TotalsFont) ? 2 : 1;
     auto putCell = [&](TXRCell& cell, qint32 number, int alignment, int valueType, qint32& maxTextLength,
-                       TXRFontWidths* widths) {
+                       TXRFontWidths* widths) __attribute__((always_inline)) {
         const bool pending = cell.TextPending();
         if (!pending && cell.Text.isEmpty() && cell.Data.isEmpty()) return;
         int width = 0;

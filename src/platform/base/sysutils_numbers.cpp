@@ -7,7 +7,6 @@
 #include "platform/base/rtl_messages.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -429,9 +428,6 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-constexpr double kPlainScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // What the general path gives for such a mask (the value rounded half up from its fifteen
 // significant digits, no sign when it rounds to zero), without building the mask: report
 // cells and grids format every number through it.
@@ -448,7 +444,7 @@ void PlainFixedText(double value, int decimals, QString& text)
     // places than the mask's (whole numbers, amounts in kopecks) has exactly those digits as
     // its fifteen significant ones: nothing to round, the digits come from the integer.
     if (decimals >= 0 && decimals <= 15) {
-        const double scale = kPlainScale[decimals];
+        const double scale = PlainFixed::kScale[decimals];
         const double scaled = value * scale;
         if (std::fabs(scaled) < 1e15) {
             // Below 1e15 the truncating conversion is exact; the test below decides.
@@ -566,49 +562,12 @@ void FormatPlainFixed(double value, int places, QString& text)
     PlainFixedText(value, places, text);
 }
 
-TPlainFixedLength PlainFixedTextLength(double value, int places)
+TPlainFixedLength PlainFixedTextLengthOfText(double value, int places)
 {
-    // The digits PlainFixedText writes from the integer, counted without writing them.
-    if (std::isfinite(value) && std::fabs(value) < 1e18 && places >= 0 && places <= 15) {
-        const double scale = kPlainScale[places];
-        const double scaled = value * scale;
-        if (std::fabs(scaled) < 1e15) {
-            const qint64 whole = qint64(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-            if (double(whole) / scale == value) {
-                static constexpr quint64 kPowers[] = {1ull,
-                                                      10ull,
-                                                      100ull,
-                                                      1000ull,
-                                                      10000ull,
-                                                      100000ull,
-                                                      1000000ull,
-                                                      10000000ull,
-                                                      100000000ull,
-                                                      1000000000ull,
-                                                      10000000000ull,
-                                                      100000000000ull,
-                                                      1000000000000ull,
-                                                      10000000000000ull,
-                                                      100000000000000ull,
-                                                      1000000000000000ull};
-                const quint64 units = quint64(whole < 0 ? -whole : whole);
-                // About log10 from the bit length, then one comparison (units is at most 1e15).
-                const int bits = 64 - std::countl_zero(units | 1);
-                int digits = (bits * 1233) >> 12;
-                digits += units >= kPowers[digits] ? 1 : 0;
-                digits = std::max(digits, 1);
-                // The places are written whole and at least one digit before the point.
-                const int length = std::max(digits, places + 1) + (places > 0 ? 1 : 0) + (whole < 0 ? 1 : 0);
-                return {length, true, whole};
-            }
-        }
-    }
     QString text;
     FormatPlainFixed(value, places, text);
     return {int(text.size()), false, 0};
 }
-
-double PlainFixedValue(qint64 units, int places) { return double(units) / kPlainScale[places]; }
 
 QString FormatFloat(const QString& format, double value)
 {
