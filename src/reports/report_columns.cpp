@@ -244,6 +244,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     r.HasLastShown = false;
     r.DeferText = false;
     r.HasPendingShown = false;
+    r.TrackFont = -1;
     switch (r.OutputType) {
     case 0:
         r.Format = Format + u';' + FormatNegative + u';' + FormatZero;
@@ -342,16 +343,17 @@ void TXRColumn::FormatValue(bool joined)
             if (r.DeferText && std::fabs(shown) < 1e18) {
                 // The cell keeps the number; its text is written when the row is shown.
                 if (!r.HasPendingShown || !(shown == r.PendingShown)) {
-                    r.PendingLength = PlainFixedTextLength(shown, r.PlainPlaces);
+                    r.PendingExact = PlainFixedUnits(shown, r.PlainPlaces, r.PendingUnits);
+                    r.PendingLength = r.PendingExact ? 0 : PlainFixedTextLength(shown, r.PlainPlaces);
                     r.PendingShown = shown;
                     r.HasPendingShown = true;
                 }
                 if (!Cell.Text.isEmpty()) Cell.Text.resize(0);
                 Cell.PendingNumber = shown;
                 Cell.PendingPlaces = qint8(r.PlainPlaces);
-                Cell.PendingUnits = r.PendingLength.Units;
-                Cell.PendingLength = quint8(r.PendingLength.Length);
-                Cell.PendingExact = r.PendingLength.Exact;
+                Cell.PendingUnits = r.PendingUnits;
+                Cell.PendingLength = quint8(r.PendingLength);
+                Cell.PendingExact = r.PendingExact;
                 // Nothing reads a stored cell's value (a sheet, which does, takes texts at once).
                 break;
             } else if (r.PlainPlaces >= 0) {

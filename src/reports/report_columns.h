@@ -34,9 +34,16 @@ struct TXRColumnRun {
     double LastShown = 0;
     QString LastText;
     bool DeferText = false;                  // the plain fixed numbers stay numbers in the cell
-    bool HasPendingShown = false;            // PendingLength is the text length of PendingShown
+    bool HasPendingShown = false;            // the three below are of PendingShown
     double PendingShown = 0;
-    TPlainFixedLength PendingLength;
+    bool PendingExact = false;               // PendingUnits are the units of PendingShown
+    qint64 PendingUnits = 0;
+    int PendingLength = 0;                   // the length of an inexact one's text
+    // The stored number cells' widths in one font type, kept as the largest units on either side
+    // of zero and written into the column's widths when the type changes or the rows end.
+    int TrackFont = -1;
+    qint64 TrackPositive = -1;               // the largest units at or above zero
+    qint64 TrackNegative = -1;               // the largest magnitude below zero
     quint8 OutputType = 1;                   // the type the cells show; ValueType stays as declared
     bool TotalAtEnd = false;
     double RowValue = 0;

@@ -11,9 +11,11 @@
 #include "platform/base/plain_fixed.h"
 #include "platform/base/sysutils.h"
 #include "reports/rcanvas.h"
+#include "reports/report_columns.h"
 #include "reports/xreport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -32,14 +34,15 @@ constexpr int kBadRowLine = 4703;
 constexpr std::uint8_t kTextCell = 0;
 constexpr std::uint8_t kNumberCell = 1;
 // A number cell: a byte of its places (bits 0-3), the separator (bit 4: a comma, else a full
-// stop) and its kind (bit 5: the number in units of its last place follows as a zigzag varint,
-// else its double's eight bytes).
+// stop) and its kind (bit 5: the number in units of its last place follows in zigzag form in
+// as few little-endian bytes as it needs, else its double's eight bytes).
 constexpr std::uint8_t kCommaBit = 0x10;
 constexpr std::uint8_t kUnitsBit = 0x20;
-constexpr quint32 kMaxNumberCellSize = 11;
+constexpr quint32 kMaxNumberCellSize = 9;
+static_assert(std::endian::native == std::endian::little, "number cells keep their units' low bytes first");
 
-// Writes the pending number of the cell; the bytes written.
-quint32 PutNumberCell(const TXRCell& cell, std::uint8_t* out)
+// Writes the pending number of the cell (room for kMaxNumberCellSize bytes); the bytes written.
+[[gnu::always_inline]] inline quint32 PutNumberCell(const TXRCell& cell, std::uint8_t* out)
 {
     std::uint8_t head = std::uint8_t(cell.PendingPlaces);
     if (DecimalSeparator == u',') head |= kCommaBit;
@@ -49,14 +52,11 @@ quint32 PutNumberCell(const TXRCell& cell, std::uint8_t* out)
         return 9;
     }
     out[0] = std::uint8_t(head | kUnitsBit);
-    quint64 v = (quint64(cell.PendingUnits) << 1) ^ quint64(cell.PendingUnits >> 63);
-    quint32 n = 1;
-    while (v >= 0x80) {
-        out[n++] = std::uint8_t(v | 0x80);
-        v >>= 7;
-    }
-    out[n++] = std::uint8_t(v);
-    return n;
+    // Zigzag (the sign in the lowest bit), then as many low bytes as it needs.
+    const quint64 v = (quint64(cell.PendingUnits) << 1) ^ quint64(cell.PendingUnits >> 63);
+    const quint32 bytes = quint32(64 - std::countl_zero(v | 1) + 7) / 8;
+    std::memcpy(out + 1, &v, sizeof v);  // little-endian; only `bytes` of them count
+    return 1 + bytes;
 }
 
 // The text of a number cell as the formation would have written it.
@@ -67,7 +67,7 @@ void NumberCellText(const std::uint8_t* in, quint32 size, QString& text)
     double value = 0;
     if (head & kUnitsBit) {
         quint64 v = 0;
-        for (quint32 i = 1, shift = 0; i < size && shift < 64; ++i, shift += 7) v |= quint64(in[i] & 0x7F) << shift;
+        std::memcpy(&v, in + 1, std::min<quint32>(size - 1, sizeof v));
         value = PlainFixedValue(qint64(v >> 1) ^ -qint64(v & 1), places);
     } else if (size >= 9) {
         std::memcpy(&value, in + 1, sizeof(double));
@@ -356,6 +356,46 @@ void TXReport::RecordWidth(TXRFontWidths& widths, int fontType, int width)
     }
 }
 
+[[gnu::always_inline]] inline int TXReport::CellFontType(quint16 cellFlags, int kind) const
+{
+    const quint16 flags = quint16(cellFlags | RowFlags);
+    return FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic), flags & (1u << rfUnderline), kind);
+}
+
+[[gnu::always_inline]] inline void TXReport::RecordCellWidth(TXRFontWidths& widths, int fontType, int width)
+{
+    if (width != 0) ++width;
+    width = std::min(width, 255);
+    // Most cells write the font of entry 0 again.
+    quint16& first = widths[0];
+    if ((first & 0xFF) == fontType) {
+        if ((first >> 8) < width) first = quint16(fontType | (width << 8));
+    } else {
+        RecordWidth(widths, fontType, width);
+    }
+}
+
+void TXReport::FlushNumberWidths(TXRColumnRun& run, qint32& maxTextLength, TXRFontWidths& widths)
+{
+    if (run.TrackFont < 0) return;
+    for (int side = 0; side < 2; ++side) {
+        const qint64 magnitude = side == 0 ? run.TrackPositive : run.TrackNegative;
+        if (magnitude < 0) continue;
+        const int textLength = PlainFixedUnitsLength(side == 0 ? magnitude : -magnitude, run.PlainPlaces);
+        maxTextLength = std::max<qint32>(maxTextLength, textLength + 1);
+        RecordCellWidth(widths, run.TrackFont, textLength);
+    }
+    run.TrackFont = -1;
+}
+
+void TXReport::FlushNumberWidths()
+{
+    for (int i = 0; i < Columns->Count(); ++i) {
+        TXRColumn& c = *Columns->Items(i);
+        if (c.Run) FlushNumberWidths(*c.Run, c.MaxTextLength, c.FontWidths);
+    }
+}
+
 void TXReport::StoreRow()
 {
     if (!store_ || BlockCount == 0) return;
@@ -375,7 +415,7 @@ void TXReport::StoreRow()
     const bool totalRow = CurrentTotalLine != nullptr;
     const int kind = (totalRow || TotalsFont) ? 2 : 1;
     auto putCell = [&](TXRCell& cell, qint32 number, int alignment, int valueType, qint32& maxTextLength,
-                       TXRFontWidths* widths) __attribute__((always_inline)) {
+                       TXRFontWidths* widths, TXRColumnRun* run) __attribute__((always_inline)) {
         const bool pending = cell.TextPending();
         if (!pending && cell.Text.isEmpty() && cell.Data.isEmpty()) return;
         int width = 0;
@@ -389,7 +429,6 @@ void TXReport::StoreRow()
             p[15] = kNumberCell;
             textSize = PutNumberCell(cell, p + kCellHeaderSize);
             textLength = cell.PendingLength;
-            width = textLength;
         } else {
             const quint32 textBytes = quint32(cell.Text.size()) * 3;
             reserve(kCellHeaderSize + textBytes + 1 + quint32(cell.Data.size()));
@@ -408,20 +447,27 @@ void TXReport::StoreRow()
         if (!cell.Data.isEmpty())
             std::memcpy(p + kCellHeaderSize + textSize, cell.Data.constData(), size_t(cell.Data.size()));
         length += kCellHeaderSize + textSize + quint32(cell.Data.size());
-        maxTextLength = std::max<qint32>(maxTextLength, textLength + 1);
-        if (!widths) return;
-        const quint16 flags = quint16(cell.Flags | RowFlags);
-        const int fontType = FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic),
-                                           flags & (1u << rfUnderline), kind);
-        if (width != 0) ++width;
-        width = std::min(width, 255);
-        // Most cells write the font of entry 0 again.
-        quint16& first = (*widths)[0];
-        if ((first & 0xFF) == fontType) {
-            if ((first >> 8) < width) first = quint16(fontType | (width << 8));
-        } else {
-            RecordWidth(*widths, fontType, width);
+        const int fontType = widths ? CellFontType(cell.Flags, kind) : 0;
+        if (pending && cell.PendingExact) {
+            // A column's exact numbers in the font type it tracks only move the extremes; the
+            // first in a type is written at once, so the widths keep their order of types.
+            const qint64 units = cell.PendingUnits;
+            if (run && widths) {
+                if (run->TrackFont == fontType) {
+                    if (units >= 0) run->TrackPositive = std::max(run->TrackPositive, units);
+                    else run->TrackNegative = std::max(run->TrackNegative, -units);
+                    return;
+                }
+                FlushNumberWidths(*run, maxTextLength, *widths);
+                run->TrackFont = fontType;
+                run->TrackPositive = units >= 0 ? units : -1;
+                run->TrackNegative = units < 0 ? -units : -1;
+            }
+            textLength = PlainFixedUnitsLength(units, cell.PendingPlaces);
         }
+        if (pending) width = textLength;
+        maxTextLength = std::max<qint32>(maxTextLength, textLength + 1);
+        if (widths) RecordCellWidth(*widths, fontType, width);
     };
     if (totalRow) {
         auto& items = CurrentTotalLine->Items;
@@ -429,12 +475,12 @@ void TXReport::StoreRow()
             TXRTotalItem& item = **it;
             TXRFontWidths* widths =
                 item.FirstColumn && item.FirstColumn == item.LastColumn ? &item.FirstColumn->FontWidths : nullptr;
-            putCell(item.Cell, item.Number, item.Alignment, item.ValueType, item.MaxTextLength, widths);
+            putCell(item.Cell, item.Number, item.Alignment, item.ValueType, item.MaxTextLength, widths, nullptr);
         }
     } else {
         for (int i = 0; i < Columns->Count(); ++i) {
             TXRColumn& c = *Columns->Items(i);
-            putCell(c.Cell, c.Number, c.Alignment, c.ValueType, c.MaxTextLength, &c.FontWidths);
+            putCell(c.Cell, c.Number, c.Alignment, c.ValueType, c.MaxTextLength, &c.FontWidths, c.Run.get());
         }
     }
 

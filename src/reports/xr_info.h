@@ -44,7 +44,7 @@ struct TXRCell {
     double PendingNumber = 0;
     qint64 PendingUnits = 0;   // the number in units of its last place, when PendingExact
     qint8 PendingPlaces = -1;
-    quint8 PendingLength = 0;  // the text's length
+    quint8 PendingLength = 0;  // the text's length when not PendingExact
     bool PendingExact = false;
 
     bool TextPending() const { return PendingPlaces >= 0; }

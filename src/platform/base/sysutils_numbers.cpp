@@ -562,11 +562,11 @@ void FormatPlainFixed(double value, int places, QString& text)
     PlainFixedText(value, places, text);
 }
 
-TPlainFixedLength PlainFixedTextLengthOfText(double value, int places)
+int PlainFixedTextLengthOfText(double value, int places)
 {
     QString text;
     FormatPlainFixed(value, places, text);
-    return {int(text.size()), false, 0};
+    return int(text.size());
 }
 
 QString FormatFloat(const QString& format, double value)

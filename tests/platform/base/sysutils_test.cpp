@@ -318,9 +318,12 @@ TEST(NumberTexts, PlainFixedTextLengthIsTheLengthOfTheText)
     auto check = [](double v, int places) {
         QString text;
         FormatPlainFixed(v, places, text);
-        const TPlainFixedLength length = PlainFixedTextLength(v, places);
-        // An exact one is kept in units of its last place and gives the same value back.
-        return length.Length == text.size() && (!length.Exact || PlainFixedValue(length.Units, places) == v);
+        // An exact one is kept in units of its last place, gives the same value back and its
+        // length is counted from the units.
+        qint64 units = 0;
+        const bool exact = PlainFixedUnits(v, places, units);
+        return PlainFixedTextLength(v, places) == text.size() &&
+               (!exact || (PlainFixedValue(units, places) == v && PlainFixedUnitsLength(units, places) == text.size()));
     };
     const double values[] = {0,      -0.0,    0.005,  -0.005, 0.125,   2.675,    9.995,   99.9999,
                              1e-20,  1e14,    1e15,   -1e15,  1e17,    -1e17,    1e18,    -1e19,
@@ -340,6 +343,11 @@ TEST(NumberTexts, PlainFixedTextLengthIsTheLengthOfTheText)
         for (int i = -20000; i <= 20000; ++i)
             for (double w : {i * 1.5, i * 0.01, i * 0.25, i / 3.0, i * 12345.67})
                 ASSERT_TRUE(check(w, places)) << places << " " << w;
+    qint64 units = 0;
+    EXPECT_TRUE(PlainFixedUnits(-1234.5, 2, units));
+    EXPECT_EQ(units, -123450);
+    EXPECT_FALSE(PlainFixedUnits(0.1 + 0.2, 2, units));
+    EXPECT_FALSE(PlainFixedUnits(1e18, 0, units));
 }
 
 TEST(NumberTexts, FormatFloatFollowsTheSeparators)
