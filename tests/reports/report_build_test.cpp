@@ -298,6 +298,48 @@ TEST_P(ReportBuild, NumbersKeptInTheRowsShowTheTextsOfTheirFormats)
     EXPECT_EQ(cell.ShownText(), "текст");
 }
 
+// The widths a column gathers from the numbers it stores are those its texts gave: formed once
+// with numbers kept as numbers and once with a separator that keeps every text (one as wide as
+// a full stop), with group footers writing their own font into the same columns between rows.
+TEST_P(ReportBuild, KeptNumbersGiveTheWidthsTheirTextsGive)
+{
+    Column("CID", 0, "ID", 0, "0");
+    TXRColumn* summa = Column("CSUM", 0, "SUMMA", 0, "0.00");
+    Column("CLESS", 1, "(20 - SUMMA) * 1000", 0, "0.0");
+    Column("CTHIRD", 1, "SUMMA / 3", 0, "0.000");
+    TXRGroup* g = report.Info->Groups->Add();
+    g->Id = "G";
+    g->Name = "G";
+    g->Expression = "GR";
+    Footer(g, "F", summa);
+    struct Widths {
+        std::vector<TXRFontWidths> fonts;
+        std::vector<qint32> longest;
+        bool operator==(const Widths&) const = default;
+    };
+    auto form = [&](QChar separator) {
+        DecimalSeparator = separator;
+        report.SetInfo(*report.Info);
+        EXPECT_TRUE(report.Build());
+        DecimalSeparator = u'.';
+        Widths w;
+        for (int i = 0; i < report.Columns->Count(); ++i) {
+            w.fonts.push_back(report.Columns->Items(i)->FontWidths);
+            w.longest.push_back(report.Columns->Items(i)->MaxTextLength);
+        }
+        return w;
+    };
+    const Widths kept = form(u'.');
+    const Widths texts = form(QChar(0x066B));
+    EXPECT_TRUE(kept == texts);
+    for (size_t i = 0; i < kept.fonts.size(); ++i)
+        for (size_t k = 0; k < 16; ++k)
+            EXPECT_EQ(kept.fonts[i][k], texts.fonts[i][k]) << i << " " << k;
+    EXPECT_EQ(kept.longest, texts.longest);
+    // The footers' font has an entry of its own after the rows'.
+    EXPECT_NE(kept.fonts[1][1], 0);
+}
+
 TEST_P(ReportBuild, RejectedRecordsCountOnlyForLinesOverAllRecords)
 {
     TXRColumn* id = Column("CID", 0, "ID", 0, "0");
