@@ -409,9 +409,11 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
         for (TXRColumn* c : columns)
             if (c->Run && c->Run->TotalAtEnd) totalled[c->SumKind == 3 ? 1 : 0].push_back(c);
         // The end-of-report total sums what the report shows: the accepted records only.
-        auto countTotals = [&](bool sumKindThree) {
-            for (TXRColumn* c : totalled[sumKindThree ? 1 : 0])
-                if (c->Value.Filled() && c->Value.Type() != vtOther) c->Run->GrandTotal += c->Value.AsDouble();
+        auto countTotals = [&](bool sumKindThree) __attribute__((always_inline)) {
+            for (TXRColumn* c : totalled[sumKindThree ? 1 : 0]) {
+                if (const double* number = c->Value.MutableDouble()) c->Run->GrandTotal += *number;
+                else if (c->Value.Filled() && c->Value.Type() != vtOther) c->Run->GrandTotal += c->Value.AsDouble();
+            }
         };
         // The groups with work in the last accumulation phase (footer sums by columns).
         std::vector<TXRGroup*> summingByColumns;

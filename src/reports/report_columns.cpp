@@ -55,7 +55,7 @@ void SetNumber(TMValue& value, double number)
     else value = TMValue(number);
 }
 
-bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
+[[gnu::always_inline]] inline bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
 {
     const int type = StoredType(raw);
     switch (field.DataType()) {
@@ -204,6 +204,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     r.OutputType = ValueType;
     r.Field = nullptr;
     r.NumberField = false;
+    r.StraightColumn = -1;
     switch (ValueSource) {
     case 1:
         r.Evaluator.reset();
@@ -230,6 +231,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
         if (FieldReportType(r.Field->DataType()) != ValueType && !source->IsEmpty())
             throw EXReportError(15033, FieldName);
         r.NumberField = ValueSource == 0 && FieldTypeToValueType(r.Field->DataType()) == vtNumber;
+        r.StraightColumn = r.NumberField && r.Field->FieldKind() == fkData ? r.Field->FieldNo() - 1 : -1;
         if (ValueSource == 3) {
             // The cells show the decoded text; the declared type stays for the next formation.
             r.OutputType = 1;
@@ -274,10 +276,11 @@ void TXRColumn::CalcValue()
 
 bool TXRColumn::CalcStraight(const TDataSet* source, const QVariant* row)
 {
-    if (!row || !Run || !Keys.empty() || ValueSource != 0 || !Run->NumberField) return false;
-    const TField& field = *Run->Field;
-    if (field.DataSet() != source || field.FieldKind() != fkData) return false;
-    return NumberFromStored(field, row[field.FieldNo() - 1], Value);
+    const TXRColumnRun* r = Run.get();
+    if (!row || !r || r->StraightColumn < 0 || !Keys.empty()) return false;
+    const TField& field = *r->Field;
+    if (field.DataSet() != source) return false;
+    return NumberFromStored(field, row[r->StraightColumn], Value);
 }
 
 void TXRColumn::CalcOwnValue()
@@ -321,10 +324,52 @@ void TXRColumn::CalcOwnValue()
     }
 }
 
+namespace {
+
+// The cell keeps the number; its text is written when the row is shown.
+[[gnu::always_inline]] inline void KeepNumber(TXRColumnRun& r, TXRCell& cell, double shown)
+{
+    if (!r.HasPendingShown || !(shown == r.PendingShown)) {
+        r.PendingExact = PlainFixedUnits(shown, r.PlainPlaces, r.PendingUnits);
+        r.PendingLength = r.PendingExact ? 0 : PlainFixedTextLength(shown, r.PlainPlaces);
+        r.PendingShown = shown;
+        r.HasPendingShown = true;
+    }
+    if (!cell.Text.isEmpty()) cell.Text.resize(0);
+    cell.PendingNumber = shown;
+    cell.PendingPlaces = qint8(r.PlainPlaces);
+    cell.PendingUnits = r.PendingUnits;
+    cell.PendingLength = quint8(r.PendingLength);
+    cell.PendingExact = r.PendingExact;
+    // Nothing reads a stored cell's value (a sheet, which does, takes texts at once).
+}
+
+// The cell's font bits 4 bold, 5 italic, 6 underline as the column has them.
+[[gnu::always_inline]] inline void SetStyleFlags(TXRColumn& c)
+{
+    c.Cell.Flags = quint16((c.Cell.Flags & ~((1u << 4) | (1u << 5) | (1u << 6))) | (c.Bold ? 1u << 4 : 0) |
+                           (c.Italic ? 1u << 5 : 0) | (c.Underline ? 1u << 6 : 0));
+}
+
+}  // namespace
+
 void TXRColumn::FormatValue(bool joined)
 {
     if (!Run) return;
     TXRColumnRun& r = *Run;
+    // The usual stored number cell: a record's own number (what the general road below does
+    // with it, without its dispatch).
+    if (r.DeferText && !joined) {
+        if (const double* number = Value.MutableDouble()) {
+            r.RowValue = *number;
+            const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
+            if (std::fabs(shown) < 1e18) {
+                KeepNumber(r, Cell, shown);
+                SetStyleFlags(*this);
+                return;
+            }
+        }
+    }
     const bool null = !Value.Filled() || Value.Type() == vtOther;
     if (null) {
         if (joined) return;
@@ -341,20 +386,7 @@ void TXRColumn::FormatValue(bool joined)
             const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
             // (False for infinities and NaN too.)
             if (r.DeferText && std::fabs(shown) < 1e18) {
-                // The cell keeps the number; its text is written when the row is shown.
-                if (!r.HasPendingShown || !(shown == r.PendingShown)) {
-                    r.PendingExact = PlainFixedUnits(shown, r.PlainPlaces, r.PendingUnits);
-                    r.PendingLength = r.PendingExact ? 0 : PlainFixedTextLength(shown, r.PlainPlaces);
-                    r.PendingShown = shown;
-                    r.HasPendingShown = true;
-                }
-                if (!Cell.Text.isEmpty()) Cell.Text.resize(0);
-                Cell.PendingNumber = shown;
-                Cell.PendingPlaces = qint8(r.PlainPlaces);
-                Cell.PendingUnits = r.PendingUnits;
-                Cell.PendingLength = quint8(r.PendingLength);
-                Cell.PendingExact = r.PendingExact;
-                // Nothing reads a stored cell's value (a sheet, which does, takes texts at once).
+                KeepNumber(r, Cell, shown);
                 break;
             } else if (r.PlainPlaces >= 0) {
                 Cell.PendingPlaces = -1;
@@ -397,8 +429,7 @@ void TXRColumn::FormatValue(bool joined)
         default: break;
         }
     }
-    Cell.Flags = quint16((Cell.Flags & ~((1u << 4) | (1u << 5) | (1u << 6))) | (Bold ? 1u << 4 : 0) |
-                         (Italic ? 1u << 5 : 0) | (Underline ? 1u << 6 : 0));
+    SetStyleFlags(*this);
 }
 
 void TXRColumn::Release()

@@ -24,6 +24,7 @@ struct TXRColumnRun {
     ~TXRColumnRun();
     TField* Field = nullptr;                 // value sources 0 and 3
     bool NumberField = false;                // value source 0 over a field that reads as a number
+    int StraightColumn = -1;                 // such a field's column in a stored row, else -1
     std::unique_ptr<TEvaluate> Evaluator;    // value source 1
     std::unique_ptr<TEvConstMan> Consts;     // value source 1 by columns
     std::unique_ptr<TXRColumnLookup> Lookup; // value source 2
