@@ -475,7 +475,7 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                 }
                 if (retake || !row) row = DataSet->StraightRow();
                 for (TXRColumn* c : plain)
-                    if (!c->CalcStraight(DataSet, row)) {
+                    if (!StraightStoredNumber(*c, DataSet, row) && !c->CalcStraight(DataSet, row)) {
                         c->CalcValue();
                         row = DataSet->StraightRow();
                     }
@@ -494,7 +494,8 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                     for (TXRTotalItem* item : pageItems) item->Reset();
                     pageGroup->Accumulate(true, 0);
                 }
-                for (TXRColumn* c : plain) c->FormatValue(false);
+                for (TXRColumn* c : plain)
+                    if (!FormatStoredNumber(*c)) c->FormatValue(false);
                 countTotals(false);
                 if (join) {
                     advance = false;

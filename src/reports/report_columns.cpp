@@ -232,6 +232,18 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
             throw EXReportError(15033, FieldName);
         r.NumberField = ValueSource == 0 && FieldTypeToValueType(r.Field->DataType()) == vtNumber;
         r.StraightColumn = r.NumberField && r.Field->FieldKind() == fkData ? r.Field->FieldNo() - 1 : -1;
+        switch (r.Field->DataType()) {
+        case ftLargeint: r.StraightKind = TXRColumnRun::skLargeint; break;
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc: r.StraightKind = TXRColumnRun::skInteger; break;
+        default: r.StraightKind = TXRColumnRun::skFloat; break;
+        }
+        // Number fields of any other kind take the general road.
+        if (!(r.StraightKind != TXRColumnRun::skFloat || r.Field->DataType() == ftFloat ||
+              r.Field->DataType() == ftCurrency || r.Field->DataType() == ftBCD))
+            r.StraightColumn = -1;
         if (ValueSource == 3) {
             // The cells show the decoded text; the declared type stays for the next formation.
             r.OutputType = 1;
@@ -326,50 +338,13 @@ void TXRColumn::CalcOwnValue()
 
 namespace {
 
-// The cell keeps the number; its text is written when the row is shown.
-[[gnu::always_inline]] inline void KeepNumber(TXRColumnRun& r, TXRCell& cell, double shown)
-{
-    if (!r.HasPendingShown || !(shown == r.PendingShown)) {
-        r.PendingExact = PlainFixedUnits(shown, r.PlainPlaces, r.PendingUnits);
-        r.PendingLength = r.PendingExact ? 0 : PlainFixedTextLength(shown, r.PlainPlaces);
-        r.PendingShown = shown;
-        r.HasPendingShown = true;
-    }
-    if (!cell.Text.isEmpty()) cell.Text.resize(0);
-    cell.PendingNumber = shown;
-    cell.PendingPlaces = qint8(r.PlainPlaces);
-    cell.PendingUnits = r.PendingUnits;
-    cell.PendingLength = quint8(r.PendingLength);
-    cell.PendingExact = r.PendingExact;
-    // Nothing reads a stored cell's value (a sheet, which does, takes texts at once).
-}
-
-// The cell's font bits 4 bold, 5 italic, 6 underline as the column has them.
-[[gnu::always_inline]] inline void SetStyleFlags(TXRColumn& c)
-{
-    c.Cell.Flags = quint16((c.Cell.Flags & ~((1u << 4) | (1u << 5) | (1u << 6))) | (c.Bold ? 1u << 4 : 0) |
-                           (c.Italic ? 1u << 5 : 0) | (c.Underline ? 1u << 6 : 0));
-}
-
 }  // namespace
 
 void TXRColumn::FormatValue(bool joined)
 {
     if (!Run) return;
     TXRColumnRun& r = *Run;
-    // The usual stored number cell: a record's own number (what the general road below does
-    // with it, without its dispatch).
-    if (r.DeferText && !joined) {
-        if (const double* number = Value.MutableDouble()) {
-            r.RowValue = *number;
-            const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
-            if (std::fabs(shown) < 1e18) {
-                KeepNumber(r, Cell, shown);
-                SetStyleFlags(*this);
-                return;
-            }
-        }
-    }
+    if (!joined && FormatStoredNumber(*this)) return;
     const bool null = !Value.Filled() || Value.Type() == vtOther;
     if (null) {
         if (joined) return;
@@ -386,7 +361,7 @@ void TXRColumn::FormatValue(bool joined)
             const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
             // (False for infinities and NaN too.)
             if (r.DeferText && std::fabs(shown) < 1e18) {
-                KeepNumber(r, Cell, shown);
+                KeepReportNumber(r, Cell, shown);
                 break;
             } else if (r.PlainPlaces >= 0) {
                 Cell.PendingPlaces = -1;
@@ -429,7 +404,7 @@ void TXRColumn::FormatValue(bool joined)
         default: break;
         }
     }
-    SetStyleFlags(*this);
+    SetColumnStyleFlags(*this);
 }
 
 void TXRColumn::Release()
