@@ -258,6 +258,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     r.HasLastShown = false;
     r.DeferText = false;
     r.HasPendingShown = false;
+    r.StyleBits = quint16((Bold ? 1u << 4 : 0) | (Italic ? 1u << 5 : 0) | (Underline ? 1u << 6 : 0));
     r.TrackFont = -1;
     switch (r.OutputType) {
     case 0:

@@ -34,6 +34,7 @@ struct TXRColumnRun {
     int StraightColumn = -1;                 // such a field's column in a stored row, else -1
     enum : quint8 { skFloat, skLargeint, skInteger };
     quint8 StraightKind = skFloat;           // and its kind of number
+    quint16 StyleBits = 0;                   // the cells' font bits (SetColumnStyleFlags)
     std::unique_ptr<TEvaluate> Evaluator;    // value source 1
     std::unique_ptr<TEvConstMan> Consts;     // value source 1 by columns
     std::unique_ptr<TXRColumnLookup> Lookup; // value source 2
@@ -99,7 +100,7 @@ struct TXRColumnRun {
     if (!(std::fabs(shown) < 1e18)) return false;
     r->RowValue = *number;
     KeepReportNumber(*r, c.Cell, shown);
-    SetColumnStyleFlags(c);
+    c.Cell.Flags = quint16((c.Cell.Flags & ~0x70u) | r->StyleBits);
     return true;
 }
 
