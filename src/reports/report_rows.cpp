@@ -181,7 +181,7 @@ struct TXReport::Store {
 
 const QString& TXRCell::ShownText()
 {
-    if (TextPending()) {
+    if (TextPending() && Text.isEmpty()) {
         FormatPlainFixed(PendingNumber, PendingPlaces, Text);
         PendingPlaces = -1;
     }
@@ -416,7 +416,8 @@ void TXReport::StoreRow()
     const int kind = (totalRow || TotalsFont) ? 2 : 1;
     auto putCell = [&](TXRCell& cell, qint32 number, int alignment, int valueType, qint32& maxTextLength,
                        TXRFontWidths* widths, TXRColumnRun* run) __attribute__((always_inline)) {
-        const bool pending = cell.TextPending();
+        // A text written over a kept number (by a program, after formation made the cell) wins.
+        const bool pending = cell.TextPending() && cell.Text.isEmpty();
         if (!pending && cell.Text.isEmpty() && cell.Data.isEmpty()) return;
         int width = 0;
         quint32 textSize = 0;

@@ -296,6 +296,10 @@ TEST_P(ReportBuild, NumbersKeptInTheRowsShowTheTextsOfTheirFormats)
     cell.SetText("текст");
     EXPECT_FALSE(cell.TextPending());
     EXPECT_EQ(cell.ShownText(), "текст");
+    // A text written straight over a kept number is the one shown.
+    cell.PendingPlaces = 2;
+    cell.Text = "другой";
+    EXPECT_EQ(cell.ShownText(), "другой");
 }
 
 // The widths a column gathers from the numbers it stores are those its texts gave: formed once
