@@ -1,8 +1,8 @@
 // Formation of a report from its template: a named query of 100,000 rows (SQLite), two
 // groups with a footer line each summing two columns, and an end total, against a plain loop
 // that reads the same rows through the same query, detects the same group breaks and sums the
-// same totals in Currency. Formation should stay within 1.5 times the plain loop (the run
-// fails over it). The row store's growth per row is printed.
+// same totals in Currency. Formation should stay within 1.5 times the plain loop by the clock
+// (the run fails over it); the CPU ratio is printed beside it, and the row store's growth per row.
 //
 //   bench_report_formation
 
@@ -102,6 +102,7 @@ void BM_FormationAgainstPlainLoop(benchmark::State& state)
     double bytesPerRow = 0;
     for (auto _ : state) {
         // The plain loop: the same rows, the same breaks, the same sums.
+        BenchStretch plainSpent("plain");
         const double plain = BenchSeconds([&] {
             TQuery q;
             q.DatabaseName = QStringLiteral("BENCH");
@@ -139,13 +140,16 @@ void BM_FormationAgainstPlainLoop(benchmark::State& state)
             BenchResult("end total of B", totalB.ToDouble());
             benchmark::DoNotOptimize(sum1a);
         });
+        plainSpent.Stop();
         plainTime += plain;
 
         TXReport report;
         report.SetInfo(info);
         report.OutputKind = 0;
         bool formed = false;
+        BenchStretch formSpent("formation");
         formTime += BenchSeconds([&] { formed = report.Build(); });
+        formSpent.Stop();
         if (!formed) {
             BenchFail(QStringLiteral("the report was not formed"));
             break;
@@ -161,6 +165,7 @@ void BM_FormationAgainstPlainLoop(benchmark::State& state)
     std::printf("%d rows, two groups, end totals: formation / the plain loop: %.2f; per run plain %.1f ms, "
                 "formation %.1f ms; the row store grows by %.1f bytes per row\n",
                 kRows, ratio, plainTime * 1e3 / runs, formTime * 1e3 / runs, bytesPerRow);
+    BenchPrintRatio("formation", "formation", "plain", 1.5);
     BenchCheck(ratio <= 1.5, QStringLiteral("formation took %1 times the plain loop").arg(ratio));
 }
 BENCHMARK(BM_FormationAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);

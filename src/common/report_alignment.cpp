@@ -2,17 +2,6 @@
 
 #include "common/value_type.h"
 
-int ReportAlignment(int alignmentCode, int valueType)
-{
-    if (alignmentCode >= 1 && alignmentCode <= 3) return alignmentCode - 1;
-    switch (valueType) {
-    case vtNumber: return 1;
-    case vtDate:
-    case vtLogical: return 2;
-    default: return 0;
-    }
-}
-
 int AlignmentCode(int alignment)
 {
     switch (alignment) {

@@ -104,8 +104,8 @@ public:
 class BP_ReportField : public TProperty {
 public:
     explicit BP_ReportField(TXRColumn* column) : column_(column) {}
-    void Get(TClsObject*, xVar& value) override { value = xVar(column_->Cell.Text); }
-    void Set(TClsObject*, const xVar& value) override { column_->Cell.Text = value.AsString(); }
+    void Get(TClsObject*, xVar& value) override { value = xVar(column_->Cell.ShownText()); }
+    void Set(TClsObject*, const xVar& value) override { column_->Cell.SetText(value.AsString()); }
 
 private:
     TXRColumn* column_;

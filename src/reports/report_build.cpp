@@ -3,6 +3,7 @@
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "formula/evaluate.h"
+#include "platform/base/format_settings.h"
 #include "platform/base/prompts.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_dataset.h"
@@ -408,9 +409,11 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
         for (TXRColumn* c : columns)
             if (c->Run && c->Run->TotalAtEnd) totalled[c->SumKind == 3 ? 1 : 0].push_back(c);
         // The end-of-report total sums what the report shows: the accepted records only.
-        auto countTotals = [&](bool sumKindThree) {
-            for (TXRColumn* c : totalled[sumKindThree ? 1 : 0])
-                if (c->Value.Filled() && c->Value.Type() != vtOther) c->Run->GrandTotal += c->Value.AsDouble();
+        auto countTotals = [&](bool sumKindThree) __attribute__((always_inline)) {
+            for (TXRColumn* c : totalled[sumKindThree ? 1 : 0]) {
+                if (const double* number = c->Value.MutableDouble()) c->Run->GrandTotal += *number;
+                else if (c->Value.Filled() && c->Value.Type() != vtOther) c->Run->GrandTotal += c->Value.AsDouble();
+            }
         };
         // The groups with work in the last accumulation phase (footer sums by columns).
         std::vector<TXRGroup*> summingByColumns;
@@ -421,6 +424,12 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
         if (OwnsRows && State != 1 && BlockCount > 0) FreeRows();
         if (!AddStart()) return false;
         started = true;
+        // Into the row store a plain fixed number goes as its number (its text is written when
+        // the row is shown); a sheet takes its texts at once, and a repeating column compares them.
+        const bool storeNumbers = !SheetOutput() && (DecimalSeparator == u'.' || DecimalSeparator == u',');
+        for (TXRColumn* c : columns)
+            if (c->Run)
+                c->Run->DeferText = storeNumbers && c->Run->PlainPlaces >= 0 && c->Repeats != 1 && c->Repeats != 2;
         try {
             wait.SetText(T(BuildText::Filling));
             formation.RowNumber = 0;
@@ -466,7 +475,7 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                 }
                 if (retake || !row) row = DataSet->StraightRow();
                 for (TXRColumn* c : plain)
-                    if (!c->CalcStraight(DataSet, row)) {
+                    if (!StraightStoredNumber(*c, DataSet, row) && !c->CalcStraight(DataSet, row)) {
                         c->CalcValue();
                         row = DataSet->StraightRow();
                     }
@@ -485,7 +494,8 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                     for (TXRTotalItem* item : pageItems) item->Reset();
                     pageGroup->Accumulate(true, 0);
                 }
-                for (TXRColumn* c : plain) c->FormatValue(false);
+                for (TXRColumn* c : plain)
+                    if (!FormatStoredNumber(*c)) c->FormatValue(false);
                 countTotals(false);
                 if (join) {
                     advance = false;

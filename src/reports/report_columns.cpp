@@ -22,13 +22,22 @@
 #include "tables/tbl_info.h"
 
 #include <climits>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
 
 // The stored value's type and payload, read inline: QVariant's own typeId() and toDouble()
 // are calls into the library, paid per cell and record.
-int StoredType(const QVariant& raw) { return raw.data_ptr().typeId(); }
+// A stored double or 64-bit integer (what the drivers give) is told by its type's interface
+// alone; any other by the type's id.
+int StoredType(const QVariant& raw)
+{
+    const QtPrivate::QMetaTypeInterface* type = raw.data_ptr().typeInterface();
+    if (type == QMetaType::fromType<double>().iface()) return QMetaType::Double;
+    if (type == QMetaType::fromType<qlonglong>().iface()) return QMetaType::LongLong;
+    return raw.data_ptr().typeId();
+}
 double StoredDouble(const QVariant& raw) { return raw.data_ptr().get<double>(); }
 qlonglong StoredWhole(const QVariant& raw, int type)
 {
@@ -46,7 +55,7 @@ void SetNumber(TMValue& value, double number)
     else value = TMValue(number);
 }
 
-bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
+[[gnu::always_inline]] inline bool NumberFromStored(const TField& field, const QVariant& raw, TMValue& value)
 {
     const int type = StoredType(raw);
     switch (field.DataType()) {
@@ -195,6 +204,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     r.OutputType = ValueType;
     r.Field = nullptr;
     r.NumberField = false;
+    r.StraightColumn = -1;
     switch (ValueSource) {
     case 1:
         r.Evaluator.reset();
@@ -221,6 +231,19 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
         if (FieldReportType(r.Field->DataType()) != ValueType && !source->IsEmpty())
             throw EXReportError(15033, FieldName);
         r.NumberField = ValueSource == 0 && FieldTypeToValueType(r.Field->DataType()) == vtNumber;
+        r.StraightColumn = r.NumberField && r.Field->FieldKind() == fkData ? r.Field->FieldNo() - 1 : -1;
+        switch (r.Field->DataType()) {
+        case ftLargeint: r.StraightKind = TXRColumnRun::skLargeint; break;
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc: r.StraightKind = TXRColumnRun::skInteger; break;
+        default: r.StraightKind = TXRColumnRun::skFloat; break;
+        }
+        // Number fields of any other kind take the general road.
+        if (!(r.StraightKind != TXRColumnRun::skFloat || r.Field->DataType() == ftFloat ||
+              r.Field->DataType() == ftCurrency || r.Field->DataType() == ftBCD))
+            r.StraightColumn = -1;
         if (ValueSource == 3) {
             // The cells show the decoded text; the declared type stays for the next formation.
             r.OutputType = 1;
@@ -233,6 +256,10 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     }
     r.PlainPlaces = -1;
     r.HasLastShown = false;
+    r.DeferText = false;
+    r.HasPendingShown = false;
+    r.StyleBits = quint16((Bold ? 1u << 4 : 0) | (Italic ? 1u << 5 : 0) | (Underline ? 1u << 6 : 0));
+    r.TrackFont = -1;
     switch (r.OutputType) {
     case 0:
         r.Format = Format + u';' + FormatNegative + u';' + FormatZero;
@@ -262,10 +289,11 @@ void TXRColumn::CalcValue()
 
 bool TXRColumn::CalcStraight(const TDataSet* source, const QVariant* row)
 {
-    if (!row || !Run || !Keys.empty() || ValueSource != 0 || !Run->NumberField) return false;
-    const TField& field = *Run->Field;
-    if (field.DataSet() != source || field.FieldKind() != fkData) return false;
-    return NumberFromStored(field, row[field.FieldNo() - 1], Value);
+    const TXRColumnRun* r = Run.get();
+    if (!row || !r || r->StraightColumn < 0 || !Keys.empty()) return false;
+    const TField& field = *r->Field;
+    if (field.DataSet() != source) return false;
+    return NumberFromStored(field, row[r->StraightColumn], Value);
 }
 
 void TXRColumn::CalcOwnValue()
@@ -309,14 +337,20 @@ void TXRColumn::CalcOwnValue()
     }
 }
 
+namespace {
+
+}  // namespace
+
 void TXRColumn::FormatValue(bool joined)
 {
     if (!Run) return;
     TXRColumnRun& r = *Run;
+    if (!joined && FormatStoredNumber(*this)) return;
     const bool null = !Value.Filled() || Value.Type() == vtOther;
     if (null) {
         if (joined) return;
         Cell.Text.clear();
+        Cell.PendingPlaces = -1;
         Cell.Value = TMValue();
         r.RowValue = 0;
     } else {
@@ -326,7 +360,12 @@ void TXRColumn::FormatValue(bool joined)
             if (!joined || SumKind != 0) r.RowValue = v;
             else r.RowValue += v;
             const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
-            if (r.PlainPlaces >= 0) {
+            // (False for infinities and NaN too.)
+            if (r.DeferText && std::fabs(shown) < 1e18) {
+                KeepReportNumber(r, Cell, shown);
+                break;
+            } else if (r.PlainPlaces >= 0) {
+                Cell.PendingPlaces = -1;
                 // A value like the last row's (a group's code, a repeated amount) shares its
                 // text; another is written into the kept text's own buffer.
                 if (!r.HasLastShown || !(shown == r.LastShown)) {
@@ -336,6 +375,7 @@ void TXRColumn::FormatValue(bool joined)
                 }
                 Cell.Text = r.LastText;
             } else {
+                Cell.PendingPlaces = -1;
                 Cell.Text = FormatReportNumber(r.Format, shown);
             }
             Cell.Value = TMValue(shown);
@@ -365,8 +405,7 @@ void TXRColumn::FormatValue(bool joined)
         default: break;
         }
     }
-    Cell.Flags = quint16((Cell.Flags & ~((1u << 4) | (1u << 5) | (1u << 6))) | (Bold ? 1u << 4 : 0) |
-                         (Italic ? 1u << 5 : 0) | (Underline ? 1u << 6 : 0));
+    SetColumnStyleFlags(*this);
 }
 
 void TXRColumn::Release()

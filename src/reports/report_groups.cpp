@@ -170,28 +170,40 @@ void TXRTotalItem::Reset()
     }
 }
 
-void TXRTotalItem::Accumulate()
+namespace {
+
+// (Inlined into the groups' loop: it runs for every item and record.)
+[[gnu::always_inline]] inline void AccumulateItem(TXRTotalItem& item)
 {
     double add;
-    if (DataSource == 0 && FirstColumn && IsSummingKind(CalcKind)) {
+    if (item.DataSource == 0 && item.FirstColumn && IsSummingKind(item.CalcKind)) {
         // A sum over a column adds the column's value as it stands: a summing item's own
         // value is read by nothing but this.
-        const TMValue& from = FirstColumn->Value;
-        if (IsNull(from)) return;
-        add = from.AsDouble();
+        TMValue& from = item.FirstColumn->Value;
+        // A number column's value is most often a number made as such.
+        if (const double* number = from.MutableDouble()) {
+            add = *number;
+        } else {
+            if (IsNull(from)) return;
+            add = from.AsDouble();
+        }
     } else {
-        CalcValue();
-        if (IsNull(Value)) return;
-        add = Value.AsDouble();
+        item.CalcValue();
+        if (IsNull(item.Value)) return;
+        add = item.Value.AsDouble();
     }
     // A compensated sum: many amounts add up without drifting in the last places.
-    if (!Run) Run = std::make_unique<TXRTotalItemRun>();
-    double& c = Run->Compensation;
+    if (!item.Run) item.Run = std::make_unique<TXRTotalItemRun>();
+    double& c = item.Run->Compensation;
     const double y = add - c;
-    const double t = Accumulated + y;
-    c = (t - Accumulated) - y;
-    Accumulated = t;
+    const double t = item.Accumulated + y;
+    c = (t - item.Accumulated) - y;
+    item.Accumulated = t;
 }
+
+}  // namespace
+
+void TXRTotalItem::Accumulate() { AccumulateItem(*this); }
 
 void TXRTotalItem::FormatValue()
 {
@@ -352,10 +364,10 @@ void TXRGroup::Accumulate(bool accept, int phase)
         for (auto& item : line->Items) {
             switch (item->CalcKind) {
             case 0:
-                if (phase == 0 || phase == 1) item->Accumulate();
+                if (phase == 0 || phase == 1) AccumulateItem(*item);
                 break;
             case 2:
-                if (phase == 0 && accept) item->Accumulate();
+                if (phase == 0 && accept) AccumulateItem(*item);
                 break;
             case 3:
                 if (phase == 2) {

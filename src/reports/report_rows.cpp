@@ -1,15 +1,21 @@
 // The row store of a report: rows packed in blocks of 16384 bytes, their 20-byte descriptors
 // growing up from the 28-byte block header and their data growing down from the block's end.
-// Texts are kept in UTF-8 (the store never leaves memory). Only the current block is written;
+// Texts are kept in UTF-8 (the store never leaves memory); a plain fixed number formed for the
+// store is kept as its number, and its text is written when the row is loaded. Only the current block is written;
 // earlier rows are never copied.
 
 #include "reports/report_rows.h"
 
 #include "common/report_alignment.h"
+#include "platform/base/format_settings.h"
+#include "platform/base/plain_fixed.h"
+#include "platform/base/sysutils.h"
 #include "reports/rcanvas.h"
+#include "reports/report_columns.h"
 #include "reports/xreport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -22,6 +28,54 @@ constexpr int kNoItemLine = 4564;
 constexpr int kBadBlockLine = 4592;
 constexpr int kFreedCountLine = 4627;
 constexpr int kBadRowLine = 4703;
+
+// The kind of a cell's payload (header byte 15): a UTF-8 text with its NUL, or a plain fixed
+// number kept as its double, its places and the decimal separator (TXRCell::TextPending).
+constexpr std::uint8_t kTextCell = 0;
+constexpr std::uint8_t kNumberCell = 1;
+// A number cell: a byte of its places (bits 0-3), the separator (bit 4: a comma, else a full
+// stop) and its kind (bit 5: the number in units of its last place follows in zigzag form in
+// as few little-endian bytes as it needs, else its double's eight bytes).
+constexpr std::uint8_t kCommaBit = 0x10;
+constexpr std::uint8_t kUnitsBit = 0x20;
+constexpr quint32 kMaxNumberCellSize = 9;
+static_assert(std::endian::native == std::endian::little, "number cells keep their units' low bytes first");
+
+// Writes the pending number of the cell (room for kMaxNumberCellSize bytes); the bytes written.
+[[gnu::always_inline]] inline quint32 PutNumberCell(const TXRCell& cell, std::uint8_t* out)
+{
+    std::uint8_t head = std::uint8_t(cell.PendingPlaces);
+    if (DecimalSeparator == u',') head |= kCommaBit;
+    if (!cell.PendingExact) {
+        out[0] = head;
+        std::memcpy(out + 1, &cell.PendingNumber, sizeof(double));
+        return 9;
+    }
+    out[0] = std::uint8_t(head | kUnitsBit);
+    // Zigzag (the sign in the lowest bit), then as many low bytes as it needs.
+    const quint64 v = (quint64(cell.PendingUnits) << 1) ^ quint64(cell.PendingUnits >> 63);
+    const quint32 bytes = quint32(64 - std::countl_zero(v | 1) + 7) / 8;
+    std::memcpy(out + 1, &v, sizeof v);  // little-endian; only `bytes` of them count
+    return 1 + bytes;
+}
+
+// The text of a number cell as the formation would have written it.
+void NumberCellText(const std::uint8_t* in, quint32 size, QString& text)
+{
+    const std::uint8_t head = in[0];
+    const int places = head & 0x0F;
+    double value = 0;
+    if (head & kUnitsBit) {
+        quint64 v = 0;
+        std::memcpy(&v, in + 1, std::min<quint32>(size - 1, sizeof v));
+        value = PlainFixedValue(qint64(v >> 1) ^ -qint64(v & 1), places);
+    } else if (size >= 9) {
+        std::memcpy(&value, in + 1, sizeof(double));
+    }
+    FormatPlainFixed(value, places, text);
+    const QChar separator = head & kCommaBit ? QChar(u',') : QChar(u'.');
+    if (separator != DecimalSeparator) text.replace(DecimalSeparator, separator);
+}
 
 // Offsets of the header's seven values.
 enum : quint32 { hSize = 0, hRows = 4, hUsed = 8, hFirstRow = 12, hHandle = 16, hPrev = 20, hNext = 24 };
@@ -124,6 +178,15 @@ struct TXReport::Store {
     std::vector<std::uint8_t> RowBuffer;
     quint32 RowLength = 0;
 };
+
+const QString& TXRCell::ShownText()
+{
+    if (TextPending() && Text.isEmpty()) {
+        FormatPlainFixed(PendingNumber, PendingPlaces, Text);
+        PendingPlaces = -1;
+    }
+    return Text;
+}
 
 namespace {
 
@@ -293,12 +356,53 @@ void TXReport::RecordWidth(TXRFontWidths& widths, int fontType, int width)
     }
 }
 
+[[gnu::always_inline]] inline int TXReport::CellFontType(quint16 cellFlags, int kind) const
+{
+    const quint16 flags = quint16(cellFlags | RowFlags);
+    return FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic), flags & (1u << rfUnderline), kind);
+}
+
+[[gnu::always_inline]] inline void TXReport::RecordCellWidth(TXRFontWidths& widths, int fontType, int width)
+{
+    if (width != 0) ++width;
+    width = std::min(width, 255);
+    // Most cells write the font of entry 0 again.
+    quint16& first = widths[0];
+    if ((first & 0xFF) == fontType) {
+        if ((first >> 8) < width) first = quint16(fontType | (width << 8));
+    } else {
+        RecordWidth(widths, fontType, width);
+    }
+}
+
+void TXReport::FlushNumberWidths(TXRColumnRun& run, qint32& maxTextLength, TXRFontWidths& widths)
+{
+    if (run.TrackFont < 0) return;
+    for (int side = 0; side < 2; ++side) {
+        const qint64 magnitude = side == 0 ? run.TrackPositive : run.TrackNegative;
+        if (magnitude < 0) continue;
+        const int textLength = PlainFixedUnitsLength(side == 0 ? magnitude : -magnitude, run.PlainPlaces);
+        maxTextLength = std::max<qint32>(maxTextLength, textLength + 1);
+        RecordCellWidth(widths, run.TrackFont, textLength);
+    }
+    run.TrackFont = -1;
+}
+
+void TXReport::FlushNumberWidths()
+{
+    for (int i = 0; i < Columns->Count(); ++i) {
+        TXRColumn& c = *Columns->Items(i);
+        if (c.Run) FlushNumberWidths(*c.Run, c.MaxTextLength, c.FontWidths);
+    }
+}
+
 void TXReport::StoreRow()
 {
     if (!store_ || BlockCount == 0) return;
     Store& st = *store_;
     quint32 length = 0;
-    auto reserve = [&](quint32 extra) {
+    // (Both inlined: they run for every cell.)
+    auto reserve = [&](quint32 extra) __attribute__((always_inline)) {
         if (length + extra <= st.RowBuffer.size()) return;
         const quint32 needed = length + extra;
         st.RowBuffer.resize((needed + kRowBufferStep - 1) / kRowBufferStep * kRowBufferStep, 0);
@@ -311,15 +415,31 @@ void TXReport::StoreRow()
     const bool totalRow = CurrentTotalLine != nullptr;
     const int kind = (totalRow || TotalsFont) ? 2 : 1;
     auto putCell = [&](TXRCell& cell, qint32 number, int alignment, int valueType, qint32& maxTextLength,
-                       TXRFontWidths* widths) {
-        if (cell.Text.isEmpty() && cell.Data.isEmpty()) return;
-        const quint32 textBytes = quint32(cell.Text.size()) * 3;
-        reserve(kCellHeaderSize + textBytes + 1 + quint32(cell.Data.size()));
-        std::uint8_t* p = st.RowBuffer.data() + length;
+                       TXRFontWidths* widths, TXRColumnRun* run) __attribute__((always_inline)) {
+        // A text written over a kept number (by a program, after formation made the cell) wins.
+        const bool pending = cell.TextPending() && cell.Text.isEmpty();
+        if (!pending && cell.Text.isEmpty() && cell.Data.isEmpty()) return;
         int width = 0;
-        const quint32 written = quint32(EncodeUtf8Measured(cell.Text, p + kCellHeaderSize, width));
-        p[kCellHeaderSize + written] = 0;
-        const quint32 textSize = written + 1;
+        quint32 textSize = 0;
+        qint32 textLength = 0;
+        std::uint8_t* p;
+        if (pending) {
+            // The text has only digits, a sign and the separator, each as wide as a character.
+            reserve(kCellHeaderSize + kMaxNumberCellSize + quint32(cell.Data.size()));
+            p = st.RowBuffer.data() + length;
+            p[15] = kNumberCell;
+            textSize = PutNumberCell(cell, p + kCellHeaderSize);
+            textLength = cell.PendingLength;
+        } else {
+            const quint32 textBytes = quint32(cell.Text.size()) * 3;
+            reserve(kCellHeaderSize + textBytes + 1 + quint32(cell.Data.size()));
+            p = st.RowBuffer.data() + length;
+            const quint32 written = quint32(EncodeUtf8Measured(cell.Text, p + kCellHeaderSize, width));
+            p[kCellHeaderSize + written] = 0;
+            p[15] = kTextCell;
+            textSize = written + 1;
+            textLength = qint32(cell.Text.size());
+        }
         Put32(p, textSize);
         Put32(p + 4, quint32(cell.Data.size()));
         Put32(p + 8, quint32(number));
@@ -328,20 +448,27 @@ void TXReport::StoreRow()
         if (!cell.Data.isEmpty())
             std::memcpy(p + kCellHeaderSize + textSize, cell.Data.constData(), size_t(cell.Data.size()));
         length += kCellHeaderSize + textSize + quint32(cell.Data.size());
-        maxTextLength = std::max<qint32>(maxTextLength, qint32(cell.Text.size()) + 1);
-        if (!widths) return;
-        const quint16 flags = quint16(cell.Flags | RowFlags);
-        const int fontType = FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic),
-                                           flags & (1u << rfUnderline), kind);
-        if (width != 0) ++width;
-        width = std::min(width, 255);
-        // Most cells write the font of entry 0 again.
-        quint16& first = (*widths)[0];
-        if ((first & 0xFF) == fontType) {
-            if ((first >> 8) < width) first = quint16(fontType | (width << 8));
-        } else {
-            RecordWidth(*widths, fontType, width);
+        const int fontType = widths ? CellFontType(cell.Flags, kind) : 0;
+        if (pending && cell.PendingExact) {
+            // A column's exact numbers in the font type it tracks only move the extremes; the
+            // first in a type is written at once, so the widths keep their order of types.
+            const qint64 units = cell.PendingUnits;
+            if (run && widths) {
+                if (run->TrackFont == fontType) {
+                    if (units >= 0) run->TrackPositive = std::max(run->TrackPositive, units);
+                    else run->TrackNegative = std::max(run->TrackNegative, -units);
+                    return;
+                }
+                FlushNumberWidths(*run, maxTextLength, *widths);
+                run->TrackFont = fontType;
+                run->TrackPositive = units >= 0 ? units : -1;
+                run->TrackNegative = units < 0 ? -units : -1;
+            }
+            textLength = PlainFixedUnitsLength(units, cell.PendingPlaces);
         }
+        if (pending) width = textLength;
+        maxTextLength = std::max<qint32>(maxTextLength, textLength + 1);
+        if (widths) RecordCellWidth(*widths, fontType, width);
     };
     if (totalRow) {
         auto& items = CurrentTotalLine->Items;
@@ -349,12 +476,12 @@ void TXReport::StoreRow()
             TXRTotalItem& item = **it;
             TXRFontWidths* widths =
                 item.FirstColumn && item.FirstColumn == item.LastColumn ? &item.FirstColumn->FontWidths : nullptr;
-            putCell(item.Cell, item.Number, item.Alignment, item.ValueType, item.MaxTextLength, widths);
+            putCell(item.Cell, item.Number, item.Alignment, item.ValueType, item.MaxTextLength, widths, nullptr);
         }
     } else {
         for (int i = 0; i < Columns->Count(); ++i) {
             TXRColumn& c = *Columns->Items(i);
-            putCell(c.Cell, c.Number, c.Alignment, c.ValueType, c.MaxTextLength, &c.FontWidths);
+            putCell(c.Cell, c.Number, c.Alignment, c.ValueType, c.MaxTextLength, &c.FontWidths, c.Run.get());
         }
     }
 
@@ -592,7 +719,11 @@ void TXReport::LoadCells(const std::uint8_t* data, quint32 length, bool totalRow
             cell.Style = p[12];
             cell.StyleSet = true;
             cell.Flags = Get16(p + 13);
-            cell.Text = QString::fromUtf8(reinterpret_cast<const char*>(p + kCellHeaderSize), qsizetype(textSize - 1));
+            if (p[15] == kNumberCell) {
+                NumberCellText(p + kCellHeaderSize, textSize, cell.Text);
+            } else {
+                cell.Text = QString::fromUtf8(reinterpret_cast<const char*>(p + kCellHeaderSize), qsizetype(textSize - 1));
+            }
             if (extra)
                 cell.Data = QByteArray(reinterpret_cast<const char*>(p + kCellHeaderSize + textSize), qsizetype(extra));
         }

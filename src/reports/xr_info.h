@@ -38,12 +38,29 @@ struct TXRCell {
     QByteArray Data;
     bool Empty = true;
     TMValue Value;
+    // A number cell of a plain fixed format formed for the row store may keep only its number
+    // (PendingPlaces >= 0, Text left empty): the store writes the number, and the text is
+    // written when the row is loaded again or when the text is asked for (ShownText).
+    double PendingNumber = 0;
+    qint64 PendingUnits = 0;   // the number in units of its last place, when PendingExact
+    qint8 PendingPlaces = -1;
+    quint8 PendingLength = 0;  // the text's length when not PendingExact
+    bool PendingExact = false;
+
+    bool TextPending() const { return PendingPlaces >= 0; }
+    const QString& ShownText();
+    void SetText(const QString& text)
+    {
+        Text = text;
+        PendingPlaces = -1;
+    }
 
     void Reset()
     {
         StyleSet = false;
         Flags = 0;
         Empty = true;
+        PendingPlaces = -1;
         // Emptied; a text of its own keeps its buffer for the next row's, a shared one is let go.
         if (!Text.isDetached()) Text.clear();
         else if (!Text.isEmpty()) Text.resize(0);

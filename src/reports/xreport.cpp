@@ -6,6 +6,7 @@
 #include "platform/os/shell_open.h"
 #include "queries/query_com.h"
 #include "reports/rcanvas.h"
+#include "reports/report_columns.h"
 #include "reports/report_man.h"
 #include "tables/code_filters.h"
 
@@ -349,6 +350,7 @@ bool TXReport::AddStart()
         TXRColumn& c = *Columns->Items(i);
         c.FontWidths.fill(0);
         c.MaxTextLength = 0;
+        if (c.Run) c.Run->TrackFont = -1;
     }
     if (OutputKind == 1 && !Sheet && SheetFactory()) Sheet = SheetFactory()(*this);
     if (SheetOutput()) {
@@ -464,6 +466,7 @@ void TXReport::AddSheetRow()
 void TXReport::AddEnd()
 {
     if (State == 6 || State == 0) return;
+    FlushNumberWidths();
     State = 2;
     if (SheetOutput()) {
         if (Info->HasFooter && OnDrawBand) {

@@ -197,6 +197,7 @@ private:
 };
 
 struct TXRBlock;
+struct TXRColumnRun;
 
 // The page totals of a report: the footer lines of its group with the ID ON_PAGE, which
 // groups no rows. Formation keeps what each data row brings to their items; the printout
@@ -417,6 +418,11 @@ private:
     TXRBlock* Block(quint32 handle) const;
     void NewBlock(quint32 size);
     void RecordWidth(TXRFontWidths& widths, int fontType, int width);
+    int CellFontType(quint16 cellFlags, int kind) const;
+    void RecordCellWidth(TXRFontWidths& widths, int fontType, int width);
+    // Writes the widths a column gathered from its stored numbers (all columns: at the rows' end).
+    void FlushNumberWidths(TXRColumnRun& run, qint32& maxTextLength, TXRFontWidths& widths);
+    void FlushNumberWidths();
     void LoadCells(const std::uint8_t* data, quint32 length, bool totalRow);
 
     std::shared_ptr<TPrtInfo> SharedPrtInfo();

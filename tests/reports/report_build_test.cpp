@@ -5,6 +5,8 @@
 #include "common/wait_window.h"
 #include "config/config_base.h"
 #include "platform/db/dataset.h"
+#include "platform/base/format_settings.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/field.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -235,6 +237,111 @@ TEST_P(ReportBuild, JoinedRecordsMakeOneRowAndRepeatedTextsAreMarked)
                                              "D A|Пресс|4.00|4.00|", "D B|Пресс|100.00|100.00|B {2,10}",
                                              "D B|^- // -|1.25|1.25|", "D C|Кран|7.00|7.00|C {2,10}"}))
         << ShowReportRows(grouped);
+}
+
+// A plain fixed number goes into the row store as its number: the loaded row shows the text
+// the format gives, with the separator of the formation, and the columns' widths are those of
+// the texts; other formats, texts and a number no exact decimal keep their own road.
+TEST_P(ReportBuild, NumbersKeptInTheRowsShowTheTextsOfTheirFormats)
+{
+    Column("CID", 0, "ID", 0, "0");
+    Column("CSUM", 0, "SUMMA", 0, "0.00")->TotalAtEnd = 1;
+    Column("CTHIRD", 1, "SUMMA / 3 - 20", 0, "0.000");
+    Column("CLESS", 1, "20 - SUMMA", 0, "0.00");
+    Column("CGROUPED", 0, "SUMMA", 0, "#,##0.00");
+    Column("CNAIM", 0, "NAIM", 1);
+    const double sums[] = {10.0, 20.5, 4.0, 100.0, 1.25, 7.0};
+    const char* names[] = {"Станок", "Станок", "Пресс", "Пресс", "Пресс", "Кран"};
+    for (QChar separator : {QChar(u'.'), QChar(u',')}) {
+        DecimalSeparator = separator;
+        report.SetInfo(*report.Info);
+        ASSERT_TRUE(report.Build());
+        // Shown under another separator, the rows keep the formation's.
+        DecimalSeparator = separator == u'.' ? u',' : u'.';
+        const std::vector<QString> rows = DumpReportRows(report);
+        DecimalSeparator = separator;
+        std::vector<QString> expected;
+        for (int i = 0; i < 6; ++i)
+            expected.push_back("D " + QStringList{QString::number(i + 1), FormatFloat("0.00", sums[i]),
+                                                  FormatFloat("0.000", sums[i] / 3 - 20), FormatFloat("0.00", 20 - sums[i]),
+                                                  FormatFloat("#,##0.00", sums[i]), QString::fromUtf8(names[i])}
+                                          .join('|'));
+        expected.push_back("D |" + FormatFloat("0.00", 142.75) + "||||");
+        expected.back() += " {2}";
+        DecimalSeparator = u'.';
+        EXPECT_EQ(rows, expected) << ShowReportRows(rows);
+        // The widths as the texts give them: the longest text and one.
+        ASSERT_EQ(report.Columns->Count(), 6);
+        for (int i = 0; i < report.Columns->Count(); ++i) {
+            TXRColumn* c = report.Columns->Items(i);
+            qint32 longest = 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                longest = std::max<qint32>(longest, qint32(c->Cell.Text.size()));
+            } while (report.MoveRows(1) == 1);
+            EXPECT_EQ(c->MaxTextLength, longest + 1) << c->FieldName.toStdString() << c->Expression.toStdString();
+            // A number's characters are as wide as a character each (a capital is wider).
+            if (c->ValueType == 0) EXPECT_EQ(c->FontWidths[0], quint16((longest + 1) << 8)) << c->FieldName.toStdString();
+        }
+    }
+
+    // A cell that keeps its number gives its text when asked, and a text set over it stays.
+    TXRCell cell;
+    cell.PendingNumber = -1234.5;
+    cell.PendingPlaces = 2;
+    EXPECT_EQ(cell.ShownText(), "-1234.50");
+    EXPECT_FALSE(cell.TextPending());
+    cell.PendingPlaces = 0;
+    cell.SetText("текст");
+    EXPECT_FALSE(cell.TextPending());
+    EXPECT_EQ(cell.ShownText(), "текст");
+    // A text written straight over a kept number is the one shown.
+    cell.PendingPlaces = 2;
+    cell.Text = "другой";
+    EXPECT_EQ(cell.ShownText(), "другой");
+}
+
+// The widths a column gathers from the numbers it stores are those its texts gave: formed once
+// with numbers kept as numbers and once with a separator that keeps every text (one as wide as
+// a full stop), with group footers writing their own font into the same columns between rows.
+TEST_P(ReportBuild, KeptNumbersGiveTheWidthsTheirTextsGive)
+{
+    Column("CID", 0, "ID", 0, "0");
+    TXRColumn* summa = Column("CSUM", 0, "SUMMA", 0, "0.00");
+    Column("CLESS", 1, "(20 - SUMMA) * 1000", 0, "0.0");
+    Column("CTHIRD", 1, "SUMMA / 3", 0, "0.000");
+    TXRGroup* g = report.Info->Groups->Add();
+    g->Id = "G";
+    g->Name = "G";
+    g->Expression = "GR";
+    Footer(g, "F", summa);
+    struct Widths {
+        std::vector<TXRFontWidths> fonts;
+        std::vector<qint32> longest;
+        bool operator==(const Widths&) const = default;
+    };
+    auto form = [&](QChar separator) {
+        DecimalSeparator = separator;
+        report.SetInfo(*report.Info);
+        EXPECT_TRUE(report.Build());
+        DecimalSeparator = u'.';
+        Widths w;
+        for (int i = 0; i < report.Columns->Count(); ++i) {
+            w.fonts.push_back(report.Columns->Items(i)->FontWidths);
+            w.longest.push_back(report.Columns->Items(i)->MaxTextLength);
+        }
+        return w;
+    };
+    const Widths kept = form(u'.');
+    const Widths texts = form(QChar(0x066B));
+    EXPECT_TRUE(kept == texts);
+    for (size_t i = 0; i < kept.fonts.size(); ++i)
+        for (size_t k = 0; k < 16; ++k)
+            EXPECT_EQ(kept.fonts[i][k], texts.fonts[i][k]) << i << " " << k;
+    EXPECT_EQ(kept.longest, texts.longest);
+    // The footers' font has an entry of its own after the rows'.
+    EXPECT_NE(kept.fonts[1][1], 0);
 }
 
 TEST_P(ReportBuild, RejectedRecordsCountOnlyForLinesOverAllRecords)

@@ -3,6 +3,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/float_text.h"
 #include "platform/base/format_settings.h"
+#include "platform/base/plain_fixed.h"
 #include "platform/base/rtl_messages.h"
 
 #include <algorithm>
@@ -442,10 +443,8 @@ void PlainFixedText(double value, int decimals, QString& text)
     // A value that is the double nearest to a decimal of at most fifteen digits with no more
     // places than the mask's (whole numbers, amounts in kopecks) has exactly those digits as
     // its fifteen significant ones: nothing to round, the digits come from the integer.
-    static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals >= 0 && decimals <= 15) {
-        const double scale = kScale[decimals];
+        const double scale = PlainFixed::kScale[decimals];
         const double scaled = value * scale;
         if (std::fabs(scaled) < 1e15) {
             // Below 1e15 the truncating conversion is exact; the test below decides.
@@ -561,6 +560,13 @@ void FormatPlainFixed(double value, int places, QString& text)
         return;
     }
     PlainFixedText(value, places, text);
+}
+
+int PlainFixedTextLengthOfText(double value, int places)
+{
+    QString text;
+    FormatPlainFixed(value, places, text);
+    return int(text.size());
 }
 
 QString FormatFloat(const QString& format, double value)

@@ -1,10 +1,12 @@
 #include "platform/base/exception.h"
 #include "platform/base/format_settings.h"
+#include "platform/base/plain_fixed.h"
 #include "platform/base/sysutils.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -307,6 +309,45 @@ TEST(NumberTexts, PlainMasksAgreeWithTheGeneralLayout)
     EXPECT_EQ(shared, U("12.34"));
     FormatPlainFixed(-1.5, 2, kept);
     EXPECT_EQ(kept, U("-1.50"));
+}
+
+// A report keeps a plain fixed number without its text and counts the text's length from the
+// number alone: the count must be the length of the text that is written later.
+TEST(NumberTexts, PlainFixedTextLengthIsTheLengthOfTheText)
+{
+    auto check = [](double v, int places) {
+        QString text;
+        FormatPlainFixed(v, places, text);
+        // An exact one is kept in units of its last place, gives the same value back and its
+        // length is counted from the units.
+        qint64 units = 0;
+        const bool exact = PlainFixedUnits(v, places, units);
+        return PlainFixedTextLength(v, places) == text.size() &&
+               (!exact || (PlainFixedValue(units, places) == v && PlainFixedUnitsLength(units, places) == text.size()));
+    };
+    const double values[] = {0,      -0.0,    0.005,  -0.005, 0.125,   2.675,    9.995,   99.9999,
+                             1e-20,  1e14,    1e15,   -1e15,  1e17,    -1e17,    1e18,    -1e19,
+                             150000, 9,       10,     99,     100,     999999999999999.0, 999999999999999.9,
+                             123456789012345.0, -7.0000000000001, 0.1 + 0.2, 1.005, 0.00005,
+                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (int places = 0; places <= 15; ++places) {
+        for (double v : values)
+            for (double w : {v, -v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)})
+                EXPECT_TRUE(check(w, places)) << places << " " << w;
+        // Every length of whole number and amount, and the values where a digit is added.
+        for (double p = 1; p < 1e18; p *= 10)
+            for (double w : {p, p - 1, p / 100 - 0.01, p / 1000 + 0.001})
+                for (double s : {w, -w}) EXPECT_TRUE(check(s, places)) << places << " " << s;
+    }
+    for (int places = 0; places <= 4; ++places)
+        for (int i = -20000; i <= 20000; ++i)
+            for (double w : {i * 1.5, i * 0.01, i * 0.25, i / 3.0, i * 12345.67})
+                ASSERT_TRUE(check(w, places)) << places << " " << w;
+    qint64 units = 0;
+    EXPECT_TRUE(PlainFixedUnits(-1234.5, 2, units));
+    EXPECT_EQ(units, -123450);
+    EXPECT_FALSE(PlainFixedUnits(0.1 + 0.2, 2, units));
+    EXPECT_FALSE(PlainFixedUnits(1e18, 0, units));
 }
 
 TEST(NumberTexts, FormatFloatFollowsTheSeparators)
