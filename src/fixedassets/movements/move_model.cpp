@@ -12,6 +12,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/kept_queries.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -248,7 +249,21 @@ struct TDescribedSlots {
         int kind;
     };
     std::vector<TSlot> described;
+    // Where the described fields stood among the fields of the last data set read (-1 for
+    // one it lacks), and that data set's field names in their order: a data set whose fields
+    // bear the same names in the same order finds each described field at the same place.
+    std::vector<QString> shapeNames;
+    std::vector<int> shapeAt;
 };
+
+// Whether the data set's fields bear the names in that order, compared exactly.
+bool SameFieldNames(const TFields& fields, const std::vector<QString>& names)
+{
+    if (size_t(fields.Count()) != names.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (fields[int(i)].FieldName() != names[i]) return false;
+    return true;
+}
 
 TColumns Columns(const TDataSet& q, const std::shared_ptr<const TTblInfo>& shared)
 {
@@ -263,6 +278,8 @@ TColumns Columns(const TDataSet& q, const std::shared_ptr<const TTblInfo>& share
         entry->info = shared;
         entry->layout = std::make_shared<TMoveLayout>();
         entry->described.clear();
+        entry->shapeNames.clear();
+        entry->shapeAt.clear();
         const TTblInfo& info = *shared;
         for (int i = 0; i < info.Fields.Count(); ++i)
             if (const TTblField* d = info.Fields.GetItem(i))
@@ -271,11 +288,23 @@ TColumns Columns(const TDataSet& q, const std::shared_ptr<const TTblInfo>& share
     TColumns out;
     out.layout = entry->layout;
     out.columns.reserve(entry->described.size());
-    for (const TDescribedSlots::TSlot& s : entry->described)
-        if (const TField* f = q.FindField(s.fieldName)) {
-            out.columns.push_back({s.slot, s.kind, f});
-            out.width = std::max(out.width, s.slot + 1);
+    const TFields& fields = q.Fields();
+    if (entry->shapeAt.size() != entry->described.size() || !SameFieldNames(fields, entry->shapeNames)) {
+        entry->shapeAt.clear();
+        entry->shapeNames.clear();
+        for (int i = 0; i < fields.Count(); ++i) entry->shapeNames.push_back(fields[i].FieldName());
+        for (const TDescribedSlots::TSlot& s : entry->described) {
+            const TField* f = q.FindField(s.fieldName);
+            entry->shapeAt.push_back(f ? f->Index() : -1);
         }
+    }
+    for (size_t i = 0; i < entry->described.size(); ++i) {
+        const int at = entry->shapeAt[i];
+        if (at < 0) continue;
+        const TDescribedSlots::TSlot& s = entry->described[i];
+        out.columns.push_back({s.slot, s.kind, &fields[at]});
+        out.width = std::max(out.width, s.slot + 1);
+    }
     return out;
 }
 
@@ -294,11 +323,35 @@ TColumns Columns(const TDataSet& q, const TTblInfo& info)
     return out;
 }
 
-void ReadRecord(const TColumns& columns, const TDataSet&, TMoveRecord& out)
+void ReadRecord(const TColumns& columns, const TDataSet& ds, TMoveRecord& out)
 {
     out = TMoveRecord(columns.layout, columns.width);
+    // The row as stored, where no edit, filter or mark stands between a field and its cell:
+    // a data field's value is then its cell, read as the field reads it.
+    const QVariant* row = ds.StraightRow();
     for (const TColumn& c : columns.columns) {
         QVariant v;
+        if (row && c.field->FieldKind() == fkData && c.field->FieldNo() > 0) {
+            const QVariant& cell = row[c.field->FieldNo() - 1];
+            if (!cell.isNull()) {
+                double d = 0;
+                const TFieldType type = c.field->DataType();
+                if (c.kind == TblKind::Date) {
+                    v = FromStoredValue(cell, type);
+                    if (v.typeId() == QMetaType::QDateTime)
+                        v = v.toDateTime().date();
+                    else if (v.typeId() != QMetaType::QDate)
+                        v = ToQDate(c.field->AsDateTime());
+                } else if (c.kind == TblKind::Number)
+                    v = c.field->FloatOfStored(cell, d) ? d : c.field->AsFloat();
+                else if ((type == ftString || type == ftMemo) && cell.typeId() == QMetaType::QString)
+                    v = cell;
+                else
+                    v = c.field->AsString();
+            }
+            out.Put(c.slot, std::move(v));
+            continue;
+        }
         if (!c.field->IsNull()) {
             if (c.kind == TblKind::Date) {
                 // A date field's value is its day as fetched; anything else through the date.
