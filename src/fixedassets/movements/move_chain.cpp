@@ -206,6 +206,13 @@ public:
         : moveTx_(moveInfo.Database), nomTx_(nomInfo.Database)
     {
     }
+    // The view's descriptions: their shared copies let the statement a table ran last serve
+    // the writers that come after this one.
+    explicit TSqlMoveWriter(const TNomStruct& view) : TSqlMoveWriter(view.MoveInfo(), view.NomInfo())
+    {
+        shared_[0] = view.SharedMoveInfo();
+        shared_[1] = view.SharedNomInfo();
+    }
     void Begin() override
     {
         moveTx_.Start();
@@ -328,6 +335,19 @@ private:
     std::unordered_map<const TStatementText*, std::unique_ptr<TQuery>> queries_;
     const TStatementText* last_ = nullptr;
     const TTblInfo* lastInfo_ = nullptr;
+    // The shared descriptions of the view written for (null without them) and, for each, the
+    // statement run last by any writer: a shared copy is never changed, and held here its
+    // address stands for no other description.
+    std::shared_ptr<const TTblInfo> shared_[2];
+    struct TLastRun {
+        std::shared_ptr<const TTblInfo> info;
+        const TStatementText* text = nullptr;
+    };
+    static TLastRun& LastRun(int which)
+    {
+        static TLastRun last[2];
+        return last[which];
+    }
     std::vector<char> empties_;
     std::vector<TParam> params_;
     std::vector<QVariant> keptBinds_;
@@ -341,6 +361,17 @@ private:
         empties.resize(size_t(fields.size()));
         for (qsizetype i = 0; i < fields.size(); ++i) empties[size_t(i)] = Get(before, fields[i]).isNull() ? 1 : 0;
         if (last_ && lastInfo_ == &info && last_->empties == empties && last_->written == fields) return *last_;
+        int which = -1;
+        for (int i = 0; i < 2; ++i)
+            if (shared_[i] && shared_[i].get() == &info) which = i;
+        if (which >= 0) {
+            const TLastRun& run = LastRun(which);
+            if (run.text && run.info == shared_[which] && run.text->empties == empties && run.text->written == fields) {
+                last_ = run.text;
+                lastInfo_ = &info;
+                return *last_;
+            }
+        }
         const int kind = info.EffectiveServerKind();
         const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
         // Everything the texts are made of: the database, table and key, and each field's
@@ -399,6 +430,7 @@ private:
         }
         last_ = it->second.get();
         lastInfo_ = &info;
+        if (which >= 0) LastRun(which) = {shared_[which], last_};
         return *last_;
     }
     TXTransaction moveTx_;
@@ -702,7 +734,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
 std::unique_ptr<TMoveWriter> MakeMoveWriter(const TNomStruct& view, const QString& operType)
 {
     if (view.FormMode) return std::make_unique<TFormMoveWriter>(view, operType);
-    return std::make_unique<TSqlMoveWriter>(view.MoveInfo(), view.NomInfo());
+    return std::make_unique<TSqlMoveWriter>(view);
 }
 
 void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardCode, bool ask, const QString& operType)
