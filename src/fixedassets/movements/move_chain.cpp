@@ -154,8 +154,14 @@ QStringList ChangedFields(const TFieldMap& info, const TMoveRecord& before, cons
         const TTblField* f = info.Find(now, i);
         if (!f) continue;
         const QString& alias = now.AliasAt(i);
-        const QVariant old = shared ? (i < before.Slots() && before.Holds(i) ? before.At(i) : QVariant()) : Get(before, alias);
-        if (!Same(old, now.At(i), f->Kind)) out << alias;
+        static const QVariant kNone;
+        const QVariant* old = &kNone;
+        if (shared) {
+            if (i < before.Slots() && before.Holds(i)) old = &before.At(i);
+        } else if (const QVariant* v = before.Find(alias)) {
+            old = v;
+        }
+        if (!Same(*old, now.At(i), f->Kind)) out << alias;
     }
     return out;
 }
@@ -583,12 +589,15 @@ const TTblField* FixedField(const std::shared_ptr<const TTblInfo>& shared, const
     if (!shared) return info.FindField(MoveName(alias));
     static struct {
         std::weak_ptr<const TTblInfo> info;
+        const TTblInfo* at = nullptr;
         std::unordered_map<const void*, const TTblField*> fields;
     } kept[2];
     auto& k = kept[which];
-    if (k.info.expired() || k.info.lock() != shared) {
+    // The copy known while it lives (no shared pointer made to compare it).
+    if (k.info.expired() || k.at != shared.get()) {
         k.fields.clear();
         k.info = shared;
+        k.at = shared.get();
     }
     auto it = k.fields.find(alias);
     if (it == k.fields.end()) it = k.fields.emplace(alias, shared->FindField(MoveName(alias))).first;
