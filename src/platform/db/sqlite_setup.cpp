@@ -650,6 +650,10 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
     return ColumnValueOf(sqlite3_column_value(stmt, column), precision);
 }
 
+int SqliteColumnCount(sqlite3_stmt* stmt) { return sqlite3_column_count(stmt); }
+const char* SqliteColumnName(sqlite3_stmt* stmt, int column) { return sqlite3_column_name(stmt, column); }
+const char* SqliteColumnDeclaredType(sqlite3_stmt* stmt, int column) { return sqlite3_column_decltype(stmt, column); }
+
 bool TSqliteRows::Next(QSqlQuery& q)
 {
     if (q.at() == kStartedStraight) {
