@@ -10,12 +10,23 @@
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 
+#include <typeinfo>
+
 namespace {
 
 // Queries here take their parameters by name only, so only a detail table has a source.
 TDataSource* OwnDataSource(TDataSet& dataSet)
 {
+    // Whether a data set is a table is a matter of its class alone: the class met last and
+    // the answer for it are kept, so a run of writes into one query does not search the
+    // class hierarchy for every field.
+    thread_local const std::type_info* lastClass = nullptr;
+    thread_local bool lastIsTable = false;
+    const std::type_info& cls = typeid(dataSet);
+    if (lastClass && *lastClass == cls && !lastIsTable) return nullptr;
     auto* table = dynamic_cast<TTable*>(&dataSet);
+    lastClass = &cls;
+    lastIsTable = table != nullptr;
     return table ? table->MasterSource() : nullptr;
 }
 

@@ -126,7 +126,16 @@ QString TOCPeriod::NextPeriod(const QString& period) const
 
 QString TOCPeriod::PeriodOfDate(const TMDate& date)
 {
-    return date.IsNull() ? QString() : YearMonthText(date);
+    if (date.IsNull()) return QString();
+    // The year's four digits and the month's two, as the date's text writes them (the card
+    // plan asks once per card); other years as the text gives them.
+    int year = 0, month = 0, day = 0;
+    DecodeDate(date.DateTime(), year, month, day);
+    if (year < 0 || year > 9999 || month < 0 || month > 99) return YearMonthText(date);
+    const char16_t digits[6] = {char16_t(u'0' + year / 1000),      char16_t(u'0' + year / 100 % 10),
+                                char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
+                                char16_t(u'0' + month / 10),        char16_t(u'0' + month % 10)};
+    return QString(reinterpret_cast<const QChar*>(digits), 6);
 }
 
 TMDate TOCPeriod::FirstDay(const QString& period) const

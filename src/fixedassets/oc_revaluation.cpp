@@ -618,6 +618,38 @@ namespace {
 constexpr const char* kRevalMoveColumns[] = {"PERIOD",  "CTOIM",   "CTOIV",   "E_CTOIM", "E_CTOIV",
                                              "S_IZNOC", "S_IZNOV", "E_IZNOC", "E_IZNOV"};
 
+// The fields of a data set by the aliases of its description, found once while the data set's
+// fields bear the same names in the same order: a query opened again for each card makes its
+// fields anew, in the same places. The aliases are this file's literals.
+class TFieldsOfAliases {
+public:
+    // Looks at the data set's fields as they stand after its open.
+    void Begin(const TDataSet& ds)
+    {
+        const TFields& fields = ds.Fields();
+        bool same = size_t(fields.Count()) == names_.size();
+        for (size_t i = 0; same && i < names_.size(); ++i) same = fields[int(i)].FieldName() == names_[i];
+        if (same) return;
+        names_.clear();
+        for (int i = 0; i < fields.Count(); ++i) names_.push_back(fields[i].FieldName());
+        at_.clear();
+    }
+    // The data set's field of the alias; null when the description or the data set lacks it.
+    TField* Find(TDataSet& ds, const TDesc& d, const char* alias)
+    {
+        auto it = at_.find(alias);
+        if (it == at_.end()) {
+            const TField* f = d.Has(alias) ? ds.FindField(d.Name(alias)) : nullptr;
+            it = at_.emplace(alias, f ? f->Index() : -1).first;
+        }
+        return it->second < 0 ? nullptr : &ds.Fields()[it->second];
+    }
+
+private:
+    std::vector<QString> names_;
+    std::unordered_map<const char*, int> at_;
+};
+
 // The queries of a card's movement row, made once for all the cards of a run so that each
 // card opens them again with its own values; each is closed when its card is done.
 struct TRevalMoveQueries {
@@ -679,6 +711,8 @@ struct TRevalMoveQueries {
     bool ByIdService = false;
     TKeptDate DocDate, OperDate;
     const TCardCopyFields CardCopy;
+    // The movement row's and the result row's fields by alias.
+    TFieldsOfAliases MoveFields, ResultFields;
 };
 
 // Closes the card's queries however its work ends: no cursor outlives the card's transaction.
@@ -728,12 +762,14 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
     move.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
     move.ParamByName(QStringLiteral("OPER_TYPE")).SetAsString(T(Txt::OperType));
     move.Open();
+    queries.MoveFields.Begin(move);
+    queries.ResultFields.Begin(resultRow);
 
     TMoveContext& rules = GetMoveContext();
     if (rules.Busy) throw Exception(T(Txt::Busy));
     TErrorCapture errors;
     TRevalSourceOn source;
-    auto field = [&](const char* alias) -> TField* { return m.Has(alias) ? move.FindField(m.Name(alias)) : nullptr; };
+    auto field = [&](const char* alias) -> TField* { return queries.MoveFields.Find(move, m, alias); };
     auto put = [&](const char* alias, const TMValue& value) {
         if (TField* f = field(alias)) SetFieldValue(*f, value, true);
     };
@@ -761,8 +797,7 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
         }
         queries.CardCopy.Copy(card, move);
         for (const char* a : kRevalMoveColumns) {
-            if (!r.Has(a)) continue;
-            TField* from = resultRow.FindField(r.Name(a));
+            TField* from = queries.ResultFields.Find(resultRow, r, a);
             if (TField* to = field(a); from && to) SetFieldValue(*to, TMValue(from), true);
         }
         put("ID_DOC", TMValue(int(context.IdDoc)));

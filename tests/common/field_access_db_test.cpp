@@ -106,11 +106,25 @@ TEST_P(FieldAccessOnServer, WriteToADetailTableDoesNotRefreshItsMaster)
     detail.MasterFields = QStringLiteral("ID");
     detail.SetMasterSource(&source);
     detail.Open();
-    detail.Edit();
-    refreshes = 0;
-    SetFieldValueByName(detail, "SUMMA", TMValue(4.25), true);
-    EXPECT_EQ(refreshes, 0);
-    EXPECT_TRUE(static_cast<bool>(source.OnDataChange));
+    // A write into a query (which has no source of its own) before and between the writes
+    // into the table: each data set is told apart as it is.
+    TQuery query;
+    query.DatabaseName = Db().DatabaseName;
+    query.RequestLive = true;
+    query.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = 2").arg(t)};
+    query.Open();
+    query.Edit();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SetFieldValueByName(query, "KOL", TMValue(round), true);
+        if (detail.State() != dsEdit) detail.Edit();
+        refreshes = 0;
+        SetFieldValueByName(detail, "SUMMA", TMValue(4.25 + round), true);
+        EXPECT_EQ(refreshes, 0);
+        EXPECT_TRUE(static_cast<bool>(source.OnDataChange));
+    }
+    query.Cancel();
+    query.Close();
     detail.Cancel();
     detail.Close();
     source.SetDataSet(nullptr);

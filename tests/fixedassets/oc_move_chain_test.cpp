@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 using namespace octest;
 
@@ -411,6 +413,70 @@ TEST_P(OCMoveChainTest, EveryCardViewReadsTheRowsAndTheCardAsTheyAreNow)
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), moveInfo));
     EXPECT_EQ(S(texts(*view(), "NOTE")), "1: | 2:n2 | 3: | 5: | 4:");
     EXPECT_EQ(S(texts(*view(), "OTDEL")), "1:A | 2:C | 3:D | 5:E | 4:X");
+}
+
+// Inside a transaction the view's rows are read as they are read outside one, value by value
+// and kind by kind, whatever the columns hold: whole and fractional sums, empty dates and
+// texts, a text where a number is described, a row written or deleted in the transaction, the
+// program's own change of the table, a deletion's view; read again and again.
+TEST_P(OCMoveChainTest, CardViewsInATransactionReadTheRowsAsEveryOtherViewReadsThem)
+{
+    if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
+    AddChain();
+    Add({5, nullptr, u"МОЛ", "", "", "", "", 0, 0, 0, 1000.25, 1000.5});
+    auto view = [&](int skipId = 0) {
+        ctx().Rule.Deleting = skipId != 0;
+        TNomStruct v;
+        EXPECT_TRUE(v.Open(moveInfo, 1, skipId, QStringLiteral("N1")));
+        ctx().Rule.Deleting = false;
+        std::string out;
+        for (const TMoveRecord& r : v.Moves) {
+            for (int i = 0; i < r.Slots(); ++i) {
+                if (!r.Holds(i)) continue;
+                const QVariant& x = r.At(i);
+                out += r.AliasAt(i).toStdString() + "=" + (x.isValid() ? x.typeName() : "none") + ":" +
+                       (x.isNull() ? std::string("null") : x.toString().toStdString()) + " ";
+            }
+            out += "\n";
+        }
+        return out;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as written", [] {}},
+        {"a row changed", [&] { db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'Q', CTOIM = 12.5 WHERE ID = 2")); }},
+        {"a row added", [&] { Add({6, "2004-03-02", u"ПЕРЕМ", "P", "Q", "", "", 3, 2, 0, 7, 8}); }},
+        {"a row deleted", [&] { db->Execute(QStringLiteral("DELETE FROM OC_MOVE WHERE ID = 3")); }},
+        {"a text where a number is described",
+         [&] {
+             if (!IsFirebird(GetParam())) db->Execute(QStringLiteral("UPDATE OC_MOVE SET E_CTOIM = '12,5' WHERE ID = 4"));
+         }},
+        {"the number again", [&] { db->Execute(QStringLiteral("UPDATE OC_MOVE SET E_CTOIM = 3 WHERE ID = 4")); }},
+        {"the program's own change of the table",
+         [&] {
+             if (!IsFirebird(GetParam())) db->Execute(QStringLiteral("CREATE INDEX OC_MOVE_T ON OC_MOVE (OPER_TYPE)"));
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // Outside a transaction the view reads through its data set.
+        const std::string outside = view(), outsideSkip = view(2);
+        db->StartTransaction();
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(view(), outside) << round;
+            EXPECT_EQ(view(2), outsideSkip) << round;
+        }
+        // A change inside the transaction is read as it is read once it is committed.
+        step.change();
+        const std::string inside = view(), insideSkip = view(2);
+        EXPECT_EQ(view(), inside);
+        db->Commit();
+        EXPECT_EQ(view(), inside);
+        EXPECT_EQ(view(2), insideSkip);
+    }
 }
 
 TEST_P(OCMoveChainTest, ACardOfferedByItsReaderServesTheViewOnlyWhileNothingCanHaveChangedIt)

@@ -1,8 +1,12 @@
 #include "fixedassets/oc_period.h"
 
+#include "common/month_texts.h"
+
 #include "support/error_text.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -125,6 +129,21 @@ TEST_F(OCPeriodArithmetic, PeriodsOfDatesAndLastDaysOfMonths)
     EXPECT_EQ(Show(MonthLastDay(Ymd(2004, 12, 31))), Show(Ymd(2004, 12, 31)));
     EXPECT_EQ(Show(MonthLastDay(Ymd(9999, 12, 1))), Show(Ymd(9999, 12, 31)));
     EXPECT_TRUE(MonthLastDay(TMDate()).IsNull());
+}
+
+TEST_F(OCPeriodArithmetic, ThePeriodOfADateIsTheYearAndMonthItsTextWrites)
+{
+    // Every day of several years at a few hours of the day, the first days of the calendar
+    // (before 1899 the day numbers run below zero) and its last.
+    std::vector<TMDate> dates;
+    for (int y : {1, 999, 1000, 1899, 1900, 2004, 2026, 9999})
+        for (int d = 0; d < 366; ++d) {
+            const double base = EncodeDate(y, 1, 1).Val + d;
+            for (double hour : {0.0, 0.25, 0.75}) dates.emplace_back(TDateTime(base + hour), false);
+        }
+    dates.emplace_back(TDateTime(-1.5), false);
+    for (const TMDate& date : dates)
+        EXPECT_EQ(TOCPeriod::PeriodOfDate(date), YearMonthText(date)) << date.DayNumber();
 }
 
 TEST_F(OCPeriodArithmetic, TextsShownForPeriods)

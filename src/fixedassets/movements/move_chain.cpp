@@ -154,8 +154,14 @@ QStringList ChangedFields(const TFieldMap& info, const TMoveRecord& before, cons
         const TTblField* f = info.Find(now, i);
         if (!f) continue;
         const QString& alias = now.AliasAt(i);
-        const QVariant old = shared ? (i < before.Slots() && before.Holds(i) ? before.At(i) : QVariant()) : Get(before, alias);
-        if (!Same(old, now.At(i), f->Kind)) out << alias;
+        static const QVariant kNone;
+        const QVariant* old = &kNone;
+        if (shared) {
+            if (i < before.Slots() && before.Holds(i)) old = &before.At(i);
+        } else if (const QVariant* v = before.Find(alias)) {
+            old = v;
+        }
+        if (!Same(*old, now.At(i), f->Kind)) out << alias;
     }
     return out;
 }
@@ -205,6 +211,13 @@ public:
     TSqlMoveWriter(const TTblInfo& moveInfo, const TTblInfo& nomInfo)
         : moveTx_(moveInfo.Database), nomTx_(nomInfo.Database)
     {
+    }
+    // The view's descriptions: their shared copies let the statement a table ran last serve
+    // the writers that come after this one.
+    explicit TSqlMoveWriter(const TNomStruct& view) : TSqlMoveWriter(view.MoveInfo(), view.NomInfo())
+    {
+        shared_[0] = view.SharedMoveInfo();
+        shared_[1] = view.SharedNomInfo();
     }
     void Begin() override
     {
@@ -328,6 +341,19 @@ private:
     std::unordered_map<const TStatementText*, std::unique_ptr<TQuery>> queries_;
     const TStatementText* last_ = nullptr;
     const TTblInfo* lastInfo_ = nullptr;
+    // The shared descriptions of the view written for (null without them) and, for each, the
+    // statement run last by any writer: a shared copy is never changed, and held here its
+    // address stands for no other description.
+    std::shared_ptr<const TTblInfo> shared_[2];
+    struct TLastRun {
+        std::shared_ptr<const TTblInfo> info;
+        const TStatementText* text = nullptr;
+    };
+    static TLastRun& LastRun(int which)
+    {
+        static TLastRun last[2];
+        return last[which];
+    }
     std::vector<char> empties_;
     std::vector<TParam> params_;
     std::vector<QVariant> keptBinds_;
@@ -341,6 +367,17 @@ private:
         empties.resize(size_t(fields.size()));
         for (qsizetype i = 0; i < fields.size(); ++i) empties[size_t(i)] = Get(before, fields[i]).isNull() ? 1 : 0;
         if (last_ && lastInfo_ == &info && last_->empties == empties && last_->written == fields) return *last_;
+        int which = -1;
+        for (int i = 0; i < 2; ++i)
+            if (shared_[i] && shared_[i].get() == &info) which = i;
+        if (which >= 0) {
+            const TLastRun& run = LastRun(which);
+            if (run.text && run.info == shared_[which] && run.text->empties == empties && run.text->written == fields) {
+                last_ = run.text;
+                lastInfo_ = &info;
+                return *last_;
+            }
+        }
         const int kind = info.EffectiveServerKind();
         const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
         // Everything the texts are made of: the database, table and key, and each field's
@@ -399,6 +436,7 @@ private:
         }
         last_ = it->second.get();
         lastInfo_ = &info;
+        if (which >= 0) LastRun(which) = {shared_[which], last_};
         return *last_;
     }
     TXTransaction moveTx_;
@@ -551,12 +589,15 @@ const TTblField* FixedField(const std::shared_ptr<const TTblInfo>& shared, const
     if (!shared) return info.FindField(MoveName(alias));
     static struct {
         std::weak_ptr<const TTblInfo> info;
+        const TTblInfo* at = nullptr;
         std::unordered_map<const void*, const TTblField*> fields;
     } kept[2];
     auto& k = kept[which];
-    if (k.info.expired() || k.info.lock() != shared) {
+    // The copy known while it lives (no shared pointer made to compare it).
+    if (k.info.expired() || k.at != shared.get()) {
         k.fields.clear();
         k.info = shared;
+        k.at = shared.get();
     }
     auto it = k.fields.find(alias);
     if (it == k.fields.end()) it = k.fields.emplace(alias, shared->FindField(MoveName(alias))).first;
@@ -702,7 +743,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
 std::unique_ptr<TMoveWriter> MakeMoveWriter(const TNomStruct& view, const QString& operType)
 {
     if (view.FormMode) return std::make_unique<TFormMoveWriter>(view, operType);
-    return std::make_unique<TSqlMoveWriter>(view.MoveInfo(), view.NomInfo());
+    return std::make_unique<TSqlMoveWriter>(view);
 }
 
 void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardCode, bool ask, const QString& operType)

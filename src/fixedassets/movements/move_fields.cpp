@@ -169,15 +169,44 @@ TCardCopyFields::TCardCopyFields(const TTblInfo& cardInfo, const TTblInfo& rowIn
     }
 }
 
+namespace {
+// Whether the data set's fields bear the names in that order (compared exactly); with
+// `take`, the names become the data set's.
+bool SameShape(const TDataSet& dataSet, std::vector<QString>& names, bool take)
+{
+    const TFields& fields = dataSet.Fields();
+    bool same = size_t(fields.Count()) == names.size();
+    for (size_t i = 0; same && i < names.size(); ++i) same = fields[int(i)].FieldName() == names[i];
+    if (!same && take) {
+        names.clear();
+        for (int i = 0; i < fields.Count(); ++i) names.push_back(fields[i].FieldName());
+    }
+    return same;
+}
+}  // namespace
+
 void TCardCopyFields::Copy(TDataSet& card, TDataSet& row) const
 {
-    for (const auto& [from, to] : names_) {
+    // The row's table, when it is one, is found once for all the copies.
+    auto* table = dynamic_cast<TXTable*>(&row);
+    const bool sameCard = SameShape(card, cardShape_, true);
+    const bool sameRow = SameShape(row, rowShape_, true);
+    if (!sameCard || !sameRow || at_.size() != names_.size()) {
+        at_.clear();
+        for (const auto& [from, to] : names_) {
+            const TField* source = card.FindField(from);
+            const TField* target = row.FindField(to);
+            at_.emplace_back(source ? source->Index() : -1, target ? target->Index() : -1);
+        }
+    }
+    for (size_t i = 0; i < names_.size(); ++i) {
         try {
-            TField* source = card.FindField(from);
-            TField* target = row.FindField(to);
-            if (!source || !target) continue;
+            const auto [from, to] = at_[i];
+            if (from < 0 || to < 0) continue;
+            TField* source = &card.Fields()[from];
+            TField* target = &row.Fields()[to];
             SetFieldValue(*target, TMValue(source), true);
-            Listed(row, target);
+            if (table && table->FChangedFields) table->FChangedFields->push_back(target);
         } catch (const std::exception&) {
             // A copy that fails is left out; the others go on.
         }

@@ -20,6 +20,11 @@ public:
 
 private:
     std::vector<std::pair<QString, QString>> names_;  // card field, row field
+    // Where the copies' fields stood among the fields of the last card and row data sets
+    // (-1 for one they lack), and those data sets' field names in their order: data sets
+    // whose fields bear the same names in the same order have them at the same places.
+    mutable std::vector<QString> cardShape_, rowShape_;
+    mutable std::vector<std::pair<int, int>> at_;
 };
 // The before and after department, person and group made consistent with the row's type;
 // with `withDefaultCode` the type's default operation code too.

@@ -12,6 +12,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/kept_queries.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -248,7 +250,21 @@ struct TDescribedSlots {
         int kind;
     };
     std::vector<TSlot> described;
+    // Where the described fields stood among the fields of the last data set read (-1 for
+    // one it lacks), and that data set's field names in their order: a data set whose fields
+    // bear the same names in the same order finds each described field at the same place.
+    std::vector<QString> shapeNames;
+    std::vector<int> shapeAt;
 };
+
+// Whether the data set's fields bear the names in that order, compared exactly.
+bool SameFieldNames(const TFields& fields, const std::vector<QString>& names)
+{
+    if (size_t(fields.Count()) != names.size()) return false;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (fields[int(i)].FieldName() != names[i]) return false;
+    return true;
+}
 
 TColumns Columns(const TDataSet& q, const std::shared_ptr<const TTblInfo>& shared)
 {
@@ -263,6 +279,8 @@ TColumns Columns(const TDataSet& q, const std::shared_ptr<const TTblInfo>& share
         entry->info = shared;
         entry->layout = std::make_shared<TMoveLayout>();
         entry->described.clear();
+        entry->shapeNames.clear();
+        entry->shapeAt.clear();
         const TTblInfo& info = *shared;
         for (int i = 0; i < info.Fields.Count(); ++i)
             if (const TTblField* d = info.Fields.GetItem(i))
@@ -271,11 +289,23 @@ TColumns Columns(const TDataSet& q, const std::shared_ptr<const TTblInfo>& share
     TColumns out;
     out.layout = entry->layout;
     out.columns.reserve(entry->described.size());
-    for (const TDescribedSlots::TSlot& s : entry->described)
-        if (const TField* f = q.FindField(s.fieldName)) {
-            out.columns.push_back({s.slot, s.kind, f});
-            out.width = std::max(out.width, s.slot + 1);
+    const TFields& fields = q.Fields();
+    if (entry->shapeAt.size() != entry->described.size() || !SameFieldNames(fields, entry->shapeNames)) {
+        entry->shapeAt.clear();
+        entry->shapeNames.clear();
+        for (int i = 0; i < fields.Count(); ++i) entry->shapeNames.push_back(fields[i].FieldName());
+        for (const TDescribedSlots::TSlot& s : entry->described) {
+            const TField* f = q.FindField(s.fieldName);
+            entry->shapeAt.push_back(f ? f->Index() : -1);
         }
+    }
+    for (size_t i = 0; i < entry->described.size(); ++i) {
+        const int at = entry->shapeAt[i];
+        if (at < 0) continue;
+        const TDescribedSlots::TSlot& s = entry->described[i];
+        out.columns.push_back({s.slot, s.kind, &fields[at]});
+        out.width = std::max(out.width, s.slot + 1);
+    }
     return out;
 }
 
@@ -294,11 +324,35 @@ TColumns Columns(const TDataSet& q, const TTblInfo& info)
     return out;
 }
 
-void ReadRecord(const TColumns& columns, const TDataSet&, TMoveRecord& out)
+void ReadRecord(const TColumns& columns, const TDataSet& ds, TMoveRecord& out)
 {
     out = TMoveRecord(columns.layout, columns.width);
+    // The row as stored, where no edit, filter or mark stands between a field and its cell:
+    // a data field's value is then its cell, read as the field reads it.
+    const QVariant* row = ds.StraightRow();
     for (const TColumn& c : columns.columns) {
         QVariant v;
+        if (row && c.field->FieldKind() == fkData && c.field->FieldNo() > 0) {
+            const QVariant& cell = row[c.field->FieldNo() - 1];
+            if (!cell.isNull()) {
+                double d = 0;
+                const TFieldType type = c.field->DataType();
+                if (c.kind == TblKind::Date) {
+                    v = FromStoredValue(cell, type);
+                    if (v.typeId() == QMetaType::QDateTime)
+                        v = v.toDateTime().date();
+                    else if (v.typeId() != QMetaType::QDate)
+                        v = ToQDate(c.field->AsDateTime());
+                } else if (c.kind == TblKind::Number)
+                    v = c.field->FloatOfStored(cell, d) ? d : c.field->AsFloat();
+                else if ((type == ftString || type == ftMemo) && cell.typeId() == QMetaType::QString)
+                    v = cell;
+                else
+                    v = c.field->AsString();
+            }
+            out.Put(c.slot, std::move(v));
+            continue;
+        }
         if (!c.field->IsNull()) {
             if (c.kind == TblKind::Date) {
                 // A date field's value is its day as fetched; anything else through the date.
@@ -403,6 +457,195 @@ TDataSet* TCardOffer::Take(const TTblInfo& cardInfo, int cod) const
     return &card_;
 }
 
+namespace {
+// The card view's movement rows read inside the caller's transaction on SQLite straight from
+// the engine, once a read of the same statement through a data set showed the type of each
+// field the view reads: a statement the database keeps on its connection is run, and each
+// value is made from the column's value as the data set's cell holds it and read as the field
+// reads it. Where a value is not one of the plain forms so read (a whole number or a double
+// for a number, a text for a text, a day for a date, or null), or anything has changed since
+// (the description's copy, the connection, the schema), the rows are read through the data
+// set as before.
+struct TStraightViewRows {
+    struct TColumn {
+        int slot = 0;
+        int kind = 0;
+        int column = 0;
+        TFieldType type = ftUnknown;
+        // A field of that type standing alone: how the field reads a stored number.
+        std::unique_ptr<TField> probe;
+        // The column's name and declared type as the statement last gave them, once they were
+        // found to make that field (empty before).
+        std::string name, declared;
+    };
+    std::weak_ptr<const TTblInfo> info;
+    const TTblInfo* at = nullptr;
+    TDatabase* db = nullptr;
+    QString connection;
+    long long schema = -1;
+    quint64 schemaSerial = 0;
+    QString sql;
+    std::shared_ptr<TMoveLayout> layout;
+    int width = 0;
+    std::vector<TColumn> columns;
+    bool ready = false;
+};
+
+// The database of a view's reads when they may be read straight: SQLite, connected, inside
+// a transaction (the reads then run on its own connection and see its writes).
+TDatabase* StraightViewDatabase(const TTblInfo& info)
+{
+    TDatabase* db = info.Database.isEmpty() ? nullptr : Session().FindDatabase(info.Database);
+    return db && db->ServerKind() == skLocal && db->Connected() && db->InTransaction() ? db : nullptr;
+}
+
+// Notes what a read through the data set `q` (open on its first row) showed of the statement
+// `sql` (the same text with its values by place).
+void LearnStraightView(TStraightViewRows& v, const std::shared_ptr<const TTblInfo>& info, const QString& sql,
+                       const TDataSet& q, const TColumns& columns)
+{
+    v.ready = false;
+    TDatabase* db = StraightViewDatabase(*info);
+    if (!db || q.Eof() || !q.StraightRow()) return;
+    for (int i = 0; i < q.Fields().Count(); ++i)
+        if (q.Fields()[i].FieldKind() != fkData) return;
+    std::vector<TStraightViewRows::TColumn> taken;
+    for (const TColumn& c : columns.columns) {
+        const TFieldType type = c.field->DataType();
+        switch (type) {
+        case ftString:
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftDate:
+        case ftDateTime: break;
+        default: return;
+        }
+        if (c.field->FieldKind() != fkData || c.field->FieldNo() <= 0) return;
+        TStraightViewRows::TColumn t;
+        t.slot = c.slot;
+        t.kind = c.kind;
+        t.column = c.field->FieldNo() - 1;
+        t.type = type;
+        t.probe = std::make_unique<TField>(nullptr, c.field->FieldName(), type, c.field->Size());
+        taken.push_back(std::move(t));
+    }
+    QSqlDatabase& connection = db->Handle();
+    v.schema = db->KeptSchemaVersion(connection);
+    if (v.schema < 0) return;
+    v.info = info;
+    v.at = info.get();
+    v.db = db;
+    v.connection = connection.connectionName();
+    v.schemaSerial = db->SchemaSerial();
+    v.sql = sql;
+    v.layout = columns.layout;
+    v.width = columns.width;
+    v.columns = std::move(taken);
+    v.ready = true;
+}
+
+// The value of a column as the view's record reads it from the data set's cell; false for a
+// value not of a plain form.
+bool StraightViewValue(const TStraightViewRows::TColumn& c, const QVariant& cell, QVariant& value)
+{
+    if (cell.isNull()) return true;
+    if (c.kind == TblKind::Date) {
+        QVariant day = FromStoredValue(cell, c.type);
+        if (day.typeId() == QMetaType::QDateTime)
+            value = day.toDateTime().date();
+        else if (day.typeId() == QMetaType::QDate)
+            value = std::move(day);
+        else
+            return false;
+        return true;
+    }
+    if (c.kind == TblKind::Number) {
+        double d = 0;
+        if (!c.probe->FloatOfStored(cell, d)) return false;
+        value = d;
+        return true;
+    }
+    if (c.type != ftString || cell.typeId() != QMetaType::QString) return false;
+    value = cell;
+    return true;
+}
+
+// The rows read straight; false, with nothing read, where they are to be read through the
+// data set.
+bool ReadStraightView(TStraightViewRows& v, const std::shared_ptr<const TTblInfo>& info,
+                      const std::vector<QVariant>& binds, std::vector<TMoveRecord>& out)
+{
+    if (!v.ready || v.info.expired() || v.at != info.get()) return false;
+    TDatabase* db = StraightViewDatabase(*info);
+    if (!db || db != v.db || db->SchemaSerial() != v.schemaSerial) return false;
+    QSqlDatabase& connection = db->Handle();
+    if (connection.connectionName() != v.connection) return false;
+    const long long schema = db->KeptSchemaVersion(connection);
+    if (schema < 0 || schema != v.schema) return false;
+    long long made = -1;
+    QSqlQuery q = db->TakeKeptCursor(connection, v.sql, made);
+    if (!SqliteStatement(q) || made != schema) {
+        q = QSqlQuery(connection);
+        q.setForwardOnly(true);
+        if (!q.prepare(v.sql)) return false;
+    }
+    // Each column read is the one of that name whose declared type made the field's type.
+    sqlite3_stmt* statement = SqliteStatement(q);
+    bool same = statement != nullptr;
+    const int count = same ? SqliteColumnCount(statement) : 0;
+    for (TStraightViewRows::TColumn& c : v.columns) {
+        if (!same) break;
+        const char* name = c.column < count ? SqliteColumnName(statement, c.column) : nullptr;
+        const char* declared = c.column < count ? SqliteColumnDeclaredType(statement, c.column) : nullptr;
+        if (!name || !declared || !*declared) {
+            same = false;
+        } else if (c.name != name || c.declared != declared) {
+            int size = 0, precision = 0;
+            same = ColumnNameOf(QString::fromUtf8(name), skLocal) == c.probe->FieldName() &&
+                   FieldTypeOfDeclared(QString::fromUtf8(declared), size, precision) == c.type;
+            if (same) {
+                c.name = name;
+                c.declared = declared;
+            }
+        }
+    }
+    if (!same) {
+        db->KeepCursor(connection, v.sql, std::move(q), schema);
+        return false;
+    }
+    std::vector<TMoveRecord> rows;
+    bool plain = true, straight = false;
+    const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
+    const std::optional<QSqlError> error = RunRowsStraight(
+        q, binds,
+        [&](sqlite3_stmt* s) {
+            if (!plain) return;
+            TMoveRecord r(v.layout, v.width);
+            for (const TStraightViewRows::TColumn& c : v.columns) {
+                QVariant value;
+                if (!StraightViewValue(c, SqliteColumnValue(s, c.column, precision), value)) {
+                    plain = false;
+                    return;
+                }
+                r.Put(c.slot, std::move(value));
+            }
+            rows.push_back(std::move(r));
+        },
+        straight);
+    db->KeepCursor(connection, v.sql, std::move(q), schema);
+    // A refusal is the data set's to report, as before.
+    if (error || !straight || !plain) return false;
+    out = std::move(rows);
+    return true;
+}
+}  // namespace
+
 const TTblInfo TNomStruct::kNoInfo;
 
 bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw)
@@ -501,24 +744,36 @@ void TNomStruct::ReloadMoves()
     static struct {
         std::weak_ptr<const TTblInfo> info;
         QStringList sql[2];
+        // The same statements with their values by place, read straight (see TStraightViewRows).
+        QString straightSql[2];
     } text;
+    static TStraightViewRows straight[2];
     if (text.info.expired() || text.info.lock() != moveInfo_) {
         text.info.reset();
         const TTblInfo& mi = *moveInfo_;
-        for (int skip = 0; skip < 2; ++skip)
+        for (int skip = 0; skip < 2; ++skip) {
             text.sql[skip] = QStringList{L("SELECT * FROM ") + Table(mi),
                                          L("WHERE ") + Ident(mi, "COD") + L(" = :COD") +
                                              (skip ? L(" AND ") + Ident(mi, "ID") + L(" <> :ID") : QString()),
                                          L("ORDER BY ") + Ident(mi, "OPER_DATE") + L(", ") + Ident(mi, "ID")};
+            text.straightSql[skip] = L("/*** CardViewMoves ***/ SELECT * FROM ") + Table(mi) + L(" WHERE ") +
+                                     Ident(mi, "COD") + L(" = ?") + (skip ? L(" AND ") + Ident(mi, "ID") + L(" <> ?") : QString()) +
+                                     L(" ORDER BY ") + Ident(mi, "OPER_DATE") + L(", ") + Ident(mi, "ID");
+        }
         text.info = moveInfo_;
     }
+    const int form = skipId_ ? 1 : 0;
+    std::vector<QVariant> binds{QVariant(Cod)};
+    if (skipId_) binds.emplace_back(skipId_);
+    if (ReadStraightView(straight[form], moveInfo_, binds, Moves)) return;
     std::optional<TQuery> own;
-    TQuery& q = ViewQuery(moveInfo_->Database, text.sql[skipId_ ? 1 : 0], own);
+    TQuery& q = ViewQuery(moveInfo_->Database, text.sql[form], own);
     TViewQueryClose close{q};
     q.ParamByName(L("COD")).SetAsInteger(Cod);
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);
     q.Open();
     const TColumns columns = Columns(q, moveInfo_);
+    LearnStraightView(straight[form], moveInfo_, text.straightSql[form], q, columns);
     while (!q.Eof()) {
         TMoveRecord r;
         ReadRecord(columns, q, r);

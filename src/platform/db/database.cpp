@@ -768,9 +768,7 @@ bool TDatabase::ReadKept(const QString& sql, const std::vector<QVariant>& binds,
 {
     if (serverKind_ != skLocal || LeadingKeyword(sql) != QLatin1String("SELECT")) return false;
     // One column whatever the schema does meanwhile: the driver's row never needs another size.
-    QSqlQuery& q = executed_.Run(*this, sql, binds, shown);
-    value = q.next() ? q.value(0) : QVariant();
-    q.finish();
+    value = executed_.ReadFirstValue(*this, sql, binds, shown);
     return true;
 }
 

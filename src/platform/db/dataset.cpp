@@ -3,6 +3,8 @@
 #include "platform/db/data_source.h"
 #include "platform/db/db_value.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -16,6 +18,51 @@ TFilterParser& FilterParser()
 }
 
 const QVariant kNull;
+
+// The room of the data fields a close lets go, taken again by the fields of a later open: a
+// data set reopened makes the same fields again, and finding new room of that size on the
+// heap cost more than making them. Only the memory is kept: each field is destroyed at the
+// close and made new at the open, as before. Shared by the threads (a lock), never destroyed
+// (a data set may close while the program's statics go).
+class TFieldRoom {
+public:
+    // Room for `count` fields, as much as is kept and the rest new.
+    void Take(size_t count, QVarLengthArray<void*, 64>& rooms)
+    {
+        rooms.clear();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            while (size_t(rooms.size()) < count && !free_.empty()) {
+                rooms.push_back(free_.back());
+                free_.pop_back();
+            }
+        }
+        while (size_t(rooms.size()) < count) rooms.push_back(::operator new(sizeof(TField)));
+    }
+    void GiveBack(const QVarLengthArray<void*, 64>& rooms) noexcept
+    {
+        qsizetype given = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            for (; given < rooms.size() && free_.size() < kKept; ++given) free_.push_back(rooms[given]);
+        }
+        for (; given < rooms.size(); ++given) ::operator delete(rooms[given], sizeof(TField));
+    }
+
+private:
+    static constexpr size_t kKept = 1024;
+    std::mutex mutex_;
+    std::vector<void*> free_ = [] {
+        std::vector<void*> v;
+        v.reserve(kKept);
+        return v;
+    }();
+};
+TFieldRoom& FieldRoom()
+{
+    static auto* room = new TFieldRoom;
+    return *room;
+}
 
 // A whole number held as one, without the conversion machinery; false for anything else.
 bool HeldInteger(const QVariant& v, qlonglong& n)
@@ -746,9 +793,23 @@ void TDataSet::CreateFields()
             if (f->FieldKind() != fkData) kept.push_back(std::move(f));
         }
         items.clear();
+        // The fields are made in room kept from earlier closes (deleted as any other field:
+        // the room is what operator new gives a TField); room not used goes back.
+        QVarLengthArray<void*, 64> rooms;
+        FieldRoom().Take(size_t(fieldDefs_.Count()), rooms);
+        struct TUnused {
+            QVarLengthArray<void*, 64>& rooms;
+            qsizetype used = 0;
+            ~TUnused()
+            {
+                rooms.remove(0, used);
+                FieldRoom().GiveBack(rooms);
+            }
+        } unused{rooms};
         for (int i = 0; i < fieldDefs_.Count(); ++i) {
             const TFieldDef& d = fieldDefs_.Items(i);
-            auto f = std::make_unique<TField>(this, d.Name, d.DataType, d.Size, fkData);
+            auto f = std::unique_ptr<TField>(new (rooms[i]) TField(this, d.Name, d.DataType, d.Size, fkData));
+            unused.used = i + 1;
             f->Precision = d.Precision;
             f->Required = d.Required && d.DataType != ftAutoInc;
             items.push_back(std::move(f));
@@ -847,9 +908,21 @@ void TDataSet::Close()
     bof_ = eof_ = true;
     if (!persistentFields_) {
         auto& items = fields_.items_;
-        items.erase(std::remove_if(items.begin(), items.end(),
-                                   [](const auto& f) { return f->FieldKind() == fkData; }),
-                    items.end());
+        // The data fields go (their room kept for the next open); the others close up.
+        size_t left = 0;
+        QVarLengthArray<void*, 64> rooms;
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::unique_ptr<TField>& f = items[i];
+            if (f->FieldKind() == fkData) {
+                rooms.push_back(f.get());
+                std::destroy_at(f.release());
+                continue;
+            }
+            if (left != i) items[left] = std::move(f);
+            ++left;
+        }
+        items.erase(items.begin() + qsizetype(left), items.end());
+        FieldRoom().GiveBack(rooms);
         for (size_t i = 0; i < items.size(); ++i) items[i]->index_ = int(i);
     }
     if (AfterClose) AfterClose(*this);

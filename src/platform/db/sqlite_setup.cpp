@@ -294,6 +294,13 @@ bool SameTableName(const std::string& name, const QString& table)
 {
     const qsizetype n = table.size();
     bool ascii = qsizetype(name.size()) == n;
+    if (!ascii) {
+        // Names of other lengths are alike only through characters beyond ASCII.
+        const auto plain = [](auto c) { return unsigned(c) < 0x80; };
+        if (std::all_of(name.begin(), name.end(), [&](char c) { return plain(static_cast<unsigned char>(c)); }) &&
+            std::all_of(table.begin(), table.end(), [&](QChar c) { return plain(c.unicode()); }))
+            return false;
+    }
     for (qsizetype i = 0; ascii && i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(name[size_t(i)]);
         char16_t u = c, v = table[i].unicode();
@@ -642,6 +649,10 @@ QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecis
 {
     return ColumnValueOf(sqlite3_column_value(stmt, column), precision);
 }
+
+int SqliteColumnCount(sqlite3_stmt* stmt) { return sqlite3_column_count(stmt); }
+const char* SqliteColumnName(sqlite3_stmt* stmt, int column) { return sqlite3_column_name(stmt, column); }
+const char* SqliteColumnDeclaredType(sqlite3_stmt* stmt, int column) { return sqlite3_column_decltype(stmt, column); }
 
 bool TSqliteRows::Next(QSqlQuery& q)
 {

@@ -86,6 +86,11 @@ class QSqlResult;
 // The value of `column` in the row `stmt` stands on, made as the Qt driver makes it: the
 // same type for each kind of value, NULL as a null text, and texts as the driver decodes them.
 QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision);
+// The statement's columns: how many, and a column's name and declared type as the engine
+// gives them (UTF-8, kept while the statement stays as prepared; null where there is none).
+int SqliteColumnCount(sqlite3_stmt* stmt);
+const char* SqliteColumnName(sqlite3_stmt* stmt, int column);
+const char* SqliteColumnDeclaredType(sqlite3_stmt* stmt, int column);
 
 // Reads the rows of an executed forward-only SELECT of the SQLite driver, those after its
 // first straight from the engine: the driver steps the first row as it runs the statement

@@ -39,6 +39,36 @@ int TStatementCache::RunWithoutRows(TDatabase& db, const QString& sql, const std
     return rows;
 }
 
+QVariant TStatementCache::ReadFirstValue(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                         const QString& shown)
+{
+    auto it = Prepared(db, sql, shown);
+    QSqlQuery& q = it->second;
+    if (!q.isActive()) {
+        // The value as the driver's row gives it (SqliteColumnValue), without the driver
+        // describing the row at every run.
+        QVariant value;
+        bool first = true, straight = false;
+        const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
+        std::optional<QSqlError> error = RunRowsStraight(
+            q, binds,
+            [&](sqlite3_stmt* s) {
+                if (first) value = SqliteColumnValue(s, 0, precision);
+                first = false;
+            },
+            straight);
+        if (error) {
+            statements_.erase(it);
+            db.RaiseError(*error, shown.isEmpty() ? sql : shown);
+        }
+        if (straight) return value;
+    }
+    QSqlQuery& r = Run(db, sql, binds, shown);
+    const QVariant value = r.next() ? r.value(0) : QVariant();
+    r.finish();
+    return value;
+}
+
 std::optional<QSqlError> TStatementCache::TryRunWithoutRows(TDatabase& db, const QString& sql)
 {
     auto it = Prepared(db, sql, sql);

@@ -38,6 +38,11 @@ public:
     // The same for a statement without values that answers the engine's refusal instead of
     // raising it (the statement is forgotten then too): a transaction's start and end.
     std::optional<QSqlError> TryRunWithoutRows(TDatabase& db, const QString& sql);
+    // The first column of the first row of a SELECT (an invalid value without a row), as the
+    // driver reads it; on SQLite straight on the engine, bound as RunWithoutRows binds.
+    // Raises as Run.
+    QVariant ReadFirstValue(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                            const QString& shown = {});
     void Clear() { statements_.clear(); }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "driver_fixture.h"
 #include "platform/db/database.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/table.h"
 
 #include <QDateTime>
@@ -68,6 +69,70 @@ TEST_P(KeptWritesTest, ValuesAreStoredAsTheDriverStoresThem)
         ASSERT_TRUE(plain.exec());
         EXPECT_EQ(Kept(insert, {QVariant(++id), v}), 1);
         EXPECT_EQ(Stored(t, id), Stored(t, id - 1)) << v.typeName() << " " << v.toString().toStdString();
+    }
+}
+
+// The one value a kept SELECT reads is the value the driver's row gives, kind and all: every
+// storage class, a NULL, an aggregate over no rows, no row at all, and a refusal reported.
+TEST_P(KeptWritesTest, AKeptReadGivesTheValueTheDriversRowGives)
+{
+    const QString t = MakeTable("KEPT_READS");
+    const QVariant values[] = {QVariant(7), QVariant(qlonglong(1) << 40), QVariant(1.25), QVariant(-0.1),
+                               QVariant(QStringLiteral("Кириллица")), QVariant(QString()), QVariant(QByteArray("a\0b", 3)),
+                               QVariant()};
+    int id = 0;
+    for (const QVariant& v : values) EXPECT_EQ(Kept(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (?, ?)").arg(t), {QVariant(++id), v}), 1);
+    std::vector<std::pair<QString, std::vector<QVariant>>> reads;
+    for (int i = 1; i <= id; ++i) reads.push_back({QStringLiteral("SELECT V FROM %1 WHERE ID = ?").arg(t), {QVariant(i)}});
+    reads.push_back({QStringLiteral("SELECT MAX(ID) FROM %1").arg(t), {}});
+    reads.push_back({QStringLiteral("SELECT MAX(ID) FROM %1 WHERE ID > ?").arg(t), {QVariant(100)}});
+    reads.push_back({QStringLiteral("SELECT V FROM %1 WHERE ID > ?").arg(t), {QVariant(100)}});
+    reads.push_back({QStringLiteral("SELECT V FROM %1 WHERE ID >= ? ORDER BY ID").arg(t), {QVariant(3)}});
+    reads.push_back({QStringLiteral("SELECT COUNT(*) FROM %1 WHERE V IS NULL").arg(t), {}});
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [sql, binds] : reads) {
+            QSqlQuery plain(Db().Handle());
+            ASSERT_TRUE(plain.prepare(sql));
+            for (size_t i = 0; i < binds.size(); ++i) plain.bindValue(int(i), binds[i]);
+            ASSERT_TRUE(plain.exec());
+            const QVariant driver = plain.next() ? plain.value(0) : QVariant();
+            QVariant kept(QStringLiteral("unread"));
+            ASSERT_TRUE(Db().ReadKept(sql, binds, sql, kept));
+            const std::string what = sql.toStdString() + " " + (binds.empty() ? "" : binds[0].toString().toStdString());
+            EXPECT_EQ(kept.isValid(), driver.isValid()) << what;
+            EXPECT_EQ(kept.isNull(), driver.isNull()) << what;
+            EXPECT_EQ(kept.metaType(), driver.metaType()) << what;
+            EXPECT_EQ(kept, driver) << what;
+        }
+    QVariant none;
+    EXPECT_THROW(Db().ReadKept(QStringLiteral("SELECT NOSUCH FROM %1").arg(t), {}, QStringLiteral("shown"), none), std::exception);
+    EXPECT_THROW(Db().ReadKept(QStringLiteral("SELECT 1/0 + abs(-9223372036854775807 - 1) FROM %1").arg(t), {}, QStringLiteral("shown"), none),
+                 std::exception);
+}
+
+// The rows written through the connection are counted by table, its name compared without
+// case: names that begin alike, and names beyond ASCII, whose texts are of another length in
+// the engine's UTF-8.
+TEST_P(KeptWritesTest, TheWritesOfATableAreCountedByItsNameAlone)
+{
+    const QString t = UniqueTestName(QStringLiteral("KW"));
+    const QStringList tables = {t + QStringLiteral("A"), t + QStringLiteral("AB"), t + QStringLiteral("ТАБ"),
+                                t + QStringLiteral("ТАБЛ")};
+    int n = 0;
+    for (const QString& table : tables) {
+        Db().Execute(QStringLiteral("CREATE TABLE \"%1\" (ID INTEGER NOT NULL PRIMARY KEY, V)").arg(table));
+        ++n;
+        for (int i = 0; i < n; ++i) Db().Execute(QStringLiteral("INSERT INTO \"%1\" (ID) VALUES (%2)").arg(table).arg(i));
+    }
+    const std::pair<QString, quint64> counts[] = {
+        {t.toLower() + QStringLiteral("a"), 1},    {t + QStringLiteral("Ab"), 2},   {t + QStringLiteral("таб"), 3},
+        {t + QStringLiteral("тАбЛ"), 4},           {t + QStringLiteral("ТА"), 0},   {t + QStringLiteral("ABC"), 0},
+        {t, 0},
+    };
+    for (const auto& [name, expected] : counts) {
+        quint64 writes = 99;
+        ASSERT_TRUE(SqliteTableWrites(Db().Handle(), name, writes)) << name.toStdString();
+        EXPECT_EQ(writes, expected) << name.toStdString();
     }
 }
 

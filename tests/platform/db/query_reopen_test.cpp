@@ -311,6 +311,60 @@ TEST_P(QueryReopenTest, FieldsAreFoundByNameAfterEveryOpening)
     EXPECT_EQ(q.FieldByName(QStringLiteral("C6")).AsInteger(), 7);
 }
 
+// A query opened again makes its fields anew: what the program set on the fields of the last
+// opening (labels, formats, flags, handlers, look-up settings) is gone, and the fields the
+// program added itself stay with what it gave them.
+TEST_P(QueryReopenTest, FieldsOfANewOpeningCarryNothingOfTheLastOne)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("QN"), 2);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, V, V + 1 AS W FROM %1 ORDER BY ID").arg(t)};
+    TField& calc = q.AddField(QStringLiteral("SUMMA"), ftFloat, 0, fkCalculated);
+    calc.DisplayFormat = QStringLiteral("0.00");
+    int changes = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        q.Open();
+        ASSERT_EQ(q.Fields().Count(), 4);
+        for (int i = 0; i < 3; ++i) {
+            TField& f = q.Fields()[i];
+            EXPECT_EQ(f.DisplayLabel(), f.FieldName());
+            EXPECT_TRUE(f.DisplayFormat.isEmpty());
+            EXPECT_TRUE(f.EditMask.isEmpty());
+            EXPECT_EQ(f.DisplayWidth, 0);
+            EXPECT_FALSE(f.ReadOnly);
+            EXPECT_TRUE(f.Visible);
+            EXPECT_FALSE(f.OnChange);
+            EXPECT_FALSE(f.OnValidate);
+            EXPECT_FALSE(f.OnGetText);
+            EXPECT_EQ(f.LookupDataSet, nullptr);
+            EXPECT_TRUE(f.KeyFields.isEmpty());
+            EXPECT_EQ(f.Index(), i);
+        }
+        EXPECT_EQ(q.FieldByName(QStringLiteral("W")).AsInteger(), q.FieldByName(QStringLiteral("V")).AsInteger() + 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("SUMMA")).DisplayFormat, QStringLiteral("0.00"));
+        EXPECT_EQ(&q.FieldByName(QStringLiteral("SUMMA")), &calc);
+        // Everything a program may set on a field of this opening.
+        for (int i = 0; i < 3; ++i) {
+            TField& f = q.Fields()[i];
+            f.SetDisplayLabel(QStringLiteral("Подпись"));
+            f.DisplayFormat = QStringLiteral("#,##0");
+            f.EditMask = QStringLiteral("999");
+            f.DisplayWidth = 7;
+            f.ReadOnly = true;
+            f.Visible = false;
+            f.OnChange = [&](TField&) { ++changes; };
+            f.OnValidate = [&](TField&) { ++changes; };
+            f.OnGetText = [](TField&, QString& text, bool) { text = QStringLiteral("?"); };
+            f.LookupDataSet = &q;
+            f.KeyFields = QStringLiteral("ID");
+        }
+        q.Close();
+    }
+    EXPECT_EQ(changes, 0);
+}
+
 // Fields are bound to their columns by name again whenever the text names its columns
 // otherwise, for the query's own fields as for those the program added to it.
 TEST_P(QueryReopenTest, FieldsFollowTheirColumnsWhereverANewTextPutsThem)
