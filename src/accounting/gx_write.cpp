@@ -29,6 +29,7 @@
 #include "commondb/commondb_seams.h"
 #include "commondb/key_ranges.h"
 #include "configdb/config_db.h"
+#include "configdb/config_write_batch.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
 #include "platform/db/db_error.h"
@@ -770,12 +771,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // while this write waited has taken an account of its lines away.
                 if (const QString gone = FirstAccountNotInChart(chartAccounts); !gone.isEmpty())
                     throw TWriteFailure{AccountMissingText(gone), true};
-                // The last number given out, as other workstations may have moved it.
-                int lastNumber = 0;
-                const bool noCache = nxoz.NoCache;
-                nxoz.NoCache = true;
-                GetConfigDB()->ReadInt(nxoz, lastNumber);
-                nxoz.NoCache = noCache;
+                // The last number given out, as other workstations may have moved it; on
+                // SQLite the rows of both parameters, read here, serve their writes below.
+                TConfigWriteBatch paramWrites(*GetConfigDB());
+                const int lastNumber = ReadLastJournalNumber(paramWrites, nxoz, gkflag);
                 if (search) {
                     SetWait(wait, Text(GxText::NumberCheck));
                     if (Mode == 1 && number == Nom && Nom <= lastNumber) number = lastNumber + 1;
@@ -891,7 +890,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 std::vector<std::pair<TDescript*, int>> params;
                 if (search && !(newDate < PeriodBeg) && number > lastNumber) params.emplace_back(&nxoz, number);
                 params.emplace_back(&gkflag, 0);
-                WriteJournalParams(params);
+                WriteJournalParams(paramWrites, params);
                 if (OnWritten) OnWritten(number, reference);
                 // The lines as this write left them: what the next write of the object compares.
                 if (LinesChanged) {
