@@ -893,7 +893,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 WriteJournalParams(paramWrites, params);
                 if (OnWritten) OnWritten(number, reference);
                 // The lines as this write left them: what the next write of the object compares.
-                if (LinesChanged) {
+                // An operation whose lines the caller drops next has no next write.
+                if (LinesChanged && !LinesDroppedAfterWrite) {
                     std::vector<qint32> ids;
                     for (const TLine& l : all) {
                         if (l.Prov > 0) {
@@ -909,6 +910,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 }
                 transaction.Commit();
                 if (LinesChanged) ReadLines = std::move(readAfter);
+                if (LinesDroppedAfterWrite) ReadLines.clear();
                 newNom = number;
                 break;
             } catch (const TWriteFailure& f) {
@@ -956,6 +958,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         };
         std::vector<TLineEdit> lineEdits;
         for (const TLine& l : all) {
+            // Rows the caller drops next are not brought to the journal's numbers.
+            if (LinesDroppedAfterWrite) break;
             const auto it = newIds.find(l.Prov);
             const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
             const QVariant& nom = lineCols.Nom >= 0 ? l.Values[size_t(lineCols.Nom)] : QVariant(newNom);
@@ -982,7 +986,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             FollowRenamedRow(*(*saved)[0], l.Mark, lines);
         }
         if (linesTogether) linesTogether->Done();
-        for (size_t k = 0; k < analSets.size(); ++k) {
+        for (size_t k = 0; k < analSets.size() && !LinesDroppedAfterWrite; ++k) {
             TXTable* set = analSets[k];
             // Each row read of this set under a new line's identifier takes the line's new one.
             std::vector<std::pair<const TAnalRow*, qint32>> renames;
