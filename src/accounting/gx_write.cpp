@@ -1018,7 +1018,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         Mode = 3;
         LinesChanged = leftUnwritten;
         AnalitChanged = leftUnwritten;
-        BuildQueries();
+        // The journal's statements of the operation serve its next write or view; one whose
+        // lines the caller drops next goes on to the next operation first.
+        if (!LinesDroppedAfterWrite) BuildQueries();
         result = silent && newWithoutAccounts > 0 ? 2 : 1;
     } catch (const EAbort&) {
         // The user's own choice or a refused retry: nothing to show.
