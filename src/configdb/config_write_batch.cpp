@@ -183,6 +183,8 @@ bool TConfigWriteBatch::Execute()
                               entries_[i].OnlyMissing, known != nullptr) != Outcome::Unchanged)
                 pending.push_back(i);
         }
+        // The batch's writes change them: a later run of the batch reads them again.
+        held_.reset();
     } catch (...) {
         fail(kNone);
         throw;
