@@ -24,7 +24,9 @@
 #include <QHash>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -244,18 +246,37 @@ QString FirstAccountNotInChart(const QStringList& accounts)
     const int kind = info.EffectiveServerKind();
     const QString head = QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(info.PhysicalName, kind, true) +
                          QStringLiteral(" WHERE ") + SqlIdentifier(ch->FieldName, kind);
-    // SQLite: each account asked through the connection's kept statement of the text (the
-    // journal's write asks it for every operation), with none of a data set's fields and rows.
+    // SQLite: the accounts asked a run at a time through the connection's kept statement of
+    // the text (the journal's write asks it for every operation), with none of a data set's
+    // fields and rows. Each account's count is the one its own statement gives; the first of
+    // the run that counts no row is named, as the engine takes the run's conditions in order.
     if (TDatabase* db = GetTblMan()->GetDatabase(info.Database); db && db->ServerKind() == skLocal) {
-        const QString sql = head + QStringLiteral("=?");
-        QVariant n;
-        if (db->ReadKept(sql, {QVariant(accounts.front())}, sql, n)) {
-            for (qsizetype i = 0; i < accounts.size(); ++i) {
-                if (i > 0) db->ReadKept(sql, {QVariant(accounts[i])}, sql, n);
-                if (n.isNull() || n.toLongLong() <= 0) return accounts[i];
-            }
-            return {};
+        constexpr qsizetype kRun = 32;
+        // The texts of the runs of each length, made once for the chart's count.
+        static QString textsHead;
+        static std::vector<QString> texts;
+        if (textsHead != head) {
+            textsHead = head;
+            texts.assign(size_t(kRun), QString());
         }
+        bool kept = true;
+        for (qsizetype from = 0; from < accounts.size() && kept; from += kRun) {
+            const qsizetype n = std::min(kRun, accounts.size() - from);
+            QString& sql = texts[size_t(n - 1)];
+            if (sql.isEmpty()) {
+                sql = QStringLiteral("SELECT CASE");
+                for (qsizetype i = 0; i < n; ++i)
+                    sql += QStringLiteral(" WHEN (") + head + QStringLiteral("=?) <= 0 THEN ") + QString::number(i + 1);
+                sql += QStringLiteral(" ELSE 0 END");
+            }
+            std::vector<QVariant> binds;
+            binds.reserve(size_t(n));
+            for (qsizetype i = 0; i < n; ++i) binds.emplace_back(accounts[from + i]);
+            QVariant first;
+            kept = db->ReadKept(sql, binds, sql, first);
+            if (kept && first.toLongLong() > 0) return accounts[from + first.toLongLong() - 1];
+        }
+        if (kept) return {};
     }
     TQuery q;
     q.DatabaseName = info.Database;

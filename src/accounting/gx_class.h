@@ -192,6 +192,12 @@ public:
     // the final number and reference line: the caller's marks (a document's DOC@NOM and
     // NOM_PROV) are written with the operation or not at all. A failure rolls everything back.
     std::function<void(qint32 nom, qint32 nomProv)> OnWritten;
+    // The caller goes on to the next operation in the same temporary tables after each write
+    // (NextInSameTables) and asks nothing of the written one before: the write leaves the
+    // tables' rows as they were formed instead of giving them the journal's number and
+    // identifiers, reads back no lines for a next write of the operation to compare, and makes
+    // none of the statements that select the operation in the journal.
+    bool LinesDroppedAfterWrite = false;
     // The statements of the writes, kept from one write to the next.
     std::shared_ptr<TGxWriteStatements> WriteStatements;
     // The array of common places the posting form is shown over (null: the form builds one for

@@ -29,6 +29,7 @@
 #include "commondb/commondb_seams.h"
 #include "commondb/key_ranges.h"
 #include "configdb/config_db.h"
+#include "configdb/config_write_batch.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
 #include "platform/db/db_error.h"
@@ -770,12 +771,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // while this write waited has taken an account of its lines away.
                 if (const QString gone = FirstAccountNotInChart(chartAccounts); !gone.isEmpty())
                     throw TWriteFailure{AccountMissingText(gone), true};
-                // The last number given out, as other workstations may have moved it.
-                int lastNumber = 0;
-                const bool noCache = nxoz.NoCache;
-                nxoz.NoCache = true;
-                GetConfigDB()->ReadInt(nxoz, lastNumber);
-                nxoz.NoCache = noCache;
+                // The last number given out, as other workstations may have moved it; on
+                // SQLite the rows of both parameters, read here, serve their writes below.
+                TConfigWriteBatch paramWrites(*GetConfigDB());
+                const int lastNumber = ReadLastJournalNumber(paramWrites, nxoz, gkflag);
                 if (search) {
                     SetWait(wait, Text(GxText::NumberCheck));
                     if (Mode == 1 && number == Nom && Nom <= lastNumber) number = lastNumber + 1;
@@ -891,10 +890,11 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 std::vector<std::pair<TDescript*, int>> params;
                 if (search && !(newDate < PeriodBeg) && number > lastNumber) params.emplace_back(&nxoz, number);
                 params.emplace_back(&gkflag, 0);
-                WriteJournalParams(params);
+                WriteJournalParams(paramWrites, params);
                 if (OnWritten) OnWritten(number, reference);
                 // The lines as this write left them: what the next write of the object compares.
-                if (LinesChanged) {
+                // An operation whose lines the caller drops next has no next write.
+                if (LinesChanged && !LinesDroppedAfterWrite) {
                     std::vector<qint32> ids;
                     for (const TLine& l : all) {
                         if (l.Prov > 0) {
@@ -910,6 +910,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 }
                 transaction.Commit();
                 if (LinesChanged) ReadLines = std::move(readAfter);
+                if (LinesDroppedAfterWrite) ReadLines.clear();
                 newNom = number;
                 break;
             } catch (const TWriteFailure& f) {
@@ -957,6 +958,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         };
         std::vector<TLineEdit> lineEdits;
         for (const TLine& l : all) {
+            // Rows the caller drops next are not brought to the journal's numbers.
+            if (LinesDroppedAfterWrite) break;
             const auto it = newIds.find(l.Prov);
             const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
             const QVariant& nom = lineCols.Nom >= 0 ? l.Values[size_t(lineCols.Nom)] : QVariant(newNom);
@@ -983,7 +986,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             FollowRenamedRow(*(*saved)[0], l.Mark, lines);
         }
         if (linesTogether) linesTogether->Done();
-        for (size_t k = 0; k < analSets.size(); ++k) {
+        for (size_t k = 0; k < analSets.size() && !LinesDroppedAfterWrite; ++k) {
             TXTable* set = analSets[k];
             // Each row read of this set under a new line's identifier takes the line's new one.
             std::vector<std::pair<const TAnalRow*, qint32>> renames;
@@ -1015,7 +1018,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         Mode = 3;
         LinesChanged = leftUnwritten;
         AnalitChanged = leftUnwritten;
-        BuildQueries();
+        // The journal's statements of the operation serve its next write or view; one whose
+        // lines the caller drops next goes on to the next operation first.
+        if (!LinesDroppedAfterWrite) BuildQueries();
         result = silent && newWithoutAccounts > 0 ? 2 : 1;
     } catch (const EAbort&) {
         // The user's own choice or a refused retry: nothing to show.

@@ -182,6 +182,23 @@ void WriteJournalParams(const std::vector<std::pair<TDescript*, int>>& values)
     TConfigDB* cfg = GetConfigDB();
     if (!cfg || values.empty()) return;
     TConfigWriteBatch batch(*cfg);
+    WriteJournalParams(batch, values);
+}
+
+int ReadLastJournalNumber(TConfigWriteBatch& batch, TDescript& nxoz, TDescript& gkflag)
+{
+    if (batch.ReadHeld({&nxoz}, {&gkflag})) return nxoz.Value.AsInteger();
+    int lastNumber = 0;
+    const bool noCache = nxoz.NoCache;
+    nxoz.NoCache = true;
+    GetConfigDB()->ReadInt(nxoz, lastNumber);
+    nxoz.NoCache = noCache;
+    return lastNumber;
+}
+
+void WriteJournalParams(TConfigWriteBatch& batch, const std::vector<std::pair<TDescript*, int>>& values)
+{
+    if (values.empty()) return;
     for (const auto& [d, value] : values) batch.AddInt(*d, value);
     if (!batch.Execute())
         throw EDatabaseError(QString::fromUtf16(GxText::ParamNotStored) + batch.FailedKeys().join(QStringLiteral(", ")));

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class TConfigWriteBatch;
 class TXTransaction;
 
 enum class TJournalParam : int {
@@ -74,3 +75,10 @@ void LockJournalParams(TXTransaction& tx, const std::vector<TDescript*>& params)
 // Writes the values in the journal's open transaction; raises EDatabaseError when one is
 // refused, for the caller to roll the whole transaction back.
 void WriteJournalParams(const std::vector<std::pair<TDescript*, int>>& values);
+// The same through `batch`, which may hold rows read by ReadLastJournalNumber.
+void WriteJournalParams(TConfigWriteBatch& batch, const std::vector<std::pair<TDescript*, int>>& values);
+// The last number given out (cfg_nxoz, `nxoz`), read afresh: other workstations may have
+// moved it. In a transaction holding the database's write lock (SQLite) the rows of `nxoz`
+// and of `gkflag` are read once and kept in `batch`, whose writes of the two
+// then read nothing again.
+int ReadLastJournalNumber(TConfigWriteBatch& batch, TDescript& nxoz, TDescript& gkflag);

@@ -32,6 +32,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <optional>
 
 // The values of one statement's :NAME markers, typed as a data set's parameters take them.
 class TCfgBinds {
@@ -77,6 +78,7 @@ struct TConfigDB::TKeptStatements {
         QSqlQuery Query;
         std::vector<QString> Names;
         int Value = -1, Begin = -1, End = -1, Oper = -1;  // the columns a SELECT gives
+        int Current = -1;                                   // a held read's mark of the read's rows
         bool Columns = false;
     };
     QString Connection;
@@ -679,7 +681,61 @@ TDatabase* TConfigDB::TransactionDatabase() const
     return db && db->Connected() && db->InTransaction() ? db : nullptr;
 }
 
-int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std::vector<TCfgValueRow>* rows)
+// One statement of a write: its lines and their text joined, as the kept statements know it.
+struct TCfgText {
+    QStringList Sql;
+    QString Joined;
+    explicit TCfgText(QStringList sql) : Sql(std::move(sql)), Joined(Sql.join(QLatin1Char('\n'))) {}
+};
+
+struct TConfigDB::TWriteTexts {
+    QString Table;
+    bool Private = false, OperBlank = false;
+    std::optional<TCfgText> Select, Held, Insert;
+    // By the range's open ends: 1 an open start, 2 an open end.
+    std::optional<TCfgText> Delete[4], Update[4];
+};
+
+const TConfigDB::TWriteTexts& TConfigDB::WriteTextsFor(const QString& valueSql, bool isPrivate, bool operBlank)
+{
+    for (const auto& t : writeTexts_)
+        if (t->Private == isPrivate && t->OperBlank == operBlank && t->Table == valueSql) return *t;
+    if (writeTexts_.size() >= 16) writeTexts_.clear();
+    auto t = std::make_unique<TWriteTexts>();
+    t->Table = valueSql;
+    t->Private = isPrivate;
+    t->OperBlank = operBlank;
+    const QString codeCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
+    // The operator's own condition takes the same form for every code of its blankness.
+    const QString rowsCond =
+        isPrivate ? codeCond + QStringLiteral(" AND ") + CfgOperCond(operBlank ? QString() : QStringLiteral("x"), QStringLiteral("oper"))
+                  : codeCond;
+    t->Select.emplace(QStringList{QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
+                                  QStringLiteral("WHERE ") + rowsCond});
+    t->Held.emplace(QStringList{QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER, "
+                                               "(DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL) "
+                                               "AS XCURRENT FROM ") +
+                                    valueSql,
+                                QStringLiteral("WHERE ") + rowsCond});
+    QString set = QStringLiteral("SET XVALUE = :xvalue");
+    if (!isPrivate) set += QStringLiteral(", COD_OPER = :oper, FIO_OPER = :fio");
+    for (int r = 0; r < 4; ++r) {
+        const QString range = QStringLiteral("AND ") + ((r & 1) ? QStringLiteral("DAT_BEG IS NULL") : QStringLiteral("DAT_BEG = :dbeg")) +
+                              QStringLiteral(" AND ") + ((r & 2) ? QStringLiteral("DAT_END IS NULL") : QStringLiteral("DAT_END = :dend"));
+        t->Delete[r].emplace(
+            QStringList{QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + valueSql + QStringLiteral(" WHERE ") + rowsCond, range});
+        t->Update[r].emplace(QStringList{
+            QStringLiteral("/*** WriteValue ***/ UPDATE ") + valueSql + u' ' + set + QStringLiteral(" WHERE ") + rowsCond, range});
+    }
+    t->Insert.emplace(QStringList{QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
+                                      QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)"),
+                                  QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)")});
+    writeTexts_.push_back(std::move(t));
+    return *writeTexts_.back();
+}
+
+int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std::vector<TCfgValueRow>* rows,
+                            const QString* joined)
 {
     TDatabase* db = TransactionDatabase();
     if (!db) {
@@ -694,7 +750,7 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
     }
 
     if (!kept_) kept_ = std::make_unique<TKeptStatements>();
-    const QString text = sql.join(QLatin1Char('\n'));
+    const QString text = joined ? *joined : sql.join(QLatin1Char('\n'));
     TKeptStatements::TStatement& st = kept_->Get(*db, text);
     QSqlQuery& q = st.Query;
     const int kind = db->ServerKind();
@@ -741,6 +797,7 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
                 row.Value = SqliteColumnValue(s, st.Value, precision).toString();
                 row.Begin = day(SqliteColumnValue(s, st.Begin, precision));
                 row.End = day(SqliteColumnValue(s, st.End, precision));
+                if (st.Current >= 0) row.Current = SqliteColumnValue(s, st.Current, precision).toInt() != 0;
                 if (st.Oper >= 0) {
                     const QVariant oper = SqliteColumnValue(s, st.Oper, precision);
                     if (!oper.isNull()) row.Oper = oper.toString();
@@ -766,6 +823,7 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
         st.Begin = r.indexOf(QStringLiteral("DAT_BEG"));
         st.End = r.indexOf(QStringLiteral("DAT_END"));
         st.Oper = r.indexOf(QStringLiteral("COD_OPER"));
+        st.Current = r.indexOf(QStringLiteral("XCURRENT"));
         st.Columns = true;
     }
     while (q.next()) {
@@ -774,6 +832,7 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
         row.Begin = day(q.value(st.Begin));
         row.End = day(q.value(st.End));
         if (st.Oper >= 0 && !q.value(st.Oper).isNull()) row.Oper = q.value(st.Oper).toString();
+        if (st.Current >= 0) row.Current = q.value(st.Current).toInt() != 0;
         rows->push_back(std::move(row));
     }
     q.finish();
@@ -827,13 +886,15 @@ std::vector<TDescript*> TConfigDB::LockValues(const std::vector<TDescript*>& lis
 
 TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
                                               const QString& name, bool probe, std::vector<TCfgValueRow>* read,
-                                              bool onlyMissing)
+                                              bool onlyMissing, bool rowsRead)
 {
     TDatabase* inTransaction = TransactionDatabase();
     const QString valueSql = inTransaction ? SqlIdentifier(ValueTable, inTransaction->ServerKind(), true)
                                            : CfgTableSql(ValueDatabase, ValueTable);
-    const QString codeCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
-    const QString rowsCond = d.Private ? codeCond + QStringLiteral(" AND ") + CfgOperCond(oper, QStringLiteral("oper")) : codeCond;
+    const TWriteTexts& texts = WriteTextsFor(valueSql, d.Private, Trim(oper).isEmpty());
+    const auto run = [this](const TCfgText& t, const TCfgBinds& b, std::vector<TCfgValueRow>* rows) {
+        return RunStatement(t.Sql, b, rows, &t.Joined);
+    };
     // One reading of the date for the whole write.
     const TDateTime now = Today();
     auto keyBinds = [&] {
@@ -842,10 +903,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
         if (d.Private) b.Str(QStringLiteral("oper"), oper);
         return b;
     };
-    auto rangeCond = [](double begin, double end) {
-        return QStringLiteral("AND ") + (begin == 0 ? QStringLiteral("DAT_BEG IS NULL") : QStringLiteral("DAT_BEG = :dbeg")) +
-               QStringLiteral(" AND ") + (end == 0 ? QStringLiteral("DAT_END IS NULL") : QStringLiteral("DAT_END = :dend"));
-    };
+    auto range = [](double begin, double end) { return (begin == 0 ? 1 : 0) | (end == 0 ? 2 : 0); };
     auto bindRange = [](TCfgBinds& b, double begin, double end) {
         if (begin != 0) b.Date(QStringLiteral("dbeg"), TDateTime(begin));
         if (end != 0) b.Date(QStringLiteral("dend"), TDateTime(end));
@@ -855,7 +913,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     // the server makes a second writer wait here, before it has read anything, so the two
     // never decide on the same rows. Past and future rows are left alone. A transaction that
     // holds the database's write lock already makes every other writer wait.
-    const bool known = !probe && read;
+    const bool known = read && (rowsRead || !probe);
     if (!probe && IsAdministratorParam(d.Name)) RequireAdministratorRight();
     if (!probe && !known && !WriteLockHeld()) LockCurrentRows(d, oper, now);
 
@@ -863,9 +921,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     std::vector<TCfgValueRow>& rows = read ? *read : own;
     if (!known) {
         rows.clear();
-        RunStatement({QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
-                      QStringLiteral("WHERE ") + rowsCond},
-                     keyBinds(), &rows);
+        run(*texts.Select, keyBinds(), &rows);
     }
 
     const double today = std::floor(now.Val);
@@ -893,21 +949,15 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
         // Rows sharing a start, however they arose, become one.
         TCfgBinds b = keyBinds();
         bindRange(b, begin, end);
-        RunStatement({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + valueSql + QStringLiteral(" WHERE ") + rowsCond,
-                      rangeCond(begin, end)},
-                     b, nullptr);
+        run(*texts.Delete[range(begin, end)], b, nullptr);
         state = 0;
     }
     if (state == 1) {
-        QString set = QStringLiteral("SET XVALUE = :xvalue");
-        if (!d.Private) set += QStringLiteral(", COD_OPER = :oper, FIO_OPER = :fio");
         TCfgBinds b = keyBinds();
         b.Str(QStringLiteral("xvalue"), text);
         if (!d.Private) b.Str(QStringLiteral("oper"), oper).Str(QStringLiteral("fio"), name);
         bindRange(b, begin, end);
-        const int changed = RunStatement({QStringLiteral("/*** WriteValue ***/ UPDATE ") + valueSql + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
-                                          rangeCond(begin, end)},
-                                         b, nullptr);
+        const int changed = run(*texts.Update[range(begin, end)], b, nullptr);
         return changed > 0 ? TWriteOutcome::Updated : TWriteOutcome::Failed;
     }
     const TDateTime from = begin < 0.5 ? kOpenBegin : TDateTime(begin);
@@ -916,11 +966,41 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     b.Str(QStringLiteral("oboz"), d.Name).Str(QStringLiteral("oper"), oper);
     b.Date(QStringLiteral("dbeg"), from).Date(QStringLiteral("dend"), to);
     b.Str(QStringLiteral("xvalue"), text).Str(QStringLiteral("fio"), name);
-    const int inserted = RunStatement({QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
-                                           QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)"),
-                                       QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)")},
-                                      b, nullptr);
+    const int inserted = run(*texts.Insert, b, nullptr);
     return inserted == 1 ? TWriteOutcome::Inserted : TWriteOutcome::Failed;
+}
+
+bool TConfigDB::ReadRowsHeld(const std::vector<TDescript*>& list, const QString& oper,
+                             std::vector<std::vector<TCfgValueRow>>& rows, QStringList& texts)
+{
+    rows.clear();
+    texts.clear();
+    if (list.empty() || !WriteLockHeld()) return false;
+    // A private record is read for the operator of the reads, written for the writer's one.
+    for (const TDescript* d : list)
+        if (d->Private && oper != OperCode) return false;
+    const QString valueSql = SqlIdentifier(ValueTable, TransactionDatabase()->ServerKind(), true);
+    const bool operBlank = Trim(oper).isEmpty();
+    const TDateTime now = Today();
+    rows.assign(list.size(), {});
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TDescript& d = *list[i];
+        // The rows of the write's own read, each marked by the engine as the read's date
+        // conditions weigh it, so the read's rows are exactly the ones its statement takes.
+        TCfgBinds b;
+        b.Str(QStringLiteral("oboz"), d.Name);
+        if (d.Private) b.Str(QStringLiteral("oper"), oper);
+        b.Date(QStringLiteral("dbuf"), now);
+        const TCfgText& held = *WriteTextsFor(valueSql, d.Private, operBlank).Held;
+        RunStatement(held.Sql, b, &rows[i], &held.Joined);
+        // The value as ReadValue gives it: the first in the one order of the rows current on
+        // the day, else the default.
+        const TCfgValueRow* best = nullptr;
+        for (const TCfgValueRow& row : rows[i])
+            if (row.Current && (!best || CfgRowPrecedes(row, *best))) best = &row;
+        texts << (best ? best->Value : d.DefaultValueText());
+    }
+    return true;
 }
 
 bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& operCode, const QString& operName)

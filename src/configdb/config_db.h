@@ -27,6 +27,9 @@ struct TCfgValueRow {
     QString Oper;
     double Begin = 0;  // 0: NULL, an open start
     double End = 0;    // 0: NULL, an open end
+    // A held read's (ReadRowsHeld) mark: the row is one a read of the code on its day takes,
+    // as the engine weighed the read's own date conditions.
+    bool Current = false;
 };
 
 // The one rule among several rows current today: the latest start wins, then the earliest
@@ -131,9 +134,18 @@ private:
     // write, they are rows read while the lock the write needs was already held, which it
     // then neither takes nor reads again. `onlyMissing`: a value current today, whatever it
     // is, stays as it is (Unchanged).
+    // `rowsRead`: the rows in `read` were read already while the lock was held, and a probe
+    // too goes on from them.
     TWriteOutcome WriteOnce(TDescript& d, const QString& text, const QString& oper,
                             const QString& name, bool probe, std::vector<TCfgValueRow>* read = nullptr,
-                            bool onlyMissing = false);
+                            bool onlyMissing = false, bool rowsRead = false);
+    // Inside a transaction that holds the database's write lock: the rows each record's write
+    // for operator `oper` goes on from, each read once, and into `texts` the
+    // value a read of each record gives now. False, with nothing read, where no such
+    // transaction is open, or where a private record's writes are made for another operator
+    // than its reads.
+    bool ReadRowsHeld(const std::vector<TDescript*>& list, const QString& oper,
+                      std::vector<std::vector<TCfgValueRow>>& rows, QStringList& texts);
     // Whether the value database's open transaction holds the write lock the writes would
     // take, so that no other writer can change a row it reads before it ends: SQLite's
     // transactions begin IMMEDIATE, holding the database's write lock from their start.
@@ -155,7 +167,13 @@ private:
     TDatabase* TransactionDatabase() const;
     // Runs `sql` (:NAME markers) with `binds`: the rows of a SELECT into `rows`, or the rows
     // a write affected.
-    int RunStatement(const QStringList& sql, const TCfgBinds& binds, std::vector<TCfgValueRow>* rows);
+    // `joined`, where given, is the text of `sql` joined by line breaks.
+    int RunStatement(const QStringList& sql, const TCfgBinds& binds, std::vector<TCfgValueRow>* rows,
+                     const QString* joined = nullptr);
+    // The texts of the writes' statements, made once for each table and form of condition.
+    struct TWriteTexts;
+    const TWriteTexts& WriteTextsFor(const QString& valueSql, bool isPrivate, bool operBlank);
+    std::vector<std::unique_ptr<TWriteTexts>> writeTexts_;
     struct TKeptStatements;
     std::unique_ptr<TKeptStatements> kept_;
     bool CacheValid(const TDescript& d, int kind) const

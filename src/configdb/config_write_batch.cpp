@@ -24,7 +24,47 @@ constexpr int kWriteAttempts = 20;
 constexpr size_t kNone = size_t(-1);
 }  // namespace
 
+struct TConfigWriteBatch::THeld {
+    std::vector<std::pair<TDescript*, std::vector<TCfgValueRow>>> Rows;
+    const TDatabase* Database = nullptr;
+    quint64 Transaction = 0;
+    QString Oper;  // the operator the rows were read for
+    // The rows read of `d`, while the transaction they were read in is still open.
+    const std::vector<TCfgValueRow>* Of(const TDescript* d, const TDatabase* db) const
+    {
+        if (!db || db != Database || !db->InTransaction() || db->TransactionSerial() != Transaction) return nullptr;
+        for (const auto& [record, rows] : Rows)
+            if (record == d) return &rows;
+        return nullptr;
+    }
+};
+
 TConfigWriteBatch::TConfigWriteBatch(TConfigDB& db) : db_(db) {}
+
+TConfigWriteBatch::~TConfigWriteBatch() = default;
+
+bool TConfigWriteBatch::ReadHeld(const std::vector<TDescript*>& read, const std::vector<TDescript*>& rowsOnly)
+{
+    held_.reset();
+    std::vector<TDescript*> list = read;
+    list.insert(list.end(), rowsOnly.begin(), rowsOnly.end());
+    std::vector<std::vector<TCfgValueRow>> rows;
+    QStringList texts;
+    const QString oper = TConfigDB::WriterCode(operCode_);
+    if (!db_.ReadRowsHeld(list, oper, rows, texts)) return false;
+    auto held = std::make_unique<THeld>();
+    held->Oper = oper;
+    held->Database = db_.TransactionDatabase();
+    held->Transaction = held->Database->TransactionSerial();
+    for (size_t i = 0; i < list.size(); ++i) held->Rows.emplace_back(list[i], std::move(rows[i]));
+    for (size_t i = 0; i < read.size(); ++i) {
+        TDescript& d = *read[i];
+        d.ValueText = texts[qsizetype(i)];
+        d.SetFromText(d.ValueText, db_.ChangeCount);
+    }
+    held_ = std::move(held);
+    return true;
+}
 
 void TConfigWriteBatch::SetOperator(const QString& code, const QString& name)
 {
@@ -134,11 +174,17 @@ bool TConfigWriteBatch::Execute()
     // Inside the caller's transaction the values stand only once the caller commits it.
     const bool committed = !db_.TransactionDatabase();
     try {
-        for (size_t i = 0; i < entries_.size(); ++i)
+        const TDatabase* heldBase = locked && held_ && held_->Oper == oper ? db_.TransactionDatabase() : nullptr;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            // Rows the batch read already in this transaction are not read again.
+            const std::vector<TCfgValueRow>* known = held_ ? held_->Of(entries_[i].Descript, heldBase) : nullptr;
+            if (known) probed[i] = *known;
             if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr,
-                              entries_[i].OnlyMissing) !=
-                Outcome::Unchanged)
+                              entries_[i].OnlyMissing, known != nullptr) != Outcome::Unchanged)
                 pending.push_back(i);
+        }
+        // The batch's writes change them: a later run of the batch reads them again.
+        held_.reset();
     } catch (...) {
         fail(kNone);
         throw;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TConfigDB;
@@ -18,6 +19,7 @@ class TDescript;
 class TConfigWriteBatch {
 public:
     explicit TConfigWriteBatch(TConfigDB& db);
+    ~TConfigWriteBatch();
 
     // The operator the values are written for; empty: the user logged on.
     void SetOperator(const QString& code, const QString& name);
@@ -45,6 +47,14 @@ public:
     // value being written, or every value when the failure belongs to none of them (another
     // writer's lock, the transaction itself).
     bool Execute();
+    // Inside the caller's transaction that holds the database's write lock (SQLite): the rows
+    // of every record of `read` and `rowsOnly` read once, which this batch's later
+    // writes of them go on from without reading them again; the caller's own statements in
+    // between change none of them. Each record of `read` takes the value a read of it gives
+    // now, as TConfigDB::ReadValue gives it. False, with nothing read, where no such
+    // transaction is open or a private record's reads are made for another operator: the
+    // caller then reads as usual.
+    bool ReadHeld(const std::vector<TDescript*>& read, const std::vector<TDescript*>& rowsOnly = {});
     const QStringList& FailedKeys() const { return failed_; }
 
 private:
@@ -61,5 +71,8 @@ private:
     QString operCode_, operName_;
     std::vector<TEntry> entries_;
     QStringList failed_;
+    // The rows ReadHeld read, by record, and the transaction they were read in.
+    struct THeld;
+    std::unique_ptr<THeld> held_;
     bool commonForAdministrators_ = false;
 };

@@ -470,6 +470,8 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
     op.Date = date;
     if (op.Start(true) == 3) throw Exception(T(Txt::NotStarted));
     TXTable& lines = op.GetTable(false);
+    // Each card's lines go with NextInSameTables once written.
+    op.LinesDroppedAfterWrite = true;
     TAmortMarker marker;
     bool firstCard = true;
     // The cards' edits of the operation's temporary tables go into their files together, a

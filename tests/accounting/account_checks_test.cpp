@@ -212,6 +212,30 @@ TEST_P(AccountChecks, AccountsAreFoundExactlyAsTyped)
     }
 }
 
+// The journal's write names the first of its accounts that the chart lacks, each account
+// found exactly as typed, however many it asks about at once.
+TEST_P(AccountChecks, TheFirstAccountTheChartLacksIsNamed)
+{
+    MakeChart();
+    QStringList many;
+    for (int i = 0; i < 40; ++i) many << (i == 35 ? QStringLiteral("98") : i == 37 ? QStringLiteral("97") : QStringLiteral("01"));
+    const struct {
+        const char* name;
+        QStringList accounts;
+        QString first;
+    } cases[] = {
+        {"none asked", {}, {}},
+        {"all there", {QStringLiteral("01"), QStringLiteral("20 ")}, {}},
+        {"the last one missing", {QStringLiteral("01"), QStringLiteral("99")}, QStringLiteral("99")},
+        {"the first of two missing", {QStringLiteral("99"), QStringLiteral("01"), QStringLiteral("98")}, QStringLiteral("99")},
+        // Firebird compares texts without their trailing blanks.
+        {"without its blank", {QStringLiteral("01"), QStringLiteral("20")},
+         db->ServerKind() == skLocal ? QStringLiteral("20") : QString()},
+        {"past the first run of accounts", many, QStringLiteral("98")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FirstAccountNotInChart(c.accounts), c.first) << c.name;
+}
+
 // The chart's window as the user works in it: it may add a row before it closes.
 class ChartWindow final : public TTfManWindows {
 public:

@@ -145,6 +145,42 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NAME IS NULL")), 3);
 }
 
+// A caller that drops each operation's lines once written (NextInSameTables) gets the same
+// journal: the lines leave the temporary tables as they were formed, and nothing is read back
+// for a next write of the operation.
+TEST_P(GxWrite, LinesDroppedAfterTheWriteGoInAsOthersAndStayAsFormed)
+{
+    SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("0"));
+    auto op = NewOperation(Day(2024, 3, 10));
+    op->LinesDroppedAfterWrite = true;
+    for (int next = 1; next <= 2; ++next) {
+        SCOPED_TRACE(next);
+        if (next > 1) {
+            op->NextInSameTables();
+            Attach(*op);
+        }
+        const qint32 a = AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 10 * next);
+        AddAnalit(*op, a, QStringLiteral("D"), 10 * next);
+        AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 5);
+        ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
+        EXPECT_EQ(op->Nom, next);
+        EXPECT_TRUE(op->ReadLines.empty());
+        // The journal holds the operation as any write leaves it.
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1").arg(next)), 2);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE S_SUM=%1 AND ID IN (SELECT F_PROV FROM T_GX "
+                                        "WHERE NOM=%2 AND S_SUM=%1)")
+                             .arg(10 * next)
+                             .arg(next)),
+                  1);
+        // The temporary rows keep their own identifiers.
+        for (op->Lines->First(); !op->Lines->Eof(); op->Lines->Next())
+            EXPECT_LE(op->Lines->FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), 0);
+        EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("ID")).AsInteger(), a);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 2);
+}
+
 // The database refuses a parameter the write changes, or a step after the parameters were
 // written: the whole operation goes back. The journal and both parameters stay as they were,
 // in the database and in what the program reads of them next, the refusal is shown with the

@@ -188,6 +188,71 @@ TEST_P(ConfigDBTest, WritesKeepOrFillTheRangeAroundToday)
     }
 }
 
+// A batch's held read in the caller's transaction (SQLite's holds the write lock from its
+// start) gives each record the value a read gives, and the batch's write then leaves the rows a
+// batch without it leaves. A record whose rows only are read keeps its value; a private record
+// written for another operator than the reads' one is left to the usual read.
+TEST_P(ConfigDBTest, AHeldReadGivesWhatAReadGivesAndTheBatchWritesAsWithoutIt)
+{
+    ASSERT_TRUE(Load());
+    struct HeldCase {
+        const char* name;
+        bool isPrivate;
+        std::vector<std::array<const char*, 4>> rows;  // operator (null: NULL), begin, end, value
+    };
+    const HeldCase cases[] = {
+        {"no rows", false, {}},
+        {"past, current and future rows",
+         false,
+         {{"IVANOV", "2000-01-01", "2001-03-31", "old"},
+          {"IVANOV", "2001-04-01", "2001-12-31", "cur"},
+          {"IVANOV", "2002-01-01", "", "later"}}},
+        {"a gap around today", false, {{"IVANOV", "2000-01-01", "2001-03-31", "old"}, {"IVANOV", "2002-01-01", "", "later"}}},
+        {"two current rows", false, {{"A", "", "", "wide"}, {"B", "2001-01-01", "2001-12-31", "narrow"}}},
+        {"rows sharing a start", false, {{"A", "2001-01-01", "2001-12-31", "a"}, {"B", "2001-01-01", "2001-12-31", "b"}}},
+        {"the value stored already", false, {{"IVANOV", "", "", "new"}}},
+        {"the operator's own row and another's", true, {{"PETROV", "", "", "petrov's"}, {"IVANOV", "2001-01-01", "", "mine"}}},
+        {"nobody's row is not the operator's", true, {{nullptr, "", "", "nobody's"}}},
+    };
+    const bool held = db->ServerKind() == skLocal;
+    int n = 0;
+    for (const HeldCase& c : cases) {
+        const QString heldCode = QStringLiteral("cfg_held%1").arg(n), plainCode = QStringLiteral("cfg_plain%1").arg(n);
+        ++n;
+        for (const QString& code : {heldCode, plainCode})
+            for (const auto& r : c.rows)
+                AddRow(code, r[0] ? QString::fromUtf8(r[0]) : QString(), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                       QString::fromUtf8(r[3]));
+        TDescript withHeld(heldCode, QStringLiteral("x"), ckString, c.isPrivate, QStringLiteral("default"));
+        TDescript rowsOnly(plainCode, QStringLiteral("x"), ckString, c.isPrivate, QStringLiteral("default"));
+        TDescript plain(plainCode, QStringLiteral("x"), ckString, c.isPrivate, QStringLiteral("default"));
+        rowsOnly.ValueText = QStringLiteral("untouched");
+        db->StartTransaction();
+        QString read;
+        cfg->ReadValue(plain, read);
+        TConfigWriteBatch batch(*cfg);
+        EXPECT_EQ(batch.ReadHeld({&withHeld}, {&rowsOnly}), held) << c.name;
+        if (held) EXPECT_EQ(withHeld.ValueText, read) << c.name;
+        EXPECT_EQ(rowsOnly.ValueText, QStringLiteral("untouched")) << c.name;
+        batch.AddStr(withHeld, QStringLiteral("new"));
+        EXPECT_TRUE(batch.Execute()) << c.name;
+        TConfigWriteBatch without(*cfg);
+        without.AddStr(plain, QStringLiteral("new"));
+        EXPECT_TRUE(without.Execute()) << c.name;
+        db->Commit();
+        EXPECT_EQ(Rows(heldCode), Rows(plainCode)) << c.name;
+    }
+    // Written for another operator: a private record's rows are not the reads' ones.
+    TDescript own(QStringLiteral("cfg_held_own"), QStringLiteral("x"), ckString, true, QString());
+    TDescript common(QStringLiteral("cfg_held_common"), QStringLiteral("x"), ckString, false, QString());
+    db->StartTransaction();
+    TConfigWriteBatch other(*cfg);
+    other.SetOperator(QStringLiteral("PETROV"), QStringLiteral("Петров"));
+    EXPECT_FALSE(other.ReadHeld({&own}));
+    EXPECT_EQ(other.ReadHeld({&common}), held);
+    db->Rollback();
+}
+
 // One batch giving a code two values through two records of it: the second write goes on from
 // what the first left, alone and in the caller's transaction, with a row before and without.
 TEST_P(ConfigDBTest, ABatchWritingACodeTwiceLeavesOneRowOfTheLastValue)

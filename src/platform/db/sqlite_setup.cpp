@@ -97,7 +97,24 @@ void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     const unsigned char* text = sqlite3_value_text(argv[0]);
-    const TUtf8Text s(text, sqlite3_value_bytes(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    // A text of ASCII alone (a code, a name of a parameter) changes its letters A-Z in place,
+    // as QString's folding changes them.
+    if (bytes <= 64) {
+        char ascii[64];
+        bool plain = true;
+        for (int i = 0; i < bytes && plain; ++i) {
+            const unsigned char c = text[i];
+            if (c >= 0x80 || c == 0) plain = false;
+            else if (Upper) ascii[i] = char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+            else ascii[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
+        if (plain) {
+            sqlite3_result_text(ctx, ascii, bytes, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const TUtf8Text s(text, bytes);
     const QByteArray r = (Upper ? s.View().toString().toUpper() : s.View().toString().toLower()).toUtf8();
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }

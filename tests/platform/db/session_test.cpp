@@ -257,7 +257,10 @@ TEST(Sqlite, TheCollationAndTheCaseFunctionsTakeEveryCharacterAsTheProgramDoes)
                             QStringLiteral("ёж"),
                             QStringLiteral("ЁЖ") + nonChar,
                             QString(600, u'я') + nonChar,
-                            QString(600, u'Я') + replacement};
+                            QString(600, u'Я') + replacement,
+                            QStringLiteral("cfg_Nxoz"),
+                            QStringLiteral("KFG_gkflag [1]~z@"),
+                            QString(70, u'q')};
     TestInstallation inst;
     auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("NC"));
     db->Open();
