@@ -25,6 +25,8 @@
 #include "tables/xtable_checks.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -96,7 +98,36 @@ TQueryWindows& QueryWindows()
 
 TQueryMan::TQueryMan() : Path(Msg(QueryMsg::DefaultStore)) {}
 
-TQueryMan::~TQueryMan() = default;
+namespace {
+
+// Every loading of a manager's list, counted: a place found in a list is good while no list
+// was loaded since.
+std::atomic<unsigned>& ListLoads()
+{
+    static std::atomic<unsigned> loads{0};
+    return loads;
+}
+
+// The places of the names last found, for a procedure that runs the same few queries once per
+// card. A name is kept as the very text it was asked with (one of its own store, never a text
+// over another's characters): a shared text never changes in place, so a text at the same
+// address and of the same size is that name.
+struct TLastFound {
+    const TQueryMan* Man = nullptr;
+    unsigned Loads = 0;
+    QString Alias;
+    std::size_t Index = 0;
+};
+struct TLastFoundList {
+    static constexpr std::size_t kSize = 4;
+    std::array<TLastFound, kSize> Items;
+    std::size_t Next = 0;  // the one replaced by the next name found
+};
+thread_local TLastFoundList lastFound;
+
+}  // namespace
+
+TQueryMan::~TQueryMan() { ++ListLoads(); }
 
 QString TQueryMan::StorePath() const { return ResolveQueryStorePath(Path); }
 
@@ -114,6 +145,7 @@ void TQueryMan::Load()
         items.emplace_back(key, std::move(info));
     });
     store.Close();
+    ++ListLoads();
     items_ = std::move(items);
 }
 
@@ -121,9 +153,26 @@ TQueryInfo* TQueryMan::FindQuery(const QString& alias, int flags) const
 {
     // Letter case changes no name's length (a character and its other case stand in the same
     // plane): names of another length are passed without comparing them.
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
-        return item.first.size() == alias.size() && item.first.compare(alias, Qt::CaseInsensitive) == 0;
-    });
+    TLastFoundList& last = lastFound;
+    auto it = items_.end();
+    if (!alias.isEmpty()) {
+        for (const TLastFound& f : last.Items) {
+            if (f.Alias.constData() == alias.constData() && f.Alias.size() == alias.size() && f.Man == this &&
+                f.Loads == ListLoads() && f.Index < items_.size()) {
+                it = items_.begin() + std::ptrdiff_t(f.Index);
+                break;
+            }
+        }
+    }
+    if (it == items_.end()) {
+        it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
+            return item.first.size() == alias.size() && item.first.compare(alias, Qt::CaseInsensitive) == 0;
+        });
+        if (it != items_.end() && !alias.isEmpty() && alias.capacity() > 0) {
+            last.Items[last.Next] = {this, ListLoads(), alias, std::size_t(it - items_.begin())};
+            last.Next = (last.Next + 1) % TLastFoundList::kSize;
+        }
+    }
     if (it == items_.end()) {
         if (flags & fqReport) Warn(Msg(QueryMsg::NoDescriptionInFile).arg(StorePath(), alias));
         return nullptr;

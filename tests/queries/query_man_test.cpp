@@ -135,6 +135,43 @@ TEST_P(QueryManTest, FindingFollowsTheFlagsAndTellsWhy)
     EXPECT_EQ(TQueryMan::RefAlias(QStringLiteral(" BARE ")), QStringLiteral("BARE"));
 }
 
+// A procedure asks for the same names once per card, each as the same text: the description
+// found is the list's own until the store is read again, then the new list's.
+TEST_P(QueryManTest, ANameAskedAgainFindsTheDescriptionOfTheListAsItStandsNow)
+{
+    const QString sel = QString::fromUtf8("sel"), upd = QString::fromUtf8("Правка.UPD");
+    const QString none = QString::fromUtf8("NONE");
+    const auto at = [&](const QString& key) -> const TQueryInfo* {
+        for (int i = 0; i < man.Count(); ++i)
+            if (man.Key(i).compare(key, Qt::CaseInsensitive) == 0) return man.Item(i);
+        return nullptr;
+    };
+    ASSERT_NE(at(sel), nullptr);
+    ASSERT_NE(at(upd), nullptr);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(man.FindQuery(sel), at(sel));
+        EXPECT_EQ(man.FindQuery(upd), at(upd));
+        EXPECT_EQ(man.FindQuery(none), nullptr);
+        EXPECT_EQ(man.FindQuery(upd, fqReturnsRows), nullptr);  // the flags still judge it
+    }
+    // The store written again in another order, and without the select: the same texts find
+    // the new places, and the gone description is not found.
+    update->SQL = QStringLiteral("UPDATE QT SET NAME = :N WHERE ID = 2");
+    MakeStore(QStringLiteral("queries.dat"), {macro.get(), update.get()});
+    man.Load();
+    ASSERT_EQ(man.Count(), 2);
+    EXPECT_EQ(man.FindQuery(sel), nullptr);
+    const TQueryInfo* found = man.FindQuery(upd);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, at(upd));
+    EXPECT_EQ(found->SQL, QStringLiteral("UPDATE QT SET NAME = :N WHERE ID = 2"));
+    // A text changed in place after it was asked is asked anew.
+    QString name = QString::fromUtf8("MAC");
+    EXPECT_EQ(man.FindQuery(name), at(name));
+    name[0] = u'X';
+    EXPECT_EQ(man.FindQuery(name), nullptr);
+}
+
 TEST_P(QueryManTest, PreparedQueriesTakeMacroValuesAndParameterTypes)
 {
     TQuery q;
