@@ -328,6 +328,60 @@ TEST_P(QueryManTest, RunningAskesTheQuestionAndRunsEveryStatementInOneTransactio
     SetAskQueryParams(old);
 }
 
+// A query's own text run as a script: one statement as it stands runs through the query with
+// its values as they are, anything else statement by statement; either way in one transaction,
+// a failure numbered by its statement and the script rolled back.
+TEST_P(QueryManTest, AQueryRunAsAScriptRunsItsTextWithItsOwnValues)
+{
+    struct Case {
+        const char* sql;
+        const char* first;   // NAME of row 1 afterwards
+        const char* second;  // NAME of row 2 afterwards
+        const char* error;   // the start of the error, when the run fails
+    };
+    const Case cases[] = {
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID", "v1", "b", nullptr},
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID;", "v1", "b", nullptr},
+        {"  UPDATE QT SET NAME = :N WHERE ID = :ID  ", "v1", "b", nullptr},
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID; UPDATE QT SET NAME = :N || '2' WHERE ID = 2", "v1", "v12", nullptr},
+        {"UPDATE NO_SUCH_TABLE SET A = :N WHERE ID = :ID", "a", "b", "Оператор 1 запроса не выполнен"},
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID; UPDATE NO_SUCH_TABLE SET A = 1", "a", "b",
+         "Оператор 2 запроса не выполнен"},
+    };
+    for (const bool cached : {false, true}) {
+        TSqlScriptCache cache;
+        for (const Case& c : cases) {
+            const QString sql = QString::fromUtf8(c.sql);
+            db->Execute(QStringLiteral("UPDATE QT SET NAME = CASE ID WHEN 1 THEN 'a' ELSE 'b' END"));
+            for (int run = 0; run < 2; ++run) {  // the second run takes the kept statements
+                TQuery q;
+                q.DatabaseName = kAlias;
+                q.SQL = QStringList{sql};
+                q.ParamByName(QStringLiteral("N")).SetAsString(QStringLiteral("v1"));
+                q.ParamByName(QStringLiteral("ID")).SetAsInteger(1);
+                const QString error = ErrorOf([&] { RunSqlScript(q, cached ? &cache : nullptr); });
+                if (c.error)
+                    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.sql << ": " << error.toStdString();
+                else
+                    EXPECT_TRUE(error.isEmpty()) << c.sql << ": " << error.toStdString();
+                EXPECT_FALSE(db->InTransaction()) << c.sql;
+                EXPECT_EQ(NameOf(1), QString::fromUtf8(c.first)) << c.sql;
+                EXPECT_EQ(NameOf(2), QString::fromUtf8(c.second)) << c.sql;
+            }
+        }
+    }
+    // Within the caller's transaction the script's statements are the caller's to commit.
+    db->StartTransaction();
+    TQuery q;
+    q.DatabaseName = kAlias;
+    q.SQL = QStringList{QStringLiteral("UPDATE QT SET NAME = :N WHERE ID = 1")};
+    q.ParamByName(QStringLiteral("N")).SetAsString(QStringLiteral("kept"));
+    RunSqlScript(q);
+    EXPECT_TRUE(db->InTransaction());
+    db->Rollback();
+    EXPECT_EQ(NameOf(1), QStringLiteral("a"));
+}
+
 TEST_P(QueryManTest, RunnersByAliasTakeTextsAndFieldsAndPrefixTheirErrors)
 {
     ProfileOn() = true;
