@@ -206,6 +206,60 @@ TEST_P(QueryManTest, PreparedQueriesTakeMacroValuesAndParameterTypes)
     EXPECT_EQ(man.FindQuery(QStringLiteral("SEL"))->Params.GetItem(0)->Value, QStringLiteral("1"));
 }
 
+// One query prepared again and again takes, for each of its parameters, the value the
+// description gives it as the description stands at that preparation: its parameters in
+// another order, renamed, taken away, deleted, or another description of the same text.
+TEST(QueryManArgs, APreparedAgainQueryTakesItsValuesFromTheDescriptionAsItStands)
+{
+    using TArg = TQueryMan::TArg;
+    // Names of their own store, as a description read from its file has them.
+    const auto text = [](const char* name) { return QString::fromUtf8(name); };
+    TQueryInfo info;
+    info.SQL = QStringLiteral("SELECT :A, :B, :C");
+    AddParam(info, text("A"), qvtString, QStringLiteral("a0"));
+    AddParam(info, text("B"), qvtString, QStringLiteral("b0"));
+    AddParam(info, text("C"), qvtString, QStringLiteral("c0"));
+    const auto arg = [](const char* text) {
+        TArg a;
+        a.Text = QString::fromUtf8(text);
+        return a;
+    };
+    TQuery q;
+    const auto values = [&] {
+        QStringList out;
+        for (const char* name : {"A", "B", "C"}) {
+            const TParam& p = q.ParamByName(QString::fromLatin1(name));
+            out << (p.IsNull() ? QStringLiteral("-") : p.AsString());
+        }
+        return out.join(u' ');
+    };
+    const auto prepare = [&](const TQueryInfo& from, std::vector<TArg> args) {
+        // As a procedure prepares its kept query: the values start as a new query's would.
+        for (int i = 0; i < q.Params().Count(); ++i) q.Params()[i] = TParam(q.Params()[i].Name);
+        TQueryMan::PrepareQuery(&q, from, args);
+        return values();
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(prepare(info, {arg("1"), arg("2")}), QStringLiteral("1 2 c0"));
+        EXPECT_EQ(prepare(info, {}), QStringLiteral("a0 b0 c0"));
+    }
+    // C first: the first argument is C's.
+    info.Params.Move(2, 0);
+    EXPECT_EQ(prepare(info, {arg("1"), arg("2")}), QStringLiteral("2 b0 1"));
+    // A renamed C: the first of that name has the value; A has none.
+    info.Params.GetItem(1)->Name = text("c");
+    EXPECT_EQ(prepare(info, {arg("1"), arg("2"), arg("3")}), QStringLiteral("- 3 1"));
+    // The first of its name deleted: C is left without a value, though a later one has its name.
+    info.Params.GetItem(0)->Deleted = true;
+    EXPECT_EQ(prepare(info, {arg("1"), arg("2"), arg("3")}), QStringLiteral("- 3 -"));
+    // Another description of the same text.
+    TQueryInfo other;
+    other.SQL = info.SQL;
+    AddParam(other, text("B"), qvtString, QStringLiteral("ob"));
+    EXPECT_EQ(prepare(other, {arg("x")}), QStringLiteral("- x -"));
+    EXPECT_EQ(prepare(info, {}), QStringLiteral("- b0 -"));
+}
+
 // Numbers a procedure passes as they stand give a parameter of every type code what their
 // texts give it: the same type, the same value to the bit, the same refusal.
 TEST(QueryManArgs, NumbersGiveTheirParametersWhatTheirTextsWould)
