@@ -283,6 +283,18 @@ TEST(QueryManArgs, NumbersGiveTheirParametersWhatTheirTextsWould)
     for (double x : {1234.56, -0.01, 0.07, 0.1 + 0.7, 2.675, 123.45 * 3, 99999999999.99, 1e11 - 0.01, 1e11 + 0.01,
                      -99999999999.99, 1e11, 12345678901.23})
         number(x);
+    // Amounts rounded to three to six places, as sums and quotients leave them, up to and past
+    // the largest of each read without their text.
+    for (double x : {833.333, 1833.333, 48166.667, -0.001, 0.1 + 0.002, 9999999999.999, 1e10 - 0.001, 1e10 + 0.001,
+                     123.4567, 99999.99999, 9999999.999999, 1e7 + 0.000001, 1e7 - 0.000001, 0.000001, 2.0005, 1.0 / 3 * 3})
+        number(x);
+    for (int i = 1; i < 400; ++i) {
+        for (double scale : {1e3, 1e4, 1e5, 1e6}) {
+            number(std::nearbyint(i * 7919.0 * scale / 7) / scale);
+            number(-std::nearbyint(i * 104729.0 * scale / 13) / scale);
+            number(i * 1000.01 / 7 + 1 / scale);
+        }
+    }
     for (int i = 1; i < 400; ++i) {
         number(i * 7919 % 100003 / 100.0);
         number(-(i * 104729 % 1000000007) / 100.0);
