@@ -435,8 +435,13 @@ void BPPrg::RunAgain(const xVar* args, const xVar& argCount)
     CurLex = -1;
     CurCode = lcEol;
     AddProperty(this, QStringLiteral("Nothing"), new NothingProp);
-    UsedVars = std::make_shared<BP_M>();
-    UsedVars->Owner = this;
+    // The last run's object of used variables stays when nothing else holds it and it is as
+    // made: a new one would be the same.
+    if (!UsedVars || UsedVars.use_count() != 1 || !UsedVars->Vars.IsEmpty() || !UsedVars->Props.IsEmpty() ||
+        !UsedVars->Methods.IsEmpty() || UsedVars->ClassMethods) {
+        UsedVars = std::make_shared<BP_M>();
+        UsedVars->Owner = this;
+    }
     const auto set = [this](const char16_t* name, const xVar& value) {
         if (T_HRef<TVariable>* v = Vars.Find(QStringView(name)); v && *v)
             (*v)->Value = value;
