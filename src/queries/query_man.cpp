@@ -25,6 +25,8 @@
 #include "tables/xtable_checks.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -96,7 +98,36 @@ TQueryWindows& QueryWindows()
 
 TQueryMan::TQueryMan() : Path(Msg(QueryMsg::DefaultStore)) {}
 
-TQueryMan::~TQueryMan() = default;
+namespace {
+
+// Every loading of a manager's list, counted: a place found in a list is good while no list
+// was loaded since.
+std::atomic<unsigned>& ListLoads()
+{
+    static std::atomic<unsigned> loads{0};
+    return loads;
+}
+
+// The places of the names last found, for a procedure that runs the same few queries once per
+// card. A name is kept as the very text it was asked with (one of its own store, never a text
+// over another's characters): a shared text never changes in place, so a text at the same
+// address and of the same size is that name.
+struct TLastFound {
+    const TQueryMan* Man = nullptr;
+    unsigned Loads = 0;
+    QString Alias;
+    std::size_t Index = 0;
+};
+struct TLastFoundList {
+    static constexpr std::size_t kSize = 4;
+    std::array<TLastFound, kSize> Items;
+    std::size_t Next = 0;  // the one replaced by the next name found
+};
+thread_local TLastFoundList lastFound;
+
+}  // namespace
+
+TQueryMan::~TQueryMan() { ++ListLoads(); }
 
 QString TQueryMan::StorePath() const { return ResolveQueryStorePath(Path); }
 
@@ -114,6 +145,7 @@ void TQueryMan::Load()
         items.emplace_back(key, std::move(info));
     });
     store.Close();
+    ++ListLoads();
     items_ = std::move(items);
 }
 
@@ -121,9 +153,26 @@ TQueryInfo* TQueryMan::FindQuery(const QString& alias, int flags) const
 {
     // Letter case changes no name's length (a character and its other case stand in the same
     // plane): names of another length are passed without comparing them.
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
-        return item.first.size() == alias.size() && item.first.compare(alias, Qt::CaseInsensitive) == 0;
-    });
+    TLastFoundList& last = lastFound;
+    auto it = items_.end();
+    if (!alias.isEmpty()) {
+        for (const TLastFound& f : last.Items) {
+            if (f.Alias.constData() == alias.constData() && f.Alias.size() == alias.size() && f.Man == this &&
+                f.Loads == ListLoads() && f.Index < items_.size()) {
+                it = items_.begin() + std::ptrdiff_t(f.Index);
+                break;
+            }
+        }
+    }
+    if (it == items_.end()) {
+        it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
+            return item.first.size() == alias.size() && item.first.compare(alias, Qt::CaseInsensitive) == 0;
+        });
+        if (it != items_.end() && !alias.isEmpty() && alias.capacity() > 0) {
+            last.Items[last.Next] = {this, ListLoads(), alias, std::size_t(it - items_.begin())};
+            last.Next = (last.Next + 1) % TLastFoundList::kSize;
+        }
+    }
     if (it == items_.end()) {
         if (flags & fqReport) Warn(Msg(QueryMsg::NoDescriptionInFile).arg(StorePath(), alias));
         return nullptr;
@@ -230,15 +279,85 @@ void SetParamArgValue(TParam& param, qint8 typeCode, const TQueryMan::TArg& valu
 
 }  // namespace
 
+namespace {
+
+// The place in the description of each of a query's parameters (the first of its name, -1 for
+// none). The last few lists are kept with the very name texts they were found for (texts of
+// their own store, never over another's characters): names at the same addresses and of the
+// same sizes are those names, and have the same places; a query prepared once per card finds
+// its parameters without comparing a name.
+class TParamPlaces {
+public:
+    const std::vector<int>& Of(const TParams& params, const TQueryParams& descs)
+    {
+        for (const TEntry& e : entries_)
+            if (e.Matches(params, descs)) return e.At;
+        TEntry& e = entries_[next_];
+        e.Params.clear();
+        e.Descs.clear();
+        e.At.clear();
+        bool keep = true;
+        for (int i = 0; i < params.Count(); ++i) {
+            const TQueryParam* desc = descs.Find(params[i].Name);
+            e.At.push_back(desc ? descs.IndexOf(desc) : -1);
+            e.Params.push_back(params[i].Name);
+            keep = keep && params[i].Name.capacity() > 0;
+        }
+        for (const auto& d : descs) {
+            e.Descs.push_back(d->Name);
+            keep = keep && d->Name.capacity() > 0;
+        }
+        if (!keep) {
+            // Not kept: the next list takes the room again.
+            e.Params.clear();
+            e.Descs.clear();
+            e.Fresh = true;
+            return e.At;
+        }
+        e.Fresh = false;
+        next_ = (next_ + 1) % entries_.size();
+        return e.At;
+    }
+
+private:
+    struct TEntry {
+        std::vector<QString> Params, Descs;
+        std::vector<int> At;
+        bool Fresh = true;  // holds no list to be found again
+        static bool Same(const QString& a, const QString& b)
+        {
+            return a.constData() == b.constData() && a.size() == b.size();
+        }
+        bool Matches(const TParams& params, const TQueryParams& descs) const
+        {
+            if (Fresh || int(Params.size()) != params.Count() || int(Descs.size()) != descs.Count()) return false;
+            for (int i = 0; i < params.Count(); ++i)
+                if (!Same(Params[std::size_t(i)], params[i].Name)) return false;
+            std::size_t j = 0;
+            for (const auto& d : descs)
+                if (!Same(Descs[j++], d->Name)) return false;
+            return true;
+        }
+    };
+    std::array<TEntry, 4> entries_;
+    std::size_t next_ = 0;
+};
+
+thread_local TParamPlaces paramPlaces;
+
+}  // namespace
+
 void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info, const std::vector<TArg>& values)
 {
     if (!query) return;
     PrepareQueryText(query, info);
     TParams& params = query->Params();
+    const std::vector<int>& places = paramPlaces.Of(params, info.Params);
     for (int i = 0; i < params.Count(); ++i) {
-        const TQueryParam* desc = info.Params.Find(params[i].Name);
+        const int place = places[std::size_t(i)];
+        const TQueryParam* desc = info.Params.GetItem(place);
         if (!desc || desc->Deleted) continue;
-        const int at = values.empty() ? -1 : info.Params.IndexOf(desc);
+        const int at = values.empty() ? -1 : place;
         if (at >= 0 && at < int(values.size()))
             SetParamArgValue(params[i], desc->TypeCode, values[std::size_t(at)]);
         else

@@ -5,6 +5,8 @@
 #include "platform/db/query.h"
 #include "queries/query_messages.h"
 
+#include <functional>
+
 namespace {
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
@@ -113,6 +115,47 @@ void TSqlScriptCache::Clear()
     splits_.clear();
 }
 
+namespace {
+
+// Runs the statements, each through the query `query` gives for it, in the database's
+// transaction or one of the script's own.
+template <class TQueryOf>
+void RunStatements(const QStringList& statements, TQueryOf query, const std::function<void(TQuery&)>& assign)
+{
+    TQuery* q = &query(statements.front());
+    TDatabase& db = q->Database();
+    const bool started = !db.InTransaction();
+    if (started) db.StartTransaction();
+    int number = 0;
+    try {
+        for (const QString& statement : statements) {
+            if (number > 0) q = &query(statement);
+            ++number;
+            if (assign) assign(*q);
+            q->ExecSQL();
+        }
+        if (started) db.Commit();
+    } catch (const Exception& e) {
+        if (started && db.InTransaction()) db.Rollback();
+        throw Exception(QueryMsg::Text(QueryMsg::StatementFailed).arg(number) + e.Message());
+    }
+}
+
+}  // namespace
+
+void RunSqlScript(TQuery& query, TSqlScriptCache* cache)
+{
+    const QString text = query.SQL.size() == 1 ? query.SQL.constFirst() : query.SQL.join(u'\n');
+    const QStringList statements = cache ? cache->Split(text) : SplitSqlScript(text);
+    if (statements.size() != 1 || statements.constFirst() != text) {
+        RunSqlScript(query.DatabaseName, text, query.Params(), cache);
+        return;
+    }
+    // The statement is the query's text: its parameters are the ones the statement's own
+    // query would be given.
+    RunStatements(statements, [&](const QString&) -> TQuery& { return query; }, nullptr);
+}
+
 void RunSqlScript(const QString& databaseName, const QString& text, const TParams& params, TSqlScriptCache* cache)
 {
     const QStringList statements = cache ? cache->Split(text) : SplitSqlScript(text);
@@ -125,21 +168,5 @@ void RunSqlScript(const QString& databaseName, const QString& text, const TParam
         own->SQL = QStringList{statement};
         return *own;
     };
-    TQuery* q = &query(statements.front());
-    TDatabase& db = q->Database();
-    const bool started = !db.InTransaction();
-    if (started) db.StartTransaction();
-    int number = 0;
-    try {
-        for (const QString& statement : statements) {
-            if (number > 0) q = &query(statement);
-            ++number;
-            q->Params().AssignValues(params);
-            q->ExecSQL();
-        }
-        if (started) db.Commit();
-    } catch (const Exception& e) {
-        if (started && db.InTransaction()) db.Rollback();
-        throw Exception(QueryMsg::Text(QueryMsg::StatementFailed).arg(number) + e.Message());
-    }
+    RunStatements(statements, query, [&](TQuery& q) { q.Params().AssignValues(params); });
 }

@@ -43,3 +43,6 @@ QStringList SplitSqlScript(const QString& text);
 // With a cache the statements are taken from it.
 void RunSqlScript(const QString& databaseName, const QString& text, const TParams& params,
                   TSqlScriptCache* cache = nullptr);
+// The query's text run as a script with the query's own parameters, on its database. A text
+// that is one statement as it stands is run by the query itself, its values bound as they are.
+void RunSqlScript(TQuery& query, TSqlScriptCache* cache = nullptr);

@@ -489,13 +489,36 @@ bool BP_DataSet::AsAttached() const
     return true;
 }
 
+namespace {
+
+// The storage an object's last opening left in its "@Temp", when nothing else holds it or its
+// value and nothing was put in it: a new storage would be the same. Null when not.
+T_HRef<TClsObject> StorageLeftAsMade(T_StrRefHashTable<TVariable>& vars)
+{
+    const T_HRef<TVariable>* temp = vars.Find(u"@Temp");
+    if (!temp || !*temp) return nullptr;
+    auto* storage = dynamic_cast<BP_Storage*>((*temp)->Value.ObjectPtr());
+    if (!storage || !storage->Props.IsEmpty() || !storage->Methods.IsEmpty() || storage->ClassMethods ||
+        storage->Vars.Count() != 1)
+        return nullptr;
+    const T_HRef<TVariable>* value = storage->Vars.Find(u"Value");
+    if (!value || !*value || value->use_count() != 1 || (*value)->Value.IsAssigned()) return nullptr;
+    T_HRef<TClsObject> held = (*temp)->Value.AsObject();
+    // The variable and `held`: no other holder.
+    if (held.use_count() != 2) return nullptr;
+    return held;
+}
+
+}  // namespace
+
 void BP_DataSet::AttachStorage()
 {
     TDataSet* ds = DataSet();
     T_HRef<TClsObject> storage = FindDataSetStorage(ds);
     if (!storage) {
-        auto* made = new BP_Storage;
-        storage = T_HRef<TClsObject>(made);
+        T_HRef<TClsObject> left = StorageLeftAsMade(Vars);
+        auto* made = left ? static_cast<BP_Storage*>(left.get()) : new BP_Storage;
+        storage = left ? std::move(left) : T_HRef<TClsObject>(made);
         made->Watched.Bind(ds);
         made->PreviousAfterClose = ds->AfterClose;
         const QString key = DataSetConstKey(ds);

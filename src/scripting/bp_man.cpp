@@ -110,9 +110,29 @@ void TBPMan::RegisterBPLibrary()
     RegisterManagerBuiltins();
 }
 
+namespace {
+
+// The name in small letters as QString::toLower gives them; a name of ASCII characters is
+// lowered without Unicode's tables (their small letters are ASCII's own).
+QString LowerName(const QString& name)
+{
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) return name.toLower();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper) return name;
+    QString lower = name;
+    for (QChar& c : lower)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return lower;
+}
+
+}  // namespace
+
 std::shared_ptr<const TBPScanned> TBPMan::Scanned(const QString& alias, const TBPInfo& info)
 {
-    const QString key = alias.toLower();
+    const QString key = LowerName(alias);
     auto found = scanned_.find(key);
     if (found != scanned_.end() && found->second->Text == info.Text) return found->second;
     auto scanned = std::make_shared<const TBPScanned>(info.Text);

@@ -10,6 +10,8 @@
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_proc_messages.h"
 
+#include <array>
+
 namespace {
 
 int& CallDepth()
@@ -69,6 +71,33 @@ QString ChainedCallError(const QString& alias, const QString& inner)
 
 BPPrg* ProgramOf(TClsObject* object) { return object ? object->Owner : nullptr; }
 
+// The "@Arg" array a kept program's last call filled, given the values of this call in place:
+// only while it is held by the variable alone, was not changed since, and has as many values
+// (numbered 1 to n), so that a new array of the values would be the same. False when not.
+bool RefilledArgs(BPPrg& program, TValueList& args)
+{
+    T_HRef<TVariable>* v = program.Vars.Find(u"@Arg");
+    if (!v || !*v) return false;
+    const xVar& old = (*v)->Value;
+    xArrayTable* table = old.ArrayTable();
+    if (!table || old.ArrayHolders() != 1 || table->Generation() != program.ArgsFilled ||
+        table->Count() != args.Count() - 1)
+        return false;
+    constexpr std::size_t kMost = 32;
+    if (args.Count() > kMost) return false;
+    std::array<xVar*, kMost> cells{};
+    for (std::size_t i = 1; i < args.Count(); ++i) {
+        xVar* slot = table->Find(xVar(int(i)).AsString());
+        if (!slot) return false;
+        cells[i - 1] = slot;
+    }
+    // Written in place, the array counts as changed, as a Set of each would leave it.
+    if (args.Count() > 1) table->Slot(xVar(1).AsString());
+    for (std::size_t i = 1; i < args.Count(); ++i) *cells[i - 1] = args.Item(i).GetValue();
+    program.ArgsFilled = table->Generation();
+    return true;
+}
+
 // Runs the stored procedure named by the first argument with the others as "@Arg".
 QString CallBP(TValueList& args, TClsObject* object)
 {
@@ -91,13 +120,19 @@ QString CallBP(TValueList& args, TClsObject* object)
     std::unique_ptr<BPPrg> made = kept ? nullptr : std::make_unique<BPPrg>(scanned, nullptr, places);
     BPPrg& program = kept ? *kept : *made;
     program.KeepForNextCall = !places;
-    xVar arg;
-    for (std::size_t i = 1; i < args.Count(); ++i) arg.SetItem(xVar(int(i)), args.Item(i).GetValue());
-    if (kept) {
-        kept->RunAgain(arg, xVar(int(args.Count())));
+    if (kept && RefilledArgs(*kept, args)) {
+        kept->RunAgain(nullptr, xVar(int(args.Count())));
     } else {
-        TClsObject::SetVar(&program, QStringLiteral("@Arg"), arg);
-        TClsObject::SetVar(&program, QStringLiteral("@ArgCount"), xVar(int(args.Count())));
+        xVar arg;
+        for (std::size_t i = 1; i < args.Count(); ++i) arg.SetItem(xVar(int(i)), args.Item(i).GetValue());
+        if (kept) {
+            kept->RunAgain(&arg, xVar(int(args.Count())));
+        } else {
+            TClsObject::SetVar(&program, QStringLiteral("@Arg"), arg);
+            TClsObject::SetVar(&program, QStringLiteral("@ArgCount"), xVar(int(args.Count())));
+        }
+        const xArrayTable* table = arg.ArrayTable();
+        program.ArgsFilled = table ? table->Generation() : 0;
     }
     try {
         program.Run();

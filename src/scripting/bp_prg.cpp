@@ -390,12 +390,30 @@ bool BPPrg::CanBeKept()
     return every;
 }
 
+namespace {
+
+// The argument array stays with a kept program for its next call to fill in place when nothing
+// else holds it and it holds no object or array: letting its values go does nothing then.
+bool ArgsStayForNext(const xVar& args)
+{
+    const xArrayTable* table = args.ArrayTable();
+    if (!table || args.ArrayHolders() != 1) return false;
+    bool plain = true;
+    table->ForEach([&](const QString&, const xVar& value) {
+        if (value.IsObject() || value.IsArray()) plain = false;
+    });
+    return plain;
+}
+
+}  // namespace
+
 void BPPrg::KeepForNext()
 {
     // The values go as they would with the variables; the variables stay, with the tokens
     // bound to them.
-    Vars.ForEach([](const QString&, const T_HRef<TVariable>& v) {
-        if (v) v->Value = xVar();
+    static const QString kArgs = QStringLiteral("@Arg");
+    Vars.ForEach([](const QString& name, const T_HRef<TVariable>& v) {
+        if (v && !(name == kArgs && ArgsStayForNext(v->Value))) v->Value = xVar();
     });
     // Every other name is put back as scanned: what a run found for it is looked up again.
     if (Source) keptSource_ = Source.get();
@@ -410,15 +428,20 @@ void BPPrg::KeepForNext()
     kept_ = true;
 }
 
-void BPPrg::RunAgain(const xVar& args, const xVar& argCount)
+void BPPrg::RunAgain(const xVar* args, const xVar& argCount)
 {
     Result = QStringLiteral("0");
     InBracket = false;
     CurLex = -1;
     CurCode = lcEol;
     AddProperty(this, QStringLiteral("Nothing"), new NothingProp);
-    UsedVars = std::make_shared<BP_M>();
-    UsedVars->Owner = this;
+    // The last run's object of used variables stays when nothing else holds it and it is as
+    // made: a new one would be the same.
+    if (!UsedVars || UsedVars.use_count() != 1 || !UsedVars->Vars.IsEmpty() || !UsedVars->Props.IsEmpty() ||
+        !UsedVars->Methods.IsEmpty() || UsedVars->ClassMethods) {
+        UsedVars = std::make_shared<BP_M>();
+        UsedVars->Owner = this;
+    }
     const auto set = [this](const char16_t* name, const xVar& value) {
         if (T_HRef<TVariable>* v = Vars.Find(QStringView(name)); v && *v)
             (*v)->Value = value;
@@ -426,7 +449,7 @@ void BPPrg::RunAgain(const xVar& args, const xVar& argCount)
             SetVar(this, QString::fromUtf16(name), value);
     };
     set(u"UsedVars", xVar(T_HRef<TClsObject>(UsedVars)));
-    set(u"@Arg", args);
+    if (args) set(u"@Arg", *args);
     set(u"@ArgCount", argCount);
 }
 

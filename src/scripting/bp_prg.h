@@ -266,9 +266,12 @@ public:
     // no places, form or used object, its variables stay with their values let go, and what
     // its statements found and kept stays for the next run. KeptForNextCall() tells it after the run.
     bool KeepForNextCall = false;
+    // The generation of the "@Arg" array as the call that ran the program last filled it.
+    std::uint64_t ArgsFilled = 0;
     bool KeptForNextCall() const { return kept_; }
-    // Readies a kept program for its next call with the arguments as "@Arg" and "@ArgCount".
-    void RunAgain(const xVar& args, const xVar& argCount);
+    // Readies a kept program for its next call with the arguments as "@Arg" and "@ArgCount";
+    // without `args` "@Arg" stays as the caller filled it in place.
+    void RunAgain(const xVar* args, const xVar& argCount);
 
     bool InBracket = false;
     int BracketPos = 0;

@@ -319,7 +319,7 @@ void RunSQL(TValueList& args, TClsObject* object)
             TQuery* query = kept->Query.get();
             PreparedQuery(*stored, args, query);
             if (stored->QueryType == 0)
-                RunSqlScript(query->DatabaseName, query->SQL.join(u'\n'), query->Params(), &ScriptCache());
+                RunSqlScript(*query, &ScriptCache());
             else
                 query->ExecSQL();
         } catch (const FuncError&) {

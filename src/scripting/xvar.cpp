@@ -421,6 +421,8 @@ xArrayTable* xVar::ArrayTable() const
     return v_.index() == kArray ? std::get<kArray>(v_).get() : nullptr;
 }
 
+long xVar::ArrayHolders() const { return v_.index() == kArray ? std::get<kArray>(v_).use_count() : 0; }
+
 xVar xVar::GetItem(const xVar& key) const
 {
     if (v_.index() != kArray) Refuse();

@@ -156,6 +156,9 @@ public:
     // Characters of a text, elements of an array, 0 for anything else.
     qsizetype Length() const;
     xArrayTable* ArrayTable() const;
+    // How many values hold the array (0 for anything else): an array held by one value alone
+    // changes for no other.
+    long ArrayHolders() const;
 
     // The name of the kind ("Целое" ...), the class of an object, empty for Nothing.
     QString TypeName() const;

@@ -135,6 +135,43 @@ TEST_P(QueryManTest, FindingFollowsTheFlagsAndTellsWhy)
     EXPECT_EQ(TQueryMan::RefAlias(QStringLiteral(" BARE ")), QStringLiteral("BARE"));
 }
 
+// A procedure asks for the same names once per card, each as the same text: the description
+// found is the list's own until the store is read again, then the new list's.
+TEST_P(QueryManTest, ANameAskedAgainFindsTheDescriptionOfTheListAsItStandsNow)
+{
+    const QString sel = QString::fromUtf8("sel"), upd = QString::fromUtf8("Правка.UPD");
+    const QString none = QString::fromUtf8("NONE");
+    const auto at = [&](const QString& key) -> const TQueryInfo* {
+        for (int i = 0; i < man.Count(); ++i)
+            if (man.Key(i).compare(key, Qt::CaseInsensitive) == 0) return man.Item(i);
+        return nullptr;
+    };
+    ASSERT_NE(at(sel), nullptr);
+    ASSERT_NE(at(upd), nullptr);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(man.FindQuery(sel), at(sel));
+        EXPECT_EQ(man.FindQuery(upd), at(upd));
+        EXPECT_EQ(man.FindQuery(none), nullptr);
+        EXPECT_EQ(man.FindQuery(upd, fqReturnsRows), nullptr);  // the flags still judge it
+    }
+    // The store written again in another order, and without the select: the same texts find
+    // the new places, and the gone description is not found.
+    update->SQL = QStringLiteral("UPDATE QT SET NAME = :N WHERE ID = 2");
+    MakeStore(QStringLiteral("queries.dat"), {macro.get(), update.get()});
+    man.Load();
+    ASSERT_EQ(man.Count(), 2);
+    EXPECT_EQ(man.FindQuery(sel), nullptr);
+    const TQueryInfo* found = man.FindQuery(upd);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, at(upd));
+    EXPECT_EQ(found->SQL, QStringLiteral("UPDATE QT SET NAME = :N WHERE ID = 2"));
+    // A text changed in place after it was asked is asked anew.
+    QString name = QString::fromUtf8("MAC");
+    EXPECT_EQ(man.FindQuery(name), at(name));
+    name[0] = u'X';
+    EXPECT_EQ(man.FindQuery(name), nullptr);
+}
+
 TEST_P(QueryManTest, PreparedQueriesTakeMacroValuesAndParameterTypes)
 {
     TQuery q;
@@ -169,6 +206,60 @@ TEST_P(QueryManTest, PreparedQueriesTakeMacroValuesAndParameterTypes)
     EXPECT_EQ(man.FindQuery(QStringLiteral("SEL"))->Params.GetItem(0)->Value, QStringLiteral("1"));
 }
 
+// One query prepared again and again takes, for each of its parameters, the value the
+// description gives it as the description stands at that preparation: its parameters in
+// another order, renamed, taken away, deleted, or another description of the same text.
+TEST(QueryManArgs, APreparedAgainQueryTakesItsValuesFromTheDescriptionAsItStands)
+{
+    using TArg = TQueryMan::TArg;
+    // Names of their own store, as a description read from its file has them.
+    const auto text = [](const char* name) { return QString::fromUtf8(name); };
+    TQueryInfo info;
+    info.SQL = QStringLiteral("SELECT :A, :B, :C");
+    AddParam(info, text("A"), qvtString, QStringLiteral("a0"));
+    AddParam(info, text("B"), qvtString, QStringLiteral("b0"));
+    AddParam(info, text("C"), qvtString, QStringLiteral("c0"));
+    const auto arg = [](const char* text) {
+        TArg a;
+        a.Text = QString::fromUtf8(text);
+        return a;
+    };
+    TQuery q;
+    const auto values = [&] {
+        QStringList out;
+        for (const char* name : {"A", "B", "C"}) {
+            const TParam& p = q.ParamByName(QString::fromLatin1(name));
+            out << (p.IsNull() ? QStringLiteral("-") : p.AsString());
+        }
+        return out.join(u' ');
+    };
+    const auto prepare = [&](const TQueryInfo& from, std::vector<TArg> args) {
+        // As a procedure prepares its kept query: the values start as a new query's would.
+        for (int i = 0; i < q.Params().Count(); ++i) q.Params()[i] = TParam(q.Params()[i].Name);
+        TQueryMan::PrepareQuery(&q, from, args);
+        return values();
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(prepare(info, {arg("1"), arg("2")}), QStringLiteral("1 2 c0"));
+        EXPECT_EQ(prepare(info, {}), QStringLiteral("a0 b0 c0"));
+    }
+    // C first: the first argument is C's.
+    info.Params.Move(2, 0);
+    EXPECT_EQ(prepare(info, {arg("1"), arg("2")}), QStringLiteral("2 b0 1"));
+    // A renamed C: the first of that name has the value; A has none.
+    info.Params.GetItem(1)->Name = text("c");
+    EXPECT_EQ(prepare(info, {arg("1"), arg("2"), arg("3")}), QStringLiteral("- 3 1"));
+    // The first of its name deleted: C is left without a value, though a later one has its name.
+    info.Params.GetItem(0)->Deleted = true;
+    EXPECT_EQ(prepare(info, {arg("1"), arg("2"), arg("3")}), QStringLiteral("- 3 -"));
+    // Another description of the same text.
+    TQueryInfo other;
+    other.SQL = info.SQL;
+    AddParam(other, text("B"), qvtString, QStringLiteral("ob"));
+    EXPECT_EQ(prepare(other, {arg("x")}), QStringLiteral("- x -"));
+    EXPECT_EQ(prepare(info, {}), QStringLiteral("- b0 -"));
+}
+
 // Numbers a procedure passes as they stand give a parameter of every type code what their
 // texts give it: the same type, the same value to the bit, the same refusal.
 TEST(QueryManArgs, NumbersGiveTheirParametersWhatTheirTextsWould)
@@ -192,6 +283,18 @@ TEST(QueryManArgs, NumbersGiveTheirParametersWhatTheirTextsWould)
     for (double x : {1234.56, -0.01, 0.07, 0.1 + 0.7, 2.675, 123.45 * 3, 99999999999.99, 1e11 - 0.01, 1e11 + 0.01,
                      -99999999999.99, 1e11, 12345678901.23})
         number(x);
+    // Amounts rounded to three to six places, as sums and quotients leave them, up to and past
+    // the largest of each read without their text.
+    for (double x : {833.333, 1833.333, 48166.667, -0.001, 0.1 + 0.002, 9999999999.999, 1e10 - 0.001, 1e10 + 0.001,
+                     123.4567, 99999.99999, 9999999.999999, 1e7 + 0.000001, 1e7 - 0.000001, 0.000001, 2.0005, 1.0 / 3 * 3})
+        number(x);
+    for (int i = 1; i < 400; ++i) {
+        for (double scale : {1e3, 1e4, 1e5, 1e6}) {
+            number(std::nearbyint(i * 7919.0 * scale / 7) / scale);
+            number(-std::nearbyint(i * 104729.0 * scale / 13) / scale);
+            number(i * 1000.01 / 7 + 1 / scale);
+        }
+    }
     for (int i = 1; i < 400; ++i) {
         number(i * 7919 % 100003 / 100.0);
         number(-(i * 104729 % 1000000007) / 100.0);
@@ -289,6 +392,60 @@ TEST_P(QueryManTest, RunningAskesTheQuestionAndRunsEveryStatementInOneTransactio
         EXPECT_TRUE(prompts.shown().empty());
     }
     SetAskQueryParams(old);
+}
+
+// A query's own text run as a script: one statement as it stands runs through the query with
+// its values as they are, anything else statement by statement; either way in one transaction,
+// a failure numbered by its statement and the script rolled back.
+TEST_P(QueryManTest, AQueryRunAsAScriptRunsItsTextWithItsOwnValues)
+{
+    struct Case {
+        const char* sql;
+        const char* first;   // NAME of row 1 afterwards
+        const char* second;  // NAME of row 2 afterwards
+        const char* error;   // the start of the error, when the run fails
+    };
+    const Case cases[] = {
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID", "v1", "b", nullptr},
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID;", "v1", "b", nullptr},
+        {"  UPDATE QT SET NAME = :N WHERE ID = :ID  ", "v1", "b", nullptr},
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID; UPDATE QT SET NAME = :N || '2' WHERE ID = 2", "v1", "v12", nullptr},
+        {"UPDATE NO_SUCH_TABLE SET A = :N WHERE ID = :ID", "a", "b", "Оператор 1 запроса не выполнен"},
+        {"UPDATE QT SET NAME = :N WHERE ID = :ID; UPDATE NO_SUCH_TABLE SET A = 1", "a", "b",
+         "Оператор 2 запроса не выполнен"},
+    };
+    for (const bool cached : {false, true}) {
+        TSqlScriptCache cache;
+        for (const Case& c : cases) {
+            const QString sql = QString::fromUtf8(c.sql);
+            db->Execute(QStringLiteral("UPDATE QT SET NAME = CASE ID WHEN 1 THEN 'a' ELSE 'b' END"));
+            for (int run = 0; run < 2; ++run) {  // the second run takes the kept statements
+                TQuery q;
+                q.DatabaseName = kAlias;
+                q.SQL = QStringList{sql};
+                q.ParamByName(QStringLiteral("N")).SetAsString(QStringLiteral("v1"));
+                q.ParamByName(QStringLiteral("ID")).SetAsInteger(1);
+                const QString error = ErrorOf([&] { RunSqlScript(q, cached ? &cache : nullptr); });
+                if (c.error)
+                    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.sql << ": " << error.toStdString();
+                else
+                    EXPECT_TRUE(error.isEmpty()) << c.sql << ": " << error.toStdString();
+                EXPECT_FALSE(db->InTransaction()) << c.sql;
+                EXPECT_EQ(NameOf(1), QString::fromUtf8(c.first)) << c.sql;
+                EXPECT_EQ(NameOf(2), QString::fromUtf8(c.second)) << c.sql;
+            }
+        }
+    }
+    // Within the caller's transaction the script's statements are the caller's to commit.
+    db->StartTransaction();
+    TQuery q;
+    q.DatabaseName = kAlias;
+    q.SQL = QStringList{QStringLiteral("UPDATE QT SET NAME = :N WHERE ID = 1")};
+    q.ParamByName(QStringLiteral("N")).SetAsString(QStringLiteral("kept"));
+    RunSqlScript(q);
+    EXPECT_TRUE(db->InTransaction());
+    db->Rollback();
+    EXPECT_EQ(NameOf(1), QStringLiteral("a"));
 }
 
 TEST_P(QueryManTest, RunnersByAliasTakeTextsAndFieldsAndPrefixTheirErrors)

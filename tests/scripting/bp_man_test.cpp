@@ -488,6 +488,12 @@ TEST_F(BPManTest, AProgramKeptFromItsLastCallAnswersAsANewOne)
         {u"x = @Arg[1]\ny = x + x\nIf y > \"\" Then\n  T_Kind y\nEnd\nReturn y", {u", 2", u", \"ab\"", u", 1.5", u", 2"}},
         {u"x = @Arg[1]\nFor i = 1 To x\n  z = i\nNext\nReturn \"\" + x + z", {u", 2", u", 0", u", 3"}},
         {u"k = @Arg[1]\nk = k + 1\nReturn k", {u", 1", u", 1"}},
+        // "@Arg" as the last call left it: changed, grown, held by another name, other counts.
+        {u"@Arg[1] = @Arg[1] + 1\nReturn \"\" + @Arg[1] + @Arg[2] + @ArgCount",
+         {u", 1, 2", u", 5, 6", u", 7", u", 1, 2, 3", u", 4, 4", u""}},
+        {u"@Arg[5] = 9\nT_Kind @Arg\nReturn Length(@Arg)", {u", 1", u", 2", u", 3, 4", u", 5"}},
+        {u"a = @Arg\na[1] = 0\nT_Kind @Arg[1]\nReturn \"\" + @Arg[1] + a[1]", {u", 1", u", 2", u", \"x\"", u", 3"}},
+        {u"T_Kind @Arg\nReturn \"\" + @Arg[1] + @Arg[2]", {u", 1, \"a\"", u", 2.5, 3", u", \"b\", 4", u", 1", u", 1, 2"}},
         // Blocks of every kind around names made first; a name made inside one.
         {u"m = @Arg[1]\nr = 0\nSelect Case m\nCase 1\n  r = 10\nCase Is > 2\n  r = 30\nDefault\n  q = 1\nEnd Select\n"
          u"If m > 1 Then r = r + 1 Else r = r - 1 End\nWhile r > 25\n  r = r - 10\nWend\nReturn r",
@@ -527,6 +533,12 @@ TEST_F(BPManTest, AProgramKeptFromItsLastCallAnswersAsANewOne)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(call(QString(), QString()), u"1 | "_qs);
         EXPECT_EQ(LiveObjects(), 0) << "call " << i;
+    }
+    // So are the objects among the arguments, whatever the calls before them passed.
+    Store({{u"", u"Проц", u"Return @ArgCount"}});
+    for (const char16_t* args : {u", 1", u", T_Obj()", u", 2", u", 1, T_Obj()", u", 3, 4"}) {
+        call(QString(), QString::fromUtf16(args));
+        EXPECT_EQ(LiveObjects(), 0) << QString::fromUtf16(args).toStdString();
     }
 }
 

@@ -338,6 +338,15 @@ TEST_P(BPSqlTest, AQueryObjectTakenAgainAnswersAsANewOne)
         EXPECT_EQ(out.error, QString()) << QString::fromUtf16(r.text).toStdString();
         if (r.result) EXPECT_EQ(out.result, QString::fromUtf16(r.result)) << QString::fromUtf16(r.text).toStdString();
     }
+    // Each opening has a storage of its own with no value: the value the last one was given is
+    // not there; one held elsewhere keeps what it holds.
+    const BPOutcome fresh = Run(u"For i = 1 To 3\n  q = SQL(\"BY_ID\", i)\n  If i > 1 Then\n    x = \"\" + q.@Temp.Value\n"
+                                u"  End\n  q.@Temp.Value = i\nNext"_qs);
+    EXPECT_TRUE(fresh.error.startsWith(u"Ошибка в строке 4:\nЗначение не присвоено"_qs)) << fresh.error.toStdString();
+    const QString held = u"q = SQL(\"BY_ID\", 1)\nt = q.@Temp\nt.Value = 5\nq = SQL(\"BY_ID\", 2)\n"_qs;
+    EXPECT_EQ(Run(held + u"Return \"\" + t.Value"_qs).result, u"5"_qs);
+    const BPOutcome heldFresh = Run(held + u"x = \"\" + q.@Temp.Value"_qs);
+    EXPECT_TRUE(heldFresh.error.startsWith(u"Ошибка в строке 5:\nЗначение не присвоено"_qs)) << heldFresh.error.toStdString();
     // A field gone: the object of the new fields does not know the old one.
     listed->SQL = u"SELECT NAIM FROM CARDS WHERE ID = :ID"_qs;
     EXPECT_EQ(Run(u"q = SQL(\"BY_ID\", 2)\nReturn q.NAIM"_qs).result, u"Здание"_qs);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -231,6 +232,18 @@ bool TryFloatTextValue(double value, double& read)
     if (std::fabs(value) < 1e11) {
         const double hundredths = std::nearbyint(value * 100);
         if (hundredths / 100 == value) {
+            read = value;
+            return true;
+        }
+    }
+    // So is a number of whole thousandths down to millionths (amounts rounded to more places)
+    // with at most 13 digits in all: the double nearest to a decimal of at most 15 digits.
+    static constexpr double kScales[] = {1e3, 1e4, 1e5, 1e6};
+    static constexpr double kBelow[] = {1e10, 1e9, 1e8, 1e7};
+    for (std::size_t k = 0; k < std::size(kScales); ++k) {
+        if (!(std::fabs(value) < kBelow[k])) break;
+        const double whole = std::nearbyint(value * kScales[k]);
+        if (whole / kScales[k] == value) {
             read = value;
             return true;
         }

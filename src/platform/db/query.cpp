@@ -16,6 +16,7 @@
 #include <QSqlResult>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <QSqlError>
@@ -109,19 +110,88 @@ void TQuery::DropKeptStatements()
     exec_.reset();
 }
 
+namespace {
+
+// The parameter each mark of a text binds (its place in the list, -1 for none). Many marks are
+// looked up by their case-folded names (the first parameter of each name, as ParamByName finds
+// it), not each through the whole list. The last few are kept with the very name texts they
+// were found for (texts of their own store, never over another's characters): names at the
+// same addresses and of the same sizes are those names, and bind the same parameters; a
+// statement run once per card binds without comparing a name.
+class TMarkPlaces {
+public:
+    const std::vector<int>& Of(const std::vector<QString>& marks, const TParams& params)
+    {
+        for (const TEntry& e : entries_)
+            if (e.Matches(marks, params)) return e.At;
+        TEntry& e = entries_[next_];
+        e.Marks.clear();
+        e.Params.clear();
+        e.At.clear();
+        constexpr size_t kFewMarks = 16;
+        QHash<QString, int> byName;
+        if (marks.size() > kFewMarks)
+            for (int i = params.Count() - 1; i >= 0; --i) byName.insert(params[i].Name.toCaseFolded(), i);
+        bool keep = true;
+        for (const QString& name : marks) {
+            int at = -1;
+            if (!byName.isEmpty()) {
+                at = byName.value(name.toCaseFolded(), -1);
+            }
+            if (at < 0) {
+                const TParam* p = params.FindParam(name);
+                for (int i = 0; p && i < params.Count(); ++i)
+                    if (&params[i] == p) at = i;
+            }
+            e.At.push_back(at);
+            e.Marks.push_back(name);
+            keep = keep && name.capacity() > 0;
+        }
+        for (int i = 0; i < params.Count(); ++i) {
+            e.Params.push_back(params[i].Name);
+            keep = keep && params[i].Name.capacity() > 0;
+        }
+        e.Fresh = !keep;
+        if (keep) next_ = (next_ + 1) % entries_.size();
+        return e.At;
+    }
+
+private:
+    struct TEntry {
+        std::vector<QString> Marks, Params;
+        std::vector<int> At;
+        bool Fresh = true;  // holds no list to be found again
+        static bool Same(const QString& a, const QString& b)
+        {
+            return a.constData() == b.constData() && a.size() == b.size();
+        }
+        bool Matches(const std::vector<QString>& marks, const TParams& params) const
+        {
+            if (Fresh || Marks.size() != marks.size() || int(Params.size()) != params.Count()) return false;
+            for (size_t k = 0; k < marks.size(); ++k)
+                if (!Same(Marks[k], marks[k])) return false;
+            for (int i = 0; i < params.Count(); ++i)
+                if (!Same(Params[size_t(i)], params[i].Name)) return false;
+            return true;
+        }
+    };
+    std::array<TEntry, 4> entries_;
+    size_t next_ = 0;
+};
+
+thread_local TMarkPlaces markPlaces;
+
+}  // namespace
+
 void TQuery::BindParams(const TParsedSql& parsed, std::vector<QVariant>& binds)
 {
     const int kind = ServerKind();
     binds.reserve(parsed.Names.size());
-    // Many marks are looked up by their case-folded names (the first parameter of each
-    // name, as ParamByName finds it), not each through the whole list.
-    constexpr size_t kFewMarks = 16;
-    QHash<QString, const TParam*> byName;
-    if (parsed.Names.size() > kFewMarks)
-        for (int i = params_.Count() - 1; i >= 0; --i) byName.insert(params_[i].Name.toCaseFolded(), &params_[i]);
-    for (const QString& name : parsed.Names) {
-        const TParam* found = byName.isEmpty() ? nullptr : byName.value(name.toCaseFolded());
-        const TParam& p = found ? *found : params_.ParamByName(name);
+    const std::vector<int>& places = markPlaces.Of(parsed.Names, params_);
+    for (size_t k = 0; k < parsed.Names.size(); ++k) {
+        const int at = places[k];
+        // A mark of no parameter is refused as ParamByName refuses it.
+        const TParam& p = at >= 0 ? params_[at] : params_.ParamByName(parsed.Names[k]);
         binds.push_back(ToStoredValue(p.Value(), p.DataType, kind));
     }
 }

@@ -203,6 +203,54 @@ TEST_P(QueryReopenTest, ManyMarksTakeTheirParametersWhateverTheCase)
     EXPECT_EQ(Ids(q), expected);
 }
 
+// A text run again binds each mark to the parameter of its name as the list stands at that
+// run: the list made anew in another order, a parameter renamed, one taken away (refused), two
+// queries of one text with lists of their own.
+TEST_P(QueryReopenTest, MarksTakeTheParametersOfTheListAsItStandsAtEachRun)
+{
+    TDatabase& db = Db();
+    // Names of their own store, as a list made from a text has them.
+    const auto name = [](const char* n) { return QString::fromUtf8(n); };
+    const QString t = MakeNumberedTable(db, QStringLiteral("QB"), 9);
+    const QString text = QStringLiteral("SELECT ID FROM %1 WHERE ID = :A OR ID = :B OR ID = :a ORDER BY ID").arg(t);
+    TQuery q, other;
+    for (TQuery* each : {&q, &other}) {
+        each->DatabaseName = db.DatabaseName;
+        each->SQL = {text};
+    }
+    const auto run = [](TQuery& query) {
+        query.Close();
+        query.Open();
+        return Ids(query);
+    };
+    q.ParamByName(QStringLiteral("A")).SetAsInteger(1);
+    q.ParamByName(QStringLiteral("B")).SetAsInteger(2);
+    other.ParamByName(QStringLiteral("A")).SetAsInteger(5);
+    other.ParamByName(QStringLiteral("B")).SetAsInteger(6);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(run(q), (QList<int>{1, 2}));
+        EXPECT_EQ(run(other), (QList<int>{5, 6}));
+    }
+    // Made anew, B first.
+    q.Params().Clear();
+    q.Params().CreateParam(ftInteger, name("B"), ptInput).SetAsInteger(3);
+    q.Params().CreateParam(ftInteger, name("A"), ptInput).SetAsInteger(4);
+    EXPECT_EQ(run(q), (QList<int>{3, 4}));
+    EXPECT_EQ(run(other), (QList<int>{5, 6}));
+    // B renamed A: the first of that name binds both marks of it; B is missing.
+    q.Params()[0].Name = name("a");
+    EXPECT_THROW(run(q), EDatabaseError);
+    q.Params().CreateParam(ftInteger, name("B"), ptInput).SetAsInteger(8);
+    EXPECT_EQ(run(q), (QList<int>{3, 8}));
+    // Taken away: refused, then given again.
+    q.Params().Clear();
+    EXPECT_THROW(run(q), EDatabaseError);
+    q.Params().CreateParam(ftInteger, name("A"), ptInput).SetAsInteger(9);
+    q.Params().CreateParam(ftInteger, name("B"), ptInput).SetAsInteger(7);
+    EXPECT_EQ(run(q), (QList<int>{7, 9}));
+    EXPECT_EQ(run(other), (QList<int>{5, 6}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryReopenTest, kBothDrivers, DriverTestName);
 
 // A clone of the cursor keeps reading its own rows after the query closed and ran again.
