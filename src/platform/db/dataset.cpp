@@ -1788,7 +1788,7 @@ void TDataSet::RemoveDataSource(TDataSource* source)
 
 void TDataSet::DataEvent(TDataEvent event, TField* field)
 {
-    if (disableCount_ > 0 && event != deCheckBrowseMode && event != deUpdateRecord) return;
+    if (sources_.empty() || (disableCount_ > 0 && event != deCheckBrowseMode && event != deUpdateRecord)) return;
     for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->NotifyDataEvent(event, field);
 }
 

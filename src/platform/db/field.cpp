@@ -242,6 +242,8 @@ QVariant TField::Convert(const QVariant& value) const
     if (value.isNull() || !value.isValid()) return QVariant();
     const int id = value.typeId();
     const bool isText = id == QMetaType::QString;
+    // A text for a text field is taken as it stands (what the general road below gives it).
+    if (isText && (dataType_ == ftString || dataType_ == ftMemo)) return value;
     const QString text = isText ? value.toString() : QString();
     if (isText && text.trimmed().isEmpty() && dataType_ != ftString && dataType_ != ftMemo)
         return QVariant();
