@@ -40,16 +40,24 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out, bool no
     char16_t* d = out;
     auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (p < end) {
-        const unsigned c = *p;
+        unsigned c = *p;
         if (c < 0x80) {
-            *d++ = char16_t(c);
-            ++p;
+            // A run of 7-bit characters, then a character of two bytes (Cyrillic) in one step.
+            do {
+                *d++ = char16_t(c);
+                if (++p == end) return d - out;
+                c = *p;
+            } while (c < 0x80);
+        }
+        if (c - 0xC2 < 0xE0 - 0xC2 && end - p >= 2) {
+            const unsigned t = p[1] ^ 0x80u;
+            if (t > 0x3F) return -1;
+            *d++ = char16_t(((c & 0x1F) << 6) | t);
+            p += 2;
         } else if (c < 0xC2) {
             return -1;  // a continuation byte, or a long form of a 7-bit character
         } else if (c < 0xE0) {
-            if (end - p < 2 || !tail(p[1])) return -1;
-            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
+            return -1;  // cut short
         } else if (c < 0xF0) {
             if (end - p < 3 || !tail(p[1]) || !tail(p[2])) return -1;
             const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
