@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -47,9 +48,27 @@ bool SameStoredValue(const QVariant& value, const QVariant& old, bool oldNull)
     return value.isNull() == oldNull && value == old;
 }
 
+// QVariant::isNull without the library's call for the kinds a row holds: of a type that is no
+// pointer, only a value never set is null.
+inline bool NullValue(const QVariant& value)
+{
+    const QVariant::Private& d = value.data_ptr();
+    switch (d.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QByteArray:
+    case QMetaType::Bool: return d.is_null;
+    default: return value.isNull();
+    }
+}
+
 // A whole number or a text that holds a value is stored as it stands on either server (as
 // ToStoredValue gives it), and two of one kind are equal only as SameStoredValue finds them.
-bool StoredAsItStands(const QVariant& value)
+inline bool StoredAsItStands(const QVariant& value)
 {
     const QVariant::Private& d = value.data_ptr();
     if (d.is_null) return false;
@@ -1438,18 +1457,22 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     m.binds.clear();
     m.storedOld.resize(size_t(count));
     bool any = false;
+    // The columns whose old value goes to the WHERE as the row holds it.
+    QVarLengthArray<bool, 64> asItStands(count);
+    std::fill(asItStands.begin(), asItStands.end(), false);
     for (int c = 0; c < count; ++c) {
         const QVariant& value = values[size_t(c)];
-        const bool oldNull = old[c].isNull();
+        const bool oldNull = NullValue(old[c]);
         m.oldNull[size_t(c)] = oldNull;
         // A mark stands for the value the row has: it is never written.
         if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
         if (SameStoredValue(value, old[c], oldNull)) continue;
         if (StoredAsItStands(value) && StoredAsItStands(old[c]) && value.typeId() == old[c].typeId()) {
-            // Told apart above as they are stored: no conversion, no second comparison.
+            // Told apart above as they are stored: no conversion, no second comparison; the
+            // old value goes to the WHERE as the row holds it.
             m.changed[size_t(c)] = true;
-            m.storedOld[size_t(c)] = old[c];
+            asItStands[c] = true;
             m.binds.push_back(value);
             any = true;
             continue;
@@ -1479,7 +1502,9 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     for (int c = 0; c < count; ++c) {
         if (!m.compared[size_t(c)] || m.oldNull[size_t(c)]) continue;
         // A column set here was converted above.
-        if (m.changed[size_t(c)])
+        if (asItStands[c])
+            m.binds.push_back(old[c]);
+        else if (m.changed[size_t(c)])
             m.binds.push_back(std::move(m.storedOld[size_t(c)]));
         else
             m.binds.push_back(StoredAsItStands(old[c]) ? old[c] : Stored(old[c], c));

@@ -381,6 +381,18 @@ namespace {
 // Null as the Qt driver takes it: also a null string or byte array and an invalid date or time.
 bool BindsNull(const QVariant& v)
 {
+    // The usual kinds first, without the library's call: a number of a type that is no
+    // pointer is null only as a value never set.
+    const QVariant::Private& d = v.data_ptr();
+    switch (d.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool: return d.is_null;
+    case QMetaType::QString: return d.is_null || static_cast<const QString*>(v.constData())->isNull();
+    default: break;
+    }
     if (v.isNull()) return true;
     switch (v.typeId()) {
     case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
