@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -266,11 +267,41 @@ void TRowStore::DropNewRow()
     chunk.values.resize(chunk.values.size() - Width());
 }
 
+namespace {
+
+// Whether `a` holds `b` itself: the same whole number, the bits of the same double, the same
+// shared text or value. Such a value put in its own place would leave it as it is.
+bool HoldsSame(const QVariant& a, const QVariant& b)
+{
+    const QVariant::Private& x = a.data_ptr();
+    const QVariant::Private& y = b.data_ptr();
+    if (x.packedType != y.packedType || x.is_shared != y.is_shared || x.is_null != y.is_null) return false;
+    if (x.is_shared) return x.data.shared == y.data.shared;
+    switch (x.typeId()) {
+    case QMetaType::Int: return x.get<int>() == y.get<int>();
+    case QMetaType::LongLong: return x.get<qlonglong>() == y.get<qlonglong>();
+    case QMetaType::Double: {
+        const double p = x.get<double>(), q = y.get<double>();
+        return std::memcmp(&p, &q, sizeof p) == 0;
+    }
+    case QMetaType::QString: {
+        auto& s = const_cast<QString&>(x.get<QString>());
+        auto& t = const_cast<QString&>(y.get<QString>());
+        return s.data_ptr().d_ptr() == t.data_ptr().d_ptr() && s.constData() == t.constData() && s.size() == t.size();
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
 {
     QVariant* slot = Row(row);
     chunks_[RefOf(row).chunk].kept = true;
-    std::copy(values.begin(), values.begin() + columns_, slot);
+    // The columns an edit left as they were are the row's own values still.
+    for (int c = 0; c < columns_; ++c)
+        if (!HoldsSame(slot[c], values[size_t(c)])) slot[c] = values[size_t(c)];
 }
 
 void TRowStore::Reread(qsizetype row, const std::vector<QVariant>& values)

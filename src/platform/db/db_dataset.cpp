@@ -1245,19 +1245,21 @@ std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
 void TDBDataSet::WhereColumns(const std::vector<bool>* changed, std::vector<bool>& used)
 {
     const TFieldDefs& defs = FieldDefs();
-    used.assign(size_t(defs.Count()), false);
+    const int count = defs.Count();
+    used.assign(size_t(count), false);
     for (int c : keyColumns_) used[size_t(c)] = true;
     // A row deleted by the fields that change is deleted as it was read: another user's
     // change made meanwhile refuses the delete, as it refuses an edit of that field.
     if (keyColumns_.empty() || UpdateMode == upWhereAll || (UpdateMode == upWhereChanged && !changed)) {
-        for (int c = 0; c < defs.Count(); ++c) {
+        for (int c = 0; c < count; ++c) {
             const TFieldType t = defs.Items(c).DataType;
             if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
         }
     } else if (UpdateMode == upWhereChanged && changed) {
-        for (int c = 0; c < defs.Count(); ++c) {
+        for (int c = 0; c < count; ++c) {
+            if (!(*changed)[size_t(c)]) continue;
             const TFieldType t = defs.Items(c).DataType;
-            if ((*changed)[size_t(c)] && t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
+            if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
         }
     }
 }
@@ -1688,10 +1690,13 @@ TUpdateStatus TDBDataSet::UpdateStatus()
 namespace {
 
 // What was read behind the marks is forgotten after a write, whatever its end.
+template <class F>
 struct TForgetMarks {
-    const std::function<void()> forget;
+    const F forget;
     ~TForgetMarks() { forget(); }
 };
+template <class F>
+TForgetMarks(F) -> TForgetMarks<F>;
 
 }  // namespace
 
