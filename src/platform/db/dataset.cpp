@@ -295,13 +295,13 @@ bool HoldsSame(const QVariant& a, const QVariant& b)
 
 }  // namespace
 
-void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
+void TRowStore::Replace(qsizetype row, std::vector<QVariant>&& values)
 {
     QVariant* slot = Row(row);
     chunks_[RefOf(row).chunk].kept = true;
     // The columns an edit left as they were are the row's own values still.
     for (int c = 0; c < columns_; ++c)
-        if (!HoldsSame(slot[c], values[size_t(c)])) slot[c] = values[size_t(c)];
+        if (!HoldsSame(slot[c], values[size_t(c)])) slot[c] = std::move(values[size_t(c)]);
 }
 
 void TRowStore::Reread(qsizetype row, const std::vector<QVariant>& values)
@@ -1279,7 +1279,7 @@ void TDataSet::PostWrite(bool inserting)
         cur_ = at;
         bof_ = eof_ = false;
     } else {
-        store_->Replace(cur_, editBuf_);
+        store_->Replace(cur_, std::move(editBuf_));
     }
     editBuf_.clear();
     oldBuf_.clear();

@@ -1538,20 +1538,21 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         }
         // A data set writing ever new column sets keeps a bounded number of statements.
         if (updateCache_.size() >= 64) updateCache_.clear();
-        it = updateCache_.emplace(m.shape, TKeptStatement{std::move(q), sql}).first;
+        it = updateCache_.emplace(m.shape, TKeptStatement{std::move(q), sql, {}}).first;
     }
     if (keyColumns_.empty()) {
         std::vector<QVariant> whereBinds;
         CheckSingleRow(WhereOfRow(old, &m.changed, whereBinds), whereBinds);
     }
-    QSqlQuery& q = it->second.query;
-    const QString sql = it->second.sql;
     if (kind == skLocal) {
-        const int affected = Database().ExecuteKeptWrite(sql, m.binds);
+        TKeptStatement& kept = it->second;
+        const int affected = Database().ExecuteKeptWrite(kept.sql, m.binds, kept.held);
         m.binds.clear();
-        if (affected == 0) RaiseRowNotFound(old, sql);
+        if (affected == 0) RaiseRowNotFound(old, kept.sql);
         return;
     }
+    QSqlQuery& q = it->second.query;
+    const QString sql = it->second.sql;
     if (returning) {
         BindPlaces(q, m.binds);
         if (!q.exec()) {

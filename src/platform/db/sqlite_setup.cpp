@@ -589,15 +589,25 @@ bool StartRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::op
     return true;
 }
 
+bool StraightWithoutRows(sqlite3_stmt* s, const std::vector<QVariant>& binds)
+{
+    return sqlite3_column_count(s) == 0 && sqlite3_bind_parameter_count(s) == int(binds.size());
+}
+
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed)
 {
     sqlite3_stmt* s = SqliteStatement(q);
-    if (!s || sqlite3_column_count(s) != 0 || sqlite3_bind_parameter_count(s) != int(binds.size())) {
+    if (!s || !StraightWithoutRows(s, binds)) {
         for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
         if (!q.exec()) return q.lastError();
         changed = q.numRowsAffected();
         return std::nullopt;
     }
+    return RunNoRows(s, binds, changed);
+}
+
+std::optional<QSqlError> RunNoRows(sqlite3_stmt* s, const std::vector<QVariant>& binds, int& changed)
+{
     QVarLengthArray<char, 1024> texts;
     if (std::optional<QSqlError> error = ResetAndBind(s, binds, texts)) return error;
     const int rc = sqlite3_step(s);
