@@ -1820,7 +1820,10 @@ void TDataSet::RemoveDataSource(TDataSource* source)
 void TDataSet::DataEvent(TDataEvent event, TField* field)
 {
     if (sources_.empty() || (disableCount_ > 0 && event != deCheckBrowseMode && event != deUpdateRecord)) return;
-    for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->NotifyDataEvent(event, field);
+    // Apart, so that an event nobody hears costs no more than the test above.
+    [&]() __attribute__((noinline)) {
+        for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->NotifyDataEvent(event, field);
+    }();
 }
 
 void TDataSet::DatabaseGone(TDatabase*)

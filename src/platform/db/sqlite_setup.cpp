@@ -50,10 +50,15 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out, bool no
             } while (c < 0x80);
         }
         if (c - 0xC2 < 0xE0 - 0xC2 && end - p >= 2) {
-            const unsigned t = p[1] ^ 0x80u;
-            if (t > 0x3F) return -1;
-            *d++ = char16_t(((c & 0x1F) << 6) | t);
-            p += 2;
+            // A run of them.
+            do {
+                const unsigned t = p[1] ^ 0x80u;
+                if (t > 0x3F) return -1;
+                *d++ = char16_t(((c & 0x1F) << 6) | t);
+                p += 2;
+                if (p == end) return d - out;
+                c = *p;
+            } while (c - 0xC2 < 0xE0 - 0xC2 && end - p >= 2);
         } else if (c < 0xC2) {
             return -1;  // a continuation byte, or a long form of a 7-bit character
         } else if (c < 0xE0) {
@@ -422,13 +427,27 @@ char* EncodeWellFormedUtf8(QStringView text, char* out)
     const char16_t* const end = p + text.size();
     auto* o = reinterpret_cast<unsigned char*>(out);
     while (p < end) {
-        const char16_t c = *p++;
+        char16_t c = *p;
+        // Runs of 7-bit characters and of two-byte ones (Cyrillic) each in a loop of its own.
         if (c < 0x80) {
-            *o++ = static_cast<unsigned char>(c);
-        } else if (c < 0x800) {
-            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else if (c < 0xD800 || c > 0xDFFF) {
+            do {
+                *o++ = static_cast<unsigned char>(c);
+                if (++p == end) return reinterpret_cast<char*>(o);
+                c = *p;
+            } while (c < 0x80);
+        }
+        if (c < 0x800) {
+            do {
+                o[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+                o[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                o += 2;
+                if (++p == end) return reinterpret_cast<char*>(o);
+                c = *p;
+            } while (c >= 0x80 && c < 0x800);
+            continue;
+        }
+        ++p;
+        if (c < 0xD800 || c > 0xDFFF) {
             *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
             *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
             *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
