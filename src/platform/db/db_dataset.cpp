@@ -1548,7 +1548,10 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         TKeptStatement& kept = it->second;
         const int affected = Database().ExecuteKeptWrite(kept.sql, m.binds, kept.held);
         m.binds.clear();
-        if (affected == 0) RaiseRowNotFound(old, kept.sql);
+        if (affected == 0) {
+            const QString sql = kept.sql;  // the check below may let go of the kept statements
+            RaiseRowNotFound(old, sql);
+        }
         return;
     }
     QSqlQuery& q = it->second.query;
