@@ -66,12 +66,15 @@ std::function<void()> Times(int count, std::function<void()> f)
     };
 }
 
-double Seconds(const std::function<void()>& f)
+double Seconds(const std::function<void()>& f, double* cpu = nullptr)
 {
     QElapsedTimer t;
+    const double cpuStart = BenchCpuNow();
     t.start();
     f();
-    return double(t.nsecsElapsed()) / 1e9;
+    const double wall = double(t.nsecsElapsed()) / 1e9;
+    if (cpu) *cpu = BenchCpuNow() - cpuStart;
+    return wall;
 }
 
 // `prepare` runs before each side (outside the timing) so both start from the same data.
@@ -79,22 +82,29 @@ double Seconds(const std::function<void()>& f)
 void Compare(const char* what, const std::function<void()>& layer, const std::function<void()>& plain,
              const std::function<void()>& prepare = {}, const std::function<bool()>& verify = {})
 {
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios;
     double layerTime = 0, plainTime = 0;
     for (int i = 0; i < kPairs; ++i) {
         if (prepare) prepare();
-        const double a = Seconds(layer);
+        double aCpu = 0, bCpu = 0;
+        const double a = Seconds(layer, &aCpu);
         if (verify) Check(verify(), what);
         if (prepare) prepare();
-        const double b = Seconds(plain);
+        const double b = Seconds(plain, &bCpu);
         if (verify) Check(verify(), what);
         ratios.push_back(a / b);
+        if (aCpu > 0 && bCpu > 0) cpuRatios.push_back(aCpu / bCpu);
         layerTime += a;
         plainTime += b;
     }
     std::sort(ratios.begin(), ratios.end());
-    std::printf("%-44s %7.2f times plain (%.2f..%.2f)  layer %.4f s, plain %.4f s\n", what, ratios[kPairs / 2],
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    std::printf("%-44s %7.2f times plain (%.2f..%.2f)  layer %.4f s, plain %.4f s", what, ratios[kPairs / 2],
                 ratios.front(), ratios.back(), layerTime / kPairs, plainTime / kPairs);
+    // The process's CPU besides: the clock of a shared machine counts its disk's syncs too.
+    if (cpuRatios.size() == size_t(kPairs))
+        std::printf(";  by CPU %.2f (%.2f..%.2f)", cpuRatios[kPairs / 2], cpuRatios.front(), cpuRatios.back());
+    std::printf("\n");
     std::fflush(stdout);
 }
 

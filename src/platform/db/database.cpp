@@ -764,6 +764,12 @@ int TDatabase::ExecuteKeptWrite(const QString& sql, const std::vector<QVariant>&
     return executed_.RunWithoutRows(*this, sql, binds, sql);
 }
 
+int TDatabase::ExecuteKeptWrite(const QString& sql, const std::vector<QVariant>& binds, TKeptWrite& held)
+{
+    NoteWrite();
+    return executed_.RunWithoutRows(*this, sql, binds, held, schemaSerial_);
+}
+
 bool TDatabase::ReadKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, QVariant& value)
 {
     if (serverKind_ != skLocal || LeadingKeyword(sql) != QLatin1String("SELECT")) return false;

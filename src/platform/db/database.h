@@ -81,6 +81,8 @@ public:
     // never a change of structure) on the same kept statements, without working out what the
     // text does; the rows it changed. Errors name `sql`.
     int ExecuteKeptWrite(const QString& sql, const std::vector<QVariant>& binds);
+    // The same through a statement the caller holds for the text (TKeptWrite).
+    int ExecuteKeptWrite(const QString& sql, const std::vector<QVariant>& binds, TKeptWrite& held);
     // SQLite: the one value a SELECT of one column gives (an aggregate; null without a row),
     // through the same kept statements. False, and nothing run, on any other server.
     bool ReadKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, QVariant& value);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -313,11 +314,41 @@ void TRowStore::DropNewRow()
     chunk.values.resize(chunk.values.size() - Width());
 }
 
-void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
+namespace {
+
+// Whether `a` holds `b` itself: the same whole number, the bits of the same double, the same
+// shared text or value. Such a value put in its own place would leave it as it is.
+bool HoldsSame(const QVariant& a, const QVariant& b)
+{
+    const QVariant::Private& x = a.data_ptr();
+    const QVariant::Private& y = b.data_ptr();
+    if (x.packedType != y.packedType || x.is_shared != y.is_shared || x.is_null != y.is_null) return false;
+    if (x.is_shared) return x.data.shared == y.data.shared;
+    switch (x.typeId()) {
+    case QMetaType::Int: return x.get<int>() == y.get<int>();
+    case QMetaType::LongLong: return x.get<qlonglong>() == y.get<qlonglong>();
+    case QMetaType::Double: {
+        const double p = x.get<double>(), q = y.get<double>();
+        return std::memcmp(&p, &q, sizeof p) == 0;
+    }
+    case QMetaType::QString: {
+        auto& s = const_cast<QString&>(x.get<QString>());
+        auto& t = const_cast<QString&>(y.get<QString>());
+        return s.data_ptr().d_ptr() == t.data_ptr().d_ptr() && s.constData() == t.constData() && s.size() == t.size();
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void TRowStore::Replace(qsizetype row, std::vector<QVariant>&& values)
 {
     QVariant* slot = Row(row);
     chunks_[RefOf(row).chunk].kept = true;
-    std::copy(values.begin(), values.begin() + columns_, slot);
+    // The columns an edit left as they were are the row's own values still.
+    for (int c = 0; c < columns_; ++c)
+        if (!HoldsSame(slot[c], values[size_t(c)])) slot[c] = std::move(values[size_t(c)]);
 }
 
 void TRowStore::Reread(qsizetype row, const std::vector<QVariant>& values)
@@ -1321,7 +1352,7 @@ void TDataSet::PostWrite(bool inserting)
         cur_ = at;
         bof_ = eof_ = false;
     } else {
-        store_->Replace(cur_, editBuf_);
+        store_->Replace(cur_, std::move(editBuf_));
     }
     editBuf_.clear();
     oldBuf_.clear();
@@ -1861,8 +1892,11 @@ void TDataSet::RemoveDataSource(TDataSource* source)
 
 void TDataSet::DataEvent(TDataEvent event, TField* field)
 {
-    if (disableCount_ > 0 && event != deCheckBrowseMode && event != deUpdateRecord) return;
-    for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->NotifyDataEvent(event, field);
+    if (sources_.empty() || (disableCount_ > 0 && event != deCheckBrowseMode && event != deUpdateRecord)) return;
+    // Apart, so that an event nobody hears costs no more than the test above.
+    [&]() __attribute__((noinline)) {
+        for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->NotifyDataEvent(event, field);
+    }();
 }
 
 void TDataSet::DatabaseGone(TDatabase*)

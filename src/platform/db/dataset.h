@@ -103,7 +103,8 @@ public:
     void FetchAll();
     const QVariant& At(qsizetype row, int column) const { return const_cast<TRowStore*>(this)->Row(row)[column]; }
     QVariant* Row(qsizetype row);
-    void Replace(qsizetype row, const std::vector<QVariant>& values);
+    // The row's values become `values` (moved in; what is left of them is for the caller to clear).
+    void Replace(qsizetype row, std::vector<QVariant>&& values);
     // Puts the row's values as the source holds them now in its place: unlike Replace the row
     // stays one the source can give again, so its chunk may still be let go and the window
     // still moves.

@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -48,9 +49,27 @@ bool SameStoredValue(const QVariant& value, const QVariant& old, bool oldNull)
     return value.isNull() == oldNull && value == old;
 }
 
+// QVariant::isNull without the library's call for the kinds a row holds: of a type that is no
+// pointer, only a value never set is null.
+inline bool NullValue(const QVariant& value)
+{
+    const QVariant::Private& d = value.data_ptr();
+    switch (d.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QByteArray:
+    case QMetaType::Bool: return d.is_null;
+    default: return value.isNull();
+    }
+}
+
 // A whole number or a text that holds a value is stored as it stands on either server (as
 // ToStoredValue gives it), and two of one kind are equal only as SameStoredValue finds them.
-bool StoredAsItStands(const QVariant& value)
+inline bool StoredAsItStands(const QVariant& value)
 {
     const QVariant::Private& d = value.data_ptr();
     if (d.is_null) return false;
@@ -1253,19 +1272,21 @@ std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
 void TDBDataSet::WhereColumns(const std::vector<bool>* changed, std::vector<bool>& used)
 {
     const TFieldDefs& defs = FieldDefs();
-    used.assign(size_t(defs.Count()), false);
+    const int count = defs.Count();
+    used.assign(size_t(count), false);
     for (int c : keyColumns_) used[size_t(c)] = true;
     // A row deleted by the fields that change is deleted as it was read: another user's
     // change made meanwhile refuses the delete, as it refuses an edit of that field.
     if (keyColumns_.empty() || UpdateMode == upWhereAll || (UpdateMode == upWhereChanged && !changed)) {
-        for (int c = 0; c < defs.Count(); ++c) {
+        for (int c = 0; c < count; ++c) {
             const TFieldType t = defs.Items(c).DataType;
             if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
         }
     } else if (UpdateMode == upWhereChanged && changed) {
-        for (int c = 0; c < defs.Count(); ++c) {
+        for (int c = 0; c < count; ++c) {
+            if (!(*changed)[size_t(c)]) continue;
             const TFieldType t = defs.Items(c).DataType;
-            if ((*changed)[size_t(c)] && t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
+            if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
         }
     }
 }
@@ -1468,18 +1489,22 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     m.binds.clear();
     m.storedOld.resize(size_t(count));
     bool any = false;
+    // The columns whose old value goes to the WHERE as the row holds it.
+    QVarLengthArray<bool, 64> asItStands(count);
+    std::fill(asItStands.begin(), asItStands.end(), false);
     for (int c = 0; c < count; ++c) {
         const QVariant& value = values[size_t(c)];
-        const bool oldNull = old[c].isNull();
+        const bool oldNull = NullValue(old[c]);
         m.oldNull[size_t(c)] = oldNull;
         // A mark stands for the value the row has: it is never written.
         if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
         if (SameStoredValue(value, old[c], oldNull)) continue;
         if (StoredAsItStands(value) && StoredAsItStands(old[c]) && value.typeId() == old[c].typeId()) {
-            // Told apart above as they are stored: no conversion, no second comparison.
+            // Told apart above as they are stored: no conversion, no second comparison; the
+            // old value goes to the WHERE as the row holds it.
             m.changed[size_t(c)] = true;
-            m.storedOld[size_t(c)] = old[c];
+            asItStands[c] = true;
             m.binds.push_back(value);
             any = true;
             continue;
@@ -1509,7 +1534,9 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     for (int c = 0; c < count; ++c) {
         if (!m.compared[size_t(c)] || m.oldNull[size_t(c)]) continue;
         // A column set here was converted above.
-        if (m.changed[size_t(c)])
+        if (asItStands[c])
+            m.binds.push_back(old[c]);
+        else if (m.changed[size_t(c)])
             m.binds.push_back(std::move(m.storedOld[size_t(c)]));
         else
             m.binds.push_back(StoredAsItStands(old[c]) ? old[c] : Stored(old[c], c));
@@ -1541,20 +1568,24 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         }
         // A data set writing ever new column sets keeps a bounded number of statements.
         if (updateCache_.size() >= 64) updateCache_.clear();
-        it = updateCache_.emplace(m.shape, TKeptStatement{std::move(q), sql}).first;
+        it = updateCache_.emplace(m.shape, TKeptStatement{std::move(q), sql, {}}).first;
     }
     if (keyColumns_.empty()) {
         std::vector<QVariant> whereBinds;
         CheckSingleRow(WhereOfRow(old, &m.changed, whereBinds), whereBinds);
     }
-    QSqlQuery& q = it->second.query;
-    const QString sql = it->second.sql;
     if (kind == skLocal) {
-        const int affected = Database().ExecuteKeptWrite(sql, m.binds);
+        TKeptStatement& kept = it->second;
+        const int affected = Database().ExecuteKeptWrite(kept.sql, m.binds, kept.held);
         m.binds.clear();
-        if (affected == 0) RaiseRowNotFound(old, sql);
+        if (affected == 0) {
+            const QString sql = kept.sql;  // the check below may let go of the kept statements
+            RaiseRowNotFound(old, sql);
+        }
         return;
     }
+    QSqlQuery& q = it->second.query;
+    const QString sql = it->second.sql;
     if (returning) {
         BindPlaces(q, m.binds);
         if (!q.exec()) {
@@ -1693,10 +1724,13 @@ TUpdateStatus TDBDataSet::UpdateStatus()
 namespace {
 
 // What was read behind the marks is forgotten after a write, whatever its end.
+template <class F>
 struct TForgetMarks {
-    const std::function<void()> forget;
+    const F forget;
     ~TForgetMarks() { forget(); }
 };
+template <class F>
+TForgetMarks(F) -> TForgetMarks<F>;
 
 }  // namespace
 

@@ -221,6 +221,7 @@ private:
     struct TKeptStatement {
         QSqlQuery query;
         QString sql;
+        TKeptWrite held;  // SQLite: the connection's statement of `sql`, held
     };
     // Prepared UPDATEs by their shape: a character for each column set and each NULL compared.
     std::map<std::string, TKeptStatement> updateCache_;

@@ -40,16 +40,29 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out, bool no
     char16_t* d = out;
     auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (p < end) {
-        const unsigned c = *p;
+        unsigned c = *p;
         if (c < 0x80) {
-            *d++ = char16_t(c);
-            ++p;
+            // A run of 7-bit characters, then a character of two bytes (Cyrillic) in one step.
+            do {
+                *d++ = char16_t(c);
+                if (++p == end) return d - out;
+                c = *p;
+            } while (c < 0x80);
+        }
+        if (c - 0xC2 < 0xE0 - 0xC2 && end - p >= 2) {
+            // A run of them.
+            do {
+                const unsigned t = p[1] ^ 0x80u;
+                if (t > 0x3F) return -1;
+                *d++ = char16_t(((c & 0x1F) << 6) | t);
+                p += 2;
+                if (p == end) return d - out;
+                c = *p;
+            } while (c - 0xC2 < 0xE0 - 0xC2 && end - p >= 2);
         } else if (c < 0xC2) {
             return -1;  // a continuation byte, or a long form of a 7-bit character
         } else if (c < 0xE0) {
-            if (end - p < 2 || !tail(p[1])) return -1;
-            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
+            return -1;  // cut short
         } else if (c < 0xF0) {
             if (end - p < 3 || !tail(p[1]) || !tail(p[2])) return -1;
             const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
@@ -397,6 +410,18 @@ namespace {
 // Null as the Qt driver takes it: also a null string or byte array and an invalid date or time.
 bool BindsNull(const QVariant& v)
 {
+    // The usual kinds first, without the library's call: a number of a type that is no
+    // pointer is null only as a value never set.
+    const QVariant::Private& d = v.data_ptr();
+    switch (d.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool: return d.is_null;
+    case QMetaType::QString: return d.is_null || static_cast<const QString*>(v.constData())->isNull();
+    default: break;
+    }
     if (v.isNull()) return true;
     switch (v.typeId()) {
     case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
@@ -426,13 +451,27 @@ char* EncodeWellFormedUtf8(QStringView text, char* out)
     const char16_t* const end = p + text.size();
     auto* o = reinterpret_cast<unsigned char*>(out);
     while (p < end) {
-        const char16_t c = *p++;
+        char16_t c = *p;
+        // Runs of 7-bit characters and of two-byte ones (Cyrillic) each in a loop of its own.
         if (c < 0x80) {
-            *o++ = static_cast<unsigned char>(c);
-        } else if (c < 0x800) {
-            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else if (c < 0xD800 || c > 0xDFFF) {
+            do {
+                *o++ = static_cast<unsigned char>(c);
+                if (++p == end) return reinterpret_cast<char*>(o);
+                c = *p;
+            } while (c < 0x80);
+        }
+        if (c < 0x800) {
+            do {
+                o[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+                o[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                o += 2;
+                if (++p == end) return reinterpret_cast<char*>(o);
+                c = *p;
+            } while (c >= 0x80 && c < 0x800);
+            continue;
+        }
+        ++p;
+        if (c < 0xD800 || c > 0xDFFF) {
             *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
             *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
             *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
@@ -593,15 +632,25 @@ bool StartRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::op
     return true;
 }
 
+bool StraightWithoutRows(sqlite3_stmt* s, const std::vector<QVariant>& binds)
+{
+    return sqlite3_column_count(s) == 0 && sqlite3_bind_parameter_count(s) == int(binds.size());
+}
+
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed)
 {
     sqlite3_stmt* s = SqliteStatement(q);
-    if (!s || sqlite3_column_count(s) != 0 || sqlite3_bind_parameter_count(s) != int(binds.size())) {
+    if (!s || !StraightWithoutRows(s, binds)) {
         for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
         if (!q.exec()) return q.lastError();
         changed = q.numRowsAffected();
         return std::nullopt;
     }
+    return RunNoRows(s, binds, changed);
+}
+
+std::optional<QSqlError> RunNoRows(sqlite3_stmt* s, const std::vector<QVariant>& binds, int& changed)
+{
     QVarLengthArray<char, 1024> texts;
     if (std::optional<QSqlError> error = ResetAndBind(s, binds, texts)) return error;
     const int rc = sqlite3_step(s);

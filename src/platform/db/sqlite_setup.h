@@ -57,6 +57,11 @@ sqlite3_stmt* SqliteStatement(const QSqlQuery& q);
 // runs through the driver. `changed` takes the rows it changed; gives the refusal, worded as
 // the driver words it, when the statement is refused.
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed);
+// Whether RunNoRows runs a query of statement `s` with `binds` straight on the engine: one that
+// gives no rows, with a place for each value.
+bool StraightWithoutRows(sqlite3_stmt* s, const std::vector<QVariant>& binds);
+// RunNoRows's straight road on the statement itself, one StraightWithoutRows takes.
+std::optional<QSqlError> RunNoRows(sqlite3_stmt* s, const std::vector<QVariant>& binds, int& changed);
 // Runs the prepared SELECT of `q` (not active) with `binds` by place straight on the engine,
 // bound as RunNoRows binds them, and hands `row` the statement standing on each row in turn;
 // the statement is left reset with nothing bound. `straight` is false when `q` holds no such

@@ -69,6 +69,28 @@ QVariant TStatementCache::ReadFirstValue(TDatabase& db, const QString& sql, cons
     return value;
 }
 
+int TStatementCache::RunWithoutRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                    TKeptWrite& held, quint64 schemaSerial)
+{
+    if (!held.statement || held.schemaSerial != schemaSerial) {
+        held = TKeptWrite{};
+        auto it = Prepared(db, sql, sql);
+        sqlite3_stmt* s = SqliteStatement(it->second);
+        // Not a statement of SQLite's without rows: run as any other.
+        if (!s || !StraightWithoutRows(s, binds)) return RunWithoutRows(db, sql, binds, sql);
+        held.query = it->second;
+        held.statement = s;
+        held.schemaSerial = schemaSerial;
+    }
+    int rows = 0;
+    if (std::optional<QSqlError> error = RunNoRows(held.statement, binds, rows)) {
+        held = TKeptWrite{};
+        statements_.erase(sql);
+        db.RaiseError(*error, sql);
+    }
+    return rows;
+}
+
 std::optional<QSqlError> TStatementCache::TryRunWithoutRows(TDatabase& db, const QString& sql)
 {
     auto it = Prepared(db, sql, sql);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TDatabase;
+struct sqlite3_stmt;
 
 // A query holding no statement, for letting go of one (also one moved from): a QSqlQuery
 // made anew looks up the default connection under a lock, which a search paid several times.
@@ -22,6 +23,16 @@ QSqlQuery NoQuery();
 // reads: binding through QSqlQuery names every place anew (":0", ":1", ...) at each call,
 // which cost more than a short statement's run on Firebird.
 void BindPlaces(QSqlQuery& q, const std::vector<QVariant>& binds);
+
+// A statement of the cache held by the one that runs it again and again (a data set's UPDATE of
+// one shape): run straight on its SQLite statement, without looking it up by its text. Holding
+// it keeps the statement prepared whatever the cache lets go of meanwhile; it serves while the
+// schema stays as it was when it was taken.
+struct TKeptWrite {
+    QSqlQuery query = NoQuery();
+    sqlite3_stmt* statement = nullptr;
+    quint64 schemaSerial = 0;
+};
 
 class TStatementCache {
 public:
@@ -35,6 +46,11 @@ public:
     // driver's book-keeping of placeholders (which cost more than a short statement's run);
     // nothing of the statement stays open or bound.
     int RunWithoutRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown = {});
+    // RunWithoutRows through `held`, taken from the cache where it does not serve (see
+    // TKeptWrite); `schemaSerial` is the database's of now. A refused statement is let go of
+    // by both.
+    int RunWithoutRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, TKeptWrite& held,
+                       quint64 schemaSerial);
     // The same for a statement without values that answers the engine's refusal instead of
     // raising it (the statement is forgotten then too): a transaction's start and end.
     std::optional<QSqlError> TryRunWithoutRows(TDatabase& db, const QString& sql);

@@ -720,6 +720,42 @@ TEST_P(DataSetTest, EditsOfOneShapeFindTheirRowsAndTheUpdateModeDecidesWhatIsCom
     }
 }
 
+// A run of edits of one shape writes on through its UPDATE whatever the connection runs and
+// lets go of meanwhile (more statements than it keeps, a change of structure), and after the
+// engine refused one of its rows.
+TEST_P(DataSetTest, EditsOfOneShapeWriteOnWhateverTheConnectionRunsMeanwhileAndAfterARefusal)
+{
+    const QString t = MakeCards(4);
+    Db().Execute(QStringLiteral("CREATE UNIQUE INDEX UX_%1 ON %1 (NAME)").arg(t));
+    TTable table;
+    table.UpdateMode = upWhereChanged;
+    OpenTable(table, t);
+    TField& name = table.FieldByName(QStringLiteral("NAME"));
+    auto edit = [&](const QString& text) {
+        table.Edit();
+        name.SetAsString(text);
+        table.Post();
+    };
+    edit(QStringLiteral("первое"));
+    for (int i = 0; i < 80; ++i)
+        Db().Execute(QStringLiteral("UPDATE %1 SET SUMMA = %2 WHERE ID = %3").arg(t).arg(i).arg(1000 + i));
+    table.Next();
+    edit(QStringLiteral("второе"));
+    MakeCards(1);
+    table.Next();
+    table.Edit();
+    name.SetAsString(QStringLiteral("первое"));
+    EXPECT_THROW(table.Post(), EDBEngineError);
+    table.Cancel();
+    edit(QStringLiteral("третье"));
+    table.Next();
+    edit(QStringLiteral("четвёртое"));
+    const QStringList expected{QStringLiteral("первое"), QStringLiteral("второе"), QStringLiteral("третье"),
+                               QStringLiteral("четвёртое")};
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = %2").arg(t).arg(id)), expected[id - 1]);
+}
+
 // The UPDATE a run of edits keeps is made anew by SQLite for a table another connection
 // changed meanwhile: it writes the row still, and still refuses a row changed meanwhile.
 TEST_P(DataSetTest, AKeptUpdateSeesAnotherConnectionsStructureAndRowChanges)
