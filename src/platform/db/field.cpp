@@ -285,8 +285,6 @@ QVariant TField::Convert(const QVariant& value) const
     default: break;
     }
     const bool isText = id == QMetaType::QString;
-    // A text for a text field is taken as it stands (what the general road below gives it).
-    if (isText && (dataType_ == ftString || dataType_ == ftMemo)) return value;
     const QString text = isText ? value.toString() : QString();
     if (isText && text.trimmed().isEmpty() && dataType_ != ftString && dataType_ != ftMemo)
         return QVariant();
