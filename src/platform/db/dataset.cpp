@@ -47,7 +47,7 @@ public:
             const std::lock_guard<std::mutex> lock(mutex_);
             for (; given < rooms.size() && free_.size() < kKept; ++given) free_.push_back(rooms[given]);
         }
-        for (; given < rooms.size(); ++given) ::operator delete(rooms[given], sizeof(TField));
+        for (; given < rooms.size(); ++given) ::operator delete(rooms[given]);
     }
 
 private:
