@@ -95,9 +95,9 @@ protected:
 
     // A statement's lines table: with or without SUM_DEP and DAT_SPIS; the statement 40/7 has
     // five lines, another statement one.
-    void MakeLines(const QString& alias, bool withDep, bool withWriteOff)
+    // A payroll statement's lines table: its key ID and the columns every statement has.
+    void DescribeLines(TTblInfo& info, const QString& alias) const
     {
-        TTblInfo info;
         info.Alias = info.PhysicalName = alias;
         info.Database = QStringLiteral("TRAMIN");
         info.ServerKind = static_cast<quint8>(ServerKind());
@@ -109,14 +109,20 @@ protected:
         AddField(info, "FULLNAME", 1, 60);
         AddField(info, "SUM_D", 0, 15, 2);
         AddField(info, "OPLATA", 0, 15, 2);
-        if (withDep) AddField(info, "SUM_DEP", 0, 15, 2);
-        if (withWriteOff) AddField(info, "DAT_SPIS", 2);
-        AddField(info, "GM_RAS", 1, 6);
-        AddField(info, "PAY_NOM", 1, 10)->ElementName = QStringLiteral("DOCUM@DOC_NOM");
         TTblIndex* pk = info.Indexes.Add();
         pk->Name = alias + QStringLiteral("_PK");
         pk->Key = QStringLiteral("ID");
         pk->Primary = pk->Unique = true;
+    }
+
+    void MakeLines(const QString& alias, bool withDep, bool withWriteOff)
+    {
+        TTblInfo info;
+        DescribeLines(info, alias);
+        if (withDep) AddField(info, "SUM_DEP", 0, 15, 2);
+        if (withWriteOff) AddField(info, "DAT_SPIS", 2);
+        AddField(info, "GM_RAS", 1, 6);
+        AddField(info, "PAY_NOM", 1, 10)->ElementName = QStringLiteral("DOCUM@DOC_NOM");
         const QVariant none;
         const QVariant noDate = QVariant(QMetaType(QMetaType::QDate));
         std::vector<QVariantList> rows;
@@ -500,21 +506,7 @@ TEST_P(CashOrders, DepositNamesWhateverTheNumbersLookLike)
     for (const bool tab : {false, true}) {
         SCOPED_TRACE(tab ? "a number with a tab: by the numbers" : "joined");
         TTblInfo info;
-        info.Alias = info.PhysicalName = tab ? QStringLiteral("VED_U") : QStringLiteral("VED_T");
-        info.Database = QStringLiteral("TRAMIN");
-        info.ServerKind = static_cast<quint8>(ServerKind());
-        AddField(info, "ID", 0, 0, 0, {}, 11);
-        AddField(info, "TIP_D", 0, 0, 0, {}, 11);
-        AddField(info, "ID_D", 0, 0, 0, {}, 11);
-        AddField(info, "N_PP", 0, 0, 0, {}, 11);
-        AddField(info, "TAB_N", 1, 10);
-        AddField(info, "FULLNAME", 1, 60);
-        AddField(info, "SUM_D", 0, 15, 2);
-        AddField(info, "OPLATA", 0, 15, 2);
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = info.Alias + QStringLiteral("_PK");
-        pk->Key = QStringLiteral("ID");
-        pk->Primary = pk->Unique = true;
+        DescribeLines(info, tab ? QStringLiteral("VED_U") : QStringLiteral("VED_T"));
         std::vector<QVariantList> rows;
         int id = 0;
         for (const char* number : {"0001", " 0001 ", "0001", "0002", "0004", "0005", " 0005"})

@@ -10,32 +10,10 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-// Two field names alike without case, as QString::compare finds them: names of other lengths
-// never are, and ASCII characters fold alone; from the first other character on the names
-// are compared as QString::compare does (such a character may fold to an ASCII one).
-bool SameFieldName(const QString& a, const QString& b)
-{
-    const qsizetype n = a.size();
-    if (b.size() != n) return false;
-    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
-    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t u = x[i], v = y[i];
-        if (u == v) continue;
-        if (u >= 0x80 || v >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
-        if (u >= 'A' && u <= 'Z') u = char16_t(u + ('a' - 'A'));
-        if (v >= 'A' && v <= 'Z') v = char16_t(v + ('a' - 'A'));
-        if (u != v) return false;
-    }
-    return true;
-}
-}  // namespace
-
 int TFieldDefs::IndexOf(const QString& name) const
 {
     for (size_t i = 0; i < items_.size(); ++i) {
-        if (SameFieldName(items_[i].Name, name)) return int(i);
+        if (SameNameNoCase(items_[i].Name, name)) return int(i);
     }
     return -1;
 }
@@ -187,7 +165,7 @@ TField* TFields::FindField(const QString& name) const
         }
     }
     for (const auto& f : items_) {
-        if (SameFieldName(f->FieldName(), name)) return f.get();
+        if (SameNameNoCase(f->FieldName(), name)) return f.get();
     }
     return nullptr;
 }
