@@ -420,6 +420,12 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
         for (TXRGroup* g : groups)
             if (g->SumsByColumns()) summingByColumns.push_back(g);
 
+        // An accepted record's first phase adds the groups' column sums all in one list, when no
+        // group has a totals condition.
+        std::vector<TXRTotalItem*> firstPhaseItems;
+        std::vector<TXRGroup*> conditioned;
+        for (TXRGroup* g : groups)
+            if (!g->FirstPhaseItems(firstPhaseItems)) conditioned.push_back(g);
         // The rows of an earlier formation of this report make way for the new ones.
         if (OwnsRows && State != 1 && BlockCount > 0) FreeRows();
         if (!AddStart()) return false;
@@ -485,10 +491,16 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                         if (g->SeparateTable) AddFlag(*this, rfNewTable);
                         headerStarted = true;
                     }
-                for (TXRGroup* g : groups) g->Accumulate(accept, 0);
                 if (!accept) {
+                    for (TXRGroup* g : groups) g->Accumulate(false, 0);
                     DataSet->Next();
                     continue;
+                }
+                if (conditioned.empty()) {
+                    TXRGroup::AccumulateItems(firstPhaseItems);
+                } else {
+                    // The groups' order is kept: a condition may read what an earlier group summed.
+                    for (TXRGroup* g : groups) g->Accumulate(true, 0);
                 }
                 if (page) {
                     for (TXRTotalItem* item : pageItems) item->Reset();

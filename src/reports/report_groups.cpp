@@ -393,6 +393,20 @@ void TXRGroup::Accumulate(bool accept, int phase)
     }
 }
 
+bool TXRGroup::FirstPhaseItems(std::vector<TXRTotalItem*>& items) const
+{
+    if (!Run || Run->Condition) return false;
+    for (TXRTotalLine* line : Run->Footers)
+        for (auto& item : line->Items)
+            if (item->CalcKind == 0 || item->CalcKind == 2) items.push_back(item.get());
+    return true;
+}
+
+void TXRGroup::AccumulateItems(const std::vector<TXRTotalItem*>& items)
+{
+    for (TXRTotalItem* item : items) AccumulateItem(*item);
+}
+
 void TXRGroup::Close(bool& linesOutput, bool final)
 {
     TXRGroupRun& r = *Run;

@@ -242,6 +242,13 @@ public:
     void Open(bool& linesOutput);
     // Phase 0 the first record of a row, 1 a joined record, 2 the row complete.
     void Accumulate(bool accept, int phase);
+    // For a group without a totals condition: the items an accepted record's first phase adds
+    // (kinds 0 and 2), appended to `items` in the order Accumulate takes them; false, with
+    // nothing appended, for a group with a condition, which keeps its own Accumulate.
+    bool FirstPhaseItems(std::vector<TXRTotalItem*>& items) const;
+    // Phase 0 of an accepted record for the items FirstPhaseItems gave, of every such group
+    // at once.
+    static void AccumulateItems(const std::vector<TXRTotalItem*>& items);
     void Close(bool& linesOutput, bool final);
     // Before the last data row of the group is pushed.
     void MarkOneRowGroup(TXReport& report);
