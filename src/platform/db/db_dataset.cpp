@@ -117,10 +117,12 @@ bool KeptInWrite(TDatabase& db, const QString& sql)
 // the statement kept there is run again where it still serves, else made anew and kept. On
 // SQLite a statement the database keeps on that connection for this text is run again where
 // it was made under the schema of now (or names its columns); `schemaOut` takes the version
-// it stands for, for giving it back (GiveBackCursor).
+// it stands for, for giving it back (GiveBackCursor). `described`: the caller reads the rows
+// through a TSqliteRows and the columns from the record, so a statement kept on SQLite under the
+// schema of now starts straight on the engine, without the driver describing its columns anew.
 QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
                         std::shared_ptr<QSqlDatabase>& lease, TKeptCursor* kept = nullptr,
-                        long long* schemaOut = nullptr, bool namedColumns = false)
+                        long long* schemaOut = nullptr, bool namedColumns = false, bool described = false)
 {
     const bool local = db.ServerKind() == skLocal;
     const bool shared = !local && db.ReadsShared(sql);
@@ -156,6 +158,21 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
         const bool have = SqliteStatement(q) != nullptr;
         if (have && namedColumns) {
             schema = made;
+            // Its columns are those it names whatever the version. Started straight, its
+            // record still describes them where the schema is still the one it was kept for
+            // (read on its own connection while it stands on its first row, so under the schema
+            // it runs with); else it runs through the driver, which describes them under this one.
+            std::optional<QSqlError> error;
+            if (described && made >= 0 && StartDescribedRowsStraight(q, binds, error)) {
+                if (error) db.RaiseError(*error, sql);
+                const long long now = db.KeptSchemaVersion(*lease);
+                if (now == made) {
+                    if (schemaOut) *schemaOut = schema;
+                    return q;
+                }
+                q.finish();
+                if (now >= 0) schema = now;
+            }
         } else {
             // A statement prepared for an older schema is made anew by SQLite inside its
             // first step, after the Qt driver has sized its row for the old columns: one that
@@ -167,6 +184,13 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
                 // connection (or another program) changed them; the program's own connection
                 // made the changes itself.
                 if (lease.get() != &db.Handle()) RefreshSqliteSchema(*lease, schema);
+            } else if (described) {
+                std::optional<QSqlError> error;
+                if (StartDescribedRowsStraight(q, binds, error)) {
+                    if (error) db.RaiseError(*error, sql);
+                    if (schemaOut) *schemaOut = schema;
+                    return q;
+                }
             }
         }
         if (SqliteStatement(q)) {
@@ -1160,7 +1184,7 @@ QSqlQuery TDBDataSet::ExecuteSelect(TDatabase& db, const QString& sql, const std
                                      std::shared_ptr<QSqlDatabase>& lease)
 {
     selectPooled_ = true;
-    return ExecuteCursor(db, sql, binds, lease, nullptr, &selectSchema_, SelectNamesColumns());
+    return ExecuteCursor(db, sql, binds, lease, nullptr, &selectSchema_, SelectNamesColumns(), true);
 }
 
 std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()

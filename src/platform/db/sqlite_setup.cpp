@@ -605,6 +605,9 @@ struct TResultState : QSqlResult {
         (result.*(&TResultState::setAt))(kStartedStraight);
     }
     static void SetAt(const QSqlResult& r, int at) { (const_cast<QSqlResult&>(r).*(&TResultState::setAt))(at); }
+    // The columns the driver's record describes, without the query's copying the values of a
+    // row into it.
+    static int Described(const QSqlResult& r) { return int((r.*(&TResultState::record))().count()); }
 };
 
 }  // namespace
@@ -630,6 +633,28 @@ bool StartRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::op
     if (rc == SQLITE_DONE) sqlite3_reset(s);
     TResultState::Started(*q.result());
     return true;
+}
+
+bool StartDescribedRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::optional<QSqlError>& error)
+{
+    error.reset();
+    sqlite3_stmt* s = SqliteStatement(q);
+    if (!s) return false;
+    // A column without a declared type takes the driver's type from the first row of the run
+    // that described it.
+    const int columns = sqlite3_column_count(s);
+    for (int i = 0; i < columns; ++i) {
+        const char* declared = sqlite3_column_decltype(s, i);
+        if (!declared || !*declared) return false;
+    }
+    const int remade = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!StartRowsStraight(q, binds, error)) return false;
+    if (error) return true;
+    // The record is empty until the driver has run the statement; the engine makes it anew
+    // inside its first step for a changed schema.
+    if (sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0) == remade && TResultState::Described(*q.result()) == columns) return true;
+    q.finish();
+    return false;
 }
 
 bool StraightWithoutRows(sqlite3_stmt* s, const std::vector<QVariant>& binds)

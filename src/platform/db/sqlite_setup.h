@@ -78,6 +78,13 @@ std::optional<QSqlError> RunRowsStraight(QSqlQuery& q, const std::vector<QVarian
 // ran then. `error` takes the refusal, worded as the driver words it (the statement is left
 // reset with nothing bound).
 bool StartRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::optional<QSqlError>& error);
+// StartRowsStraight for a query whose record the driver made at an earlier run and that still
+// describes its statement, as a cursor's kept statement run again under the schema it was made
+// for: the driver described it since it was prepared, from the declared types of its columns
+// alone (not from the values of a first row), and the engine did not make it anew as it
+// started. False, with nothing left running, where it cannot so start: the caller runs it
+// through the driver, which describes the columns anew.
+bool StartDescribedRowsStraight(QSqlQuery& q, const std::vector<QVariant>& binds, std::optional<QSqlError>& error);
 // A statement kept to read the schema's version on `connection` again and again.
 QSqlQuery SchemaReader(QSqlDatabase& connection);
 // The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be

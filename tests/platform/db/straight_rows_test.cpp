@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -291,6 +292,91 @@ TEST_F(StraightRowsTest, AStatementRunAgainIsReadFromItsFirstRowAndAnEndStaysAnE
     while (reader.Next(scroll)) seen += reader.Value(scroll, 0).toString();
     EXPECT_TRUE(scroll.last());
     EXPECT_EQ(seen + scroll.value(0).toString(), QStringLiteral("12344"));
+}
+
+// A kept statement starts straight only where the driver's record of its columns still tells
+// them: described by a run through the driver since it was prepared, from declared types alone,
+// and not made anew by the engine as it starts (another connection changed the table). Else
+// nothing stays running and the driver's run describes the columns as they are now.
+TEST_F(StraightRowsTest, ARunStartsStraightOnlyWhereTheDriversRecordStillTellsTheColumns)
+{
+    Exec(QStringLiteral("CREATE TABLE D (ID INTEGER, NAME VARCHAR(10), X)"));
+    Exec(QStringLiteral("INSERT INTO D VALUES (1, 'one', 1), (2, 'two', 'x'), (3, 'three', NULL)"));
+    auto names = [](const QSqlRecord& r) {
+        QStringList n;
+        for (int i = 0; i < r.count(); ++i) n << r.fieldName(i) + u':' + QString::fromLatin1(r.field(i).metaType().name());
+        return n.join(u' ').toStdString();
+    };
+    auto rows = [](QSqlQuery& q) {
+        TSqliteRows reader;
+        QStringList seen;
+        const int n = q.record().count();
+        while (reader.Next(q)) {
+            QStringList row;
+            for (int c = 0; c < n; ++c) row << reader.Value(q, c).toString();
+            seen << row.join(u',');
+        }
+        EXPECT_FALSE(reader.LastError(q).isValid());
+        // Given back as a cursor gives back its statement.
+        q.finish();
+        return seen.join(u' ').toStdString();
+    };
+    std::optional<QSqlError> refused;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT * FROM D WHERE ID >= ? ORDER BY ID")));
+    // The driver has not described it yet.
+    EXPECT_FALSE(StartDescribedRowsStraight(q, {1}, refused));
+    EXPECT_FALSE(q.isActive());
+    // Its column X has no declared type: the driver took its type from a first row.
+    q.bindValue(0, 1);
+    ASSERT_TRUE(q.exec());
+    q.finish();
+    EXPECT_FALSE(StartDescribedRowsStraight(q, {1}, refused));
+    EXPECT_FALSE(q.isActive());
+
+    QSqlQuery named(db_);
+    named.setForwardOnly(true);
+    ASSERT_TRUE(named.prepare(QStringLiteral("SELECT ID, NAME FROM D WHERE ID >= ? ORDER BY ID")));
+    named.bindValue(0, 2);
+    ASSERT_TRUE(named.exec());
+    const std::string byDriver = names(named.record());
+    EXPECT_EQ(rows(named), "2,two 3,three");
+    ASSERT_TRUE(StartDescribedRowsStraight(named, {1}, refused));
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_TRUE(named.isActive());
+    EXPECT_EQ(names(named.record()), byDriver);
+    EXPECT_EQ(rows(named), "1,one 2,two 3,three");
+    // Started again with a value that finds no row.
+    ASSERT_TRUE(StartDescribedRowsStraight(named, {9}, refused));
+    EXPECT_EQ(rows(named), "");
+
+    // Another connection makes the table again with other declared types: the engine makes the
+    // statement anew as it starts, and the driver's run tells the new types.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("straight_rows_other"));
+        other.setDatabaseName(dir_.filePath(QStringLiteral("t.db")));
+        ASSERT_TRUE(other.open());
+        QSqlQuery change(other);
+        for (const char* sql : {"DROP TABLE D", "CREATE TABLE D (ID VARCHAR(5), NAME INTEGER, X)",
+                                "INSERT INTO D VALUES ('4', 40, NULL)"})
+            ASSERT_TRUE(change.exec(QString::fromLatin1(sql))) << sql;
+        change = QSqlQuery();
+        other = QSqlDatabase();
+    }
+    EXPECT_FALSE(StartDescribedRowsStraight(named, {QStringLiteral("0")}, refused));
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_FALSE(named.isActive());
+    named.bindValue(0, QStringLiteral("0"));
+    ASSERT_TRUE(named.exec());
+    EXPECT_NE(names(named.record()), byDriver);
+    EXPECT_EQ(names(named.record()), "ID:QString NAME:int");
+    EXPECT_EQ(rows(named), "4,40");
+    // Described anew, it starts straight again.
+    ASSERT_TRUE(StartDescribedRowsStraight(named, {QStringLiteral("0")}, refused));
+    EXPECT_EQ(names(named.record()), "ID:QString NAME:int");
+    EXPECT_EQ(rows(named), "4,40");
+    QSqlDatabase::removeDatabase(QStringLiteral("straight_rows_other"));
 }
 
 }  // namespace
