@@ -11,6 +11,7 @@
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 QString FilterQuoted(QStringView text)
@@ -471,6 +472,82 @@ TFilterExpr::TFilterExpr(const QString& text, TFilterOptions options)
     Parser parser(text_, options_, nodes_);
     root_ = parser.Parse();
     converted_.resize(nodes_.size());
+}
+
+bool TFilterExpr::TakeNumbersOf(const QString& text)
+{
+    if (text == text_) return true;
+    auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    // The characters the reading of a number goes on over (see Lexer::Next).
+    auto inNumber = [&](QChar c) { return digit(c) || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e'; };
+    // The numbers written in digits alone, in the order of the text (a few at most): each
+    // one a node's constant, with its new digits and how far the text after it moves.
+    struct TNumber {
+        int node;
+        int last;              // where it ends in the old text
+        qsizetype from, size;  // the new digits in `text`
+        int shift;
+    };
+    constexpr int kMost = 8;
+    TNumber numbers[kMost];
+    int count = 0;
+    for (int i = 0; i < int(nodes_.size()); ++i) {
+        const TFilterNode& n = nodes_[size_t(i)];
+        if (n.kind != TFilterNodeKind::Compare || !n.numberLiteral) continue;
+        if (n.constant.isEmpty() || !std::all_of(n.constant.begin(), n.constant.end(), digit)) continue;
+        if (count == kMost) return false;
+        int at = count++;
+        while (at > 0 && nodes_[size_t(numbers[at - 1].node)].constFirst > n.constFirst) {
+            numbers[at] = numbers[at - 1];
+            --at;
+        }
+        numbers[at].node = i;
+    }
+    if (count == 0) return false;
+    // Between the numbers the texts are the same; each number of the new text is read as far
+    // as the reading of a number would go, and holds digits alone.
+    const QChar* old = text_.constData();
+    const QChar* now = text.constData();
+    qsizetype at = 0, from = 0;  // in the old text and in the new one
+    for (int k = 0; k < count; ++k) {
+        const TFilterNode& n = nodes_[size_t(numbers[k].node)];
+        const qsizetype start = n.constFirst - 1, end = n.constLast;  // 0-based, end exclusive
+        const qsizetype same = start - at;
+        if (from + same > text.size() || QStringView(now + from, same) != QStringView(old + at, same)) return false;
+        from += same;
+        qsizetype stop = from;
+        while (stop < text.size() && inNumber(now[stop])) ++stop;
+        if (stop == from || !std::all_of(now + from, now + stop, digit)) return false;
+        numbers[k].last = n.constLast;
+        numbers[k].from = from;
+        numbers[k].size = stop - from;
+        numbers[k].shift = int(stop - end);
+        at = end;
+        from = stop;
+    }
+    if (QStringView(now + from, text.size() - from) != QStringView(old + at, text_.size() - at)) return false;
+    // Every place in the text after a number moves by what the numbers up to it grew.
+    auto moved = [&](int place) {
+        int shift = 0;
+        for (int k = 0; k < count && place > numbers[k].last; ++k) shift = numbers[k].shift;
+        return place + shift;
+    };
+    for (TFilterNode& n : nodes_) {
+        n.first = moved(n.first);
+        n.last = moved(n.last);
+        n.fieldFirst = moved(n.fieldFirst);
+        n.fieldLast = moved(n.fieldLast);
+        n.constFirst = moved(n.constFirst);
+        n.constLast = moved(n.constLast);
+    }
+    for (int k = 0; k < count; ++k) {
+        TFilterNode& n = nodes_[size_t(numbers[k].node)];
+        n.constant = QString(now + numbers[k].from, numbers[k].size);
+        n.constLast = n.constFirst + int(numbers[k].size) - 1;
+    }
+    text_ = text;
+    std::fill(converted_.begin(), converted_.end(), Converted{});
+    return true;
 }
 
 QString TFilterExpr::Dump() const
@@ -943,6 +1020,9 @@ namespace {
 class TDataSetFilter : public TRecordFilter {
 public:
     TDataSetFilter(const QString& text, int options) : expr_(text, options) {}
+    explicit TDataSetFilter(TFilterExpr expr) : expr_(std::move(expr)) {}
+
+    const TFilterExpr& Expr() const { return expr_; }
 
     void Check(const TDataSet& dataSet) const
     {
@@ -981,8 +1061,17 @@ private:
 void RegisterFilterExpr()
 {
     SetFilterParser([](const QString& text, int options, TDataSet& dataSet) {
-        auto filter = std::make_unique<TDataSetFilter>(text, options);
+        // The filter parsed last on this thread: one set again for the next document differs
+        // from it in its numbers only, and is made from it without parsing.
+        static thread_local std::optional<TFilterExpr> last;
+        std::unique_ptr<TDataSetFilter> filter;
+        if (last && last->Options() == options) {
+            TFilterExpr like = *last;
+            if (like.TakeNumbersOf(text)) filter = std::make_unique<TDataSetFilter>(std::move(like));
+        }
+        if (!filter) filter = std::make_unique<TDataSetFilter>(text, options);
         if (dataSet.Fields().Count() > 0) filter->Check(dataSet);
+        last = filter->Expr();
         return std::unique_ptr<TRecordFilter>(std::move(filter));
     });
 }

@@ -99,6 +99,12 @@ public:
     // The tree written out with every operation in brackets, for protocols and checks.
     QString Dump() const;
 
+    // Becomes the expression of `text` where it differs from this one's text only in numbers
+    // written in digits alone where this one has such numbers (a filter set again for the next
+    // document): the tree it would parse into, made without parsing. False, and nothing
+    // changed, where the texts differ otherwise.
+    bool TakeNumbersOf(const QString& text);
+
     // Whether the record passes. A null field compares false except with Null. Raises
     // EFilterError for a field the record lacks or a constant its field's type cannot take.
     // Constants are converted once per field type and kept, so one expression serves one

@@ -62,6 +62,82 @@ TEST(FilterParse, NodesKeepTheRangesOfTheirTokens)
     EXPECT_EQ(std::pair(n.fieldFirst, n.fieldLast), std::pair(2, 4));
 }
 
+// A filter set again with other numbers (the next document's) is made from the one before
+// without parsing: the same tree, texts, places and errors as its own parse gives; any other
+// difference from the text before is parsed.
+TEST(FilterParse, AFilterDifferingInItsNumbersOnlyIsTheTreeItsTextParsesInto)
+{
+    const struct {
+        const char16_t* before;
+        const char16_t* after;
+        bool taken;  // made from the one before
+    } cases[] = {
+        {u"DOK_ID=10 AND TYP_D=5", u"DOK_ID=12345 AND TYP_D=5", true},
+        {u"DOK_ID=12345 AND TYP_D=5", u"DOK_ID=7 AND TYP_D=15", true},
+        {u"DOK_ID=10 AND TYP_D=5", u"DOK_ID=10 AND TYP_D=5", true},
+        {u"(TIP_D=5 AND ID_D=10 OR TIP_D=NULL AND ID_D=NULL) AND N='x'",
+         u"(TIP_D=51 AND ID_D=100000 OR TIP_D=NULL AND ID_D=NULL) AND N='x'", true},
+        {u"10 < SUM AND NOT (A <> 2)", u"9 < SUM AND NOT (A <> 200)", true},
+        {u"A=1 AND B=2", u"A=1 AND C=2", false},          // another field
+        {u"A=1 AND N='1'", u"A=1 AND N='2'", false},      // a text constant
+        {u"A=1", u"A=1.5", false},                        // not digits alone
+        {u"A=1", u"A=1E3", false},
+        {u"A=1", u"A=-1", false},
+        {u"A=1", u"A=10-1", false},                       // read as one number
+        {u"A=1", u"A=1 OR B=2", false},
+        {u"A=1.5", u"A=2.5", false},                      // only digits alone are taken
+        {u"A1=1", u"A2=1", false},                        // digits of a name
+        {u"A=1", u"A=", false},
+        {u"A=1 AND B=2", u"A=12AND B=2", false},
+    };
+    for (const auto& c : cases) {
+        const QString before = QString::fromUtf16(c.before);
+        const QString after = QString::fromUtf16(c.after);
+        SCOPED_TRACE(after.toStdString());
+        TFilterExpr e(before);
+        const std::string dumped = e.Dump().toStdString();
+        ASSERT_EQ(e.TakeNumbersOf(after), c.taken);
+        if (!c.taken) {
+            // Left as it was.
+            EXPECT_EQ(e.Text(), before);
+            EXPECT_EQ(e.Dump().toStdString(), dumped);
+            continue;
+        }
+        const TFilterExpr parsed(after);
+        EXPECT_EQ(e.Text(), after);
+        EXPECT_EQ(e.Root(), parsed.Root());
+        EXPECT_EQ(e.Dump(), parsed.Dump());
+        ASSERT_EQ(e.Nodes().size(), parsed.Nodes().size());
+        for (size_t i = 0; i < parsed.Nodes().size(); ++i) {
+            const TFilterNode& a = e.Nodes()[i];
+            const TFilterNode& b = parsed.Nodes()[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(a.op, b.op);
+            EXPECT_EQ(a.numberLiteral, b.numberLiteral);
+            EXPECT_EQ(a.partial, b.partial);
+            EXPECT_EQ(std::pair(a.left, a.right), std::pair(b.left, b.right));
+            EXPECT_EQ(std::pair(a.first, a.last), std::pair(b.first, b.last));
+            EXPECT_EQ(std::pair(a.fieldFirst, a.fieldLast), std::pair(b.fieldFirst, b.fieldLast));
+            EXPECT_EQ(std::pair(a.constFirst, a.constLast), std::pair(b.constFirst, b.constLast));
+            EXPECT_EQ(a.field, b.field);
+            EXPECT_EQ(a.constant, b.constant);
+        }
+    }
+    // The numbers converted for the text before are not kept: the new ones compare.
+    TFilterExpr e(QStringLiteral("N=10"));
+    auto value = [](double v) {
+        return [v](const QString&, Variant& out) {
+            out = Variant(v);
+            return true;
+        };
+    };
+    EXPECT_TRUE(e.Matches(value(10)));
+    ASSERT_TRUE(e.TakeNumbersOf(QStringLiteral("N=11")));
+    EXPECT_FALSE(e.Matches(value(10)));
+    EXPECT_TRUE(e.Matches(value(11)));
+}
+
 TEST(FilterParse, PrefixOnlyForTextEqualityWhenPartialCompareIsAllowed)
 {
     auto partial = [](const char* text, TFilterOptions options) {
