@@ -13,6 +13,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -241,8 +242,83 @@ void GiveBackCursor(TDatabase& db, std::shared_ptr<QSqlDatabase>& lease, QSqlQue
     lease.reset();
 }
 
+// The watch for pauses in reading of one thread's SQLite cursors (see TSqlRowStore::ArmIdle):
+// one timer of the thread looks at each cursor watched every kIdleMs / 2 from when its watch
+// started, a tick late at most, in place of a timer of each cursor's own (made, started and
+// freed with every cursor, which cost more than reading a few rows).
+class TIdleWatch {
+public:
+    class TWatched {
+    public:
+        virtual ~TWatched() = default;
+        // A look at the cursor; it may stop its own watch.
+        virtual void IdleLook() = 0;
+        bool Watched() const { return watch_ != nullptr; }
+
+    private:
+        friend class TIdleWatch;
+        TIdleWatch* watch_ = nullptr;
+        qint64 nextLook_ = 0;
+    };
+
+    // The watch of the current thread; null where the thread runs no event loop.
+    static TIdleWatch* OfThisThread()
+    {
+        if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance(QThread::currentThread())) return nullptr;
+        static thread_local std::unique_ptr<TIdleWatch> watch;
+        if (!watch) watch.reset(new TIdleWatch);
+        return watch.get();
+    }
+
+    // The looks at `watched` start kIdleMs / 2 from now.
+    void Start(TWatched& watched)
+    {
+        if (watched.watch_) return;
+        watched.watch_ = this;
+        watched.nextLook_ = clock_.elapsed() + TRowStore::kIdleMs / 2;
+        watched_.push_back(&watched);
+        if (!timer_.isActive()) timer_.start();
+    }
+
+    static void Stop(TWatched& watched)
+    {
+        TIdleWatch* watch = watched.watch_;
+        if (!watch) return;
+        watched.watch_ = nullptr;
+        auto& list = watch->watched_;
+        if (const auto it = std::find(list.begin(), list.end(), &watched); it != list.end()) list.erase(it);
+        if (list.empty()) watch->timer_.stop();
+    }
+
+private:
+    TIdleWatch()
+    {
+        clock_.start();
+        timer_.setInterval(kTickMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    }
+
+    void Tick()
+    {
+        const qint64 now = clock_.elapsed();
+        // A look may stop any watch (its cursor's, or another's it frees): each cursor is looked
+        // at only while it is still watched.
+        const std::vector<TWatched*> due = watched_;
+        for (TWatched* w : due) {
+            if (std::find(watched_.begin(), watched_.end(), w) == watched_.end() || now < w->nextLook_) continue;
+            w->nextLook_ = now + TRowStore::kIdleMs / 2;
+            w->IdleLook();
+        }
+    }
+
+    static constexpr int kTickMs = TRowStore::kIdleMs / 8;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    std::vector<TWatched*> watched_;
+};
+
 // Rows of an executed forward-only SELECT, read one by one as the cursor moves on.
-class TSqlRowStore final : public TRowStore {
+class TSqlRowStore final : public TRowStore, private TIdleWatch::TWatched {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
                  TDatabase* db, QString sql, std::vector<QVariant> binds,
@@ -263,6 +339,7 @@ public:
 
     ~TSqlRowStore() override
     {
+        TIdleWatch::Stop(*this);
         try {
             DropQuery();
             DropReader();
@@ -876,27 +953,23 @@ private:
     {
         idleArmed_ = true;
         if (db_->ServerKind() != skLocal || inTransaction_) return;
-        if (!idle_) {
-            if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance(QThread::currentThread())) return;
-            idle_ = std::make_unique<QTimer>();
-            idle_->setInterval(kIdleMs / 2);
-            QObject::connect(idle_.get(), &QTimer::timeout, [this] { IdleTick(); });
-        }
         // A watch still running goes on: the fetch just made is newer than what it saw last, so
         // its next look lets the statement go only after a whole pause, as a watch started anew
         // would (a search on an open table arms it at every search).
-        if (idle_->isActive()) return;
+        if (Watched()) return;
+        TIdleWatch* watch = TIdleWatch::OfThisThread();
+        if (!watch) return;
         fetchesSeen_ = fetches_;
-        idle_->start();
+        watch->Start(*this);
     }
 
-    void IdleTick()
+    void IdleLook() override
     {
         if (fetches_ != fetchesSeen_ && query_.isActive() && !suspended_) {
             fetchesSeen_ = fetches_;
             return;
         }
-        idle_->stop();
+        TIdleWatch::Stop(*this);
         idleArmed_ = false;
         if (!query_.isActive() || suspended_ || inTransaction_ || !ResumesAtItsPlace()) return;
         try {
@@ -973,7 +1046,6 @@ private:
     // watch goes first when the store does.
     quint64 fetches_ = 0, fetchesSeen_ = 0;
     bool idleArmed_ = false;
-    std::unique_ptr<QTimer> idle_;
 };
 
 }  // namespace
