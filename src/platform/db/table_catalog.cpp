@@ -337,8 +337,10 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
              : QStringLiteral(
                    ", (SELECT COUNT(*) || ':' || SUM(i.RDB$INDEX_ID) || ':' || SUM(COALESCE(i.RDB$UNIQUE_FLAG, 0)) || ':' || "
                    "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
-                   "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
-                   "AND f.RDB$NULL_FLAG = 1)")) +
+                   // The relation's row is written again by every change of its columns'
+                   // NOT NULL (and of their names and places): its version tells them
+                   // without reading the table's columns.
+                   "r.RDB$RECORD_VERSION")) +
         // One table gives one row at most (the name is the relation's key): it is not sorted.
         (tables.size() == 1 ? QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?")
                             : QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in));

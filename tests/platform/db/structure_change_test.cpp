@@ -337,6 +337,21 @@ TEST_P(StructureChangeTest, TheMarksOfTablesTellTheirColumnsAndFollowTheirChange
     EXPECT_NE(marks({a}, true), aColumns) << "a column";
     EXPECT_EQ(ColumnStructureMarks(marks({a, b}, false)), marks({a, b}, true));
     EXPECT_EQ(marks({b}, false), bWhole);
+
+    // Which columns must be filled, changed by another connection: the whole marks move, the
+    // columns' ones stay, and the catalogue kept for the table follows at its next reading.
+    auto other = OtherUser();
+    const auto required = [&] { return ReadTableCatalog(Db(), a).required.join(u';').toUpper().toStdString(); };
+    EXPECT_EQ(required(), "ID");
+    for (const char* change : {"SET NOT NULL", "DROP NOT NULL"}) {
+        SCOPED_TRACE(change);
+        const QString whole = marks({a}, false), columns = marks({a}, true);
+        other->Execute(QStringLiteral("ALTER TABLE %1 ALTER V %2").arg(a, QLatin1String(change)));
+        EXPECT_NE(marks({a}, false), whole);
+        EXPECT_EQ(marks({a}, true), columns);
+        EXPECT_EQ(required(), std::string(change).starts_with("SET") ? "ID;V" : "ID");
+        EXPECT_EQ(marks({b}, false), bWhole);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StructureChangeTest, kServerDrivers, DriverTestName);
