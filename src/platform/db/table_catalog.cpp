@@ -374,8 +374,11 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
         db.RaiseError(error, sql);
     }
     QString marks;
-    while (q->next())
+    while (q->next()) {
         for (int i = 0; i < columns; ++i) marks += q->value(i).toString().trimmed() + QLatin1Char('|');
+        // One table's row is the only one: the server is not asked for the end of the rows.
+        if (tables.size() == 1) break;
+    }
     q->finish();
     return marks;
 }
