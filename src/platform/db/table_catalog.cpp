@@ -335,8 +335,11 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
         (columnsOnly
              ? QString()
              : QStringLiteral(
-                   ", (SELECT COUNT(*) || ':' || SUM(i.RDB$INDEX_ID) || ':' || SUM(COALESCE(i.RDB$UNIQUE_FLAG, 0)) || ':' || "
-                   "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
+                   // Each index adds one, its uniqueness, its activity and its number, each in
+                   // places of its own (a table has far fewer than 10,000 indexes, each numbered
+                   // below that): one sum tells their number and the three sums apart.
+                   ", (SELECT SUM(1000000000000 * i.RDB$INDEX_ID + 100000000 * COALESCE(i.RDB$INDEX_INACTIVE, 0) + "
+                   "10000 * COALESCE(i.RDB$UNIQUE_FLAG, 0) + 1) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
                    // The relation's row is written again by every change of its columns'
                    // NOT NULL (and of their names and places): its version tells them
                    // without reading the table's columns.

@@ -333,6 +333,19 @@ TEST_P(StructureChangeTest, TheMarksOfTablesTellTheirColumnsAndFollowTheirChange
     EXPECT_NE(marks({a}, false), aWhole) << "an index";
     EXPECT_EQ(marks({a}, true), aColumns) << "an index leaves the columns";
     EXPECT_EQ(marks({b}, false), bWhole);
+    // Each change of an index moves the marks: its activity, the index gone, a unique one in
+    // place of a plain one.
+    const QString plainIndex = marks({a}, false);
+    QString last = plainIndex;
+    for (const char* change : {"ALTER INDEX %1_V INACTIVE", "ALTER INDEX %1_V ACTIVE", "DROP INDEX %1_V",
+                               "CREATE UNIQUE INDEX %1_V ON %1 (V)"}) {
+        SCOPED_TRACE(change);
+        Db().Execute(QString::fromLatin1(change).arg(a));
+        EXPECT_NE(marks({a}, false), last);
+        EXPECT_EQ(marks({a}, true), aColumns);
+        last = marks({a}, false);
+    }
+    EXPECT_NE(last, plainIndex) << "a unique index in place of a plain one";
     Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(a));
     EXPECT_NE(marks({a}, true), aColumns) << "a column";
     EXPECT_EQ(ColumnStructureMarks(marks({a, b}, false)), marks({a, b}, true));
