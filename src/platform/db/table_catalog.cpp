@@ -323,15 +323,12 @@ TTableCatalog ReadCatalogNow(TDatabase& db, const QString& table)
     return c;
 }
 
-}  // namespace
-
-QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly)
+// The statement that reads the marks of so many tables (see TableStructureMarks).
+QString MarksSql(qsizetype tables, bool columnsOnly)
 {
-    if (db.ServerKind() != skInterBase || tables.isEmpty()) return {};
     QString in;
-    for (qsizetype i = 0; i < tables.size(); ++i) in += i ? QLatin1String(", ?") : QLatin1String("?");
-    const QString sql =
-        QStringLiteral("SELECT r.RDB$RELATION_NAME, r.RDB$RELATION_ID, r.RDB$FORMAT") +
+    for (qsizetype i = 0; i < tables; ++i) in += i ? QLatin1String(", ?") : QLatin1String("?");
+    return QStringLiteral("SELECT r.RDB$RELATION_NAME, r.RDB$RELATION_ID, r.RDB$FORMAT") +
         (columnsOnly
              ? QString()
              : QStringLiteral(
@@ -345,8 +342,18 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
                    // without reading the table's columns.
                    "r.RDB$RECORD_VERSION")) +
         // One table gives one row at most (the name is the relation's key): it is not sorted.
-        (tables.size() == 1 ? QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?")
-                            : QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in));
+        (tables == 1 ? QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?")
+                     : QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in));
+}
+
+}  // namespace
+
+QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly)
+{
+    if (db.ServerKind() != skInterBase || tables.isEmpty()) return {};
+    // Every opening of a table asks for one table's marks: those two texts are made once.
+    static const QString oneTable[2] = {MarksSql(1, false), MarksSql(1, true)};
+    const QString sql = tables.size() == 1 ? oneTable[columnsOnly ? 1 : 0] : MarksSql(tables.size(), columnsOnly);
     const int columns = columnsOnly ? 3 : 5;
     // Outside a transaction the statement is kept on the shared read transaction; in the
     // caller's one it is made for each reading (a statement made there is bound to it).
