@@ -323,25 +323,37 @@ TTableCatalog ReadCatalogNow(TDatabase& db, const QString& table)
     return c;
 }
 
+// The statement that reads the marks of so many tables (see TableStructureMarks).
+QString MarksSql(qsizetype tables, bool columnsOnly)
+{
+    QString in;
+    for (qsizetype i = 0; i < tables; ++i) in += i ? QLatin1String(", ?") : QLatin1String("?");
+    return QStringLiteral("SELECT r.RDB$RELATION_NAME, r.RDB$RELATION_ID, r.RDB$FORMAT") +
+        (columnsOnly
+             ? QString()
+             : QStringLiteral(
+                   // Each index adds one, its uniqueness, its activity and its number, each in
+                   // places of its own (a table has far fewer than 10,000 indexes, each numbered
+                   // below that): one sum tells their number and the three sums apart.
+                   ", (SELECT SUM(1000000000000 * i.RDB$INDEX_ID + 100000000 * COALESCE(i.RDB$INDEX_INACTIVE, 0) + "
+                   "10000 * COALESCE(i.RDB$UNIQUE_FLAG, 0) + 1) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
+                   // The relation's row is written again by every change of its columns'
+                   // NOT NULL (and of their names and places): its version tells them
+                   // without reading the table's columns.
+                   "r.RDB$RECORD_VERSION")) +
+        // One table gives one row at most (the name is the relation's key): it is not sorted.
+        (tables == 1 ? QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?")
+                     : QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in));
+}
+
 }  // namespace
 
 QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly)
 {
     if (db.ServerKind() != skInterBase || tables.isEmpty()) return {};
-    QString in;
-    for (qsizetype i = 0; i < tables.size(); ++i) in += i ? QLatin1String(", ?") : QLatin1String("?");
-    const QString sql =
-        QStringLiteral("SELECT r.RDB$RELATION_NAME, r.RDB$RELATION_ID, r.RDB$FORMAT") +
-        (columnsOnly
-             ? QString()
-             : QStringLiteral(
-                   ", (SELECT COUNT(*) || ':' || SUM(i.RDB$INDEX_ID) || ':' || SUM(COALESCE(i.RDB$UNIQUE_FLAG, 0)) || ':' || "
-                   "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
-                   "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
-                   "AND f.RDB$NULL_FLAG = 1)")) +
-        // One table gives one row at most (the name is the relation's key): it is not sorted.
-        (tables.size() == 1 ? QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?")
-                            : QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in));
+    // Every opening of a table asks for one table's marks: those two texts are made once.
+    static const QString oneTable[2] = {MarksSql(1, false), MarksSql(1, true)};
+    const QString sql = tables.size() == 1 ? oneTable[columnsOnly ? 1 : 0] : MarksSql(tables.size(), columnsOnly);
     const int columns = columnsOnly ? 3 : 5;
     // Outside a transaction the statement is kept on the shared read transaction; in the
     // caller's one it is made for each reading (a statement made there is bound to it).
@@ -372,8 +384,11 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
         db.RaiseError(error, sql);
     }
     QString marks;
-    while (q->next())
+    while (q->next()) {
         for (int i = 0; i < columns; ++i) marks += q->value(i).toString().trimmed() + QLatin1Char('|');
+        // One table's row is the only one: the server is not asked for the end of the rows.
+        if (tables.size() == 1) break;
+    }
     q->finish();
     return marks;
 }

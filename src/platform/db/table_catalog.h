@@ -76,7 +76,8 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table, const QStrin
 // Firebird: what DDL of any connection changes on the tables named (upper case, unquoted):
 // for each that is there, in the order of their names, its relation (dropped and made again),
 // its format version (columns added, dropped or altered), its indexes (their number, numbers,
-// uniqueness and activity) and the number of columns that must be filled; with `columnsOnly`
+// uniqueness and activity) and the version of its relation's row (which a change of which
+// columns must be filled writes again, as it does a column renamed or moved); with `columnsOnly`
 // the first two alone, which tell a statement's columns. One small reading, kept prepared
 // outside a transaction; empty on other servers and for tables that are gone.
 QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly);

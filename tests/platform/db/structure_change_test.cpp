@@ -333,10 +333,38 @@ TEST_P(StructureChangeTest, TheMarksOfTablesTellTheirColumnsAndFollowTheirChange
     EXPECT_NE(marks({a}, false), aWhole) << "an index";
     EXPECT_EQ(marks({a}, true), aColumns) << "an index leaves the columns";
     EXPECT_EQ(marks({b}, false), bWhole);
+    // Each change of an index moves the marks: its activity, the index gone, a unique one in
+    // place of a plain one.
+    const QString plainIndex = marks({a}, false);
+    QString last = plainIndex;
+    for (const char* change : {"ALTER INDEX %1_V INACTIVE", "ALTER INDEX %1_V ACTIVE", "DROP INDEX %1_V",
+                               "CREATE UNIQUE INDEX %1_V ON %1 (V)"}) {
+        SCOPED_TRACE(change);
+        Db().Execute(QString::fromLatin1(change).arg(a));
+        EXPECT_NE(marks({a}, false), last);
+        EXPECT_EQ(marks({a}, true), aColumns);
+        last = marks({a}, false);
+    }
+    EXPECT_NE(last, plainIndex) << "a unique index in place of a plain one";
     Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(a));
     EXPECT_NE(marks({a}, true), aColumns) << "a column";
     EXPECT_EQ(ColumnStructureMarks(marks({a, b}, false)), marks({a, b}, true));
     EXPECT_EQ(marks({b}, false), bWhole);
+
+    // Which columns must be filled, changed by another connection: the whole marks move, the
+    // columns' ones stay, and the catalogue kept for the table follows at its next reading.
+    auto other = OtherUser();
+    const auto required = [&] { return ReadTableCatalog(Db(), a).required.join(u';').toUpper().toStdString(); };
+    EXPECT_EQ(required(), "ID");
+    for (const char* change : {"SET NOT NULL", "DROP NOT NULL"}) {
+        SCOPED_TRACE(change);
+        const QString whole = marks({a}, false), columns = marks({a}, true);
+        other->Execute(QStringLiteral("ALTER TABLE %1 ALTER V %2").arg(a, QLatin1String(change)));
+        EXPECT_NE(marks({a}, false), whole);
+        EXPECT_EQ(marks({a}, true), columns);
+        EXPECT_EQ(required(), std::string(change).starts_with("SET") ? "ID;V" : "ID");
+        EXPECT_EQ(marks({b}, false), bWhole);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StructureChangeTest, kServerDrivers, DriverTestName);
