@@ -514,6 +514,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
     LastError.clear();
     if (!Lines || !DbtAnalit || !KrtAnalit) return 3;
     TXTable& lines = *Lines;
+    // The operation's local copies: kept to themselves where nobody else is on them, their
+    // edits after the write take no lock and write no log frames.
+    for (TXTable* t : {Lines, DbtAnalit, KrtAnalit})
+        if (t->FCursor && t->Active() && t->State() == dsBrowse) t->FCursor->KeepToItself();
     int result = 3;
     bool linesInJournal = false, changedInJournal = false;
     const qint32 oldNom = Nom;
