@@ -740,6 +740,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                                  fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
                                  QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0");
         const int lineKey = lineCols.Prov;
+        const QString countNoms = GxNomsCountText(GxTblInfo);
+        bool nomsLater = false;  // the number's row goes in with the reference line
 
         EnsureGxNoms(GxTblInfo);
         TDescript& nxoz = JournalParam(TJournalParam::NXoz);
@@ -779,14 +781,21 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // SQLite the rows of both parameters, read here, serve their writes below.
                 TConfigWriteBatch paramWrites(*GetConfigDB());
                 const int lastNumber = ReadLastJournalNumber(paramWrites, nxoz, gkflag);
+                // SQLite's write transaction holds the file from its start: a number found free
+                // stays free, and its row goes in once, with the reference line, below.
+                nomsLater = false;
                 if (search) {
                     SetWait(wait, Text(GxText::NumberCheck));
                     if (Mode == 1 && number == Nom && Nom <= lastNumber) number = lastNumber + 1;
+                    const bool held = kind == skLocal;
                     for (int attempt = 0;; ++attempt) {
                         if (attempt >= 1000) throw Exception(Text(GxText::NoFreeNumber));
                         if (sql.Count(countNom, {number}) == 0 &&
-                            InsertGxNoms(GxTblInfo, newPeriod, number, 0))
+                            (held ? sql.Count(countNoms, {newPeriod, number}) == 0
+                                  : InsertGxNoms(GxTblInfo, newPeriod, number, 0))) {
+                            nomsLater = held;
                             break;
+                        }
                         if (attempt == 0) SetWait(wait, Text(GxText::NumberSearch));
                         ++number;
                     }
@@ -890,7 +899,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 }
                 // 9. The operation's number, its reference line and the parameters.
                 const qint32 reference = NomProv >= 1 ? NomProv : lastGiven;
-                StoreGxNomsProv(GxTblInfo, newPeriod, number, reference);
+                if (!nomsLater)
+                    StoreGxNomsProv(GxTblInfo, newPeriod, number, reference);
+                else if (!InsertGxNoms(GxTblInfo, newPeriod, number, reference))
+                    throw TWriteFailure{Text(GxText::NoFreeNumber)};
                 std::vector<std::pair<TDescript*, int>> params;
                 if (search && !(newDate < PeriodBeg) && number > lastNumber) params.emplace_back(&nxoz, number);
                 params.emplace_back(&gkflag, 0);
