@@ -819,6 +819,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // 7. The operation as it stands in the journal goes, but for the lines kept.
                 if (Mode > 1) {
                     SetWait(wait, Text(GxText::DeletingOld));
+                    EnsureQueries();
                     const QString keptIn = kept.isEmpty() ? QString()
                                                           : QStringLiteral(" AND ") + fldProv + QStringLiteral(" NOT IN (") +
                                                                 kept.join(u',') + u')';
@@ -1034,9 +1035,14 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         Mode = 3;
         LinesChanged = leftUnwritten;
         AnalitChanged = leftUnwritten;
-        // The journal's statements of the operation serve its next write or view; one whose
-        // lines the caller drops next goes on to the next operation first.
-        if (!LinesDroppedAfterWrite) BuildQueries();
+        // The journal's statements of the operation serve its next write or view, made when
+        // one asks; one whose lines the caller drops next goes on to the next operation first.
+        if (!LinesDroppedAfterWrite) {
+            queriesPending_ = true;
+            queriesNom_ = Nom;
+            queriesNomProv_ = NomProv;
+            queriesDate_ = Date;
+        }
         result = silent && newWithoutAccounts > 0 ? 2 : 1;
     } catch (const EAbort&) {
         // The user's own choice or a refused retry: nothing to show.
