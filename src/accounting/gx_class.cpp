@@ -273,6 +273,19 @@ void TGX_Class::AddLine(bool newOperation)
 
 void TGX_Class::BuildQueries()
 {
+    queriesPending_ = false;
+    BuildQueriesFor(Nom, NomProv, Date);
+}
+
+void TGX_Class::EnsureQueries()
+{
+    if (!queriesPending_) return;
+    queriesPending_ = false;
+    BuildQueriesFor(queriesNom_, queriesNomProv_, queriesDate_);
+}
+
+void TGX_Class::BuildQueriesFor(qint32 nom, qint32 nomProv, const TMDate& date)
+{
     if (!AncdTblInfo) {
         auto info = std::make_unique<TTblInfo>();
         GetTblMan()->ReadTblInfo(kAncdAlias, *info);
@@ -288,7 +301,7 @@ void TGX_Class::BuildQueries()
     const int kind = GxTblInfo.EffectiveServerKind();
     const int ancdKind = AncdTblInfo->EffectiveServerKind();
     LinesFrom = SqlIdentifier(GxTblInfo.PhysicalName, kind, true) + QStringLiteral(" WHERE ") +
-                GxProvWhere(GxTblInfo, Nom, NomProv, Date);
+                GxProvWhere(GxTblInfo, nom, nomProv, date);
     AnalitFrom = SqlIdentifier(AncdTblInfo->PhysicalName, ancdKind, true) + QStringLiteral(" WHERE ") +
                  SqlIdentifier(AncdIdName, ancdKind) + QStringLiteral(" IN (SELECT ") +
                  SqlIdentifier(NomProvFld->FieldName, kind) + QStringLiteral(" FROM ") + LinesFrom + u')';
@@ -309,6 +322,7 @@ void TGX_Class::OpenQuery(bool analytics)
         q->DatabaseName = DatabaseName;
     }
     if (q->Active()) return;
+    EnsureQueries();
     q->SQL = QStringList{QStringLiteral("SELECT * FROM ") + (analytics ? AnalitFrom : LinesFrom)};
     q->Open();
     if (analytics || !NomProvFld) return;

@@ -78,6 +78,9 @@ public:
     // its error in LastError.
     int ValidateAndWrite(TWaitBox* wait, bool silent);
     void BuildQueries();
+    // LinesFrom and AnalitFrom as the last write left the operation, made when first asked
+    // after it (its next write or view).
+    void EnsureQueries();
     TDataSet* GetDataSet(bool analytics);
     void OpenQuery(bool analytics);
     void ResetQuery(bool analytics);
@@ -210,6 +213,13 @@ public:
     // NOM_PROV, each column by its upper-case field name): a write changes or removes such a
     // line only while the journal still holds it so, else another user's change is refused.
     std::map<qint32, QVariantMap> ReadLines;
+
+private:
+    void BuildQueriesFor(qint32 nom, qint32 nomProv, const TMDate& date);
+    // The operation a write left LinesFrom and AnalitFrom to be made for (EnsureQueries).
+    bool queriesPending_ = false;
+    qint32 queriesNom_ = 0, queriesNomProv_ = 0;
+    TMDate queriesDate_;
 };
 
 // The analytic code of the kind that the current line's own fields carry: the built-in kinds

@@ -188,6 +188,11 @@ bool InsertGxNoms(const TTblInfo& journal, const QString& period, qint32 nom, qi
     }
 }
 
+QString GxNomsCountText(const TTblInfo& journal)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM ") + Table(journal) + QStringLiteral(" WHERE PERIOD=:p0 AND NOM=:p1");
+}
+
 void StoreGxNomsProv(const TTblInfo& journal, const QString& period, qint32 nom, qint32 nomProv)
 {
     const int n = Execute(journal,

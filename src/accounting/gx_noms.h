@@ -23,6 +23,10 @@ QString GxNomsPeriod(const TMDate& date);
 void EnsureGxNoms(const TTblInfo& journal);
 // Takes the number for the period: false when the period already has it.
 bool InsertGxNoms(const TTblInfo& journal, const QString& period, qint32 nom, qint32 nomProv);
+// The statement counting the period's rows of a number (:p0 the period, :p1 the number): in
+// a transaction that keeps every other writer out (SQLite's), a number it finds free stays
+// free till the operation's row goes in with its reference line, in one write.
+QString GxNomsCountText(const TTblInfo& journal);
 // The reference line of the operation; its row is made when it is missing.
 void StoreGxNomsProv(const TTblInfo& journal, const QString& period, qint32 nom, qint32 nomProv);
 // Frees the number of an operation that is deleted or moved; in the caller's transaction.

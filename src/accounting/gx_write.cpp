@@ -514,6 +514,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
     LastError.clear();
     if (!Lines || !DbtAnalit || !KrtAnalit) return 3;
     TXTable& lines = *Lines;
+    // The operation's local copies: kept to themselves where nobody else is on them, their
+    // edits after the write take no lock and write no log frames.
+    for (TXTable* t : {Lines, DbtAnalit, KrtAnalit})
+        if (t->FCursor && t->Active() && t->State() == dsBrowse) t->FCursor->KeepToItself();
     int result = 3;
     bool linesInJournal = false, changedInJournal = false;
     const qint32 oldNom = Nom;
@@ -736,6 +740,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                                  fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
                                  QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0");
         const int lineKey = lineCols.Prov;
+        const QString countNoms = GxNomsCountText(GxTblInfo);
+        bool nomsLater = false;  // the number's row goes in with the reference line
 
         EnsureGxNoms(GxTblInfo);
         TDescript& nxoz = JournalParam(TJournalParam::NXoz);
@@ -775,14 +781,21 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // SQLite the rows of both parameters, read here, serve their writes below.
                 TConfigWriteBatch paramWrites(*GetConfigDB());
                 const int lastNumber = ReadLastJournalNumber(paramWrites, nxoz, gkflag);
+                // SQLite's write transaction holds the file from its start: a number found free
+                // stays free, and its row goes in once, with the reference line, below.
+                nomsLater = false;
                 if (search) {
                     SetWait(wait, Text(GxText::NumberCheck));
                     if (Mode == 1 && number == Nom && Nom <= lastNumber) number = lastNumber + 1;
+                    const bool held = kind == skLocal;
                     for (int attempt = 0;; ++attempt) {
                         if (attempt >= 1000) throw Exception(Text(GxText::NoFreeNumber));
                         if (sql.Count(countNom, {number}) == 0 &&
-                            InsertGxNoms(GxTblInfo, newPeriod, number, 0))
+                            (held ? sql.Count(countNoms, {newPeriod, number}) == 0
+                                  : InsertGxNoms(GxTblInfo, newPeriod, number, 0))) {
+                            nomsLater = held;
                             break;
+                        }
                         if (attempt == 0) SetWait(wait, Text(GxText::NumberSearch));
                         ++number;
                     }
@@ -806,6 +819,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // 7. The operation as it stands in the journal goes, but for the lines kept.
                 if (Mode > 1) {
                     SetWait(wait, Text(GxText::DeletingOld));
+                    EnsureQueries();
                     const QString keptIn = kept.isEmpty() ? QString()
                                                           : QStringLiteral(" AND ") + fldProv + QStringLiteral(" NOT IN (") +
                                                                 kept.join(u',') + u')';
@@ -886,7 +900,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 }
                 // 9. The operation's number, its reference line and the parameters.
                 const qint32 reference = NomProv >= 1 ? NomProv : lastGiven;
-                StoreGxNomsProv(GxTblInfo, newPeriod, number, reference);
+                if (!nomsLater)
+                    StoreGxNomsProv(GxTblInfo, newPeriod, number, reference);
+                else if (!InsertGxNoms(GxTblInfo, newPeriod, number, reference))
+                    throw TWriteFailure{Text(GxText::NoFreeNumber)};
                 std::vector<std::pair<TDescript*, int>> params;
                 if (search && !(newDate < PeriodBeg) && number > lastNumber) params.emplace_back(&nxoz, number);
                 params.emplace_back(&gkflag, 0);
@@ -1018,9 +1035,14 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         Mode = 3;
         LinesChanged = leftUnwritten;
         AnalitChanged = leftUnwritten;
-        // The journal's statements of the operation serve its next write or view; one whose
-        // lines the caller drops next goes on to the next operation first.
-        if (!LinesDroppedAfterWrite) BuildQueries();
+        // The journal's statements of the operation serve its next write or view, made when
+        // one asks; one whose lines the caller drops next goes on to the next operation first.
+        if (!LinesDroppedAfterWrite) {
+            queriesPending_ = true;
+            queriesNom_ = Nom;
+            queriesNomProv_ = NomProv;
+            queriesDate_ = Date;
+        }
         result = silent && newWithoutAccounts > 0 ? 2 : 1;
     } catch (const EAbort&) {
         // The user's own choice or a refused retry: nothing to show.

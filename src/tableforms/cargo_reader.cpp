@@ -123,6 +123,9 @@ KCargoReader::KCargoReader(std::vector<TCargoSource> sources, int position, TXTa
         }
     }
     copy_ = table.FCursor;
+    // The loader writes the copy through a connection of its own: the file goes back to the
+    // shared log here, on the table's thread.
+    if (copy_) copy_->Share();
     // The copy's columns that stand for the description's fields, with the copy's types.
     for (const auto& f : info.Fields) {
         if (!f->Physical) continue;

@@ -384,8 +384,55 @@ TLocalTempCopy::TConnection::~TConnection()
     }
 }
 
-std::unique_ptr<TLocalTempCopy::TConnection> TLocalTempCopy::OpenConnection() const
+bool TLocalTempCopy::KeepToItself()
 {
+    if (toItself_) return true;
+    if (file_.use_count() != 1 || !db_->Connected() || db_->InTransaction()) return false;
+    if (!db_->SetReadsOnOwnConnection(true)) return false;
+    bool held = false;
+    try {
+        QSqlQuery q(db_->Handle());
+        held = q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) &&
+               q.next() &&
+               q.value(0).toString().compare(QLatin1String("memory"), Qt::CaseInsensitive) == 0;
+    } catch (const EDatabaseError&) {
+        held = false;
+    }
+    if (!held) {
+        // Still in the shared log: the lock goes at the next transaction.
+        QSqlQuery q(db_->Handle());
+        q.exec(QStringLiteral("PRAGMA locking_mode=NORMAL"));
+        db_->SetReadsOnOwnConnection(false);
+        return false;
+    }
+    toItself_ = true;
+    return true;
+}
+
+void TLocalTempCopy::Share()
+{
+    if (!toItself_) return;
+    // Raises on another thread before anything changed.
+    db_->SetReadsOnOwnConnection(false);
+    toItself_ = false;
+    QSqlQuery q(db_->Handle());
+    q.exec(QStringLiteral("PRAGMA locking_mode=NORMAL"));
+    // The switch reads the file, which lets the lock go; a statement still reading on the
+    // connection keeps the journal as it is (readers and a second writer wait for each other
+    // then, as with any rollback journal), and the lock goes when it ends.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) q.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+    q.finish();
+}
+
+std::unique_ptr<TLocalTempCopy::TConnection> TLocalTempCopy::OpenConnection()
+{
+    if (toItself_) {
+        try {
+            Share();
+        } catch (const EDatabaseError&) {
+            // Another thread: the copy's own shares it.
+        }
+    }
     std::unique_ptr<TConnection> c(new TConnection);
     c->file_ = file_;
     c->db_ = Connect(Location(), QStringLiteral("TEMPCOPY_%1").arg(NextNumber()), false);

@@ -80,7 +80,19 @@ public:
         std::shared_ptr<void> file_;
         std::unique_ptr<TDatabase> db_;
     };
-    std::unique_ptr<TConnection> OpenConnection() const;
+    // On the copy's own thread it shares the file first (Share); a connection asked on another
+    // thread of a copy kept to itself waits for the file, as for a lock, till it is shared.
+    std::unique_ptr<TConnection> OpenConnection();
+
+    // A copy no second connection is on can be kept to itself: its data sets read on its own
+    // connection, which then holds the file and keeps its journal in memory, with no lock and
+    // no WAL frame per transaction. False, nothing changed, where another connection is on it
+    // or a cursor of it still reads on a reader of its own. Share, on the copy's thread, goes
+    // back to the shared log, before a background loader is given a connection. A copy put
+    // aside and taken again stays as it was.
+    bool KeepToItself();
+    void Share();
+    bool KeptToItself() const { return toItself_; }
 
 private:
     std::shared_ptr<void> file_;  // deletes the file and its WAL companions when the last holder goes
@@ -101,6 +113,7 @@ private:
     // rows before it (-1 unknown): emptying under it need not look for one.
     long long noPreRowsVersion_ = -1;
     bool emptied_ = false;  // emptied when put aside, untouched since
+    bool toItself_ = false;  // KeepToItself
     // Removes every row and what is remembered of the server's; false when the file refuses.
     bool Empty();
 };

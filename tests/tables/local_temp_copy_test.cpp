@@ -4,10 +4,13 @@
 
 #include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/table.h"
 #include "tables/local_temp_copy.h"
 
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,86 @@ TEST(LocalTempCopyTest, ServesOnlyDefinitionsThatMakeTheSameTable)
     }
     EXPECT_FALSE(copy->EmptyForSameTable(QStringLiteral("ASSETS2"), fieldsOf(0), indexesOf(0), copied));
     EXPECT_FALSE(copy->EmptyForSameTable(QStringLiteral("ASSETS"), fieldsOf(0), indexesOf(0), copied.mid(1)));
+}
+
+// A copy kept to itself: its data sets read and write on its own connection, which holds the
+// file with the journal in memory; a second connection keeps it shared, and sharing it again
+// lets a connection on another thread read and write beside the data sets, as before.
+TEST(LocalTempCopyTest, ACopyKeptToItselfIsSharedAgainBeforeASecondConnection)
+{
+    auto copy = std::make_shared<TLocalTempCopy>();
+    TFieldDefs fields;
+    fields.Add(QStringLiteral("ID"), ftInteger, 0, true);
+    fields.Add(QStringLiteral("NAIM"), ftString, 20);
+    TIndexDefs indexes;
+    indexes.Add(QString(), QStringLiteral("ID"), ixPrimary);
+    copy->CreateTable(QStringLiteral("ASSETS"), fields, indexes, {QStringLiteral("ID"), QStringLiteral("NAIM")});
+    TDatabase& db = copy->Database();
+    auto mode = [&] {
+        QSqlQuery q(db.Handle());
+        EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        return q.value(0).toString().toLower();
+    };
+    TTable t;
+    t.DatabaseName = copy->DatabaseName();
+    t.TableName = QStringLiteral("ASSETS");
+    t.Open();
+    auto add = [&](int id, const char* name) {
+        t.Append();
+        t.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        t.FieldByName(QStringLiteral("NAIM")).SetAsString(QString::fromUtf8(name));
+        t.Post();
+    };
+    auto names = [&] {
+        t.Refresh();
+        QStringList n;
+        for (t.First(); !t.Eof(); t.Next()) n << t.FieldByName(QStringLiteral("NAIM")).AsString();
+        return n;
+    };
+    add(1, "Станок");
+    {
+        // Another connection on the file: nothing changes.
+        auto second = copy->OpenConnection();
+        EXPECT_FALSE(copy->KeepToItself());
+        EXPECT_FALSE(copy->KeptToItself());
+        EXPECT_EQ(mode(), QStringLiteral("wal"));
+    }
+    ASSERT_TRUE(copy->KeepToItself());
+    EXPECT_TRUE(db.ReadsOnOwnConnection());
+    EXPECT_EQ(mode(), QStringLiteral("memory"));
+    add(2, "Склад");
+    t.Edit();
+    t.FieldByName(QStringLiteral("NAIM")).SetAsString(QStringLiteral("Котёл"));
+    t.Post();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Станок"), QStringLiteral("Котёл")}));
+    db.StartTransaction();
+    add(3, "Насос");
+    db.Rollback();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Станок"), QStringLiteral("Котёл")}));
+
+    copy->Share();
+    EXPECT_FALSE(copy->KeptToItself());
+    EXPECT_FALSE(db.ReadsOnOwnConnection());
+    EXPECT_EQ(mode(), QStringLiteral("wal"));
+    int counted = -1;
+    bool written = false;
+    std::thread other([&] {
+        auto connection = copy->OpenConnection();
+        QSqlQuery q(connection->Database().Handle());
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM ASSETS")) && q.next()) counted = q.value(0).toInt();
+        q.finish();
+        written = q.exec(QStringLiteral("INSERT INTO ASSETS (ID, NAIM) VALUES (4, 'Пресс')"));
+    });
+    other.join();
+    EXPECT_EQ(counted, 2);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Станок"), QStringLiteral("Котёл"), QStringLiteral("Пресс")}));
+    add(5, "Кран");
+    EXPECT_EQ(names().size(), 4);
+    // Kept to itself once more, and put aside shared.
+    ASSERT_TRUE(copy->KeepToItself());
+    EXPECT_EQ(names().size(), 4);
+    t.Close();
 }
 
 }  // namespace

@@ -294,6 +294,7 @@ void TDatabase::Close()
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
     connected_ = false;
+    ownReads_ = false;
     thread_ = nullptr;
     if (AfterDisconnect) AfterDisconnect(*this);
 }
@@ -316,7 +317,7 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection() { return CursorConne
 std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection(const QString& sql)
 {
     QSqlDatabase& main = Handle();
-    if (serverKind_ != skLocal || inTransaction_) return std::shared_ptr<QSqlDatabase>(std::shared_ptr<void>(), &main);
+    if (serverKind_ != skLocal || inTransaction_ || ownReads_) return std::shared_ptr<QSqlDatabase>(std::shared_ptr<void>(), &main);
     QString name;
     if (!idleReaders_.empty()) {
         // The reader given back last, unless another idle one keeps the statement.
@@ -354,6 +355,28 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection(const QString& sql)
         delete h;
         if (std::find(allReaders_.begin(), allReaders_.end(), name) != allReaders_.end()) idleReaders_.push_back(name);
     });
+}
+
+bool TDatabase::SetReadsOnOwnConnection(bool on)
+{
+    if (on == ownReads_) return true;
+    Handle();
+    for (TDataSet* ds : dataSets_) ds->FetchPending();
+    if (!on) {
+        ownReads_ = false;
+        return true;
+    }
+    if (serverKind_ != skLocal || idleReaders_.size() != allReaders_.size()) return false;
+    for (const QString& name : allReaders_) {
+        // The statements kept on a reader go before it closes.
+        if (keptCursors_) keptCursors_->connections.erase(name);
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    allReaders_.clear();
+    idleReaders_.clear();
+    ownReads_ = true;
+    return true;
 }
 
 QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema,

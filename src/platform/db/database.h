@@ -138,6 +138,13 @@ public:
     std::shared_ptr<QSqlDatabase> CursorConnection();
     // The same, a reader that keeps a statement of `sql` preferred (see TakeKeptCursor).
     std::shared_ptr<QSqlDatabase> CursorConnection(const QString& sql);
+    // SQLite: cursors read on the connection itself outside a transaction too, never on readers
+    // of their own; for a file no other connection opens (a local copy kept to itself). Turned
+    // on, the cursors that can start again at their place let go of their readers and the idle
+    // readers close: false, nothing changed, while a reader is still in use. Turned off, the
+    // cursors reading on the connection let go of their statements where they can.
+    bool SetReadsOnOwnConnection(bool on);
+    bool ReadsOnOwnConnection() const { return ownReads_; }
 
     // Statements of cursors kept prepared on each connection cursors read on (the program's
     // own and every reader of the pool), by their text and shared by all the data sets of the
@@ -203,6 +210,7 @@ private:
     std::vector<std::function<void()>> afterCommit_;
     std::vector<QString> idleReaders_;
     std::vector<QString> allReaders_;
+    bool ownReads_ = false;  // SetReadsOnOwnConnection
     struct TKeptCursors;
     std::unique_ptr<TKeptCursors> keptCursors_;
     // The statements Execute ran on SQLite, kept prepared by their text (a structure change
