@@ -471,9 +471,9 @@ TDataSet* TCardOffer::Take(const TTblInfo& cardInfo, int cod) const
     return card_;
 }
 
-const TMoveRecord* TCardOffer::TakeRecord(const TTblInfo& cardInfo, int cod) const
+const TMoveRecord* TCardOffer::TakeRecord(const TTblInfo& cardInfo, int cod, const TTblInfo* description) const
 {
-    return record_ && Stands(cardInfo, cod) ? &*record_ : nullptr;
+    return record_ && recordDescription_.get() == description && Stands(cardInfo, cod) ? &*record_ : nullptr;
 }
 
 namespace {
@@ -618,6 +618,7 @@ bool TCardOffer::ReadStraight(const TTblInfo& cardInfo, int cod, const TStraight
     std::vector<TMoveRecord> read;
     if (!ReadStraightView(CardViewCardRows(), nom, {QVariant(cod)}, read, &take) || read.size() != 1) return false;
     record_ = std::move(read.front());
+    recordDescription_ = std::move(nom);
     cod_ = cod;
     Offer(cardInfo);
     return true;
@@ -656,7 +657,7 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
         TStraightViewRows& cardStraight = CardViewCardRows();
         if (FormMode) {
             ReadRecord(Columns(*CardSet, nomInfo_), *CardSet, Card);
-        } else if (const TMoveRecord* record = offer ? offer->TakeRecord(NomInfo, cod) : nullptr) {
+        } else if (const TMoveRecord* record = offer ? offer->TakeRecord(NomInfo, cod, nomInfo_.get()) : nullptr) {
             Card = *record;
         } else if (TDataSet* offered = offer ? offer->Take(NomInfo, cod) : nullptr) {
             const TColumns columns = Columns(*offered, nomInfo_);

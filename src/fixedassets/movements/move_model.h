@@ -175,8 +175,9 @@ public:
     // The offered row when it still stands for the card `cod` of that table; null otherwise
     // (also for a card offered as its record).
     TDataSet* Take(const TTblInfo& cardInfo, int cod) const;
-    // The same for a card read straight.
-    const TMoveRecord* TakeRecord(const TTblInfo& cardInfo, int cod) const;
+    // The same for a card read straight, for a view reading with the card's description
+    // `description` (the record is made by the copy it was read with).
+    const TMoveRecord* TakeRecord(const TTblInfo& cardInfo, int cod, const TTblInfo* description) const;
 
 private:
     // Notes the connection's state the offer stands on, and offers it.
@@ -184,6 +185,7 @@ private:
     bool Stands(const TTblInfo& cardInfo, int cod) const;
     TDataSet* card_ = nullptr;
     std::optional<TMoveRecord> record_;
+    std::shared_ptr<const TTblInfo> recordDescription_;
     bool offered_ = false;
     class TDatabase* db_ = nullptr;
     QString table_;
