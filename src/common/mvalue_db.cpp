@@ -2,6 +2,7 @@
 
 #include "common/db_variant.h"
 #include "common/mvalue.h"
+#include "common/stored_mvalue.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 
@@ -71,6 +72,38 @@ void TMValue::FromField(TField* field)
     default: break;
     }
     *this = FromDbValue(field->DataType(), field->IsNull(), field->Value());
+}
+
+bool MValueOfStoredCell(const TField& probe, const QVariant& cell, TMValue& value)
+{
+    const int type = cell.typeId();
+    switch (FieldTypeToValueType(probe.DataType())) {
+    case vtNumber: {
+        // A null cell reads as 0 (FromDbValue); a stored number as StoredNumber reads it.
+        if (cell.isNull()) {
+            if (type != QMetaType::QString && type != QMetaType::Int && type != QMetaType::LongLong &&
+                type != QMetaType::Double)
+                return false;
+            value = TMValue(0.0);
+            return true;
+        }
+        const TFieldType ft = probe.DataType();
+        if (type == QMetaType::Double && ft != ftFloat && ft != ftCurrency && ft != ftBCD) return false;
+        double number = 0;
+        if (!probe.FloatOfStored(cell, number)) return false;
+        value = TMValue(number);
+        return true;
+    }
+    case vtString: {
+        // As AsString reads a text field's text, the blank one emptied.
+        if ((probe.DataType() != ftString && probe.DataType() != ftMemo) || type != QMetaType::QString) return false;
+        QString text = cell.toString();
+        if (IsBlankText(text)) text.clear();
+        value = TMValue(std::move(text));
+        return true;
+    }
+    default: return false;
+    }
 }
 
 void TMValue::FromParam(TParam* param)

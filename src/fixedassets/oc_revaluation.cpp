@@ -1,10 +1,12 @@
 #include "fixedassets/oc_revaluation.h"
 
 #include "common/app_exception.h"
+#include "common/db_variant.h"
 #include "common/field_access.h"
 #include "common/message_boxes.h"
 #include "common/mvalue.h"
 #include "common/prompts.h"
+#include "common/stored_mvalue.h"
 #include "common/rounding.h"
 #include "commondb/commondb_seams.h"
 #include "commondb/id_service.h"
@@ -23,6 +25,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/straight_rows.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
@@ -35,6 +38,7 @@
 #include "tables/xtransaction.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -650,6 +654,73 @@ private:
     std::unordered_map<const char*, int> at_;
 };
 
+// A result row's values that its movement row takes: the card's code, and the value of each
+// of kRevalMoveColumns as TMValue(field) gives it (none where the description or the row
+// lacks the column).
+struct TRevalResultValues {
+    int Cod = 0;
+    std::array<std::optional<TMValue>, std::size(kRevalMoveColumns)> Values;
+};
+
+// The values of the result row a data set stands on.
+TRevalResultValues ResultValuesOf(TDataSet& row, const TDesc& r, TFieldsOfAliases& fields)
+{
+    TRevalResultValues v;
+    v.Cod = Int(ValueOf(row, r, "COD"));
+    fields.Begin(row);
+    for (size_t i = 0; i < std::size(kRevalMoveColumns); ++i)
+        if (TField* f = fields.Find(row, r, kRevalMoveColumns[i])) v.Values[i] = TMValue(f);
+    return v;
+}
+
+// A row of a run's statement read straight (TStraightRows) once a data set of it showed its
+// fields, each value as TMValue(field) gives it: the columns a caller takes are noted by the
+// data set's field of each, and a value of another form reads the row through the data set.
+struct TStraightValues {
+    // Notes the fields of `q` (open on its first row of `sql`, the text with its values by
+    // place) that `fields` names, -1 for none; false where its rows are not read straight.
+    bool Learn(const QString& database, const QString& sql, const TDataSet& q, const std::vector<const TField*>& fields)
+    {
+        at.clear();
+        std::vector<const TField*> taken;
+        for (const TField* f : fields) {
+            if (!f) {
+                at.push_back(-1);
+                continue;
+            }
+            const auto it = std::find(taken.begin(), taken.end(), f);
+            at.push_back(int(it - taken.begin()));
+            if (it == taken.end()) taken.push_back(f);
+        }
+        return rows.Learn(database, sql, q, taken);
+    }
+    // The one row of the statement with `binds`: the values of the fields noted, none for -1;
+    // false where the row is to be read through the data set (also for no row or more).
+    bool Read(const QString& database, const std::vector<QVariant>& binds, std::vector<std::optional<TMValue>>& out)
+    {
+        if (!rows.Ready()) return false;
+        const std::vector<TStraightRows::TColumn>& columns = rows.Columns();
+        int found = 0;
+        values.assign(at.size(), std::nullopt);
+        const bool read = rows.Read(database, binds, [&](const QVariant* cells) {
+            if (++found > 1) return false;
+            for (size_t i = 0; i < at.size(); ++i) {
+                if (at[i] < 0) continue;
+                TMValue v;
+                if (!MValueOfStoredCell(*columns[size_t(at[i])].Probe, cells[at[i]], v)) return false;
+                values[i] = std::move(v);
+            }
+            return true;
+        });
+        if (!read || found != 1) return false;
+        out.swap(values);
+        return true;
+    }
+    TStraightRows rows;
+    std::vector<int> at;
+    std::vector<std::optional<TMValue>> values;
+};
+
 // The queries of a card's movement row, made once for all the cards of a run so that each
 // card opens them again with its own values; each is closed when its card is done.
 struct TRevalMoveQueries {
@@ -706,13 +777,41 @@ struct TRevalMoveQueries {
         QVariant value;
         bool made = false;
     };
+    // The card's values the copy takes (one for each of CardCopy.Names()) from the card read
+    // straight by the card views' reader (TCardOffer::ReadStraight): false for a copy's field
+    // the read lacks or a value not of a plain form, which the card's data set reads.
+    bool CardValues(const TStraightRows& read, const QVariant* cells, std::vector<std::optional<TMValue>>& out)
+    {
+        const std::vector<TStraightRows::TColumn>& columns = read.Columns();
+        const auto& names = CardCopy.Names();
+        if (cardAtSerial_ != read.Serial() || cardAt_.size() != names.size()) {
+            cardAt_.clear();
+            for (const auto& [from, to] : names) {
+                int at = -1;
+                for (size_t i = 0; at < 0 && i < columns.size(); ++i)
+                    if (columns[i].Probe->FieldName().compare(from, Qt::CaseInsensitive) == 0) at = int(i);
+                cardAt_.push_back(at);
+            }
+            cardAtSerial_ = read.Serial();
+        }
+        out.assign(names.size(), std::nullopt);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int at = cardAt_[i];
+            TMValue v;
+            if (at < 0 || !MValueOfStoredCell(*columns[size_t(at)].Probe, cells[at], v)) return false;
+            out[i] = std::move(v);
+        }
+        return true;
+    }
     TQuery Card, Move, Last;
     QString LastText, MoveTable, MoveDatabase, MoveIdField;
+    std::vector<int> cardAt_;
+    quint64 cardAtSerial_ = 0;
     bool ByIdService = false;
     TKeptDate DocDate, OperDate;
     const TCardCopyFields CardCopy;
-    // The movement row's and the result row's fields by alias.
-    TFieldsOfAliases MoveFields, ResultFields;
+    // The movement row's fields by alias.
+    TFieldsOfAliases MoveFields;
 };
 
 // Closes the card's queries however its work ends: no cursor outlives the card's transaction.
@@ -730,31 +829,42 @@ struct TRevalQueriesClosed {
 };
 
 // The descriptions of a run are read once for all its cards.
-void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDesc& r, const TDesc& m, const TDesc& n,
+void ApplyRevalToMovesWith(TOCPerStruct& context, const TRevalResultValues& result, const TDesc& m, const TDesc& n,
                            bool approve, TRevalMoveQueries& queries);
 }  // namespace
 
 void ApplyRevalToMoves(TOCPerStruct& context, TDataSet& resultRow, const TTblInfo& resultInfo, bool approve)
 {
-    const TDesc m("OC_MOVE"), n("OC_NOM");
+    const TDesc m("OC_MOVE"), n("OC_NOM"), r(resultInfo);
     TRevalMoveQueries queries(m, n);
-    ApplyRevalToMovesWith(context, resultRow, TDesc(resultInfo), m, n, approve, queries);
+    TFieldsOfAliases fields;
+    ApplyRevalToMovesWith(context, ResultValuesOf(resultRow, r, fields), m, n, approve, queries);
 }
 
 namespace {
-void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDesc& r, const TDesc& m, const TDesc& n,
+void ApplyRevalToMovesWith(TOCPerStruct& context, const TRevalResultValues& result, const TDesc& m, const TDesc& n,
                            bool approve, TRevalMoveQueries& queries)
 {
-    const int cod = Int(ValueOf(resultRow, r, "COD"));
+    const int cod = result.Cod;
     const TRevalQueriesClosed closed{queries};
 
+    // The card's values the copy takes, read straight where they can be; else through its
+    // data set, which the card view after the post then takes while nothing has changed the
+    // card.
     TQuery& card = queries.Card;
-    if (card.Active()) card.Close();
-    card.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
-    card.Open();
-    if (card.Eof()) throw Exception(T(Txt::CardMissing).arg(cod));
-    // The card view after the post takes this reading while nothing has changed the card.
-    const TCardOffer offer(card, n.Info(), cod);
+    std::vector<std::optional<TMValue>> cardValues;
+    TCardOffer straightOffer;
+    const bool cardStraight = straightOffer.ReadStraight(n.Info(), cod, [&](const TStraightRows& read, const QVariant* cells) {
+        return queries.CardValues(read, cells, cardValues);
+    });
+    std::optional<TCardOffer> offer;
+    if (!cardStraight) {
+        if (card.Active()) card.Close();
+        card.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
+        card.Open();
+        if (card.Eof()) throw Exception(T(Txt::CardMissing).arg(cod));
+        offer.emplace(card, n.Info(), cod);
+    }
 
     TQuery& move = queries.Move;
     if (move.Active()) move.Close();
@@ -763,7 +873,6 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
     move.ParamByName(QStringLiteral("OPER_TYPE")).SetAsString(T(Txt::OperType));
     move.Open();
     queries.MoveFields.Begin(move);
-    queries.ResultFields.Begin(resultRow);
 
     TMoveContext& rules = GetMoveContext();
     if (rules.Busy) throw Exception(T(Txt::Busy));
@@ -795,10 +904,13 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
         } else {
             move.Edit();
         }
-        queries.CardCopy.Copy(card, move);
-        for (const char* a : kRevalMoveColumns) {
-            TField* from = queries.ResultFields.Find(resultRow, r, a);
-            if (TField* to = field(a); from && to) SetFieldValue(*to, TMValue(from), true);
+        if (cardStraight)
+            queries.CardCopy.Copy(cardValues, move);
+        else
+            queries.CardCopy.Copy(card, move);
+        for (size_t i = 0; i < std::size(kRevalMoveColumns); ++i) {
+            const std::optional<TMValue>& from = result.Values[i];
+            if (TField* to = field(kRevalMoveColumns[i]); from && to) SetFieldValue(*to, *from, true);
         }
         put("ID_DOC", TMValue(int(context.IdDoc)));
         put("TYP_DOC", TMValue(int(context.TypDoc)));
@@ -886,22 +998,48 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
             if (r.Has(a)) taken += QStringLiteral(", ") + r.Col(a);
         row.SQL << QStringLiteral("/*** RevalRow ***/ SELECT ") + taken + QStringLiteral(" FROM ") + r.Table()
                 << QStringLiteral("WHERE ") + key + QStringLiteral(" AND ") + suits;
+        // The same statement with its values by place, read straight after the first card.
+        const QString rowText = QStringLiteral("/*** RevalRow ***/ SELECT ") + taken + QStringLiteral(" FROM ") + r.Table() +
+                                QStringLiteral(" WHERE ") + r.Col("PERIOD") + QStringLiteral(" = ? AND ") + r.Col("COD") +
+                                QStringLiteral(" = ? AND ") + suits;
+        TStraightValues rowStraight;
+        TFieldsOfAliases rowFields;
+        std::vector<std::optional<TMValue>> rowValues;
+        // The values of the card's result row: read straight where they can be (the code is
+        // then a number field's), else through the data set.
+        auto readRow = [&](int cod) {
+            if (rowStraight.Read(r.Info().Database, {QVariant(ctx.Period), QVariant(cod)}, rowValues)) {
+                TRevalResultValues v;
+                v.Cod = int(std::lround(rowValues[0]->AsDouble()));
+                for (size_t i = 0; i < std::size(kRevalMoveColumns); ++i) v.Values[i] = std::move(rowValues[i + 1]);
+                return v;
+            }
+            row.Close();
+            if (!row.Prepared()) row.Prepare();
+            row.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
+            row.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
+            row.Open();
+            // Approved or cancelled by another user meanwhile.
+            if (row.Eof()) throw Exception(T(XTableText::RecordChanged));
+            TRevalResultValues v = ResultValuesOf(row, r, rowFields);
+            TField* code = r.Has("COD") ? row.FindField(r.Name("COD")) : nullptr;
+            if (code && FieldTypeToValueType(code->DataType()) == vtNumber) {
+                std::vector<const TField*> fields{code};
+                for (const char* a : kRevalMoveColumns) fields.push_back(rowFields.Find(row, r, a));
+                rowStraight.Learn(r.Info().Database, rowText, row, fields);
+            }
+            row.Close();
+            return v;
+        };
         mark.SQL << QStringLiteral("/*** RevalConf ***/ UPDATE ") + r.Table() + QStringLiteral(" SET ") + conf +
                         QStringLiteral(" = :CONF")
                  << QStringLiteral("WHERE ") + key + QStringLiteral(" AND ") + suits;
         const QString head = T(Txt::ApproveHead) + T(approve ? Txt::Approving : Txt::Cancelling) + T(Txt::ApproveTail) +
                              PeriodWords(ctx.Period) + T(Txt::RunTail);
         const std::function<void(const TRevalItem&)> body = [&](const TRevalItem& item) {
-            row.Close();
-            if (!row.Prepared()) row.Prepare();
-            row.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
-            row.ParamByName(QStringLiteral("COD")).SetAsInteger(item.Cod);
-            row.Open();
-            // Approved or cancelled by another user meanwhile.
-            if (row.Eof()) throw Exception(T(XTableText::RecordChanged));
+            const TRevalResultValues values = readRow(item.Cod);
             if (!queries) queries.emplace(moves, cards);
-            ApplyRevalToMovesWith(ctx, row, r, moves, cards, approve, *queries);
-            row.Close();
+            ApplyRevalToMovesWith(ctx, values, moves, cards, approve, *queries);
             mark.ParamByName(QStringLiteral("CONF")).SetAsInteger(approve ? 1 : 0);
             mark.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
             mark.ParamByName(QStringLiteral("COD")).SetAsInteger(item.Cod);

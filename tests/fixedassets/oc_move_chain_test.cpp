@@ -415,30 +415,33 @@ TEST_P(OCMoveChainTest, EveryCardViewReadsTheRowsAndTheCardAsTheyAreNow)
     EXPECT_EQ(S(texts(*view(), "OTDEL")), "1:A | 2:C | 3:D | 5:E | 4:X");
 }
 
-// Inside a transaction the view's rows are read as they are read outside one, value by value
-// and kind by kind, whatever the columns hold: whole and fractional sums, empty dates and
-// texts, a text where a number is described, a row written or deleted in the transaction, the
-// program's own change of the table, a deletion's view; read again and again.
+// Inside a transaction the view's rows and its card are read as they are read outside one,
+// value by value and kind by kind, whatever the columns hold: whole and fractional sums, empty
+// dates and texts, a text where a number is described, a row written or deleted in the
+// transaction, the card changed, the program's own change of the table, a deletion's view;
+// read again and again.
 TEST_P(OCMoveChainTest, CardViewsInATransactionReadTheRowsAsEveryOtherViewReadsThem)
 {
     if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
     AddChain();
     Add({5, nullptr, u"МОЛ", "", "", "", "", 0, 0, 0, 1000.25, 1000.5});
+    auto recordText = [](const TMoveRecord& r) {
+        std::string out;
+        for (int i = 0; i < r.Slots(); ++i) {
+            if (!r.Holds(i)) continue;
+            const QVariant& x = r.At(i);
+            out += r.AliasAt(i).toStdString() + "=" + (x.isValid() ? x.typeName() : "none") + ":" +
+                   (x.isNull() ? std::string("null") : x.toString().toStdString()) + " ";
+        }
+        return out + "\n";
+    };
     auto view = [&](int skipId = 0) {
         ctx().Rule.Deleting = skipId != 0;
         TNomStruct v;
         EXPECT_TRUE(v.Open(moveInfo, 1, skipId, QStringLiteral("N1")));
         ctx().Rule.Deleting = false;
-        std::string out;
-        for (const TMoveRecord& r : v.Moves) {
-            for (int i = 0; i < r.Slots(); ++i) {
-                if (!r.Holds(i)) continue;
-                const QVariant& x = r.At(i);
-                out += r.AliasAt(i).toStdString() + "=" + (x.isValid() ? x.typeName() : "none") + ":" +
-                       (x.isNull() ? std::string("null") : x.toString().toStdString()) + " ";
-            }
-            out += "\n";
-        }
+        std::string out = "card " + recordText(v.Card);
+        for (const TMoveRecord& r : v.Moves) out += recordText(r);
         return out;
     };
     struct Step {
@@ -455,6 +458,15 @@ TEST_P(OCMoveChainTest, CardViewsInATransactionReadTheRowsAsEveryOtherViewReadsT
              if (!IsFirebird(GetParam())) db->Execute(QStringLiteral("UPDATE OC_MOVE SET E_CTOIM = '12,5' WHERE ID = 4"));
          }},
         {"the number again", [&] { db->Execute(QStringLiteral("UPDATE OC_MOVE SET E_CTOIM = 3 WHERE ID = 4")); }},
+        {"the card changed",
+         [&] {
+             db->Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'Q', MOL = NULL, CTOIM = 12.25, KOL = 3 WHERE COD = 1"));
+         }},
+        {"a text where a number of the card is described",
+         [&] {
+             if (!IsFirebird(GetParam())) db->Execute(QStringLiteral("UPDATE OC_NOM SET CTOIM = '12,5' WHERE COD = 1"));
+         }},
+        {"the card's number again", [&] { db->Execute(QStringLiteral("UPDATE OC_NOM SET CTOIM = 7 WHERE COD = 1")); }},
         {"the program's own change of the table",
          [&] {
              if (!IsFirebird(GetParam())) db->Execute(QStringLiteral("CREATE INDEX OC_MOVE_T ON OC_MOVE (OPER_TYPE)"));

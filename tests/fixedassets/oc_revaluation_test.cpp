@@ -350,6 +350,84 @@ TEST_P(OCRevaluationTest, ApprovalWritesOneRevaluationRowPerCardAndCancellationT
     UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
 }
 
+// The cards after the first of a run are read as the first is: the movement rows and the cards
+// an approval of many writes are those of approvals of one card each, whatever the result rows
+// and the cards hold (fractions, empty and blank texts, empty sums, on SQLite a text where a
+// number is described).
+TEST_P(OCRevaluationTest, EveryCardOfARunIsWrittenAsTheFirstCardOfARunIs)
+{
+    const bool sqlite = !IsFirebird(GetParam());
+    auto make = [&] {
+        for (const char* t : {"OC_MOVE", "OC_NOM", "OC_POCR", "OC_POCK"})
+            db->Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        for (int cod = 1; cod <= 6; ++cod) Card(cod, 1, "1", 1000 + 111.11 * cod);
+        Coef(1, 0, "NULL", "NULL", "1.5", "2");
+        Compute();
+        db->Execute(QStringLiteral("UPDATE OC_POCR SET E_CTOIM = 1234.5678, INW = '   ' WHERE COD = 2"));
+        db->Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = '   ', MOL = NULL, KOL = 2.5 WHERE COD = 3"));
+        db->Execute(QStringLiteral("UPDATE OC_POCR SET CTOIV = NULL, E_IZNOV = NULL WHERE COD = 4"));
+        db->Execute(QStringLiteral("UPDATE OC_NOM SET N_PERV_K = 7, CTOIV = NULL WHERE COD = 4"));
+        if (sqlite) {
+            db->Execute(QStringLiteral("UPDATE OC_POCR SET S_IZNOC = '12,5' WHERE COD = 5"));
+            db->Execute(QStringLiteral("UPDATE OC_NOM SET N_PERV_K = '3,5' WHERE COD = 6"));
+        }
+    };
+    auto dump = [&](const char* sql) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QString::fromUtf8(sql);
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next()) {
+            QStringList cells;
+            for (int i = 0; i < q.Fields().Count(); ++i) {
+                const TField& f = q.Fields()[i];
+                cells << f.FieldName() + u'=' + (f.IsNull() ? QStringLiteral("null") : f.AsString());
+            }
+            out << cells.join(u' ');
+        }
+        return S(out);
+    };
+    auto written = [&] {
+        return dump("SELECT * FROM OC_MOVE ORDER BY ID") + "\n" + dump("SELECT * FROM OC_NOM ORDER BY COD") + "\n" +
+               dump("SELECT COD, CONF FROM OC_POCR ORDER BY COD");
+    };
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), true);
+    // Each run's answers: the box of its end (a card whose text does not read as a number
+    // under the separator of the moment fails, listed, as any other).
+    auto run = [&](bool approve, int code, int mode) {
+        prompts.Answer(mrOk);
+        const TRevalRunResult r = ApproveRevaluation(code, mode, resultInfo, approve);
+        return std::make_pair(r.Done, r.Failed);
+    };
+    make();
+    const auto all = run(true, 0, rmSubtree);
+    EXPECT_EQ(all.first + all.second, 6);
+    EXPECT_GE(all.first, 4);
+    const std::string inOneRun = written();
+    const auto cancelled = run(false, 0, rmSubtree);
+    EXPECT_EQ(cancelled.first, all.first);
+    const std::string cancelledInOneRun = written();
+    make();
+    auto oneByOne = [&](bool approve) {
+        int done = 0;
+        for (int cod = 1; cod <= 6; ++cod) {
+            // The program's own change of the structure: nothing kept from before is read again.
+            if (sqlite) {
+                db->Execute(QStringLiteral("CREATE INDEX OC_NOM_T ON OC_NOM (INW)"));
+                db->Execute(QStringLiteral("DROP INDEX OC_NOM_T"));
+            }
+            done += run(approve, cod, rmCard).first;
+        }
+        return done;
+    };
+    EXPECT_EQ(oneByOne(true), all.first);
+    EXPECT_EQ(written(), inOneRun);
+    EXPECT_EQ(oneByOne(false), all.first);
+    EXPECT_EQ(written(), cancelledInOneRun);
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
+}
+
 TEST_P(OCRevaluationTest, EachCardOfAnApprovalIsReadAsItStandsWhenItsTurnComes)
 {
     TwoCards();

@@ -213,6 +213,33 @@ void TCardCopyFields::Copy(TDataSet& card, TDataSet& row) const
     }
 }
 
+void TCardCopyFields::FindRowFields(TDataSet& row) const
+{
+    if (SameShape(row, valuesRowShape_, true) && rowAt_.size() == names_.size()) return;
+    rowAt_.clear();
+    for (const auto& [from, to] : names_) {
+        const TField* target = row.FindField(to);
+        rowAt_.push_back(target ? target->Index() : -1);
+    }
+}
+
+void TCardCopyFields::Copy(const std::vector<std::optional<TMValue>>& card, TDataSet& row) const
+{
+    auto* table = dynamic_cast<TXTable*>(&row);
+    FindRowFields(row);
+    for (size_t i = 0; i < names_.size() && i < card.size(); ++i) {
+        try {
+            const int to = rowAt_[i];
+            if (!card[i] || to < 0) continue;
+            TField* target = &row.Fields()[to];
+            SetFieldValue(*target, *card[i], true);
+            if (table && table->FChangedFields) table->FChangedFields->push_back(target);
+        } catch (const std::exception&) {
+            // A copy that fails is left out; the others go on.
+        }
+    }
+}
+
 // --- the pairs ---
 
 void NormaliseMoveFields(TDataSet& row, const TTblInfo& info, bool withDefaultCode)

@@ -2,7 +2,10 @@
 // The rules of single fields of a movement row while it is entered or edited, and the hooks
 // that attach them to the movement table and its table form.
 
+#include "common/mvalue.h"
 #include "fixedassets/movements/move_model.h"
+
+#include <optional>
 
 class QObject;
 class TField;
@@ -17,14 +20,24 @@ class TCardCopyFields {
 public:
     TCardCopyFields(const TTblInfo& cardInfo, const TTblInfo& rowInfo);
     void Copy(TDataSet& card, TDataSet& row) const;
+    // The same copies from the card's values read without a data set: one for each copy of
+    // Names(), as TMValue(field) gives the card's field of it, none where the card lacks it.
+    void Copy(const std::vector<std::optional<TMValue>>& card, TDataSet& row) const;
+    // The card's and the row's field of each copy.
+    const std::vector<std::pair<QString, QString>>& Names() const { return names_; }
 
 private:
+    // Where the copies' row fields stand among the row's fields (see rowAt_).
+    void FindRowFields(TDataSet& row) const;
     std::vector<std::pair<QString, QString>> names_;  // card field, row field
     // Where the copies' fields stood among the fields of the last card and row data sets
     // (-1 for one they lack), and those data sets' field names in their order: data sets
     // whose fields bear the same names in the same order have them at the same places.
     mutable std::vector<QString> cardShape_, rowShape_;
     mutable std::vector<std::pair<int, int>> at_;
+    // The same of the row alone, for the copies from values.
+    mutable std::vector<QString> valuesRowShape_;
+    mutable std::vector<int> rowAt_;
 };
 // The before and after department, person and group made consistent with the row's type;
 // with `withDefaultCode` the type's default operation code too.

@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlite_setup.h"
+#include "platform/db/straight_rows.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
@@ -431,8 +432,13 @@ bool TableWrites(TDatabase& db, const QString& table, quint64& writes)
 }
 }  // namespace
 
-TCardOffer::TCardOffer(TDataSet& card, const TTblInfo& cardInfo, int cod) : card_(card), table_(cardInfo.PhysicalName.trimmed()), cod_(cod)
+TCardOffer::TCardOffer(TDataSet& card, const TTblInfo& cardInfo, int cod) : card_(&card), cod_(cod) { Offer(cardInfo); }
+
+TCardOffer::TCardOffer() = default;
+
+void TCardOffer::Offer(const TTblInfo& cardInfo)
 {
+    table_ = cardInfo.PhysicalName.trimmed();
     TDatabase* db = cardInfo.Database.isEmpty() ? nullptr : Session().FindDatabase(cardInfo.Database);
     if (db && TableWrites(*db, table_, writes_)) {
         db_ = db;
@@ -442,121 +448,82 @@ TCardOffer::TCardOffer(TDataSet& card, const TTblInfo& cardInfo, int cod) : card
     TMoveContext& ctx = GetMoveContext();
     previous_ = ctx.CardOffer;
     ctx.CardOffer = this;
+    offered_ = true;
 }
 
-TCardOffer::~TCardOffer() { GetMoveContext().CardOffer = previous_; }
+TCardOffer::~TCardOffer()
+{
+    if (offered_) GetMoveContext().CardOffer = previous_;
+}
+
+bool TCardOffer::Stands(const TTblInfo& cardInfo, int cod) const
+{
+    if (!db_ || cod != cod_ || cardInfo.PhysicalName.trimmed() != table_) return false;
+    TDatabase* db = Session().FindDatabase(cardInfo.Database);
+    quint64 writes = 0;
+    return db == db_ && db->TransactionSerial() == transaction_ && db->SchemaSerial() == schema_ &&
+           TableWrites(*db, table_, writes) && writes == writes_;
+}
 
 TDataSet* TCardOffer::Take(const TTblInfo& cardInfo, int cod) const
 {
-    if (!db_ || cod != cod_ || cardInfo.PhysicalName.trimmed() != table_ || !card_.Active() || card_.Eof()) return nullptr;
-    TDatabase* db = Session().FindDatabase(cardInfo.Database);
-    quint64 writes = 0;
-    if (db != db_ || db->TransactionSerial() != transaction_ || db->SchemaSerial() != schema_ ||
-        !TableWrites(*db, table_, writes) || writes != writes_)
-        return nullptr;
-    return &card_;
+    if (!card_ || !card_->Active() || card_->Eof() || !Stands(cardInfo, cod)) return nullptr;
+    return card_;
+}
+
+const TMoveRecord* TCardOffer::TakeRecord(const TTblInfo& cardInfo, int cod, const TTblInfo* description) const
+{
+    return record_ && recordDescription_.get() == description && Stands(cardInfo, cod) ? &*record_ : nullptr;
 }
 
 namespace {
-// The card view's movement rows read inside the caller's transaction on SQLite straight from
-// the engine, once a read of the same statement through a data set showed the type of each
-// field the view reads: a statement the database keeps on its connection is run, and each
-// value is made from the column's value as the data set's cell holds it and read as the field
-// reads it. Where a value is not one of the plain forms so read (a whole number or a double
-// for a number, a text for a text, a day for a date, or null), or anything has changed since
-// (the description's copy, the connection, the schema), the rows are read through the data
-// set as before.
+// The card view's records read inside the caller's transaction on SQLite straight from the
+// engine (TStraightRows), once a read of the same statement through a data set showed the
+// type of each field the view reads: each value is made from the column's value as the data
+// set's cell holds it and read as the field reads it. Where a value is not one of the plain
+// forms so read (a whole number or a double for a number, a text for a text, a day for a date,
+// or null), or anything has changed since (the description's copy, the connection, the
+// schema), the rows are read through the data set as before.
 struct TStraightViewRows {
-    struct TColumn {
+    // The record's slot and the described kind of each column read.
+    struct TSlot {
         int slot = 0;
         int kind = 0;
-        int column = 0;
-        TFieldType type = ftUnknown;
-        // A field of that type standing alone: how the field reads a stored number.
-        std::unique_ptr<TField> probe;
-        // The column's name and declared type as the statement last gave them, once they were
-        // found to make that field (empty before).
-        std::string name, declared;
     };
     std::weak_ptr<const TTblInfo> info;
     const TTblInfo* at = nullptr;
-    TDatabase* db = nullptr;
-    QString connection;
-    long long schema = -1;
-    quint64 schemaSerial = 0;
-    QString sql;
     std::shared_ptr<TMoveLayout> layout;
     int width = 0;
-    std::vector<TColumn> columns;
-    bool ready = false;
+    std::vector<TSlot> places;
+    TStraightRows rows;
 };
-
-// The database of a view's reads when they may be read straight: SQLite, connected, inside
-// a transaction (the reads then run on its own connection and see its writes).
-TDatabase* StraightViewDatabase(const TTblInfo& info)
-{
-    TDatabase* db = info.Database.isEmpty() ? nullptr : Session().FindDatabase(info.Database);
-    return db && db->ServerKind() == skLocal && db->Connected() && db->InTransaction() ? db : nullptr;
-}
 
 // Notes what a read through the data set `q` (open on its first row) showed of the statement
 // `sql` (the same text with its values by place).
 void LearnStraightView(TStraightViewRows& v, const std::shared_ptr<const TTblInfo>& info, const QString& sql,
                        const TDataSet& q, const TColumns& columns)
 {
-    v.ready = false;
-    TDatabase* db = StraightViewDatabase(*info);
-    if (!db || q.Eof() || !q.StraightRow()) return;
-    for (int i = 0; i < q.Fields().Count(); ++i)
-        if (q.Fields()[i].FieldKind() != fkData) return;
-    std::vector<TStraightViewRows::TColumn> taken;
+    std::vector<const TField*> fields;
+    std::vector<TStraightViewRows::TSlot> places;
     for (const TColumn& c : columns.columns) {
-        const TFieldType type = c.field->DataType();
-        switch (type) {
-        case ftString:
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftAutoInc:
-        case ftLargeint:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-        case ftDate:
-        case ftDateTime: break;
-        default: return;
-        }
-        if (c.field->FieldKind() != fkData || c.field->FieldNo() <= 0) return;
-        TStraightViewRows::TColumn t;
-        t.slot = c.slot;
-        t.kind = c.kind;
-        t.column = c.field->FieldNo() - 1;
-        t.type = type;
-        t.probe = std::make_unique<TField>(nullptr, c.field->FieldName(), type, c.field->Size());
-        taken.push_back(std::move(t));
+        fields.push_back(c.field);
+        places.push_back({c.slot, c.kind});
     }
-    QSqlDatabase& connection = db->Handle();
-    v.schema = db->KeptSchemaVersion(connection);
-    if (v.schema < 0) return;
+    if (!v.rows.Learn(info->Database, sql, q, fields)) return;
     v.info = info;
     v.at = info.get();
-    v.db = db;
-    v.connection = connection.connectionName();
-    v.schemaSerial = db->SchemaSerial();
-    v.sql = sql;
     v.layout = columns.layout;
     v.width = columns.width;
-    v.columns = std::move(taken);
-    v.ready = true;
+    v.places = std::move(places);
 }
 
 // The value of a column as the view's record reads it from the data set's cell; false for a
 // value not of a plain form.
-bool StraightViewValue(const TStraightViewRows::TColumn& c, const QVariant& cell, QVariant& value)
+bool StraightViewValue(const TStraightRows::TColumn& c, int kind, const QVariant& cell, QVariant& value)
 {
     if (cell.isNull()) return true;
-    if (c.kind == TblKind::Date) {
-        QVariant day = FromStoredValue(cell, c.type);
+    if (kind == TblKind::Date) {
+        QVariant day = FromStoredValue(cell, c.Type);
         if (day.typeId() == QMetaType::QDateTime)
             value = day.toDateTime().date();
         else if (day.typeId() == QMetaType::QDate)
@@ -565,86 +532,97 @@ bool StraightViewValue(const TStraightViewRows::TColumn& c, const QVariant& cell
             return false;
         return true;
     }
-    if (c.kind == TblKind::Number) {
+    if (kind == TblKind::Number) {
         double d = 0;
-        if (!c.probe->FloatOfStored(cell, d)) return false;
+        if (!c.Probe->FloatOfStored(cell, d)) return false;
         value = d;
         return true;
     }
-    if (c.type != ftString || cell.typeId() != QMetaType::QString) return false;
+    if (c.Type != ftString || cell.typeId() != QMetaType::QString) return false;
     value = cell;
     return true;
 }
 
 // The rows read straight; false, with nothing read, where they are to be read through the
 // data set.
+using TStraightTake = std::function<bool(const TStraightRows&, const QVariant*)>;
+
+// `take`, when given, also gets each row's cells (see TCardOffer::ReadStraight).
 bool ReadStraightView(TStraightViewRows& v, const std::shared_ptr<const TTblInfo>& info,
-                      const std::vector<QVariant>& binds, std::vector<TMoveRecord>& out)
+                      const std::vector<QVariant>& binds, std::vector<TMoveRecord>& out,
+                      const TStraightTake* take = nullptr)
 {
-    if (!v.ready || v.info.expired() || v.at != info.get()) return false;
-    TDatabase* db = StraightViewDatabase(*info);
-    if (!db || db != v.db || db->SchemaSerial() != v.schemaSerial) return false;
-    QSqlDatabase& connection = db->Handle();
-    if (connection.connectionName() != v.connection) return false;
-    const long long schema = db->KeptSchemaVersion(connection);
-    if (schema < 0 || schema != v.schema) return false;
-    long long made = -1;
-    QSqlQuery q = db->TakeKeptCursor(connection, v.sql, made);
-    if (!SqliteStatement(q) || made != schema) {
-        q = QSqlQuery(connection);
-        q.setForwardOnly(true);
-        if (!q.prepare(v.sql)) return false;
-    }
-    // Each column read is the one of that name whose declared type made the field's type.
-    sqlite3_stmt* statement = SqliteStatement(q);
-    bool same = statement != nullptr;
-    const int count = same ? SqliteColumnCount(statement) : 0;
-    for (TStraightViewRows::TColumn& c : v.columns) {
-        if (!same) break;
-        const char* name = c.column < count ? SqliteColumnName(statement, c.column) : nullptr;
-        const char* declared = c.column < count ? SqliteColumnDeclaredType(statement, c.column) : nullptr;
-        if (!name || !declared || !*declared) {
-            same = false;
-        } else if (c.name != name || c.declared != declared) {
-            int size = 0, precision = 0;
-            same = ColumnNameOf(QString::fromUtf8(name), skLocal) == c.probe->FieldName() &&
-                   FieldTypeOfDeclared(QString::fromUtf8(declared), size, precision) == c.type;
-            if (same) {
-                c.name = name;
-                c.declared = declared;
-            }
-        }
-    }
-    if (!same) {
-        db->KeepCursor(connection, v.sql, std::move(q), schema);
-        return false;
-    }
+    if (!v.rows.Ready() || v.info.expired() || v.at != info.get()) return false;
+    const std::vector<TStraightRows::TColumn>& columns = v.rows.Columns();
     std::vector<TMoveRecord> rows;
-    bool plain = true, straight = false;
-    const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
-    const std::optional<QSqlError> error = RunRowsStraight(
-        q, binds,
-        [&](sqlite3_stmt* s) {
-            if (!plain) return;
-            TMoveRecord r(v.layout, v.width);
-            for (const TStraightViewRows::TColumn& c : v.columns) {
-                QVariant value;
-                if (!StraightViewValue(c, SqliteColumnValue(s, c.column, precision), value)) {
-                    plain = false;
-                    return;
-                }
-                r.Put(c.slot, std::move(value));
-            }
-            rows.push_back(std::move(r));
-        },
-        straight);
-    db->KeepCursor(connection, v.sql, std::move(q), schema);
-    // A refusal is the data set's to report, as before.
-    if (error || !straight || !plain) return false;
+    const bool read = v.rows.Read(info->Database, binds, [&](const QVariant* cells) {
+        TMoveRecord r(v.layout, v.width);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            QVariant value;
+            if (!StraightViewValue(columns[i], v.places[i].kind, cells[i], value)) return false;
+            r.Put(v.places[i].slot, std::move(value));
+        }
+        if (take && !(*take)(v.rows, cells)) return false;
+        rows.push_back(std::move(r));
+        return true;
+    });
+    if (!read) return false;
     out = std::move(rows);
     return true;
 }
+// The card view's reader of its card (see TStraightViewRows).
+TStraightViewRows& CardViewCardRows()
+{
+    static TStraightViewRows rows;
+    return rows;
+}
+
+// The statement the card view reads its card by straight, its value by place.
+QString CardViewCardText(const TTblInfo& nomInfo)
+{
+    return L("/*** CardViewCard ***/ SELECT * FROM ") + Table(nomInfo) + L(" WHERE ") + Ident(nomInfo, "COD") + L(" = ?");
+}
+
+// The card's description the card views read with: read from the dictionary once until the
+// dictionary changes; a changed one is read into a new copy, so a view opened before keeps its
+// own.
+std::shared_ptr<const TTblInfo> CardViewDescription()
+{
+    static struct {
+        quint64 serial = 0;
+        std::shared_ptr<const TTblInfo> info;
+    } nom;
+    TTblMan* man = GetTblMan();
+    if (nom.serial != man->ChangeSerial() || !nom.info) {
+        nom.serial = 0;
+        nom.info.reset();
+        auto info = std::make_shared<TTblInfo>();
+        if (!man->GetTblInfo(L("OC_NOM"), *info)) throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
+        nom.info = std::move(info);
+        nom.serial = man->ChangeSerial();
+    }
+    return nom.info;
+}
 }  // namespace
+
+bool TCardOffer::ReadStraight(const TTblInfo& cardInfo, int cod, const TStraightTake& take)
+{
+    if (offered_) return false;
+    std::shared_ptr<const TTblInfo> nom;
+    try {
+        nom = CardViewDescription();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (nom->PhysicalName.trimmed() != cardInfo.PhysicalName.trimmed() || nom->Database != cardInfo.Database) return false;
+    std::vector<TMoveRecord> read;
+    if (!ReadStraightView(CardViewCardRows(), nom, {QVariant(cod)}, read, &take) || read.size() != 1) return false;
+    record_ = std::move(read.front());
+    recordDescription_ = std::move(nom);
+    cod_ = cod;
+    Offer(cardInfo);
+    return true;
+}
 
 const TTblInfo TNomStruct::kNoInfo;
 
@@ -670,29 +648,26 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
     CardSet = FormMode ? form->CardTable : nullptr;
     Places = FormMode ? form->Places : nullptr;
     try {
-        // The card's description is read from the dictionary once until the dictionary changes;
-        // a changed one is read into a new copy, so a view opened before keeps its own.
-        static struct {
-            quint64 serial = 0;
-            std::shared_ptr<const TTblInfo> info;
-        } nom;
-        TTblMan* man = GetTblMan();
-        if (nom.serial != man->ChangeSerial() || !nom.info) {
-            nom.serial = 0;
-            nom.info.reset();
-            auto info = std::make_shared<TTblInfo>();
-            if (!man->GetTblInfo(L("OC_NOM"), *info)) throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
-            nom.info = std::move(info);
-            nom.serial = man->ChangeSerial();
-        }
-        nomInfo_ = nom.info;
+        nomInfo_ = CardViewDescription();
         const TTblInfo& NomInfo = *nomInfo_;
         ReloadMoves();
         const TCardOffer* offer = FormMode ? nullptr : GetMoveContext().CardOffer;
+        // The card read straight inside a transaction, as the moves are; the reader learns the
+        // columns from the first card read through a data set, its own or one offered.
+        TStraightViewRows& cardStraight = CardViewCardRows();
         if (FormMode) {
             ReadRecord(Columns(*CardSet, nomInfo_), *CardSet, Card);
+        } else if (const TMoveRecord* record = offer ? offer->TakeRecord(NomInfo, cod, nomInfo_.get()) : nullptr) {
+            Card = *record;
         } else if (TDataSet* offered = offer ? offer->Take(NomInfo, cod) : nullptr) {
-            ReadRecord(Columns(*offered, nomInfo_), *offered, Card);
+            const TColumns columns = Columns(*offered, nomInfo_);
+            ReadRecord(columns, *offered, Card);
+            LearnStraightView(cardStraight, nomInfo_, CardViewCardText(NomInfo), *offered, columns);
+        } else if (std::vector<TMoveRecord> read;
+                   ReadStraightView(cardStraight, nomInfo_, {QVariant(cod)}, read) && read.size() == 1) {
+            // Read straight as the moves are (see TStraightViewRows); no row, or more than
+            // one, is the data set's to answer.
+            Card = std::move(read.front());
         } else {
             std::optional<TQuery> own;
             TQuery& q = ViewQuery(NomInfo.Database,
@@ -702,7 +677,9 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
             q.ParamByName(L("COD")).SetAsInteger(cod);
             q.Open();
             if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
-            ReadRecord(Columns(q, nomInfo_), q, Card);
+            const TColumns columns = Columns(q, nomInfo_);
+            ReadRecord(columns, q, Card);
+            LearnStraightView(cardStraight, nomInfo_, CardViewCardText(NomInfo), q, columns);
         }
         HasCard = true;
         Ok = true;

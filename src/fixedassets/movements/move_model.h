@@ -5,6 +5,7 @@
 // and the builder of bound SET lists.
 
 #include "platform/db/dataset.h"
+#include "platform/db/straight_rows.h"
 #include "tables/tbl_info.h"
 #include "tables/xtransaction.h"
 
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <map>
 #include <unordered_map>
 #include <QHash>
@@ -156,15 +158,35 @@ private:
 class TCardOffer {
 public:
     TCardOffer(TDataSet& card, const TTblInfo& cardInfo, int cod);
+    // No offer yet (see ReadStraight).
+    TCardOffer();
     ~TCardOffer();
     TCardOffer(const TCardOffer&) = delete;
     TCardOffer& operator=(const TCardOffer&) = delete;
 
-    // The offered row when it still stands for the card `cod` of that table; null otherwise.
+    // Reads the card `cod` of `cardInfo`'s table straight from the engine as the card views
+    // read it inside a transaction (TStraightRows), once they have read it through a data set,
+    // and offers the card views that record: `take` gets the reader (its columns) and the
+    // card's values as a data set's cells would hold them, and answers false for values it
+    // does not read. False, with nothing offered, where the card is to be read through a data set
+    // (nothing learned yet, anything changed, no such card or more than one, a value not read).
+    bool ReadStraight(const TTblInfo& cardInfo, int cod,
+                      const std::function<bool(const TStraightRows&, const QVariant*)>& take);
+    // The offered row when it still stands for the card `cod` of that table; null otherwise
+    // (also for a card offered as its record).
     TDataSet* Take(const TTblInfo& cardInfo, int cod) const;
+    // The same for a card read straight, for a view reading with the card's description
+    // `description` (the record is made by the copy it was read with).
+    const TMoveRecord* TakeRecord(const TTblInfo& cardInfo, int cod, const TTblInfo* description) const;
 
 private:
-    TDataSet& card_;
+    // Notes the connection's state the offer stands on, and offers it.
+    void Offer(const TTblInfo& cardInfo);
+    bool Stands(const TTblInfo& cardInfo, int cod) const;
+    TDataSet* card_ = nullptr;
+    std::optional<TMoveRecord> record_;
+    std::shared_ptr<const TTblInfo> recordDescription_;
+    bool offered_ = false;
     class TDatabase* db_ = nullptr;
     QString table_;
     int cod_ = 0;
