@@ -375,6 +375,19 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
             ASSERT_FALSE(once->Eof());
             EXPECT_EQ(once->Fields()[0].AsInteger(), 10 * r.id);
             once->Close();
+            // So is a write made anew for the card: it counts its rows and belongs to the
+            // transaction of the moment.
+            auto mark = query(QStringLiteral("UPDATE %1 SET V = V + :d WHERE ID = :id").arg(keyed));
+            mark->ParamByName(QStringLiteral("d")).SetAsInteger(1000);
+            mark->ParamByName(QStringLiteral("id")).SetAsInteger(r.id);
+            mark->ExecSQL();
+            EXPECT_EQ(mark->RowsAffected(), 1);
+            mark->ParamByName(QStringLiteral("d")).SetAsInteger(-1000);
+            mark->ExecSQL();
+            EXPECT_EQ(mark->RowsAffected(), 1);
+            mark->ParamByName(QStringLiteral("id")).SetAsInteger(-5);
+            mark->ExecSQL();
+            EXPECT_EQ(mark->RowsAffected(), 0);
         }
         add(*addBare, 10 + r.id, r.id);
         bump->ParamByName(QStringLiteral("d")).SetAsInteger(100);
@@ -416,8 +429,8 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(keyed));
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(bare));
 
-    // A statement kept for later cursors is let go of once idle: then another connection can
-    // drop its table.
+    // A statement kept for later cursors and writes is let go of once idle: then another
+    // connection can drop its table.
     const QString read_ = MakeNumberedTable(Db(), QStringLiteral("FBI"), 2);
     Db().StartTransaction();
     {
@@ -426,6 +439,10 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
         once->Open();
         EXPECT_EQ(once->Fields()[0].AsInteger(), 2);
         once->Close();
+        auto write = query(QStringLiteral("UPDATE %1 SET V = V + 1 WHERE ID = :id").arg(read_));
+        write->ParamByName(QStringLiteral("id")).SetAsInteger(2);
+        write->ExecSQL();
+        EXPECT_EQ(write->RowsAffected(), 1);
     }
     Db().Commit();
     QElapsedTimer waited;
