@@ -458,3 +458,46 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
 // On the server too: there the other connection is another computer's.
 INSTANTIATE_TEST_SUITE_P(Drivers, FirebirdReadsTest, ::testing::Values(TestDriver::Firebird, TestDriver::FirebirdServer),
                          DriverTestName);
+
+namespace {
+
+// Whether a SELECT's columns follow its tables' structure: a "*" in its list of columns, found
+// outside quotes and brackets before the FROM of the list; any text not read through is taken
+// to. Asked again (a statement of every card), a text gives the answer it gave first, also
+// after other texts were asked meanwhile.
+TEST(FirebirdColumnsFollowTables, AStarInTheListOfColumnsAndNothingElse)
+{
+    struct Case {
+        const char16_t* sql;
+        bool follows;
+    };
+    const Case cases[] = {
+        {u"SELECT * FROM T", true},
+        {u"select t.* from T t", true},
+        {u"SELECT A, B FROM T WHERE C = 1", false},
+        {u"select a\nfrom t", false},
+        {u"SELECT COUNT(*) FROM T", false},
+        {u"SELECT A, (SELECT * FROM X) AS S FROM T", false},
+        {u"SELECT '*' AS S, \"*\" FROM T", false},
+        {u"SELECT 'FROM *' AS S FROM T", false},
+        {u"SELECT FROMAGE, * FROM T", true},
+        {u"SELECT AFROM FROM T", false},
+        {u"SELECT A_FROM, * FROM T", true},
+        {u"SELECT \u0424FROM, * FROM T", true},
+        {u"SELECT A \u0424ROM, * FROM T", true},
+        {u"SELECT A, B", true},
+        {u"SELECT 'A FROM T", true},
+        {u"SELECT A FROM T WHERE B = '*'", false},
+        {u"UPDATE T SET A = 1", true},
+        {u"  SELECT A FROM T", false},
+    };
+    for (int pass = 0; pass < 3; ++pass)
+        for (const Case& c : cases) {
+            const QString sql = QString::fromUtf16(c.sql);
+            SCOPED_TRACE(sql.toStdString());
+            EXPECT_EQ(TFirebirdReads::ColumnsFollowTables(sql), c.follows);
+            EXPECT_EQ(TFirebirdReads::ColumnsFollowTables(QString(sql)), c.follows);
+        }
+}
+
+}  // namespace
