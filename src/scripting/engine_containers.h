@@ -201,6 +201,9 @@ public:
 
     std::size_t Add(T item)
     {
+        // A list that outgrows its first room (a call of many arguments) takes room for 16 at
+        // once instead of doubling its way there.
+        if (items_.size() == items_.capacity() && items_.capacity() < 16) items_.reserve(16);
         items_.push_back(std::move(item));
         return items_.size() - 1;
     }

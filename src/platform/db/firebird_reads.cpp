@@ -946,12 +946,18 @@ bool TFirebirdReads::OnlyReads(const QString& sql)
     return reads;
 }
 
-bool TFirebirdReads::ColumnsFollowTables(const QString& sql)
+namespace {
+
+bool ScanColumnsFollowTables(const QString& sql)
 {
     if (LeadingKeyword(sql) != QLatin1String("SELECT")) return true;
     const qsizetype start = sql.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
     if (start < 0) return true;
-    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    const auto word = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u < 128) return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'$';
+        return c.isLetterOrNumber();
+    };
     int depth = 0;
     for (qsizetype i = start + 6; i < sql.size(); ++i) {
         const QChar c = sql[i];
@@ -965,10 +971,32 @@ bool TFirebirdReads::ColumnsFollowTables(const QString& sql)
             --depth;
         } else if (depth == 0 && c == u'*') {
             return true;
-        } else if (depth == 0 && !word(sql[i - 1]) && QStringView(sql).mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
+        } else if (depth == 0 && (c == u'F' || c == u'f' || c.unicode() >= 128) && !word(sql[i - 1]) &&
+                   QStringView(sql).mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
                    (i + 4 >= sql.size() || !word(sql[i + 4]))) {
+            // Only an F (or a character outside ASCII, compared as before) can begin FROM.
             return false;
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool TFirebirdReads::ColumnsFollowTables(const QString& sql)
+{
+    // A statement run once per card is asked about at every run: the last answers are kept
+    // with their texts.
+    struct TAnswer {
+        QString Sql;
+        bool Follow = true;
+    };
+    thread_local std::array<TAnswer, 4> answers;
+    thread_local std::size_t next = 0;
+    for (const TAnswer& a : answers)
+        if (!a.Sql.isNull() && a.Sql == sql) return a.Follow;
+    const bool follow = ScanColumnsFollowTables(sql);
+    answers[next] = {sql, follow};
+    next = (next + 1) % answers.size();
+    return follow;
 }

@@ -267,11 +267,26 @@ void TQuery::ExecSQL()
         // deletes each card's rows in a transaction of its own), until it is unprepared: the
         // statement holds its table in use meanwhile.
         TFirebirdReads* reads = db.SharedReads();
-        const bool keep =
-            prepared_ && reads && reads->HasWriteTransaction() && KeptWriteWord(LeadingKeyword(parsed.Sql));
+        const bool inWrite = reads && reads->HasWriteTransaction() && KeptWriteWord(LeadingKeyword(parsed.Sql));
+        const bool keep = prepared_ && inWrite;
         if (exec_ && (!keep || exec_->Sql != parsed.Sql || exec_->Connection != db.Handle().connectionName() ||
                       !reads->RunsNow(exec_->Query)))
             exec_.reset();
+        if (inWrite && !keep) {
+            // A query its caller did not prepare (one run by a procedure for every card) takes
+            // the statement of its text the connection keeps for the write transaction, and
+            // gives it back when done; it is let go of as the kept cursors are.
+            QSqlQuery q = NoQuery();
+            if (!reads->TakeKept(parsed.Sql, q)) {
+                q = db.WriteQuery();
+                if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
+            }
+            BindPlaces(q, binds);
+            if (!q.exec()) db.RaiseError(q.lastError(), text);
+            rowsAffected_ = TDatabase::RowsAffected(q, text);
+            reads->Keep(parsed.Sql, std::move(q));
+            return;
+        }
         if (keep && !exec_) {
             QSqlQuery q = db.WriteQuery();
             if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);

@@ -375,6 +375,19 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
             ASSERT_FALSE(once->Eof());
             EXPECT_EQ(once->Fields()[0].AsInteger(), 10 * r.id);
             once->Close();
+            // So is a write made anew for the card: it counts its rows and belongs to the
+            // transaction of the moment.
+            auto mark = query(QStringLiteral("UPDATE %1 SET V = V + :d WHERE ID = :id").arg(keyed));
+            mark->ParamByName(QStringLiteral("d")).SetAsInteger(1000);
+            mark->ParamByName(QStringLiteral("id")).SetAsInteger(r.id);
+            mark->ExecSQL();
+            EXPECT_EQ(mark->RowsAffected(), 1);
+            mark->ParamByName(QStringLiteral("d")).SetAsInteger(-1000);
+            mark->ExecSQL();
+            EXPECT_EQ(mark->RowsAffected(), 1);
+            mark->ParamByName(QStringLiteral("id")).SetAsInteger(-5);
+            mark->ExecSQL();
+            EXPECT_EQ(mark->RowsAffected(), 0);
         }
         add(*addBare, 10 + r.id, r.id);
         bump->ParamByName(QStringLiteral("d")).SetAsInteger(100);
@@ -416,8 +429,8 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(keyed));
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(bare));
 
-    // A statement kept for later cursors is let go of once idle: then another connection can
-    // drop its table.
+    // A statement kept for later cursors and writes is let go of once idle: then another
+    // connection can drop its table.
     const QString read_ = MakeNumberedTable(Db(), QStringLiteral("FBI"), 2);
     Db().StartTransaction();
     {
@@ -426,6 +439,10 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
         once->Open();
         EXPECT_EQ(once->Fields()[0].AsInteger(), 2);
         once->Close();
+        auto write = query(QStringLiteral("UPDATE %1 SET V = V + 1 WHERE ID = :id").arg(read_));
+        write->ParamByName(QStringLiteral("id")).SetAsInteger(2);
+        write->ExecSQL();
+        EXPECT_EQ(write->RowsAffected(), 1);
     }
     Db().Commit();
     QElapsedTimer waited;
@@ -441,3 +458,46 @@ TEST_P(FirebirdReadsTest, StatementsKeptAcrossTransactionsRunInTheTransactionOfT
 // On the server too: there the other connection is another computer's.
 INSTANTIATE_TEST_SUITE_P(Drivers, FirebirdReadsTest, ::testing::Values(TestDriver::Firebird, TestDriver::FirebirdServer),
                          DriverTestName);
+
+namespace {
+
+// Whether a SELECT's columns follow its tables' structure: a "*" in its list of columns, found
+// outside quotes and brackets before the FROM of the list; any text not read through is taken
+// to. Asked again (a statement of every card), a text gives the answer it gave first, also
+// after other texts were asked meanwhile.
+TEST(FirebirdColumnsFollowTables, AStarInTheListOfColumnsAndNothingElse)
+{
+    struct Case {
+        const char16_t* sql;
+        bool follows;
+    };
+    const Case cases[] = {
+        {u"SELECT * FROM T", true},
+        {u"select t.* from T t", true},
+        {u"SELECT A, B FROM T WHERE C = 1", false},
+        {u"select a\nfrom t", false},
+        {u"SELECT COUNT(*) FROM T", false},
+        {u"SELECT A, (SELECT * FROM X) AS S FROM T", false},
+        {u"SELECT '*' AS S, \"*\" FROM T", false},
+        {u"SELECT 'FROM *' AS S FROM T", false},
+        {u"SELECT FROMAGE, * FROM T", true},
+        {u"SELECT AFROM FROM T", false},
+        {u"SELECT A_FROM, * FROM T", true},
+        {u"SELECT \u0424FROM, * FROM T", true},
+        {u"SELECT A \u0424ROM, * FROM T", true},
+        {u"SELECT A, B", true},
+        {u"SELECT 'A FROM T", true},
+        {u"SELECT A FROM T WHERE B = '*'", false},
+        {u"UPDATE T SET A = 1", true},
+        {u"  SELECT A FROM T", false},
+    };
+    for (int pass = 0; pass < 3; ++pass)
+        for (const Case& c : cases) {
+            const QString sql = QString::fromUtf16(c.sql);
+            SCOPED_TRACE(sql.toStdString());
+            EXPECT_EQ(TFirebirdReads::ColumnsFollowTables(sql), c.follows);
+            EXPECT_EQ(TFirebirdReads::ColumnsFollowTables(QString(sql)), c.follows);
+        }
+}
+
+}  // namespace
