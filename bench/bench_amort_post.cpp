@@ -2,8 +2,9 @@
 // (one line with one analytics row each, the marks of OC_AMORT and OC_AMORT_CH written in the
 // operation's transaction, one transaction per card) against plain prepared statements doing
 // the same writes: the G_X, G_X_ANCD and G_X_NOMS rows and the marks of the card's OC_AMORT and
-// OC_AMORT_CH rows, with one commit per card. The ratio is printed; the aim is at most 2 times
-// the plain work. AMORT_POST_BENCH_CARDS sets a smaller period for profiling.
+// OC_AMORT_CH rows, with one commit per card. The ratios by the clock and by the process's CPU
+// are printed; the aim is at most 2 times the plain work. AMORT_POST_BENCH_CARDS sets a smaller
+// period for profiling.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -100,7 +101,9 @@ void BM_PostAmortRows(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        BenchStretch spent("posting");
         const TAmortRowsPosting posted = PostAmortRows(QStringLiteral("202403"), rows, QString());
+        spent.Stop();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         g_postSeconds = timer.nsecsElapsed() / 1e9;
         if (!posted.Refused.isEmpty()) {
@@ -127,6 +130,7 @@ void BM_PlainInserts(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        BenchStretch spent("plain");
         QSqlQuery line(f.db.Handle()), anal(f.db.Handle()), nom(f.db.Handle()), mark(f.db.Handle()), markCh(f.db.Handle());
         line.prepare(QStringLiteral("INSERT INTO P_G_X (NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V, OTD) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -175,6 +179,7 @@ void BM_PlainInserts(benchmark::State& state)
                 break;
             }
         }
+        spent.Stop();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         g_plainSeconds = timer.nsecsElapsed() / 1e9;
     }
@@ -195,4 +200,5 @@ BENCH_MAIN_THEN([] {
     if (g_postSeconds <= 0 || g_plainSeconds <= 0) return;
     std::printf("%d cards: the posting %.3f s, plain statements %.3f s: ratio %.2f (target 2)\n", kCards, g_postSeconds,
                 g_plainSeconds, g_postSeconds / g_plainSeconds);
+    BenchPrintRatio("the posting", "posting", "plain", 2);
 })

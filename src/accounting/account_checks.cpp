@@ -329,7 +329,9 @@ bool GetAccountInfo(const QString& account, TParams& params)
     const TChartIndex& index = ChartIndex();
     std::vector<int> columns;
     for (int i = 0; i < params.Count(); ++i) {
-        const auto it = index.Columns.constFind(params[i].Name.toUpper());
+        // The columns are kept by their names in upper case, which a name mostly is already.
+        auto it = index.Columns.constFind(params[i].Name);
+        if (it == index.Columns.constEnd()) it = index.Columns.constFind(params[i].Name.toUpper());
         if (it == index.Columns.constEnd()) {
             TLookupTable lookup{Text(kPlanCh)};
             lookup.Table->FieldByAlias(params[i].Name);

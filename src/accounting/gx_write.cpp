@@ -731,14 +731,27 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         const QString oldPeriod = GxNomsPeriod(Date);
 
         const int kind = GxTblInfo.EffectiveServerKind();
-        const QString gx = SqlIdentifier(GxTblInfo.PhysicalName, kind, true);
-        const QString fldNom = SqlIdentifier(NomFld->FieldName, kind);
-        const QString fldDate = SqlIdentifier(DateFld->FieldName, kind);
         const QString fldProv = SqlIdentifier(NomProvFld->FieldName, kind);
-        const QString countNom = QStringLiteral("SELECT COUNT(*) FROM ") + gx + QStringLiteral(" WHERE ") + fldDate +
-                                 QStringLiteral(">=") + ValueToSQL(TMValue(first), true, kind) + QStringLiteral(" AND ") +
-                                 fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
-                                 QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0");
+        // The count of the number's lines in the period: the same text for every operation of a
+        // period of the journal, made once for it.
+        struct TCountText {
+            QString Table, Nom, Date;
+            int Kind = -1;
+            TMDate First, Last;
+            QString Sql;
+        };
+        thread_local TCountText counted;
+        if (counted.Kind != kind || counted.First != first || counted.Last != last ||
+            counted.Table != GxTblInfo.PhysicalName || counted.Nom != NomFld->FieldName || counted.Date != DateFld->FieldName) {
+            const QString fldNom = SqlIdentifier(NomFld->FieldName, kind);
+            const QString fldDate = SqlIdentifier(DateFld->FieldName, kind);
+            counted = {GxTblInfo.PhysicalName, NomFld->FieldName, DateFld->FieldName, kind, first, last,
+                       QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(GxTblInfo.PhysicalName, kind, true) +
+                           QStringLiteral(" WHERE ") + fldDate + QStringLiteral(">=") + ValueToSQL(TMValue(first), true, kind) +
+                           QStringLiteral(" AND ") + fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
+                           QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0")};
+        }
+        const QString countNom = counted.Sql;
         const int lineKey = lineCols.Prov;
         const QString countNoms = GxNomsCountText(GxTblInfo);
         bool nomsLater = false;  // the number's row goes in with the reference line

@@ -49,10 +49,22 @@ qint32 GetMaxNomProv(const TTblInfo& description, TQuery* query, bool prepare, i
     if (!query) {
         // Without a caller's query: the connection's kept statement, where the server has them.
         const int kind = description.EffectiveServerKind();
-        const QString field = SqlIdentifier(description.FieldNameByAlias(QStringLiteral("NOM_PROV")), kind);
-        const QString sql = QStringLiteral("Select Max(") + field + QStringLiteral(") From ") +
-                            SqlIdentifier(description.PhysicalName, kind, true) + QStringLiteral(" Where ") + field +
-                            QStringLiteral(">=? AND ") + field + QStringLiteral("<=?");
+        // The journal's text, asked for every operation written: made once for the table.
+        struct TMaxText {
+            QString Table, Field;
+            int Kind = -1;
+            QString Sql;
+        };
+        thread_local TMaxText made;
+        const QString name = description.FieldNameByAlias(QStringLiteral("NOM_PROV"));
+        if (made.Kind != kind || made.Field != name || made.Table != description.PhysicalName) {
+            const QString field = SqlIdentifier(name, kind);
+            made = {description.PhysicalName, name, kind,
+                    QStringLiteral("Select Max(") + field + QStringLiteral(") From ") +
+                        SqlIdentifier(description.PhysicalName, kind, true) + QStringLiteral(" Where ") + field +
+                        QStringLiteral(">=? AND ") + field + QStringLiteral("<=?")};
+        }
+        const QString sql = made.Sql;
         QVariant max;
         TDatabase* db = GetTblMan()->GetDatabase(description.Database);
         if (db && db->ReadKept(sql, {QVariant(low), QVariant(high)}, sql, max)) {

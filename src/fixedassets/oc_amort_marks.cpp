@@ -10,6 +10,7 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -48,7 +49,8 @@ public:
         }
         return SqlIdentifier(info_.FieldNameByAlias(QLatin1String(alias)), info_.EffectiveServerKind());
     }
-    QString Table() const { return SqlIdentifier(info_.PhysicalName, info_.EffectiveServerKind(), true); }
+    QString Table() const { return traced_ ? QString() : SqlIdentifier(info_.PhysicalName, info_.EffectiveServerKind(), true); }
+    bool Traced() const { return traced_; }
     // ":Pn" with the value kept for binding.
     QString Param(const TMValue& value)
     {
@@ -61,11 +63,22 @@ public:
     }
     const QString& Trace() const { return trace_; }
     // "field = :Pn".
-    QString Term(const char* alias, const TMValue& value) { return Name(alias) + QStringLiteral(" = ") + Param(value); }
+    QString Term(const char* alias, const TMValue& value)
+    {
+        if (traced_) {
+            Name(alias);
+            Param(value);
+            return {};
+        }
+        return Name(alias) + QStringLiteral(" = ") + Param(value);
+    }
     void Bind(TQuery& q) const
     {
+        // A card's marks bind a few values: their names are made once.
+        static const QString names[] = {QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
+                                        QStringLiteral("P4"), QStringLiteral("P5"), QStringLiteral("P6"), QStringLiteral("P7")};
         for (size_t i = 0; i < values_.size(); ++i) {
-            TParam& p = q.ParamByName(QStringLiteral("P%1").arg(i));
+            TParam& p = q.ParamByName(i < std::size(names) ? names[i] : QStringLiteral("P%1").arg(i));
             if (values_[i].Type() == vtInteger)
                 p.SetAsInteger(values_[i].AsInteger());
             else
@@ -130,6 +143,8 @@ QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
         if (a.Replaces != 0) free += QStringLiteral(" OR ") + s.Term("NOM_PROV", TMValue(int(a.Replaces)));
         terms << free + u')';
     }
+    // A traced statement has noted all it takes: its text is never made.
+    if (s.Traced()) return {};
     return QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +
            s.Name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + terms.join(QStringLiteral(" AND "));
 }

@@ -506,7 +506,8 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
                 // The row's accounts, sum and department are the line's; a typical operation
                 // reads them there and in the places of the entry.
                 const auto put = [&](const char* alias, const TMValue& value) {
-                    if (lines.TblInfo().FindField(QLatin1String(alias))) SetFieldValue(F(lines, alias), value, true);
+                    if (const TTblField* d = lines.TblInfo().FindField(QLatin1String(alias)))
+                        SetFieldValue(d->Field ? *d->Field : F(lines, alias), value, true);
                 };
                 put("V_DBT", TMValue(r.ChZt.trimmed()));
                 put("C_KRT", TMValue(r.ChtAmo.trimmed()));

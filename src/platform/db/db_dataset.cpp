@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVarLengthArray>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -1465,13 +1467,20 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
         insertMask_ = mask;
         return insertText_;
     };
-    // SQLite, no key to read back: the connection's kept statement of the text, so that a data
-    // set opened anew for each row (once per card of a run) parses its INSERT once.
-    if (kind == skLocal && missingKeys.empty()) {
+    // SQLite, at most the row's own number to read back: the connection's kept statement of
+    // the text, so that a data set opened anew for each row (once per card of a run) parses
+    // its INSERT once. The number the engine gave is the one the driver's last insert id gives.
+    sqlite3* numbered = kind == skLocal && missingKeys.size() == 1 ? SqliteHandle(Database().Handle()) : nullptr;
+    if (kind == skLocal && (missingKeys.empty() || numbered)) {
         std::vector<QVariant> binds;
         for (int c = 0; c < defs.Count(); ++c)
             if (mask[size_t(c)]) binds.push_back(ToStoredValue(values[size_t(c)], defs.Items(c).DataType, kind));
         Database().ExecuteKeptWrite(insertSql(), binds);
+        if (numbered) {
+            // As the driver: no number (0) is no value.
+            const qint64 id = sqlite3_last_insert_rowid(numbered);
+            values[size_t(missingKeys.front())] = id ? QVariant(id) : QVariant();
+        }
         return;
     }
     auto it = keep ? insertCache_.find(mask) : insertCache_.end();

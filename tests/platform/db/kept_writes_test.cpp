@@ -195,6 +195,39 @@ TEST_P(KeptWritesTest, ATableInsertsIntoItsOwnTableWithTheColumnsItWasGiven)
     EXPECT_EQ(rows(b), QStringLiteral("1:x,2:-,3:y"));
 }
 
+TEST_P(KeptWritesTest, ARowAppendedWithoutItsNumberHoldsTheOneTheEngineGaveAndIsWrittenByIt)
+{
+    const QString t = UniqueTestName(QStringLiteral("KEPT_NUMBERED"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (7, 'old')").arg(t));
+    TTable table;
+    table.DatabaseName = Db().DatabaseName;
+    table.TableName = t;
+    table.Open();
+    const auto append = [&](const QString& v) {
+        table.Append();
+        table.FieldByName(QStringLiteral("V")).SetAsString(v);
+        table.Post();
+        return table.FieldByName(QStringLiteral("ID")).AsInteger();
+    };
+    const auto rows = [&] {
+        QSqlQuery q(Db().Handle());
+        q.exec(QStringLiteral("SELECT group_concat(ID || ':' || V, ',') FROM (SELECT * FROM %1 ORDER BY ID)").arg(t));
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
+    };
+    // Each new row's number is the engine's, also after a row of another statement.
+    EXPECT_EQ(append(QStringLiteral("a")), 8);
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (20, 'sql')").arg(t));
+    EXPECT_EQ(append(QStringLiteral("b")), 21);
+    // The rows held are the ones stored: an edit and a deletion find them.
+    table.Edit();
+    table.FieldByName(QStringLiteral("V")).SetAsString(QStringLiteral("c"));
+    table.Post();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(8)));
+    table.Delete();
+    EXPECT_EQ(rows(), "7:old,20:sql,21:c");
+}
+
 TEST_P(KeptWritesTest, ATableOpenedAgainEditsAndAppendsAfterEachChangeOfTheTable)
 {
     // A typed column: the old-value check compares it.
