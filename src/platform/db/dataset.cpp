@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -342,18 +343,131 @@ bool HoldsSame(const QVariant& a, const QVariant& b)
 
 }  // namespace
 
-void TRowStore::Replace(qsizetype row, std::vector<QVariant>&& values)
+void TRowStore::SetRowIdentity(const std::vector<int>& keys, const std::vector<int>& placeColumns)
+{
+    keyColumns_.clear();
+    placeColumn_.assign(size_t(std::max(columns_, 0)), 0);
+    const auto valid = [this](int c) { return c >= 0 && c < columns_ && c <= std::numeric_limits<quint16>::max(); };
+    for (int c : keys) {
+        if (!valid(c)) {
+            keyColumns_.clear();
+            return;
+        }
+        keyColumns_.push_back(c);
+        placeColumn_[size_t(c)] = 1;
+    }
+    for (int c : placeColumns)
+        if (c >= 0 && c < columns_) placeColumn_[size_t(c)] = 1;
+}
+
+void TRowStore::Replace(qsizetype row, std::vector<QVariant>&& values, bool inPlace)
 {
     QVariant* slot = Row(row);
-    chunks_[RefOf(row).chunk].kept = true;
-    // The columns an edit left as they were are the row's own values still.
-    for (int c = 0; c < columns_; ++c)
-        if (!HoldsSame(slot[c], values[size_t(c)])) slot[c] = std::move(values[size_t(c)]);
+    const TRowRef ref = RefOf(row);
+    TChunk& chunk = chunks_[ref.chunk];
+    // A row whose key and place the write left as they were is found again where the source
+    // gives it: its chunk notes which columns were written and may be let go.
+    bool noted = !inPlace && !chunk.kept && !keyColumns_.empty() && columns_ <= 64 && CanReadAgain();
+    quint64 written = 0;
+    for (int c = 0; c < columns_; ++c) {
+        QVariant& was = slot[c];
+        QVariant& now = values[size_t(c)];
+        // The columns an edit left as they were are the row's own values still.
+        if (HoldsSame(was, now)) continue;
+        if (noted && placeColumn_[size_t(c)] &&
+            !(was.typeId() == now.typeId() && was.isNull() == now.isNull() && was == now))
+            noted = false;
+        if (c < 64) written |= quint64(1) << c;
+        was = std::move(now);
+    }
+    if (!noted) {
+        chunk.kept = true;
+        std::vector<TWritten>().swap(chunk.written);
+        return;
+    }
+    if (!written) return;
+    std::vector<TWritten>& rows = chunk.written;
+    if (!rows.empty() && rows.back().offset == ref.offset)
+        rows.back().columns |= written;
+    else
+        rows.push_back({ref.offset, written});
+    if (rows.size() > 2 * size_t(std::max(chunk.rows, 1))) MergeWritten(rows);
+}
+
+void TRowStore::MergeWritten(std::vector<TWritten>& written)
+{
+    std::sort(written.begin(), written.end(), [](const TWritten& a, const TWritten& b) { return a.offset < b.offset; });
+    size_t n = 0;
+    for (const TWritten& w : written) {
+        if (n > 0 && written[n - 1].offset == w.offset)
+            written[n - 1].columns |= w.columns;
+        else
+            written[n++] = w;
+    }
+    written.resize(n);
+}
+
+void TRowStore::KeepPosted(TChunk& chunk)
+{
+    MergeWritten(chunk.written);
+    const size_t width = Width();
+    std::vector<TPosted>& posted = chunk.posted;
+    posted.reserve(chunk.written.size() * (keyColumns_.size() + 1));
+    for (const TWritten& w : chunk.written) {
+        QVariant* row = chunk.values.data() + size_t(w.offset) * width;
+        for (int k : keyColumns_) posted.push_back({w.offset, quint16(k), true, row[k]});
+        for (quint64 m = w.columns; m; m &= m - 1) {
+            const int c = std::countr_zero(m);
+            posted.push_back({w.offset, quint16(c), false, std::move(row[c])});
+        }
+    }
+    std::vector<TWritten>().swap(chunk.written);
+}
+
+void TRowStore::PutPosted(TChunk& chunk, QVariant* values)
+{
+    const size_t width = Width();
+    const auto rows = quint32(chunk.rows);
+    std::vector<TPosted>& posted = chunk.posted;
+    for (size_t i = 0; i < posted.size();) {
+        const quint32 offset = posted[i].offset;
+        size_t end = i;
+        while (end < posted.size() && posted[end].offset == offset) ++end;
+        const auto isRow = [&](quint32 at) {
+            const QVariant* row = values + size_t(at) * width;
+            for (size_t j = i; j < end; ++j)
+                if (posted[j].check && !(row[posted[j].column] == posted[j].value)) return false;
+            return true;
+        };
+        // The row written is where it was read, else among the chunk's rows by its key (rows
+        // another user added or removed between them). One another user removed is gone, as a
+        // refresh would show: nothing of it is put back.
+        quint32 at = offset;
+        if (at >= rows || !isRow(at)) {
+            at = 0;
+            while (at < rows && !isRow(at)) ++at;
+        }
+        if (at < rows) {
+            quint64 columns = 0;
+            for (size_t j = i; j < end; ++j) {
+                if (posted[j].check) continue;
+                values[size_t(at) * width + posted[j].column] = std::move(posted[j].value);
+                columns |= quint64(1) << posted[j].column;
+            }
+            chunk.written.push_back({at, columns});
+        }
+        i = end;
+    }
+    std::vector<TPosted>().swap(posted);
 }
 
 void TRowStore::Reread(qsizetype row, const std::vector<QVariant>& values)
 {
     QVariant* slot = Row(row);
+    // The row holds what the source gives now: nothing written stays to put back over it.
+    TChunk& chunk = chunks_[RefOf(row).chunk];
+    const quint32 offset = RefOf(row).offset;
+    std::erase_if(chunk.written, [offset](const TWritten& w) { return w.offset == offset; });
     std::copy(values.begin(), values.begin() + columns_, slot);
 }
 
@@ -365,6 +479,7 @@ void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
     std::copy(values.begin(), values.begin() + columns_, slot);
     TChunk& chunk = chunks_[lastNew_.chunk];
     chunk.kept = true;
+    std::vector<TWritten>().swap(chunk.written);
     chunk.rows = int(lastNew_.offset) + 1;
     rows_.insert(rows_.begin() + (row - base_), lastNew_);
 }
@@ -374,6 +489,7 @@ void TRowStore::RemoveRow(qsizetype row)
     // The slot stays in its chunk; its values are released now.
     QVariant* slot = Row(row);
     chunks_[RefOf(row).chunk].kept = true;
+    std::vector<TWritten>().swap(chunks_[RefOf(row).chunk].written);
     for (int c = 0; c < columns_; ++c) slot[c] = QVariant();
     rows_.erase(rows_.begin() + (row - base_));
 }
@@ -384,6 +500,7 @@ void TRowStore::Load(TChunk& chunk)
     if (!ReadSource(chunk.firstSource, chunk.rows, values.data(), chunk.firstRow.data(), chunk.firstCheck,
                     chunk.lastCheck))
         DatabaseError(DbText::RecordChanged);
+    if (!chunk.posted.empty()) PutPosted(chunk, values.data());
     read_ += chunk.rows;
     LetGo();
     chunk.values = std::move(values);
@@ -430,6 +547,7 @@ void TRowStore::Unload(TChunk& chunk)
     chunk.firstCheck = RowCheck(chunk.values.data());
     chunk.lastCheck = RowCheck(chunk.values.data() + size_t(chunk.rows - 1) * Width());
     chunk.firstRow.assign(chunk.values.begin(), chunk.values.begin() + qsizetype(Width()));
+    if (!chunk.written.empty()) KeepPosted(chunk);
     std::vector<QVariant>().swap(chunk.values);
     chunk.loaded = false;
     --loaded_;
@@ -462,7 +580,8 @@ bool TRowStore::SlideOver(TChunk& chunk)
 
 bool TRowStore::HoldsOwnRows() const
 {
-    return std::any_of(chunks_.begin(), chunks_.end(), [](const TChunk& c) { return c.kept; });
+    return std::any_of(chunks_.begin(), chunks_.end(),
+                       [](const TChunk& c) { return c.kept || !c.written.empty() || !c.posted.empty(); });
 }
 
 bool TRowStore::CanMoveWindow() const { return CanSeek() && CanReadAgain() && !HoldsOwnRows(); }
@@ -1352,7 +1471,7 @@ void TDataSet::PostWrite(bool inserting)
         cur_ = at;
         bof_ = eof_ = false;
     } else {
-        store_->Replace(cur_, std::move(editBuf_));
+        store_->Replace(cur_, std::move(editBuf_), WrittenRowsStayInPlace());
     }
     editBuf_.clear();
     oldBuf_.clear();

@@ -53,8 +53,12 @@ struct TBookmark {
 // the source gave them is let go and read again when a row of it is asked for. A store whose
 // source can read from a place in its order (see SeekSource) moves the window there instead
 // of reading every row on the way: to the end, to a key the server found, back to the top,
-// and reads the rows before the window backwards. Chunks with a row written, inserted or
-// removed by the cursor are always kept, and while there are such chunks the window does not
+// and reads the rows before the window backwards. Chunks with a row inserted or removed by the
+// cursor are always kept, and so are those of a row written where the store cannot tell its
+// rows apart (no key) or where the write changed what tells the row or its place (its key, an
+// order column). A chunk whose written rows kept key and place may be let go as any other: it
+// keeps the values written (and the key of each row written), put back over its rows when it
+// is read again. While there are chunks with rows of the cursor's own the window does not
 // move (their rows keep their places). A row's address stays valid while its chunk is in use:
 // until rows of many other chunks have been asked for, or the window moves.
 //
@@ -104,7 +108,8 @@ public:
     const QVariant& At(qsizetype row, int column) const { return const_cast<TRowStore*>(this)->Row(row)[column]; }
     QVariant* Row(qsizetype row);
     // The row's values become `values` (moved in; what is left of them is for the caller to clear).
-    void Replace(qsizetype row, std::vector<QVariant>&& values);
+    // With `inPlace` the row stays where it is in memory while the store lives.
+    void Replace(qsizetype row, std::vector<QVariant>&& values, bool inPlace = false);
     // Puts the row's values as the source holds them now in its place: unlike Replace the row
     // stays one the source can give again, so its chunk may still be let go and the window
     // still moves.
@@ -253,6 +258,10 @@ protected:
         return {};
     }
     void SetColumns(int columns) { columns_ = columns; }
+    // The columns of the key that tells a row apart (what RowCheck gives) and those that tell
+    // its place among the source's rows (the key and the order's columns). Without them a
+    // chunk holding a written row is kept in memory.
+    void SetRowIdentity(const std::vector<int>& keys, const std::vector<int>& placeColumns);
     void SetComplete() { complete_ = true; }
     // Room for one row at the end of the last chunk; DropNewRow gives it back.
     QVariant* NewRow();
@@ -262,6 +271,19 @@ protected:
     void DropNewRow();
 
 private:
+    // A row of a loaded chunk the cursor wrote, and the columns it wrote (one bit each).
+    struct TWritten {
+        quint32 offset = 0;
+        quint64 columns = 0;
+    };
+    // What a chunk let go keeps of a row written: a column's value written, or (`check`) the
+    // value of a key column, which tells the row when it is read again.
+    struct TPosted {
+        quint32 offset = 0;
+        quint16 column = 0;
+        bool check = false;
+        QVariant value;
+    };
     struct TChunk {
         std::vector<QVariant> values;
         qint64 firstSource = -1;
@@ -274,6 +296,8 @@ private:
         quint64 used = 0;
         QString firstCheck, lastCheck;
         std::vector<QVariant> firstRow;  // kept while the rows are let go
+        std::vector<TWritten> written;   // while loaded: the rows written
+        std::vector<TPosted> posted;     // while let go: what was written into them
     };
     struct TRowRef {
         quint32 chunk;
@@ -282,6 +306,12 @@ private:
     size_t Width() const { return size_t(std::max(columns_, 1)); }
     TRowRef& RefOf(qsizetype row) { return rows_[size_t(row - base_)]; }
     void Load(TChunk& chunk);
+    // Takes the values written out of a chunk about to be let go.
+    void KeepPosted(TChunk& chunk);
+    // Puts the values written back over the chunk's rows just read again (`values`).
+    void PutPosted(TChunk& chunk, QVariant* values);
+    // One entry for each row written.
+    static void MergeWritten(std::vector<TWritten>& written);
     void LetGo();
     // Lets go of a loaded chunk's values.
     void Unload(TChunk& chunk);
@@ -362,6 +392,8 @@ private:
     bool originKnown_ = true;
     QVariantList windowKey_;  // the key the window was moved to
     std::map<qsizetype, TAnchor> anchors_;  // where the windows of other numberings stood
+    std::vector<int> keyColumns_;            // see SetRowIdentity
+    std::vector<char> placeColumn_;          // by column: tells the row or its place
 };
 
 using TDataSetNotify = std::function<void(TDataSet&)>;
@@ -558,6 +590,9 @@ protected:
     virtual std::vector<int> KeyColumns() const { return {}; }
     // A posted new record now lives in the row store at `row`.
     virtual void RecordInserted(QVariant* /*row*/) {}
+    // Whether a row written must stay where it is in memory (updates held back find theirs by
+    // its address): its chunk is then never let go.
+    virtual bool WrittenRowsStayInPlace() const { return false; }
     // While set, the fields read this record (an update being applied from the cache).
     void SetApplyRecord(const QVariant* values, const QVariant* old)
     {

@@ -337,6 +337,9 @@ public:
         tracked.erase(std::unique(tracked.begin(), tracked.end()), tracked.end());
         tracked_ = std::move(tracked);
         last_.resize(size_t(std::max(columns, 1)));
+        // The table's own statement reads its rows in its order, its condition on the order's
+        // columns alone: a row written keeps its place there while those and its key stay.
+        if (ordered_ && !keys_.empty()) SetRowIdentity(keys_, tracked_);
     }
 
     ~TSqlRowStore() override

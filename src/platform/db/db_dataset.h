@@ -171,6 +171,7 @@ protected:
     QString Quoted(const QString& fieldName);
 
     void RecordInserted(QVariant* row) override;
+    bool WrittenRowsStayInPlace() const override { return cachedUpdates_; }
 
     // Reads the row of WriteTable with the key of `row` into `values`, the columns as the
     // cursor's statement selects them (marks for marked ones), and `condition` (with its values

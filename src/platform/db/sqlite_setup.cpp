@@ -507,11 +507,12 @@ int BindValue(sqlite3_stmt* s, int place, const QVariant& v, char*& space, sqlit
         const auto* bytes = static_cast<const QByteArray*>(v.constData());
         return sqlite3_bind_blob(s, place, bytes->constData(), int(bytes->size()), keep);
     }
-    case QMetaType::Int:
-    case QMetaType::Bool: return sqlite3_bind_int(s, place, v.toInt());
-    case QMetaType::Double: return sqlite3_bind_double(s, place, v.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong: return sqlite3_bind_int64(s, place, v.toLongLong());
+    // The numbers as they are held, without the conversions' call.
+    case QMetaType::Int: return sqlite3_bind_int(s, place, *static_cast<const int*>(v.constData()));
+    case QMetaType::Bool: return sqlite3_bind_int(s, place, *static_cast<const bool*>(v.constData()) ? 1 : 0);
+    case QMetaType::Double: return sqlite3_bind_double(s, place, *static_cast<const double*>(v.constData()));
+    case QMetaType::UInt: return sqlite3_bind_int64(s, place, *static_cast<const uint*>(v.constData()));
+    case QMetaType::LongLong: return sqlite3_bind_int64(s, place, *static_cast<const qlonglong*>(v.constData()));
     case QMetaType::QDateTime: return BindText(s, place, v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime: return BindText(s, place, v.toTime().toString(u"hh:mm:ss.zzz"));
     case QMetaType::QDate: {

@@ -224,6 +224,113 @@ TEST_P(RowWindowTest, AnEditInProgressIsPostedAndTheCursorsOwnRowsKeepTheirPlace
     EXPECT_EQ(StoredV(t, kRows), -1);
 }
 
+// Rows the cursor wrote without touching their key or place go with their chunks as the walk
+// goes on, and read again they show what was written: before the commit and after it, over
+// what another user wrote into them meanwhile (until the record is refreshed), and where rows
+// another user added and removed moved them within their chunk; a written row another user
+// removed is gone as a refresh shows. A row whose key the write changed keeps its chunk and
+// its place; updates held back keep every chunk they wrote in.
+TEST_P(RowWindowTest, WrittenRowsGoWithTheirChunksAndShowWhatWasWrittenWhenReadAgain)
+{
+    constexpr int rows = 12000;  // wide rows: a chunk holds a few hundred
+    const QString t = UniqueTestName(QStringLiteral("RWP"));
+    TDatabase& db = Db();
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, T VARCHAR(200), V INTEGER)").arg(t));
+    const auto text = [](int id) { return QStringLiteral("%1 ").arg(id).repeated(40).left(190); };
+    const auto fill = [&] {
+        db.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+        db.StartTransaction();
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+        p.CreateParam(ftString, QStringLiteral("T"), ptInput);
+        for (int i = 1; i <= rows; ++i) {
+            p[0].SetAsInteger(2 * i);
+            p[1].SetAsString(text(2 * i));
+            db.Execute(QStringLiteral("INSERT INTO %1 (ID, T, V) VALUES (:ID, :T, :ID)").arg(t), &p);
+        }
+        db.Commit();
+    };
+    constexpr int movedRow = 3000, movedKey = 4 * rows;  // row 3000 (ID 6000) takes a new key
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "updates held back" : "updates written");
+        fill();
+        TTable table;
+        OpenTable(table, t);
+        if (held) table.SetCachedUpdates(true);
+        db.StartTransaction();
+        int most = 0;
+        for (int n = 1; !table.Eof(); table.Next(), ++n) {
+            table.Edit();
+            table.FieldByName(QStringLiteral("V")).SetAsInteger(-Id(table));
+            if (n == movedRow && !held) table.FieldByName(QStringLiteral("ID")).SetAsInteger(movedKey);
+            table.Post();
+            most = std::max(most, table.LoadedRowChunks());
+        }
+        if (held)
+            EXPECT_GT(most, TRowStore::kMaxLoadedChunks + 1) << "chunks of updates held back were let go";
+        else
+            EXPECT_LE(most, TRowStore::kMaxLoadedChunks + 1) << "the chunks of the rows written were all kept";
+        // Every row read again shows what the cursor wrote, the moved key at its place; the
+        // row of ID `special` shows `specialV`.
+        const auto walk = [&](const char* when, int special = -1, int specialV = 0) {
+            SCOPED_TRACE(when);
+            int n = 0;
+            bool right = true;
+            for (table.First(); !table.Eof(); table.Next()) {
+                const int was = 2 * ++n;
+                const int v = table.FieldByName(QStringLiteral("V")).AsInteger();
+                if (was == special) {
+                    EXPECT_EQ(v, specialV);
+                    continue;
+                }
+                right = right && Id(table) == (n == movedRow && !held ? movedKey : was) && v == -was &&
+                        table.FieldByName(QStringLiteral("T")).AsString() == text(was);
+            }
+            EXPECT_TRUE(right);
+            EXPECT_EQ(n, rows);
+        };
+        walk("before the commit");
+        if (held) {
+            table.First();
+            EXPECT_EQ(table.UpdateStatus(), usModified);
+            table.ApplyUpdates();
+        }
+        db.Commit();
+        walk("after the commit");
+        EXPECT_EQ(StoredV(t, 2 * rows), -2 * rows);
+        EXPECT_EQ(ScalarInt(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE V = -ID").arg(t)), held ? rows : rows - 1);
+        if (held) continue;
+        std::unique_ptr<TDatabase> other = OtherUser();
+        other->Execute(QStringLiteral("UPDATE %1 SET V = 777 WHERE ID = 40").arg(t));
+        walk("after another user's write", 40, -40);
+        table.First();
+        table.MoveBy(19);
+        ASSERT_EQ(Id(table), 40);
+        table.RefreshRecord();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), 777);
+        walk("after the refresh", 40, 777);
+        // The refreshed row removed and one added further on: the rows written between them
+        // are one place up, and show what was written here over the other user's values. Then
+        // a written row removed and one added in its place.
+        other->Execute(QStringLiteral("UPDATE %1 SET V = 555 WHERE ID IN (42, 60, 102)").arg(t));
+        other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 40").arg(t));
+        other->Execute(QStringLiteral("INSERT INTO %1 (ID, T, V) VALUES (61, 'другой', 61)").arg(t));
+        other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 100").arg(t));
+        other->Execute(QStringLiteral("INSERT INTO %1 (ID, T, V) VALUES (101, 'третий', 101)").arg(t));
+        table.Last();
+        std::vector<std::pair<int, int>> seen;
+        table.First();
+        for (int i = 0; i < 60; ++i, table.Next()) seen.emplace_back(Id(table), table.FieldByName(QStringLiteral("V")).AsInteger());
+        std::vector<int> ids{61, 101};
+        for (int id = 2; id <= 120; id += 2)
+            if (id != 40 && id != 100) ids.push_back(id);
+        std::sort(ids.begin(), ids.end());
+        std::vector<std::pair<int, int>> expected;
+        for (size_t i = 0; i < seen.size(); ++i) expected.emplace_back(ids[i], ids[i] % 2 ? ids[i] : -ids[i]);
+        EXPECT_EQ(seen, expected);
+    }
+}
+
 TEST_P(RowWindowTest, TheEndOfATransactionAfterAMoveGoesOnFromTheKeyFound)
 {
     const QString t = MakeTable(kRows);
