@@ -734,6 +734,26 @@ const TConfigDB::TWriteTexts& TConfigDB::WriteTextsFor(const QString& valueSql, 
     return *writeTexts_.back();
 }
 
+namespace {
+
+// A stored date as the day the data set's field would give. A day alone, as the writes
+// store it, is that day without a local time made of it first.
+double StoredDay(const QVariant& raw)
+{
+    if (raw.isNull()) return 0;
+    const int id = raw.typeId();
+    if (id == QMetaType::QDate || (id == QMetaType::QString && raw.toString().size() == 10)) {
+        const QVariant date = FromStoredValue(raw, ftDate);
+        if (date.typeId() == QMetaType::QDate) return FromQDate(date.toDate()).Val;
+    }
+    const QVariant v = FromStoredValue(raw, ftDateTime);
+    if (v.typeId() == QMetaType::QDateTime) return std::floor(FromQDateTime(v.toDateTime()).Val);
+    if (v.typeId() == QMetaType::QDate) return std::floor(FromQDate(v.toDate()).Val);
+    return std::floor(ToVariant(v, ftDateTime).AsDateTime().Val);
+}
+
+}  // namespace
+
 int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std::vector<TCfgValueRow>* rows,
                             const QString* joined)
 {
@@ -767,20 +787,7 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
         if (q.isActive()) q.finish();
         return affected;
     }
-    // A stored date as the day the data set's field would give. A day alone, as the writes
-    // store it, is that day without a local time made of it first.
-    auto day = [](const QVariant& raw) -> double {
-        if (raw.isNull()) return 0;
-        const int id = raw.typeId();
-        if (id == QMetaType::QDate || (id == QMetaType::QString && raw.toString().size() == 10)) {
-            const QVariant date = FromStoredValue(raw, ftDate);
-            if (date.typeId() == QMetaType::QDate) return FromQDate(date.toDate()).Val;
-        }
-        const QVariant v = FromStoredValue(raw, ftDateTime);
-        if (v.typeId() == QMetaType::QDateTime) return std::floor(FromQDateTime(v.toDateTime()).Val);
-        if (v.typeId() == QMetaType::QDate) return std::floor(FromQDate(v.toDate()).Val);
-        return std::floor(ToVariant(v, ftDateTime).AsDateTime().Val);
-    };
+    const auto day = StoredDay;
     if (kind == skLocal && st.Columns) {
         // SQLite, the columns known from the first run: the rows read straight from the
         // engine, each value made as the driver makes it.
@@ -979,20 +986,91 @@ bool TConfigDB::ReadRowsHeld(const std::vector<TDescript*>& list, const QString&
     // A private record is read for the operator of the reads, written for the writer's one.
     for (const TDescript* d : list)
         if (d->Private && oper != OperCode) return false;
-    const QString valueSql = SqlIdentifier(ValueTable, TransactionDatabase()->ServerKind(), true);
+    TDatabase& db = *TransactionDatabase();
+    const QString valueSql = SqlIdentifier(ValueTable, db.ServerKind(), true);
     const bool operBlank = Trim(oper).isEmpty();
     const TDateTime now = Today();
     rows.assign(list.size(), {});
+    if (list.size() > 1) {
+        // The rows of every record in one statement: each record's part is its own read
+        // below, its rows told by the part's place.
+        QString key = valueSql + (operBlank ? u'B' : u'N');
+        for (const TDescript* d : list) key += d->Private ? u'P' : u'C';
+        thread_local std::map<QString, QString> texts;
+        QString& text = texts[key];
+        if (text.isEmpty()) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (i) text += QStringLiteral(" UNION ALL ");
+                const QString n = QString::number(i);
+                text += QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER, (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND "
+                                       "(DAT_END >= :dbuf OR DAT_END IS NULL) AS XCURRENT, ") +
+                        n + QStringLiteral(" AS XPART FROM ") + valueSql + QStringLiteral(" WHERE ") +
+                        CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz") + n);
+                if (list[i]->Private)
+                    text += QStringLiteral(" AND ") + CfgOperCond(operBlank ? QString() : QStringLiteral("x"), QStringLiteral("oper"));
+            }
+        }
+        if (!kept_) kept_ = std::make_unique<TKeptStatements>();
+        TKeptStatements::TStatement& st = kept_->Get(db, text);
+        QSqlQuery& q = st.Query;
+        const int kind = db.ServerKind();
+        // Each marker's value stored as TCfgBinds stores it, each value made once.
+        const QVariant day = ToStoredValue(QVariant(ToQDate(now)), ftDate, kind);
+        const QVariant code = ToStoredValue(QVariant(oper), ftString, kind);
+        std::vector<QVariant> values;
+        values.reserve(st.Names.size());
+        for (const QString& name : st.Names) {
+            if (name.compare(QLatin1String("dbuf"), Qt::CaseInsensitive) == 0) {
+                values.push_back(day);
+            } else if (name.compare(QLatin1String("oper"), Qt::CaseInsensitive) == 0) {
+                values.push_back(code);
+            } else {
+                const size_t i = size_t(QStringView(name).mid(4).toULongLong());
+                values.push_back(ToStoredValue(QVariant(list[i]->Name), ftString, kind));
+            }
+        }
+        const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
+        auto take = [&](const auto& column) {
+            const qsizetype part = column(5).toLongLong();
+            if (part < 0 || size_t(part) >= rows.size()) return;
+            TCfgValueRow row;
+            row.Value = column(0).toString();
+            row.Begin = StoredDay(column(1));
+            row.End = StoredDay(column(2));
+            const QVariant writer = column(3);
+            if (!writer.isNull()) row.Oper = writer.toString();
+            row.Current = column(4).toInt() != 0;
+            rows[size_t(part)].push_back(std::move(row));
+        };
+        bool straight = false;
+        std::optional<QSqlError> error = RunRowsStraight(
+            q, values, [&](sqlite3_stmt* s) { take([&](int c) { return SqliteColumnValue(s, c, precision); }); }, straight);
+        if (!straight && !error) {
+            for (size_t i = 0; i < values.size(); ++i) q.bindValue(int(i), values[i]);
+            if (!q.exec()) {
+                error = q.lastError();
+            } else {
+                while (q.next()) take([&](int c) { return q.value(c); });
+                q.finish();
+            }
+        }
+        if (error) {
+            kept_->Statements.erase(text);
+            db.RaiseError(*error, text);
+        }
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         const TDescript& d = *list[i];
         // The rows of the write's own read, each marked by the engine as the read's date
         // conditions weigh it, so the read's rows are exactly the ones its statement takes.
-        TCfgBinds b;
-        b.Str(QStringLiteral("oboz"), d.Name);
-        if (d.Private) b.Str(QStringLiteral("oper"), oper);
-        b.Date(QStringLiteral("dbuf"), now);
-        const TCfgText& held = *WriteTextsFor(valueSql, d.Private, operBlank).Held;
-        RunStatement(held.Sql, b, &rows[i], &held.Joined);
+        if (list.size() == 1) {
+            TCfgBinds b;
+            b.Str(QStringLiteral("oboz"), d.Name);
+            if (d.Private) b.Str(QStringLiteral("oper"), oper);
+            b.Date(QStringLiteral("dbuf"), now);
+            const TCfgText& held = *WriteTextsFor(valueSql, d.Private, operBlank).Held;
+            RunStatement(held.Sql, b, &rows[i], &held.Joined);
+        }
         // The value as ReadValue gives it: the first in the one order of the rows current on
         // the day, else the default.
         const TCfgValueRow* best = nullptr;

@@ -242,6 +242,44 @@ TEST_P(ConfigDBTest, AHeldReadGivesWhatAReadGivesAndTheBatchWritesAsWithoutIt)
         db->Commit();
         EXPECT_EQ(Rows(heldCode), Rows(plainCode)) << c.name;
     }
+    // Two records read together, each with rows of its own, both written: each takes its own
+    // value and each write goes on from its own record's rows.
+    {
+        const QString a = QStringLiteral("cfg_pair_a"), b = QStringLiteral("cfg_pair_b");
+        const QString copyA = QStringLiteral("cfg_pair_ca"), copyB = QStringLiteral("cfg_pair_cb");
+        for (const QString& code : {a, copyA}) {
+            AddRow(code, QStringLiteral("IVANOV"), QStringLiteral("2000-01-01"), QStringLiteral("2001-03-31"), QStringLiteral("a-old"));
+            AddRow(code, QStringLiteral("IVANOV"), QStringLiteral("2001-04-01"), QString(), QStringLiteral("a-cur"));
+        }
+        for (const QString& code : {b, copyB}) {
+            AddRow(code, QStringLiteral("PETROV"), QString(), QString(), QStringLiteral("petrov's"));
+            AddRow(code, QStringLiteral("IVANOV"), QString(), QStringLiteral("2002-12-31"), QStringLiteral("b-cur"));
+        }
+        TDescript heldA(a, QStringLiteral("x"), ckString, false, QStringLiteral("default"));
+        TDescript heldB(b, QStringLiteral("x"), ckString, true, QStringLiteral("default"));
+        TDescript plainA(copyA, QStringLiteral("x"), ckString, false, QStringLiteral("default"));
+        TDescript plainB(copyB, QStringLiteral("x"), ckString, true, QStringLiteral("default"));
+        db->StartTransaction();
+        QString readA, readB;
+        cfg->ReadValue(plainA, readA);
+        cfg->ReadValue(plainB, readB);
+        TConfigWriteBatch batch(*cfg);
+        EXPECT_EQ(batch.ReadHeld({&heldB, &heldA}), held);
+        if (held) {
+            EXPECT_EQ(heldA.ValueText, readA);
+            EXPECT_EQ(heldB.ValueText, readB);
+        }
+        batch.AddStr(heldA, QStringLiteral("new-a"));
+        batch.AddStr(heldB, QStringLiteral("new-b"));
+        EXPECT_TRUE(batch.Execute());
+        TConfigWriteBatch without(*cfg);
+        without.AddStr(plainA, QStringLiteral("new-a"));
+        without.AddStr(plainB, QStringLiteral("new-b"));
+        EXPECT_TRUE(without.Execute());
+        db->Commit();
+        EXPECT_EQ(Rows(a), Rows(copyA));
+        EXPECT_EQ(Rows(b), Rows(copyB));
+    }
     // Written for another operator: a private record's rows are not the reads' ones.
     TDescript own(QStringLiteral("cfg_held_own"), QStringLiteral("x"), ckString, true, QString());
     TDescript common(QStringLiteral("cfg_held_common"), QStringLiteral("x"), ckString, false, QString());
