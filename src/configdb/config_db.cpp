@@ -696,6 +696,18 @@ struct TConfigDB::TWriteTexts {
     std::optional<TCfgText> Delete[4], Update[4];
 };
 
+namespace {
+
+// The columns of a held read: a row's value, its days and writer, and whether the engine
+// finds it current on the read's day (:dbuf).
+QString HeldColumns()
+{
+    return QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER, (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND "
+                          "(DAT_END >= :dbuf OR DAT_END IS NULL) AS XCURRENT");
+}
+
+}  // namespace
+
 const TConfigDB::TWriteTexts& TConfigDB::WriteTextsFor(const QString& valueSql, bool isPrivate, bool operBlank)
 {
     for (const auto& t : writeTexts_)
@@ -712,10 +724,7 @@ const TConfigDB::TWriteTexts& TConfigDB::WriteTextsFor(const QString& valueSql, 
                   : codeCond;
     t->Select.emplace(QStringList{QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
                                   QStringLiteral("WHERE ") + rowsCond});
-    t->Held.emplace(QStringList{QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER, "
-                                               "(DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL) "
-                                               "AS XCURRENT FROM ") +
-                                    valueSql,
+    t->Held.emplace(QStringList{QStringLiteral("/*** WriteValue ***/ ") + HeldColumns() + QStringLiteral(" FROM ") + valueSql,
                                 QStringLiteral("WHERE ") + rowsCond});
     QString set = QStringLiteral("SET XVALUE = :xvalue");
     if (!isPrivate) set += QStringLiteral(", COD_OPER = :oper, FIO_OPER = :fio");
@@ -1002,9 +1011,7 @@ bool TConfigDB::ReadRowsHeld(const std::vector<TDescript*>& list, const QString&
             for (size_t i = 0; i < list.size(); ++i) {
                 if (i) text += QStringLiteral(" UNION ALL ");
                 const QString n = QString::number(i);
-                text += QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER, (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND "
-                                       "(DAT_END >= :dbuf OR DAT_END IS NULL) AS XCURRENT, ") +
-                        n + QStringLiteral(" AS XPART FROM ") + valueSql + QStringLiteral(" WHERE ") +
+                text += HeldColumns() + QStringLiteral(", ") + n + QStringLiteral(" AS XPART FROM ") + valueSql + QStringLiteral(" WHERE ") +
                         CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz") + n);
                 if (list[i]->Private)
                     text += QStringLiteral(" AND ") + CfgOperCond(operBlank ? QString() : QStringLiteral("x"), QStringLiteral("oper"));
