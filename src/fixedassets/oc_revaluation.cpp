@@ -1034,17 +1034,29 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
         mark.SQL << QStringLiteral("/*** RevalConf ***/ UPDATE ") + r.Table() + QStringLiteral(" SET ") + conf +
                         QStringLiteral(" = :CONF")
                  << QStringLiteral("WHERE ") + key + QStringLiteral(" AND ") + suits;
+        // The same statement with its values by place: on SQLite, inside the card's
+        // transaction, it runs on the statement the connection keeps for it, held for the run.
+        const QString markText = QStringLiteral("/*** RevalConf ***/ UPDATE ") + r.Table() + QStringLiteral(" SET ") + conf +
+                                 QStringLiteral(" = ? WHERE ") + r.Col("PERIOD") + QStringLiteral(" = ? AND ") +
+                                 r.Col("COD") + QStringLiteral(" = ? AND ") + suits;
+        TKeptWrite markHeld;
+        auto markCard = [&](int cod) {
+            const int value = approve ? 1 : 0;
+            if (TDatabase* db = TStraightRows::DatabaseOf(r.Info().Database))
+                return db->ExecuteKeptWrite(markText, {QVariant(value), QVariant(ctx.Period), QVariant(cod)}, markHeld);
+            mark.ParamByName(QStringLiteral("CONF")).SetAsInteger(value);
+            mark.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
+            mark.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
+            mark.ExecSQL();
+            return mark.RowsAffected();
+        };
         const QString head = T(Txt::ApproveHead) + T(approve ? Txt::Approving : Txt::Cancelling) + T(Txt::ApproveTail) +
                              PeriodWords(ctx.Period) + T(Txt::RunTail);
         const std::function<void(const TRevalItem&)> body = [&](const TRevalItem& item) {
             const TRevalResultValues values = readRow(item.Cod);
             if (!queries) queries.emplace(moves, cards);
             ApplyRevalToMovesWith(ctx, values, moves, cards, approve, *queries);
-            mark.ParamByName(QStringLiteral("CONF")).SetAsInteger(approve ? 1 : 0);
-            mark.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
-            mark.ParamByName(QStringLiteral("COD")).SetAsInteger(item.Cod);
-            mark.ExecSQL();
-            if (mark.RowsAffected() == 0) throw Exception(T(XTableText::RecordChanged));
+            if (markCard(item.Cod) == 0) throw Exception(T(XTableText::RecordChanged));
         };
         const TCardLoopResult loop = RunRevalLoop<TRevalItem>(r.Info().Database, head, items, body);
         ctx.ApprovalRan = true;

@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 TStraightRows::TStraightRows() = default;
 TStraightRows::~TStraightRows() = default;
 
@@ -74,59 +76,80 @@ bool TStraightRows::Read(const QString& databaseName, const std::vector<QVariant
     if (!db || db != db_ || db->SchemaSerial() != schemaSerial_) return false;
     QSqlDatabase& connection = db->Handle();
     if (connection.connectionName() != connection_) return false;
-    const long long schema = db->KeptSchemaVersion(connection);
-    if (schema < 0 || schema != schema_) return false;
     long long made = -1;
     QSqlQuery q = db->TakeKeptCursor(connection, sql_, made);
-    bool kept = true;
-    if (!SqliteStatement(q) || made != schema) {
-        kept = false;
-        q = QSqlQuery(connection);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql_)) return false;
-    }
-    // Each column read is the one of that name whose declared type made the field's type. The
-    // statement the connection kept since it was last checked so, under the same schema, keeps
-    // its columns (the engine makes a statement anew only for another schema); one prepared
-    // now is checked.
+    // The statement checked last, kept since as made under the same schema and not made again
+    // by the engine, gives the columns it gave then: the schema is not read for it. A schema
+    // changed meanwhile makes the engine remake it at its first step, which is looked at there.
     sqlite3_stmt* statement = SqliteStatement(q);
-    bool same = statement != nullptr;
-    const bool checked = same && kept && statement == checked_ && schema == checkedSchema_;
-    const int count = same && !checked ? SqliteColumnCount(statement) : 0;
-    for (TColumn& c : columns_) {
-        if (!same || checked) break;
-        const char* name = c.Column < count ? SqliteColumnName(statement, c.Column) : nullptr;
-        const char* declared = c.Column < count ? SqliteColumnDeclaredType(statement, c.Column) : nullptr;
-        if (!name || !declared || !*declared) {
-            same = false;
-        } else if (c.Name != name || c.Declared != declared) {
-            int size = 0, precision = 0;
-            same = ColumnNameOf(QString::fromUtf8(name), skLocal) == c.Probe->FieldName() &&
-                   FieldTypeOfDeclared(QString::fromUtf8(declared), size, precision) == c.Type;
-            if (same) {
-                c.Name = name;
-                c.Declared = declared;
+    bool checked = statement && statement == checked_ && made >= 0 && made == checkedSchema_ &&
+                   sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0) == checkedRemade_;
+    long long schema = made;
+    if (!checked) {
+        schema = db->KeptSchemaVersion(connection);
+        if (schema < 0 || schema != schema_) {
+            if (statement) db->KeepCursor(connection, sql_, std::move(q), made);
+            return false;
+        }
+        bool kept = true;
+        if (!statement || made != schema) {
+            kept = false;
+            q = QSqlQuery(connection);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql_)) return false;
+            statement = SqliteStatement(q);
+        }
+        // Each column read is the one of that name whose declared type made the field's type. The
+        // statement the connection kept since it was last checked so, under the same schema, keeps
+        // its columns (the engine makes a statement anew only for another schema); one prepared
+        // now is checked.
+        bool same = statement != nullptr;
+        checked = same && kept && statement == checked_ && schema == checkedSchema_;
+        const int count = same && !checked ? SqliteColumnCount(statement) : 0;
+        for (TColumn& c : columns_) {
+            if (!same || checked) break;
+            const char* name = c.Column < count ? SqliteColumnName(statement, c.Column) : nullptr;
+            const char* declared = c.Column < count ? SqliteColumnDeclaredType(statement, c.Column) : nullptr;
+            if (!name || !declared || !*declared) {
+                same = false;
+            } else if (c.Name != name || c.Declared != declared) {
+                int size = 0, precision = 0;
+                same = ColumnNameOf(QString::fromUtf8(name), skLocal) == c.Probe->FieldName() &&
+                       FieldTypeOfDeclared(QString::fromUtf8(declared), size, precision) == c.Type;
+                if (same) {
+                    c.Name = name;
+                    c.Declared = declared;
+                }
             }
         }
-    }
-    if (!same) {
-        checked_ = nullptr;
-        db->KeepCursor(connection, sql_, std::move(q), schema);
-        return false;
+        if (!same) {
+            checked_ = nullptr;
+            db->KeepCursor(connection, sql_, std::move(q), schema);
+            return false;
+        }
     }
     checked_ = statement;
     checkedSchema_ = schema;
-    bool plain = true, straight = false;
+    const int remade = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    checkedRemade_ = remade;
+    bool plain = true, straight = false, first = true;
     cells_.resize(columns_.size());
     const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
     const std::optional<QSqlError> error = RunRowsStraight(
         q, binds,
         [&](sqlite3_stmt* s) {
+            // Made anew at its first step (the schema changed): its columns were not checked.
+            if (first && sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0) != remade) plain = false;
+            first = false;
             if (!plain) return;
             for (size_t i = 0; i < columns_.size(); ++i) cells_[i] = SqliteColumnValue(s, columns_[i].Column, precision);
             plain = row(cells_.data());
         },
         straight);
+    if (sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0) != remade) {
+        plain = false;
+        checked_ = nullptr;
+    }
     db->KeepCursor(connection, sql_, std::move(q), schema);
     for (QVariant& cell : cells_) cell = QVariant();
     return !error && straight && plain;

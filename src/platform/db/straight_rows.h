@@ -75,6 +75,8 @@ private:
     // The statement last found to give the columns noted, and the schema it was found under.
     const void* checked_ = nullptr;
     long long checkedSchema_ = -1;
+    // How often the engine had made that statement anew when it was last run.
+    int checkedRemade_ = -1;
     bool ready_ = false;
     quint64 serial_ = 0;
 };
