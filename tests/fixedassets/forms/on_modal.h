@@ -15,14 +15,17 @@
 // loaded machine; a wait ends as soon as its condition holds.
 constexpr int kLoadedWait = 60000;
 
-// Waits for the dialog to become the active window. Where the window system has not
-// activated it after a while (it may not, under load), it is made active, as the user's click
-// on it would.
+// Waits for the dialog to become the active window. The dialog itself is waited for: its
+// window handle counts as active while the window it stands over still holds the focus, and
+// the keys a test sends to the dialog's controls would then be lost (an edit takes F7 only
+// while it has the focus). Where the window system has not activated it after a while (it may
+// not, under load), it is made active, as the user's click on it would.
 inline bool WaitModalActive(QWidget* w)
 {
-    if (QTest::qWaitForWindowActive(w, 5000)) return true;
+    const auto active = [w] { return QApplication::activeWindow() == w->window(); };
+    if (QTest::qWaitFor(active, 5000)) return true;
     QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w, kLoadedWait);
+    return QTest::qWaitFor(active, kLoadedWait);
 }
 
 // Runs `act` on the modal dialog once it is up.
