@@ -175,7 +175,7 @@ TEST_F(OCRepParForms, TheMovementReportOfOneGroupInAPeriod)
     EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
         ClickRadio(w.SposobMoveRadioGroup, 4);
         ClickRadio(w.VidMoveRadioGroup, 1);
-        OnModalOver(&w, [&](QWidget* d) {
+        const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
             asked = true;
             EXPECT_TRUE(WaitModalActive(d));
             EXPECT_EQ(d->windowTitle(), S("Движение ОС"));
@@ -203,7 +203,7 @@ TEST_F(OCRepParForms, TheMovementReportOfOneGroupInAPeriod)
             EXPECT_EQ(TMDate(end->Value()).AsText(), S("31.12.2022"));
             // F7 on the group: its reference book; the row chosen gives the code and the name.
             bool looked = false;
-            OnModalOver(d, [&](QWidget* lookup) {
+            const auto book = OnModalOver(d, "TLookupForm", [&](QWidget* lookup) {
                 looked = true;
                 EXPECT_TRUE(WaitModalActive(lookup));
                 auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
@@ -291,7 +291,7 @@ TEST_F(OCRepParForms, TheObjectListOfOneGroupAndTheInventoryBook)
         EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
             ClickRadio(w.SposobOCRadioGroup, c.way);
             if (w.VidOCRadioGroup->isEnabled()) ClickRadio(w.VidOCRadioGroup, c.view);
-            OnModalOver(&w, [&](QWidget* d) {
+            const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
                 EXPECT_TRUE(WaitModalActive(d));
                 EXPECT_EQ(d->windowTitle(), S("Перечень объектов"));
                 EXPECT_EQ(Captions(d), c.captions);
@@ -352,7 +352,7 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
     SetReportOutput(&preview);
     EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
         ClickRadio(w.SposobMoveRadioGroup, 1);
-        OnModalOver(&w, [&](QWidget* d) {
+        const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
             EXPECT_TRUE(WaitModalActive(d));
             TGetEdit* code = EditOf(d, "OPER_CODEdit");
             TGetEdit* end = EditOf(d, "END_DATEEdit");
@@ -390,7 +390,7 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
     // An apostrophe in a department's code: the code as typed, no movement of it.
     EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
         ClickRadio(w.SposobMoveRadioGroup, 3);
-        OnModalOver(&w, [&](QWidget* d) {
+        const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
             EXPECT_TRUE(WaitModalActive(d));
             if (TGetEdit* e = EditOf(d, "BEG_DATEEdit")) Type(e, QStringLiteral("01012000"));
             if (TGetEdit* e = EditOf(d, "OTDELEdit")) Type(e, QStringLiteral("01' OR '1'='1"));
@@ -409,7 +409,7 @@ TEST_F(OCRepParForms, RefusedAnswersKeepTheDialogOpenOnTheirField)
         const int before = preview.shown;
         EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
             ClickRadio(w.SposobOCRadioGroup, 1);
-            OnModalOver(&w, [&](QWidget* d) {
+            const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
                 EXPECT_TRUE(WaitModalActive(d));
                 if (TGetEdit* e = EditOf(d, "N_CHEdit")) Type(e, QString::fromLatin1(account));
                 Execute(d);
@@ -434,7 +434,7 @@ TEST_F(OCRepParForms, EachChoiceOpensTheDialogOfItsEntry)
         SCOPED_TRACE(way);
         EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
             ClickRadio(w.SposobMoveRadioGroup, way);
-            OnModalOver(&w, [&](QWidget* d) {
+            const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
                 EXPECT_TRUE(WaitModalActive(d));
                 const TRepParEntry& entry = RepParTable().Entry(way);
                 QStringList captions;
@@ -476,7 +476,7 @@ TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
         SCOPED_TRACE(c.edit);
         EXPECT_TRUE(FromMenu(c.entry, [&](TOCRepWnd& w) {
             ClickRadio(c.movement ? w.SposobMoveRadioGroup : w.SposobOCRadioGroup, c.way);
-            OnModalOver(&w, [&](QWidget* d) {
+            const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
                 EXPECT_TRUE(WaitModalActive(d));
                 TGetEdit* e = EditOf(d, c.edit);
                 if (!e) {
@@ -484,7 +484,7 @@ TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
                     return;
                 }
                 bool looked = false;
-                OnModalOver(d, [&](QWidget* lookup) {
+                const auto book = OnModalOver(d, "TLookupForm", [&](QWidget* lookup) {
                     looked = true;
                     EXPECT_TRUE(WaitModalActive(lookup));
                     auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
@@ -524,7 +524,7 @@ TEST_F(OCRepParForms, FSevenOnEachCodeChoosesFromItsReferenceBook)
     const size_t before = prompts.shown().size();
     EXPECT_TRUE(FromMenu("Перечень объектов", [&](TOCRepWnd& w) {
         ClickRadio(w.SposobOCRadioGroup, 4);
-        OnModalOver(&w, [&](QWidget* d) {
+        const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
             EXPECT_TRUE(WaitModalActive(d));
             TGetEdit* e = EditOf(d, "AMORTEdit");
             if (!e) {
@@ -584,7 +584,7 @@ TEST_F(OCRepParForms, AMissingTemplateOrQueryIsReported)
         const size_t before = prompts.shown().size();
         EXPECT_TRUE(FromMenu("Движение ОС", [&](TOCRepWnd& w) {
             ClickRadio(w.CtoimIznosRadioGroup, c.valueChoice);
-            OnModalOver(&w, [&](QWidget* d) {
+            const auto dialog = OnModalOver(&w, "frmRepPar", [&](QWidget* d) {
                 EXPECT_TRUE(WaitModalActive(d));
                 prompts.Answer(mrOk, S(c.message));
                 Execute(d);

@@ -443,7 +443,7 @@ TEST_F(OCRepWndForms, FSevenChoosesTheCodeFromTheReferenceBook)
         for (const Pick& p : picks) {
             SCOPED_TRACE(p.table);
             bool chosen = false;
-            OnModalOver(&w, [&](QWidget* lookup) {
+            const auto book = OnModalOver(&w, "TLookupForm", [&](QWidget* lookup) {
                 chosen = true;
                 EXPECT_TRUE(QTest::qWaitForWindowActive(lookup, kLoadedWait));
                 auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
@@ -460,7 +460,7 @@ TEST_F(OCRepWndForms, FSevenChoosesTheCodeFromTheReferenceBook)
             });
             // The look-up before gives the window back its focus.
             QApplication::setActiveWindow(&w);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&w, kLoadedWait));
+            EXPECT_TRUE(WaitModalActive(&w));
             p.edit->setFocus();
             QTest::keyClick(p.edit, Qt::Key_F7, p.keys);
             EXPECT_TRUE(chosen);

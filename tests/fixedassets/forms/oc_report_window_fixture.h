@@ -52,6 +52,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -69,6 +70,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -104,17 +107,88 @@ inline void ClickRadio(TGetRadioGroup* group, int index)
     ASSERT_EQ(group->GetItemIndex(), index);
 }
 
-// Runs `act` on the modal window that comes up over `below`.
-inline void OnModalOver(QWidget* below, std::function<void(QWidget*)> act)
+// A window as a failure names it: its class, object name and title.
+inline std::string WindowName(const QWidget* w)
 {
-    QTimer::singleShot(10, [below, act] {
+    if (!w) return "no window";
+    std::string out = w->metaObject()->className();
+    if (!w->objectName().isEmpty()) out += ' ' + w->objectName().toStdString();
+    if (!w->windowTitle().isEmpty()) out += " \"" + w->windowTitle().toStdString() + '"';
+    return out;
+}
+
+// Whether `w` is the window `name` names: by its object name, its class (or one it derives
+// from) or its title.
+inline bool IsWindowNamed(const QWidget* w, const std::string& name)
+{
+    const QString text = QString::fromStdString(name);
+    return w->objectName() == text || w->inherits(name.c_str()) || w->windowTitle() == text;
+}
+
+// A watch for the modal window `expected` names over `below`: once that window is up and is the
+// active window, `act` runs on it. A modal window of another name is waited out (a slow machine
+// may show one first); one still up when the loaded wait runs out fails the test by name and is
+// closed, so that the step goes on. The watch ends with its handle, which the step keeps while
+// it opens the window: it never acts for a step that has ended, and one that ends without having
+// acted fails the test, naming what was shown instead.
+class ModalWatch {
+public:
+    ModalWatch(QWidget* below, std::string expected, std::function<void(QWidget*)> act)
+        : below_(below), belowName_(WindowName(below)), expected_(std::move(expected)), act_(std::move(act))
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        waited_.start();
+        timer_.start();
+    }
+    ~ModalWatch()
+    {
+        timer_.stop();
+        if (!acted_ && !failed_)
+            ADD_FAILURE() << expected_ << " never came up over " << belowName_
+                          << "; shown instead: " << (instead_.empty() ? "no modal window" : instead_);
+    }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+private:
+    void Look()
+    {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == below) {
-            OnModalOver(below, act);
+        const bool over = w && w != below_ && w->isVisible();
+        if (over && IsWindowNamed(w, expected_)) {
+            timer_.stop();
+            acted_ = true;
+            if (!WaitModalActive(w)) ADD_FAILURE() << WindowName(w) << " never became the active window";
+            act_(w);
             return;
         }
-        act(w);
-    });
+        if (over) instead_ = WindowName(w);
+        if (waited_.elapsed() < kLoadedWait) return;
+        timer_.stop();
+        failed_ = true;
+        ADD_FAILURE() << expected_ << " never came up over " << belowName_
+                      << "; shown instead: " << (over ? instead_ : std::string("no modal window"));
+        if (over) w->close();
+    }
+
+    QWidget* below_;
+    std::string belowName_;
+    std::string expected_;
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    QElapsedTimer waited_;
+    std::string instead_;
+    bool acted_ = false;
+    bool failed_ = false;
+};
+
+// Runs `act` on the modal window `expected` names once it has come up over `below`; the handle
+// is kept while the step opens the window.
+[[nodiscard]] inline std::unique_ptr<ModalWatch> OnModalOver(QWidget* below, std::string expected,
+                                                             std::function<void(QWidget*)> act)
+{
+    return std::make_unique<ModalWatch>(below, std::move(expected), std::move(act));
 }
 
 class OCReportWindowFixture : public ::testing::Test {
@@ -197,7 +271,7 @@ protected:
         EXPECT_NE(action, nullptr) << entry;
         if (!action) return false;
         bool driven = false;
-        OnModal([&](QWidget* w) {
+        const auto watch = OnModalOver(form.get(), "TOCRepWnd", [&](QWidget* w) {
             auto* wnd = qobject_cast<TOCRepWnd*>(w);
             if (!wnd) {
                 ADD_FAILURE() << "not the report window: " << w->windowTitle().toStdString();
@@ -205,7 +279,7 @@ protected:
                 return;
             }
             driven = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(wnd, kLoadedWait));
+            EXPECT_TRUE(WaitModalActive(wnd));
             act(*wnd);
             if (wnd->isVisible()) QTest::mouseClick(wnd->CancelBtn, Qt::LeftButton);
         });

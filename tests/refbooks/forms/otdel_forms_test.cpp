@@ -56,7 +56,7 @@ protected:
         EXPECT_NE(button, nullptr);
         if (!button) return false;
         bool asked = false;
-        OnModalOver(book.window(), [&](QWidget* w) {
+        const auto choice = OnModalOver(book.window(), "TFAskChoice", [&](QWidget* w) {
             auto* dialog = qobject_cast<TFAskChoice*>(w);
             if (!dialog) {
                 w->close();
@@ -135,7 +135,7 @@ TEST_F(OtdelForms, ADepartmentThatAMovementNamesIsNotDeletedAndTheProtocolOffers
     while (!table.Eof() && table.FieldByName(QStringLiteral("COD")).AsString().trimmed() != QLatin1String("03")) table.Next();
     ASSERT_FALSE(table.Eof());
     bool shown = false;
-    OnModalOver(form.get(), [&](QWidget* w) {
+    const auto protocol = OnModalOver(form.get(), "TProtocolWindow", [&](QWidget* w) {
         shown = true;
         EXPECT_EQ(w->windowTitle(), S("Протокол удаления отдела"));
         auto* ok = w->findChild<QPushButton*>(QStringLiteral("PrintBtn"));
