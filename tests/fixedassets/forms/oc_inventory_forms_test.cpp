@@ -261,7 +261,7 @@ TEST_F(OCInventoryForms, TheInventoryRegisterHoldsTheChosenDepartmentsCards)
     SetReportOutput(&output);
     const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
     bool driven = false;
-    OnModal([&](QWidget* w) {
+    const auto report = OnModalOver(form.get(), "TOCRepWnd", [&](QWidget* w) {
         auto* wnd = qobject_cast<TOCRepWnd*>(w);
         ASSERT_NE(wnd, nullptr);
         driven = true;

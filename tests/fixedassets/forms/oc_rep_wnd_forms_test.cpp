@@ -380,7 +380,7 @@ TEST_F(OCRepWndForms, TheSelectionComesFromAnOpenRegisterTree)
 
     // The inventory register, as the register's print opens it.
     bool driven = false;
-    OnModal([&](QWidget* shown) {
+    const auto report = OnModalOver(form.get(), "TOCRepWnd", [&](QWidget* shown) {
         auto* w = qobject_cast<TOCRepWnd*>(shown);
         ASSERT_NE(w, nullptr);
         driven = true;
@@ -405,7 +405,7 @@ TEST_F(OCRepWndForms, TheSelectionComesFromAnOpenRegisterTree)
     // The root of all groups selected: nothing taken.
     ClickNode(*cards, cards->Tree().topLevelItem(0)->text(0));
     driven = false;
-    OnModal([&](QWidget* shown) {
+    const auto rootReport = OnModalOver(form.get(), "TOCRepWnd", [&](QWidget* shown) {
         auto* w = qobject_cast<TOCRepWnd*>(shown);
         ASSERT_NE(w, nullptr);
         driven = true;
@@ -609,11 +609,11 @@ TEST_P(OCRepWndCodes, TypedCodesShowTheirNamesOrAreRefused)
     for (int kind : {0, 4}) {
         SCOPED_TRACE(kind);
         bool driven = false;
-        OnModal([&](QWidget* shown) {
+        const auto report = OnModalOver(nullptr, "TOCRepWnd", [&](QWidget* shown) {
             auto* w = qobject_cast<TOCRepWnd*>(shown);
             ASSERT_NE(w, nullptr);
             driven = true;
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w, kLoadedWait));
+            EXPECT_TRUE(WaitModalActive(w));
             for (const Case& c : cases) {
                 if (c.kind != kind) continue;
                 SCOPED_TRACE(c.typed);

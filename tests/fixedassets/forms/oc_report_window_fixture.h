@@ -110,7 +110,7 @@ inline void ClickRadio(TGetRadioGroup* group, int index)
 // A window as a failure names it: its class, object name and title.
 inline std::string WindowName(const QWidget* w)
 {
-    if (!w) return "no window";
+    if (!w) return "the screen";
     std::string out = w->metaObject()->className();
     if (!w->objectName().isEmpty()) out += ' ' + w->objectName().toStdString();
     if (!w->windowTitle().isEmpty()) out += " \"" + w->windowTitle().toStdString() + '"';
