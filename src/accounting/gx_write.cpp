@@ -377,7 +377,66 @@ bool SameReadRow(const QVariantMap& a, const QVariantMap& b)
     return true;
 }
 
+using TReadBackColumns = std::vector<TReadBackColumn>;
+
+// Whether each value of `lines` reads back certainly through `columns`.
+bool ReadsAsWritten(const TReadBackColumns& columns, const std::vector<TWrittenLine>& lines)
+{
+    QVariant value;
+    for (const TWrittenLine& line : lines)
+        for (const TReadBackColumn& col : columns)
+            if (size_t(col.Written) >= line.Values.size() ||
+                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, value))
+                return false;
+    return true;
+}
+
+// The rows of `lines` as a read through `columns` gives them; false for a value it is not
+// certain of.
+bool MakeReadRows(const TReadBackColumns& columns, const std::vector<TWrittenLine>& lines,
+                  std::map<qint32, QVariantMap>& rows)
+{
+    QVariant value;
+    for (const TWrittenLine& line : lines) {
+        QVariantMap row;
+        for (const TReadBackColumn& col : columns) {
+            if (size_t(col.Written) >= line.Values.size() ||
+                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, value))
+                return false;
+            row.insert(row.cend(), col.Key, value);
+        }
+        rows[line.Id] = std::move(row);
+    }
+    return true;
+}
+
 }  // namespace
+
+// The lines a write left for TGX_Class::ReadLines to make when first asked: those it wrote,
+// with the columns that make them, and those it kept as they were read.
+struct TGxPendingLines {
+    std::shared_ptr<const TReadBackColumns> Columns;
+    std::vector<TWrittenLine> Written;
+    std::map<qint32, QVariantMap> Kept;
+};
+
+const std::map<qint32, QVariantMap>& TGX_Class::ReadLines() const
+{
+    if (pendingLines_) {
+        const std::shared_ptr<TGxPendingLines> pending = std::move(pendingLines_);
+        pendingLines_.reset();
+        readLines_ = std::move(pending->Kept);
+        // Every value was found to read certainly when the write left them.
+        MakeReadRows(*pending->Columns, pending->Written, readLines_);
+    }
+    return readLines_;
+}
+
+void TGX_Class::ClearReadLines()
+{
+    pendingLines_.reset();
+    readLines_.clear();
+}
 
 // The statements of an operation's writes, each text built and prepared once for every write
 // of the operation object: the texts stand for the description's columns as they were, and
@@ -397,13 +456,13 @@ public:
         }
         return *readBack_;
     }
-    // SQLite: the journal's rows of the lines just written as a read of them inside the write's
-    // transaction would give them, made from the values written, once a read showed how the
-    // table gives back what is written into it (LearnReadBack). False, nothing made, where the
-    // rows are to be read: nothing learned, another connection or structure of the table, or a
-    // value whose read is not certain.
+    // SQLite: whether the journal's rows of the lines just written can be made from the values
+    // written as a read of them inside the write's transaction would give them, once a read
+    // showed how the table gives back what is written into it (LearnReadBack); `columns` then
+    // make them (MakeReadRows). False where the rows are to be read: nothing learned, another
+    // connection or structure of the table, or a value whose read is not certain.
     bool MadeUpReadBack(const TTblInfo& gx, const TColumns& c, const std::vector<TWrittenLine>& written,
-                        std::map<qint32, QVariantMap>& rows)
+                        std::shared_ptr<const TReadBackColumns>& columns)
     {
         TReadBack& r = readBackShape_;
         if (!r.Ready || written.empty()) return false;
@@ -412,7 +471,9 @@ public:
             !r.Matches(gx, c))
             return false;
         if (db->KeptSchemaVersion(db->Handle()) != r.Schema) return false;
-        return MakeRows(written, rows);
+        if (!ReadsAsWritten(*r.Columns, written)) return false;
+        columns = r.Columns;
+        return true;
     }
     // Notes, from `rows` read of the lines `written` just now, how the table gives back what is
     // written into it: each column read is one written, no trigger changes a row, and each row
@@ -478,9 +539,9 @@ public:
                   [](const TReadBackColumn& a, const TReadBackColumn& b) { return a.Key < b.Key; });
         for (size_t i = 1; i < columns.size(); ++i)
             if (columns[i].Key == columns[i - 1].Key) return;
-        r.Columns = std::move(columns);
+        r.Columns = std::make_shared<const TReadBackColumns>(std::move(columns));
         std::map<qint32, QVariantMap> made;
-        if (!MakeRows(written, made)) {
+        if (!MakeReadRows(*r.Columns, written, made)) {
             // Nothing shown of these values: learned at a later write.
             r.Refused = false;
             return;
@@ -589,24 +650,6 @@ private:
         }
         return it->second;
     }
-    // The rows of `written` as the read noted gives them; false for a value it is not certain of.
-    bool MakeRows(const std::vector<TWrittenLine>& written, std::map<qint32, QVariantMap>& rows) const
-    {
-        std::map<qint32, QVariantMap> made;
-        QVariant value;
-        for (const TWrittenLine& line : written) {
-            QVariantMap row;
-            for (const TReadBackColumn& col : readBackShape_.Columns) {
-                if (size_t(col.Written) >= line.Values.size() ||
-                    !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, value))
-                    return false;
-                row.insert(row.cend(), col.Key, value);
-            }
-            made.emplace_hint(made.end(), line.Id, std::move(row));
-        }
-        rows = std::move(made);
-        return true;
-    }
     std::unique_ptr<TQuery> readBack_;
     // How the journal's table gives back the lines written, as a read showed it.
     struct TReadBack {
@@ -618,7 +661,7 @@ private:
         QString Table;
         std::vector<const TTblField*> Fields;
         QStringList Names;
-        std::vector<TReadBackColumn> Columns;
+        std::shared_ptr<const TReadBackColumns> Columns;
         bool Matches(const TTblInfo& info, const TColumns& c) const
         {
             if (Fields != c.Fields || Table != info.PhysicalName) return false;
@@ -1018,6 +1061,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             if (l.Write) writtenIds.insert(l.Prov);
         }
         std::map<qint32, QVariantMap> readAfter;
+        std::shared_ptr<TGxPendingLines> pending;  // or the lines written, made when asked
         std::map<qint32, qint32> newIds;  // temporary identifier → permanent one
         qint32 lastGiven = 0;
         int silentAttempts = 0;
@@ -1029,6 +1073,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             TGxWriteStatements& sql = *WriteStatements;
             sql.NewWrite();
             newIds.clear();
+            readAfter.clear();
+            pending.reset();
             lastGiven = 0;
             qint32 number = lastNom;
             QString failure;
@@ -1066,9 +1112,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 }
                 // A line this write changes or removes is as it was read: else another user
                 // changed it meanwhile, and the write would overwrite that change unseen.
-                if (Mode > 1 && LinesChanged && !ReadLines.empty()) {
+                if (Mode > 1 && LinesChanged && !ReadLines().empty()) {
                     std::vector<qint32> touched;
-                    for (const auto& [id, row] : ReadLines)
+                    for (const auto& [id, row] : ReadLines())
                         if (!keptIds.contains(id) || writtenIds.contains(id)) touched.push_back(id);
                     const auto now = JournalRows(GxTblInfo, NomProvFld->FieldName, touched, true, &sql.ReadBack());
                     for (qint32 id : touched) {
@@ -1077,7 +1123,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             if (writtenIds.contains(id)) throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(id)};
                             continue;
                         }
-                        if (!SameRow(ReadLines.at(id), it->second)) throw TWriteFailure{DbMessage(DbText::RecordChanged), true};
+                        if (!SameRow(ReadLines().at(id), it->second)) throw TWriteFailure{DbMessage(DbText::RecordChanged), true};
                     }
                 }
                 // 7. The operation as it stands in the journal goes, but for the lines kept.
@@ -1187,21 +1233,32 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             ids.push_back(it->second);
                         }
                     }
-                    // SQLite: made from the values written where a read showed how they come back.
+                    // SQLite: made from the values written, when first asked, where a read showed
+                    // how they come back.
                     const bool sameTable = lines.TblInfo().PhysicalName == GxTblInfo.PhysicalName;
-                    if (!sameTable || lineKey < 0 || writtenLines.size() != ids.size() ||
-                        !sql.MadeUpReadBack(lines.TblInfo(), lineCols, writtenLines, readAfter)) {
+                    std::shared_ptr<const TReadBackColumns> columns;
+                    if (sameTable && lineKey >= 0 && writtenLines.size() == ids.size() &&
+                        sql.MadeUpReadBack(lines.TblInfo(), lineCols, writtenLines, columns)) {
+                        pending = std::make_shared<TGxPendingLines>();
+                        pending->Columns = std::move(columns);
+                        pending->Written = std::move(writtenLines);
+                    } else {
                         readAfter = JournalRows(GxTblInfo, NomProvFld->FieldName, ids, false, &sql.ReadBack());
                         if (sameTable && lineKey >= 0 && writtenLines.size() == ids.size())
                             sql.LearnReadBack(lines.TblInfo(), lineCols, writtenLines, readAfter);
                     }
+                    std::map<qint32, QVariantMap>& kept = pending ? pending->Kept : readAfter;
                     for (const TLine& l : all)
                         if (l.Prov > 0 && !writtenIds.contains(l.Prov))
-                            if (const auto it = ReadLines.find(l.Prov); it != ReadLines.end()) readAfter.insert(*it);
+                            if (const auto it = ReadLines().find(l.Prov); it != ReadLines().end()) kept.insert(*it);
                 }
                 transaction.Commit();
-                if (LinesChanged) ReadLines = std::move(readAfter);
-                if (LinesDroppedAfterWrite) ReadLines.clear();
+                if (LinesChanged) {
+                    ClearReadLines();
+                    readLines_ = std::move(readAfter);
+                    pendingLines_ = std::move(pending);
+                }
+                if (LinesDroppedAfterWrite) ClearReadLines();
                 newNom = number;
                 break;
             } catch (const TWriteFailure& f) {

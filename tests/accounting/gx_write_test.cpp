@@ -164,7 +164,7 @@ TEST_P(GxWrite, LinesDroppedAfterTheWriteGoInAsOthersAndStayAsFormed)
         AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 5);
         ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
         EXPECT_EQ(op->Nom, next);
-        EXPECT_TRUE(op->ReadLines.empty());
+        EXPECT_TRUE(op->ReadLines().empty());
         // The journal holds the operation as any write leaves it.
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1").arg(next)), 2);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE S_SUM=%1 AND ID IN (SELECT F_PROV FROM T_GX "
@@ -870,9 +870,9 @@ TEST_P(GxEdit, TheLinesAWriteLeavesAreWhatAReadOfThemGives)
         for (; !q.Eof(); q.Next()) read[q.FieldByName(QStringLiteral("F_PROV")).AsInteger()] = GxRowValues(q);
         q.Close();
         ASSERT_EQ(read.size(), 2u);
-        ASSERT_EQ(op->ReadLines.size(), read.size());
+        ASSERT_EQ(op->ReadLines().size(), read.size());
         for (const auto& [id, row] : read) {
-            const QVariantMap& held = op->ReadLines.at(id);
+            const QVariantMap& held = op->ReadLines().at(id);
             ASSERT_EQ(held.keys(), row.keys()) << id;
             for (auto it = row.cbegin(); it != row.cend(); ++it) {
                 const QVariant& h = held.value(it.key());
