@@ -290,15 +290,16 @@ char SqliteAffinity(const QString& declared)
 }
 
 // What a read of the column gives for the value `bound` written into it, as SQLite stores it
-// and the field of the read holds it (FromStoredValue); false where that is not certain.
-bool ReadAsWritten(const QVariant& bound, const TReadBackColumn& col, bool inserted, QVariant& out)
+// and the field of the read holds it (FromStoredValue), into `out` where given; false where
+// that is not certain.
+bool ReadAsWritten(const QVariant& bound, const TReadBackColumn& col, bool inserted, QVariant* out)
 {
     const int id = bound.typeId();
     const bool null = !bound.isValid() || bound.isNull() ||
                       (id == QMetaType::QString && static_cast<const QString*>(bound.constData())->isNull());
     if (null) {
         if (inserted && col.Defaulted) return false;
-        out = QVariant();
+        if (out) *out = QVariant();
         return true;
     }
     constexpr qlonglong kExact = qlonglong(1) << 53;  // whole numbers a double holds exactly
@@ -314,10 +315,10 @@ bool ReadAsWritten(const QVariant& bound, const TReadBackColumn& col, bool inser
                                                  : *static_cast<const qlonglong*>(bound.constData());
         if ((col.Affinity == 'R' || col.Affinity == 'T') && (n > kExact || n < -kExact)) return false;
         if (col.Type == ftLargeint) {
-            out = QVariant(n);
+            if (out) *out = QVariant(n);
         } else {
             if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
-            out = QVariant(int(n));
+            if (out) *out = QVariant(int(n));
         }
         return true;
     }
@@ -330,13 +331,13 @@ bool ReadAsWritten(const QVariant& bound, const TReadBackColumn& col, bool inser
         if (id == QMetaType::Double) {
             const double d = *static_cast<const double*>(bound.constData());
             if (!std::isfinite(d)) return false;
-            out = QVariant(d);
+            if (out) *out = QVariant(d);
             return true;
         }
         if (!whole) return false;
         const qlonglong n = bound.toLongLong();
         if (n > kExact || n < -kExact) return false;
-        out = QVariant(double(n));
+        if (out) *out = QVariant(double(n));
         return true;
     }
     case ftString:
@@ -347,7 +348,7 @@ bool ReadAsWritten(const QVariant& bound, const TReadBackColumn& col, bool inser
         const QString& text = *static_cast<const QString*>(bound.constData());
         for (const QChar ch : text)
             if (ch.unicode() >= 0xD800 && (ch.isSurrogate() || ch.unicode() >= 0xFFFE)) return false;
-        out = bound;
+        if (out) *out = bound;
         return true;
     }
     case ftDate: {
@@ -355,7 +356,7 @@ bool ReadAsWritten(const QVariant& bound, const TReadBackColumn& col, bool inser
         if (id != QMetaType::QDate) return false;
         const QDate day = *static_cast<const QDate*>(bound.constData());
         if (!day.isValid() || day.year() < 1 || day.year() > 9999) return false;
-        out = bound;
+        if (out) *out = bound;
         return true;
     }
     default: return false;
@@ -382,11 +383,10 @@ using TReadBackColumns = std::vector<TReadBackColumn>;
 // Whether each value of `lines` reads back certainly through `columns`.
 bool ReadsAsWritten(const TReadBackColumns& columns, const std::vector<TWrittenLine>& lines)
 {
-    QVariant value;
     for (const TWrittenLine& line : lines)
         for (const TReadBackColumn& col : columns)
             if (size_t(col.Written) >= line.Values.size() ||
-                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, value))
+                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, nullptr))
                 return false;
     return true;
 }
@@ -401,7 +401,7 @@ bool MakeReadRows(const TReadBackColumns& columns, const std::vector<TWrittenLin
         QVariantMap row;
         for (const TReadBackColumn& col : columns) {
             if (size_t(col.Written) >= line.Values.size() ||
-                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, value))
+                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, &value))
                 return false;
             row.insert(row.cend(), col.Key, value);
         }
