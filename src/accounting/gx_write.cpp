@@ -424,7 +424,6 @@ const std::map<qint32, QVariantMap>& TGX_Class::ReadLines() const
 {
     if (pendingLines_) {
         const std::shared_ptr<TGxPendingLines> pending = std::move(pendingLines_);
-        pendingLines_.reset();
         readLines_ = std::move(pending->Kept);
         // Every value was found to read certainly when the write left them.
         MakeReadRows(*pending->Columns, pending->Written, readLines_);

@@ -829,38 +829,11 @@ TEST_P(GxEdit, TheLinesAWriteLeavesAreWhatAReadOfThemGives)
     const TGxStatementHook previous = SetGxStatementHook([&](const QString& text) {
         if (text.startsWith(QStringLiteral("SELECT * FROM"))) ++readBacks;
     });
-    struct Case {
-        const char* name;
-        QVariant text, otd, sum, kod;
-    };
-    const Case cases[] = {
-        {"the first write", QStringLiteral("первая"), QVariant(), 50.0, QStringLiteral("RUB")},
-        {"blanks at the end and a fraction", QStringLiteral("с пробелами  "), QStringLiteral("O1"), 12.345, QVariant()},
-        {"digits in a text and a whole sum", QStringLiteral("0012"), QStringLiteral("  "), 8.0, QStringLiteral("1.5")},
-        {"an empty text and a negative sum", QStringLiteral(""), QStringLiteral("О2"), -0.004, QStringLiteral("USD")},
-    };
-    bool first = true;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (!first) {
-            for (qint32 id : {1000002, 1000003}) {
-                ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(id))));
-                op->Lines->Edit();
-                op->Lines->FieldByAlias(QStringLiteral("NAME")).SetValue(c.text);
-                op->Lines->FieldByAlias(QStringLiteral("OTD")).SetValue(c.otd);
-                op->Lines->FieldByAlias(QStringLiteral("KOD")).SetValue(c.kod);
-                SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("S_SUM")), TMValue(c.sum.toDouble() + id % 2), true);
-                op->Lines->Post();
-            }
-            op->LinesChanged = true;
-        }
+    // Silent writes: the sums leave the analytics behind, which is not what is shown here.
+    const auto write = [&](int expectedReads) {
         readBacks = 0;
-        // Silent: the sums leave the analytics behind, which is not what is shown here.
         ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
-        // The comparison reads the lines of the journal; the lines written are read back only
-        // on Firebird and at SQLite's first write.
-        EXPECT_EQ(readBacks, first || ServerKind() == 4 ? 2 : 1);
-        first = false;
+        EXPECT_EQ(readBacks, expectedReads);
         // What the next write compares with is what the journal gives now.
         TQuery q;
         q.DatabaseName = QStringLiteral("TRAMIN");
@@ -882,6 +855,32 @@ TEST_P(GxEdit, TheLinesAWriteLeavesAreWhatAReadOfThemGives)
                 EXPECT_EQ(h, it.value()) << id << " " << it.key().toStdString() << " " << h.toString().toStdString();
             }
         }
+    };
+    // The comparison reads the lines of the journal; the lines written are read back at the
+    // first write, and at every write on Firebird.
+    write(2);
+    struct Case {
+        const char* name;
+        QVariant text, otd, sum, kod;
+    };
+    const Case cases[] = {
+        {"blanks at the end and a fraction", QStringLiteral("с пробелами  "), QStringLiteral("O1"), 12.345, QVariant()},
+        {"digits in a text and a whole sum", QStringLiteral("0012"), QStringLiteral("  "), 8.0, QStringLiteral("1.5")},
+        {"an empty text and a negative sum", QStringLiteral(""), QStringLiteral("О2"), -0.004, QStringLiteral("USD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qint32 id : {1000002, 1000003}) {
+            ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(id))));
+            op->Lines->Edit();
+            op->Lines->FieldByAlias(QStringLiteral("NAME")).SetValue(c.text);
+            op->Lines->FieldByAlias(QStringLiteral("OTD")).SetValue(c.otd);
+            op->Lines->FieldByAlias(QStringLiteral("KOD")).SetValue(c.kod);
+            SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("S_SUM")), TMValue(c.sum.toDouble() + id % 2), true);
+            op->Lines->Post();
+        }
+        op->LinesChanged = true;
+        write(ServerKind() == 4 ? 2 : 1);
     }
     SetGxStatementHook(previous);
     // Another user's change after the last write is not overwritten.
