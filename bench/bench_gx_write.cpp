@@ -1,9 +1,10 @@
 // The journal's write of business operations against the plain statements it needs: 10,000
 // operations of two lines and one analytics row written silently, one transaction each,
 // against prepared INSERTs of the same G_X, G_X_ANCD and G_X_NOMS rows with one commit per
-// operation. The ratio is printed; the aim is at most 2 times the plain work. The program
-// always runs with its application object, which lets the operation's temporary tables keep
-// their local file from one operation to the next: so does the bench.
+// operation. The ratios by the clock and by the process's CPU are printed; the aim is at most 2
+// times the plain work by CPU. The program always runs with its application object, which lets
+// the operation's temporary tables keep their local file from one operation to the next: so
+// does the bench.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -119,7 +120,9 @@ void BM_GxWrite(benchmark::State& state)
             FillOperation(op, lines, anal, i);
             state.ResumeTiming();
             timer.start();
+            BenchStretch spent("write");
             const int result = op.ValidateAndWrite(nullptr, true);
+            spent.Stop();
             seconds += timer.nsecsElapsed() / 1e9;
             if (result != 1) {
                 FailBenchmark(state, "an operation was not written");
@@ -143,6 +146,7 @@ void BM_PlainInserts(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        BenchStretch spent("plain");
         QSqlQuery line(f.db.Handle()), anal(f.db.Handle()), nom(f.db.Handle());
         line.prepare(QStringLiteral("INSERT INTO P_G_X (NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         anal.prepare(QStringLiteral("INSERT INTO P_G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?)"));
@@ -180,6 +184,7 @@ void BM_PlainInserts(benchmark::State& state)
             }
         }
         base += kOperations;
+        spent.Stop();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         g_plainSeconds = timer.nsecsElapsed() / 1e9;
     }
@@ -198,5 +203,6 @@ int main(int argc, char** argv)
         if (g_writeSeconds <= 0 || g_plainSeconds <= 0) return;
         std::printf("%d operations: the journal's write %.3f s, plain INSERTs %.3f s: ratio %.2f (target 2)\n", kOperations,
                     g_writeSeconds, g_plainSeconds, g_writeSeconds / g_plainSeconds);
+        BenchPrintRatio("the journal's write", "write", "plain", 2);
     });
 }

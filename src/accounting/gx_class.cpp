@@ -238,7 +238,7 @@ QVariantMap GxRowValues(TDataSet& row)
 
 void TGX_Class::ResetForNextOperation()
 {
-    ReadLines.clear();
+    ClearReadLines();
     Lines = DbtAnalit = KrtAnalit = nullptr;
     LinesChanged = AnalitChanged = false;
     ++Nom;
@@ -327,10 +327,10 @@ void TGX_Class::OpenQuery(bool analytics)
     q->Open();
     if (analytics || !NomProvFld) return;
     // What the user starts from: the write compares the journal with it.
-    ReadLines.clear();
+    ClearReadLines();
     TField* key = q->FindField(NomProvFld->FieldName);
     if (!key) return;
-    for (; !q->Eof(); q->Next()) ReadLines[key->AsInteger()] = GxRowValues(*q);
+    for (; !q->Eof(); q->Next()) readLines_[key->AsInteger()] = GxRowValues(*q);
     q->First();
 }
 

@@ -49,6 +49,7 @@ private:
 };
 
 class TGxWriteStatements;
+struct TGxPendingLines;
 
 class TGX_Class {
 public:
@@ -212,9 +213,14 @@ public:
     // The journal's lines of the operation as this object last read or wrote them (by
     // NOM_PROV, each column by its upper-case field name): a write changes or removes such a
     // line only while the journal still holds it so, else another user's change is refused.
-    std::map<qint32, QVariantMap> ReadLines;
+    // Lines a write made from the values it wrote are made when first asked.
+    const std::map<qint32, QVariantMap>& ReadLines() const;
+    void ClearReadLines();
 
 private:
+    mutable std::map<qint32, QVariantMap> readLines_;
+    // The lines the last write left to be made (see ReadLines).
+    mutable std::shared_ptr<TGxPendingLines> pendingLines_;
     void BuildQueriesFor(qint32 nom, qint32 nomProv, const TMDate& date);
     // The operation a write left LinesFrom and AnalitFrom to be made for (EnsureQueries).
     bool queriesPending_ = false;

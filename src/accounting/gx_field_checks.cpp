@@ -134,7 +134,7 @@ qint32 OwnRows(const TGX_Class& op, qint32 nom, const TMDate& first, const TMDat
     const QString nomName = op.NomFld->FieldName.toUpper();
     const QString dateName = op.DateFld->FieldName.toUpper();
     qint32 own = 0;
-    for (const auto& [id, row] : op.ReadLines) {
+    for (const auto& [id, row] : op.ReadLines()) {
         if (row.value(nomName).toInt() != nom) continue;
         const QVariant d = row.value(dateName);
         if (d.isNull()) continue;

@@ -34,6 +34,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_messages.h"
+#include "platform/db/db_value.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
@@ -46,6 +47,7 @@
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -54,6 +56,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -258,7 +261,181 @@ void FollowRenamedRow(TSaveArea& area, const TBookmark& readAt, TXTable& set)
     area.Bookmark.Key = set.GetBookmark().Key;
 }
 
+// A line as the write left it in the journal: its identifier, the values bound by column and
+// whether it went in by an INSERT (which leaves out the columns without a value).
+struct TWrittenLine {
+    qint32 Id = 0;
+    std::vector<QVariant> Values;
+    bool Inserted = false;
+};
+
+// A column of the journal's table as SQLite keeps what is written into it and a read gives it
+// back (GxRowValues of a SELECT *).
+struct TReadBackColumn {
+    QString Key;                 // the name as the read's row holds it
+    TFieldType Type = ftUnknown;  // the field the read makes of it
+    char Affinity = 'N';         // SQLite's: I(nteger), T(ext), B(lob, none), R(eal), N(umeric)
+    int Written = -1;            // the written column it takes its value from
+    bool Defaulted = false;      // a null left out of an insert takes the column's default
+};
+
+char SqliteAffinity(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(u"INT")) return 'I';
+    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT")) return 'T';
+    if (t.contains(u"BLOB") || t.trimmed().isEmpty()) return 'B';
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB")) return 'R';
+    return 'N';
+}
+
+// What a read of the column gives for the value `bound` written into it, as SQLite stores it
+// and the field of the read holds it (FromStoredValue), into `out` where given; false where
+// that is not certain.
+bool ReadAsWritten(const QVariant& bound, const TReadBackColumn& col, bool inserted, QVariant* out)
+{
+    const int id = bound.typeId();
+    const bool null = !bound.isValid() || bound.isNull() ||
+                      (id == QMetaType::QString && static_cast<const QString*>(bound.constData())->isNull());
+    if (null) {
+        if (inserted && col.Defaulted) return false;
+        if (out) *out = QVariant();
+        return true;
+    }
+    constexpr qlonglong kExact = qlonglong(1) << 53;  // whole numbers a double holds exactly
+    const bool whole = id == QMetaType::Int || id == QMetaType::LongLong;
+    switch (col.Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: {
+        if (!whole) return false;
+        const qlonglong n = id == QMetaType::Int ? qlonglong(*static_cast<const int*>(bound.constData()))
+                                                 : *static_cast<const qlonglong*>(bound.constData());
+        if ((col.Affinity == 'R' || col.Affinity == 'T') && (n > kExact || n < -kExact)) return false;
+        if (col.Type == ftLargeint) {
+            if (out) *out = QVariant(n);
+        } else {
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+            if (out) *out = QVariant(int(n));
+        }
+        return true;
+    }
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: {
+        // A double is stored as it is, or as the whole number it equals; a text column keeps
+        // its digits only to 15 places.
+        if (col.Affinity == 'T') return false;
+        if (id == QMetaType::Double) {
+            const double d = *static_cast<const double*>(bound.constData());
+            if (!std::isfinite(d)) return false;
+            if (out) *out = QVariant(d);
+            return true;
+        }
+        if (!whole) return false;
+        const qlonglong n = bound.toLongLong();
+        if (n > kExact || n < -kExact) return false;
+        if (out) *out = QVariant(double(n));
+        return true;
+    }
+    case ftString:
+    case ftMemo: {
+        // Only a column that takes texts as they are: another turns a text of digits into a
+        // number.
+        if (id != QMetaType::QString || (col.Affinity != 'T' && col.Affinity != 'B')) return false;
+        const QString& text = *static_cast<const QString*>(bound.constData());
+        for (const QChar ch : text)
+            if (ch.unicode() >= 0xD800 && (ch.isSurrogate() || ch.unicode() >= 0xFFFE)) return false;
+        if (out) *out = bound;
+        return true;
+    }
+    case ftDate: {
+        // Stored as its 'yyyy-mm-dd' text, which no column takes for a number.
+        if (id != QMetaType::QDate) return false;
+        const QDate day = *static_cast<const QDate*>(bound.constData());
+        if (!day.isValid() || day.year() < 1 || day.year() > 9999) return false;
+        if (out) *out = bound;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The same row: the same columns, each null in both or of the same type and value.
+bool SameReadRow(const QVariantMap& a, const QVariantMap& b)
+{
+    if (a.size() != b.size()) return false;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key()) return false;
+        if (i.value().isNull() || j.value().isNull()) {
+            if (i.value().isNull() != j.value().isNull()) return false;
+            continue;
+        }
+        if (i.value().typeId() != j.value().typeId() || i.value() != j.value()) return false;
+    }
+    return true;
+}
+
+using TReadBackColumns = std::vector<TReadBackColumn>;
+
+// Whether each value of `lines` reads back certainly through `columns`.
+bool ReadsAsWritten(const TReadBackColumns& columns, const std::vector<TWrittenLine>& lines)
+{
+    for (const TWrittenLine& line : lines)
+        for (const TReadBackColumn& col : columns)
+            if (size_t(col.Written) >= line.Values.size() ||
+                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, nullptr))
+                return false;
+    return true;
+}
+
+// The rows of `lines` as a read through `columns` gives them; false for a value it is not
+// certain of.
+bool MakeReadRows(const TReadBackColumns& columns, const std::vector<TWrittenLine>& lines,
+                  std::map<qint32, QVariantMap>& rows)
+{
+    QVariant value;
+    for (const TWrittenLine& line : lines) {
+        QVariantMap row;
+        for (const TReadBackColumn& col : columns) {
+            if (size_t(col.Written) >= line.Values.size() ||
+                !ReadAsWritten(line.Values[size_t(col.Written)], col, line.Inserted, &value))
+                return false;
+            row.insert(row.cend(), col.Key, value);
+        }
+        rows[line.Id] = std::move(row);
+    }
+    return true;
+}
+
 }  // namespace
+
+// The lines a write left for TGX_Class::ReadLines to make when first asked: those it wrote,
+// with the columns that make them, and those it kept as they were read.
+struct TGxPendingLines {
+    std::shared_ptr<const TReadBackColumns> Columns;
+    std::vector<TWrittenLine> Written;
+    std::map<qint32, QVariantMap> Kept;
+};
+
+const std::map<qint32, QVariantMap>& TGX_Class::ReadLines() const
+{
+    if (pendingLines_) {
+        const std::shared_ptr<TGxPendingLines> pending = std::move(pendingLines_);
+        readLines_ = std::move(pending->Kept);
+        // Every value was found to read certainly when the write left them.
+        MakeReadRows(*pending->Columns, pending->Written, readLines_);
+    }
+    return readLines_;
+}
+
+void TGX_Class::ClearReadLines()
+{
+    pendingLines_.reset();
+    readLines_.clear();
+}
 
 // The statements of an operation's writes, each text built and prepared once for every write
 // of the operation object: the texts stand for the description's columns as they were, and
@@ -277,6 +454,102 @@ public:
             readBack_->DatabaseName = database_;
         }
         return *readBack_;
+    }
+    // SQLite: whether the journal's rows of the lines just written can be made from the values
+    // written as a read of them inside the write's transaction would give them, once a read
+    // showed how the table gives back what is written into it (LearnReadBack); `columns` then
+    // make them (MakeReadRows). False where the rows are to be read: nothing learned, another
+    // connection or structure of the table, or a value whose read is not certain.
+    bool MadeUpReadBack(const TTblInfo& gx, const TColumns& c, const std::vector<TWrittenLine>& written,
+                        std::shared_ptr<const TReadBackColumns>& columns)
+    {
+        TReadBack& r = readBackShape_;
+        if (!r.Ready || written.empty()) return false;
+        TDatabase* db = GetTblMan()->GetDatabase(database_);
+        if (!db || db != r.Db || db->ServerKind() != skLocal || !db->InTransaction() || db->SchemaSerial() != r.Serial ||
+            !r.Matches(gx, c))
+            return false;
+        if (db->KeptSchemaVersion(db->Handle()) != r.Schema) return false;
+        if (!ReadsAsWritten(*r.Columns, written)) return false;
+        columns = r.Columns;
+        return true;
+    }
+    // Notes, from `rows` read of the lines `written` just now, how the table gives back what is
+    // written into it: each column read is one written, no trigger changes a row, and each row
+    // made up from its values is the row read, value for value and type for type.
+    void LearnReadBack(const TTblInfo& gx, const TColumns& c, const std::vector<TWrittenLine>& written,
+                       const std::map<qint32, QVariantMap>& rows)
+    {
+        TReadBack& r = readBackShape_;
+        TDatabase* db = GetTblMan()->GetDatabase(database_);
+        if (!db || db->ServerKind() != skLocal || !db->InTransaction() || written.empty()) return;
+        const long long schema = db->KeptSchemaVersion(db->Handle());
+        if (schema < 0) return;
+        // Learned already, or found otherwise, under this structure: a value whose read is not
+        // certain was read.
+        if ((r.Ready || r.Refused) && r.Db == db && r.Schema == schema && r.Serial == db->SchemaSerial() && r.Matches(gx, c))
+            return;
+        r = TReadBack();
+        r.Db = db;
+        r.Schema = schema;
+        r.Serial = db->SchemaSerial();
+        r.Table = gx.PhysicalName;
+        r.Fields = c.Fields;
+        for (const TTblField* f : c.Fields) r.Names << f->FieldName;
+        r.Refused = true;
+        QSqlQuery q(db->Handle());
+        q.setForwardOnly(true);
+        // No trigger of the table, nor any temporary one, changes what is written.
+        q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
+                                 "COLLATE NOCASE) + (SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger')"));
+        q.addBindValue(gx.PhysicalName);
+        if (!q.exec() || !q.next() || q.value(0).toLongLong() != 0) return;
+        q.finish();
+        q.prepare(QStringLiteral("SELECT * FROM pragma_table_xinfo(?)"));
+        q.addBindValue(gx.PhysicalName);
+        if (!q.exec()) return;
+        std::vector<TReadBackColumn> columns;
+        while (q.next()) {
+            // cid, name, type, notnull, dflt_value, pk, hidden
+            if (q.value(6).toInt() != 0) return;
+            TReadBackColumn col;
+            const QString name = q.value(1).toString();
+            col.Key = name.toUpper();
+            const QString declared = q.value(2).toString();
+            int size = 0, precision = 0;
+            col.Type = FieldTypeOfDeclared(declared, size, precision);
+            col.Affinity = SqliteAffinity(declared);
+            col.Defaulted = !q.value(4).isNull();
+            for (size_t i = 0; i < c.Fields.size(); ++i)
+                if (c.Fields[i]->FieldName.compare(name, Qt::CaseInsensitive) == 0) {
+                    if (col.Written >= 0) return;
+                    col.Written = int(i);
+                }
+            // A column of the table the write does not give a value is read.
+            if (col.Written < 0) return;
+            // INTEGER PRIMARY KEY: a null written takes the next row number.
+            if (q.value(5).toInt() > 0 && declared.compare(u"INTEGER", Qt::CaseInsensitive) == 0) col.Defaulted = true;
+            columns.push_back(std::move(col));
+        }
+        q.finish();
+        if (columns.empty()) return;
+        // In the order of the row's names: each value goes in at the row's end.
+        std::sort(columns.begin(), columns.end(),
+                  [](const TReadBackColumn& a, const TReadBackColumn& b) { return a.Key < b.Key; });
+        for (size_t i = 1; i < columns.size(); ++i)
+            if (columns[i].Key == columns[i - 1].Key) return;
+        r.Columns = std::make_shared<const TReadBackColumns>(std::move(columns));
+        std::map<qint32, QVariantMap> made;
+        if (!MakeReadRows(*r.Columns, written, made)) {
+            // Nothing shown of these values: learned at a later write.
+            r.Refused = false;
+            return;
+        }
+        if (made.size() != rows.size()) return;
+        for (auto i = made.cbegin(), j = rows.cbegin(); i != made.cend(); ++i, ++j)
+            if (i->first != j->first || !SameReadRow(i->second, j->second)) return;
+        r.Refused = false;
+        r.Ready = true;
     }
     TQuery& Get(const QString& text)
     {
@@ -377,6 +650,26 @@ private:
         return it->second;
     }
     std::unique_ptr<TQuery> readBack_;
+    // How the journal's table gives back the lines written, as a read showed it.
+    struct TReadBack {
+        bool Ready = false;
+        bool Refused = false;  // the read showed otherwise under this structure
+        TDatabase* Db = nullptr;
+        long long Schema = -1;
+        quint64 Serial = 0;
+        QString Table;
+        std::vector<const TTblField*> Fields;
+        QStringList Names;
+        std::shared_ptr<const TReadBackColumns> Columns;
+        bool Matches(const TTblInfo& info, const TColumns& c) const
+        {
+            if (Fields != c.Fields || Table != info.PhysicalName) return false;
+            for (size_t i = 0; i < Fields.size(); ++i)
+                if (Names[qsizetype(i)] != Fields[i]->FieldName) return false;
+            return true;
+        }
+    };
+    TReadBack readBackShape_;
     struct TCount {
         QSqlQuery query;
         std::vector<int> places;  // the value each marker takes, by its order
@@ -767,6 +1060,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             if (l.Write) writtenIds.insert(l.Prov);
         }
         std::map<qint32, QVariantMap> readAfter;
+        std::shared_ptr<TGxPendingLines> pending;  // or the lines written, made when asked
         std::map<qint32, qint32> newIds;  // temporary identifier → permanent one
         qint32 lastGiven = 0;
         int silentAttempts = 0;
@@ -778,6 +1072,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             TGxWriteStatements& sql = *WriteStatements;
             sql.NewWrite();
             newIds.clear();
+            readAfter.clear();
+            pending.reset();
             lastGiven = 0;
             qint32 number = lastNom;
             QString failure;
@@ -815,9 +1111,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 }
                 // A line this write changes or removes is as it was read: else another user
                 // changed it meanwhile, and the write would overwrite that change unseen.
-                if (Mode > 1 && LinesChanged && !ReadLines.empty()) {
+                if (Mode > 1 && LinesChanged && !ReadLines().empty()) {
                     std::vector<qint32> touched;
-                    for (const auto& [id, row] : ReadLines)
+                    for (const auto& [id, row] : ReadLines())
                         if (!keptIds.contains(id) || writtenIds.contains(id)) touched.push_back(id);
                     const auto now = JournalRows(GxTblInfo, NomProvFld->FieldName, touched, true, &sql.ReadBack());
                     for (qint32 id : touched) {
@@ -826,7 +1122,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             if (writtenIds.contains(id)) throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(id)};
                             continue;
                         }
-                        if (!SameRow(ReadLines.at(id), it->second)) throw TWriteFailure{DbMessage(DbText::RecordChanged), true};
+                        if (!SameRow(ReadLines().at(id), it->second)) throw TWriteFailure{DbMessage(DbText::RecordChanged), true};
                     }
                 }
                 // 7. The operation as it stands in the journal goes, but for the lines kept.
@@ -850,6 +1146,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 }
                 // 8. The lines.
                 int handled = 0;
+                std::vector<TWrittenLine> writtenLines;  // as the journal now holds them
                 if (LinesChanged) {
                     qint32 candidate = 0;
                     for (TLine& l : all) {
@@ -864,6 +1161,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                         if (l.Prov > 0) {
                             if (sql.Write(lines.TblInfo(), lineCols, v, lineKey) < 1)
                                 throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(l.Prov)};
+                            writtenLines.push_back({l.Prov, std::move(v), false});
                             continue;
                         }
                         QString refused;
@@ -884,6 +1182,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                         }
                         newIds[l.Prov] = candidate;
                         lastGiven = candidate;
+                        writtenLines.push_back({candidate, std::move(v), true});
                     }
                 }
                 // 10. The analytics: all of them after the old were removed, else those of new lines.
@@ -933,14 +1232,32 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             ids.push_back(it->second);
                         }
                     }
-                    readAfter = JournalRows(GxTblInfo, NomProvFld->FieldName, ids, false, &sql.ReadBack());
+                    // SQLite: made from the values written, when first asked, where a read showed
+                    // how they come back.
+                    const bool sameTable = lines.TblInfo().PhysicalName == GxTblInfo.PhysicalName;
+                    std::shared_ptr<const TReadBackColumns> columns;
+                    if (sameTable && lineKey >= 0 && writtenLines.size() == ids.size() &&
+                        sql.MadeUpReadBack(lines.TblInfo(), lineCols, writtenLines, columns)) {
+                        pending = std::make_shared<TGxPendingLines>();
+                        pending->Columns = std::move(columns);
+                        pending->Written = std::move(writtenLines);
+                    } else {
+                        readAfter = JournalRows(GxTblInfo, NomProvFld->FieldName, ids, false, &sql.ReadBack());
+                        if (sameTable && lineKey >= 0 && writtenLines.size() == ids.size())
+                            sql.LearnReadBack(lines.TblInfo(), lineCols, writtenLines, readAfter);
+                    }
+                    std::map<qint32, QVariantMap>& kept = pending ? pending->Kept : readAfter;
                     for (const TLine& l : all)
                         if (l.Prov > 0 && !writtenIds.contains(l.Prov))
-                            if (const auto it = ReadLines.find(l.Prov); it != ReadLines.end()) readAfter.insert(*it);
+                            if (const auto it = ReadLines().find(l.Prov); it != ReadLines().end()) kept.insert(*it);
                 }
                 transaction.Commit();
-                if (LinesChanged) ReadLines = std::move(readAfter);
-                if (LinesDroppedAfterWrite) ReadLines.clear();
+                if (LinesChanged) {
+                    ClearReadLines();
+                    readLines_ = std::move(readAfter);
+                    pendingLines_ = std::move(pending);
+                }
+                if (LinesDroppedAfterWrite) ClearReadLines();
                 newNom = number;
                 break;
             } catch (const TWriteFailure& f) {

@@ -164,7 +164,7 @@ TEST_P(GxWrite, LinesDroppedAfterTheWriteGoInAsOthersAndStayAsFormed)
         AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 5);
         ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
         EXPECT_EQ(op->Nom, next);
-        EXPECT_TRUE(op->ReadLines.empty());
+        EXPECT_TRUE(op->ReadLines().empty());
         // The journal holds the operation as any write leaves it.
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1").arg(next)), 2);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE S_SUM=%1 AND ID IN (SELECT F_PROV FROM T_GX "
@@ -817,6 +817,82 @@ TEST_P(GxEdit, TheNextWriteComparesWithWhatTheLastOneWrote)
     ASSERT_EQ(refused.texts.size(), 1);
     EXPECT_TRUE(refused.texts[0].contains(QStringLiteral("Запись изменена другим пользователем")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000003")), 8);
+}
+
+// The lines a write leaves, which the next write compares with, are what a read of them gives,
+// value for value and type for type, whatever the values written: on SQLite, after the first
+// write, they are made from the values written and the journal is not read back for them. A
+// rewrite after such a write goes through; one after another user's change is refused.
+TEST_P(GxEdit, TheLinesAWriteLeavesAreWhatAReadOfThemGives)
+{
+    int readBacks = 0;
+    const TGxStatementHook previous = SetGxStatementHook([&](const QString& text) {
+        if (text.startsWith(QStringLiteral("SELECT * FROM"))) ++readBacks;
+    });
+    // Silent writes: the sums leave the analytics behind, which is not what is shown here.
+    const auto write = [&](int expectedReads) {
+        readBacks = 0;
+        ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
+        EXPECT_EQ(readBacks, expectedReads);
+        // What the next write compares with is what the journal gives now.
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{QStringLiteral("SELECT * FROM T_GX WHERE F_PROV IN (1000002, 1000003)")};
+        q.Open();
+        std::map<qint32, QVariantMap> read;
+        for (; !q.Eof(); q.Next()) read[q.FieldByName(QStringLiteral("F_PROV")).AsInteger()] = GxRowValues(q);
+        q.Close();
+        ASSERT_EQ(read.size(), 2u);
+        ASSERT_EQ(op->ReadLines().size(), read.size());
+        for (const auto& [id, row] : read) {
+            const QVariantMap& held = op->ReadLines().at(id);
+            ASSERT_EQ(held.keys(), row.keys()) << id;
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                const QVariant& h = held.value(it.key());
+                EXPECT_EQ(h.isNull(), it.value().isNull()) << id << " " << it.key().toStdString();
+                if (h.isNull() || it.value().isNull()) continue;
+                EXPECT_EQ(h.typeId(), it.value().typeId()) << id << " " << it.key().toStdString();
+                EXPECT_EQ(h, it.value()) << id << " " << it.key().toStdString() << " " << h.toString().toStdString();
+            }
+        }
+    };
+    // The comparison reads the lines of the journal; the lines written are read back at the
+    // first write, and at every write on Firebird.
+    write(2);
+    struct Case {
+        const char* name;
+        QVariant text, otd, sum, kod;
+    };
+    const Case cases[] = {
+        {"blanks at the end and a fraction", QStringLiteral("с пробелами  "), QStringLiteral("O1"), 12.345, QVariant()},
+        {"digits in a text and a whole sum", QStringLiteral("0012"), QStringLiteral("  "), 8.0, QStringLiteral("1.5")},
+        {"an empty text and a negative sum", QStringLiteral(""), QStringLiteral("О2"), -0.004, QStringLiteral("USD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qint32 id : {1000002, 1000003}) {
+            ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(id))));
+            op->Lines->Edit();
+            op->Lines->FieldByAlias(QStringLiteral("NAME")).SetValue(c.text);
+            op->Lines->FieldByAlias(QStringLiteral("OTD")).SetValue(c.otd);
+            op->Lines->FieldByAlias(QStringLiteral("KOD")).SetValue(c.kod);
+            SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("S_SUM")), TMValue(c.sum.toDouble() + id % 2), true);
+            op->Lines->Post();
+        }
+        op->LinesChanged = true;
+        write(ServerKind() == 4 ? 2 : 1);
+    }
+    SetGxStatementHook(previous);
+    // Another user's change after the last write is not overwritten.
+    db->Execute(QStringLiteral("UPDATE T_GX SET OTD='чужой' WHERE F_PROV=1000003"));
+    ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(1000003)));
+    op->Lines->Edit();
+    SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("S_SUM")), TMValue(3.0), true);
+    op->Lines->Post();
+    op->LinesChanged = true;
+    EXPECT_EQ(op->ValidateAndWrite(nullptr, true), 3);
+    EXPECT_EQ(op->LastError, QStringLiteral("Ошибка при записи в журнал операций:\nЗапись изменена другим пользователем"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV=1000003 AND OTD='чужой'")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxEdit, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

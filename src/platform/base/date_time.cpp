@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -124,7 +125,19 @@ TDateTime DateOf(TDateTime value) { return TDateTime(static_cast<double>(ToTimeS
 
 TDateTime TimeOf(TDateTime value) { return TDateTime(static_cast<double>(ToTimeStamp(value).time) / MSecsPerDay); }
 
-TDateTime Date() { return FromQDate(QDate::currentDate()); }
+TDateTime Date()
+{
+    // The local day of a second is worked out once: a write asks for today several times, and
+    // each conversion of the clock to local time reads the time zone.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local TDateTime day(0.0);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        day = FromQDate(QDateTime::fromSecsSinceEpoch(now).date());
+        second = now;
+    }
+    return day;
+}
 
 TDateTime Time()
 {
