@@ -1331,13 +1331,14 @@ std::shared_ptr<TRowStore> TTable::OpenCursor()
 {
     rangeSelectRan_ = false;
     // One reading of the table's structure serves the whole opening (the catalogue, the
-    // statement kept for a range): the server is asked once, not for each of them.
+    // statement kept for a range): the server is asked once, not for each of them, and not
+    // at all where the connection had the answer a moment ago (OpeningStructureMarks).
     struct TMarksOfOpening {
         std::optional<QString>& marks;
         ~TMarksOfOpening() { marks.reset(); }
     } marksOfOpening{openMarks_};
     if (ServerKind() == skInterBase && !TableName.trimmed().isEmpty())
-        openMarks_ = TableStructureMarks(Database(), {TableName.trimmed().toUpper()}, false);
+        openMarks_ = OpeningStructureMarks(Database(), TableName.trimmed().toUpper());
     std::shared_ptr<TRowStore> store = TDBDataSet::OpenCursor();
     // The cursor reads the statement's rows: it is run again only once the cursor is gone.
     if (rangeSelectRan_) rangeSelect_.store = store;
