@@ -50,6 +50,15 @@ QString OrderCondition(const QStringList& fields, const QVariantList& values, co
 QString BeforeOp(bool descending) { return descending ? QStringLiteral(">") : QStringLiteral("<"); }
 QString FromOp(bool descending) { return descending ? QStringLiteral("<=") : QStringLiteral(">="); }
 
+// The same values of the same types, none of them NULL (a NULL bound compares to nothing).
+bool SameKeyValues(const QVariantList& a, const QVariantList& b)
+{
+    if (a.isEmpty() || a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].isNull() || b[i].isNull() || a[i].typeId() != b[i].typeId() || a[i] != b[i]) return false;
+    return true;
+}
+
 QString Restricted(const QString& where, const QString& condition)
 {
     if (where.isEmpty()) return condition;
@@ -417,6 +426,12 @@ QString TTable::WhereText(std::vector<QVariant>& binds)
     }
     if (rangeActive_) {
         const QStringList fields = IndexFields();
+        // A range that ends where it starts holds the rows of those values: the server
+        // compares each once.
+        if (SameKeyValues(rangeStart_, rangeEnd_)) {
+            add(KeyCondition(fields, rangeStart_, QStringLiteral("="), binds));
+            return text;
+        }
         if (!rangeStart_.isEmpty()) add(KeyCondition(fields, rangeStart_, QStringLiteral(">="), binds));
         if (!rangeEnd_.isEmpty()) add(KeyCondition(fields, rangeEnd_, QStringLiteral("<="), binds));
     }
