@@ -690,7 +690,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     // values of this opening's condition (a range set again with other values).
     const std::shared_ptr<TTableCatalog::TKeptReads> kept = std::exchange(keptReads_, nullptr);
     if (kept && kept->reads && kept->sql == sql) {
-        placeColumns_ = CursorColumns();
+        // The same statement under the same reading gives the same fields.
+        placeColumns_ = kept->columns;
         return kept->binds == madeBinds ? kept->reads : kept->reads->WithWhereBinds(madeBinds);
     }
     const QStringList order = OrderFields();
@@ -815,7 +816,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
         return text;
     };
-    if (kept) *kept = {sql, madeBinds, reads};
+    if (kept) *kept = {sql, madeBinds, reads, columns};
     return reads;
 }
 

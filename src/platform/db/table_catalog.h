@@ -50,11 +50,12 @@ struct TTableCatalog {
     std::shared_ptr<TSelectList> select = std::make_shared<TSelectList>();
     // The reads of the last opening of the table in an order a key places, for its statement
     // and bound values: an opening of the same ones under this reading takes them as they are,
-    // with the search texts made for them (see TTable::OrderedReads).
+    // with the search texts made for them and the columns they name (see TTable::OrderedReads).
     struct TKeptReads {
         QString sql;
         std::vector<QVariant> binds;
         std::shared_ptr<const TOrderedReads> reads;
+        QString columns;
     };
     std::shared_ptr<TKeptReads> reads = std::make_shared<TKeptReads>();
     // The fields of the last opening's statement (see TTable::DefineFields), by its text.
