@@ -495,6 +495,15 @@ protected:
         return *record_;
     }
 
+public:
+    // The columns record() gives the server's type SQL_TEXT (see FixedTextColumns).
+    void FixedText(std::vector<char>& fixed) const
+    {
+        constexpr int kSqlText = 452;
+        fixed.assign(size_t(isSelect() ? out_.Count() : 0), 0);
+        for (size_t i = 0; i < fixed.size(); ++i) fixed[i] = (out_.DescribedType(int(i)) & ~1) == kSqlText;
+    }
+
 private:
     QSqlRecord MakeRecord() const
     {
@@ -900,6 +909,14 @@ int TFirebirdReads::TransactionsStarted() const { return state_->started; }
 
 bool TFirebirdReads::TransactionOpen() const { return state_->current && state_->current->tr; }
 
+bool TFirebirdReads::FixedTextColumns(const QSqlQuery& query, std::vector<char>& fixed)
+{
+    const auto* result = dynamic_cast<const TSharedReadResult*>(query.result());
+    if (!result) return false;
+    result->FixedText(fixed);
+    return true;
+}
+
 #else
 
 struct TFirebirdReads::TState {};
@@ -919,6 +936,7 @@ void TFirebirdReads::ForgetKept() {}
 void TFirebirdReads::End() {}
 int TFirebirdReads::TransactionsStarted() const { return 0; }
 bool TFirebirdReads::TransactionOpen() const { return false; }
+bool TFirebirdReads::FixedTextColumns(const QSqlQuery&, std::vector<char>&) { return false; }
 
 #endif
 
