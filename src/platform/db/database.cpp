@@ -119,6 +119,7 @@ void TDatabase::FlushSchemaCache(const QString& tableName)
     CheckThread();
     ForgetTableCatalog(*this, tableName);
     ++schemaSerial_;
+    NoteStructureChange(*this);
 }
 
 bool TDatabase::IsSQLBased() const { return serverKind_ != skLocal; }
@@ -483,6 +484,7 @@ void TDatabase::EndTransaction(bool commit)
     if (reads_) reads_->SetWriteTransaction(0);
     inTransaction_ = false;
     ++transactionSerial_;
+    NoteTransactionEnded(*this);
     std::vector<std::function<void()>> waiting;
     waiting.swap(afterCommit_);
     if (!ok) RaiseError(error, statement);
@@ -719,6 +721,8 @@ int TDatabase::Execute(const QString& sql, TParams* params)
     if (own || (serverKind_ == skLocal && ChangesRows(sql))) NoteWrite();
     if (own && parsed.Names.empty() && ChangesStructure(sql)) {
         TFirebirdDdl(*this).Execute(sql);
+        // Committed now: what the program's other connections asked since is asked again.
+        NoteStructureChange(*this);
         return 0;
     }
     if (own && !db.transaction()) RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
@@ -849,6 +853,7 @@ void TDatabase::NoteSchemaChange(const QString& table)
         CatalogCache.reset();
     else
         ForgetTableCatalog(*this, table);
+    NoteStructureChange(*this);
     executed_.Clear();
     if (keptCursors_) {
         for (auto& [name, c] : keptCursors_->connections) c.statements.clear();

@@ -190,6 +190,17 @@ struct TFirebirdReads::TState {
 
 namespace {
 
+// 10 to the power of a column's scale, as std::pow gives it: each scale a server column has
+// (0 to -18) is worked out once, not for every value read.
+double ScaleFactor(int scale)
+{
+    thread_local std::array<double, 19> factors{};  // 0: not worked out yet
+    if (scale > 0 || -scale >= int(factors.size())) return std::pow(10.0, scale);
+    double& f = factors[size_t(-scale)];
+    if (f == 0) f = std::pow(10.0, scale);
+    return f;
+}
+
 // An XSQLDA with a buffer of its own for each variable.
 class TDescriptor {
 public:
@@ -495,6 +506,15 @@ protected:
         return *record_;
     }
 
+public:
+    // The columns record() gives the server's type SQL_TEXT (see FixedTextColumns).
+    void FixedText(std::vector<char>& fixed) const
+    {
+        constexpr int kSqlText = 452;
+        fixed.assign(size_t(isSelect() ? out_.Count() : 0), 0);
+        for (size_t i = 0; i < fixed.size(); ++i) fixed[i] = (out_.DescribedType(int(i)) & ~1) == kSqlText;
+    }
+
 private:
     QSqlRecord MakeRecord() const
     {
@@ -609,19 +629,19 @@ private:
         case SQL_INT64: {
             qint64 n = 0;
             std::memcpy(&n, buf, sizeof n);
-            value = scaled ? QVariant(double(n) * std::pow(10.0, v.sqlscale)) : QVariant(qlonglong(n));
+            value = scaled ? QVariant(double(n) * ScaleFactor(v.sqlscale)) : QVariant(qlonglong(n));
             break;
         }
         case SQL_LONG: {
             qint32 n = 0;
             std::memcpy(&n, buf, sizeof n);
-            value = scaled ? QVariant(n * std::pow(10.0, v.sqlscale)) : QVariant(int(n));
+            value = scaled ? QVariant(n * ScaleFactor(v.sqlscale)) : QVariant(int(n));
             break;
         }
         case SQL_SHORT: {
             short n = 0;
             std::memcpy(&n, buf, sizeof n);
-            value = scaled ? QVariant(long(n) * std::pow(10.0, v.sqlscale)) : QVariant(int(n));
+            value = scaled ? QVariant(long(n) * ScaleFactor(v.sqlscale)) : QVariant(int(n));
             break;
         }
         case SQL_FLOAT: {
@@ -900,6 +920,14 @@ int TFirebirdReads::TransactionsStarted() const { return state_->started; }
 
 bool TFirebirdReads::TransactionOpen() const { return state_->current && state_->current->tr; }
 
+bool TFirebirdReads::FixedTextColumns(const QSqlQuery& query, std::vector<char>& fixed)
+{
+    const auto* result = dynamic_cast<const TSharedReadResult*>(query.result());
+    if (!result) return false;
+    result->FixedText(fixed);
+    return true;
+}
+
 #else
 
 struct TFirebirdReads::TState {};
@@ -919,6 +947,7 @@ void TFirebirdReads::ForgetKept() {}
 void TFirebirdReads::End() {}
 int TFirebirdReads::TransactionsStarted() const { return 0; }
 bool TFirebirdReads::TransactionOpen() const { return false; }
+bool TFirebirdReads::FixedTextColumns(const QSqlQuery&, std::vector<char>&) { return false; }
 
 #endif
 

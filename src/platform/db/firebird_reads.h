@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -32,6 +33,10 @@ public:
     // columns. Any text this does not read through (another statement, a comment, quotes left
     // open) is taken to. A statement kept prepared keeps the columns it was prepared with.
     static bool ColumnsFollowTables(const QString& sql);
+    // Which columns of a query of NewQuery or NewWriteQuery are fixed-width texts (CHAR), as its
+    // record's server types tell, told without making the record; false, `fixed` left as it
+    // is, for any other query.
+    static bool FixedTextColumns(const QSqlQuery& query, std::vector<char>& fixed);
 
     // A query whose statements run on the shared transaction: prepare, bind, exec and read it
     // as any other forward-only query.

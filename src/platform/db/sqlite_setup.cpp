@@ -4,6 +4,7 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
+#include "platform/db/firebird_reads.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -818,7 +819,7 @@ bool TSqliteRows::FixedWidth(const QSqlQuery& q, int column) const
     if (fixedOf_ != q.result()) {
         fixedOf_ = q.result();
         fixed_.clear();
-        if (q.driver() && q.driver()->dbmsType() == QSqlDriver::Interbase) {
+        if (q.driver() && q.driver()->dbmsType() == QSqlDriver::Interbase && !TFirebirdReads::FixedTextColumns(q, fixed_)) {
             // The driver gives each column the server's type: SQL_TEXT (452) is CHAR.
             constexpr int kFixedText = 452;
             const QSqlRecord record = q.record();

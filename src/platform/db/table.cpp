@@ -50,6 +50,15 @@ QString OrderCondition(const QStringList& fields, const QVariantList& values, co
 QString BeforeOp(bool descending) { return descending ? QStringLiteral(">") : QStringLiteral("<"); }
 QString FromOp(bool descending) { return descending ? QStringLiteral("<=") : QStringLiteral(">="); }
 
+// The same values of the same types, none of them NULL (a NULL bound compares to nothing).
+bool SameKeyValues(const QVariantList& a, const QVariantList& b)
+{
+    if (a.isEmpty() || a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].isNull() || b[i].isNull() || a[i].typeId() != b[i].typeId() || a[i] != b[i]) return false;
+    return true;
+}
+
 QString Restricted(const QString& where, const QString& condition)
 {
     if (where.isEmpty()) return condition;
@@ -417,6 +426,12 @@ QString TTable::WhereText(std::vector<QVariant>& binds)
     }
     if (rangeActive_) {
         const QStringList fields = IndexFields();
+        // A range that ends where it starts holds the rows of those values: the server
+        // compares each once.
+        if (SameKeyValues(rangeStart_, rangeEnd_)) {
+            add(KeyCondition(fields, rangeStart_, QStringLiteral("="), binds));
+            return text;
+        }
         if (!rangeStart_.isEmpty()) add(KeyCondition(fields, rangeStart_, QStringLiteral(">="), binds));
         if (!rangeEnd_.isEmpty()) add(KeyCondition(fields, rangeEnd_, QStringLiteral("<="), binds));
     }
@@ -675,7 +690,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     // values of this opening's condition (a range set again with other values).
     const std::shared_ptr<TTableCatalog::TKeptReads> kept = std::exchange(keptReads_, nullptr);
     if (kept && kept->reads && kept->sql == sql) {
-        placeColumns_ = CursorColumns();
+        // The same statement under the same reading gives the same fields.
+        placeColumns_ = kept->columns;
         return kept->binds == madeBinds ? kept->reads : kept->reads->WithWhereBinds(madeBinds);
     }
     const QStringList order = OrderFields();
@@ -800,7 +816,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
         return text;
     };
-    if (kept) *kept = {sql, madeBinds, reads};
+    if (kept) *kept = {sql, madeBinds, reads, columns};
     return reads;
 }
 
@@ -1331,13 +1347,14 @@ std::shared_ptr<TRowStore> TTable::OpenCursor()
 {
     rangeSelectRan_ = false;
     // One reading of the table's structure serves the whole opening (the catalogue, the
-    // statement kept for a range): the server is asked once, not for each of them.
+    // statement kept for a range): the server is asked once, not for each of them, and not
+    // at all where the connection had the answer a moment ago (OpeningStructureMarks).
     struct TMarksOfOpening {
         std::optional<QString>& marks;
         ~TMarksOfOpening() { marks.reset(); }
     } marksOfOpening{openMarks_};
     if (ServerKind() == skInterBase && !TableName.trimmed().isEmpty())
-        openMarks_ = TableStructureMarks(Database(), {TableName.trimmed().toUpper()}, false);
+        openMarks_ = OpeningStructureMarks(Database(), TableName.trimmed().toUpper());
     std::shared_ptr<TRowStore> store = TDBDataSet::OpenCursor();
     // The cursor reads the statement's rows: it is run again only once the cursor is gone.
     if (rangeSelectRan_) rangeSelect_.store = store;

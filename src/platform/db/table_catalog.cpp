@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -302,7 +304,27 @@ struct CachedCatalog {
 struct CatalogCacheData {
     std::map<QString, CachedCatalog> tables;
     std::map<std::pair<qsizetype, bool>, QSqlQuery> marks;
+    // The openings' last answers by table (see OpeningStructureMarks).
+    struct KeptMarks {
+        QString marks;
+        qint64 askedAt = 0;
+        quint64 changes = 0, schemaSerial = 0, transactionSerial = 0;
+    };
+    std::map<QString, KeptMarks> opening;
+    // A change of structure made in the open transaction.
+    bool changedInTransaction = false;
 };
+
+// Changes of structure the program made through any of its connections: an opening's answer
+// kept under another count is asked again.
+std::atomic<quint64> structureChanges{0};
+qint64 (*marksClock)() = nullptr;
+
+qint64 MarksClockNow()
+{
+    if (marksClock) return marksClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 CatalogCacheData& CacheOf(TDatabase& db)
 {
@@ -392,6 +414,43 @@ QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool colum
     q->finish();
     return marks;
 }
+
+QString OpeningStructureMarks(TDatabase& db, const QString& table)
+{
+    if (db.ServerKind() != skInterBase || table.isEmpty()) return {};
+    static const QString sql = MarksSql(1, false);
+    if (!db.ReadsShared(sql)) return TableStructureMarks(db, {table}, false);
+    const qint64 now = MarksClockNow();
+    const quint64 changes = structureChanges.load(std::memory_order_acquire);
+    CatalogCacheData::KeptMarks& kept = CacheOf(db).opening[table];
+    if (kept.askedAt && now >= kept.askedAt && now - kept.askedAt < kMarksKeptMs && kept.changes == changes &&
+        kept.schemaSerial == db.SchemaSerial() && kept.transactionSerial == db.TransactionSerial())
+        return kept.marks;
+    // Counted before asking: a change made meanwhile is asked again next time.
+    QString marks = TableStructureMarks(db, {table}, false);
+    CatalogCacheData::KeptMarks& entry = CacheOf(db).opening[table];
+    entry = {marks, now, changes, db.SchemaSerial(), db.TransactionSerial()};
+    // Only a table that is there is kept: one about to be made is asked for again.
+    if (marks.isEmpty()) entry.askedAt = 0;
+    return marks;
+}
+
+void NoteStructureChange(TDatabase& db)
+{
+    structureChanges.fetch_add(1, std::memory_order_acq_rel);
+    if (db.InTransaction()) CacheOf(db).changedInTransaction = true;
+}
+
+void NoteTransactionEnded(TDatabase& db)
+{
+    // The program's change becomes everyone's (or none) only now: its other connections may
+    // have asked in between.
+    if (!db.CatalogCache || !CacheOf(db).changedInTransaction) return;
+    structureChanges.fetch_add(1, std::memory_order_acq_rel);
+    CacheOf(db).changedInTransaction = false;
+}
+
+void SetMarksClock(qint64 (*now)()) { marksClock = now; }
 
 QString ColumnStructureMarks(const QString& marks)
 {

@@ -50,11 +50,12 @@ struct TTableCatalog {
     std::shared_ptr<TSelectList> select = std::make_shared<TSelectList>();
     // The reads of the last opening of the table in an order a key places, for its statement
     // and bound values: an opening of the same ones under this reading takes them as they are,
-    // with the search texts made for them (see TTable::OrderedReads).
+    // with the search texts made for them and the columns they name (see TTable::OrderedReads).
     struct TKeptReads {
         QString sql;
         std::vector<QVariant> binds;
         std::shared_ptr<const TOrderedReads> reads;
+        QString columns;
     };
     std::shared_ptr<TKeptReads> reads = std::make_shared<TKeptReads>();
     // The fields of the last opening's statement (see TTable::DefineFields), by its text.
@@ -83,6 +84,23 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table, const QStrin
 QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly);
 // The `columnsOnly` marks that the whole marks of the same reading hold.
 QString ColumnStructureMarks(const QString& marks);
+// The whole marks of one table (upper case) for an opening of it: outside a transaction an
+// answer the connection had for the table less than kMarksKeptMs ago is taken again instead
+// of asking, so a run of openings asks the server about four times a second at most. It is
+// forgotten at once on any change of structure the program makes through any of its
+// connections and at the end of any transaction of this one; another program's change is
+// seen by the openings after the time is up. Inside a transaction the server is asked each
+// time (it reads the transaction's own changes).
+QString OpeningStructureMarks(TDatabase& db, const QString& table);
+inline constexpr qint64 kMarksKeptMs = 250;
+// The program changed a database's structure through `db` (called by TDatabase): every
+// connection of the program forgets the marks it kept; one changed in a transaction, again
+// when the transaction ends.
+void NoteStructureChange(TDatabase& db);
+// A transaction of `db` ended.
+void NoteTransactionEnded(TDatabase& db);
+// The clock of the kept marks in milliseconds (for the tests; null: the steady clock).
+void SetMarksClock(qint64 (*now)());
 // Whether the answer for the table is kept and stands for the schema of now (for the tests).
 bool TableCatalogKept(TDatabase& db, const QString& table);
 // The types the catalogue read says, on the fields of the same names (Firebird's; SQLite's

@@ -11,6 +11,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -364,6 +368,99 @@ TEST_P(StructureChangeTest, TheMarksOfTablesTellTheirColumnsAndFollowTheirChange
         EXPECT_EQ(marks({a}, true), columns);
         EXPECT_EQ(required(), std::string(change).starts_with("SET") ? "ID;V" : "ID");
         EXPECT_EQ(marks({b}, false), bWhole);
+    }
+}
+
+// An opening of a table on Firebird takes the marks its connection was answered less than
+// kMarksKeptMs ago: another program's change of the table shows at the first opening after
+// that, the program's own change (through any of its connections) and the end of a transaction
+// at once, and inside a transaction the server is asked each time. An opening that meets an
+// answer gone stale writes nothing the server refuses: the server's own error is shown. SQLite
+// reads its schema version at each opening and sees every change at once.
+TEST_P(StructureChangeTest, AnOpeningTakesTheMarksOfAMomentAgoAndTheProgramsOwnChangesAtOnce)
+{
+    static qint64 now = 1000000;
+    SetMarksClock([] { return now; });
+    struct ClockBack {
+        ~ClockBack() { SetMarksClock(nullptr); }
+    } clockBack;
+    const bool kept = IsFirebird(GetParam());
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("MK"), 1);
+    const QString name = t.toUpper();
+    auto other = OtherUser();
+    // Another program: statements straight on a connection the program knows nothing of.
+    auto byAnotherProgram = [&](const QString& sql) {
+        QSqlQuery q(other->Handle());
+        EXPECT_TRUE(q.exec(sql.arg(t))) << q.lastError().text().toStdString();
+    };
+    // The statement of a range, kept prepared from one range to the next, as the openings of a
+    // document's rows keep it.
+    Reader reader(Road::RangeSetAgain, Db(), t);
+    auto read = [&] { return reader.Read().join(u' ').toStdString(); };
+    EXPECT_EQ(read(), "ID=1 V=1");
+    byAnotherProgram(QStringLiteral("ALTER TABLE %1 ADD W VARCHAR(10)"));
+    byAnotherProgram(QStringLiteral("UPDATE %1 SET W = 'w'"));
+    EXPECT_EQ(read(), kept ? "ID=1 V=1" : "ID=1 V=1 W=w") << "inside the time";
+    now += kMarksKeptMs - 1;
+    EXPECT_EQ(read(), kept ? "ID=1 V=1" : "ID=1 V=1 W=w") << "still inside the time";
+    now += 1;
+    EXPECT_EQ(read(), "ID=1 V=1 W=w") << "the time up";
+    if (!kept) return;
+
+    // The program's own changes, through this connection and through another one of its own.
+    QString marks = OpeningStructureMarks(Db(), name);
+    Db().Execute(QStringLiteral("ALTER TABLE %1 ADD X INTEGER").arg(t));
+    EXPECT_NE(OpeningStructureMarks(Db(), name), marks) << "the program's own change";
+    EXPECT_EQ(read(), "ID=1 V=1 W=w X=");
+    marks = OpeningStructureMarks(Db(), name);
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD Y INTEGER").arg(t));
+    EXPECT_NE(OpeningStructureMarks(Db(), name), marks) << "a change through another connection of the program";
+    EXPECT_EQ(read(), "ID=1 V=1 W=w X= Y=");
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        marks = OpeningStructureMarks(Db(), name);
+        byAnotherProgram(QStringLiteral("ALTER TABLE %1 ADD Z") + QString::number(int(commit)) + QStringLiteral(" INTEGER"));
+        EXPECT_EQ(OpeningStructureMarks(Db(), name), marks) << "inside the time";
+        Db().StartTransaction();
+        EXPECT_NE(OpeningStructureMarks(Db(), name), marks) << "inside a transaction";
+        if (commit)
+            Db().Commit();
+        else
+            Db().Rollback();
+        EXPECT_NE(OpeningStructureMarks(Db(), name), marks) << "after the transaction";
+    }
+
+    // Another program makes V required: inside the time the opening's catalogue still takes V
+    // for optional, the server refuses the row itself and nothing is written; after it the
+    // program's own check refuses it.
+    reader.Unprepare();
+    auto open = [&](TTable& table) {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.Open();
+    };
+    {
+        TTable before;
+        open(before);
+    }
+    byAnotherProgram(QStringLiteral("ALTER TABLE %1 ALTER V SET NOT NULL"));
+    for (int id : {10, 11}) {
+        SCOPED_TRACE(id == 10 ? "inside the time" : "the time up");
+        if (id == 11) now += kMarksKeptMs;
+        TTable table;
+        open(table);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("V")).Required, id == 11);
+        table.Append();
+        table.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        std::string refusal;
+        try {
+            table.Post();
+        } catch (const EDatabaseError& e) {
+            refusal = QString::fromUtf8(e.what()).toStdString();
+        }
+        if (table.State() != dsBrowse) table.Cancel();
+        EXPECT_THAT(refusal, id == 10 ? ::testing::HasSubstr("validation error for column") : ::testing::HasSubstr("Поле 'V' должно иметь значение"));
+        EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = %2").arg(t).arg(id)), 0);
     }
 }
 
