@@ -38,6 +38,7 @@
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/database.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
@@ -50,6 +51,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +261,39 @@ void FollowRenamedRow(TSaveArea& area, const TBookmark& readAt, TXTable& set)
     area.Bookmark.Key = set.GetBookmark().Key;
 }
 
+// The state of a SQLite database as one connection sees it: the file's data version (moved
+// by every commit of this connection and by every commit of another that the connection has
+// come to see), the rows this connection has changed, and the structure it has changed.
+struct TFileState {
+    sqlite3* Handle = nullptr;
+    unsigned Version = 0;
+    sqlite3_int64 Changes = -1;
+    quint64 Schema = 0;
+    bool operator==(const TFileState&) const = default;
+};
+
+std::optional<TFileState> FileStateOf(TDatabase* db)
+{
+    if (!db || db->ServerKind() != skLocal || !db->Connected()) return std::nullopt;
+    sqlite3* handle = SqliteHandle(db->Handle());
+    TFileState s;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &s.Version) != SQLITE_OK)
+        return std::nullopt;
+    s.Handle = handle;
+    s.Changes = sqlite3_total_changes64(handle);
+    s.Schema = db->SchemaSerial();
+    return s;
+}
+
+// The journal's database where the chart of accounts is a table of its own main file; else null.
+TDatabase* ChartDatabase(const QString& journalDatabase)
+{
+    const std::shared_ptr<const TTblInfo> chart = GetTblMan()->SharedTblInfo(QStringLiteral("PLAN_CH"));
+    if (!chart || chart->PhysicalName.contains(u'.')) return nullptr;
+    TDatabase* journal = GetTblMan()->GetDatabase(journalDatabase);
+    return journal && GetTblMan()->GetDatabase(chart->Database) == journal ? journal : nullptr;
+}
+
 }  // namespace
 
 // The statements of an operation's writes, each text built and prepared once for every write
@@ -269,6 +305,13 @@ public:
     explicit TGxWriteStatements(QString database) : database_(std::move(database)) {}
     // A new write: nothing of the last one's transaction is kept.
     void NewWrite() { counts_.clear(); }
+    // The accounts the last write found in the chart, with the journal's file as that write's
+    // commit left it; cleared by a write that did not commit so.
+    struct TChartFound {
+        QStringList Accounts;
+        TFileState After;
+    };
+    std::optional<TChartFound> ChartFound;
     // The query that reads the written lines back, kept from one write to the next.
     TQuery& ReadBack()
     {
@@ -787,9 +830,25 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // one to end, so the number read next is the last one given out.
                 LockJournalParams(transaction, {&nxoz, &gkflag});
                 // A deletion of an account from the chart takes the same lock: one that ended
-                // while this write waited has taken an account of its lines away.
-                if (const QString gone = FirstAccountNotInChart(chartAccounts); !gone.isEmpty())
-                    throw TWriteFailure{AccountMissingText(gone), true};
+                // while this write waited has taken an account of its lines away. On SQLite,
+                // where the transaction holds the file, a file as the object's last write left
+                // it at its commit (no commit of another connection seen since, no row and no
+                // structure changed through this one) holds the chart that write found: the
+                // write's own statements and a step that leaves the chart alone change none of it.
+                const std::optional<TGxWriteStatements::TChartFound> found = std::exchange(sql.ChartFound, std::nullopt);
+                TDatabase* chartDb =
+                    StepLeavesChart && !outer && !chartAccounts.isEmpty() ? ChartDatabase(GxTblInfo.Database) : nullptr;
+                const std::optional<TFileState> before = FileStateOf(chartDb);
+                QStringList present;
+                if (found && before && found->After == *before &&
+                    std::all_of(chartAccounts.begin(), chartAccounts.end(),
+                                [&](const QString& a) { return found->Accounts.contains(a); })) {
+                    present = found->Accounts;
+                } else {
+                    if (const QString gone = FirstAccountNotInChart(chartAccounts); !gone.isEmpty())
+                        throw TWriteFailure{AccountMissingText(gone), true};
+                    present = chartAccounts;
+                }
                 // The last number given out, as other workstations may have moved it; on
                 // SQLite the rows of both parameters, read here, serve their writes below.
                 TConfigWriteBatch paramWrites(*GetConfigDB());
@@ -938,7 +997,14 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                         if (l.Prov > 0 && !writtenIds.contains(l.Prov))
                             if (const auto it = ReadLines.find(l.Prov); it != ReadLines.end()) readAfter.insert(*it);
                 }
+                const std::optional<TFileState> written = FileStateOf(chartDb);
                 transaction.Commit();
+                // Only this commit moved the file since: its state now is what the next write
+                // finds if nobody changes the file meanwhile.
+                if (const std::optional<TFileState> after = FileStateOf(chartDb);
+                    written && after && after->Version == written->Version + 1 && after->Changes == written->Changes &&
+                    after->Schema == written->Schema && after->Handle == written->Handle)
+                    sql.ChartFound = TGxWriteStatements::TChartFound{std::move(present), *after};
                 if (LinesChanged) ReadLines = std::move(readAfter);
                 if (LinesDroppedAfterWrite) ReadLines.clear();
                 newNom = number;
