@@ -310,6 +310,8 @@ public:
     struct TChartFound {
         QStringList Accounts;
         TFileState After;
+        // The journal's parameters as the write left them, where its batch knows them.
+        std::shared_ptr<const TConfigWriteBatch::TRowsLeft> Params;
     };
     std::optional<TChartFound> ChartFound;
     // The query that reads the written lines back, kept from one write to the next.
@@ -837,7 +839,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // write's own statements and a step that leaves the chart alone change none of it.
                 const std::optional<TGxWriteStatements::TChartFound> found = std::exchange(sql.ChartFound, std::nullopt);
                 TDatabase* chartDb =
-                    StepLeavesChart && !outer && !chartAccounts.isEmpty() ? ChartDatabase(GxTblInfo.Database) : nullptr;
+                    StepLeavesChartAndParams && !outer && !chartAccounts.isEmpty() ? ChartDatabase(GxTblInfo.Database) : nullptr;
                 const std::optional<TFileState> before = FileStateOf(chartDb);
                 QStringList present;
                 if (found && before && found->After == *before &&
@@ -852,7 +854,11 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // The last number given out, as other workstations may have moved it; on
                 // SQLite the rows of both parameters, read here, serve their writes below.
                 TConfigWriteBatch paramWrites(*GetConfigDB());
-                const int lastNumber = ReadLastJournalNumber(paramWrites, nxoz, gkflag);
+                // The same file holds the parameters' rows as that write left them, where they are
+                // in it: a step that leaves them alone changes none of them either.
+                const bool paramsKept = found && found->Params && before && found->After == *before &&
+                                        paramWrites.ReadHeldFrom(*found->Params, *chartDb, {&nxoz}, {&gkflag});
+                const int lastNumber = paramsKept ? nxoz.Value.AsInteger() : ReadLastJournalNumber(paramWrites, nxoz, gkflag);
                 // SQLite's write transaction holds the file from its start: a number found free
                 // stays free, and its row goes in once, with the reference line, below.
                 nomsLater = false;
@@ -1004,7 +1010,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 if (const std::optional<TFileState> after = FileStateOf(chartDb);
                     written && after && after->Version == written->Version + 1 && after->Changes == written->Changes &&
                     after->Schema == written->Schema && after->Handle == written->Handle)
-                    sql.ChartFound = TGxWriteStatements::TChartFound{std::move(present), *after};
+                    sql.ChartFound = TGxWriteStatements::TChartFound{std::move(present), *after, paramWrites.RowsLeft()};
                 if (LinesChanged) ReadLines = std::move(readAfter);
                 if (LinesDroppedAfterWrite) ReadLines.clear();
                 newNom = number;

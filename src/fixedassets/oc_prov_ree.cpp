@@ -473,7 +473,7 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
     // Each card's lines go with NextInSameTables once written.
     op.LinesDroppedAfterWrite = true;
     // The cards' marks are rows of the amortisation tables only.
-    op.StepLeavesChart = true;
+    op.StepLeavesChartAndParams = true;
     TAmortMarker marker;
     bool firstCard = true;
     // The cards' edits of the operation's temporary tables go into their files together, a
