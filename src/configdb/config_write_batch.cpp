@@ -55,19 +55,43 @@ namespace {
 
 // The row of `rows` a write of the record on `now` changes when it updates (TConfigDB::WriteOnce):
 // the one current on the day by the one rule, no other row sharing its start; else null.
-TCfgValueRow* RowUpdated(std::vector<TCfgValueRow>& rows, const TDateTime& now)
+// The place of the row current on the day of `now` by the one rule, as TConfigDB::WriteOnce
+// finds it; -1 for none.
+qsizetype CurrentRow(const std::vector<TCfgValueRow>& rows, const TDateTime& now)
 {
     const double today = std::floor(now.Val);
-    TCfgValueRow* current = nullptr;
-    for (TCfgValueRow& row : rows) {
+    qsizetype current = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TCfgValueRow& row = rows[i];
         const bool future = row.Begin != 0 && row.Begin > today;
         const bool past = row.End != 0 && row.End < today;
-        if (!future && !past && (!current || CfgRowPrecedes(row, *current))) current = &row;
+        if (!future && !past && (current < 0 || CfgRowPrecedes(row, rows[size_t(current)]))) current = qsizetype(i);
     }
-    if (!current) return nullptr;
-    for (const TCfgValueRow& row : rows)
-        if (&row != current && row.Begin == current->Begin) return nullptr;
     return current;
+}
+
+// Whether another row starts where the row at `at` does (such rows become one when written).
+bool StartShared(const std::vector<TCfgValueRow>& rows, qsizetype at)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (qsizetype(i) != at && rows[i].Begin == rows[size_t(at)].Begin) return true;
+    return false;
+}
+
+TCfgValueRow* RowUpdated(std::vector<TCfgValueRow>& rows, const TDateTime& now)
+{
+    const qsizetype at = CurrentRow(rows, now);
+    return at >= 0 && !StartShared(rows, at) ? &rows[size_t(at)] : nullptr;
+}
+
+// What TConfigDB::WriteOnce's probe answers from the record's rows: nothing to write where the
+// row current today holds the text already, or for a value written only where missing, where
+// a row is current at all.
+bool UnchangedByRows(const std::vector<TCfgValueRow>& rows, const QString& text, bool onlyMissing, const TDateTime& now)
+{
+    const qsizetype at = CurrentRow(rows, now);
+    if (at < 0) return false;
+    return onlyMissing || (rows[size_t(at)].Value == text && !StartShared(rows, at));
 }
 
 }  // namespace
@@ -274,14 +298,19 @@ bool TConfigWriteBatch::Execute()
     try {
         const TDatabase* heldBase = locked && held_ && held_->Oper == oper ? db_.TransactionDatabase() : nullptr;
         bool allKnown = heldBase != nullptr;
+        std::optional<TDateTime> now;
         for (size_t i = 0; i < entries_.size(); ++i) {
-            // Rows the batch read already in this transaction are not read again.
+            // Rows the batch read already in this transaction are not read again: the probe's
+            // answer is theirs.
             const std::vector<TCfgValueRow>* known = held_ ? held_->Of(entries_[i].Descript, heldBase) : nullptr;
             if (known) probed[i] = *known;
             allKnown = allKnown && known && !entries_[i].OnlyMissing;
-            if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr,
-                              entries_[i].OnlyMissing, known != nullptr) != Outcome::Unchanged)
-                pending.push_back(i);
+            if (known && !now) now = db_.Today();
+            const bool unchanged =
+                known ? UnchangedByRows(probed[i], entries_[i].Text, entries_[i].OnlyMissing, *now)
+                      : db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr,
+                                      entries_[i].OnlyMissing, false) == Outcome::Unchanged;
+            if (!unchanged) pending.push_back(i);
         }
         if (allKnown && !committed && held_->Day >= 0) {
             left = std::make_shared<TRowsLeft>();
