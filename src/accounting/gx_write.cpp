@@ -784,6 +784,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             int Kind = -1;
             TMDate First, Last;
             QString Sql;
+            // SQLite: the count of the number's lines and of its G_X_NOMS rows in one
+            // statement (:p0 the number, :p1 the period), none of them being 0 otherwise.
+            QString WithNoms;
         };
         thread_local TCountText counted;
         if (counted.Kind != kind || counted.First != first || counted.Last != last ||
@@ -795,10 +798,11 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                            QStringLiteral(" WHERE ") + fldDate + QStringLiteral(">=") + ValueToSQL(TMValue(first), true, kind) +
                            QStringLiteral(" AND ") + fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
                            QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0")};
+            counted.WithNoms = QStringLiteral("SELECT (") + counted.Sql + QStringLiteral(")+(") +
+                               GxNomsCountText(GxTblInfo, QStringLiteral("p1"), QStringLiteral("p0")) + u')';
         }
         const QString countNom = counted.Sql;
         const int lineKey = lineCols.Prov;
-        const QString countNoms = GxNomsCountText(GxTblInfo);
         bool nomsLater = false;  // the number's row goes in with the reference line
 
         EnsureGxNoms(GxTblInfo);
@@ -866,11 +870,18 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                     SetWait(wait, Text(GxText::NumberCheck));
                     if (Mode == 1 && number == Nom && Nom <= lastNumber) number = lastNumber + 1;
                     const bool held = kind == skLocal;
+                    // The two counts in one statement where the connection is SQLite's (a
+                    // description of the local kind may stand for a table on a server).
+                    const TDatabase* journalDb = held ? GetTblMan()->GetDatabase(GxTblInfo.Database) : nullptr;
+                    const bool oneCount = journalDb && journalDb->ServerKind() == skLocal;
                     for (int attempt = 0;; ++attempt) {
                         if (attempt >= 1000) throw Exception(Text(GxText::NoFreeNumber));
-                        if (sql.Count(countNom, {number}) == 0 &&
-                            (held ? sql.Count(countNoms, {newPeriod, number}) == 0
-                                  : InsertGxNoms(GxTblInfo, newPeriod, number, 0))) {
+                        // Free: no line of the period has it, and no row of G_X_NOMS, else the
+                        // row claiming it goes in.
+                        if (oneCount ? sql.Count(counted.WithNoms, {number, newPeriod}) == 0
+                                     : sql.Count(countNom, {number}) == 0 &&
+                                           (held ? sql.Count(GxNomsCountText(GxTblInfo), {newPeriod, number}) == 0
+                                                 : InsertGxNoms(GxTblInfo, newPeriod, number, 0))) {
                             nomsLater = held;
                             break;
                         }
