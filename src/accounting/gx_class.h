@@ -202,6 +202,11 @@ public:
     // identifiers, reads back no lines for a next write of the operation to compare, and makes
     // none of the statements that select the operation in the journal.
     bool LinesDroppedAfterWrite = false;
+    // OnWritten leaves the chart of accounts and the parameters alone (a run's marks of its
+    // own rows): on SQLite a next write of the object that finds the journal's file as this
+    // one's commit left it takes the accounts this one found in the chart as still there, and
+    // the journal's parameters as this one wrote them.
+    bool StepLeavesChartAndParams = false;
     // The statements of the writes, kept from one write to the next.
     std::shared_ptr<TGxWriteStatements> WriteStatements;
     // The array of common places the posting form is shown over (null: the form builds one for

@@ -190,7 +190,13 @@ bool InsertGxNoms(const TTblInfo& journal, const QString& period, qint32 nom, qi
 
 QString GxNomsCountText(const TTblInfo& journal)
 {
-    return QStringLiteral("SELECT COUNT(*) FROM ") + Table(journal) + QStringLiteral(" WHERE PERIOD=:p0 AND NOM=:p1");
+    return GxNomsCountText(journal, QStringLiteral("p0"), QStringLiteral("p1"));
+}
+
+QString GxNomsCountText(const TTblInfo& journal, const QString& periodMark, const QString& nomMark)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM ") + Table(journal) + QStringLiteral(" WHERE PERIOD=:") + periodMark +
+           QStringLiteral(" AND NOM=:") + nomMark;
 }
 
 void StoreGxNomsProv(const TTblInfo& journal, const QString& period, qint32 nom, qint32 nomProv)

@@ -27,6 +27,8 @@ bool InsertGxNoms(const TTblInfo& journal, const QString& period, qint32 nom, qi
 // a transaction that keeps every other writer out (SQLite's), a number it finds free stays
 // free till the operation's row goes in with its reference line, in one write.
 QString GxNomsCountText(const TTblInfo& journal);
+// The same with the period and the number under markers of the caller's names ("p1").
+QString GxNomsCountText(const TTblInfo& journal, const QString& periodMark, const QString& nomMark);
 // The reference line of the operation; its row is made when it is missing.
 void StoreGxNomsProv(const TTblInfo& journal, const QString& period, qint32 nom, qint32 nomProv);
 // Frees the number of an operation that is deleted or moved; in the caller's transaction.

@@ -39,6 +39,7 @@
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/database.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
@@ -52,6 +53,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -410,6 +413,39 @@ bool MakeReadRows(const TReadBackColumns& columns, const std::vector<TWrittenLin
     return true;
 }
 
+// The state of a SQLite database as one connection sees it: the file's data version (moved
+// by every commit of this connection and by every commit of another that the connection has
+// come to see), the rows this connection has changed, and the structure it has changed.
+struct TFileState {
+    sqlite3* Handle = nullptr;
+    unsigned Version = 0;
+    sqlite3_int64 Changes = -1;
+    quint64 Schema = 0;
+    bool operator==(const TFileState&) const = default;
+};
+
+std::optional<TFileState> FileStateOf(TDatabase* db)
+{
+    if (!db || db->ServerKind() != skLocal || !db->Connected()) return std::nullopt;
+    sqlite3* handle = SqliteHandle(db->Handle());
+    TFileState s;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &s.Version) != SQLITE_OK)
+        return std::nullopt;
+    s.Handle = handle;
+    s.Changes = sqlite3_total_changes64(handle);
+    s.Schema = db->SchemaSerial();
+    return s;
+}
+
+// The journal's database where the chart of accounts is a table of its own main file; else null.
+TDatabase* ChartDatabase(const QString& journalDatabase)
+{
+    const std::shared_ptr<const TTblInfo> chart = GetTblMan()->SharedTblInfo(QStringLiteral("PLAN_CH"));
+    if (!chart || chart->PhysicalName.contains(u'.')) return nullptr;
+    TDatabase* journal = GetTblMan()->GetDatabase(journalDatabase);
+    return journal && GetTblMan()->GetDatabase(chart->Database) == journal ? journal : nullptr;
+}
+
 }  // namespace
 
 // The lines a write left for TGX_Class::ReadLines to make when first asked: those it wrote,
@@ -446,6 +482,15 @@ public:
     explicit TGxWriteStatements(QString database) : database_(std::move(database)) {}
     // A new write: nothing of the last one's transaction is kept.
     void NewWrite() { counts_.clear(); }
+    // The accounts the last write found in the chart, with the journal's file as that write's
+    // commit left it; cleared by a write that did not commit so.
+    struct TChartFound {
+        QStringList Accounts;
+        TFileState After;
+        // The journal's parameters as the write left them, where its batch knows them.
+        std::shared_ptr<const TConfigWriteBatch::TRowsLeft> Params;
+    };
+    std::optional<TChartFound> ChartFound;
     // The query that reads the written lines back, kept from one write to the next.
     TQuery& ReadBack()
     {
@@ -1032,6 +1077,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             int Kind = -1;
             TMDate First, Last;
             QString Sql;
+            // SQLite: the count of the number's lines and of its G_X_NOMS rows in one
+            // statement (:p0 the number, :p1 the period), none of them being 0 otherwise.
+            QString WithNoms;
         };
         thread_local TCountText counted;
         if (counted.Kind != kind || counted.First != first || counted.Last != last ||
@@ -1043,10 +1091,11 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                            QStringLiteral(" WHERE ") + fldDate + QStringLiteral(">=") + ValueToSQL(TMValue(first), true, kind) +
                            QStringLiteral(" AND ") + fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
                            QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0")};
+            counted.WithNoms = QStringLiteral("SELECT (") + counted.Sql + QStringLiteral(")+(") +
+                               GxNomsCountText(GxTblInfo, QStringLiteral("p1"), QStringLiteral("p0")) + u')';
         }
         const QString countNom = counted.Sql;
         const int lineKey = lineCols.Prov;
-        const QString countNoms = GxNomsCountText(GxTblInfo);
         bool nomsLater = false;  // the number's row goes in with the reference line
 
         EnsureGxNoms(GxTblInfo);
@@ -1083,13 +1132,33 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // one to end, so the number read next is the last one given out.
                 LockJournalParams(transaction, {&nxoz, &gkflag});
                 // A deletion of an account from the chart takes the same lock: one that ended
-                // while this write waited has taken an account of its lines away.
-                if (const QString gone = FirstAccountNotInChart(chartAccounts); !gone.isEmpty())
-                    throw TWriteFailure{AccountMissingText(gone), true};
+                // while this write waited has taken an account of its lines away. On SQLite,
+                // where the transaction holds the file, a file as the object's last write left
+                // it at its commit (no commit of another connection seen since, no row and no
+                // structure changed through this one) holds the chart that write found: the
+                // write's own statements and a step that leaves the chart alone change none of it.
+                const std::optional<TGxWriteStatements::TChartFound> found = std::exchange(sql.ChartFound, std::nullopt);
+                TDatabase* chartDb =
+                    StepLeavesChartAndParams && !outer && !chartAccounts.isEmpty() ? ChartDatabase(GxTblInfo.Database) : nullptr;
+                const std::optional<TFileState> before = FileStateOf(chartDb);
+                QStringList present;
+                if (found && before && found->After == *before &&
+                    std::all_of(chartAccounts.begin(), chartAccounts.end(),
+                                [&](const QString& a) { return found->Accounts.contains(a); })) {
+                    present = found->Accounts;
+                } else {
+                    if (const QString gone = FirstAccountNotInChart(chartAccounts); !gone.isEmpty())
+                        throw TWriteFailure{AccountMissingText(gone), true};
+                    present = chartAccounts;
+                }
                 // The last number given out, as other workstations may have moved it; on
                 // SQLite the rows of both parameters, read here, serve their writes below.
                 TConfigWriteBatch paramWrites(*GetConfigDB());
-                const int lastNumber = ReadLastJournalNumber(paramWrites, nxoz, gkflag);
+                // The same file holds the parameters' rows as that write left them, where they are
+                // in it: a step that leaves them alone changes none of them either.
+                const bool paramsKept = found && found->Params && before && found->After == *before &&
+                                        paramWrites.ReadHeldFrom(*found->Params, *chartDb, {&nxoz}, {&gkflag});
+                const int lastNumber = paramsKept ? nxoz.Value.AsInteger() : ReadLastJournalNumber(paramWrites, nxoz, gkflag);
                 // SQLite's write transaction holds the file from its start: a number found free
                 // stays free, and its row goes in once, with the reference line, below.
                 nomsLater = false;
@@ -1097,11 +1166,18 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                     SetWait(wait, Text(GxText::NumberCheck));
                     if (Mode == 1 && number == Nom && Nom <= lastNumber) number = lastNumber + 1;
                     const bool held = kind == skLocal;
+                    // The two counts in one statement where the connection is SQLite's (a
+                    // description of the local kind may stand for a table on a server).
+                    const TDatabase* journalDb = held ? GetTblMan()->GetDatabase(GxTblInfo.Database) : nullptr;
+                    const bool oneCount = journalDb && journalDb->ServerKind() == skLocal;
                     for (int attempt = 0;; ++attempt) {
                         if (attempt >= 1000) throw Exception(Text(GxText::NoFreeNumber));
-                        if (sql.Count(countNom, {number}) == 0 &&
-                            (held ? sql.Count(countNoms, {newPeriod, number}) == 0
-                                  : InsertGxNoms(GxTblInfo, newPeriod, number, 0))) {
+                        // Free: no line of the period has it, and no row of G_X_NOMS, else the
+                        // row claiming it goes in.
+                        if (oneCount ? sql.Count(counted.WithNoms, {number, newPeriod}) == 0
+                                     : sql.Count(countNom, {number}) == 0 &&
+                                           (held ? sql.Count(GxNomsCountText(GxTblInfo), {newPeriod, number}) == 0
+                                                 : InsertGxNoms(GxTblInfo, newPeriod, number, 0))) {
                             nomsLater = held;
                             break;
                         }
@@ -1251,7 +1327,14 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                         if (l.Prov > 0 && !writtenIds.contains(l.Prov))
                             if (const auto it = ReadLines().find(l.Prov); it != ReadLines().end()) kept.insert(*it);
                 }
+                const std::optional<TFileState> written = FileStateOf(chartDb);
                 transaction.Commit();
+                // Only this commit moved the file since: its state now is what the next write
+                // finds if nobody changes the file meanwhile.
+                if (const std::optional<TFileState> after = FileStateOf(chartDb);
+                    written && after && after->Version == written->Version + 1 && after->Changes == written->Changes &&
+                    after->Schema == written->Schema && after->Handle == written->Handle)
+                    sql.ChartFound = TGxWriteStatements::TChartFound{std::move(present), *after, paramWrites.RowsLeft()};
                 if (LinesChanged) {
                     ClearReadLines();
                     readLines_ = std::move(readAfter);

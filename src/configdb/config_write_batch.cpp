@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -29,6 +30,7 @@ struct TConfigWriteBatch::THeld {
     const TDatabase* Database = nullptr;
     quint64 Transaction = 0;
     QString Oper;  // the operator the rows were read for
+    double Day = 0;  // the day they were read on
     // The rows read of `d`, while the transaction they were read in is still open.
     const std::vector<TCfgValueRow>* Of(const TDescript* d, const TDatabase* db) const
     {
@@ -38,6 +40,78 @@ struct TConfigWriteBatch::THeld {
         return nullptr;
     }
 };
+
+struct TConfigWriteBatch::TRowsLeft {
+    const TConfigDB* Db = nullptr;
+    const TDatabase* Database = nullptr;
+    QString Oper;
+    double Day = 0;  // the day the rows were read on: their marks of being current are of it
+    // The records, in the order of the held read, and their rows.
+    std::vector<std::pair<const TDescript*, QString>> Records;
+    std::vector<std::vector<TCfgValueRow>> Rows;
+};
+
+namespace {
+
+// The row of `rows` a write of the record on `now` changes when it updates (TConfigDB::WriteOnce):
+// the one current on the day by the one rule, no other row sharing its start; else null.
+// The place of the row current on the day of `now` by the one rule, as TConfigDB::WriteOnce
+// finds it; -1 for none.
+qsizetype CurrentRow(const std::vector<TCfgValueRow>& rows, const TDateTime& now)
+{
+    const double today = std::floor(now.Val);
+    qsizetype current = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TCfgValueRow& row = rows[i];
+        const bool future = row.Begin != 0 && row.Begin > today;
+        const bool past = row.End != 0 && row.End < today;
+        if (!future && !past && (current < 0 || CfgRowPrecedes(row, rows[size_t(current)]))) current = qsizetype(i);
+    }
+    return current;
+}
+
+// Whether another row starts where the row at `at` does (such rows become one when written).
+bool StartShared(const std::vector<TCfgValueRow>& rows, qsizetype at)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (qsizetype(i) != at && rows[i].Begin == rows[size_t(at)].Begin) return true;
+    return false;
+}
+
+TCfgValueRow* RowUpdated(std::vector<TCfgValueRow>& rows, const TDateTime& now)
+{
+    const qsizetype at = CurrentRow(rows, now);
+    return at >= 0 && !StartShared(rows, at) ? &rows[size_t(at)] : nullptr;
+}
+
+// What TConfigDB::WriteOnce's probe answers from the record's rows: nothing to write where the
+// row current today holds the text already, or for a value written only where missing, where
+// a row is current at all.
+bool UnchangedByRows(const std::vector<TCfgValueRow>& rows, const QString& text, bool onlyMissing, const TDateTime& now)
+{
+    const qsizetype at = CurrentRow(rows, now);
+    if (at < 0) return false;
+    return onlyMissing || (rows[size_t(at)].Value == text && !StartShared(rows, at));
+}
+
+}  // namespace
+
+// The record's rows in `left` as its update to `text` leaves them: its current row takes the
+// value, and the writer where the record is common to everybody. False where the rows do not
+// hold the record or the write would not change a row so.
+bool TConfigWriteBatch::LeaveUpdated(TRowsLeft& left, const TDescript& d, const QString& text, const QString& oper,
+                                     const TDateTime& now)
+{
+    for (size_t i = 0; i < left.Records.size(); ++i) {
+        if (left.Records[i].first != &d) continue;
+        TCfgValueRow* row = RowUpdated(left.Rows[i], now);
+        if (!row || std::floor(now.Val) != left.Day) return false;
+        row->Value = text;
+        if (!d.Private) row->Oper = oper;
+        return true;
+    }
+    return false;
+}
 
 TConfigWriteBatch::TConfigWriteBatch(TConfigDB& db) : db_(db) {}
 
@@ -51,18 +125,62 @@ bool TConfigWriteBatch::ReadHeld(const std::vector<TDescript*>& read, const std:
     std::vector<std::vector<TCfgValueRow>> rows;
     QStringList texts;
     const QString oper = TConfigDB::WriterCode(operCode_);
+    const double day = std::floor(db_.Today().Val);
     if (!db_.ReadRowsHeld(list, oper, rows, texts)) return false;
+    Hold(read, rowsOnly, oper, std::move(rows), texts, day);
+    return true;
+}
+
+void TConfigWriteBatch::Hold(const std::vector<TDescript*>& read, const std::vector<TDescript*>& rowsOnly,
+                             const QString& oper, std::vector<std::vector<TCfgValueRow>> rows, const QStringList& texts,
+                             double day)
+{
+    left_.reset();
     auto held = std::make_unique<THeld>();
     held->Oper = oper;
     held->Database = db_.TransactionDatabase();
     held->Transaction = held->Database->TransactionSerial();
-    for (size_t i = 0; i < list.size(); ++i) held->Rows.emplace_back(list[i], std::move(rows[i]));
-    for (size_t i = 0; i < read.size(); ++i) {
-        TDescript& d = *read[i];
-        d.ValueText = texts[qsizetype(i)];
+    // Rows whose marks of being current were weighed on one day; none where the day turned.
+    held->Day = std::floor(db_.Today().Val) == day ? day : -1;
+    size_t i = 0;
+    for (TDescript* d : read) held->Rows.emplace_back(d, std::move(rows[i++]));
+    for (TDescript* d : rowsOnly) held->Rows.emplace_back(d, std::move(rows[i++]));
+    for (size_t k = 0; k < read.size(); ++k) {
+        TDescript& d = *read[k];
+        d.ValueText = texts[qsizetype(k)];
         d.SetFromText(d.ValueText, db_.ChangeCount);
     }
     held_ = std::move(held);
+}
+
+bool TConfigWriteBatch::ReadHeldFrom(const TRowsLeft& left, const TDatabase& unchanged, const std::vector<TDescript*>& read,
+                                     const std::vector<TDescript*>& rowsOnly)
+{
+    held_.reset();
+    left_.reset();
+    const QString oper = TConfigDB::WriterCode(operCode_);
+    if (left.Db != &db_ || !db_.WriteLockHeld() || db_.TransactionDatabase() != &unchanged ||
+        left.Database != &unchanged || left.Oper != oper || left.Records.size() != read.size() + rowsOnly.size() ||
+        left.Day < 0 || left.Day != std::floor(db_.Today().Val))
+        return false;
+    size_t i = 0;
+    for (const auto* part : {&read, &rowsOnly})
+        for (const TDescript* d : *part) {
+            // A private record is read for the operator of the reads only (ReadRowsHeld).
+            if (left.Records[i].first != d || left.Records[i].second != d->Name || (d->Private && oper != db_.OperCode))
+                return false;
+            ++i;
+        }
+    // Each value as ReadRowsHeld gives it: the first in the one order of the rows current on
+    // the day, else the default.
+    QStringList texts;
+    for (size_t k = 0; k < read.size(); ++k) {
+        const TCfgValueRow* best = nullptr;
+        for (const TCfgValueRow& row : left.Rows[k])
+            if (row.Current && (!best || CfgRowPrecedes(row, *best))) best = &row;
+        texts << (best ? best->Value : read[k]->DefaultValueText());
+    }
+    Hold(read, rowsOnly, oper, left.Rows, texts, left.Day);
     return true;
 }
 
@@ -173,15 +291,37 @@ bool TConfigWriteBatch::Execute()
     std::vector<size_t> pending;
     // Inside the caller's transaction the values stand only once the caller commits it.
     const bool committed = !db_.TransactionDatabase();
+    // The held rows as the writes leave them, while each write is known to change only its
+    // record's row current today.
+    std::shared_ptr<TRowsLeft> left;
+    left_.reset();
     try {
         const TDatabase* heldBase = locked && held_ && held_->Oper == oper ? db_.TransactionDatabase() : nullptr;
+        bool allKnown = heldBase != nullptr;
+        std::optional<TDateTime> now;
         for (size_t i = 0; i < entries_.size(); ++i) {
-            // Rows the batch read already in this transaction are not read again.
+            // Rows the batch read already in this transaction are not read again: the probe's
+            // answer is theirs.
             const std::vector<TCfgValueRow>* known = held_ ? held_->Of(entries_[i].Descript, heldBase) : nullptr;
             if (known) probed[i] = *known;
-            if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr,
-                              entries_[i].OnlyMissing, known != nullptr) != Outcome::Unchanged)
-                pending.push_back(i);
+            allKnown = allKnown && known && !entries_[i].OnlyMissing;
+            if (known && !now) now = db_.Today();
+            const bool unchanged =
+                known ? UnchangedByRows(probed[i], entries_[i].Text, entries_[i].OnlyMissing, *now)
+                      : db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr,
+                                      entries_[i].OnlyMissing, false) == Outcome::Unchanged;
+            if (!unchanged) pending.push_back(i);
+        }
+        if (allKnown && !committed && held_->Day >= 0) {
+            left = std::make_shared<TRowsLeft>();
+            left->Db = &db_;
+            left->Database = held_->Database;
+            left->Oper = oper;
+            left->Day = held_->Day;
+            for (const auto& [d, rows] : held_->Rows) {
+                left->Records.emplace_back(d, d->Name);
+                left->Rows.push_back(rows);
+            }
         }
         // The batch's writes change them: a later run of the batch reads them again.
         held_.reset();
@@ -239,6 +379,9 @@ bool TConfigWriteBatch::Execute()
                     return false;
                 }
                 if (outcome == Outcome::Inserted) inserted.push_back(i);
+                if (left && !(outcome == Outcome::Updated && attempt == 1 && probedRows(i, attempt) &&
+                              LeaveUpdated(*left, *entries_[i].Descript, entries_[i].Text, oper, db_.Today())))
+                    left.reset();
             }
             current = kNone;
             tx.Commit();
@@ -278,5 +421,6 @@ bool TConfigWriteBatch::Execute()
                     pending.push_back(i);
     }
     Stored(committed);
+    left_ = std::move(left);
     return true;
 }

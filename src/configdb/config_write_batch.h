@@ -14,7 +14,10 @@
 #include <vector>
 
 class TConfigDB;
+class TDatabase;
 class TDescript;
+struct TCfgValueRow;
+class TDateTime;
 
 class TConfigWriteBatch {
 public:
@@ -55,6 +58,17 @@ public:
     // transaction is open or a private record's reads are made for another operator: the
     // caller then reads as usual.
     bool ReadHeld(const std::vector<TDescript*>& read, const std::vector<TDescript*>& rowsOnly = {});
+    // The rows of the records a held read took, as the batch's writes left them in the
+    // caller's transaction; null unless every value was written as the change of its record's
+    // one row current today (or changed nothing) in a single try.
+    struct TRowsLeft;
+    std::shared_ptr<const TRowsLeft> RowsLeft() const { return left_; }
+    // ReadHeld from the rows a batch of the same operator left on this day instead of the
+    // database: the caller vouches that nothing has changed `unchanged` since that batch's
+    // transaction committed. False, with nothing taken, where the value database is another,
+    // or the records, the operator or the day differ, or ReadHeld could not read them either.
+    bool ReadHeldFrom(const TRowsLeft& left, const TDatabase& unchanged, const std::vector<TDescript*>& read,
+                      const std::vector<TDescript*>& rowsOnly = {});
     const QStringList& FailedKeys() const { return failed_; }
 
 private:
@@ -74,5 +88,11 @@ private:
     // The rows ReadHeld read, by record, and the transaction they were read in.
     struct THeld;
     std::unique_ptr<THeld> held_;
+    std::shared_ptr<const TRowsLeft> left_;
+    static bool LeaveUpdated(TRowsLeft& left, const TDescript& d, const QString& text, const QString& oper,
+                             const TDateTime& now);
+    // Takes the held rows as read now in the transaction open on the value database.
+    void Hold(const std::vector<TDescript*>& read, const std::vector<TDescript*>& rowsOnly, const QString& oper,
+              std::vector<std::vector<TCfgValueRow>> rows, const QStringList& texts, double day);
     bool commonForAdministrators_ = false;
 };

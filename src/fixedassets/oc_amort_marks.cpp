@@ -4,7 +4,10 @@
 #include "common/mvalue.h"
 #include "fixedassets/oc_clear_period.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/field.h"
+#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
@@ -51,6 +54,7 @@ public:
     }
     QString Table() const { return traced_ ? QString() : SqlIdentifier(info_.PhysicalName, info_.EffectiveServerKind(), true); }
     bool Traced() const { return traced_; }
+    const std::vector<TMValue>& Values() const { return values_; }
     // ":Pn" with the value kept for binding.
     QString Param(const TMValue& value)
     {
@@ -122,29 +126,42 @@ int RunMark(const TAmortStatement& s, const QString& sql, const TAmortMarkArgs& 
 // The UPDATE of the marks of the rows of the table that the arguments choose.
 QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
 {
+    // A traced statement notes names and values only: its terms are never joined.
     QStringList terms;
+    const bool traced = s.Traced();
+    const auto add = [&](QString term) {
+        if (!traced) terms << std::move(term);
+    };
     if (a.ByProv != 0) {
-        terms << s.Term("NOM_PROV", TMValue(int(a.ByProv)));
+        add(s.Term("NOM_PROV", TMValue(int(a.ByProv))));
     } else if (a.BySummary) {
-        terms << s.Term("PERIOD", TMValue(a.Period));
+        add(s.Term("PERIOD", TMValue(a.Period)));
         const std::pair<const char*, const QString*> group[] = {{"OTDEL", &a.Otdel}, {"MOL", &a.Mol},       {"SUBCOD", &a.Subcod},
                                                                 {"CH_ZT", &a.ChZt},   {"CHT_AMO", &a.ChtAmo}, {"SHPZ", &a.Shpz}};
         for (const auto& [name, value] : group) {
             if (value->trimmed().isEmpty() || (ch && QLatin1String(name) == u"OTDEL") || !s.Has(name)) continue;
-            terms << (QLatin1String(name) == u"SUBCOD" ? s.Term(name, TMValue(value->trimmed().toInt()))
-                                                       : s.Term(name, TMValue(*value)));
+            add(QLatin1String(name) == u"SUBCOD" ? s.Term(name, TMValue(value->trimmed().toInt()))
+                                                 : s.Term(name, TMValue(*value)));
         }
     } else {
-        terms << CardTerm(s, a.Inw, a.Cod) << s.Term("PERIOD", TMValue(a.Period));
-        if (ch && !a.CostAccount.isEmpty()) terms << s.Term("CH_ZT", TMValue(a.CostAccount));
+        add(CardTerm(s, a.Inw, a.Cod));
+        add(s.Term("PERIOD", TMValue(a.Period)));
+        if (ch && !a.CostAccount.isEmpty()) add(s.Term("CH_ZT", TMValue(a.CostAccount)));
     }
     if (a.OnlyUnmarked) {
-        QString free = QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" = 0 OR ") + s.Name("NOM_PROV") + QStringLiteral(" IS NULL");
-        if (a.Replaces != 0) free += QStringLiteral(" OR ") + s.Term("NOM_PROV", TMValue(int(a.Replaces)));
-        terms << free + u')';
+        if (traced) {
+            s.Name("NOM_PROV");
+            s.Name("NOM_PROV");
+            if (a.Replaces != 0) s.Term("NOM_PROV", TMValue(int(a.Replaces)));
+        } else {
+            QString free = QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" = 0 OR ") + s.Name("NOM_PROV") +
+                           QStringLiteral(" IS NULL");
+            if (a.Replaces != 0) free += QStringLiteral(" OR ") + s.Term("NOM_PROV", TMValue(int(a.Replaces)));
+            terms << free + u')';
+        }
     }
     // A traced statement has noted all it takes: its text is never made.
-    if (s.Traced()) return {};
+    if (traced) return {};
     return QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +
            s.Name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + terms.join(QStringLiteral(" AND "));
 }
@@ -189,6 +206,13 @@ public:
 
 }  // namespace
 
+struct TAmortMarker::TKeptText {
+    TParsedSql Parsed;
+    // For each marker of the parsed text: the statement's value it takes, or -1 for NOM and
+    // -2 for NOM_PROV.
+    std::vector<int> Takes;
+};
+
 TAmortMarker::TAmortMarker()
 {
     GetTblMan()->ReadTblInfo(kAmort, amort_);
@@ -212,13 +236,59 @@ int TAmortMarker::Mark(const TAmortMarkArgs& args, int* amortRows)
             TAmortStatement written(info);
             sql = MarkSql(written, t == 1, args);
         }
-        std::unique_ptr<TQuery>& q = queries_[sql];
-        if (!q) q = std::make_unique<TQuery>();
-        const int n = RunMark(s, sql, args, *q);
+        int n = 0;
+        if (!RunKept(info, s.Values(), sql, args, n)) {
+            std::unique_ptr<TQuery>& q = queries_[sql];
+            if (!q) q = std::make_unique<TQuery>();
+            n = RunMark(s, sql, args, *q);
+        }
         if (t == 0 && amortRows) *amortRows = n;
         total += n;
     }
     return total;
+}
+
+bool TAmortMarker::RunKept(const TTblInfo& info, const std::vector<TMValue>& values, const QString& sql,
+                           const TAmortMarkArgs& a, int& rows)
+{
+    // SQLite: the values go straight to the connection's kept statement of the text, bound as
+    // a query binds its parameters (a number as a whole number, anything else as text).
+    TDatabase* db = GetTblMan()->GetDatabase(info.Database);
+    if (!db || db->ServerKind() != skLocal) return false;
+    std::unique_ptr<TKeptText>& kept = kept_[sql];
+    if (!kept) {
+        auto k = std::make_unique<TKeptText>();
+        k->Parsed = ParseSqlParams(sql);
+        for (const QString& mark : k->Parsed.Names) {
+            const QStringView name = QStringView(mark).startsWith(u':') ? QStringView(mark).mid(1) : QStringView(mark);
+            if (name.compare(u"NOM", Qt::CaseInsensitive) == 0) {
+                k->Takes.push_back(-1);
+            } else if (name.compare(u"NOM_PROV", Qt::CaseInsensitive) == 0) {
+                k->Takes.push_back(-2);
+            } else {
+                bool ok = false;
+                const int at = name.size() > 1 && (name[0] == u'P' || name[0] == u'p') ? name.mid(1).toInt(&ok) : -1;
+                if (!ok || at < 0) return false;  // a marker of no value: the query refuses it
+                k->Takes.push_back(at);
+            }
+        }
+        kept = std::move(k);
+    }
+    std::vector<QVariant> binds;
+    binds.reserve(kept->Takes.size());
+    for (int take : kept->Takes) {
+        if (take == -1) {
+            binds.push_back(ToStoredValue(QVariant(int(a.Nom)), ftInteger, skLocal));
+        } else if (take == -2) {
+            binds.push_back(ToStoredValue(QVariant(int(a.NomProv)), ftInteger, skLocal));
+        } else {
+            if (size_t(take) >= values.size()) return false;
+            const TMValue& v = values[size_t(take)];
+            binds.push_back(v.Type() == vtInteger ? ToStoredValue(QVariant(v.AsInteger()), ftInteger, skLocal)
+                                                  : ToStoredValue(QVariant(v.AsString()), ftString, skLocal));
+        }
+    }
+    return db->ExecuteKept(kept->Parsed.Sql, binds, sql, rows);
 }
 
 int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows)

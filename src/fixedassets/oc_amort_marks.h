@@ -38,6 +38,8 @@ struct TAmortMarkArgs {
 // признаки группы строки свода".
 int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows = nullptr);
 
+class TMValue;
+
 // MarkAmortRows for many operations in a row: the descriptions are read once and each
 // statement is prepared once and run again with each operation's values.
 class TAmortMarker {
@@ -51,6 +53,13 @@ public:
 private:
     TTblInfo amort_, amortCh_;
     std::map<QString, std::unique_ptr<TQuery>> queries_;
+    // SQLite: the text run on the connection's kept statement of it; false where the
+    // database is another server's.
+    bool RunKept(const TTblInfo& info, const std::vector<TMValue>& values, const QString& sql, const TAmortMarkArgs& a,
+                 int& rows);
+    // SQLite: each text as the connection takes it, its markers in their order.
+    struct TKeptText;
+    std::map<QString, std::unique_ptr<TKeptText>> kept_;
     // The UPDATE texts of each table by the names and values they take (see Mark).
     std::map<QString, QString> texts_[2];
 };

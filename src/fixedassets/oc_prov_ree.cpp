@@ -472,6 +472,8 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
     TXTable& lines = op.GetTable(false);
     // Each card's lines go with NextInSameTables once written.
     op.LinesDroppedAfterWrite = true;
+    // The cards' marks are rows of the amortisation tables only.
+    op.StepLeavesChartAndParams = true;
     TAmortMarker marker;
     bool firstCard = true;
     // The cards' edits of the operation's temporary tables go into their files together, a

@@ -9,6 +9,10 @@
 #include "platform/db/db_error.h"
 #include "tables/local_temp_copy.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -179,6 +183,140 @@ TEST_P(GxWrite, LinesDroppedAfterTheWriteGoInAsOthersAndStayAsFormed)
     }
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 4);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 2);
+}
+
+// A run whose step leaves the chart alone takes the accounts its last write found as still
+// there only while nobody has changed the journal's file since that write's commit: an account
+// taken out of the chart between two writes, by another connection or through the run's own,
+// keeps the next operation out exactly as a write that asks the chart every time does.
+TEST_P(GxWrite, ARunTakingTheChartAsFoundStillMeetsAnAccountTakenOutBetweenItsWrites)
+{
+    const bool sqlite = ServerKind() == skLocal;
+    // Through another connection of the same file (SQLite), or through the run's own.
+    const auto change = [&](bool other, const QString& sql) {
+        if (!other) {
+            db->Execute(sql);
+            return;
+        }
+        const QString name = QStringLiteral("gx_write_other");
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            c.setDatabaseName(db->Location());
+            ASSERT_TRUE(c.open());
+            QSqlQuery q(c);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            q.finish();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    const QString out = QStringLiteral("UPDATE T_PLAN SET CH='6X' WHERE CH='60'");
+    const QString back = QStringLiteral("UPDATE T_PLAN SET CH='60' WHERE CH='6X'");
+    // Before each write: what changes the chart, and whether the write goes in.
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        bool written;
+    };
+    const std::vector<Step> steps = {
+        {"first", [] {}, true},
+        {"nothing changed", [] {}, true},
+        {"taken out by another connection", [&] { change(sqlite, out); }, false},
+        {"put back", [&] { change(sqlite, back); }, true},
+        {"taken out through the run's own connection", [&] { change(false, out); }, false},
+        {"put back again", [&] { change(false, back); }, true},
+        {"nothing changed again", [] {}, true},
+    };
+    SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("0"));
+    for (const bool asFound : {false, true}) {
+        SCOPED_TRACE(asFound ? "taken as found" : "asked every time");
+        auto op = NewOperation(Day(2024, 3, 10));
+        op->LinesDroppedAfterWrite = true;
+        op->StepLeavesChartAndParams = asFound;
+        bool first = true;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (!first) {
+                op->NextInSameTables();
+                Attach(*op);
+            }
+            first = false;
+            step.before();
+            const qint64 lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX"));
+            const qint32 a = AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 10);
+            AddAnalit(*op, a, QStringLiteral("D"), 10);
+            const int result = op->ValidateAndWrite(nullptr, true);
+            EXPECT_EQ(result == 1, step.written) << op->LastError.toStdString();
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), lines + (step.written ? 1 : 0));
+            if (!step.written)
+                EXPECT_TRUE(op->LastError.contains(QStringLiteral("Счет '60' не найден в плане счетов!"))) << op->LastError.toStdString();
+        }
+    }
+}
+
+// The same run takes the journal's parameters as its last write left them only while nobody
+// has changed the file since: a last number another workstation or the run's own connection
+// stored between two writes is the one the next write goes on from, as for a write that reads
+// them every time; the numbers and the parameter's rows come out the same either way.
+TEST_P(GxWrite, ARunTakingItsParametersAsWrittenGoesOnFromANumberStoredBetweenItsWrites)
+{
+    const bool sqlite = ServerKind() == skLocal;
+    const auto store = [&](bool other, int number) {
+        const QString sql = QStringLiteral("UPDATE X_VALUE SET XVALUE='%1' WHERE XAR_OBOZ='cfg_nxoz'").arg(number);
+        if (!other) {
+            db->Execute(sql);
+            return;
+        }
+        const QString name = QStringLiteral("gx_write_params");
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            c.setDatabaseName(db->Location());
+            ASSERT_TRUE(c.open());
+            QSqlQuery q(c);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            q.finish();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> before = {
+        {"first", [] {}},
+        {"nothing changed", [] {}},
+        {"another workstation's number", [&] { store(sqlite, 50); }},
+        {"nothing changed after it", [] {}},
+        {"a number stored through the run's own connection", [&] { store(false, 70); }},
+        {"nothing changed again", [] {}},
+    };
+    std::vector<std::pair<QList<int>, QStringList>> outcomes;
+    for (const bool asWritten : {false, true}) {
+        SCOPED_TRACE(asWritten ? "taken as written" : "read every time");
+        EnsureGxNoms(gxInfo);
+        for (const char* table : {"T_GX", "T_ANCD", "G_X_NOMS"}) db->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("0"));
+        auto op = NewOperation(Day(2024, 3, 10));
+        op->LinesDroppedAfterWrite = true;
+        op->StepLeavesChartAndParams = asWritten;
+        QList<int> numbers;
+        bool first = true;
+        for (const auto& [name, step] : before) {
+            SCOPED_TRACE(name);
+            if (!first) {
+                op->NextInSameTables();
+                Attach(*op);
+            }
+            first = false;
+            step();
+            const qint32 a = AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 10);
+            AddAnalit(*op, a, QStringLiteral("D"), 10);
+            ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
+            numbers << op->Nom;
+            EXPECT_EQ(StoredParam(QStringLiteral("cfg_nxoz")), op->Nom);
+        }
+        outcomes.emplace_back(numbers, Rows(QStringLiteral("X_VALUE"), QStringLiteral("XAR_OBOZ, DAT_BEG")));
+    }
+    EXPECT_EQ(outcomes[0].first, (QList<int>{1, 2, 51, 52, 71, 72}));
+    EXPECT_EQ(outcomes[1].first, outcomes[0].first);
+    EXPECT_EQ(outcomes[1].second, outcomes[0].second);
 }
 
 // The database refuses a parameter the write changes, or a step after the parameters were

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <functional>
@@ -288,6 +289,110 @@ TEST_P(ConfigDBTest, AHeldReadGivesWhatAReadGivesAndTheBatchWritesAsWithoutIt)
     other.SetOperator(QStringLiteral("PETROV"), QStringLiteral("Петров"));
     EXPECT_FALSE(other.ReadHeld({&own}));
     EXPECT_EQ(other.ReadHeld({&common}), held);
+    db->Rollback();
+}
+
+// The rows a batch's writes leave in the caller's transaction are known where every write
+// changed its record's one current row (or nothing): a next transaction's batch that takes
+// them (ReadHeldFrom) instead of reading gives each record the value a read gives and writes
+// as a batch without them. A write that inserts or joins rows leaves no such rows; another
+// operator, another day, other records or another database take nothing.
+TEST_P(ConfigDBTest, TheRowsABatchLeavesServeTheNextTransactionAsAReadDoes)
+{
+    ASSERT_TRUE(Load());
+    if (db->ServerKind() != skLocal) GTEST_SKIP() << "held reads are SQLite's";
+    struct LeftCase {
+        const char* name;
+        bool isPrivate;
+        std::vector<std::array<const char*, 4>> rows;  // operator (null: NULL), begin, end, value
+        bool known;                                    // the rows left are known
+    };
+    const LeftCase cases[] = {
+        {"no rows", false, {}, false},
+        {"past, current and future rows",
+         false,
+         {{"IVANOV", "2000-01-01", "2001-03-31", "old"},
+          {"IVANOV", "2001-04-01", "2001-12-31", "cur"},
+          {"IVANOV", "2002-01-01", "", "later"}},
+         true},
+        {"a gap around today", false, {{"IVANOV", "2000-01-01", "2001-03-31", "old"}, {"IVANOV", "2002-01-01", "", "later"}}, false},
+        {"two current rows", false, {{"A", "", "", "wide"}, {"B", "2001-01-01", "2001-12-31", "narrow"}}, true},
+        {"rows sharing a start", false, {{"A", "2001-01-01", "2001-12-31", "a"}, {"B", "2001-01-01", "2001-12-31", "b"}}, false},
+        {"the value stored already", false, {{"IVANOV", "", "", "new"}}, true},
+        {"the operator's own row and another's", true, {{"PETROV", "", "", "petrov's"}, {"IVANOV", "2001-01-01", "", "mine"}}, true},
+        {"nobody's row is not the operator's", true, {{nullptr, "", "", "nobody's"}}, false},
+    };
+    int n = 0;
+    for (const LeftCase& c : cases) {
+        const QString heldCode = QStringLiteral("cfg_left%1").arg(n), plainCode = QStringLiteral("cfg_leftp%1").arg(n);
+        const QString onlyCode = QStringLiteral("cfg_lefto%1").arg(n);
+        ++n;
+        for (const QString& code : {heldCode, plainCode})
+            for (const auto& r : c.rows)
+                AddRow(code, r[0] ? QString::fromUtf8(r[0]) : QString(), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                       QString::fromUtf8(r[3]));
+        AddRow(onlyCode, QStringLiteral("IVANOV"), QString(), QString(), QStringLiteral("only"));
+        TDescript held(heldCode, QStringLiteral("x"), ckString, c.isPrivate, QStringLiteral("default"));
+        TDescript plain(plainCode, QStringLiteral("x"), ckString, c.isPrivate, QStringLiteral("default"));
+        TDescript rowsOnly(onlyCode, QStringLiteral("x"), ckString, false, QStringLiteral("default"));
+        std::shared_ptr<const TConfigWriteBatch::TRowsLeft> left;
+        for (const char* value : {"new", "newer"}) {
+            db->StartTransaction();
+            QString read;
+            cfg->ReadValue(plain, read);
+            TConfigWriteBatch batch(*cfg);
+            // The second transaction takes the rows the first left, where they are known.
+            const bool taken = left && batch.ReadHeldFrom(*left, *db, {&held}, {&rowsOnly});
+            EXPECT_EQ(taken, bool(left)) << c.name;
+            if (!taken) EXPECT_TRUE(batch.ReadHeld({&held}, {&rowsOnly})) << c.name;
+            EXPECT_EQ(held.ValueText, read) << c.name << ' ' << value;
+            batch.AddStr(held, QString::fromUtf8(value));
+            EXPECT_TRUE(batch.Execute()) << c.name;
+            TConfigWriteBatch without(*cfg);
+            without.AddStr(plain, QString::fromUtf8(value));
+            EXPECT_TRUE(without.Execute()) << c.name;
+            db->Commit();
+            EXPECT_EQ(Rows(heldCode), Rows(plainCode)) << c.name << ' ' << value;
+            if (!taken) {
+                left = batch.RowsLeft();
+                EXPECT_EQ(bool(left), c.known) << c.name;
+                if (!left) break;
+            }
+        }
+    }
+    // Rows left serve only the same records, operator, day and database, in a transaction.
+    const QString code = QStringLiteral("cfg_left_refused");
+    AddRow(code, QStringLiteral("IVANOV"), QString(), QString(), QStringLiteral("1"));
+    TDescript d(code, QStringLiteral("x"), ckString, false, QStringLiteral("0"));
+    TDescript other(QStringLiteral("cfg_left_other"), QStringLiteral("x"), ckString, false, QStringLiteral("0"));
+    db->StartTransaction();
+    TConfigWriteBatch first(*cfg);
+    ASSERT_TRUE(first.ReadHeld({&d}));
+    first.AddStr(d, QStringLiteral("2"));
+    ASSERT_TRUE(first.Execute());
+    db->Commit();
+    const std::shared_ptr<const TConfigWriteBatch::TRowsLeft> left = first.RowsLeft();
+    ASSERT_TRUE(left);
+    TDatabase elsewhere;
+    const auto refused = [&](const char* why, const std::function<bool(TConfigWriteBatch&)>& take) {
+        TConfigWriteBatch b(*cfg);
+        EXPECT_FALSE(take(b)) << why;
+    };
+    refused("outside a transaction", [&](TConfigWriteBatch& b) { return b.ReadHeldFrom(*left, *db, {&d}); });
+    db->StartTransaction();
+    refused("other records", [&](TConfigWriteBatch& b) { return b.ReadHeldFrom(*left, *db, {&other}); });
+    refused("more records", [&](TConfigWriteBatch& b) { return b.ReadHeldFrom(*left, *db, {&d}, {&other}); });
+    refused("another database vouched for", [&](TConfigWriteBatch& b) { return b.ReadHeldFrom(*left, elsewhere, {&d}); });
+    refused("another operator", [&](TConfigWriteBatch& b) {
+        b.SetOperator(QStringLiteral("PETROV"), QStringLiteral("Петров"));
+        return b.ReadHeldFrom(*left, *db, {&d});
+    });
+    cfg->Today = [] { return EncodeDate(2001, 6, 16); };
+    refused("another day", [&](TConfigWriteBatch& b) { return b.ReadHeldFrom(*left, *db, {&d}); });
+    cfg->Today = &FixedToday;
+    TConfigWriteBatch same(*cfg);
+    EXPECT_TRUE(same.ReadHeldFrom(*left, *db, {&d}));
+    EXPECT_EQ(d.ValueText, QStringLiteral("2"));
     db->Rollback();
 }
 
