@@ -144,8 +144,8 @@ void RunPlainCall(TFunction& call, TValueList& args)
     QString heldText;
     try {
         GetPrompts().ProcessMessages();
-        xVar result;
-        call.CallGetValue(args, nullptr, result);
+        // The line's value is not read: the call runs as a statement.
+        call.CallExecute(args, nullptr);
     } catch (const EStop&) {
     } catch (const EAbort&) {
         held = std::current_exception();
