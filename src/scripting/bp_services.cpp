@@ -6,6 +6,7 @@
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/sysutils.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
 #include "scripting/func_error.h"
@@ -78,24 +79,10 @@ QString CalledAlias(const QString& text)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// The token is the built-in function of the name (any case). A text of ASCII letters is
-// compared letter by letter as Qt's comparison without case compares it.
+// The token is the built-in function of the name (any case).
 bool IsBuiltIn(const LexElem& token, QStringView name)
 {
-    if (token.Code != lcFunction || !token.Function) return false;
-    const QString text = token.Value.AsString();
-    if (text.size() != name.size()) return false;
-    bool ascii = true;
-    for (qsizetype i = 0; ascii && i < text.size(); ++i) {
-        const char16_t a = text[i].unicode(), b = name[i].unicode();
-        if (a >= 0x80 || b >= 0x80) {
-            ascii = false;
-            break;
-        }
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        if (lower(a) != lower(b)) return false;
-    }
-    return ascii || text.compare(name, Qt::CaseInsensitive) == 0;
+    return token.Code == lcFunction && token.Function && SameNameNoCase(token.Value.AsString(), name);
 }
 
 // The one line the engine writes for a stored calculation, "return Call "alias", 1, -2.5, ...",
