@@ -1,4 +1,5 @@
 #include "queries/query_man.h"
+#include "queries/query_arg_value.h"
 
 #include "common/app_exception.h"
 #include "common/common_messages.h"
@@ -278,6 +279,11 @@ void SetParamArgValue(TParam& param, qint8 typeCode, const TQueryMan::TArg& valu
 }
 
 }  // namespace
+
+void SetQueryArgValue(TParam& param, qint8 typeCode, const TQueryMan::TArg& value)
+{
+    SetParamArgValue(param, typeCode, value);
+}
 
 namespace {
 

@@ -143,6 +143,28 @@ void RunStatements(const QStringList& statements, TQueryOf query, const std::fun
 
 }  // namespace
 
+bool RunKeptScriptStatement(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown)
+{
+    if (db.ServerKind() != skLocal) return false;
+    const bool started = !db.InTransaction();
+    if (started) db.StartTransaction();
+    bool ran = false;
+    try {
+        int rows = 0;
+        ran = db.ExecuteKept(sql, binds, shown, rows);
+        if (started) {
+            if (ran)
+                db.Commit();
+            else
+                db.Rollback();
+        }
+    } catch (const Exception& e) {
+        if (started && db.InTransaction()) db.Rollback();
+        throw Exception(QueryMsg::Text(QueryMsg::StatementFailed).arg(1) + e.Message());
+    }
+    return ran;
+}
+
 void RunSqlScript(TQuery& query, TSqlScriptCache* cache)
 {
     const QString text = query.SQL.size() == 1 ? query.SQL.constFirst() : query.SQL.join(u'\n');

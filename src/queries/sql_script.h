@@ -8,6 +8,11 @@
 #include <list>
 #include <memory>
 
+#include <QVariant>
+
+#include <vector>
+
+class TDatabase;
 class TParams;
 class TQuery;
 
@@ -46,3 +51,9 @@ void RunSqlScript(const QString& databaseName, const QString& text, const TParam
 // The query's text run as a script with the query's own parameters, on its database. A text
 // that is one statement as it stands is run by the query itself, its values bound as they are.
 void RunSqlScript(TQuery& query, TSqlScriptCache* cache = nullptr);
+// A script of one statement that writes rows (an INSERT, UPDATE or DELETE), run again on
+// SQLite with the values its query would bind at its ? places: the statement the connection
+// keeps for `sql` runs them in the database's transaction or one of its own, and an error
+// names `shown` (the text with its :NAME markers) as RunSqlScript names it. False, and nothing
+// run, on any other server or for a statement the connection does not keep.
+bool RunKeptScriptStatement(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown);

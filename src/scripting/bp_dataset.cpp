@@ -15,6 +15,7 @@
 #include "tables/xtable_checks.h"
 
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 namespace {
@@ -514,14 +515,14 @@ T_HRef<TClsObject> StorageLeftAsMade(T_StrRefHashTable<TVariable>& vars)
 void BP_DataSet::AttachStorage()
 {
     TDataSet* ds = DataSet();
-    T_HRef<TClsObject> storage = FindDataSetStorage(ds);
+    const QString key = DataSetConstKey(ds);
+    T_HRef<TClsObject> storage = FindDataSetStorage(ds, key);
     if (!storage) {
         T_HRef<TClsObject> left = StorageLeftAsMade(Vars);
         auto* made = left ? static_cast<BP_Storage*>(left.get()) : new BP_Storage;
         storage = left ? std::move(left) : T_HRef<TClsObject>(made);
         made->Watched.Bind(ds);
         made->PreviousAfterClose = ds->AfterClose;
-        const QString key = DataSetConstKey(ds);
         TConstList& constants = BPMan().Constants;
         if (TConst** old = constants.Find(key)) {
             delete *old;
@@ -702,11 +703,24 @@ void BP_Storage::OnDataSetClose(TDataSet& dataSet, const std::weak_ptr<TClsObjec
     if (previous) previous(dataSet);
 }
 
-QString DataSetConstKey(const TDataSet* dataSet) { return QString::number(quintptr(dataSet)); }
-
-T_HRef<TClsObject> FindDataSetStorage(const TDataSet* dataSet)
+QString DataSetConstKey(const TDataSet* dataSet)
 {
-    TConst* const* c = BPMan().Constants.Find(DataSetConstKey(dataSet));
+    // The address's decimal digits, written as QString::number writes them.
+    char16_t digits[24];
+    qsizetype at = qsizetype(std::size(digits));
+    quintptr n = quintptr(dataSet);
+    do {
+        digits[--at] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return QString(reinterpret_cast<const QChar*>(digits + at), qsizetype(std::size(digits)) - at);
+}
+
+T_HRef<TClsObject> FindDataSetStorage(const TDataSet* dataSet) { return FindDataSetStorage(dataSet, DataSetConstKey(dataSet)); }
+
+T_HRef<TClsObject> FindDataSetStorage(const TDataSet* dataSet, const QString& key)
+{
+    TConst* const* c = BPMan().Constants.Find(key);
     if (!c) return nullptr;
     T_HRef<TClsObject> storage = (*c)->Value.IsObject() ? (*c)->Value.AsObject() : nullptr;
     // A storage left behind by a freed data set at the same address is not this one's.

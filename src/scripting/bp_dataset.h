@@ -143,6 +143,8 @@ public:
 QString DataSetConstKey(const TDataSet* dataSet);
 // The storage entered for the data set, or null.
 T_HRef<TClsObject> FindDataSetStorage(const TDataSet* dataSet);
+// The same by the data set's key (DataSetConstKey).
+T_HRef<TClsObject> FindDataSetStorage(const TDataSet* dataSet, const QString& key);
 
 // Reading and assigning a field as procedures do (the conversions of the field types).
 xVar ReadFieldValue(const TField& field);

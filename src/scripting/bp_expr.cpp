@@ -10,9 +10,51 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace {
+
+// The argument lists of calls, taken again by this thread's later calls: a call's list is
+// given back emptied with its room kept, so that a procedure calling built-ins on every line
+// does not make and free the room of each call's values. A list taken is a new one as far as
+// its call can tell: no values, no separator marks.
+class TArgLists {
+public:
+    std::unique_ptr<TValueList> Take()
+    {
+        if (free_.empty()) return std::make_unique<TValueList>();
+        std::unique_ptr<TValueList> list = std::move(free_.back());
+        free_.pop_back();
+        return list;
+    }
+    void Give(std::unique_ptr<TValueList> list) noexcept
+    {
+        list->Clear();
+        for (std::size_t i = 0; i < list->Separators.Capacity(); ++i) list->Separators[i] = false;
+        if (free_.size() < kKept) free_.push_back(std::move(list));
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    std::vector<std::unique_ptr<TValueList>> free_;
+};
+
+thread_local TArgLists argLists;
+
+// A call's list of arguments from the thread's lists, given back when the call is done.
+class TCallArgs {
+public:
+    TCallArgs() : list_(argLists.Take()) {}
+    ~TCallArgs() { argLists.Give(std::move(list_)); }
+    TCallArgs(const TCallArgs&) = delete;
+    TCallArgs& operator=(const TCallArgs&) = delete;
+    TValueList& operator*() { return *list_; }
+
+private:
+    std::unique_ptr<TValueList> list_;
+};
 
 // The precedence level of each infix operator by token code; 0 for any other token.
 constexpr std::array<quint8, 52> kLevels = [] {
@@ -768,7 +810,8 @@ void BPPrg::EvalOperand(xVar& result)
     }
     case lcClass: {
         TClsHandle* handle = Cur().Class.get();
-        TValueList args;
+        TCallArgs call;
+        TValueList& args = *call;
         std::vector<T_HRef<TClsObject>> held;
         ParseArgs(args, held);
         result = xVar(TClsHandle::NewInstance(handle, this, args));
@@ -1152,7 +1195,8 @@ void BPPrg::CallProcedure(TFunction* function, TClsObject* owner)
         function->CallExecute(NoArgs, owner ? owner : this);
         return;
     }
-    TValueList args;
+    TCallArgs call;
+    TValueList& args = *call;
     ReadCallArgs(function, args, held);
     statementCall_ = function;
     TCalled called{statementCall_};
@@ -1168,7 +1212,8 @@ void BPPrg::CallFunction(TFunction* function, TClsObject* owner, xVar& result)
         function->CallGetValue(NoArgs, owner ? owner : this, result);
         return;
     }
-    TValueList args;
+    TCallArgs call;
+    TValueList& args = *call;
     ReadCallArgs(function, args, held);
     function->CallGetValue(args, owner ? owner : this, result);
 }

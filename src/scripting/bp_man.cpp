@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
+#include "platform/base/sysutils.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_prg.h"
 #include "scripting/bp_sql.h"
@@ -166,7 +167,7 @@ void TBPMan::LoadList(TBPList& list)
 TBPInfo* TBPMan::FindBP(const QString& alias) const
 {
     for (const auto& [name, info] : List)
-        if (name.compare(alias, Qt::CaseInsensitive) == 0) return info.get();
+        if (SameNameNoCase(name, alias)) return info.get();
     return nullptr;
 }
 

@@ -98,8 +98,9 @@ bool RefilledArgs(BPPrg& program, TValueList& args)
     return true;
 }
 
-// Runs the stored procedure named by the first argument with the others as "@Arg".
-QString CallBP(TValueList& args, TClsObject* object)
+// Runs the stored procedure named by the first argument with the others as "@Arg"; its
+// result, unless the caller does not read it.
+QString CallBP(TValueList& args, TClsObject* object, bool resultRead = true)
 {
     if (args.Count() == 0) throw FuncParamError();
     const QString alias = args.Item(0).GetValue().AsString();
@@ -120,6 +121,7 @@ QString CallBP(TValueList& args, TClsObject* object)
     std::unique_ptr<BPPrg> made = kept ? nullptr : std::make_unique<BPPrg>(scanned, nullptr, places);
     BPPrg& program = kept ? *kept : *made;
     program.KeepForNextCall = !places;
+    program.ResultUnread = !resultRead;
     if (kept && RefilledArgs(*kept, args)) {
         kept->RunAgain(nullptr, xVar(int(args.Count())));
     } else {
@@ -155,7 +157,7 @@ class BP_Call : public TFunction {
 public:
     BP_Call() : TFunction(-1, ScriptMessage(ScriptMsg::DescCall)) {}
     void GetValue(TValueList& args, TClsObject* object, xVar& result) override { result = CallBP(args, object); }
-    void Execute(TValueList& args, TClsObject* object) override { CallBP(args, object); }
+    void Execute(TValueList& args, TClsObject* object) override { CallBP(args, object, false); }
 };
 
 class BP_Length : public TFunction {

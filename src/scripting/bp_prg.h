@@ -284,6 +284,9 @@ public:
     // variables and a program loaded again still has it.
     T_HRef<BP_M> UsedVars;
     QString Result;
+    // The run's caller does not read Result (a Call as a statement): Return of a plain value
+    // leaves it empty instead of writing the value's text.
+    bool ResultUnread = false;
     TMasOb* MasOb = nullptr;
     QString Name;
     bool RaiseErrors = false;

@@ -6,6 +6,7 @@
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/sysutils.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
 #include "scripting/func_error.h"
@@ -81,7 +82,7 @@ QString CalledAlias(const QString& text)
 // The token is the built-in function of the name (any case).
 bool IsBuiltIn(const LexElem& token, QStringView name)
 {
-    return token.Code == lcFunction && token.Function && token.Value.AsString().compare(name, Qt::CaseInsensitive) == 0;
+    return token.Code == lcFunction && token.Function && SameNameNoCase(token.Value.AsString(), name);
 }
 
 // The one line the engine writes for a stored calculation, "return Call "alias", 1, -2.5, ...",
@@ -130,8 +131,8 @@ void RunPlainCall(TFunction& call, TValueList& args)
     QString heldText;
     try {
         GetPrompts().ProcessMessages();
-        xVar result;
-        call.CallGetValue(args, nullptr, result);
+        // The line's value is not read: the call runs as a statement.
+        call.CallExecute(args, nullptr);
     } catch (const EStop&) {
     } catch (const EAbort&) {
         held = std::current_exception();

@@ -4,6 +4,10 @@
 #include "commondb/db_scope_messages.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/db_value.h"
+#include "platform/db/sql_dialect.h"
+#include "queries/query_arg_value.h"
+#include "queries/query_com.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_messages.h"
@@ -211,6 +215,37 @@ TSqlScriptCache& ScriptCache()
     return cache;
 }
 
+// Whether the call's values after the query's name start with a list of macro values.
+bool MacroListFirst(TValueList& args)
+{
+    if (args.Count() == 0) return false;
+    const xVar first = args.Item(0).GetValue();
+    return first.IsObject() || first.IsArray();
+}
+
+// The call's values as the query's parameters take them: numbers as they stand, each giving
+// its parameter what its text would.
+void ArgValues(TValueList& args, std::vector<TQueryMan::TArg>& values)
+{
+    values.assign(args.Count(), TQueryMan::TArg());
+    xVar value;
+    for (std::size_t i = 0; i < args.Count(); ++i) {
+        args.Item(i).GetValue(value);
+        TQueryMan::TArg& arg = values[i];
+        switch (value.kind()) {
+        case xVar::kInteger:
+            arg.Kind = TQueryMan::TArg::kWhole;
+            arg.Whole = value.IntegerOf();
+            break;
+        case xVar::kDouble:
+            arg.Kind = TQueryMan::TArg::kNumber;
+            arg.Number = value.AsDouble();
+            break;
+        default: arg.Text = value.AsString(); break;
+        }
+    }
+}
+
 // The prepared query of the description with the call's arguments after the query's name (a
 // ListBox first gives the macro values, the rest the parameter values in order), on the main
 // database when it names none. The stored description is left as it was: macro values go
@@ -231,23 +266,8 @@ std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args
             args.Delete(0);
         }
     }
-    // Numbers go as they stand, each giving its parameter what its text would.
-    std::vector<TQueryMan::TArg> values(args.Count());
-    for (std::size_t i = 0; i < args.Count(); ++i) {
-        const xVar value = args.Item(i).GetValue();
-        TQueryMan::TArg& arg = values[i];
-        switch (value.kind()) {
-        case xVar::kInteger:
-            arg.Kind = TQueryMan::TArg::kWhole;
-            arg.Whole = value.IntegerOf();
-            break;
-        case xVar::kDouble:
-            arg.Kind = TQueryMan::TArg::kNumber;
-            arg.Number = value.AsDouble();
-            break;
-        default: arg.Text = value.AsString(); break;
-        }
-    }
+    std::vector<TQueryMan::TArg> values;
+    ArgValues(args, values);
     if (into) {
         // A query prepared before: its parameters start as a new query's would.
         TParams& params = into->Params();
@@ -262,6 +282,119 @@ std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args
     return query;
 }
 
+// A description's one statement that writes rows, run by RunSQL again and again (once per
+// card of a run) on SQLite: what its query would bind at each place is worked out straight
+// from the call's values, without preparing the query from the description anew, and run on
+// the statement the connection keeps for the text. Made from the query after a run of the
+// description the usual way, it serves while the description is the one it was made from: the
+// same texts (by their data, which it shares: a text changed or loaded anew has data of its
+// own), the same parameters with the same types. A call whose values start with a list of
+// macro values goes the usual way.
+class TDirectRun {
+public:
+    static std::unique_ptr<TDirectRun> For(const TQueryInfo& info, TQuery& query)
+    {
+        if (info.QueryType != 0 || info.MacroParams.Count() != 0 || query.SQL.size() != 1) return nullptr;
+        const QString text = query.SQL.constFirst();
+        const QStringList statements = ScriptCache().Split(text);
+        if (statements.size() != 1 || statements.constFirst() != text) return nullptr;
+        if (query.Database().ServerKind() != skLocal) return nullptr;
+        const TParsedSql parsed = ParseSqlParams(text);
+        const QString word = LeadingKeyword(parsed.Sql);
+        if (word != QLatin1String("INSERT") && word != QLatin1String("UPDATE") && word != QLatin1String("DELETE"))
+            return nullptr;
+        auto run = std::make_unique<TDirectRun>();
+        const TParams& params = query.Params();
+        for (const QString& name : parsed.Names) {
+            const TParam* p = params.FindParam(name);
+            int at = -1;
+            for (int i = 0; p && i < params.Count(); ++i)
+                if (&params[i] == p) at = i;
+            // A place of no parameter: the usual way refuses it.
+            if (at < 0) return nullptr;
+            run->paramOfPlace_.push_back(at);
+        }
+        for (int i = 0; i < params.Count(); ++i) {
+            const TQueryParam* desc = info.Params.Find(params[i].Name);
+            run->placeOf_.push_back(desc ? info.Params.IndexOf(desc) : -1);
+        }
+        for (int j = 0; j < info.Params.Count(); ++j) {
+            const TQueryParam* d = info.Params.GetItem(j);
+            run->descs_.push_back({d, d->Name, d->Value, d->TypeCode, d->Deleted});
+        }
+        run->descSql_ = info.SQL;
+        run->descDatabase_ = info.DatabaseName;
+        run->text_ = text;
+        run->sql_ = parsed.Sql;
+        return run;
+    }
+
+    bool Serves(const TQueryInfo& info) const
+    {
+        if (info.QueryType != 0 || info.MacroParams.Count() != 0 || !Same(info.SQL, descSql_) ||
+            !Same(info.DatabaseName, descDatabase_) || info.Params.Count() != int(descs_.size()))
+            return false;
+        for (std::size_t j = 0; j < descs_.size(); ++j) {
+            const TDesc& d = descs_[j];
+            const TQueryParam* now = info.Params.GetItem(int(j));
+            if (now != d.Desc || !Same(now->Name, d.Name) || !Same(now->Value, d.Value) || now->TypeCode != d.TypeCode ||
+                now->Deleted != d.Deleted)
+                return false;
+        }
+        return true;
+    }
+
+    // Runs the statement with the call's values as the usual way would bind them; false, and
+    // nothing run, where the usual way has to take them.
+    bool Run(const TQueryInfo& info, TValueList& args, TQuery& query)
+    {
+        if (MacroListFirst(args)) return false;
+        ArgValues(args, values_);
+        // Each parameter's value as PrepareQuery sets it and ExecSQL binds it; a parameter of
+        // no description stays without a value.
+        bound_.resize(placeOf_.size());
+        for (std::size_t i = 0; i < placeOf_.size(); ++i) {
+            const int place = placeOf_[i];
+            const TQueryParam* desc = info.Params.GetItem(place);
+            if (!desc || desc->Deleted) {
+                bound_[i] = QVariant();
+                continue;
+            }
+            TParam param;
+            if (place < int(values_.size()))
+                SetQueryArgValue(param, desc->TypeCode, values_[std::size_t(place)]);
+            else
+                SetParamTypedValue(param, desc->TypeCode, desc->Value);
+            bound_[i] = ToStoredValue(param.Value(), param.DataType, skLocal);
+        }
+        query.DatabaseName = info.DatabaseName.isEmpty() ? MainDatabaseName() : info.DatabaseName;
+        binds_.resize(paramOfPlace_.size());
+        for (std::size_t k = 0; k < paramOfPlace_.size(); ++k) binds_[k] = bound_[std::size_t(paramOfPlace_[k])];
+        return RunKeptScriptStatement(query.Database(), sql_, binds_, text_);
+    }
+
+private:
+    static bool Same(const QString& a, const QString& b)
+    {
+        return a.constData() == b.constData() && a.size() == b.size();
+    }
+    struct TDesc {
+        const TQueryParam* Desc;
+        QString Name, Value;
+        qint8 TypeCode;
+        bool Deleted;
+    };
+    std::vector<TDesc> descs_;
+    QString descSql_, descDatabase_;
+    QString text_;                   // the query's text as the description gives it
+    QString sql_;                    // the same with ? places
+    std::vector<int> placeOf_;       // each parameter of the query: its description's place, -1 for none
+    std::vector<int> paramOfPlace_;  // each ? place: the parameter it binds
+    // The room of the last run's values, taken again by the next.
+    std::vector<TQueryMan::TArg> values_;
+    std::vector<QVariant> bound_, binds_;
+};
+
 // The queries RunSQL prepared for the descriptions it ran last, each taken again for the next
 // run of its description: prepared from the description anew at every run, they keep only
 // their parameter list while the text stays the same. A query in use (a run within a run) is
@@ -271,6 +404,7 @@ public:
     struct TEntry {
         const TQueryInfo* Info = nullptr;
         std::unique_ptr<TQuery> Query = std::make_unique<TQuery>();
+        std::unique_ptr<TDirectRun> Direct;
         bool Busy = false;
     };
     TEntry* Take(const TQueryInfo* info)
@@ -317,11 +451,15 @@ void RunSQL(TValueList& args, TClsObject* object)
         } release{kept};
         try {
             TQuery* query = kept->Query.get();
+            if (kept->Direct && !kept->Direct->Serves(*stored)) kept->Direct.reset();
+            if (kept->Direct && kept->Direct->Run(*stored, args, *query)) return;
             PreparedQuery(*stored, args, query);
-            if (stored->QueryType == 0)
+            if (stored->QueryType == 0) {
                 RunSqlScript(*query, &ScriptCache());
-            else
+                if (!kept->Direct) kept->Direct = TDirectRun::For(*stored, *query);
+            } else {
                 query->ExecSQL();
+            }
         } catch (const FuncError&) {
             throw;
         } catch (const EAbort&) {

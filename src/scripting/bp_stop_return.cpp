@@ -21,8 +21,15 @@ void Exec_Return::Execute(TValueList& args, TClsObject* object)
     if (program) {
         if (args.Count() == 0)
             program->Result = QStringLiteral("0");
-        else if (args.Count() == 1)
-            program->Result = args.Item(0).GetValue().AsString();
+        else if (args.Count() == 1) {
+            const xVar value = args.Item(0).GetValue();
+            const xVar::Kind kind = value.kind();
+            if (program->ResultUnread && (kind == xVar::kInteger || kind == xVar::kDouble || kind == xVar::kString ||
+                                          kind == xVar::kBool))
+                program->Result.clear();
+            else
+                program->Result = value.AsString();
+        }
         // A statement of the program: the run ends without a raised stop.
         if (program->StatementCall() == this) {
             program->EndRun();

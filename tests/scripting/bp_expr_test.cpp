@@ -67,6 +67,11 @@ TEST_F(BPExprTest, CallsWithAndWithoutParentheses)
     EXPECT_EQ(out.error, QString());
     EXPECT_EQ(NotedCalls(), (QStringList{u"1 два; 3"_qs, u"1; два"_qs, QString()}));
     EXPECT_EQ(out.result, u"9101.01.0"_qs);
+    // Each call's list is its own: marks and values of the calls before it, and of a call
+    // inside its arguments, are not in it.
+    NotedCalls().clear();
+    EXPECT_EQ(Run(u"T_Note 1; 2; 3\nT_Note 4, 5\nT_Note T_Twice(6); 7, T_Twice(T_Twice(2)); 8\nT_Note 9"_qs).error, QString());
+    EXPECT_EQ(NotedCalls(), (QStringList{u"1; 2; 3"_qs, u"4 5"_qs, u"12; 7 8; 8"_qs, u"9"_qs}));
 }
 
 TEST_F(BPExprTest, MalformedCallsAndWrongUseOfBuiltInsAreReported)

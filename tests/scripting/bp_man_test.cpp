@@ -373,7 +373,9 @@ TEST_F(BPManTest, TheEnginesLineOfAStoredCalculationRunsAsItsProgramWould)
            {u"", u"Сбой", u"T_Kind @Arg[1]\nx = 1 / 0"},
            {u"", u"Стоп", u"T_Kind @Arg[1]\nStop\nT_Kind 2"},
            {u"", u"Ожидание", u"T_Wait \"идёт расчёт\"\nT_Kind @Arg[1]"},
-           {u"", u"ВнутриСбой", u"Call \"Нет такой\""}});
+           {u"", u"ВнутриСбой", u"Call \"Нет такой\""},
+           {u"", u"Итог", u"T_Kind @Arg[1]\nReturn @Arg[1]"},
+           {u"", u"Массив", u"a[1] = @Arg[1]\nReturn a"}});
     const char16_t* texts[] = {
         u" return Call \"Расчет\", 1234.5,1, 10000, 12, 20, 200401, 7, 3, 1 ",
         u" return Call \"Расчет\", -3, -0.25, 1e3, 2147483648, 0, -2147483648, .5 ",
@@ -382,6 +384,12 @@ TEST_F(BPManTest, TheEnginesLineOfAStoredCalculationRunsAsItsProgramWould)
         u" return Call \"Стоп\", 5 ",
         u" return Call \"Ожидание\", 5 ",
         u" return Call \"ВнутриСбой\", 5 ",
+        // The procedure's value, of every kind, is not read by the engine; one that has no
+        // text fails as it does when read.
+        u" return Call \"Итог\", 2.5 ",
+        u" return Call \"Итог\", 7 ",
+        u" return Call \"Итог\" ",
+        u" return Call \"Массив\", 1 ",
         // Not the engine's line: each runs as a program.
         u" return Call \"Расчет\", 1 + 2 ",
         u" return Call \"Расчет\", x ",
@@ -427,6 +435,10 @@ TEST_F(BPManTest, TheEnginesLineOfAStoredCalculationRunsAsItsProgramWould)
     EXPECT_EQ(KindsSeen(), QStringList({u"1:-3"_qs, u"2:-0.25"_qs, u"2:1000"_qs, u"2:2147483648"_qs, u"1:0"_qs,
                                         u"2:-2147483648"_qs, u"2:0.5"_qs}))
         << KindsSeen().join(u' ').toStdString();
+    // The value a procedure returns, read by a call and not read by a call as a statement.
+    EXPECT_EQ(Run(u"x = Call(\"Итог\", 2.5)\nCall \"Итог\", 3.25\nReturn x + \"|\" + Call(\"Итог\", \"т\")"_qs).result,
+              u"2.5|т"_qs);
+    EXPECT_TRUE(Run(u"Call \"Массив\", 1"_qs).error.startsWith(u"Ошибка в строке 1:\nОшибка в процедуре Массив:"_qs));
     // An error of the procedure is reported at the line's first line.
     EXPECT_EQ(std::get<1>(outcome(RunStoredCalculation, QString::fromUtf16(texts[3]))),
               u"Ошибка в строке 1:\nОшибка в процедуре Сбой:\nПопытка деления на ноль"_qs);

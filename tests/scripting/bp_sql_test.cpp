@@ -302,6 +302,97 @@ TEST_P(BPSqlTest, ANamedQueryEditedMeanwhileRunsAsItNowReads)
     EXPECT_EQ(Naim(1), u"Прежнее"_qs) << "the old text is not run";
 }
 
+// RunSQL of one description again and again binds what its first run bound: each value, of
+// every kind into parameters of every type, stores what the description's first run stores,
+// fails with the same message, and a description changed in place (its text, a parameter's
+// type, stored value or removal) runs as it now reads.
+TEST_P(BPSqlTest, ANamedQueryRunAgainBindsAsItsFirstRun)
+{
+    auto set = Query({}, u"SET_ALL"_qs, u"UPDATE CARDS SET SUMMA = :S, NAIM = :N, KOD = :K WHERE ID = :ID AND ID = :ID"_qs, false);
+    AddParam(*set, u"S"_qs, qvtNumber, u"1"_qs);
+    AddParam(*set, u"N"_qs, qvtString, u"Имя"_qs);
+    AddParam(*set, u"K"_qs, qvtInteger, u"7"_qs);
+    AddParam(*set, u"ID"_qs, qvtInteger, u"2"_qs);
+    auto move = Query({}, u"SET_ID"_qs, u"UPDATE CARDS SET ID = :NEW WHERE ID = :OLD"_qs, false);
+    AddParam(*move, u"NEW"_qs, qvtInteger, u"2"_qs);
+    AddParam(*move, u"OLD"_qs, qvtInteger, u"2"_qs);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(u"queries.dat"_qs), true, QString()));
+        set->Save(store);
+        move->Save(store);
+        store.Close();
+    }
+    const auto row = [&] {
+        QStringList cells;
+        for (const char16_t* f : {u"SUMMA", u"NAIM", u"KOD"}) {
+            const QVariant v = Stored(QString::fromUtf16(f), 2);
+            cells << QString::fromLatin1(v.typeName() ? v.typeName() : "-") + u'=' + v.toString().trimmed();
+        }
+        return cells.join(u';');
+    };
+    const char16_t* calls[] = {
+        u"2, \"Ф\", 3",
+        u"2.5, 42, 3.0",
+        u"0.1 + 0.2, 1.5, -4",
+        u"1 / 3, \"\", 2147483647",
+        u"\"7.25\", 0.1 + 0.2, \"12\"",
+        u"100000000000000000000, \"Ф\" + 1, 5",
+        u"-0.0, \"x\"",
+        u"",
+        u"2, \"Ф\", 3.5",
+        u"\"много\", \"Ф\", 3",
+        u"2, \"Ф\", \"три\"",
+    };
+    for (const char16_t* values : calls) {
+        const QString text = u"RunSQL \"SET_ALL\""_qs + (*values ? u", "_qs + QString::fromUtf16(values) : QString());
+        const auto clear = [&] { Run(u"RunSQL \"UPDATE CARDS SET SUMMA = 0, NAIM = '', KOD = '' WHERE ID = 2\""_qs); };
+        // The description read anew: the first run goes the way of every first run.
+        QueryMan().Load();
+        clear();
+        const BPOutcome first = Run(text);
+        const QString firstRow = row();
+        clear();
+        // Runs after a good one.
+        ASSERT_EQ(Run(u"RunSQL \"SET_ALL\", 9, \"Ж\", 9"_qs).error, QString());
+        clear();
+        const BPOutcome again = Run(text);
+        EXPECT_EQ(again.error, first.error) << text.toStdString();
+        EXPECT_EQ(row(), firstRow) << text.toStdString();
+        clear();
+        const BPOutcome third = Run(text);
+        EXPECT_EQ(third.error, first.error) << text.toStdString();
+        EXPECT_EQ(row(), firstRow) << text.toStdString();
+    }
+    // The statement refused by the database, on its first run and after a good one.
+    QueryMan().Load();
+    const QString refused = Run(u"RunSQL \"SET_ID\", 1, 2"_qs).error;
+    EXPECT_TRUE(refused.startsWith(u"Ошибка в строке 1:\nОшибка выполнения запроса 'SET_ID': "_qs)) << refused.toStdString();
+    ASSERT_EQ(Run(u"RunSQL \"SET_ID\", 2, 2"_qs).error, QString());
+    EXPECT_EQ(Run(u"RunSQL \"SET_ID\", 1, 2"_qs).error, refused);
+    EXPECT_EQ(Naim(1), u"Станок"_qs);
+    // The description changed in place after runs of it.
+    QueryMan().Load();
+    TQueryInfo* listed = QueryMan().FindQuery(u"SET_ALL"_qs);
+    ASSERT_NE(listed, nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(Run(u"RunSQL \"SET_ALL\", 3, \"Ф\", 4"_qs).error, QString());
+    listed->Params.GetItem(1)->Value = u"Другое"_qs;
+    EXPECT_EQ(Run(u"RunSQL \"SET_ALL\", 3"_qs).error, QString());
+    EXPECT_EQ(Naim(2), u"Другое"_qs);
+    listed->Params.GetItem(2)->TypeCode = qvtString;
+    EXPECT_EQ(Run(u"RunSQL \"SET_ALL\", 3, \"Ф\", \"пять\""_qs).error, QString());
+    EXPECT_EQ(Stored(u"KOD"_qs, 2).toString().trimmed(), u"пять"_qs);
+    listed->SQL = u"UPDATE CARDS SET NAIM = :N WHERE ID = :ID"_qs;
+    EXPECT_EQ(Run(u"RunSQL \"SET_ALL\", 3, \"Новый текст\", \"шесть\", 1"_qs).error, QString());
+    EXPECT_EQ(Naim(1), u"Новый текст"_qs);
+    EXPECT_EQ(Stored(u"KOD"_qs, 1).toString().trimmed(), u"A"_qs) << "the old text is not run";
+    EXPECT_EQ(Stored(u"KOD"_qs, 2).toString().trimmed(), u"пять"_qs);
+    listed->Params.GetItem(3)->Deleted = true;
+    EXPECT_EQ(Run(u"RunSQL \"SET_ALL\", 3, \"Никому\", 0, 1"_qs).error, QString());
+    EXPECT_EQ(Naim(1), u"Новый текст"_qs) << "the parameter removed binds no value";
+    QueryMan().Load();
+}
+
 // A named query's object let go by one run and taken again by the next SQL() of the same
 // description answers as a new one would: with the rows of its new arguments, no filter, no
 // search answered, the fields of the description as it now reads, and the same error when it
