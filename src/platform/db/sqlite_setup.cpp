@@ -52,8 +52,20 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out, bool no
             } while (c < 0x80);
         }
         if (c - 0xC2 < 0xE0 - 0xC2 && end - p >= 2) {
-            // A run of them.
+            // A run of them, two at a step where two more follow.
             do {
+                if (end - p >= 4) {
+                    const unsigned t1 = p[1] ^ 0x80u, c2 = p[2], t2 = p[3] ^ 0x80u;
+                    if ((t1 | t2) <= 0x3F && c2 - 0xC2 < 0xE0 - 0xC2) {
+                        d[0] = char16_t(((c & 0x1F) << 6) | t1);
+                        d[1] = char16_t(((c2 & 0x1F) << 6) | t2);
+                        d += 2;
+                        p += 4;
+                        if (p == end) return d - out;
+                        c = *p;
+                        continue;
+                    }
+                }
                 const unsigned t = p[1] ^ 0x80u;
                 if (t > 0x3F) return -1;
                 *d++ = char16_t(((c & 0x1F) << 6) | t);
