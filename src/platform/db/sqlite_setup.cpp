@@ -706,7 +706,8 @@ std::optional<QSqlError> RunNoRows(sqlite3_stmt* s, const std::vector<QVariant>&
 
 namespace {
 
-// Short texts read lately on this thread (a date kept as text, a code, a unit) by their bytes:
+// Short texts read lately on this thread (a date kept as text, a code, a unit) by their bytes,
+// up to 1024 of them:
 // one read again shares the string made the first time, instead of decoding it and taking
 // memory for it anew in every row (the value is the same either way).
 class TShortTexts {
@@ -715,16 +716,27 @@ public:
     // The string of `bytes` UTF-8 bytes at `text` made before; null when there is none.
     const QString* Find(const unsigned char* text, int bytes)
     {
-        TKey key(text, bytes);
-        TEntry& e = entries_[key.Slot()];
-        return e.key == key ? &e.text : nullptr;
+        const TKey key(text, bytes);
+        const size_t slot = key.Slot();
+        if (entries_[slot].key == key) return &entries_[slot].text;
+        if (entries_[slot ^ 1].key == key) return &entries_[slot ^ 1].text;
+        return nullptr;
     }
+    // Keeps `made` in the text's first place; what was there goes to the second.
     void Keep(const unsigned char* text, int bytes, const QString& made)
     {
-        TKey key(text, bytes);
-        TEntry& e = entries_[key.Slot()];
-        e.key = key;
-        e.text = made;
+        const TKey key(text, bytes);
+        const size_t slot = key.Slot();
+        entries_[slot ^ 1] = std::move(entries_[slot]);
+        entries_[slot].key = key;
+        entries_[slot].text = made;
+    }
+    // This thread's texts, made when it first reads one.
+    static TShortTexts& OfThread()
+    {
+        thread_local std::unique_ptr<TShortTexts> kept;
+        if (!kept) kept = std::make_unique<TShortTexts>();
+        return *kept;
     }
 
 private:
@@ -748,7 +760,8 @@ private:
         TKey key;  // all zero: no text yet (no text of one byte or more has that key)
         QString text;
     };
-    static constexpr int kBits = 7;
+    // Places in pairs: a text is kept in the first or the second of its pair.
+    static constexpr int kBits = 10;
     std::array<TEntry, size_t(1) << kBits> entries_;
 };
 
@@ -780,7 +793,7 @@ QVariant ColumnValueOf(sqlite3_value* v, QSql::NumericalPrecisionPolicy precisio
     const int bytes = sqlite3_value_bytes(v);
     constexpr int kShort = 512;
     if (bytes > 0 && bytes <= TShortTexts::kLongest && text) {
-        thread_local TShortTexts kept;
+        TShortTexts& kept = TShortTexts::OfThread();
         if (const QString* made = kept.Find(text, bytes)) return QVariant(*made);
         char16_t units[TShortTexts::kLongest];
         const qsizetype n = DecodeUtf8(text, bytes, units, false);
