@@ -396,7 +396,9 @@ void TRowStore::Replace(qsizetype row, std::vector<QVariant>&& values, bool inPl
 
 void TRowStore::MergeWritten(std::vector<TWritten>& written)
 {
-    std::sort(written.begin(), written.end(), [](const TWritten& a, const TWritten& b) { return a.offset < b.offset; });
+    // A walk writes its rows in their order: mostly there is nothing to sort.
+    const auto before = [](const TWritten& a, const TWritten& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(written.begin(), written.end(), before)) std::sort(written.begin(), written.end(), before);
     size_t n = 0;
     for (const TWritten& w : written) {
         if (n > 0 && written[n - 1].offset == w.offset)
@@ -1707,9 +1709,12 @@ void TDataSet::SetFieldData(TField& field, const QVariant& value)
     if (field.ReadOnly && state_ != dsSetKey)
         RaiseEngineError(DbiErr::ReadOnlyField, DbMessage(DbText::FieldReadOnly).arg(field.DisplayLabel()), {});
     QVariant& slot = editBuf_[size_t(field.column_)];
-    QVariant previous = slot;
-    slot = value;
-    if (field.OnValidate) {
+    if (!field.OnValidate) {
+        slot = value;
+    } else {
+        // What the check refuses leaves the value as it was.
+        QVariant previous = slot;
+        slot = value;
         try {
             field.OnValidate(field);
         } catch (...) {

@@ -1370,26 +1370,40 @@ std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
     return used;
 }
 
+namespace {
+
+// The columns a write's WHERE compares: `use(c)` for each (a column may come twice), `changed(c)`
+// telling the columns the write sets where `haveChanged` (none: a delete).
+template <class Changed, class Use>
+void ForWhereColumns(const TFieldDefs& defs, const std::vector<int>& keys, TUpdateMode mode, bool haveChanged,
+                     Changed changed, Use use)
+{
+    const int count = defs.Count();
+    for (int c : keys) use(c);
+    const auto comparable = [&](int c) {
+        const TFieldType t = defs.Items(c).DataType;
+        return t != ftBlob && t != ftMemo && t != ftBytes;
+    };
+    // A row deleted by the fields that change is deleted as it was read: another user's
+    // change made meanwhile refuses the delete, as it refuses an edit of that field.
+    if (keys.empty() || mode == upWhereAll || (mode == upWhereChanged && !haveChanged)) {
+        for (int c = 0; c < count; ++c)
+            if (comparable(c)) use(c);
+    } else if (mode == upWhereChanged) {
+        for (int c = 0; c < count; ++c)
+            if (changed(c) && comparable(c)) use(c);
+    }
+}
+
+}  // namespace
+
 void TDBDataSet::WhereColumns(const std::vector<bool>* changed, std::vector<bool>& used)
 {
     const TFieldDefs& defs = FieldDefs();
-    const int count = defs.Count();
-    used.assign(size_t(count), false);
-    for (int c : keyColumns_) used[size_t(c)] = true;
-    // A row deleted by the fields that change is deleted as it was read: another user's
-    // change made meanwhile refuses the delete, as it refuses an edit of that field.
-    if (keyColumns_.empty() || UpdateMode == upWhereAll || (UpdateMode == upWhereChanged && !changed)) {
-        for (int c = 0; c < count; ++c) {
-            const TFieldType t = defs.Items(c).DataType;
-            if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
-        }
-    } else if (UpdateMode == upWhereChanged && changed) {
-        for (int c = 0; c < count; ++c) {
-            if (!(*changed)[size_t(c)]) continue;
-            const TFieldType t = defs.Items(c).DataType;
-            if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
-        }
-    }
+    used.assign(size_t(defs.Count()), false);
+    ForWhereColumns(
+        defs, keyColumns_, UpdateMode, changed != nullptr, [&](int c) { return bool((*changed)[size_t(c)]); },
+        [&](int c) { used[size_t(c)] = true; });
 }
 
 QString TDBDataSet::WhereText(const QVariant* old, const std::vector<bool>& used)
@@ -1577,7 +1591,9 @@ bool TDBDataSet::ReadRowByKey(const QVariant* row, const QString& condition, con
 
 void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
 {
-    if (ServerKind() == skLocal) Database().NoteWrite();
+    // The database is found once for the post (each Database() checks its name and connection).
+    TDatabase& db = Database();
+    if (db.ServerKind() == skLocal) db.NoteWrite();
     if (UpdateObject) {
         // The program's statements are given values, never marks.
         std::vector<QVariant> oldValues(old, old + FieldDefs().Count());
@@ -1589,21 +1605,24 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
     const int count = defs.Count();
-    const int kind = ServerKind();
-    // The vectors of a post are the data set's own, kept from one post to the next.
+    const int kind = db.ServerKind();
+    // The vectors of a post are the data set's own, kept from one post to the next; the
+    // columns' marks of one post are bytes on the stack (a post of a few columns spent more
+    // on vectors of bits than on its comparisons).
     TModifyScratch& m = modify_;
-    m.changed.assign(size_t(count), false);
-    m.oldNull.resize(size_t(count));
     m.binds.clear();
     m.storedOld.resize(size_t(count));
     bool any = false;
+    QVarLengthArray<char, 64> changed(count), compared(count), oldNulls(count);
     // The columns whose old value goes to the WHERE as the row holds it.
-    QVarLengthArray<bool, 64> asItStands(count);
-    std::fill(asItStands.begin(), asItStands.end(), false);
+    QVarLengthArray<char, 64> asItStands(count);
+    std::fill(changed.begin(), changed.end(), char(0));
+    std::fill(compared.begin(), compared.end(), char(0));
+    std::fill(asItStands.begin(), asItStands.end(), char(0));
     for (int c = 0; c < count; ++c) {
         const QVariant& value = values[size_t(c)];
         const bool oldNull = NullValue(old[c]);
-        m.oldNull[size_t(c)] = oldNull;
+        oldNulls[c] = oldNull;
         // A mark stands for the value the row has: it is never written.
         if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
@@ -1611,8 +1630,8 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         if (StoredAsItStands(value) && StoredAsItStands(old[c]) && value.typeId() == old[c].typeId()) {
             // Told apart above as they are stored: no conversion, no second comparison; the
             // old value goes to the WHERE as the row holds it.
-            m.changed[size_t(c)] = true;
-            asItStands[c] = true;
+            changed[c] = 1;
+            asItStands[c] = 1;
             m.binds.push_back(value);
             any = true;
             continue;
@@ -1621,37 +1640,45 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         QVariant now = ToStoredValue(value, type, kind);
         QVariant was = ToStoredValue(old[c], type, kind);
         if (now.isNull() == was.isNull() && now == was) continue;
-        m.changed[size_t(c)] = true;
+        changed[c] = 1;
         m.storedOld[size_t(c)] = std::move(was);
         m.binds.push_back(std::move(now));
         any = true;
     }
     if (!any) return;
     // The statement's shape: the columns set and, of those compared, the ones that are NULL.
-    WhereColumns(&m.changed, m.compared);
+    ForWhereColumns(
+        defs, keyColumns_, UpdateMode, true, [&](int c) { return changed[c] != 0; }, [&](int c) { compared[c] = 1; });
     m.shape.assign(size_t(2 * count + 1), '0');
     for (int c = 0; c < count; ++c) {
-        if (m.changed[size_t(c)]) m.shape[size_t(c)] = '1';
-        if (m.compared[size_t(c)] && m.oldNull[size_t(c)]) m.shape[size_t(count + c)] = '1';
+        if (changed[c]) m.shape[size_t(c)] = '1';
+        if (compared[c] && oldNulls[c]) m.shape[size_t(count + c)] = '1';
     }
     // Inside a transaction Firebird gives the row back as it stored it with the update
     // itself, so the row needs no second read (outside one, Qt's driver would keep the
     // transaction of such a statement open while the statement lives).
-    const bool returning = kind == skInterBase && !keyColumns_.empty() && Database().InTransaction();
+    const bool returning = kind == skInterBase && !keyColumns_.empty() && db.InTransaction();
     if (returning) m.shape.back() = '1';
     for (int c = 0; c < count; ++c) {
-        if (!m.compared[size_t(c)] || m.oldNull[size_t(c)]) continue;
+        if (!compared[c] || oldNulls[c]) continue;
         // A column set here was converted above.
         if (asItStands[c])
             m.binds.push_back(old[c]);
-        else if (m.changed[size_t(c)])
+        else if (changed[c])
             m.binds.push_back(std::move(m.storedOld[size_t(c)]));
         else
             m.binds.push_back(StoredAsItStands(old[c]) ? old[c] : Stored(old[c], c));
     }
     CheckStatementCaches();
+    // The columns as the statement's text and the single-row check take them.
+    const auto toBits = [count](const QVarLengthArray<char, 64>& marks, std::vector<bool>& bits) {
+        bits.assign(size_t(count), false);
+        for (int c = 0; c < count; ++c) bits[size_t(c)] = marks[c] != 0;
+    };
     auto it = updateCache_.find(m.shape);
     if (it == updateCache_.end()) {
+        toBits(changed, m.changed);
+        toBits(compared, m.compared);
         QString set;
         for (int c = 0; c < count; ++c) {
             if (!m.changed[size_t(c)]) continue;
@@ -1679,12 +1706,13 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         it = updateCache_.emplace(m.shape, TKeptStatement{std::move(q), sql, {}}).first;
     }
     if (keyColumns_.empty()) {
+        toBits(changed, m.changed);
         std::vector<QVariant> whereBinds;
         CheckSingleRow(WhereOfRow(old, &m.changed, whereBinds), whereBinds);
     }
     if (kind == skLocal) {
         TKeptStatement& kept = it->second;
-        const int affected = Database().ExecuteKeptWrite(kept.sql, m.binds, kept.held);
+        const int affected = db.ExecuteKeptWrite(kept.sql, m.binds, kept.held);
         m.binds.clear();
         if (affected == 0) {
             const QString sql = kept.sql;  // the check below may let go of the kept statements

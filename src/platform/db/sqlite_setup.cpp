@@ -23,6 +23,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -51,8 +53,20 @@ qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out, bool no
             } while (c < 0x80);
         }
         if (c - 0xC2 < 0xE0 - 0xC2 && end - p >= 2) {
-            // A run of them.
+            // A run of them, two at a step where two more follow.
             do {
+                if (end - p >= 4) {
+                    const unsigned t1 = p[1] ^ 0x80u, c2 = p[2], t2 = p[3] ^ 0x80u;
+                    if ((t1 | t2) <= 0x3F && c2 - 0xC2 < 0xE0 - 0xC2) {
+                        d[0] = char16_t(((c & 0x1F) << 6) | t1);
+                        d[1] = char16_t(((c2 & 0x1F) << 6) | t2);
+                        d += 2;
+                        p += 4;
+                        if (p == end) return d - out;
+                        c = *p;
+                        continue;
+                    }
+                }
                 const unsigned t = p[1] ^ 0x80u;
                 if (t > 0x3F) return -1;
                 *d++ = char16_t(((c & 0x1F) << 6) | t);
@@ -693,6 +707,65 @@ std::optional<QSqlError> RunNoRows(sqlite3_stmt* s, const std::vector<QVariant>&
 
 namespace {
 
+// Short texts read lately on this thread (a date kept as text, a code, a unit) by their bytes,
+// up to 1024 of them:
+// one read again shares the string made the first time, instead of decoding it and taking
+// memory for it anew in every row (the value is the same either way).
+class TShortTexts {
+public:
+    static constexpr int kLongest = 22;
+    // The string of `bytes` UTF-8 bytes at `text` made before; null when there is none.
+    const QString* Find(const unsigned char* text, int bytes)
+    {
+        const TKey key(text, bytes);
+        const size_t slot = key.Slot();
+        if (entries_[slot].key == key) return &entries_[slot].text;
+        if (entries_[slot ^ 1].key == key) return &entries_[slot ^ 1].text;
+        return nullptr;
+    }
+    // Keeps `made` in the text's first place; what was there goes to the second.
+    void Keep(const unsigned char* text, int bytes, const QString& made)
+    {
+        const TKey key(text, bytes);
+        const size_t slot = key.Slot();
+        entries_[slot ^ 1] = std::move(entries_[slot]);
+        entries_[slot].key = key;
+        entries_[slot].text = made;
+    }
+    // This thread's texts, made when it first reads one.
+    static TShortTexts& OfThread()
+    {
+        thread_local std::unique_ptr<TShortTexts> kept;
+        if (!kept) kept = std::make_unique<TShortTexts>();
+        return *kept;
+    }
+
+private:
+    struct TKey {
+        quint64 w[3] = {0, 0, 0};
+        TKey() = default;
+        TKey(const unsigned char* text, int bytes)
+        {
+            std::memcpy(w, text, size_t(bytes));
+            // The length goes in the last byte, which no text of kLongest bytes reaches.
+            w[2] |= quint64(bytes) << 56;
+        }
+        bool operator==(const TKey& o) const { return w[0] == o.w[0] && w[1] == o.w[1] && w[2] == o.w[2]; }
+        size_t Slot() const
+        {
+            const quint64 h = (w[0] * 0x9E3779B97F4A7C15ull) ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^ (w[2] * 0x165667B19E3779F9ull);
+            return size_t(h >> (64 - kBits));
+        }
+    };
+    struct TEntry {
+        TKey key;  // all zero: no text yet (no text of one byte or more has that key)
+        QString text;
+    };
+    // Places in pairs: a text is kept in the first or the second of its pair.
+    static constexpr int kBits = 10;
+    std::array<TEntry, size_t(1) << kBits> entries_;
+};
+
 // The value `v` of a column of the row a statement stands on, as SqliteColumnValue makes it.
 // The column's value is taken once and read where it stands: each sqlite3_column_* call takes
 // the connection's mutex again (a connection is used by one thread at a time).
@@ -720,7 +793,17 @@ QVariant ColumnValueOf(sqlite3_value* v, QSql::NumericalPrecisionPolicy precisio
     const auto* text = sqlite3_value_text(v);
     const int bytes = sqlite3_value_bytes(v);
     constexpr int kShort = 512;
-    if (bytes <= kShort) {
+    if (bytes > 0 && bytes <= TShortTexts::kLongest && text) {
+        TShortTexts& kept = TShortTexts::OfThread();
+        if (const QString* made = kept.Find(text, bytes)) return QVariant(*made);
+        char16_t units[TShortTexts::kLongest];
+        const qsizetype n = DecodeUtf8(text, bytes, units, false);
+        if (n >= 0) {
+            QString made(reinterpret_cast<const QChar*>(units), n);
+            kept.Keep(text, bytes, made);
+            return QVariant(std::move(made));
+        }
+    } else if (bytes <= kShort) {
         char16_t units[kShort];
         const qsizetype n = DecodeUtf8(text, bytes, units, false);
         if (n >= 0) return QVariant(QString(reinterpret_cast<const QChar*>(units), n));

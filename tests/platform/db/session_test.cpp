@@ -297,6 +297,84 @@ TEST(Sqlite, TheCollationAndTheCaseFunctionsTakeEveryCharacterAsTheProgramDoes)
     EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), below);
 }
 
+TEST(Sqlite, ShortTextsReadRowAfterRowAreTheTextsStoredInEachRow)
+{
+    // A short text read again shares the string made the first time it was read: every row
+    // still gives its own text, whatever texts came before it (texts that differ in their last
+    // byte or in their length alone, the longest that are shared and the shortest that are not,
+    // texts SQLite's own conversion reads, a NULL, an empty text), and two cursors reading at
+    // once each give their own rows.
+    const QStringList kinds{QStringLiteral("2024-01-05"),
+                            QStringLiteral("2024-01-06"),
+                            QStringLiteral("2024-01-0"),
+                            QStringLiteral("2024-01-05 "),
+                            QStringLiteral("a"),
+                            QStringLiteral("b"),
+                            QString(),
+                            QStringLiteral(""),
+                            QStringLiteral("шт"),
+                            QStringLiteral("шт."),
+                            QStringLiteral("Ёлка"),
+                            QString(22, u'x'),
+                            QString(21, u'x') + u'y',
+                            QString(23, u'x'),
+                            QString(11, u'ж'),
+                            QString(10, u'ж') + u'з',
+                            QStringLiteral("z") + QChar(0xFFFF)};
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("ST"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY, S VARCHAR(40))"));
+    QStringList stored;
+    db->StartTransaction();
+    QSqlQuery insert(db->Handle());
+    insert.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?)"));
+    for (int i = 0; i < 3000; ++i) {
+        // Every kind in turn, and between them texts of their own, many more than are kept.
+        QString text = i % 3 ? kinds[(i * 7) % kinds.size()] : QStringLiteral("код %1").arg(i % 700);
+        insert.bindValue(0, i);
+        insert.bindValue(1, text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
+        ASSERT_TRUE(insert.exec()) << qPrintable(insert.lastError().text());
+        stored << text.replace(QChar(0xFFFF), QChar(0xFFFD));
+    }
+    db->Commit();
+    TTable a, b;
+    for (TTable* t : {&a, &b}) {
+        t->DatabaseName = QStringLiteral("ST");
+        t->TableName = QStringLiteral("T");
+        t->SetIndexFieldNames(QStringLiteral("ID"));
+        t->Open();
+    }
+    // The second cursor reads from the end, the first from the top, in turns.
+    b.Last();
+    for (int i = 0; i < 3000; ++i, a.Next(), b.Prior()) {
+        ASSERT_FALSE(a.Eof());
+        ASSERT_FALSE(b.Bof());
+        const int j = 2999 - i;
+        EXPECT_EQ(a.FieldByName(QStringLiteral("ID")).AsInteger(), i);
+        EXPECT_EQ(b.FieldByName(QStringLiteral("ID")).AsInteger(), j);
+        EXPECT_EQ(a.FieldByName(QStringLiteral("S")).AsString(), stored[i]) << i;
+        EXPECT_EQ(b.FieldByName(QStringLiteral("S")).AsString(), stored[j]) << j;
+    }
+    // A text changed where it was read changes that row alone.
+    a.First();
+    a.Next();
+    a.Next();
+    ASSERT_FALSE(stored[2].isEmpty());
+    a.Edit();
+    QString text = a.FieldByName(QStringLiteral("S")).AsString();
+    text[0] = u'Щ';
+    a.FieldByName(QStringLiteral("S")).SetAsString(text);
+    a.Post();
+    for (b.First(); !b.Eof(); b.Next()) {
+        const int id = b.FieldByName(QStringLiteral("ID")).AsInteger();
+        if (id != 2 && stored[id] == stored[2]) {
+            EXPECT_EQ(b.FieldByName(QStringLiteral("S")).AsString(), stored[2]) << id;
+        }
+    }
+    EXPECT_EQ(a.FieldByName(QStringLiteral("S")).AsString(), text);
+}
+
 TEST(Sqlite, LikeMatchesAsSqlitesOwnOnEveryCharacterAsStored)
 {
     const QString nonChar(QChar(0xFFFF)), replacement(QChar(0xFFFD));
