@@ -43,6 +43,23 @@ private:
 
 class GxWrite : public GxTest {};
 
+// Runs one statement on a connection of its own to the SQLite file at `location`, as another
+// workstation would.
+void ExecOnAnotherConnection(const QString& location, const QString& sql)
+{
+    const QString name = QStringLiteral("gx_write_other");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(location);
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        q.finish();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 TEST_P(GxWrite, ANewOperationIsWrittenWholeWithItsAnalytics)
 {
     SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("41"));
@@ -194,21 +211,10 @@ TEST_P(GxWrite, ARunTakingTheChartAsFoundStillMeetsAnAccountTakenOutBetweenItsWr
     const bool sqlite = ServerKind() == skLocal;
     // Through another connection of the same file (SQLite), or through the run's own.
     const auto change = [&](bool other, const QString& sql) {
-        if (!other) {
+        if (other)
+            ExecOnAnotherConnection(db->Location(), sql);
+        else
             db->Execute(sql);
-            return;
-        }
-        const QString name = QStringLiteral("gx_write_other");
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            c.setDatabaseName(db->Location());
-            ASSERT_TRUE(c.open());
-            QSqlQuery q(c);
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-            q.finish();
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(name);
     };
     const QString out = QStringLiteral("UPDATE T_PLAN SET CH='6X' WHERE CH='60'");
     const QString back = QStringLiteral("UPDATE T_PLAN SET CH='60' WHERE CH='6X'");
@@ -263,21 +269,10 @@ TEST_P(GxWrite, ARunTakingItsParametersAsWrittenGoesOnFromANumberStoredBetweenIt
     const bool sqlite = ServerKind() == skLocal;
     const auto store = [&](bool other, int number) {
         const QString sql = QStringLiteral("UPDATE X_VALUE SET XVALUE='%1' WHERE XAR_OBOZ='cfg_nxoz'").arg(number);
-        if (!other) {
+        if (other)
+            ExecOnAnotherConnection(db->Location(), sql);
+        else
             db->Execute(sql);
-            return;
-        }
-        const QString name = QStringLiteral("gx_write_params");
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            c.setDatabaseName(db->Location());
-            ASSERT_TRUE(c.open());
-            QSqlQuery q(c);
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-            q.finish();
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(name);
     };
     const std::vector<std::pair<const char*, std::function<void()>>> before = {
         {"first", [] {}},
