@@ -8,6 +8,7 @@
 #include "common/prompts.h"
 #include "common/seam.h"
 #include "common/wait_window.h"
+#include "configdb/cfg_value_rows.h"
 #include "configdb/config_db_messages.h"
 #include "configdb/config_db_services.h"
 #include "config/store_environment.h"
@@ -280,6 +281,25 @@ bool CfgRowPrecedes(const TCfgValueRow& a, const TCfgValueRow& b)
     const double bEnd = b.End == 0 ? 1e9 : b.End;
     if (aEnd != bEnd) return aEnd < bEnd;
     return a.Value < b.Value;
+}
+
+const TCfgValueRow* CfgRowCurrentOn(const std::vector<TCfgValueRow>& rows, double today)
+{
+    const TCfgValueRow* current = nullptr;
+    for (const TCfgValueRow& row : rows) {
+        const bool future = row.Begin != 0 && row.Begin > today;
+        const bool past = row.End != 0 && row.End < today;
+        if (!future && !past && (!current || CfgRowPrecedes(row, *current))) current = &row;
+    }
+    return current;
+}
+
+const TCfgValueRow* CfgRowMarkedCurrent(const std::vector<TCfgValueRow>& rows)
+{
+    const TCfgValueRow* best = nullptr;
+    for (const TCfgValueRow& row : rows)
+        if (row.Current && (!best || CfgRowPrecedes(row, *best))) best = &row;
+    return best;
 }
 
 QString CfgCodeCond(const QString& column, const QString& param)
@@ -942,14 +962,11 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
 
     const double today = std::floor(now.Val);
     double begin = 0, end = 0;
-    const TCfgValueRow* current = nullptr;
     for (const TCfgValueRow& row : rows) {
-        const bool future = row.Begin != 0 && row.Begin > today;
-        const bool past = row.End != 0 && row.End < today;
-        if (future && (end == 0 || row.Begin <= end)) end = row.Begin - 1;
-        if (past && begin <= row.End) begin = row.End + 1;
-        if (!future && !past && (!current || CfgRowPrecedes(row, *current))) current = &row;
+        if (row.Begin != 0 && row.Begin > today && (end == 0 || row.Begin <= end)) end = row.Begin - 1;
+        if (row.End != 0 && row.End < today && begin <= row.End) begin = row.End + 1;
     }
+    const TCfgValueRow* current = CfgRowCurrentOn(rows, today);
     if (onlyMissing && current) return TWriteOutcome::Unchanged;
     int state = 0;
     if (current) {
@@ -1080,9 +1097,7 @@ bool TConfigDB::ReadRowsHeld(const std::vector<TDescript*>& list, const QString&
         }
         // The value as ReadValue gives it: the first in the one order of the rows current on
         // the day, else the default.
-        const TCfgValueRow* best = nullptr;
-        for (const TCfgValueRow& row : rows[i])
-            if (row.Current && (!best || CfgRowPrecedes(row, *best))) best = &row;
+        const TCfgValueRow* best = CfgRowMarkedCurrent(rows[i]);
         texts << (best ? best->Value : d.DefaultValueText());
     }
     return true;

@@ -1,6 +1,7 @@
 #include "configdb/config_write_batch.h"
 
 #include "config/store_environment.h"
+#include "configdb/cfg_value_rows.h"
 #include "configdb/config_db.h"
 #include "configdb/config_db_services.h"
 #include "platform/base/exception.h"
@@ -53,21 +54,12 @@ struct TConfigWriteBatch::TRowsLeft {
 
 namespace {
 
-// The row of `rows` a write of the record on `now` changes when it updates (TConfigDB::WriteOnce):
-// the one current on the day by the one rule, no other row sharing its start; else null.
 // The place of the row current on the day of `now` by the one rule, as TConfigDB::WriteOnce
 // finds it; -1 for none.
 qsizetype CurrentRow(const std::vector<TCfgValueRow>& rows, const TDateTime& now)
 {
-    const double today = std::floor(now.Val);
-    qsizetype current = -1;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const TCfgValueRow& row = rows[i];
-        const bool future = row.Begin != 0 && row.Begin > today;
-        const bool past = row.End != 0 && row.End < today;
-        if (!future && !past && (current < 0 || CfgRowPrecedes(row, rows[size_t(current)]))) current = qsizetype(i);
-    }
-    return current;
+    const TCfgValueRow* current = CfgRowCurrentOn(rows, std::floor(now.Val));
+    return current ? current - rows.data() : -1;
 }
 
 // Whether another row starts where the row at `at` does (such rows become one when written).
@@ -78,6 +70,8 @@ bool StartShared(const std::vector<TCfgValueRow>& rows, qsizetype at)
     return false;
 }
 
+// The row of `rows` a write of the record on `now` changes when it updates (TConfigDB::WriteOnce):
+// the one current on the day, no other row sharing its start; else null.
 TCfgValueRow* RowUpdated(std::vector<TCfgValueRow>& rows, const TDateTime& now)
 {
     const qsizetype at = CurrentRow(rows, now);
@@ -175,9 +169,7 @@ bool TConfigWriteBatch::ReadHeldFrom(const TRowsLeft& left, const TDatabase& unc
     // the day, else the default.
     QStringList texts;
     for (size_t k = 0; k < read.size(); ++k) {
-        const TCfgValueRow* best = nullptr;
-        for (const TCfgValueRow& row : left.Rows[k])
-            if (row.Current && (!best || CfgRowPrecedes(row, *best))) best = &row;
+        const TCfgValueRow* best = CfgRowMarkedCurrent(left.Rows[k]);
         texts << (best ? best->Value : read[k]->DefaultValueText());
     }
     Hold(read, rowsOnly, oper, left.Rows, texts, left.Day);
