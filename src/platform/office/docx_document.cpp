@@ -6,6 +6,7 @@
 #include "platform/office/docx_document.h"
 
 #include "platform/base/exception.h"
+#include "platform/base/xml_text.h"
 #include "platform/office/office_messages.h"
 
 #include <QDir>
@@ -54,6 +55,9 @@ QString Native(const QString& fileName) { return QDir::toNativeSeparators(fileNa
 }
 
 QString Utf8(const char* s) { return QString::fromUtf8(s); }
+// A value written into a part: what XML cannot carry (a control character pasted into a
+// database field) goes, since WordprocessingML has no escape for it.
+QByteArray XmlUtf8(const QString& s) { return XmlCharsOnly(s).toUtf8(); }
 std::string Std(const QString& s) { return s.toStdString(); }
 
 bool Is(const pugi::xml_node& n, const char* name) { return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0; }
@@ -273,7 +277,7 @@ void AppendText(pugi::xml_node run, const QString& text)
         if (i > 0) Append(run, "w:br");
         pugi::xml_node w = Append(run, "w:t");
         Attr(w, "xml:space", "preserve");
-        w.text().set(lines[i].toUtf8().constData());
+        w.text().set(XmlUtf8(lines[i]).constData());
     }
 }
 
@@ -615,7 +619,7 @@ void TDocxFormField::SetDefault(const QString& text)
         const pugi::xml_node type = Child(input, "w:type");
         def = type ? input.insert_child_after("w:default", type) : input.prepend_child("w:default");
     }
-    SetAttr(def, "w:val", text.toUtf8().constData());
+    SetAttr(def, "w:val", XmlUtf8(text).constData());
     doc_->names_.try_emplace("zsqlTextField");
     SetResult(text);
     doc_->AddBookmark(QStringLiteral("zsqlTextField"), *this);
@@ -798,6 +802,9 @@ QByteArray TDocxDocument::Pack() const
             TStringWriter w;
             it->second->doc.save(w, "", pugi::format_raw, pugi::encoding_utf8);
             bytes = std::move(w.out);
+            // The last guard: a part no office program would open is never written.
+            if (qsizetype at = 0; !IsXmlText(bytes.constData(), bytes.size(), &at))
+                throw Exception(OfficeMessage(OfficeText::ReasonBadChar, Utf8(name.c_str()), QString::number(at)));
         } else {
             bytes = raw_.at(name);
         }
@@ -894,7 +901,7 @@ TDocxFormField TDocxDocument::InsertFormField(const TDocxParagraph& paragraph, c
         format = Child(f.begin_, "w:rPr");
     }
     modified_ = true;
-    const QByteArray def = text.toUtf8();
+    const QByteArray def = XmlUtf8(text);
     auto run = [&]() {
         pugi::xml_node r = anchor ? p.insert_child_after("w:r", anchor) : Append(p, "w:r");
         if (format) r.append_copy(format);
@@ -1037,7 +1044,7 @@ QString TDocxDocument::Variable(const QString& name) const
 void TDocxDocument::SetVariable(const QString& name, const QString& value)
 {
     const std::string n = Std(name);
-    const QByteArray v = value.toUtf8();
+    const QByteArray v = XmlUtf8(value);
     modified_ = true;
     pugi::xml_node vars = DocVars(true);
     pugi::xml_node var;

@@ -24,6 +24,7 @@ inline constexpr char16_t ReasonNoFile[] = u"файла нет";
 inline constexpr char16_t ReasonTempFile[] = u"не удалось создать временный файл в папке документа";
 inline constexpr char16_t ReasonReplace[] = u"не удалось заменить файл";
 inline constexpr char16_t ReasonLibrary[] = u"ошибка архива: %1";
+inline constexpr char16_t ReasonBadChar[] = u"в части %1 недопустимый символ (байт %2)";
 
 // Operations on the document.
 inline constexpr char16_t FieldGone[] = u"Поле формы уже удалено из документа";

@@ -4,6 +4,7 @@
 
 #include "docx_fixture.h"
 #include "platform/base/exception.h"
+#include "platform/base/xml_text.h"
 #include "platform/office/docx_document.h"
 
 #include <QDir>
@@ -659,3 +660,45 @@ TEST_F(DocxDocument, AnInsertedFieldIsFoundAgainInItsPlace)
 }
 
 }  // namespace
+
+// A value pasted into a database field brings control characters along; every way a text gets
+// into the document leaves parts that XML reads, and the text less those characters.
+TEST_F(DocxDocument, ControlCharactersNeverReachAPart)
+{
+    const QString pasted = QStringLiteral("Акт\x01 №\x0B" "5\x0C от\x1F") + QChar(0xFFFE) + QStringLiteral("15.03") + QChar(0xFFFF) +
+                           QChar(0xD800) + QStringLiteral(" г.\tитог");
+    const QString kept = QStringLiteral("Акт №\n5 от15.03 г.\tитог");
+    const QString p = Make(Para(Field("A", "a", "") + Field("B", "b", "") + Field("C", "c", "")) + Para(Text("x")));
+    TDocxDocument d;
+    d.Open(p);
+    std::vector<TDocxFormField> fields = d.FormFields();
+    fields.at(0).SetResult(pasted);
+    fields.at(1).SetDefault(pasted);
+    fields.at(2).ReplaceWithText(pasted);
+    d.InsertFormField(d.Paragraphs().at(1), nullptr, pasted);
+    d.SetVariable(QStringLiteral("zsqlFml1Name"), pasted);
+    d.Save();
+
+    for (const char* part : {"word/document.xml", "word/settings.xml", "docProps/custom.xml"}) {
+        SCOPED_TRACE(part);
+        const QByteArray bytes = ReadEntry(p, part);
+        ASSERT_FALSE(bytes.isEmpty());
+        qsizetype at = -1;
+        EXPECT_TRUE(IsXmlText(bytes.constData(), bytes.size(), &at)) << "byte " << at;
+    }
+    TDocxDocument back;
+    back.Open(p);
+    const std::vector<TDocxFormField> f = back.FormFields();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].Result(), kept);
+    EXPECT_EQ(f[1].Default(), QString(kept).replace(u'\n', QString()));  // an attribute keeps no line break
+    EXPECT_EQ(back.Paragraphs().at(0).Text().mid(0, kept.size()).size(), kept.size());
+    EXPECT_EQ(f[2].Result(), kept);
+    EXPECT_EQ(back.Variable(QStringLiteral("zsqlFml1Name")), QString(kept).replace(u'\n', QString()));
+
+    // A name the format cannot carry is not written at all: the save fails and the old file stays.
+    const QByteArray before = ReadEntry(p, "word/settings.xml");
+    back.SetVariable(QStringLiteral("bad\x01name"), QStringLiteral("1"));
+    EXPECT_TRUE(Message([&] { back.Save(); }).contains(QStringLiteral("недопустимый символ")));
+    EXPECT_EQ(ReadEntry(p, "word/settings.xml"), before);
+}
