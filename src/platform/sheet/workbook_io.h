@@ -6,6 +6,7 @@
 #include "platform/sheet/workbook.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,8 +22,10 @@ struct TSheetReadLimits {
 };
 
 // Written to a temporary name beside the file and renamed over it, so a failure leaves the old
-// file whole.
-void WriteXlsx(const TWorkbook& book, const QString& fileName);
+// file whole. A cell whose number is none (NaN, an infinity) has no form in the file: it is
+// written empty (a formula keeps its text without a value) and its address ("Лист!B2") is
+// added to `emptied`, for the caller to tell.
+void WriteXlsx(const TWorkbook& book, const QString& fileName, QStringList* emptied = nullptr);
 std::unique_ptr<TWorkbook> ReadXlsx(const QString& fileName, const TSheetReadLimits& limits = {});
 // Sheet names and values only: the book says its styles are unknown. The parser runs in a
 // child process, so a file that breaks it gives a damaged book's message.

@@ -4,6 +4,7 @@
 // sheet parts afterwards.
 
 #include "platform/base/exception.h"
+#include "platform/base/xml_text.h"
 #include "platform/sheet/sheet_messages.h"
 #include "platform/sheet/workbook_io.h"
 
@@ -17,6 +18,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -43,18 +45,33 @@ uint8_t LxwHorz(quint8 code)
 }
 
 // A literal "_xHHHH_" would read back as the character it names: its "_" is written as the
-// format's own escape of "_". The library escapes the control characters itself.
+// format's own escape of "_". The library escapes the control characters itself; U+FFFE,
+// U+FFFF and a lone surrogate half, which XML cannot carry either, are escaped here.
 QByteArray FileText(const QString& text)
 {
-    if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
-    static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    return QString(text).replace(escape, QStringLiteral("_x005F_\\1")).toUtf8();
+    QString t = text;
+    if (t.contains(QLatin1String("_x"))) {
+        static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+        t.replace(escape, QStringLiteral("_x005F_\\1"));
+    }
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < 0xD800 || (c > 0xDFFF && c < 0xFFFE)) continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && QChar::isLowSurrogate(t[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        const QString code = QStringLiteral("_x") + QString::number(uint(c), 16).toUpper() + u'_';
+        t.replace(i, 1, code);
+        i += code.size() - 1;
+    }
+    return t.toUtf8();
 }
 
 class TXlsxWriter {
 public:
-    TXlsxWriter(const TWorkbook& book, const QString& fileName, const QString& tempName)
-        : book_(book), fileName_(fileName), tempName_(tempName.toLocal8Bit())
+    TXlsxWriter(const TWorkbook& book, const QString& fileName, const QString& tempName, QStringList* emptied)
+        : book_(book), fileName_(fileName), tempName_(tempName.toLocal8Bit()), emptied_(emptied)
     {
     }
     ~TXlsxWriter()
@@ -143,10 +160,31 @@ private:
         return f;
     }
 
-    void WriteCell(lxw_worksheet* ws, int row, int column, const TSheetCell& cell)
+    // A number that is none (NaN, an infinity) has no form in the file: the library would write
+    // "NAN", which no reader takes. Its cell is written empty and named to the caller.
+    bool NoNumber(const TWorksheet& sheet, int row, int column, double value)
+    {
+        if (std::isfinite(value)) return false;
+        if (emptied_) emptied_->push_back(sheet.Name() + u'!' + ColumnName(column) + QString::number(row));
+        return true;
+    }
+
+    void WriteCell(lxw_worksheet* ws, const TWorksheet& sheet, int row, int column, const TSheetCell& cell)
     {
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(column - 1);
+        const bool numeric = cell.Kind() == TCellKind::Number || cell.Kind() == TCellKind::Date ||
+                             (cell.Kind() == TCellKind::Formula && cell.CachedKind() != TCellKind::Text);
+        if (numeric && NoNumber(sheet, row, column, cell.Number())) {
+            if (cell.Kind() == TCellKind::Formula) {
+                // The formula stays, its value to be worked out again by the office program.
+                utf8_ = XmlCharsOnly(cell.Text()).toUtf8();
+                Check(worksheet_write_formula_str(ws, r, c, utf8_.constData(), Format(cell.Style(), false), ""));
+            } else if (lxw_format* f = Format(cell.Style(), cell.Kind() == TCellKind::Date)) {
+                Check(worksheet_write_blank(ws, r, c, f));
+            }
+            return;
+        }
         switch (cell.Kind()) {
         case TCellKind::Empty:
             if (lxw_format* f = Format(cell.Style(), false)) Check(worksheet_write_blank(ws, r, c, f));
@@ -165,7 +203,7 @@ private:
             Check(worksheet_write_number(ws, r, c, cell.Number(), Format(cell.Style(), true)));
             break;
         case TCellKind::Formula: {
-            utf8_ = cell.Text().toUtf8();
+            utf8_ = XmlCharsOnly(cell.Text()).toUtf8();
             lxw_format* f = Format(cell.Style(), false);
             if (cell.CachedKind() == TCellKind::Text) {
                 const QByteArray value = FileText(cell.CachedText());
@@ -209,7 +247,7 @@ private:
         };
         sheet.ForEachCell([&](int row, int column, const TSheetCell& cell) {
             while (line != laidOut.end() && *line <= row) layRow(*line++);
-            WriteCell(ws, row, column, cell);
+            WriteCell(ws, sheet, row, column, cell);
         });
         while (line != laidOut.end()) layRow(*line++);
 
@@ -231,8 +269,10 @@ private:
         if (page.CenterHorizontally) worksheet_center_horizontally(ws);
         if (page.CenterVertically) worksheet_center_vertically(ws);
         if (page.RowHeadings || page.ColumnHeadings) worksheet_print_row_col_headers(ws);
-        if (!page.Header.isEmpty()) Check(worksheet_set_header(ws, page.Header.left(SheetMaxHeaderLength).toUtf8().constData()));
-        if (!page.Footer.isEmpty()) Check(worksheet_set_footer(ws, page.Footer.left(SheetMaxHeaderLength).toUtf8().constData()));
+        if (!page.Header.isEmpty())
+            Check(worksheet_set_header(ws, XmlCharsOnly(page.Header.left(SheetMaxHeaderLength)).toUtf8().constData()));
+        if (!page.Footer.isEmpty())
+            Check(worksheet_set_footer(ws, XmlCharsOnly(page.Footer.left(SheetMaxHeaderLength)).toUtf8().constData()));
     }
 
     // Sheet parts are named by the library "xl/worksheets/sheetN.xml" in the book's order.
@@ -292,12 +332,13 @@ private:
     std::vector<lxw_row_t> breaks_;
     std::vector<QByteArray> patched_;
     QByteArray utf8_;
+    QStringList* emptied_;
     lxw_error error_ = LXW_NO_ERROR;
 };
 
 }  // namespace
 
-void WriteXlsx(const TWorkbook& book, const QString& fileName)
+void WriteXlsx(const TWorkbook& book, const QString& fileName, QStringList* emptied)
 {
     if (book.SheetCount() == 0) WriteFailed(fileName, SheetMessage(SheetText::NoSheetsToWrite));
     const QFileInfo info(fileName);
@@ -313,7 +354,7 @@ void WriteXlsx(const TWorkbook& book, const QString& fileName)
                                                 QFileDevice::ReadOther);
     }
     try {
-        TXlsxWriter(book, fileName, tempName).Write();
+        TXlsxWriter(book, fileName, tempName, emptied).Write();
     } catch (...) {
         QFile::remove(tempName);
         throw;

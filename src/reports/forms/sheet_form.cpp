@@ -73,6 +73,16 @@ QString XlsxName(const QString& fileName)
     return fileName + QStringLiteral(".xlsx");
 }
 
+// The book written, and what it could not hold told.
+void WriteBook(const TWorkbook& book, const QString& fileName)
+{
+    QStringList emptied;
+    WriteXlsx(book, fileName, &emptied);
+    if (emptied.isEmpty()) return;
+    if (emptied.size() > 20) emptied = emptied.mid(0, 20) << QStringLiteral("...");
+    ShowWarning(QString::fromUtf16(SheetFormText::NoNumberCells).arg(emptied.join(QStringLiteral(", "))));
+}
+
 bool IsXlsx(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
@@ -291,7 +301,7 @@ bool TfrmSheet::Save()
     // A book read from another kind of file is written as a new .xlsx, never over its file.
     if (!HasFileName || FileName.isEmpty() || !IsXlsx(FileName)) return SaveAs();
     try {
-        WriteXlsx(*book_, FileName);
+        WriteBook(*book_, FileName);
     } catch (const Exception& e) {
         ShowError(e.Message());
         return false;
@@ -303,7 +313,7 @@ bool TfrmSheet::Save()
 bool TfrmSheet::SaveTo(const QString& fileName)
 {
     try {
-        WriteXlsx(*book_, fileName);
+        WriteBook(*book_, fileName);
     } catch (const Exception& e) {
         ShowError(e.Message());
         return false;
@@ -328,7 +338,7 @@ bool TfrmSheet::SaveAs()
     if (name.isEmpty()) return false;
     name = XlsxName(name);
     try {
-        WriteXlsx(*book_, name);
+        WriteBook(*book_, name);
     } catch (const Exception& e) {
         ShowError(e.Message());
         return false;

@@ -35,6 +35,8 @@ inline constexpr char16_t HelpFile[] = u"..\\help\\Tramin2.hlp";
 
 // Files.
 inline constexpr char16_t AskSaveNew[] = u"Сохранить таблицу в файле?";
+// After the book is written: the cells whose value was no number, written empty.
+inline constexpr char16_t NoNumberCells[] = u"Значения ячеек, не являющиеся числом (бесконечность или NaN), записаны в книгу пустыми: %1";
 inline constexpr char16_t AskSaveChanged[] = u"Данные были изменены. Сохранить изменения?";
 inline constexpr char16_t OpenCaption[] = u"Открытие файла";
 inline constexpr char16_t CloseCaption[] = u"Сохранение данных";

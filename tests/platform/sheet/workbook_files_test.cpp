@@ -1,6 +1,7 @@
 #include "platform/sheet/workbook_io.h"
 
 #include "platform/base/exception.h"
+#include "platform/base/xml_text.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -701,6 +703,80 @@ TEST(SheetFiles, LibreOfficeReadsOursAndWeReadItsOwn)
     EXPECT_EQ(t.Cell(3, 3)->ValueText(), QStringLiteral("31.12.2025"));
     EXPECT_EQ(t.Cell(3, 4)->Text(), QStringLiteral("текст"));
     EXPECT_EQ(t.UsedRange(), (TSheetRange{1, 1, 3, 4}));
+}
+
+
+// ----------------------------------------------------------------------------------------------
+// What XML cannot carry
+
+// The bytes of one part of an archive; empty when there is none.
+QByteArray ZipEntry(const QString& path, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0)
+        if (zip_file_t* f = zip_fopen(z, name, 0)) {
+            out.resize(qsizetype(st.size));
+            if (zip_fread(f, out.data(), st.size) != zip_int64_t(st.size)) out.clear();
+            zip_fclose(f);
+        }
+    zip_discard(z);
+    return out;
+}
+
+// Every character a text can hold comes back, and a number that is none is written as an empty
+// cell, named to the caller, never as a word no reader takes.
+TEST(SheetFiles, EveryPartStaysXmlWhateverTheValues)
+{
+    TempFolder folder;
+    TWorkbook book;
+    TWorksheet& s = book.AddSheet(QStringLiteral("Данные"));
+    const int money = book.AddStyle(Styled([](TCellStyle& st) { st.NumberFormat = QStringLiteral("# ##0.00"); }));
+    const QString texts[] = {
+        QStringLiteral("до") + QChar(0xFFFE) + QStringLiteral("после"),
+        QString(QChar(0xFFFF)),
+        QStringLiteral("половина ") + QChar(0xD800) + QStringLiteral(" пары"),
+        QStringLiteral("пара ") + QString::fromUcs4(U"\U0001F600"),
+        QStringLiteral("_xFFFE_ буквально"),
+        QStringLiteral("\x01\x0B\x1F"),
+    };
+    for (int i = 0; i < int(std::size(texts)); ++i) s.SetText(i + 1, 1, texts[i]);
+    s.SetNumber(1, 2, std::nan(""));
+    s.SetNumber(2, 2, HUGE_VAL);
+    s.SetNumber(3, 2, -HUGE_VAL);
+    s.SetStyle(3, 2, money);
+    s.SetDate(4, 2, TDateTime(std::nan("")));
+    s.SetFormula(5, 2, QStringLiteral("1/0"), TSheetCell::MakeNumber(HUGE_VAL));
+    s.SetNumber(6, 2, 1234.56);
+    const QString path = folder.File(QStringLiteral("xml.xlsx"));
+    QStringList emptied;
+    WriteXlsx(book, path, &emptied);
+    EXPECT_EQ(emptied, (QStringList{QStringLiteral("Данные!B1"), QStringLiteral("Данные!B2"), QStringLiteral("Данные!B3"),
+                                    QStringLiteral("Данные!B4"), QStringLiteral("Данные!B5")}));
+    // The texts are written inline in the sheet part.
+    for (const char* part : {"xl/worksheets/sheet1.xml"}) {
+        const QByteArray xml = ZipEntry(path, part);
+        qsizetype at = -1;
+        EXPECT_TRUE(!xml.isEmpty() && IsXmlText(xml.constData(), xml.size(), &at)) << part << " byte " << at;
+        EXPECT_FALSE(xml.contains("NAN") || xml.contains("INF")) << part;
+    }
+    const auto back = ReadXlsx(path);
+    const TWorksheet& b = back->Sheet(0);
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        ASSERT_TRUE(b.Cell(i + 1, 1)) << i;
+        EXPECT_EQ(b.Cell(i + 1, 1)->Text(), texts[i]) << i;
+    }
+    for (int row : {1, 2, 4}) EXPECT_FALSE(b.Cell(row, 2) && !b.Cell(row, 2)->IsEmpty()) << row;
+    ASSERT_TRUE(b.Cell(3, 2));
+    EXPECT_TRUE(b.Cell(3, 2)->IsEmpty());
+    EXPECT_EQ(back->Style(b.Cell(3, 2)->Style()).NumberFormat, QStringLiteral("# ##0.00"));
+    ASSERT_TRUE(b.Cell(5, 2));
+    EXPECT_EQ(b.Cell(5, 2)->Kind(), TCellKind::Formula);
+    EXPECT_EQ(b.Cell(5, 2)->Text(), QStringLiteral("1/0"));
+    EXPECT_EQ(b.Cell(6, 2)->Number(), 1234.56);
 }
 
 }  // namespace
