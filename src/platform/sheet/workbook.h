@@ -20,6 +20,8 @@ inline constexpr int SheetMaxRows = 1048576;
 inline constexpr int SheetMaxColumns = 16384;
 inline constexpr int SheetMaxTextLength = 32767;
 inline constexpr int SheetMaxHeaderLength = 255;
+// Day 0 of the 1904 date system is day 1462 of ours.
+inline constexpr double Sheet1904Days = 1462;
 
 // The name of column 1 is "A", of 27 "AA", of 16384 "XFD"; an empty name outside 1..16384.
 QString ColumnName(int column);
@@ -289,6 +291,11 @@ public:
     // False for a book read from a format whose styles this program does not read.
     bool StylesKnown() const { return stylesKnown_; }
     void SetStylesKnown(bool known) { stylesKnown_ = known; }
+    // The file counts its dates from 01.01.1904 (the office program's other date system): its
+    // cells hold day numbers from 30.12.1899 all the same, and the file is written back in
+    // its own system.
+    bool Date1904() const { return date1904_; }
+    void SetDate1904(bool on) { date1904_ = on; }
 
     // Whether a name may be given to a sheet (see InsertSheet).
     static bool IsValidSheetName(const QString& name);
@@ -303,4 +310,5 @@ private:
     std::vector<TCellStyle> styles_;
     QHash<TCellStyle, int> styleIndex_;
     bool stylesKnown_ = true;
+    bool date1904_ = false;
 };

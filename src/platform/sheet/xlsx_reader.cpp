@@ -247,6 +247,7 @@ public:
         TPart doc;
         if (!LoadPart(workbookPart, doc, true)) Damaged(fileName_, SheetMessage(SheetText::ReasonNoPart, workbookPart));
         const pugi::xml_node workbook = doc.doc.document_element();
+        book_->SetDate1904(Flag(Child(workbook, "workbookPr"), "date1904"));
         for (const auto& [id, rel] : rels) {
             if (rel.first.endsWith(QLatin1String("/styles"))) ReadStyles(rel.second);
             else if (rel.first.endsWith(QLatin1String("/sharedStrings"))) ReadSharedStrings(rel.second);
@@ -747,6 +748,7 @@ private:
             const auto res = std::from_chars(from, end, number);
             if (res.ec != std::errc() || res.ptr != end || !std::isfinite(number))
                 Damaged(fileName_, SheetMessage(SheetText::ReasonBadNumber, Utf8(value), sheet.Name()));
+            if (isDate && book_->Date1904()) number += Sheet1904Days;
             cell = isDate && !f ? TSheetCell::MakeDate(TDateTime(number)) : TSheetCell::MakeNumber(number);
         }
         if (f && *f.child_value()) {

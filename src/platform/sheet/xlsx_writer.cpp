@@ -1,7 +1,7 @@
 // Writing a workbook as .xlsx through libxlsxwriter. The library keeps whole sheets in memory
 // only for merged ranges (it writes the first cell of a merge with the merge); otherwise it
-// streams row by row. What it cannot write (black-and-white printing) is set in the written
-// sheet parts afterwards.
+// streams row by row. What it cannot write (black-and-white printing, the 1904 date system) is
+// set in the written parts afterwards.
 
 #include "platform/base/exception.h"
 #include "platform/base/xml_text.h"
@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 namespace {
@@ -100,7 +101,7 @@ public:
         wb_ = nullptr;
         if (closed != LXW_NO_ERROR) Fail(closed);
         if (error_ != LXW_NO_ERROR) Fail(error_);
-        SetBlackAndWhite();
+        PatchParts();
     }
 
 private:
@@ -169,6 +170,8 @@ private:
         return true;
     }
 
+    double FileDate(double day) const { return book_.Date1904() ? day - Sheet1904Days : day; }
+
     void WriteCell(lxw_worksheet* ws, const TWorksheet& sheet, int row, int column, const TSheetCell& cell)
     {
         const lxw_row_t r = lxw_row_t(row - 1);
@@ -200,7 +203,7 @@ private:
             Check(worksheet_write_boolean(ws, r, c, cell.Boolean() ? 1 : 0, Format(cell.Style(), false)));
             break;
         case TCellKind::Date:
-            Check(worksheet_write_number(ws, r, c, cell.Number(), Format(cell.Style(), true)));
+            Check(worksheet_write_number(ws, r, c, FileDate(cell.Number()), Format(cell.Style(), true)));
             break;
         case TCellKind::Formula: {
             utf8_ = XmlCharsOnly(cell.Text()).toUtf8();
@@ -209,7 +212,9 @@ private:
                 const QByteArray value = FileText(cell.CachedText());
                 Check(worksheet_write_formula_str(ws, r, c, utf8_.constData(), f, value.constData()));
             } else {
-                Check(worksheet_write_formula_num(ws, r, c, utf8_.constData(), f, cell.Number()));
+                // A value under a date format is a date, counted as the book counts them.
+                const bool date = cell.CachedKind() == TCellKind::Number && IsDateFormat(book_.Style(cell.Style()).NumberFormat);
+                Check(worksheet_write_formula_num(ws, r, c, utf8_.constData(), f, date ? FileDate(cell.Number()) : cell.Number()));
             }
             break;
         }
@@ -275,18 +280,31 @@ private:
             Check(worksheet_set_footer(ws, XmlCharsOnly(page.Footer.left(SheetMaxHeaderLength)).toUtf8().constData()));
     }
 
-    // Sheet parts are named by the library "xl/worksheets/sheetN.xml" in the book's order.
-    void SetBlackAndWhite()
+    // What the library cannot write is set in its parts afterwards. Sheet parts are named by
+    // the library "xl/worksheets/sheetN.xml" in the book's order.
+    void PatchParts()
     {
-        std::vector<int> sheets;
-        for (int i = 0; i < book_.SheetCount(); ++i)
-            if (book_.Sheet(i).PageSetup().BlackAndWhite) sheets.push_back(i);
-        if (sheets.empty()) return;
+        std::vector<std::pair<QByteArray, std::function<void(QByteArray&)>>> patches;
+        if (book_.Date1904())
+            patches.push_back({"xl/workbook.xml", [](QByteArray& xml) {
+                                   if (const qsizetype at = xml.indexOf("<workbookPr"); at >= 0) xml.insert(at + 11, " date1904=\"1\"");
+                               }});
+        for (int i = 0; i < book_.SheetCount(); ++i) {
+            if (!book_.Sheet(i).PageSetup().BlackAndWhite) continue;
+            patches.push_back({"xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml", [](QByteArray& xml) {
+                                   if (const qsizetype at = xml.indexOf("<pageSetup "); at >= 0) {
+                                       xml.insert(at + 11, "blackAndWhite=\"1\" ");
+                                   } else if (const qsizetype margins = xml.indexOf("<pageMargins "); margins >= 0) {
+                                       const qsizetype end = xml.indexOf("/>", margins);
+                                       xml.insert(end + 2, "<pageSetup blackAndWhite=\"1\"/>");
+                                   }
+                               }});
+        }
+        if (patches.empty()) return;
         int err = 0;
         zip_t* z = zip_open(tempName_.constData(), 0, &err);
         if (!z) WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, QString::number(err)));
-        for (int i : sheets) {
-            const QByteArray part = "xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml";
+        for (const auto& [part, patch] : patches) {
             const zip_int64_t index = zip_name_locate(z, part.constData(), 0);
             zip_stat_t st;
             zip_file_t* f = index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 ? nullptr
@@ -302,18 +320,14 @@ private:
                 zip_discard(z);
                 WriteFailed(fileName_, SheetMessage(SheetText::ReasonNoPart, QString::fromLatin1(part)));
             }
-            if (const qsizetype at = xml.indexOf("<pageSetup "); at >= 0) {
-                xml.insert(at + 11, "blackAndWhite=\"1\" ");
-            } else if (const qsizetype margins = xml.indexOf("<pageMargins "); margins >= 0) {
-                const qsizetype end = xml.indexOf("/>", margins);
-                xml.insert(end + 2, "<pageSetup blackAndWhite=\"1\"/>");
-            }
+            patch(xml);
             patched_.push_back(xml);
             zip_source_t* src = zip_source_buffer(z, patched_.back().constData(), zip_uint64_t(patched_.back().size()), 0);
             if (!src || zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
                 if (src) zip_source_free(src);
+                const QString why = QString::fromUtf8(zip_strerror(z));
                 zip_discard(z);
-                WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, QString::fromUtf8(zip_strerror(z))));
+                WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, why));
             }
         }
         if (zip_close(z) != 0) {

@@ -779,4 +779,49 @@ TEST(SheetFiles, EveryPartStaysXmlWhateverTheValues)
     EXPECT_EQ(b.Cell(6, 2)->Number(), 1234.56);
 }
 
+
+// A book in the 1904 date system: its dates are the dates its program shows, and it is written
+// back in its own system.
+TEST(SheetFiles, A1904BookKeepsItsDates)
+{
+    TempFolder folder;
+    const QString path = folder.File(QStringLiteral("1904.xlsx"));
+    const QByteArray workbook = QByteArray(kWorkbook).replace("<sheets>", "<workbookPr date1904=\"1\"/><sheets>");
+    const QByteArray rels = QByteArray(kWorkbookRels).replace(
+        "</Relationships>",
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>");
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
+        "<numFmt numFmtId=\"164\" formatCode=\"dd.mm.yyyy hh:mm\"/></numFmts><fonts count=\"1\"><font><sz val=\"10\"/>"
+        "<name val=\"Arial\"/></font></fonts><fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+        "<borders count=\"1\"><border/></borders><cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+    WriteZip(path, {{"_rels/.rels", kRels},
+                    {"xl/workbook.xml", workbook},
+                    {"xl/_rels/workbook.xml.rels", rels},
+                    {"xl/sharedStrings.xml", kStrings},
+                    {"xl/styles.xml", styles},
+                    {"xl/worksheets/sheet1.xml",
+                     SheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43904.5</v></c>"
+                              "<c r=\"C1\"><v>43904</v></c><c r=\"D1\" s=\"1\"><f>B1+1</f><v>43905.5</v></c></row>")}});
+    const auto book = ReadXlsx(path);
+    EXPECT_TRUE(book->Date1904());
+    const TWorksheet& s = book->Sheet(0);
+    ASSERT_EQ(s.Cell(1, 1)->Kind(), TCellKind::Date);
+    EXPECT_EQ(s.Cell(1, 1)->ValueText(), QStringLiteral("01.01.1904"));
+    EXPECT_EQ(s.Cell(1, 2)->ValueText(), QStringLiteral("15.03.2024 12:00:00"));
+    EXPECT_EQ(s.Cell(1, 3)->Number(), 43904);  // a number stays the number it is
+    EXPECT_EQ(s.Cell(1, 4)->Number(), EncodeDate(2024, 3, 16).Val + 0.5);
+
+    const QString again = folder.File(QStringLiteral("again.xlsx"));
+    WriteXlsx(*book, again);
+    EXPECT_TRUE(ZipEntry(again, "xl/workbook.xml").contains("date1904=\"1\""));
+    const QByteArray sheet = ZipEntry(again, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<v>43904.5</v>")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<v>43905.5</v>")) << sheet.constData();
+    ExpectSameBook(*book, *ReadXlsx(again), "1904 again");
+    EXPECT_TRUE(ReadXlsx(again)->Date1904());
+}
+
 }  // namespace
