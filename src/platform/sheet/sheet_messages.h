@@ -37,6 +37,21 @@ inline constexpr char16_t ReasonTempFile[] = u"не удалось создат�
 inline constexpr char16_t ReasonReplace[] = u"не удалось заменить файл";
 inline constexpr char16_t ReasonLibrary[] = u"ошибка библиотеки записи: %1";
 
+// What a book may hold that the program reads past (TWorkbook::Unkept).
+inline constexpr char16_t UnkeptNames[] = u"имена диапазонов";
+inline constexpr char16_t UnkeptComments[] = u"примечания";
+inline constexpr char16_t UnkeptHyperlinks[] = u"гиперссылки";
+inline constexpr char16_t UnkeptDrawings[] = u"рисунки и диаграммы";
+inline constexpr char16_t UnkeptValidations[] = u"проверка данных";
+inline constexpr char16_t UnkeptConditional[] = u"условное форматирование";
+inline constexpr char16_t UnkeptTables[] = u"таблицы и сводные таблицы";
+inline constexpr char16_t UnkeptFilters[] = u"автофильтры";
+inline constexpr char16_t UnkeptProtection[] = u"защита листов и книги";
+inline constexpr char16_t UnkeptChartSheets[] = u"листы диаграмм";
+inline constexpr char16_t UnkeptMacros[] = u"макросы";
+inline constexpr char16_t UnkeptLinks[] = u"связи с другими книгами";
+inline constexpr char16_t UnkeptObjects[] = u"внедренные объекты и элементы управления";
+
 // Operations on the model.
 inline constexpr char16_t CellOutside[] = u"Ячейка вне листа: строка %1, столбец %2";
 inline constexpr char16_t RangeOutside[] = u"Диапазон вне листа: %1";

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -296,6 +297,13 @@ public:
     // its own system.
     bool Date1904() const { return date1904_; }
     void SetDate1904(bool on) { date1904_ = on; }
+    // What the file held that this model does not keep (defined names, comments, pictures,
+    // ...), named for the user, each once: written again, the book would be without them.
+    const QStringList& Unkept() const { return unkept_; }
+    void AddUnkept(const QString& what)
+    {
+        if (!unkept_.contains(what)) unkept_ << what;
+    }
 
     // Whether a name may be given to a sheet (see InsertSheet).
     static bool IsValidSheetName(const QString& name);
@@ -311,4 +319,5 @@ private:
     QHash<TCellStyle, int> styleIndex_;
     bool stylesKnown_ = true;
     bool date1904_ = false;
+    QStringList unkept_;
 };

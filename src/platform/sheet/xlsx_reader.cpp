@@ -227,6 +227,43 @@ QString RelsOf(const QString& part)
     return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
+// What a part refers to or holds that the model does not keep, by the relationship's type or
+// the element's name.
+struct TUnkeptKind {
+    const char* Key;
+    const char16_t* Text;
+};
+const char16_t* UnkeptByRelation(const QString& type)
+{
+    static const TUnkeptKind kinds[] = {
+        {"/comments", SheetText::UnkeptComments},        {"/pivotTable", SheetText::UnkeptTables},
+        {"/pivotCacheDefinition", SheetText::UnkeptTables}, {"/vbaProject", SheetText::UnkeptMacros},
+        {"/externalLink", SheetText::UnkeptLinks},
+    };
+    for (const TUnkeptKind& k : kinds)
+        if (type.endsWith(QLatin1String(k.Key))) return k.Text;
+    return nullptr;
+}
+const char16_t* UnkeptByElement(const char* name)
+{
+    static const TUnkeptKind kinds[] = {
+        {"hyperlinks", SheetText::UnkeptHyperlinks},
+        {"dataValidations", SheetText::UnkeptValidations},
+        {"conditionalFormatting", SheetText::UnkeptConditional},
+        {"drawing", SheetText::UnkeptDrawings},
+        {"picture", SheetText::UnkeptDrawings},
+        {"legacyDrawing", SheetText::UnkeptComments},
+        {"tableParts", SheetText::UnkeptTables},
+        {"autoFilter", SheetText::UnkeptFilters},
+        {"sheetProtection", SheetText::UnkeptProtection},
+        {"oleObjects", SheetText::UnkeptObjects},
+        {"controls", SheetText::UnkeptObjects},
+    };
+    for (const TUnkeptKind& k : kinds)
+        if (std::strcmp(name, k.Key) == 0) return k.Text;
+    return nullptr;
+}
+
 class TXlsxReader {
 public:
     TXlsxReader(const QString& fileName, const TSheetReadLimits& limits) : fileName_(fileName), limits_(limits) {}
@@ -251,7 +288,11 @@ public:
         for (const auto& [id, rel] : rels) {
             if (rel.first.endsWith(QLatin1String("/styles"))) ReadStyles(rel.second);
             else if (rel.first.endsWith(QLatin1String("/sharedStrings"))) ReadSharedStrings(rel.second);
+            else if (const char16_t* what = UnkeptByRelation(rel.first)) book_->AddUnkept(SheetMessage(what));
         }
+        // The office program writes an empty protection element into every book.
+        if (const pugi::xml_node p = Child(workbook, "workbookProtection"); Flag(p, "lockStructure") || Flag(p, "lockWindows"))
+            book_->AddUnkept(SheetMessage(SheetText::UnkeptProtection));
         if (xfStyles_.empty()) xfStyles_.push_back({0, false});
 
         std::vector<QString> sheetParts;
@@ -265,7 +306,10 @@ public:
                     TooLarge(fileName_, SheetMessage(SheetText::ReasonSheets, QString::number(limits_.MaxEntries)));
                 const auto rel = rels.find(Utf8(Attr(s, "id").value()));
                 ours.push_back(-1);
-                if (rel == rels.end() || !rel->second.first.endsWith(QLatin1String("/worksheet"))) continue;
+                if (rel == rels.end() || !rel->second.first.endsWith(QLatin1String("/worksheet"))) {
+                    book_->AddUnkept(SheetMessage(SheetText::UnkeptChartSheets));
+                    continue;
+                }
                 ours.back() = book_->SheetCount();
                 // Each sheet has a part of its own: one part read for many sheets would
                 // multiply the work without bound.
@@ -289,7 +333,13 @@ public:
             }
         if (pugi::xml_node names = Child(workbook, "definedNames"))
             for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
-                if (n.type() != pugi::node_element || std::strcmp(n.attribute("name").value(), "_xlnm.Print_Area") != 0) continue;
+                if (n.type() != pugi::node_element) continue;
+                if (std::strcmp(n.attribute("name").value(), "_xlnm.Print_Area") != 0) {
+                    // An autofilter's hidden name goes with the filter.
+                    if (std::strcmp(n.attribute("name").value(), "_xlnm._FilterDatabase") != 0)
+                        book_->AddUnkept(SheetMessage(SheetText::UnkeptNames));
+                    continue;
+                }
                 const int place = n.attribute("localSheetId").as_int(-1);
                 if (place < 0 || size_t(place) >= ours.size() || ours[size_t(place)] < 0) continue;
                 const int sheet = ours[size_t(place)];
@@ -597,10 +647,14 @@ private:
     {
         TPart doc;
         LoadPart(part, doc, true);
+        for (const auto& [id, rel] : Relations(part))
+            if (const char16_t* what = UnkeptByRelation(rel.first)) book_->AddUnkept(SheetMessage(what));
         const pugi::xml_node root = doc.doc.document_element();
         for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
             const char* name = Local(n.name());
+            if (const char16_t* what = UnkeptByElement(name); what && (std::strcmp(name, "sheetProtection") != 0 || Flag(n, "sheet")))
+                book_->AddUnkept(SheetMessage(what));
             if (std::strcmp(name, "sheetData") == 0) ReadCells(sheet, n);
             else if (std::strcmp(name, "cols") == 0) ReadColumns(sheet, n);
             else if (std::strcmp(name, "mergeCells") == 0) {

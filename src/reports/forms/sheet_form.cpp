@@ -159,6 +159,7 @@ void TfrmSheet::NewWorkbook()
 {
     auto book = std::make_unique<TWorkbook>();
     book->AddSheet(QString::fromUtf16(SheetFormText::NewSheetName).arg(1));
+    unkeptFile_.clear();
     SetBook(std::move(book));
     SetModified(false);
 }
@@ -287,6 +288,7 @@ void TfrmSheet::UpdateCaption()
 void TfrmSheet::LoadFile(const QString& fileName)
 {
     std::unique_ptr<TWorkbook> book = ReadWorkbook(fileName);
+    unkeptFile_ = book->Unkept().isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
     SetBook(std::move(book));
     FileName = fileName;
     view_->SetShowEditBar(true);
@@ -300,6 +302,7 @@ bool TfrmSheet::Save()
 {
     // A book read from another kind of file is written as a new .xlsx, never over its file.
     if (!HasFileName || FileName.isEmpty() || !IsXlsx(FileName)) return SaveAs();
+    if (!MayWriteTo(FileName)) return SaveAs();
     try {
         WriteBook(*book_, FileName);
     } catch (const Exception& e) {
@@ -310,8 +313,19 @@ bool TfrmSheet::Save()
     return true;
 }
 
+bool TfrmSheet::MayWriteTo(const QString& target)
+{
+    if (unkeptFile_.isEmpty() || QFileInfo(target).absoluteFilePath() != unkeptFile_) return true;
+    const QString text = QString::fromUtf16(SheetFormText::AskLoseUnkept)
+                             .arg(QDir::toNativeSeparators(unkeptFile_), book_->Unkept().join(QStringLiteral(", ")));
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(SheetFormText::Attention), text, mbYes | mbNo, mrNo) != mrYes) return false;
+    unkeptFile_.clear();
+    return true;
+}
+
 bool TfrmSheet::SaveTo(const QString& fileName)
 {
+    if (!MayWriteTo(fileName)) return false;
     try {
         WriteBook(*book_, fileName);
     } catch (const Exception& e) {
@@ -337,6 +351,7 @@ bool TfrmSheet::SaveAs()
     QString name = GetPrompts().OpenFileName(args);
     if (name.isEmpty()) return false;
     name = XlsxName(name);
+    if (!MayWriteTo(name)) return false;
     try {
         WriteBook(*book_, name);
     } catch (const Exception& e) {

@@ -95,7 +95,9 @@ public:
     // current workbook staying then.
     void LoadFile(const QString& fileName);
     // Writes to FileName; without a file name, or for a book whose file is no .xlsx, it is
-    // SaveAs. False when cancelled or failed (the failure shown); Modified stays then.
+    // SaveAs. False when cancelled or failed (the failure shown); Modified stays then. Over
+    // the file the book was read from, while it held what the book does not keep, the user
+    // is asked first, naming what would be lost (Save goes on to SaveAs on "Нет").
     bool Save();
     bool SaveAs();
     // Writes the workbook as .xlsx under that name whatever its extension (the export chose
@@ -152,6 +154,10 @@ protected:
     void reject() override;
 
 private:
+    // Whether the book may be written to `target`: not over the file it was read from while
+    // that held what the book does not keep, unless the user agrees.
+    bool MayWriteTo(const QString& target);
+    QString unkeptFile_;
     void BuildMenu();
     void SetBook(std::unique_ptr<TWorkbook> book);
     void SheetsChanged();

@@ -35,6 +35,9 @@ inline constexpr char16_t HelpFile[] = u"..\\help\\Tramin2.hlp";
 
 // Files.
 inline constexpr char16_t AskSaveNew[] = u"Сохранить таблицу в файле?";
+// Before the book is written over the file it was read from, which held more than it keeps.
+inline constexpr char16_t AskLoseUnkept[] =
+    u"Файл %1 содержит то, что программа не сохраняет: %2. Записанный заново, он потеряет это. Записать книгу в этот файл?";
 // After the book is written: the cells whose value was no number, written empty.
 inline constexpr char16_t NoNumberCells[] = u"Значения ячеек, не являющиеся числом (бесконечность или NaN), записаны в книгу пустыми: %1";
 inline constexpr char16_t AskSaveChanged[] = u"Данные были изменены. Сохранить изменения?";

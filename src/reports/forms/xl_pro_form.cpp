@@ -253,6 +253,12 @@ void TfrmXLPro::ChooseFile()
     edFileExit();
 }
 
+QString ListedSheetName(const TWorkbook& book, const QString& name)
+{
+    if (name == T(XLProText::DefaultSheet) && book.FindSheet(T(XLProText::FirstSheet)) < 0) return T(XLProText::FirstSheet);
+    return name;
+}
+
 void TfrmXLPro::NewBook()
 {
     sheets_.clear();
@@ -289,17 +295,21 @@ bool TfrmXLPro::edFileExit()
             ShowError(e.Message());
             return false;
         }
+        TWorkbook& book = sheet_.Workbook();
+        // Written over its own file, the book would lose what the program does not carry.
+        if (!book.Unkept().isEmpty() && QFileInfo(QDir::current().absoluteFilePath(file.Write)) == QFileInfo(file.Read)) {
+            ShowError(QString::fromUtf16(XLProText::UnkeptParts)
+                          .arg(QDir::toNativeSeparators(QFileInfo(file.Read).absoluteFilePath()), book.Unkept().join(QStringLiteral(", "))));
+            sheet_.NewWorkbook();
+            sheet_.FileName.clear();
+            sheet_.HasFileName = false;
+            sheet_.NewFile = true;
+            return false;
+        }
         sheet_.FileName = file.Write;
         sheet_.NewFile = false;
-        TWorkbook& book = sheet_.Workbook();
-        // The spreadsheet program's default first sheet goes by our name for it.
-        const int first = book.FindSheet(T(XLProText::DefaultSheet));
-        if (first >= 0 && book.FindSheet(T(XLProText::FirstSheet)) < 0) {
-            book.RenameSheet(first, T(XLProText::FirstSheet));
-            sheet_.Refresh();
-        }
         sheets_.clear();
-        for (int i = 0; i < book.SheetCount(); ++i) sheets_ << book.Sheet(i).Name();
+        for (int i = 0; i < book.SheetCount(); ++i) sheets_ << ListedSheetName(book, book.Sheet(i).Name());
         cbSheets->clear();
         cbSheets->addItems(sheets_);
         cbSheets->setCurrentIndex(0);
@@ -346,6 +356,11 @@ int ChooseExportSheet(TfrmSheet& sheet, const QString& name, bool* existed)
     TWorkbook& book = sheet.Workbook();
     const QString wanted = name.isEmpty() ? T(XLProText::NewSheet) : name;
     int at = book.FindSheet(wanted);
+    // Our name for the spreadsheet program's default first sheet, which keeps its own.
+    if (at < 0 && wanted == T(XLProText::FirstSheet)) {
+        const int first = book.FindSheet(T(XLProText::DefaultSheet));
+        if (first >= 0 && ListedSheetName(book, book.Sheet(first).Name()) == wanted) at = first;
+    }
     for (int i = 0; at < 0 && i < book.SheetCount(); ++i)
         if (book.Sheet(i).Name().compare(wanted, Qt::CaseInsensitive) == 0) at = i;
     if (existed) *existed = at >= 0;

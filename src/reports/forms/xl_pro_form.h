@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 class TfrmSheet;
+class TWorkbook;
 class TXCustomDBGrid;
 
 // What a name typed into the file edit stands for: the workbook read for its sheets (empty
@@ -40,7 +41,8 @@ public:
     // For a report: the captions of a report and, with `full`, its band boxes; without it
     // the boxes are hidden.
     void SetupForReport(bool full);
-    // The names of the sheets of the workbook read (the first "Sheet1" as "Страница 1").
+    // The names of the sheets of the workbook read (a "Sheet1" listed as "Страница 1", while the
+    // book has no sheet of that name; the book keeps the sheet's own name).
     const QStringList& ListedSheets() const { return sheets_; }
     // The name in the file edit taken: the workbook read for its sheets, or a new one.
     // False (after the message) while the name cannot be used; the name stays unprocessed.
@@ -82,6 +84,9 @@ private:
     bool nameChanged_ = false;
     QString startDir_;
 };
+
+// The name a sheet of the book is listed by in the dialog.
+QString ListedSheetName(const TWorkbook& book, const QString& name);
 
 // A spreadsheet window for one export or one report's output, hidden.
 std::unique_ptr<TfrmSheet> CreateSheetForm(QWidget* owner = nullptr);

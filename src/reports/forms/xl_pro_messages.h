@@ -39,4 +39,6 @@ inline constexpr char16_t UsePreview[] = u"Вы хотите использов�
 inline constexpr char16_t BadSheetName[] = u"Недопустимое имя страницы: ";
 inline constexpr char16_t BadFolder[] = u"Папка \"%1\" не существует или недоступна для записи.";
 inline constexpr char16_t ReadOnlyFile[] = u"Файл \"%1\" недоступен для записи.";
+inline constexpr char16_t UnkeptParts[] =
+    u"Книга \"%1\" содержит то, что программа не сохраняет: %2. Экспорт в эту книгу удалил бы это; выберите другой файл.";
 }  // namespace XLProText

@@ -343,6 +343,43 @@ TEST(SheetForm, AnXlsBookIsSavedAsXlsxBesideItNeverOverIt)
     EXPECT_EQ(f.readAll(), before);
 }
 
+// A book the office program wrote with a comment, a hyperlink, a data check and a defined name:
+// saving it over its own file first says what it would lose; "Нет" goes on to another name.
+TEST(SheetForm, ABookWithWhatTheProgramDoesNotKeepIsNotSavedOverItUnasked)
+{
+    SheetWindow w;
+    const QString file = w.dir.File(QStringLiteral("чужая.xlsx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMIN_SOURCE_DIR "/tests/platform/sheet/data/peer_features.xlsx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const auto bytes = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = bytes();
+    w.prompts.AnswerFile(file);
+    w.Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(w.form.FileName, file);
+    w.Go(3, 1);
+    w.Type(QStringLiteral("1"));
+    w.prompts.Answer(mrNo, QStringLiteral("гиперссылки")).AnswerFile(QString());
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    const QStringList texts = w.prompts.Texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[texts.size() - 2],
+              QStringLiteral("Файл %1 содержит то, что программа не сохраняет: примечания, проверка данных, гиперссылки, имена "
+                             "диапазонов. Записанный заново, он потеряет это. Записать книгу в этот файл?")
+                  .arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(w.form.Modified());
+    // "Да" writes it; from then on the file holds only what the book does.
+    w.prompts.Answer(mrYes, QStringLiteral("гиперссылки"));
+    w.Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w.form.Modified());
+    EXPECT_TRUE(ReadXlsx(file)->Unkept().isEmpty());
+    EXPECT_EQ(ReadXlsx(file)->Sheet(0).Cell(3, 1)->Number(), 1);
+}
+
 TEST(SheetForm, SheetsAreAddedAndDeletedAfterTheQuestion)
 {
     SheetWindow w;

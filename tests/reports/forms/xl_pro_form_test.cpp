@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <functional>
 
@@ -267,6 +268,7 @@ TEST(GridExport, AnExistingWorkbookListsItsSheetsAndTakesANewOneAfterTheLast)
         TWorkbook book;
         book.AddSheet(QStringLiteral("Sheet1")).SetText(1, 1, QStringLiteral("первый"));
         book.AddSheet(QStringLiteral("Прочее")).SetNumber(1, 1, 5);
+        book.Sheet(1).SetFormula(3, 1, QStringLiteral("Sheet1!A1"), TSheetCell::MakeText(QStringLiteral("первый")));
         WriteXlsx(book, file);
     }
     QStringList listed;
@@ -281,8 +283,11 @@ TEST(GridExport, AnExistingWorkbookListsItsSheetsAndTakesANewOneAfterTheLast)
     EXPECT_EQ(f.Opened(), file);
     std::unique_ptr<TWorkbook> book = ReadXlsx(file);
     ASSERT_EQ(book->SheetCount(), 3);
-    EXPECT_EQ(book->Sheet(0).Name(), "Страница 1");
+    // Listed by our name, the sheet keeps its own in the file: the formulas that name it
+    // still find it.
+    EXPECT_EQ(book->Sheet(0).Name(), "Sheet1");
     EXPECT_EQ(book->Sheet(0).Cell(1, 1)->Text(), "первый");
+    EXPECT_EQ(book->Sheet(1).Cell(3, 1)->Text(), "Sheet1!A1");
     EXPECT_DOUBLE_EQ(book->Sheet(1).Cell(1, 1)->Number(), 5);
     EXPECT_EQ(book->Sheet(2).Name(), "Новый лист");
     EXPECT_EQ(book->Sheet(2).Cell(1, 1)->Text(), "CODE ");
@@ -301,11 +306,80 @@ TEST(GridExport, AnExistingWorkbookListsItsSheetsAndTakesANewOneAfterTheLast)
         Click(d.BitBtn1);
     }));
     f.Opened();
+    // "Страница 1" chosen from the list is the book's "Sheet1".
+    ASSERT_TRUE(f.Export([&](TfrmXLPro& d) {
+        TypeFile(d, QStringLiteral("book.xlsx"));
+        d.cbSheets->setCurrentIndex(0);
+        ClickBox(d.chbShowCaption);
+        Click(d.BitBtn1);
+    }));
+    f.Opened();
     book = ReadXlsx(file);
     ASSERT_EQ(book->SheetCount(), 4);
+    EXPECT_EQ(book->Sheet(0).Name(), "Sheet1");
+    EXPECT_EQ(book->Sheet(0).Cell(1, 1)->Text(), "CODE ");
     EXPECT_EQ(book->Sheet(1).Name(), "Прочее");
     EXPECT_EQ(book->Sheet(1).Cell(2, 1)->Text(), "CODE ");
     EXPECT_EQ(book->Sheet(3).Name(), "Новая");
+}
+
+// A book holding what the program does not carry (here a defined name and a hyperlink, as the
+// office program writes them) is not exported into: the message names what would be lost, the
+// dialog stays, and the file is left as it was.
+TEST(GridExport, ABookWithPartsTheProgramDoesNotKeepIsNotWrittenOver)
+{
+    ExportFixture f;
+    const QString file = f.dir.File(QStringLiteral("linked.xlsx"));
+    {
+        TWorkbook book;
+        book.AddSheet(QStringLiteral("Sheet1")).SetText(1, 1, QStringLiteral("ссылка"));
+        book.Sheet(0).SetPrintArea(TSheetRange{1, 1, 2, 2});
+        WriteXlsx(book, file);
+    }
+    {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &err);
+        ASSERT_TRUE(z);
+        const auto entry = [&](const char* name) {
+            zip_stat_t st;
+            zip_stat(z, name, 0, &st);
+            QByteArray b(qsizetype(st.size), '\0');
+            zip_file_t* in = zip_fopen(z, name, 0);
+            zip_fread(in, b.data(), st.size);
+            zip_fclose(in);
+            return b;
+        };
+        static QByteArray workbook, sheet;
+        workbook = entry("xl/workbook.xml").replace("<definedNames>", "<definedNames><definedName name=\"Итог\">Sheet1!$A$1</definedName>");
+        sheet = entry("xl/worksheets/sheet1.xml").replace("<pageMargins", "<hyperlinks><hyperlink ref=\"A1\" location=\"Sheet1!B2\"/></hyperlinks><pageMargins");
+        ASSERT_TRUE(workbook.contains("Итог") && sheet.contains("hyperlink"));
+        for (const auto& [name, bytes] : {std::pair{"xl/workbook.xml", &workbook}, std::pair{"xl/worksheets/sheet1.xml", &sheet}})
+            zip_file_add(z, name, zip_source_buffer(z, bytes->constData(), zip_uint64_t(bytes->size()), 0), ZIP_FL_OVERWRITE);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    EXPECT_EQ(ReadXlsx(file)->Unkept(), (QStringList{"гиперссылки", "имена диапазонов"}));
+
+    // Told on leaving the file edit and again on OK.
+    for (int i = 0; i < 2; ++i) f.prompts.Answer(mrOk, QStringLiteral("не сохраняет"));
+    bool stayed = false;
+    ASSERT_TRUE(f.Export([&](TfrmXLPro& d) {
+        TypeFile(d, QStringLiteral("linked"));
+        Click(d.BitBtn1);
+        stayed = d.isVisible();
+        Click(d.BitBtn2);
+    }));
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(f.prompts.shown().empty());
+    EXPECT_EQ(f.prompts.shown()[0].text,
+              QStringLiteral("Книга \"%1\" содержит то, что программа не сохраняет: гиперссылки, имена диапазонов. Экспорт в эту "
+                             "книгу удалил бы это; выберите другой файл.")
+                  .arg(QDir::toNativeSeparators(file)));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
 }
 
 TEST(GridExport, WithoutAFileThePreviewQuestionAndWhenTheOpenerFailsOurWindow)
