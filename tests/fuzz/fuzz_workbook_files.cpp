@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.MaxPartBytes = 4 << 20;
     limits.MaxCells = 200000;
     limits.MaxEntries = 200;
+    // FreeXL's parser is the one under test, not the office program's.
+    limits.OfficeProgram = false;
     std::unique_ptr<TWorkbook> book;
     try {
         book = ReadWorkbook(path, limits);

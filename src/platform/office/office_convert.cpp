@@ -59,6 +59,11 @@ QString TOfficeConverter::ToPdf(const QString& source, const QString& target) co
     return out;
 }
 
+void TOfficeConverter::ToXlsx(const QString& source, const QString& target) const
+{
+    Convert(source, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral("xlsx"), target);
+}
+
 void TOfficeConverter::Convert(const QString& source, const QString& format, const QString& extension,
                                const QString& target) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Conversion of documents through the office program installed on the computer: old .doc and
-// .dot files to .docx, .docx to .pdf. The program runs headless in a process of its own, with
+// .dot files to .docx, .docx to .pdf, old .xls workbooks to .xlsx. The program runs headless in a process of its own, with
 // a private profile in a private working folder, from an argument list; it never sees the
 // user's file names (the source is copied in under a fixed name) and never an office program
 // already open on the desktop. The result is written beside the source through a temporary
@@ -26,6 +26,8 @@ public:
     QString ToDocx(const QString& source) const;
     // A .docx file to .pdf; without a target, beside the source with the extension .pdf.
     QString ToPdf(const QString& source, const QString& target = QString()) const;
+    // A workbook (.xls) to .xlsx under the target's name.
+    void ToXlsx(const QString& source, const QString& target) const;
 
 private:
     // Runs the conversion of `source` to `format` (the program's filter name) and writes the

@@ -51,6 +51,10 @@ inline constexpr char16_t UnkeptChartSheets[] = u"листы диаграмм";
 inline constexpr char16_t UnkeptMacros[] = u"макросы";
 inline constexpr char16_t UnkeptLinks[] = u"связи с другими книгами";
 inline constexpr char16_t UnkeptObjects[] = u"внедренные объекты и элементы управления";
+// An .xls read without the office program.
+inline constexpr char16_t UnkeptXlsFormulas[] = u"формулы и их значения";
+inline constexpr char16_t UnkeptXlsTimes[] = u"время в ячейках с датами";
+inline constexpr char16_t UnkeptXlsStyles[] = u"оформление ячеек";
 
 // Operations on the model.
 inline constexpr char16_t CellOutside[] = u"Ячейка вне листа: строка %1, столбец %2";

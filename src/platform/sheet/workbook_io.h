@@ -19,6 +19,9 @@ struct TSheetReadLimits {
     qint64 MaxCells = 20000000;
     int MaxRows = SheetMaxRows;
     int MaxColumns = SheetMaxColumns;
+    // An .xls is read whole through the office program where it is installed (it takes a
+    // second or two); without it, FreeXL's values only.
+    bool OfficeProgram = true;
 };
 
 // Written to a temporary name beside the file and renamed over it, so a failure leaves the old
@@ -27,8 +30,10 @@ struct TSheetReadLimits {
 // added to `emptied`, for the caller to tell.
 void WriteXlsx(const TWorkbook& book, const QString& fileName, QStringList* emptied = nullptr);
 std::unique_ptr<TWorkbook> ReadXlsx(const QString& fileName, const TSheetReadLimits& limits = {});
-// Sheet names and values only: the book says its styles are unknown. The parser runs in a
-// child process, so a file that breaks it gives a damaged book's message.
+// Checked by FreeXL (its parser runs in a child process, so a file that breaks it gives a
+// damaged book's message), then read whole through the office program where it is installed.
+// Without it: sheet names and literal values only, the book saying its styles are unknown and
+// naming in Unkept what was not read (formulas, times, styles).
 std::unique_ptr<TWorkbook> ReadXls(const QString& fileName, const TSheetReadLimits& limits = {});
 // Either of the two, chosen by the file's signature, not its extension.
 std::unique_ptr<TWorkbook> ReadWorkbook(const QString& fileName, const TSheetReadLimits& limits = {});

@@ -1,13 +1,15 @@
-// Reading the values of .xls workbooks (FreeXL) and choosing the reader by a file's
-// signature.
+// Reading .xls workbooks (FreeXL, and the office program for what FreeXL cannot read) and
+// choosing the reader by a file's signature.
 
 #include "platform/base/exception.h"
+#include "platform/office/office_convert.h"
 #include "platform/sheet/sheet_messages.h"
 #include "platform/sheet/workbook_io.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <freexl.h>
 
@@ -63,6 +65,8 @@ bool XlsDate(const char* text, TDateTime& value)
     } else {
         return false;
     }
+    // FreeXL counts the days before 01.03.1900 without the file's leap day of 1900: a day late.
+    if (date.Val > 1 && date.Val < 61) date.Val -= 1;
     value = TDateTime(date.Val + time.Val);
     return true;
 }
@@ -305,7 +309,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<TWorkbook> ReadXls(const QString& fileName, const TSheetReadLimits& limits)
+namespace {
+
+// The sheet names and literal values, as FreeXL reads them: it reads past formulas, keeps
+// only the date of a date and time under a date format, and no styles.
+std::unique_ptr<TWorkbook> ReadXlsValues(const QString& fileName, const TSheetReadLimits& limits)
 {
     const QFileInfo info(fileName);
     if (!info.exists()) XlsFailed(fileName, FREEXL_FILE_NOT_FOUND);
@@ -387,6 +395,31 @@ std::unique_ptr<TWorkbook> ReadXls(const QString& fileName, const TSheetReadLimi
     if (book->SheetCount() == 0)
         throw Exception(SheetMessage(SheetText::Damaged, Native(fileName), SheetMessage(SheetText::ReasonNoSheets)));
     return book;
+}
+
+}  // namespace
+
+std::unique_ptr<TWorkbook> ReadXls(const QString& fileName, const TSheetReadLimits& limits)
+{
+    // FreeXL first: what it refuses (damage, a password, the limits) is refused whatever
+    // else could read the file.
+    std::unique_ptr<TWorkbook> values = ReadXlsValues(fileName, limits);
+    // The office program reads the whole of it: formulas with their results, times, styles.
+    const TOfficeConverter office = limits.OfficeProgram ? TOfficeConverter() : TOfficeConverter(QString());
+    if (office.Available()) {
+        QTemporaryDir work;
+        const QString converted = work.filePath(QStringLiteral("book.xlsx"));
+        try {
+            office.ToXlsx(fileName, converted);
+            std::unique_ptr<TWorkbook> whole = ReadXlsx(converted, limits);
+            if (whole->SheetCount() == values->SheetCount()) return whole;
+        } catch (const Exception&) {
+            // The values read so far stand, with what they lack said below.
+        }
+    }
+    for (const char16_t* what : {SheetText::UnkeptXlsFormulas, SheetText::UnkeptXlsTimes, SheetText::UnkeptXlsStyles})
+        values->AddUnkept(SheetMessage(what));
+    return values;
 }
 
 std::unique_ptr<TWorkbook> ReadWorkbook(const QString& fileName, const TSheetReadLimits& limits)

@@ -288,6 +288,10 @@ void TfrmSheet::UpdateCaption()
 void TfrmSheet::LoadFile(const QString& fileName)
 {
     std::unique_ptr<TWorkbook> book = ReadWorkbook(fileName);
+    // An .xls read without the office program: what it lacks is said before it is shown.
+    if (!book->StylesKnown() && !book->Unkept().isEmpty())
+        ShowWarning(QString::fromUtf16(SheetFormText::PartlyRead)
+                        .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), book->Unkept().join(QStringLiteral(", "))));
     unkeptFile_ = book->Unkept().isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
     SetBook(std::move(book));
     FileName = fileName;

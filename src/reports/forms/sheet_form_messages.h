@@ -38,6 +38,9 @@ inline constexpr char16_t AskSaveNew[] = u"Сохранить таблицу в 
 // Before the book is written over the file it was read from, which held more than it keeps.
 inline constexpr char16_t AskLoseUnkept[] =
     u"Файл %1 содержит то, что программа не сохраняет: %2. Записанный заново, он потеряет это. Записать книгу в этот файл?";
+// An .xls read without the office program.
+inline constexpr char16_t PartlyRead[] =
+    u"Книга %1 прочитана не полностью: %2 не прочитаны. Для полного чтения книг .xls нужна программа LibreOffice.";
 // After the book is written: the cells whose value was no number, written empty.
 inline constexpr char16_t NoNumberCells[] = u"Значения ячеек, не являющиеся числом (бесконечность или NaN), записаны в книгу пустыми: %1";
 inline constexpr char16_t AskSaveChanged[] = u"Данные были изменены. Сохранить изменения?";

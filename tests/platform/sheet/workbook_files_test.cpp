@@ -29,6 +29,8 @@ QString MessageOf(const std::function<void()>& f)
     return QString();
 }
 
+QString LibreOffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+
 QString FixtureFile(const QString& name) { return QStringLiteral(TRAMIN_SOURCE_DIR "/tests/platform/sheet/data/") + name; }
 
 std::string StyleText(const TCellStyle& s)
@@ -524,7 +526,6 @@ TEST(SheetFiles, BadInputIsRefusedWithItsMessage)
 // ----------------------------------------------------------------------------------------------
 // Other programs' files
 
-QString LibreOffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
 
 // Converts `from` into the folder with LibreOffice; the converted file's path.
 QString Convert(const QString& from, const QString& to, const TempFolder& folder, const QString& inFilter = QString())
@@ -574,7 +575,8 @@ TEST(SheetFiles, XlsFixturesReadTheirNamesAndValues)
         TempFolder folder;
         ASSERT_TRUE(QFile::copy(FixtureFile(QStringLiteral("three_sheets.xls")), folder.File(QStringLiteral("copy.xlsx"))));
         const auto book = ReadWorkbook(folder.File(QStringLiteral("copy.xlsx")));
-        EXPECT_FALSE(book->StylesKnown());
+        // Read through the office program where it is installed, with the styles then.
+        EXPECT_EQ(book->StylesKnown(), !LibreOffice().isEmpty());
         ASSERT_EQ(book->SheetCount(), 3);
         EXPECT_EQ(book->Sheet(0).Name(), QStringLiteral("Страница 1"));
         EXPECT_EQ(book->Sheet(1).Name(), QStringLiteral("Итоги"));
@@ -822,6 +824,43 @@ TEST(SheetFiles, A1904BookKeepsItsDates)
     EXPECT_TRUE(sheet.contains("<v>43905.5</v>")) << sheet.constData();
     ExpectSameBook(*book, *ReadXlsx(again), "1904 again");
     EXPECT_TRUE(ReadXlsx(again)->Date1904());
+}
+
+// An .xls the office program wrote (from peer_values.fods): formulas with their results, a date
+// with its time, dates before 01.03.1900. Without the office program, FreeXL's values with
+// what they lack named.
+TEST(SheetFiles, AnXlsKeepsItsFormulaResultsTimesAndEarlyDates)
+{
+    const QString file = FixtureFile(QStringLiteral("peer_values.xls"));
+    struct Cell {
+        int Row, Column;
+        TCellKind Kind;
+        const char* Text;
+    };
+    if (!LibreOffice().isEmpty()) {
+        const auto book = ReadXls(file);
+        EXPECT_TRUE(book->Unkept().isEmpty()) << book->Unkept().join(u',').toStdString();
+        const TWorksheet& s = book->Sheet(0);
+        for (const Cell& c : std::initializer_list<Cell>{{1, 1, TCellKind::Number, "1234.56"},
+                                                         {1, 2, TCellKind::Formula, "2469.12"},
+                                                         {1, 3, TCellKind::Formula, "итог 1234.56"},
+                                                         {2, 1, TCellKind::Date, "15.03.2024 13:30:00"},
+                                                         {2, 2, TCellKind::Date, "15.02.1900"},
+                                                         {2, 3, TCellKind::Date, "01.03.1900"}}) {
+            SCOPED_TRACE(std::to_string(c.Row) + ":" + std::to_string(c.Column));
+            ASSERT_TRUE(s.Cell(c.Row, c.Column));
+            EXPECT_EQ(s.Cell(c.Row, c.Column)->Kind(), c.Kind);
+            EXPECT_EQ(s.Cell(c.Row, c.Column)->ValueText(), QString::fromUtf8(c.Text));
+        }
+        EXPECT_EQ(s.Cell(1, 2)->Text(), QStringLiteral("A1*2"));
+        EXPECT_EQ(s.Cell(2, 2)->Number(), 47);  // the file's own day number
+    }
+    const auto values = ReadXls(file, TSheetReadLimits{.OfficeProgram = false});
+    EXPECT_EQ(values->Unkept(), (QStringList{QStringLiteral("формулы и их значения"), QStringLiteral("время в ячейках с датами"),
+                                            QStringLiteral("оформление ячеек")}));
+    EXPECT_EQ(values->Sheet(0).Cell(2, 2)->ValueText(), QStringLiteral("15.02.1900"));
+    EXPECT_EQ(values->Sheet(0).Cell(2, 3)->ValueText(), QStringLiteral("01.03.1900"));
+    EXPECT_EQ(values->Sheet(0).Cell(1, 1)->Number(), 1234.56);
 }
 
 }  // namespace
