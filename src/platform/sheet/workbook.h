@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -207,6 +208,9 @@ public:
     // Widths in characters of the default font's digit; 0 stands for the default width.
     void SetColumnWidth(int column, double characters);
     double ColumnWidth(int column) const;
+    // The width of the columns without one of their own; 0 stands for the format's default.
+    void SetDefaultColumnWidth(double characters) { defaultWidth_ = std::clamp(characters, 0.0, 255.0); }
+    double DefaultColumnWidth() const { return defaultWidth_; }
     void SetColumnHidden(int column, bool hidden);
     bool IsColumnHidden(int column) const;
     // Heights in points; 0 stands for the default height.
@@ -256,6 +260,7 @@ private:
     std::vector<int> pageBreaks_;
     TSheetRange printArea_;
     TPageSetup page_;
+    double defaultWidth_ = 0;
 };
 
 // An ordered list of worksheets with unique names, the active sheet, the default font and

@@ -653,6 +653,12 @@ private:
         for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
             const char* name = Local(n.name());
+            if (std::strcmp(name, "sheetFormatPr") == 0) {
+                if (const double width = n.attribute("defaultColWidth").as_double(0); width > 0)
+                    sheet.SetDefaultColumnWidth(Characters(width));
+                else if (const double base = n.attribute("baseColWidth").as_double(0); base > 0)
+                    sheet.SetDefaultColumnWidth(base);
+            }
             if (const char16_t* what = UnkeptByElement(name); what && (std::strcmp(name, "sheetProtection") != 0 || Flag(n, "sheet")))
                 book_->AddUnkept(SheetMessage(what));
             if (std::strcmp(name, "sheetData") == 0) ReadCells(sheet, n);
@@ -695,6 +701,14 @@ private:
         }
     }
 
+    // The format's widths carry the cell's padding of 5 pixels of a 7-pixel digit.
+    static double Characters(double width)
+    {
+        const double pixels = std::trunc(width * 7 + 0.5);
+        const double characters = pixels > 12 ? (pixels - 5) / 7 : pixels / 12;
+        return std::round(characters * 100) / 100;
+    }
+
     // Column ranges come in order without overlapping, so each column is laid out once.
     void ReadColumns(TWorksheet& sheet, const pugi::xml_node& cols)
     {
@@ -709,14 +723,8 @@ private:
             const bool hidden = Flag(c, "hidden");
             const bool custom = Flag(c, "customWidth");
             if (!hidden && !custom) continue;
-            // The format's widths carry the cell's padding of 5 pixels of a 7-pixel digit.
             const double width = c.attribute("width").as_double(0);
-            double characters = 0;
-            if (custom && width > 0) {
-                const double pixels = std::trunc(width * 7 + 0.5);
-                characters = pixels > 12 ? (pixels - 5) / 7 : pixels / 12;
-                characters = std::round(characters * 100) / 100;
-            }
+            const double characters = custom && width > 0 ? Characters(width) : 0;
             // Columns past the limit hold nothing: a range reaching there is cut.
             const long long last = std::min<long long>(max, limits_.MaxColumns);
             for (long long i = min; i <= last; ++i) {

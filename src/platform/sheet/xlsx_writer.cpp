@@ -290,8 +290,19 @@ private:
                                    if (const qsizetype at = xml.indexOf("<workbookPr"); at >= 0) xml.insert(at + 11, " date1904=\"1\"");
                                }});
         for (int i = 0; i < book_.SheetCount(); ++i) {
-            if (!book_.Sheet(i).PageSetup().BlackAndWhite) continue;
-            patches.push_back({"xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml", [](QByteArray& xml) {
+            const TWorksheet& sheet = book_.Sheet(i);
+            const double width = sheet.DefaultColumnWidth();
+            const bool blackAndWhite = sheet.PageSetup().BlackAndWhite;
+            if (width <= 0 && !blackAndWhite) continue;
+            patches.push_back({"xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml", [width, blackAndWhite](QByteArray& xml) {
+                                   if (width > 0)
+                                       if (const qsizetype at = xml.indexOf("<sheetFormatPr "); at >= 0) {
+                                           // Back to the format's width with the padding, in 256ths.
+                                           const double pixels = std::trunc(width * 7 + 5 + 0.5);
+                                           const double w = std::trunc(pixels / 7 * 256) / 256;
+                                           xml.insert(at + 15, "defaultColWidth=\"" + QByteArray::number(w, 'g', 12) + "\" ");
+                                       }
+                                   if (!blackAndWhite) return;
                                    if (const qsizetype at = xml.indexOf("<pageSetup "); at >= 0) {
                                        xml.insert(at + 11, "blackAndWhite=\"1\" ");
                                    } else if (const qsizetype margins = xml.indexOf("<pageMargins "); margins >= 0) {

@@ -72,6 +72,7 @@ void ExpectSameBook(const TWorkbook& a, const TWorkbook& b, const std::string& w
             EXPECT_TRUE(style == b.Style(d->Style())) << at << "\n  " << StyleText(style) << "\n  " << StyleText(b.Style(d->Style()));
         });
         EXPECT_EQ(x.LaidOutColumns(), y.LaidOutColumns()) << where;
+        EXPECT_EQ(x.DefaultColumnWidth(), y.DefaultColumnWidth()) << where;
         for (int c : x.LaidOutColumns()) {
             EXPECT_EQ(x.ColumnWidth(c), y.ColumnWidth(c)) << where << " column " << c;
             EXPECT_EQ(x.IsColumnHidden(c), y.IsColumnHidden(c)) << where << " column " << c;
@@ -211,6 +212,7 @@ void Layout(TWorkbook& book)
     s.SetColumnHidden(5, true);
     s.SetColumnWidth(6, 12);
     s.SetColumnHidden(6, true);
+    s.SetDefaultColumnWidth(11.57);
     s.SetRowHeight(1, 35);
     s.SetRowHidden(4, true);
     s.SetRowHeight(6, 8.25);
@@ -643,6 +645,7 @@ TEST(SheetFiles, LibreOfficeKeepsOurStylesAndLayout)
     EXPECT_TRUE(layout.IsColumnHidden(5));
     EXPECT_TRUE(layout.IsColumnHidden(6));
     EXPECT_NEAR(layout.ColumnWidth(1), 30, 0.2);
+    EXPECT_NEAR(layout.DefaultColumnWidth(), 11.57, 0.2);
     EXPECT_NEAR(layout.RowHeight(1), 35, 0.6);
 
     const TPageSetup& page = back->Sheet(2).PageSetup();
@@ -861,6 +864,20 @@ TEST(SheetFiles, AnXlsKeepsItsFormulaResultsTimesAndEarlyDates)
     EXPECT_EQ(values->Sheet(0).Cell(2, 2)->ValueText(), QStringLiteral("15.02.1900"));
     EXPECT_EQ(values->Sheet(0).Cell(2, 3)->ValueText(), QStringLiteral("01.03.1900"));
     EXPECT_EQ(values->Sheet(0).Cell(1, 1)->Number(), 1234.56);
+}
+
+// A book of the office program with no widths of its own keeps its columns' width: read, and
+// written again.
+TEST(SheetFiles, TheSheetsDefaultColumnWidthIsReadAndWritten)
+{
+    const auto book = ReadXlsx(FixtureFile(QStringLiteral("peer_features.xlsx")));
+    // LibreOffice's 10.08203125 is 71 pixels: 9.43 digits and the padding.
+    EXPECT_DOUBLE_EQ(book->Sheet(0).DefaultColumnWidth(), 9.43);
+    EXPECT_TRUE(book->Sheet(0).LaidOutColumns().empty());
+    TempFolder folder;
+    WriteXlsx(*book, folder.File(QStringLiteral("again.xlsx")));
+    EXPECT_TRUE(ZipEntry(folder.File(QStringLiteral("again.xlsx")), "xl/worksheets/sheet1.xml").contains("defaultColWidth="));
+    EXPECT_DOUBLE_EQ(ReadXlsx(folder.File(QStringLiteral("again.xlsx")))->Sheet(0).DefaultColumnWidth(), 9.43);
 }
 
 }  // namespace

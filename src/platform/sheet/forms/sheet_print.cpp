@@ -21,7 +21,8 @@ constexpr double kHeaderFontSize = 10;
 double ColumnPoints(const TWorksheet& sheet, int column)
 {
     if (sheet.IsColumnHidden(column)) return 0;
-    return SheetColumnPixels(sheet.ColumnWidth(column)) * kPointsPerPixel;
+    const double own = sheet.ColumnWidth(column);
+    return SheetColumnPixels(own > 0 ? own : sheet.DefaultColumnWidth()) * kPointsPerPixel;
 }
 
 double RowPoints(const TWorksheet& sheet, int row)

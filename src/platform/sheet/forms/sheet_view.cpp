@@ -634,9 +634,11 @@ void TSheetView::ApplyLayout()
     const TWorksheet& s = model_->Sheet();
     clearSpans();
     const int rows = model_->rowCount(), columns = model_->columnCount();
+    const int standard = ColumnPixels(s.DefaultColumnWidth());
+    horizontalHeader()->setDefaultSectionSize(standard);
     for (int c = 1; c <= columns; ++c) {
         setColumnHidden(c - 1, false);
-        setColumnWidth(c - 1, 64);
+        setColumnWidth(c - 1, standard);
     }
     for (int c : s.LaidOutColumns()) {
         if (c > columns) break;
