@@ -6,6 +6,7 @@
 #include "platform/office/docx_document.h"
 
 #include "platform/base/exception.h"
+#include "platform/office/zip_reason.h"
 #include "platform/base/xml_text.h"
 #include "platform/office/office_messages.h"
 
@@ -293,7 +294,7 @@ public:
             zip_source_keep(src_);
             zip_ = zip_open_from_source(src_, ZIP_TRUNCATE, &ze);
         }
-        if (!zip_) error_ = Utf8(zip_error_strerror(&ze));
+        if (!zip_) error_ = ZipReason(zip_error_code_zip(&ze));
         zip_error_fini(&ze);
     }
     ~TZipOut()
@@ -311,13 +312,13 @@ public:
         const zip_int64_t index = s ? zip_file_add(zip_, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {
             if (s) zip_source_free(s);
-            error_ = Utf8(zip_strerror(zip_));
+            error_ = ZipReason(zip_);
             return false;
         }
         // Deflate at zlib's own default level, as word processors write; libzip's default is
         // its strongest level, several times slower on a large document for a few per cent.
         if (zip_set_file_compression(zip_, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
-            error_ = Utf8(zip_strerror(zip_));
+            error_ = ZipReason(zip_);
             return false;
         }
         return true;
@@ -326,21 +327,21 @@ public:
     {
         if (!zip_) return false;
         if (zip_close(zip_) != 0) {
-            error_ = Utf8(zip_strerror(zip_));
+            error_ = ZipReason(zip_);
             return false;
         }
         zip_ = nullptr;
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_source_stat(src_, &st) != 0 || zip_source_open(src_) != 0) {
-            error_ = Utf8(zip_error_strerror(zip_source_error(src_)));
+            error_ = ZipReason(zip_error_code_zip(zip_source_error(src_)));
             return false;
         }
         out.resize(qsizetype(st.size));
         const zip_int64_t got = zip_source_read(src_, out.data(), st.size);
         zip_source_close(src_);
         if (got != zip_int64_t(st.size)) {
-            error_ = Utf8(zip_error_strerror(zip_source_error(src_)));
+            error_ = ZipReason(zip_error_code_zip(zip_source_error(src_)));
             return false;
         }
         return true;
@@ -677,10 +678,7 @@ void TDocxDocument::Open(const QString& fileName, const TDocxLimits& limits)
         if (err == ZIP_ER_NOZIP) Damaged(fileName, OfficeMessage(OfficeText::ReasonNotZip));
         if (err == ZIP_ER_OPEN || err == ZIP_ER_READ)
             throw Exception(OfficeMessage(OfficeText::CannotOpen, Native(fileName), QStringLiteral("нет доступа")));
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const QString why = Utf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
+        const QString why = ZipReason(err);
         Damaged(fileName, OfficeMessage(OfficeText::ReasonZip, why));
     }
     std::unique_ptr<zip_t, void (*)(zip_t*)> guard(zip, zip_discard);
@@ -694,7 +692,7 @@ void TDocxDocument::Open(const QString& fileName, const TDocxLimits& limits)
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME))
-            Damaged(fileName, OfficeMessage(OfficeText::ReasonZip, Utf8(zip_strerror(zip))));
+            Damaged(fileName, OfficeMessage(OfficeText::ReasonZip, ZipReason(zip)));
         const std::string name = st.name;
         if (name.empty() || name.back() == '/') continue;
         if (st.size > zip_uint64_t(limits.MaxUnpacked) || (total += qint64(st.size)) > limits.MaxUnpacked)
@@ -705,7 +703,7 @@ void TDocxDocument::Open(const QString& fileName, const TDocxLimits& limits)
             Damaged(fileName, OfficeMessage(OfficeText::ReasonRatio, Utf8(name.c_str()), QString::number(limits.MaxRatio)));
         if (raw.count(name)) continue;
         zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        if (!f) Damaged(fileName, OfficeMessage(OfficeText::ReasonZip, Utf8(zip_strerror(zip))));
+        if (!f) Damaged(fileName, OfficeMessage(OfficeText::ReasonZip, ZipReason(zip)));
         QByteArray bytes(qsizetype(size), Qt::Uninitialized);
         zip_int64_t got = 0;
         while (got < size) {
@@ -715,7 +713,7 @@ void TDocxDocument::Open(const QString& fileName, const TDocxLimits& limits)
         }
         char extra;
         const bool more = got == size && zip_fread(f, &extra, 1) > 0;
-        const QString why = Utf8(zip_file_strerror(f));
+        const QString why = ZipReason(f);
         zip_fclose(f);
         if (got != size || more) Damaged(fileName, OfficeMessage(OfficeText::ReasonZip, why));
         order.push_back(name);

@@ -37,6 +37,39 @@ public:
     const void* h = nullptr;
 };
 
+// FreeXL's error codes said in Russian.
+QString XlsReason(int code)
+{
+    static const struct {
+        int Code;
+        const char16_t* Text;
+    } reasons[] = {
+        {FREEXL_INSUFFICIENT_MEMORY, u"не хватает памяти"},
+        {FREEXL_INVALID_CFBF_HEADER, u"неверный заголовок составного файла"},
+        {FREEXL_CFBF_READ_ERROR, u"файл обрывается раньше конца"},
+        {FREEXL_CFBF_SEEK_ERROR, u"файл обрывается раньше конца"},
+        {FREEXL_CFBF_INVALID_SIGNATURE, u"неверная подпись составного файла"},
+        {FREEXL_CFBF_INVALID_SECTOR_SIZE, u"неверный размер сектора составного файла"},
+        {FREEXL_CFBF_EMPTY_FAT_CHAIN, u"пустая цепочка секторов составного файла"},
+        {FREEXL_CFBF_ILLEGAL_FAT_ENTRY, u"неверная ссылка на сектор составного файла"},
+        {FREEXL_BIFF_INVALID_BOF, u"неверное начало листа"},
+        {FREEXL_BIFF_INVALID_SST, u"неверная таблица строк"},
+        {FREEXL_BIFF_ILLEGAL_SST_INDEX, u"ссылка вне таблицы строк"},
+        {FREEXL_BIFF_WORKBOOK_NOT_FOUND, u"в файле нет книги"},
+        {FREEXL_BIFF_ILLEGAL_SHEET_INDEX, u"ссылка на несуществующий лист"},
+        {FREEXL_INVALID_CHARACTER, u"текст с недопустимыми символами"},
+        {FREEXL_UNSUPPORTED_CHARSET, u"кодировка текста не поддерживается"},
+        {FREEXL_ILLEGAL_CELL_ROW_COL, u"ячейка вне листа"},
+        {FREEXL_ILLEGAL_RK_VALUE, u"неверное число"},
+        {FREEXL_INVALID_MINI_STREAM, u"неверный малый поток составного файла"},
+        {FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY, u"неверная ссылка малого потока составного файла"},
+        {FREEXL_CRAFTED_FILE, u"файл намеренно искажен"},
+    };
+    for (const auto& r : reasons)
+        if (r.Code == code) return QString::fromUtf16(r.Text);
+    return SheetMessage(SheetText::ReasonXls, QString::number(code));
+}
+
 [[noreturn]] void XlsFailed(const QString& fileName, int code)
 {
     switch (code) {
@@ -46,9 +79,9 @@ public:
     case FREEXL_CFBF_INVALID_SIGNATURE:
         throw Exception(SheetMessage(SheetText::NotWorkbook, Native(fileName)));
     case FREEXL_INSUFFICIENT_MEMORY:
-        throw Exception(SheetMessage(SheetText::TooLarge, Native(fileName), SheetMessage(SheetText::ReasonXls, QString::number(code))));
+        throw Exception(SheetMessage(SheetText::TooLarge, Native(fileName), XlsReason(code)));
     default:
-        throw Exception(SheetMessage(SheetText::Damaged, Native(fileName), SheetMessage(SheetText::ReasonXls, QString::number(code))));
+        throw Exception(SheetMessage(SheetText::Damaged, Native(fileName), XlsReason(code)));
     }
 }
 

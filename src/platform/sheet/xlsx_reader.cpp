@@ -3,6 +3,7 @@
 // does not parse, a missing part and a reference outside its list are damage.
 
 #include "platform/base/exception.h"
+#include "platform/office/zip_reason.h"
 #include "platform/sheet/sheet_messages.h"
 #include "platform/sheet/workbook_io.h"
 
@@ -363,10 +364,7 @@ private:
             if (err == ZIP_ER_NOENT || err == ZIP_ER_OPEN || err == ZIP_ER_READ)
                 throw Exception(SheetMessage(SheetText::CannotOpen, Native(fileName_),
                                              QFileInfo::exists(fileName_) ? QStringLiteral("нет доступа") : QStringLiteral("файла нет")));
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, err);
-            const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
+            const QString why = ZipReason(err);
             Damaged(fileName_, SheetMessage(SheetText::ReasonZip, why));
         }
         const zip_int64_t entries = zip_get_num_entries(zip_, 0);
@@ -389,14 +387,14 @@ private:
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            Damaged(fileName_, SheetMessage(SheetText::ReasonZip, QString::fromUtf8(zip_strerror(zip_))));
+            Damaged(fileName_, SheetMessage(SheetText::ReasonZip, ZipReason(zip_)));
         const qint64 size = qint64(st.size);
         if (size > limits_.MaxPartBytes)
             TooLarge(fileName_, SheetMessage(SheetText::ReasonPartTooLarge, name, QString::number(limits_.MaxPartBytes)));
         if (size > RatioFloor && (st.valid & ZIP_STAT_COMP_SIZE) && double(size) > limits_.MaxRatio * double(std::max<zip_uint64_t>(st.comp_size, 1)))
             TooLarge(fileName_, SheetMessage(SheetText::ReasonRatio, name, QString::number(limits_.MaxRatio)));
         zip_file_t* f = zip_fopen_index(zip_, zip_uint64_t(index), 0);
-        if (!f) Damaged(fileName_, SheetMessage(SheetText::ReasonZip, QString::fromUtf8(zip_strerror(zip_))));
+        if (!f) Damaged(fileName_, SheetMessage(SheetText::ReasonZip, ZipReason(zip_)));
         out.resize(size_t(size) + 1);
         zip_int64_t got = 0;
         while (got < size) {
@@ -406,7 +404,7 @@ private:
         }
         char extra;
         const bool more = got == size && zip_fread(f, &extra, 1) > 0;
-        const QString why = QString::fromUtf8(zip_file_strerror(f));
+        const QString why = ZipReason(f);
         zip_fclose(f);
         if (got != size || more) Damaged(fileName_, SheetMessage(SheetText::ReasonZip, why));
         out[size_t(size)] = '\0';

@@ -4,6 +4,7 @@
 // set in the written parts afterwards.
 
 #include "platform/base/exception.h"
+#include "platform/office/zip_reason.h"
 #include "platform/base/xml_text.h"
 #include "platform/sheet/sheet_messages.h"
 #include "platform/sheet/workbook_io.h"
@@ -314,7 +315,7 @@ private:
         if (patches.empty()) return;
         int err = 0;
         zip_t* z = zip_open(tempName_.constData(), 0, &err);
-        if (!z) WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, QString::number(err)));
+        if (!z) WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, ZipReason(err)));
         for (const auto& [part, patch] : patches) {
             const zip_int64_t index = zip_name_locate(z, part.constData(), 0);
             zip_stat_t st;
@@ -336,13 +337,13 @@ private:
             zip_source_t* src = zip_source_buffer(z, patched_.back().constData(), zip_uint64_t(patched_.back().size()), 0);
             if (!src || zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
                 if (src) zip_source_free(src);
-                const QString why = QString::fromUtf8(zip_strerror(z));
+                const QString why = ZipReason(z);
                 zip_discard(z);
                 WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, why));
             }
         }
         if (zip_close(z) != 0) {
-            const QString why = QString::fromUtf8(zip_strerror(z));
+            const QString why = ZipReason(z);
             zip_discard(z);
             WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, why));
         }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <zip.h>
@@ -516,10 +517,16 @@ TEST(SheetFiles, BadInputIsRefusedWithItsMessage)
         {"an xls that is none", [&] { WriteBytes(path, QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\x07')); }, {},
          QStringLiteral("Книга повреждена: %1 (").arg(native)},
     };
+    // The libraries' own reasons are said in Russian, never in English or as a bare number.
+    const QStringList libraryReasons{"a damaged zip", "a damaged zip entry", "a truncated xls", "an xls that is none"};
     for (const auto& c : cases) {
         c.Make();
         const QString message = MessageOf([&] { ReadWorkbook(path, c.Limits); });
         EXPECT_TRUE(message.startsWith(c.Message)) << c.Name << ": " << message.toStdString();
+        if (libraryReasons.contains(QString::fromLatin1(c.Name))) {
+            static const QRegularExpression russian(QStringLiteral("^ \\([а-яё :]+( zip)?\\)$"));
+            EXPECT_TRUE(russian.match(message.mid(message.indexOf(native) + native.size())).hasMatch()) << c.Name << ": " << message.toStdString();
+        }
     }
     EXPECT_EQ(MessageOf([&] { ReadWorkbook(folder.File(QStringLiteral("нет.xlsx"))); }),
               QStringLiteral("Не удалось открыть книгу: %1 (файла нет)").arg(QDir::toNativeSeparators(folder.File(QStringLiteral("нет.xlsx")))));
