@@ -30,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -267,6 +268,58 @@ TEST(SheetForm, PrintAreaSelectionAndPagesDownTheColumnsFirst)
         {"A && B", "A & B"},
     };
     for (const Case& c : cases) EXPECT_EQ(SheetHeaderText(QString::fromUtf8(c.text), 3, 7), QString::fromUtf8(c.printed));
+}
+
+// What the printed page shows of a cell is what the office program prints: a number or date
+// too wide for its column as "#", never cut into another believable figure; a merged range as
+// one cell, its wrapped text whole; the header's three sections where they stand.
+TEST(SheetForm, PrintShowsWideNumbersAsHashesMergesWholeAndHeaderSections)
+{
+    TWorkbook book;
+    TWorksheet& s = book.AddSheet(QStringLiteral("Печать"));
+    const int date = book.AddStyle([] {
+        TCellStyle st;
+        st.NumberFormat = QStringLiteral("dd.mm.yyyy");
+        st.HorzAlign = HAlignRight;
+        return st;
+    }());
+    const int wrapped = book.AddStyle([] {
+        TCellStyle st;
+        st.WordWrap = true;
+        st.VertAlign = VAlignTop;
+        return st;
+    }());
+    s.SetColumnWidth(1, 4);
+    s.SetStyle(1, 1, date);
+    s.SetDate(1, 1, EncodeDate(2019, 3, 15));
+    s.SetNumber(2, 1, 1234567.89);
+    s.SetNumber(3, 1, 7);
+    s.SetStyle(5, 2, wrapped);
+    s.SetText(5, 2, QStringLiteral("первая вторая третья четвертая"));
+    s.MergeCells(TSheetRange{5, 2, 7, 3});
+    s.PageSetup().Header = QStringLiteral("&Lслева&Cпосередине&Rсправа");
+    TempFolder dir;
+    const QString pdf = dir.File(QStringLiteral("печать.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        ASSERT_EQ(PrintWorksheet(s, {}, printer), 1);
+    }
+    const QString text = PdfText(pdf);
+    EXPECT_FALSE(text.contains(QStringLiteral("5.03.2019"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(".03."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("4567"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("##"))) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b7\\b")).match(text).hasMatch()) << text.toStdString();
+    for (const char* word : {"первая", "вторая", "третья", "четвертая"}) EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << text.toStdString();
+    const QString header = text.split(u'\n').filter(QStringLiteral("слева")).value(0);
+    const qsizetype left = header.indexOf(QStringLiteral("слева")), middle = header.indexOf(QStringLiteral("посередине")),
+                    right = header.indexOf(QStringLiteral("справа"));
+    EXPECT_TRUE(left >= 0 && middle > left + 10 && right > middle + 12) << header.toStdString();
+    QFile::remove(QDir::temp().filePath("tramin-shots/sheet_print_fit.pdf"));
+    QFile::copy(pdf, QDir::temp().filePath("tramin-shots/sheet_print_fit.pdf"));
 }
 
 TEST(SheetForm, OpenOverChangesAsksAndAnUnreadableFileKeepsTheBook)

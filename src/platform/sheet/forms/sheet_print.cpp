@@ -45,7 +45,15 @@ TSheetRange PrintedRange(const TWorksheet& sheet, const TSheetRange& range)
 {
     if (!range.IsEmpty()) return range;
     if (!sheet.PrintArea().IsEmpty()) return sheet.PrintArea();
-    return sheet.UsedRange();
+    // A merge that starts in the used range prints whole.
+    TSheetRange used = sheet.UsedRange();
+    if (used.IsEmpty()) return used;
+    for (const TSheetRange& m : sheet.MergedRanges())
+        if (used.Contains(m.FirstRow, m.FirstColumn)) {
+            used.LastRow = std::max(used.LastRow, m.LastRow);
+            used.LastColumn = std::max(used.LastColumn, m.LastColumn);
+        }
+    return used;
 }
 
 // Consecutive bands of lines that fit `room`, at least one line each; `breakBefore` starts a
@@ -119,6 +127,34 @@ QString SheetHeaderText(const QString& text, int page, int pages)
     return out;
 }
 
+TSheetHeaderSections SheetHeaderSections(const QString& text, int page, int pages)
+{
+    QString parts[3];
+    int section = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch != u'&' || i + 1 >= text.size()) {
+            parts[section] += ch;
+            continue;
+        }
+        const char16_t code = text[i + 1].toUpper().unicode();
+        if (code == u'L' || code == u'C' || code == u'R') {
+            section = code == u'L' ? 0 : code == u'C' ? 1 : 2;
+            ++i;
+        } else if (code == u'"') {
+            // A font's name in quotes may hold any letter.
+            const qsizetype close = text.indexOf(u'"', i + 2);
+            const qsizetype end = close < 0 ? text.size() : close + 1;
+            parts[section] += text.mid(i, end - i);
+            i = end - 1;
+        } else {
+            parts[section] += text.mid(i, 2);
+            ++i;
+        }
+    }
+    return {SheetHeaderText(parts[0], page, pages), SheetHeaderText(parts[1], page, pages), SheetHeaderText(parts[2], page, pages)};
+}
+
 int PrintWorksheet(const TWorksheet& sheet, const TSheetRange& range, QPagedPaintDevice& device)
 {
     const TPageSetup& setup = sheet.PageSetup();
@@ -151,15 +187,45 @@ int PrintWorksheet(const TWorksheet& sheet, const TSheetRange& range, QPagedPain
         const double x0 = box.x() + (setup.CenterHorizontally ? std::max(0.0, (box.width() - width) / 2) : 0);
         const double y0 = box.y() + (setup.CenterVertically ? std::max(0.0, (box.height() - height) / 2) : 0);
 
-        // The page header and footer, centred in the margins.
+        // The page header and footer in the margins, each of their sections where it stands.
         p.setFont(headerFont);
         p.setPen(Qt::black);
-        if (!setup.Header.isEmpty())
-            p.drawText(dev(QRectF(box.x(), 0, box.width(), box.y())), Qt::AlignCenter,
-                       SheetHeaderText(setup.Header, n + 1, count));
-        if (!setup.Footer.isEmpty())
-            p.drawText(dev(QRectF(box.x(), box.bottom(), box.width(), paper.height() - box.bottom())), Qt::AlignCenter,
-                       SheetHeaderText(setup.Footer, n + 1, count));
+        const auto margin = [&](const QString& text, const QRectF& band) {
+            if (text.isEmpty()) return;
+            const TSheetHeaderSections s = SheetHeaderSections(text, n + 1, count);
+            const QRectF where = dev(band);
+            p.drawText(where, int(Qt::AlignLeft | Qt::AlignVCenter), s.Left);
+            p.drawText(where, int(Qt::AlignHCenter | Qt::AlignVCenter), s.Center);
+            p.drawText(where, int(Qt::AlignRight | Qt::AlignVCenter), s.Right);
+        };
+        margin(setup.Header, QRectF(box.x(), 0, box.width(), box.y()));
+        margin(setup.Footer, QRectF(box.x(), box.bottom(), box.width(), paper.height() - box.bottom()));
+
+        // The merged ranges on the page, cut to it: each is one cell, drawn from its first.
+        struct TMergeOnPage {
+            TSheetRange Range;
+            QRectF Rect;
+        };
+        std::vector<TMergeOnPage> merges;
+        for (const TSheetRange& m : sheet.MergedRanges()) {
+            if (m.LastRow < pg.FirstRow || m.FirstRow > pg.LastRow || m.LastColumn < pg.FirstColumn || m.FirstColumn > pg.LastColumn)
+                continue;
+            double mx = x0 + headW, my = y0 + headH, mw = 0, mh = 0;
+            for (int c = pg.FirstColumn; c < m.FirstColumn; ++c) mx += ColumnPoints(sheet, c);
+            for (int row = pg.FirstRow; row < m.FirstRow; ++row) my += RowPoints(sheet, row);
+            for (int c = std::max(m.FirstColumn, pg.FirstColumn); c <= std::min(m.LastColumn, pg.LastColumn); ++c) mw += ColumnPoints(sheet, c);
+            for (int row = std::max(m.FirstRow, pg.FirstRow); row <= std::min(m.LastRow, pg.LastRow); ++row) mh += RowPoints(sheet, row);
+            merges.push_back({m, dev(QRectF(mx, my, mw, mh))});
+        }
+        // The merge a cell lies in, and whether the cell is the one it is drawn from.
+        const auto mergeAt = [&](int row, int c, bool& first) -> const TMergeOnPage* {
+            for (const TMergeOnPage& m : merges)
+                if (m.Range.Contains(row, c)) {
+                    first = row == std::max(m.Range.FirstRow, pg.FirstRow) && c == std::max(m.Range.FirstColumn, pg.FirstColumn);
+                    return &m;
+                }
+            return nullptr;
+        };
 
         // Column and row headings.
         if (headings) {
@@ -200,9 +266,22 @@ int PrintWorksheet(const TWorksheet& sheet, const TSheetRange& range, QPagedPain
                 for (int c = pg.FirstColumn; c <= pg.LastColumn; ++c) {
                     const double w = ColumnPoints(sheet, c);
                     if (w <= 0) continue;
-                    const QRectF cell = dev(QRectF(x, y, w, h));
+                    QRectF cell = dev(QRectF(x, y, w, h));
                     const TSheetCell* value = sheet.Cell(row, c);
-                    const TCellStyle& style = book.Style(value ? value->Style() : sheet.StyleAt(row, c));
+                    const TCellStyle* own = &book.Style(value ? value->Style() : sheet.StyleAt(row, c));
+                    bool first = false;
+                    if (pass < 2 && !merges.empty())
+                        if (const TMergeOnPage* m = mergeAt(row, c, first)) {
+                            if (!first) {
+                                x += w;
+                                continue;
+                            }
+                            // The merge's value and look are its first cell's.
+                            cell = m->Rect;
+                            value = sheet.Cell(m->Range.FirstRow, m->Range.FirstColumn);
+                            own = &book.Style(value ? value->Style() : sheet.StyleAt(m->Range.FirstRow, m->Range.FirstColumn));
+                        }
+                    const TCellStyle& style = *own;
                     if (pass == 0) {
                         if (style.Pattern != 0 && !setup.BlackAndWhite) {
                             p.fillRect(cell, Rgb(style.BackgroundColor));
@@ -226,12 +305,21 @@ int PrintWorksheet(const TWorksheet& sheet, const TSheetRange& range, QPagedPain
                             // A left-aligned text runs on over the empty cells to its right,
                             // as far as the page goes.
                             QRectF room = cell;
-                            if (!style.WordWrap && (align & Qt::AlignLeft) && value->Kind() == TCellKind::Text &&
-                                p.fontMetrics().horizontalAdvance(text) + 2 * pad > cell.width()) {
+                            QString shown = text;
+                            const TCellKind kind = value->Kind() == TCellKind::Formula ? value->CachedKind() : value->Kind();
+                            const bool wide = !style.WordWrap && style.Rotation == 0 &&
+                                              p.fontMetrics().horizontalAdvance(text) + 2 * pad > cell.width();
+                            if (wide && (kind == TCellKind::Number || kind == TCellKind::Date)) {
+                                // A number or date that does not fit prints as a row of "#", as
+                                // the office program prints it: cut, it would be another figure.
+                                const double hash = std::max(1, p.fontMetrics().horizontalAdvance(u'#'));
+                                shown = QString(std::max(1, int((cell.width() - 2 * pad) / hash)), u'#');
+                            } else if (wide && (align & Qt::AlignLeft) && kind == TCellKind::Text && !first) {
                                 double extra = 0;
                                 for (int next = c + 1; next <= pg.LastColumn; ++next) {
                                     const TSheetCell* right = sheet.Cell(row, next);
-                                    if (right && !right->IsEmpty()) break;
+                                    bool start = false;
+                                    if ((right && !right->IsEmpty()) || mergeAt(row, next, start)) break;
                                     extra += ColumnPoints(sheet, next);
                                     if (p.fontMetrics().horizontalAdvance(text) + 2 * pad <= cell.width() + extra * k) break;
                                 }
@@ -239,7 +327,7 @@ int PrintWorksheet(const TWorksheet& sheet, const TSheetRange& range, QPagedPain
                             }
                             p.save();
                             p.setClipRect(room);
-                            p.drawText(room.adjusted(pad, 0, -pad, 0), flags, text);
+                            p.drawText(room.adjusted(pad, 0, -pad, 0), flags, shown);
                             p.restore();
                         }
                     } else if (pass == 2) {

@@ -25,6 +25,14 @@ std::vector<TSheetPage> LaySheetPages(const TWorksheet& sheet, const TSheetRange
                                       double paperHeight);
 // The header or footer text with its codes worked out: "&P", "&N", "&&"; font codes dropped.
 QString SheetHeaderText(const QString& text, int page, int pages);
+// The three sections of a header or footer ("&L", "&C", "&R"; a text before any of them is
+// the centre's), each worked out as SheetHeaderText does.
+struct TSheetHeaderSections {
+    QString Left;
+    QString Center;
+    QString Right;
+};
+TSheetHeaderSections SheetHeaderSections(const QString& text, int page, int pages);
 // Prints the range (an empty range: the print area, else the used range) on the device, which
 // is begun and ended here; the number of pages printed (0 for an empty sheet).
 int PrintWorksheet(const TWorksheet& sheet, const TSheetRange& range, QPagedPaintDevice& device);
