@@ -2,6 +2,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/base/xml_text.h"
+#include "support/office_program.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -29,8 +30,6 @@ QString MessageOf(const std::function<void()>& f)
     }
     return QString();
 }
-
-QString LibreOffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
 
 QString FixtureFile(const QString& name) { return QStringLiteral(TRAMIN_SOURCE_DIR "/tests/platform/sheet/data/") + name; }
 
@@ -535,20 +534,6 @@ TEST(SheetFiles, BadInputIsRefusedWithItsMessage)
 // ----------------------------------------------------------------------------------------------
 // Other programs' files
 
-
-// Converts `from` into the folder with LibreOffice; the converted file's path.
-QString Convert(const QString& from, const QString& to, const TempFolder& folder, const QString& inFilter = QString())
-{
-    QProcess p;
-    p.setWorkingDirectory(folder.Path());
-    QStringList args{QStringLiteral("-env:UserInstallation=file://") + folder.File(QStringLiteral("profile")), QStringLiteral("--headless")};
-    if (!inFilter.isEmpty()) args << QStringLiteral("--infilter=") + inFilter;
-    args << QStringLiteral("--convert-to") << to << QStringLiteral("--outdir") << folder.File(QStringLiteral("out")) << from;
-    p.start(LibreOffice(), args);
-    if (!p.waitForFinished(120000)) return QString();
-    const QString ext = to.section(u':', 0, 0);
-    return folder.File(QStringLiteral("out/") + QFileInfo(from).completeBaseName() + u'.' + ext);
-}
 
 // Makes the .xls fixtures of data/ once (LibreOffice converts a book of ours):
 //   test_platform_sheet --gtest_also_run_disabled_tests --gtest_filter=*MakeXlsFixtures
