@@ -939,6 +939,95 @@ MONTH_STEP(AReferenceBookExportedToAWorkbook)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
 }
 
+// The fuel kinds exported into a workbook that exists: its "Sheet1", listed as "Страница 1",
+// keeps its name in the file, so a formula of another sheet still finds it; a book of the
+// office program with a comment, a hyperlink and a defined name is not exported into, the
+// message naming what would be lost, and the file stays as it was.
+MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Виды топлива")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
+    if (!WaitFor([&] { return ActiveMdiChild() == book; }, 3000)) {
+        QWidget* sub = book->parentWidget();
+        ASSERT_NE(sub, nullptr);
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
+    int fuels = 0;
+    for (std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT KOD_T FROM OC_GSM")); !q->Eof(); q->Next()) ++fuels;
+    ASSERT_GT(fuels, 0);
+    const QString file = s.dir.File(QStringLiteral("Склад.xlsx"));
+    {
+        TWorkbook existing;
+        existing.AddSheet(QStringLiteral("Sheet1")).SetText(1, 1, S("остатки"));
+        existing.AddSheet(S("Итоги")).SetFormula(1, 1, QStringLiteral("Sheet1!A1"), TSheetCell::MakeText(S("остатки")));
+        WriteXlsx(existing, file);
+    }
+    const QString theirs = s.dir.File(QStringLiteral("Чужая.xlsx"));
+    QFile::remove(theirs);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMIN_SOURCE_DIR "/tests/platform/sheet/data/peer_features.xlsx"), theirs));
+    QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray theirsBefore = [&] {
+        QFile f(theirs);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
+    struct TOpener {
+        ~TOpener() { SetShellOpenProgram(QString()); }
+    } opener;
+    const size_t shownBefore = s.prompts.shown().size();
+
+    QStringList listed;
+    auto inSheet = std::make_shared<bool>(false);
+    auto asked = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
+        d->edFile->setFocus();
+        TypeInto(d->edFile, file);
+        QTest::keyClick(d->edFile, Qt::Key_Tab);
+        for (int i = 0; i < d->cbSheets->count(); ++i) listed << d->cbSheets->itemText(i);
+        TypeInto(d->cbSheets->lineEdit(), S("Топливо"));
+        inSheet = WhenModal<TfrmSheet>([&](TfrmSheet* w) { w->close(); });
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *asked && *inSheet; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_EQ(listed, (QStringList{S("Страница 1"), S("Итоги")}));
+    std::unique_ptr<TWorkbook> written = ReadXlsx(file);
+    ASSERT_EQ(written->SheetCount(), 3);
+    EXPECT_EQ(written->Sheet(0).Name(), QStringLiteral("Sheet1"));
+    EXPECT_EQ(written->Sheet(0).Cell(1, 1)->Text(), S("остатки"));
+    EXPECT_EQ(written->Sheet(1).Cell(1, 1)->Text(), QStringLiteral("Sheet1!A1"));
+    EXPECT_EQ(written->Sheet(2).Name(), S("Топливо"));
+    // The caption, the headings and one row per fuel.
+    EXPECT_EQ(written->Sheet(2).LastRow(), 2 + fuels);
+    s.Picture(QStringLiteral("excel_existing_book"));
+
+    // The office program's book: refused on leaving the file edit and again on OK.
+    s.prompts.Answer(mrOk, S("гиперссылки")).Answer(mrOk, S("гиперссылки"));
+    bool stayed = false;
+    auto refused = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
+        d->edFile->setFocus();
+        TypeInto(d->edFile, theirs);
+        QTest::keyClick(d->edFile, Qt::Key_Tab);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        stayed = d->isVisible();
+        s.Picture(QStringLiteral("excel_refused"), d);
+        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *refused; }, 20000));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(TextsSince(s.prompts, shownBefore).contains(S("содержит то, что программа не сохраняет: примечания, проверка данных, "
+                                                              "гиперссылки, имена диапазонов")))
+        << TextsSince(s.prompts, shownBefore).toStdString();
+    QFile after(theirs);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), theirsBefore);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
+}
+
 MONTH_STEP(ATransferAndAWriteOff)
 {
     if (MoveRowsWithoutId() > 0) GTEST_SKIP() << kMoveIdSkip;
