@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -431,6 +432,28 @@ TEST(SheetForm, ABookWithWhatTheProgramDoesNotKeepIsNotSavedOverItUnasked)
     EXPECT_FALSE(w.form.Modified());
     EXPECT_TRUE(ReadXlsx(file)->Unkept().isEmpty());
     EXPECT_EQ(ReadXlsx(file)->Sheet(0).Cell(3, 1)->Number(), 1);
+}
+
+// A number that is none (a NaN or an infinity from a data set) is written as an empty cell and
+// the window says which cells, after the book is written.
+TEST(SheetForm, CellsWithoutANumberAreNamedAfterTheWrite)
+{
+    SheetWindow w;
+    TWorksheet& s = w.form.Workbook().Sheet(0);
+    s.SetNumber(1, 1, 12.5);
+    s.SetNumber(2, 1, std::nan(""));
+    s.SetNumber(2, 2, -HUGE_VAL);
+    w.form.Refresh();
+    const QString file = w.dir.File(QStringLiteral("числа.xlsx"));
+    w.prompts.Answer(mrOk, QStringLiteral("пустыми"));
+    ASSERT_TRUE(w.form.SaveTo(file));
+    const QStringList texts = w.prompts.Texts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], QStringLiteral("Значения ячеек, не являющиеся числом (бесконечность или NaN), записаны в книгу пустыми: "
+                                       "Страница 1!A2, Страница 1!B2"));
+    const auto back = ReadXlsx(file);
+    EXPECT_EQ(back->Sheet(0).Cell(1, 1)->Number(), 12.5);
+    EXPECT_TRUE(!back->Sheet(0).Cell(2, 1) || back->Sheet(0).Cell(2, 1)->IsEmpty());
 }
 
 TEST(SheetForm, SheetsAreAddedAndDeletedAfterTheQuestion)
