@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -29,6 +30,43 @@ namespace {
 [[noreturn]] void WriteFailed(const QString& fileName, const QString& reason)
 {
     throw Exception(SheetMessage(SheetText::CannotWrite, QDir::toNativeSeparators(fileName), reason));
+}
+
+// The writing library's error codes said in Russian.
+QString LxwReason(lxw_error e)
+{
+    static const char16_t* const reasons[] = {
+        u"нет ошибки",
+        u"не хватает памяти",
+        u"не удалось создать файл книги",
+        u"не удалось создать временный файл",
+        u"не удалось прочитать временный файл",
+        u"ошибка записи архива",
+        u"неверный параметр архива",
+        u"архив испорчен",
+        u"внутренняя ошибка архива",
+        u"не удалось добавить часть в архив",
+        u"не удалось закрыть архив",
+        u"возможность не поддерживается",
+        u"пропущен пустой параметр",
+        u"неверный параметр",
+        u"имя листа длиннее 31 символа",
+        u"недопустимый символ в имени листа",
+        u"имя листа начинается или кончается апострофом",
+        u"имя листа уже занято",
+        u"текст длиннее 32 символов",
+        u"текст длиннее 128 символов",
+        u"текст длиннее 255 символов",
+        u"текст длиннее 32767 символов",
+        u"нет строки в таблице строк",
+        u"номер листа вне книги",
+        u"ссылка длиннее допустимого",
+        u"слишком много ссылок на листе",
+        u"неверные размеры рисунка",
+    };
+    static_assert(std::size(reasons) == LXW_MAX_ERRNO);
+    if (int(e) >= 0 && size_t(e) < std::size(reasons)) return QString::fromUtf16(reasons[e]);
+    return QString::number(int(e));
 }
 
 lxw_color_t LxwColor(quint32 rgb) { return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb & 0xFFFFFF); }
@@ -88,7 +126,7 @@ public:
         lxw_workbook_options options{};
         options.constant_memory = merges ? LXW_FALSE : LXW_TRUE;
         wb_ = workbook_new_opt(tempName_.constData(), &options);
-        if (!wb_) WriteFailed(fileName_, SheetMessage(SheetText::ReasonLibrary, QStringLiteral("workbook_new")));
+        if (!wb_) WriteFailed(fileName_, SheetMessage(SheetText::ReasonLibrary, LxwReason(LXW_ERROR_CREATING_XLSX_FILE)));
         // The first format is the book's own (xf 0): it carries the default font.
         lxw_format* standard = STAILQ_FIRST(wb_->formats);
         const QByteArray face = book_.DefaultFont().Name.toUtf8();
@@ -112,7 +150,7 @@ private:
     }
     [[noreturn]] void Fail(lxw_error e)
     {
-        WriteFailed(fileName_, SheetMessage(SheetText::ReasonLibrary, QString::fromUtf8(lxw_strerror(e))));
+        WriteFailed(fileName_, SheetMessage(SheetText::ReasonLibrary, LxwReason(e)));
     }
 
     lxw_format* Format(int index, bool date)
