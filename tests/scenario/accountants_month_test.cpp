@@ -6530,6 +6530,47 @@ MONTH_STEP(APartnersAddressIsChosenStepByStepFromTheClassifier)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// A street typed into a partner's address over the chosen one: the question offers the
+// classifier, "Нет" leaves the street as it was, and the typed name is never stored.
+MONTH_STEP(ATypedStreetRefusedIsNotStored)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString street = Scalar(QStringLiteral("SELECT NAME_ULC FROM PL_TR WHERE COD1 = 1")).trimmed();
+    const QString code = Scalar(QStringLiteral("SELECT CODE_ULC FROM PL_TR WHERE COD1 = 1")).trimmed();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    TXTable& rows = *book->Table();
+    for (rows.First(); !rows.Eof() && rows.FieldByName(QStringLiteral("COD1")).AsInteger() != 1;) rows.Next();
+    ASSERT_FALSE(rows.Eof());
+    TField& name = rows.FieldByName(QStringLiteral("NAME_ULC"));
+    for (int i = 0; i < 30 && book->Grid().SelectedField() != &name; ++i) QTest::keyClick(&book->Grid(), Qt::Key_Right);
+    ASSERT_EQ(book->Grid().SelectedField(), &name);
+    s.prompts.Answer(mrNo, S("Улицу можно изменять только\nвыбором значения из справочника.\n\nВызвать справочник?"));
+    for (const QChar c : S("Ленина"))
+        QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(name.AsString().trimmed(), street);
+    // The cell shows the street it keeps, and saving the row stores that one.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().trimmed(), street);
+    s.Picture(QStringLiteral("street_refused"), book->window());
+    QTest::mouseClick(book->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_ULC FROM PL_TR WHERE COD1 = 1")).trimmed(), street);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CODE_ULC FROM PL_TR WHERE COD1 = 1")).trimmed(), code);
+    book->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
 {
     QApplication::setActiveWindow(s.form.get());
