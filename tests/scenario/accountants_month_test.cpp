@@ -5505,6 +5505,82 @@ MONTH_STEP(ATaxSchemeWithItsTaxesAndAPercentRefused)
     book->Close();
 }
 
+// The taxes of "НДС 20%" keep the scheme computable: a formula naming a tax the scheme has
+// not got is refused with the calculation's message, a new tax whose formula closes a circle
+// is refused, and neither is stored; the sample's tax still computes.
+MONTH_STEP(ATaxSchemeRefusesAnUnknownNameAndACircleThroughANewTax)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Схемы налогов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("SPR_NAL")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("SPR_NAL"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    QTest::qWait(100);
+    QTest::keyClick(&book->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("NALOGI")) != nullptr; }, 10000));
+    TTfWndForm* taxes = OpenTableFormWindow(QStringLiteral("NALOGI"));
+    QApplication::setActiveWindow(taxes->window());
+    taxes->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == taxes; }, 5000);
+    QTest::qWait(100);
+    TXTable& rows = *taxes->Table();
+    TXDBGrid& grid = taxes->Grid();
+    const auto typeCell = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const auto toColumn = [&](const char* name) {
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Left);
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        return grid.SelectedField() && grid.SelectedField()->FieldName() == QLatin1String(name);
+    };
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM NALOGI WHERE SX_COD = '1'");
+    ASSERT_EQ(Scalar(count).toInt(), 1);
+    // The sample's tax with a formula over a name no tax of the scheme has.
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("COD")).AsString().trimmed(), QStringLiteral("01"));
+    ASSERT_TRUE(toColumn("FORMULA1"));
+    typeCell(QStringLiteral("ZZ+1"));
+    s.prompts.Answer(mrOk, S("Ошибка в формуле ZZ+1\nпоз. 3: Неопределенное имя 'ZZ'"));
+    QTest::mouseClick(taxes->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("tax_unknown_name"), taxes->parentWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (rows.State() != dsBrowse) rows.Cancel();
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT FORMULA1 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).trimmed().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PROC1 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).toDouble(), 20.0);
+    // A new tax ZZ whose formula uses itself: the circle goes through the row being added.
+    QTest::mouseClick(taxes->Button(QStringLiteral("NewRecBtn")), Qt::LeftButton);
+    ASSERT_EQ(rows.State(), dsInsert);
+    ASSERT_TRUE(toColumn("COD"));
+    typeCell(QStringLiteral("02"));
+    ASSERT_TRUE(toColumn("NAL_ALIAS"));
+    typeCell(QStringLiteral("ZZ"));
+    ASSERT_TRUE(toColumn("FORMULA1"));
+    typeCell(QStringLiteral("ZZ+NDS"));
+    s.prompts.Answer(mrOk, S("Ошибка! В выражении формулы для прямых налогов обнаружена циклическая ссылка"));
+    QTest::mouseClick(taxes->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(rows.State(), dsInsert);
+    s.Picture(QStringLiteral("tax_circle_refused"), taxes->parentWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (rows.State() != dsBrowse) rows.Cancel();
+    EXPECT_EQ(Scalar(count).toInt(), 1);
+    // The scheme still computes: 20 % of 1000.
+    TEvaluate ev(S("извлечь_ндс(\"01\", 1, 1000, 0, 0, \"1\", \"-\")"), 0, false);
+    ev.Calc();
+    EXPECT_EQ(ev.Result.AsDouble(), 200.0);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    taxes->Close();
+    book->Close();
+}
+
 // An act another user changed after the register "Акты о приеме-передаче основных средств" read
 // it, posted by "Провести документ" from the register with no act marked: the posting form comes
 // with the act as the database holds it, its OK writes the operation, and the act takes its
