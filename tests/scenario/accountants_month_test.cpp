@@ -5948,6 +5948,67 @@ MONTH_STEP(TheDepartmentsShownForAPeriodAndOneNamedByAMovementKept)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// A department's dates are checked as they are typed: the mechanical shop created before its
+// production department, or abolished before it was created, is refused at once with the
+// book's own words, and the database keeps its dates.
+MONTH_STEP(ADepartmentsDatesRefusedAsTheyAreTyped)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString start = Scalar(QStringLiteral("SELECT DATE_START FROM OTDEL WHERE COD = '021'"));
+    const QString superior = Scalar(QStringLiteral("SELECT SUBCOD FROM OTDEL WHERE COD = '021'")).trimmed();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Подразделения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OTDEL")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OTDEL"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    TXTable& rows = *book->Table();
+    const int count = Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt();
+    ASSERT_TRUE(GoToRow(*book, count + 1, [](TXTable& t) { return t.FieldByName(QStringLiteral("COD")).AsString().trimmed() == u"021"; }));
+    TXDBGrid& grid = book->Grid();
+    const auto toColumn = [&](const char* name) {
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Left);
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        return grid.SelectedField() && grid.SelectedField()->FieldName() == QLatin1String(name);
+    };
+    const auto typeCell = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const struct {
+        const char* field;
+        const char* typed;
+        QString message;
+    } cases[] = {
+        {"DATE_START", "01.01.1999",
+         S("Введенная дата создания не может быть принята:\nсрок действия выходит за рамки срока действия\n"
+           "вышестоящего подразделения с кодом ") + superior},
+        {"DATE_END", "01.01.2005",
+         S("Введенная дата упразднения не может быть принята:\nдата упразднения не должна быть меньше даты создания")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(toColumn(c.field));
+        const QString kept = rows.FieldByName(QLatin1String(c.field)).AsString();
+        s.prompts.Answer(mrOk, c.message);
+        typeCell(QLatin1String(c.typed));
+        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_EQ(rows.FieldByName(QLatin1String(c.field)).AsString(), kept);
+        s.Picture(QStringLiteral("department_date_refused"), book->parentWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (rows.State() != dsBrowse) rows.Cancel();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DATE_START FROM OTDEL WHERE COD = '021'")), start);
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT DATE_END FROM OTDEL WHERE COD = '021'")).trimmed().isEmpty());
+    book->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // The document texts' register: the text of the write-off act its row names opens in the
 // stored-text dialog by the toolbar's "Текст документа" and is left as it was; "Редактирование
 // текста" on the act of receipt, whose own file name is blank, says so and offers the dialog to
