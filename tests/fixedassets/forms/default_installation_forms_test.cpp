@@ -6099,6 +6099,32 @@ TEST_F(DefaultInstallation, TheDocumentRegistersAreServedByOneHandlerSetFromTheS
     EXPECT_EQ(ReeParam(TReeParam::NomColor).Caption, QStringLiteral("Цвет для выделения непроведенных документов"));
 }
 
+// One component serves each form of the start-up: the groups of typical operations are the
+// reference books' (registered after the register's), and open from the menu as their tree.
+TEST_F(DefaultInstallation, TheGroupsOfTypicalOperationsAreServedByTheReferenceBooksAndOpenAsTheirTree)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    ASSERT_NE(KorGrpTfCom(), nullptr);
+    for (const char* type : {"", "SPR", "OCT"})
+        EXPECT_EQ(GetTfMan()->FindTfCom(QStringLiteral("KOR_GRP"), QLatin1String(type), false), KorGrpTfCom()) << type;
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Группы типовых операций"), &group);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("KOR_GRP"));
+    ASSERT_NE(item, nullptr);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_NE(window->Info(), nullptr);
+    EXPECT_EQ(window->Info()->TreeMode, 1);
+    EXPECT_EQ(window->Info()->CodeField, QStringLiteral("KOD"));
+    EXPECT_EQ(window->Info()->GroupField, QStringLiteral("SUBCOD"));
+    EXPECT_EQ(window->Info()->GroupNameField, QStringLiteral("DESCR"));
+    window->Close();
+}
+
 // After the program's start-up and the logon every step of every seams struct is installed,
 // but for the few that later work fills, each named with that work. A seams struct that the
 // list below does not know, a step added to one, or an installer removed fails the test.
