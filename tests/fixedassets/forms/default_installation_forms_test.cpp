@@ -6339,6 +6339,60 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
                                   << struck.join(u'\n').toStdString();
 }
 
+// Entries of the program that nothing in it calls yet, each named with the work that will call
+// it. Checked both ways: an entry that a file other than its own now names is to be struck off
+// the list, and so is one that is gone from its own files.
+TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
+{
+    struct TUncalled {
+        const char* name;
+        QStringList home;  // the files that declare and define it
+        const char* later;
+    };
+    const QStringList tfList = {QStringLiteral("src/tableforms/forms/tf_list_form.h"),
+                                QStringLiteral("src/tableforms/forms/tf_list_form.cpp")};
+    const char* designer =
+        "the property editors of a component designer, which only an IDE of the components has: no work of this "
+        "program calls them";
+    const TUncalled uncalled[] = {
+        {"ChooseFieldGroup",
+         {QStringLiteral("src/tables/forms/field_group_choice.h"), QStringLiteral("src/tables/forms/field_group_choice.cpp")},
+         "the accounting-group button of the table description editor's fields (issue 320)"},
+        {"ChooseTableType",
+         {QStringLiteral("src/screenforms/forms/tf_print_choice.h"), QStringLiteral("src/screenforms/forms/tf_print_choice.cpp")},
+         "the table-type button of the table description editor's general page (issue 319)"},
+        {"EditTfAliasValue", tfList, designer},
+        {"EditTblTypeValue", tfList, designer},
+        {"EditTblAliasValue", tfList, designer},
+    };
+    QStringList sources;
+    QDirIterator files(QStringLiteral(TRAMIN_SOURCE_DIR "/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) sources << files.next().mid(QStringLiteral(TRAMIN_SOURCE_DIR "/").size());
+    ASSERT_FALSE(sources.isEmpty());
+    QHash<QString, QString> texts;
+    for (const QString& path : std::as_const(sources)) texts.insert(path, seams::SourceText(path));
+    QStringList called, gone;
+    for (const TUncalled& u : uncalled) {
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QLatin1String(u.name)));
+        bool home = false;
+        QStringList callers;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            if (!it.value().contains(word)) continue;
+            if (u.home.contains(it.key()))
+                home = true;
+            else
+                callers << it.key();
+        }
+        if (!home) gone << QLatin1String(u.name);
+        if (!callers.isEmpty())
+            called << QLatin1String(u.name) + QStringLiteral(" (") + QLatin1String(u.later) + QStringLiteral("): ") +
+                          callers.join(QStringLiteral(", "));
+    }
+    EXPECT_TRUE(called.isEmpty()) << "called now, to strike off the list:\n" << called.join(u'\n').toStdString();
+    EXPECT_TRUE(gone.isEmpty()) << "no longer in their files:\n" << gone.join(u'\n').toStdString();
+}
+
 // The card form shows the names of its department and of its responsible person beside their
 // codes, read from their reference books, on every card form of the sample; a code typed
 // anew changes the name, a code the book lacks leaves it empty.
