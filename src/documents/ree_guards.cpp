@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
+#include "refbooks/otdel_dates.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
 #include "tables/tbl_codes.h"
@@ -347,6 +348,9 @@ void ReeFieldValidate(TTfREE&, TField& field)
         if (!info.N_TIME.trimmed().isEmpty() && DocNumberLevel(info.D_LEVEL, 0) > 0)
             throw Exception(T(ReeGuardText::DateOnlyInForm));
     }
+    // The rows that name departments stay inside the departments' periods; then the checks
+    // the other units add.
+    CheckOtdelDateField(field);
     for (const auto& check : ReeFieldChecks())
         if (check) check(field);
     TMesto* nomPlace = array.FindMesto(QStringLiteral("DOC@NOM"));

@@ -44,8 +44,9 @@ struct TReeGuardSteps {
     std::function<int(TXTable& table)> ReReadDocument;
 };
 TReeGuardSteps& ReeGuardSteps();
-// The position, department and personnel checks of a validated field that their units add;
-// each raises to refuse the value. None of them is there yet.
+// The position and personnel checks of a validated field that their units add (the
+// department check of the rows that name departments runs before them); each raises to
+// refuse the value. None of them is there yet.
 using TReeFieldCheck = std::function<void(TField& field)>;
 std::vector<TReeFieldCheck>& ReeFieldChecks();
 

@@ -465,6 +465,12 @@ void TNalog::SetupEvaluator(TEvaluate& ev) const
     if (Caller) Caller->CopyIdsTo(ev);
 }
 
+QString TaxFormulaErrorText(const QString& formula, const EEvExcept& error)
+{
+    return W(NalogMsg::FormulaError) + formula + W(NalogMsg::FormulaPos) + QString::number(error.Position) +
+           QStringLiteral(": ") + error.Message();
+}
+
 bool TNalog::EvalScheme()
 {
     Errors.clear();
@@ -508,10 +514,10 @@ bool TNalog::EvalScheme()
         OrderByDependencies();
         auto* sums = new TEvIdsBF(QString(), QString());
         const TEvGroup group(4, QStringLiteral("Функции пересчета полей товарного раздела"));
-        sums->AddId(std::make_unique<TEvIdConst>(QString(), QStringLiteral("безналога"),
+        sums->AddId(std::make_unique<TEvIdConst>(QString(), W(TaxIds::WithoutTax),
                                                  Number_Value(FWithoutTax.AsDouble()), QStringLiteral("Цена без налога"),
                                                  group));
-        sums->AddId(std::make_unique<TEvIdConst>(QString(), QStringLiteral("сналогом"),
+        sums->AddId(std::make_unique<TEvIdConst>(QString(), W(TaxIds::WithTax),
                                                  Number_Value(FWithTax.AsDouble()), QStringLiteral("Цена с налогом"),
                                                  group));
         ev.AddIds(sums, true, true);
@@ -541,8 +547,7 @@ bool TNalog::EvalScheme()
                         value = 0;
                     }
                 } catch (const EEvExcept& e) {
-                    error = W(NalogMsg::FormulaError) + text + W(NalogMsg::FormulaPos) + QString::number(e.Position) +
-                            QStringLiteral(": ") + e.Message();
+                    error = TaxFormulaErrorText(text, e);
                 }
                 if (!error.isEmpty()) {
                     value = 0;

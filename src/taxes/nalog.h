@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class EEvExcept;
 class TEvaluate;
 class TEvIds;
 class TNalog;
@@ -98,6 +99,15 @@ inline constexpr auto SchemeNotFound = u"Схема налогов с кодом
 inline constexpr auto TaxNotFound = u"В схеме налогов %1 нет налога с кодом %2";
 inline constexpr auto ZeroDivisor = u"Налог %1 не рассчитан: делитель %2 равен нулю";
 }  // namespace NalogMsg
+
+// The sums of the row that every tax formula may use.
+namespace TaxIds {
+inline constexpr auto WithoutTax = u"безналога";
+inline constexpr auto WithTax = u"сналогом";
+}  // namespace TaxIds
+
+// A formula's error as the calculation reports it: the text, the position and the message.
+QString TaxFormulaErrorText(const QString& formula, const EEvExcept& error);
 
 class TNalog {
 public:

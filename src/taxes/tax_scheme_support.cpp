@@ -7,6 +7,7 @@
 #include "common/wait_window.h"
 #include "formula/ev_id_const.h"
 #include "formula/evaluate.h"
+#include "taxes/nalog.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+QString W(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString Ident(const TXTable& table, const QString& fieldName)
 {
@@ -60,6 +63,47 @@ std::vector<std::pair<QString, QString>> ReadPairs(const char* alias, const char
 
 }  // namespace
 
+// The identifiers of the scheme's type: the row's own constants go into `row`, the tables and
+// constants of the type into sets of their own.
+static void AddSchemeTypeIds(TEvaluate& ev, TEvIdsBF& row, const QString& schemeType)
+{
+    const QString type = schemeType.trimmed();
+    if (type == QStringLiteral("на тов.раздел")) {
+        const TEvGroup group(4, QStringLiteral("Налоги"), 1);
+        row.AddId(std::make_unique<TEvIdConst>(QString(), W(TaxIds::WithoutTax), Number_Value(0.0),
+                                               QStringLiteral("Цена или сумма без налога"), group));
+        row.AddId(std::make_unique<TEvIdConst>(QString(), W(TaxIds::WithTax), Number_Value(0.0),
+                                               QStringLiteral("Цена или сумма с налогом"), group));
+        Number_Value yes;
+        yes = true;
+        yes.Type = evtLogical;
+        row.AddId(std::make_unique<TEvIdConst>(QString(), QStringLiteral("отсуммы"), yes,
+                                               QStringLiteral("Расчет налога от суммы"), group));
+    }
+    const auto dbSet = [&](std::initializer_list<const char*> aliases) {
+        auto* db = new TEvIdsDB(QString());
+        for (const char* a : aliases)
+            if (GetTblMan()->FindItem(QLatin1String(a))) db->AddAlias(TEvSId(QLatin1String(a)));
+        ev.AddIds(db, true, true);
+    };
+    const auto constants = [&](const char* alias2, const char* nameField, const char* aliasField, const char* caption) {
+        auto* set = new TEvIdsBF(QString(), QString());
+        for (const auto& [n, a] : ReadPairs(alias2, nameField, aliasField))
+            set->AddId(std::make_unique<TEvIdConst>(a.trimmed(), QString(), Number_Value(1.0), n.trimmed(),
+                                                    TEvGroup(1, QString::fromUtf8(caption), 1)));
+        ev.AddIds(set, true, true);
+    };
+    if (type == QStringLiteral("на тов.раздел")) {
+        dbSet({"SPR_NOM", "MOVIES"});
+    } else if (type == QStringLiteral("на пошлины")) {
+        dbSet({"DOC_CUST"});
+        constants("SPR_CUST", "CUST_NAME", "CUST_ALIAS", "Пошлины");
+    } else if (type == QStringLiteral("на наценки")) {
+        dbSet({"DOC_UD"});
+        constants("UPDOWN", "UD_NAME", "UD_ALIAS", "Наценки");
+    }
+}
+
 bool EditTaxFormula(TXTable& table, QString& formula, const QString& schemeType)
 {
     TWaitBox wait(QStringLiteral("Вызов конструктора формул..."));
@@ -93,46 +137,40 @@ bool EditTaxFormula(TXTable& table, QString& formula, const QString& schemeType)
                                                     caption, group));
         }
         q.Close();
-        if (schemeType.trimmed() == QStringLiteral("на тов.раздел")) {
-            ids->AddId(std::make_unique<TEvIdConst>(QString(), QStringLiteral("безналога"), Number_Value(0.0),
-                                                    QStringLiteral("Цена или сумма без налога"), group));
-            ids->AddId(std::make_unique<TEvIdConst>(QString(), QStringLiteral("сналогом"), Number_Value(0.0),
-                                                    QStringLiteral("Цена или сумма с налогом"), group));
-            Number_Value yes;
-            yes = true;
-            yes.Type = evtLogical;
-            ids->AddId(std::make_unique<TEvIdConst>(QString(), QStringLiteral("отсуммы"), yes,
-                                                    QStringLiteral("Расчет налога от суммы"), group));
-        }
     }
     ev.AddIds(ids, true, true);
-    const QString type = schemeType.trimmed();
-    const auto dbSet = [&](std::initializer_list<const char*> aliases) {
-        auto* db = new TEvIdsDB(QString());
-        for (const char* a : aliases)
-            if (GetTblMan()->FindItem(QLatin1String(a))) db->AddAlias(TEvSId(QLatin1String(a)));
-        ev.AddIds(db, true, true);
-    };
-    const auto constants = [&](const char* alias2, const char* nameField, const char* aliasField, const char* caption) {
-        auto* set = new TEvIdsBF(QString(), QString());
-        for (const auto& [n, a] : ReadPairs(alias2, nameField, aliasField))
-            set->AddId(std::make_unique<TEvIdConst>(a.trimmed(), QString(), Number_Value(1.0), n.trimmed(),
-                                                    TEvGroup(1, QString::fromUtf8(caption), 1)));
-        ev.AddIds(set, true, true);
-    };
-    if (type == QStringLiteral("на тов.раздел")) {
-        dbSet({"SPR_NOM", "MOVIES"});
-    } else if (type == QStringLiteral("на пошлины")) {
-        dbSet({"DOC_CUST"});
-        constants("SPR_CUST", "CUST_NAME", "CUST_ALIAS", "Пошлины");
-    } else if (type == QStringLiteral("на наценки")) {
-        dbSet({"DOC_UD"});
-        constants("UPDOWN", "UD_NAME", "UD_ALIAS", "Наценки");
-    }
+    AddSchemeTypeIds(ev, *ids, schemeType);
     wait.PopAll();
     if (!ShowExprBuilder(ev, 7, QString())) return false;
     formula = ev.GetText();
     return true;
+}
+
+QString TaxFormulaError(const QString& formula, const QStringList& taxAliases, const QString& schemeType)
+{
+    if (formula.trimmed().isEmpty()) return {};
+    TEvaluate ev;
+    ev.SetUseTabTran(true);
+    // Compiled only: the names and the types, never a value of the placeholders.
+    ev.Flags |= TEvaluate::efSyntaxOnly;
+    auto* row = new TEvIdsBF(QString(), QString());
+    for (const QString& alias : taxAliases)
+        if (!alias.trimmed().isEmpty())
+            row->AddId(std::make_unique<TEvIdConst>(alias.trimmed(), alias.trimmed(), Number_Value(1.0), QString(),
+                                                    TEvGroup(4)));
+    // The sums of the row, which the calculation gives every scheme.
+    const TEvGroup group(4);
+    row->AddId(std::make_unique<TEvIdConst>(QString(), W(TaxIds::WithoutTax), Number_Value(1.0), QString(), group));
+    row->AddId(std::make_unique<TEvIdConst>(QString(), W(TaxIds::WithTax), Number_Value(1.0), QString(), group));
+    ev.AddIds(row, true, true);
+    AddSchemeTypeIds(ev, *row, schemeType);
+    const QString text = formula.trimmed();
+    try {
+        ev.CalcText(text);
+    } catch (const EEvExcept& e) {
+        return TaxFormulaErrorText(text, e);
+    }
+    return {};
 }
 
 double CalcReversePercents(TXTable& table, bool wholeScheme)

@@ -23,6 +23,7 @@
 #include "taxes/tax_scheme_support.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -256,24 +257,44 @@ void TTfNals::DoBeforePost(TDataSet& data)
                  SqlIdentifier(info.PhysicalName, kind, true) + QStringLiteral(" WHERE (") + ident("SX_COD") +
                  QStringLiteral(" = :SX)");
     q.ParamByName(QStringLiteral("SX")).SetValue(Chopped(table->FieldByAlias(QStringLiteral("SX_COD")).AsString()));
+    // The scheme as the post leaves it: its stored taxes, the one being edited as it now
+    // stands, and a new one being inserted.
+    struct TTaxFormulas {
+        QString Alias;
+        QString Formula[2];
+    };
+    const auto posted = [&] {
+        return TTaxFormulas{table->FieldByAlias(QStringLiteral("NAL_ALIAS")).AsString().trimmed(),
+                            {table->FieldByAlias(QStringLiteral("FORMULA1")).AsString(),
+                             table->FieldByAlias(QStringLiteral("FORMULA2")).AsString()}};
+    };
+    const bool inserting = table->State() == dsInsert;
+    std::vector<TTaxFormulas> taxes;
     q.Open();
+    for (; !q.Eof(); q.Next()) {
+        if (!inserting && q.Fields()[1].AsString() == EditedTaxCode)
+            taxes.push_back(posted());
+        else
+            taxes.push_back({q.Fields()[2].AsString().trimmed(), {q.Fields()[3].AsString(), q.Fields()[4].AsString()}});
+    }
+    q.Close();
+    if (inserting) taxes.push_back(posted());
     for (int n = 1; n <= 2; ++n) {
         TEvaluate ev;
         TNalDepend depend(ev);
-        for (q.First(); !q.Eof(); q.Next()) {
-            if (q.Fields()[1].AsString() == EditedTaxCode)
-                depend.Add(table->FieldByAlias(QStringLiteral("NAL_ALIAS")).AsString().trimmed(),
-                           table->FieldByAlias(n == 1 ? QStringLiteral("FORMULA1") : QStringLiteral("FORMULA2")).AsString());
-            else
-                depend.Add(q.Fields()[2].AsString().trimmed(), q.Fields()[2 + n].AsString());
-        }
-        if (depend.HasCycle()) {
-            q.Close();
+        for (const TTaxFormulas& t : taxes) depend.Add(t.Alias, t.Formula[n - 1]);
+        if (depend.HasCycle())
             throw Exception(W(NalogBookMsg::CycleHead) + W(n == 1 ? NalogBookMsg::Direct : NalogBookMsg::Reverse) +
                             W(NalogBookMsg::CycleTail));
-        }
     }
-    q.Close();
+    // The formulas of the posted tax name only what the calculation of the scheme knows.
+    QStringList aliases;
+    for (const TTaxFormulas& t : taxes) aliases << t.Alias;
+    const TTaxFormulas own = posted();
+    for (const QString& formula : own.Formula) {
+        const QString error = TaxFormulaError(formula, aliases, SchemeType);
+        if (!error.isEmpty()) throw Exception(error);
+    }
 }
 
 void TTfNals::DoAfterPost(TDataSet& data)

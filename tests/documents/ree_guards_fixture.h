@@ -215,6 +215,9 @@ place group=OTHER name=GM_RAS base=GM_RAS field=GM_RAS caption="Расчетны
         describe(orders, "PRIKAZ");
         standard(orders, true, 11);
         AddField(orders, "EXECUTED", 0, 0, 0, {}, 11);
+        AddField(orders, "OTDEL", 1, 10);
+        AddField(orders, "D_NACH", 2);
+        AddField(orders, "D_OK", 2);
         MakeTable(orders, {{1, 1, QStringLiteral("1"), QDate(2024, 1, 10), 0, 1},
                            {2, 1, QStringLiteral("2"), QDate(2024, 1, 10), 0, 2},
                            {3, 1, QStringLiteral("3"), QDate(2024, 1, 10), 0, 0}});

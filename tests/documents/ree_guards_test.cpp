@@ -8,6 +8,7 @@
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "documents/screen_form_ree.h"
+#include "refbooks/otdel_rules.h"
 #include "platform/db/session.h"
 #include "support/temp_folder.h"
 #include "tableforms/temp_cargo.h"
@@ -132,6 +133,43 @@ TEST_P(ReeGuardsTest, APostedDocumentIsEditedFreelyAskedOrRefusedByTheSettingAnd
         EXPECT_EQ(Outcome([&] { GetTfREE()->DoFieldValidate(field); }), QStringLiteral("Должность не найдена"));
         table.Cancel();
     }
+}
+
+// An order of the register names a department: its dates typed in the grid stay inside that
+// department's period, one beyond it refused with the period's own words.
+TEST_P(ReeGuardsTest, AnOrdersDatesStayInsideThePeriodOfItsDepartment)
+{
+    TTblInfo otdel;
+    otdel.Alias = otdel.PhysicalName = QStringLiteral("OTDEL");
+    otdel.Database = QStringLiteral("TRAMIN");
+    otdel.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(otdel, "COD", 1, 10);
+    AddField(otdel, "DATE_START", 2);
+    AddField(otdel, "DATE_END", 2);
+    MakeTable(otdel, {{QStringLiteral("6"), QDate(2020, 1, 1), QDate(2024, 12, 31)}});
+    InitOtdelUnit();
+    const struct {
+        const char* field;
+        QDate value;
+        const char* refusal;
+    } cases[] = {
+        {"D_OK", QDate(2024, 12, 31), ""},
+        {"D_OK", QDate(2025, 1, 1), "Cрок действия приказа выходит за пределы\nсрока действия подразделения с кодом 6"},
+        {"D_NACH", QDate(2019, 12, 31), "Cрок действия приказа выходит за пределы\nсрока действия подразделения с кодом 6"},
+        {"D_NACH", QDate(2020, 1, 1), ""},
+    };
+    ScriptedPrompts prompts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + ' ' + c.value.toString(Qt::ISODate).toStdString());
+        Open("PRIKAZ", 3);
+        table.Edit();
+        table.FieldByName(QStringLiteral("OTDEL")).SetValue(QStringLiteral("6"));
+        TField& field = table.FieldByName(QLatin1String(c.field));
+        field.SetValue(c.value);
+        EXPECT_EQ(Outcome([&] { GetTfREE()->DoFieldValidate(field); }), QString::fromUtf8(c.refusal));
+        table.Cancel();
+    }
+    DoneOtdelUnit();
 }
 
 TEST_P(ReeGuardsTest, TheGuardAsksNothingWhileTheScreenFormIsOpenOrForATableOfAnotherKindAndCanEditTellsTheRefusal)

@@ -5594,6 +5594,82 @@ MONTH_STEP(ATaxSchemeWithItsTaxesAndAPercentRefused)
     book->Close();
 }
 
+// The taxes of "НДС 20%" keep the scheme computable: a formula naming a tax the scheme has
+// not got is refused with the calculation's message, a new tax whose formula closes a circle
+// is refused, and neither is stored; the sample's tax still computes.
+MONTH_STEP(ATaxSchemeRefusesAnUnknownNameAndACircleThroughANewTax)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Схемы налогов")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("SPR_NAL")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("SPR_NAL"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    QTest::qWait(100);
+    QTest::keyClick(&book->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("NALOGI")) != nullptr; }, 10000));
+    TTfWndForm* taxes = OpenTableFormWindow(QStringLiteral("NALOGI"));
+    QApplication::setActiveWindow(taxes->window());
+    taxes->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == taxes; }, 5000);
+    QTest::qWait(100);
+    TXTable& rows = *taxes->Table();
+    TXDBGrid& grid = taxes->Grid();
+    const auto typeCell = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const auto toColumn = [&](const char* name) {
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Left);
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        return grid.SelectedField() && grid.SelectedField()->FieldName() == QLatin1String(name);
+    };
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM NALOGI WHERE SX_COD = '1'");
+    ASSERT_EQ(Scalar(count).toInt(), 1);
+    // The sample's tax with a formula over a name no tax of the scheme has.
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("COD")).AsString().trimmed(), QStringLiteral("01"));
+    ASSERT_TRUE(toColumn("FORMULA1"));
+    typeCell(QStringLiteral("ZZ+1"));
+    s.prompts.Answer(mrOk, S("Ошибка в формуле ZZ+1\nпоз. 3: Неопределенное имя 'ZZ'"));
+    QTest::mouseClick(taxes->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("tax_unknown_name"), taxes->parentWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (rows.State() != dsBrowse) rows.Cancel();
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT FORMULA1 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).trimmed().isEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PROC1 FROM NALOGI WHERE SX_COD = '1' AND COD = '01'")).toDouble(), 20.0);
+    // A new tax ZZ whose formula uses itself: the circle goes through the row being added.
+    QTest::mouseClick(taxes->Button(QStringLiteral("NewRecBtn")), Qt::LeftButton);
+    ASSERT_EQ(rows.State(), dsInsert);
+    ASSERT_TRUE(toColumn("COD"));
+    typeCell(QStringLiteral("02"));
+    ASSERT_TRUE(toColumn("NAL_ALIAS"));
+    typeCell(QStringLiteral("ZZ"));
+    ASSERT_TRUE(toColumn("FORMULA1"));
+    typeCell(QStringLiteral("ZZ+NDS"));
+    s.prompts.Answer(mrOk, S("Ошибка! В выражении формулы для прямых налогов обнаружена циклическая ссылка"));
+    QTest::mouseClick(taxes->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(rows.State(), dsInsert);
+    s.Picture(QStringLiteral("tax_circle_refused"), taxes->parentWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (rows.State() != dsBrowse) rows.Cancel();
+    EXPECT_EQ(Scalar(count).toInt(), 1);
+    // The scheme still computes: 20 % of 1000.
+    TEvaluate ev(S("извлечь_ндс(\"01\", 1, 1000, 0, 0, \"1\", \"-\")"), 0, false);
+    ev.Calc();
+    EXPECT_EQ(ev.Result.AsDouble(), 200.0);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    taxes->Close();
+    book->Close();
+}
+
 // An act another user changed after the register "Акты о приеме-передаче основных средств" read
 // it, posted by "Провести документ" from the register with no act marked: the posting form comes
 // with the act as the database holds it, its OK writes the operation, and the act takes its
@@ -5957,6 +6033,67 @@ MONTH_STEP(TheDepartmentsShownForAPeriodAndOneNamedByAMovementKept)
         q.ExecSQL();
     }
     s.Picture(QStringLiteral("department_kept"), book->parentWidget());
+    book->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// A department's dates are checked as they are typed: the mechanical shop created before its
+// production department, or abolished before it was created, is refused at once with the
+// book's own words, and the database keeps its dates.
+MONTH_STEP(ADepartmentsDatesRefusedAsTheyAreTyped)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString start = Scalar(QStringLiteral("SELECT DATE_START FROM OTDEL WHERE COD = '021'"));
+    const QString superior = Scalar(QStringLiteral("SELECT SUBCOD FROM OTDEL WHERE COD = '021'")).trimmed();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Подразделения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OTDEL")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OTDEL"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    TXTable& rows = *book->Table();
+    const int count = Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt();
+    ASSERT_TRUE(GoToRow(*book, count + 1, [](TXTable& t) { return t.FieldByName(QStringLiteral("COD")).AsString().trimmed() == u"021"; }));
+    TXDBGrid& grid = book->Grid();
+    const auto toColumn = [&](const char* name) {
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Left);
+        for (int i = 0; i < 8 && (!grid.SelectedField() || grid.SelectedField()->FieldName() != QLatin1String(name)); ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        return grid.SelectedField() && grid.SelectedField()->FieldName() == QLatin1String(name);
+    };
+    const auto typeCell = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const struct {
+        const char* field;
+        const char* typed;
+        QString message;
+    } cases[] = {
+        {"DATE_START", "01.01.1999",
+         S("Введенная дата создания не может быть принята:\nсрок действия выходит за рамки срока действия\n"
+           "вышестоящего подразделения с кодом ") + superior},
+        {"DATE_END", "01.01.2005",
+         S("Введенная дата упразднения не может быть принята:\nдата упразднения не должна быть меньше даты создания")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(toColumn(c.field));
+        const QString kept = rows.FieldByName(QLatin1String(c.field)).AsString();
+        s.prompts.Answer(mrOk, c.message);
+        typeCell(QLatin1String(c.typed));
+        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_EQ(rows.FieldByName(QLatin1String(c.field)).AsString(), kept);
+        s.Picture(QStringLiteral("department_date_refused"), book->parentWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (rows.State() != dsBrowse) rows.Cancel();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DATE_START FROM OTDEL WHERE COD = '021'")), start);
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT DATE_END FROM OTDEL WHERE COD = '021'")).trimmed().isEmpty());
     book->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
@@ -6615,6 +6752,47 @@ MONTH_STEP(APartnersAddressIsChosenStepByStepFromTheClassifier)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_ULC FROM PL_TR WHERE COD1 = 1")).trimmed(), S("Тверская"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT POSTINDEX FROM PL_TR WHERE COD1 = 1")).trimmed(), QStringLiteral("125009"));
     s.Picture(QStringLiteral("address_chosen"), book->window());
+    book->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// A street typed into a partner's address over the chosen one: the question offers the
+// classifier, "Нет" leaves the street as it was, and the typed name is never stored.
+MONTH_STEP(ATypedStreetRefusedIsNotStored)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString street = Scalar(QStringLiteral("SELECT NAME_ULC FROM PL_TR WHERE COD1 = 1")).trimmed();
+    const QString code = Scalar(QStringLiteral("SELECT CODE_ULC FROM PL_TR WHERE COD1 = 1")).trimmed();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 5000);
+    TXTable& rows = *book->Table();
+    for (rows.First(); !rows.Eof() && rows.FieldByName(QStringLiteral("COD1")).AsInteger() != 1;) rows.Next();
+    ASSERT_FALSE(rows.Eof());
+    TField& name = rows.FieldByName(QStringLiteral("NAME_ULC"));
+    for (int i = 0; i < 30 && book->Grid().SelectedField() != &name; ++i) QTest::keyClick(&book->Grid(), Qt::Key_Right);
+    ASSERT_EQ(book->Grid().SelectedField(), &name);
+    s.prompts.Answer(mrNo, S("Улицу можно изменять только\nвыбором значения из справочника.\n\nВызвать справочник?"));
+    for (const QChar c : S("Ленина"))
+        QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(name.AsString().trimmed(), street);
+    // The cell shows the street it keeps, and saving the row stores that one.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().trimmed(), street);
+    s.Picture(QStringLiteral("street_refused"), book->window());
+    QTest::mouseClick(book->Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME_ULC FROM PL_TR WHERE COD1 = 1")).trimmed(), street);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CODE_ULC FROM PL_TR WHERE COD1 = 1")).trimmed(), code);
     book->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }

@@ -167,6 +167,68 @@ TEST_P(TaxBook, FormulasInACircleAreRefused)
     table.Cancel();
 }
 
+// The scheme as the post would leave it is checked: a new tax closing a circle with a stored
+// one is refused, also right after another row's edit; a formula naming no tax of the scheme
+// is refused with the calculation's own message; what is stored stays computable.
+TEST_P(TaxBook, ANewTaxOrANameTheSchemeLacksCannotBreakTheScheme)
+{
+    Scheme("1");
+    // A stored formula naming a tax the scheme has not got yet.
+    Tax({"1", "01", 0, 0, "ZZ+1", "", "NDS"});
+    OpenTaxes("1");
+    ASSERT_TRUE(Go("01"));
+    table.Edit();
+    table.Cancel();
+    const auto append = [&](const char* cod, const char* alias, const char* formula) {
+        table.Append();
+        table.FieldByName(QStringLiteral("SX_COD")).SetAsString(QStringLiteral("1"));
+        table.FieldByName(QStringLiteral("COD")).SetAsString(QLatin1String(cod));
+        table.FieldByName(QStringLiteral("NAL_ALIAS")).SetAsString(QLatin1String(alias));
+        table.FieldByName(QStringLiteral("FORMULA1")).SetAsString(QString::fromUtf8(formula));
+    };
+    append("02", "ZZ", "NDS+1");
+    EXPECT_EQ(MessageOf([&] { table.Post(); }),
+              QStringLiteral("Ошибка! В выражении формулы для прямых налогов обнаружена циклическая ссылка"));
+    table.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NALOGI WHERE SX_COD = '1'")), QStringLiteral("1"));
+    // The stored formula put right through the form: a name of no tax is refused, in either
+    // direction, and nothing is written.
+    const struct {
+        const char* field;
+        const char* formula;
+        const char* message;
+    } unknown[] = {
+        {"FORMULA1", "ZZ+1", "Ошибка в формуле ZZ+1\nпоз. 3: Неопределенное имя 'ZZ'"},
+        {"FORMULA2", "сналогом*0.2+Q", "Ошибка в формуле сналогом*0.2+Q\nпоз. 14: Неопределенное имя 'Q'"},
+    };
+    ASSERT_TRUE(Go("01"));
+    for (const auto& c : unknown) {
+        SCOPED_TRACE(c.formula);
+        table.Edit();
+        table.FieldByName(QStringLiteral("FORMULA1")).SetAsString(QStringLiteral("безналога*0.2"));
+        table.FieldByName(QLatin1String(c.field)).SetAsString(QString::fromUtf8(c.formula));
+        EXPECT_EQ(MessageOf([&] { table.Post(); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(table.State(), dsEdit);
+        table.Cancel();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT FORMULA1 FROM NALOGI WHERE COD = '01'")), QStringLiteral("ZZ+1"));
+    }
+    table.Edit();
+    table.FieldByName(QStringLiteral("FORMULA1")).SetAsString(QStringLiteral("безналога*0.2"));
+    table.Post();
+    // A new tax over the scheme's own one is taken, and so is a formula naming it.
+    append("02", "ZZ", "NDS*0.5");
+    table.Post();
+    ASSERT_TRUE(Go("01"));
+    table.Edit();
+    table.FieldByName(QStringLiteral("FORMULA2")).SetAsString(QStringLiteral("ZZ+сналогом*0.1"));
+    table.Post();
+    TNalog engine(nullptr);
+    ASSERT_TRUE(engine.Calc(TMValue(), TMValue(1000.0), TMValue(), TMValue(0.0), QStringLiteral("1"), TNalog::ModeSilent))
+        << engine.ErrorText().toStdString();
+    // 20 % of 1000 and half of that.
+    EXPECT_EQ(engine.Results, (std::vector<double>{200, 100}));
+}
+
 // A scheme goes with its own taxes only, a quote in its code included; when the taxes
 // cannot go, the scheme stays.
 TEST_P(TaxBook, ASchemeIsDeletedWithItsTaxesInOneTransaction)

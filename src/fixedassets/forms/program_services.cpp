@@ -179,8 +179,12 @@ void InstallProgramServices()
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
-    // Every table form of table type "SPR" is a reference book served by one handler set; the
-    // fixed-asset components, registered after it, keep the forms they name.
+    // The register's components serve every form over a fixed-asset table from now on. They
+    // go first: the manager serves a form by the component registered last for its alias, and
+    // the reference books' own component for KOR_GRP, registered next, is the one that serves
+    // the groups of typical operations.
+    RegisterOCComponents();
+    // Every table form of table type "SPR" is a reference book served by one handler set.
     RegisterSprTfComs();
     InitSprHandlers();
     InstallSprWindowSteps();
@@ -211,8 +215,6 @@ void InstallProgramServices()
         return SprWindowSteps().IsMdiChild ? SprWindowSteps().IsMdiChild(com) : false;
     };
     RegisterTaxSchemeForms();
-    // The register's components serve every form over a fixed-asset table from now on.
-    RegisterOCComponents();
     InstallMoveScreenForm();
     // Every table form of table type "REE" is a document register served by one handler set.
     InitReeHandlers();

@@ -1709,22 +1709,37 @@ void TDataSet::SetFieldData(TField& field, const QVariant& value)
     if (field.ReadOnly && state_ != dsSetKey)
         RaiseEngineError(DbiErr::ReadOnlyField, DbMessage(DbText::FieldReadOnly).arg(field.DisplayLabel()), {});
     QVariant& slot = editBuf_[size_t(field.column_)];
-    if (!field.OnValidate) {
-        slot = value;
-    } else {
-        // What the check refuses leaves the value as it was.
-        QVariant previous = slot;
-        slot = value;
+    // What the check or the change handler refuses leaves the value as it was.
+    QVariant previous;
+    if (field.OnValidate || (field.OnChange && state_ != dsSetKey)) previous = slot;
+    slot = value;
+    // A handler that ended the edit before refusing leaves nothing to put back.
+    const auto restore = [&] {
+        if ((state_ == dsEdit || state_ == dsInsert || state_ == dsSetKey) && size_t(field.column_) < editBuf_.size())
+            editBuf_[size_t(field.column_)] = previous;
+    };
+    if (field.OnValidate) {
         try {
             field.OnValidate(field);
         } catch (...) {
-            editBuf_[size_t(field.column_)] = std::move(previous);
+            restore();
             throw;
         }
     }
     if (state_ == dsSetKey) return;
     modified_ = true;
-    if (field.OnChange) field.OnChange(field);
+    if (field.OnChange) {
+        try {
+            field.OnChange(field);
+        } catch (...) {
+            // Other fields the handler wrote before it refused keep their values; the
+            // controls that show the field show the value it kept.
+            restore();
+            CalculateFields();
+            DataEvent(deFieldChange, &field);
+            throw;
+        }
+    }
     CalculateFields();
     DataEvent(deFieldChange, &field);
 }

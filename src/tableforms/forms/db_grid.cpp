@@ -416,7 +416,9 @@ void TXGridDataLink::UpdateRecord()
     try {
         grid_->UpdateData();
     } catch (...) {
-        Modified = true;
+        // A refusal that gave the editor the field's kept value back leaves nothing pending.
+        const TField* f = grid_->SelectedField();
+        Modified = !f || grid_->editText_ != f->Text();
         throw;
     }
 }

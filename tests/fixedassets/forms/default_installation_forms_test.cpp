@@ -6099,6 +6099,32 @@ TEST_F(DefaultInstallation, TheDocumentRegistersAreServedByOneHandlerSetFromTheS
     EXPECT_EQ(ReeParam(TReeParam::NomColor).Caption, QStringLiteral("Цвет для выделения непроведенных документов"));
 }
 
+// One component serves each form of the start-up: the groups of typical operations are the
+// reference books' (registered after the register's), and open from the menu as their tree.
+TEST_F(DefaultInstallation, TheGroupsOfTypicalOperationsAreServedByTheReferenceBooksAndOpenAsTheirTree)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    ASSERT_NE(KorGrpTfCom(), nullptr);
+    for (const char* type : {"", "SPR", "OCT"})
+        EXPECT_EQ(GetTfMan()->FindTfCom(QStringLiteral("KOR_GRP"), QLatin1String(type), false), KorGrpTfCom()) << type;
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Группы типовых операций"), &group);
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("KOR_GRP"));
+    ASSERT_NE(item, nullptr);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_NE(window->Info(), nullptr);
+    EXPECT_EQ(window->Info()->TreeMode, 1);
+    EXPECT_EQ(window->Info()->CodeField, QStringLiteral("KOD"));
+    EXPECT_EQ(window->Info()->GroupField, QStringLiteral("SUBCOD"));
+    EXPECT_EQ(window->Info()->GroupNameField, QStringLiteral("DESCR"));
+    window->Close();
+}
+
 // After the program's start-up and the logon every step of every seams struct is installed,
 // but for the few that later work fills, each named with that work. A seams struct that the
 // list below does not know, a step added to one, or an installer removed fails the test.
@@ -6311,6 +6337,60 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     EXPECT_TRUE(missing.isEmpty()) << "steps nothing installs:\n" << missing.join(u'\n').toStdString();
     EXPECT_TRUE(struck.isEmpty()) << "installed now, to strike off the list of later work:\n"
                                   << struck.join(u'\n').toStdString();
+}
+
+// Entries of the program that nothing in it calls yet, each named with the work that will call
+// it. Checked both ways: an entry that a file other than its own now names is to be struck off
+// the list, and so is one that is gone from its own files.
+TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
+{
+    struct TUncalled {
+        const char* name;
+        QStringList home;  // the files that declare and define it
+        const char* later;
+    };
+    const QStringList tfList = {QStringLiteral("src/tableforms/forms/tf_list_form.h"),
+                                QStringLiteral("src/tableforms/forms/tf_list_form.cpp")};
+    const char* designer =
+        "the property editors of a component designer, which only an IDE of the components has: no work of this "
+        "program calls them";
+    const TUncalled uncalled[] = {
+        {"ChooseFieldGroup",
+         {QStringLiteral("src/tables/forms/field_group_choice.h"), QStringLiteral("src/tables/forms/field_group_choice.cpp")},
+         "the accounting-group button of the table description editor's fields (issue 320)"},
+        {"ChooseTableType",
+         {QStringLiteral("src/screenforms/forms/tf_print_choice.h"), QStringLiteral("src/screenforms/forms/tf_print_choice.cpp")},
+         "the table-type button of the table description editor's general page (issue 319)"},
+        {"EditTfAliasValue", tfList, designer},
+        {"EditTblTypeValue", tfList, designer},
+        {"EditTblAliasValue", tfList, designer},
+    };
+    QStringList sources;
+    QDirIterator files(QStringLiteral(TRAMIN_SOURCE_DIR "/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) sources << files.next().mid(QStringLiteral(TRAMIN_SOURCE_DIR "/").size());
+    ASSERT_FALSE(sources.isEmpty());
+    QHash<QString, QString> texts;
+    for (const QString& path : std::as_const(sources)) texts.insert(path, seams::SourceText(path));
+    QStringList called, gone;
+    for (const TUncalled& u : uncalled) {
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QLatin1String(u.name)));
+        bool home = false;
+        QStringList callers;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            if (!it.value().contains(word)) continue;
+            if (u.home.contains(it.key()))
+                home = true;
+            else
+                callers << it.key();
+        }
+        if (!home) gone << QLatin1String(u.name);
+        if (!callers.isEmpty())
+            called << QLatin1String(u.name) + QStringLiteral(" (") + QLatin1String(u.later) + QStringLiteral("): ") +
+                          callers.join(QStringLiteral(", "));
+    }
+    EXPECT_TRUE(called.isEmpty()) << "called now, to strike off the list:\n" << called.join(u'\n').toStdString();
+    EXPECT_TRUE(gone.isEmpty()) << "no longer in their files:\n" << gone.join(u'\n').toStdString();
 }
 
 // The card form shows the names of its department and of its responsible person beside their

@@ -2,6 +2,7 @@
 // filters, searches, bookmarks, ranges, master and detail, calculated fields, queries.
 
 #include "driver_fixture.h"
+#include "platform/base/exception.h"
 #include "platform/db/batch_move.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
@@ -252,6 +253,59 @@ TEST_P(DataSetTest, BadValuesAndMissingRequiredFieldsChangeNothing)
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("1"));
     // Editing outside edit mode is refused.
     EXPECT_THROW(table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("x")), EDatabaseError);
+}
+
+// A value that the field's check or its change handler refuses, by a message or silently,
+// leaves the field as it was and is not stored by the post; an accepted one is.
+TEST_P(DataSetTest, AValueItsCheckOrChangeHandlerRefusesStaysUnwritten)
+{
+    const QString t = MakeCards(1);
+    TTable table;
+    OpenTable(table, t);
+    const struct {
+        const char* name;
+        bool validate;  // the check refuses, else the change handler does
+        bool silently;
+        bool refused;
+    } cases[] = {
+        {"the check's message", true, false, true},
+        {"the check's silent abort", true, true, true},
+        {"the change handler's message", false, false, true},
+        {"the change handler's silent abort", false, true, true},
+        {"a change let through", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TField& name = table.FieldByName(QStringLiteral("NAME"));
+        const auto refuse = [&c](TField&) {
+            if (!c.refused) return;
+            if (c.silently) Abort();
+            throw Exception(QStringLiteral("Нельзя"));
+        };
+        name.OnValidate = nullptr;
+        name.OnChange = nullptr;
+        (c.validate ? name.OnValidate : name.OnChange) = refuse;
+        table.Edit();
+        bool thrown = false;
+        try {
+            name.SetAsString(QStringLiteral("Набрано"));
+        } catch (const EAbort&) {
+            thrown = c.silently;
+        } catch (const Exception& e) {
+            thrown = !c.silently && e.Message() == QStringLiteral("Нельзя");
+        }
+        EXPECT_EQ(thrown, c.refused);
+        EXPECT_EQ(name.AsString(), c.refused ? QStringLiteral("Имя1") : QStringLiteral("Набрано"));
+        table.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(5);
+        table.Post();
+        EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)),
+                  c.refused ? QStringLiteral("Имя1") : QStringLiteral("Набрано"));
+        name.OnValidate = nullptr;
+        name.OnChange = nullptr;
+        table.Edit();
+        name.SetAsString(QStringLiteral("Имя1"));
+        table.Post();
+    }
 }
 
 TEST_P(DataSetTest, NavigationFilterAndCounts)

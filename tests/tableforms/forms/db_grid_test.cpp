@@ -716,6 +716,47 @@ TEST_F(DBGridTest, TextThatDoesNotConvertKeepsTheFieldAndTheCellModified)
     ds->Cancel();
 }
 
+// Text typed into a cell whose field refuses it: a check's refusal keeps the typed text in the
+// editor to be put right, a change handler's refusal shows the value the field kept and leaves
+// nothing to write when the cell is left.
+TEST_F(DBGridTest, ARefusedChangeShowsTheKeptValueAndARefusedCheckKeepsTheTyping)
+{
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check ? "the check refuses" : "the change handler refuses");
+        auto mem = std::make_unique<MemoryDataSet>(std::vector<std::vector<QVariant>>{
+            {QStringLiteral("Тверская"), QStringLiteral("01")}});
+        mem->FieldDefs().Add(QStringLiteral("STREET"), ftString, 40);
+        mem->FieldDefs().Add(QStringLiteral("OTD"), ftString, 10);
+        mem->Open();
+        int refusals = 0;
+        TField& street = mem->FieldByName(QStringLiteral("STREET"));
+        (check ? street.OnValidate : street.OnChange) = [&](TField&) {
+            ++refusals;
+            Abort();
+        };
+        ds = std::move(mem);
+        source.SetDataSet(ds.get());
+        grid->SetDataSource(&source);
+        Show();
+        grid->SetSelectedIndex(0);
+        Type(QStringLiteral("Ленина"));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("STREET")).AsString(), QStringLiteral("Тверская"));
+        ASSERT_TRUE(EditorShown());
+        EXPECT_EQ(Editor()->Text(), check ? QStringLiteral("Ленина") : QStringLiteral("Тверская"));
+        EXPECT_EQ(grid->DataLink().Modified, check);
+        if (!check) {
+            Key(Qt::Key_Tab);
+            EXPECT_EQ(refusals, 1);
+            EXPECT_EQ(grid->SelectedIndex(), 1);
+        }
+        if (ds->State() != dsBrowse) ds->Cancel();
+        grid->SetDataSource(nullptr);
+        source.SetDataSet(nullptr);
+    }
+}
+
 TEST_F(DBGridTest, CtrlDeleteAsksByTheMarksAndDeletes)
 {
     Open(6);
