@@ -8,6 +8,7 @@
 #include "common/seam.h"
 #include "config/config_base.h"
 #include "configdb/config_db.h"
+#include "common/config_params.h"
 #include "config/store_environment.h"
 #include "platform/base/cp1251.h"
 #include "platform/base/sysutils.h"
@@ -101,6 +102,9 @@ TAdmUser::TAdmUser()
       FPassValPer(QStringLiteral("cfg_PassValPer"), AdmMessage(AdmText::PassValPerCaption), ckInteger, false,
                   QStringLiteral("30"))
 {
+    // Written through the parameter database by any other road too, they stay the administrator's.
+    MarkAdministratorParam(FMinPassLen.Name);
+    MarkAdministratorParam(FPassValPer.Name);
 }
 
 TAdmUser::~TAdmUser() = default;
@@ -492,6 +496,8 @@ int ReadPolicy(TDescript& d, int& cache)
 
 void WritePolicy(TDescript& d, int& cache, int value)
 {
+    // The password rules bind every user: only an administrator sets them.
+    RequireAdministratorRight();
     // A blank operator code: the value holds for every operator.
     if (!GetConfigDB()->WriteValue(d, QString::number(value), QStringLiteral(" "), QStringLiteral(" ")))
         throw Exception(AdmMessage(AdmText::PolicyNotSaved).arg(d.Name));

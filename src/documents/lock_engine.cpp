@@ -12,12 +12,15 @@
 #include "formula/evaluate.h"
 #include "platform/base/date_time.h"
 #include "platform/base/prompts.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "platform/os/add_in_modules.h"
 #include "queries/query_runners.h"
 #include "tableforms/mas_ob.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTime>
 #include <QUuid>
@@ -208,6 +211,140 @@ void TLockEngine::ReadObjects(TLockOper& oper, TMasOb* places)
     }
 }
 
+// The conflicts the open rows of other holdings give this operation, read on the lock
+// connection as it stands now.
+struct TLockConflicts {
+    std::vector<TLockEvent> events;
+    QStringList rowIds;  // of the conflicting rows not broken yet
+    bool unbreakable = false;
+};
+
+TLockConflicts ReadLockConflicts(TLockOper& oper)
+{
+    TLockConflicts found;
+    TLockStatement log("LOCKSLOG_OPER", LockText::TblListLog);
+    log.Set("GUID", oper.Guid);
+    log.Set("OPER", oper.Code);
+    if (log.Has("LIVE")) log.Set("LIVE", LockLiveMark().Id());
+    log.Open();
+    TQuery& q = log.Q();
+    for (q.First(); !q.Eof(); q.Next()) {
+        TLockObject* object = FindLockObject(oper.Objects, Col(q, 0), QString());
+        if (!object) continue;
+        const QString parm = Col(q, 1);
+        bool conflict = true;
+        if (!parm.isEmpty() && !object->Params.empty()) {
+            const QStringList lines = SplitLockParamText(parm);
+            for (const auto& param : object->Params) {
+                if (!param->Key || param->Value.isEmpty()) continue;
+                QString other = ParamsValue(lines, param->Name);
+                if (other.size() >= 2 && other.startsWith(u'\'') && other.endsWith(u'\'') && !param->Value.startsWith(u'\''))
+                    other = other.mid(1, other.size() - 2);
+                if (!MatchLockCodes(*param, other)) {
+                    conflict = false;
+                    break;
+                }
+            }
+        }
+        if (!conflict) continue;
+        TLockEvent event;
+        event.ObjectName = Col(q, 0);
+        event.Mode = ColInt(q, 2);
+        event.NoBreak = ColInt(q, 3);
+        event.RowId = ColInt(q, 4);
+        event.User = Col(q, 5);
+        event.StartDate =
+            q.Fields().Count() > 6 && !q.Fields()[6].IsNull() ? TMDate(q.Fields()[6].AsDateTime(), false).AsText() : QString();
+        event.StartTime = Col(q, 7);
+        event.BrokenBy = Col(q, 8);
+        event.Object = object;
+        if (event.NoBreak != 0 || object->Mode > 1) found.unbreakable = true;
+        if (event.BrokenBy.isEmpty()) found.rowIds << QString::number(event.RowId);
+        found.events.push_back(std::move(event));
+    }
+    return found;
+}
+
+// Writes this holding's open rows, one for each object.
+void InsertLockRows(TLockOper& oper)
+{
+    if (oper.Guid.isEmpty()) oper.Guid = QUuid::createUuid().toString();
+    oper.User = CurrentLockUser();
+    const QString time = TimeText();
+    for (const auto& object : oper.Objects) {
+        TLockStatement insert("LOCKSLOG_LOCK", LockText::TblLog);
+        insert.Set("GUID", oper.Guid);
+        insert.Set("OPER", oper.Code);
+        insert.Set("USER", oper.User);
+        insert.SetDate("DBEG", QDate::currentDate());
+        insert.Set("TBEG", time);
+        insert.Set("COBJ", object->Name);
+        insert.Set("IREG", object->Mode);
+        insert.Set("IBRK", object->NoBreak);
+        insert.Set("PARM", object->ParamText);
+        if (insert.Has("LIVE")) insert.Set("LIVE", LockLiveMark().Id());
+        insert.Exec();
+    }
+}
+
+// How long a lock waits for its turn while other programs lock the same objects.
+constexpr int kTurnWaitMs = 20000;
+
+// Runs `step` in one transaction of the lock connection that holds the turn of the
+// operation's objects, and commits it when `step` answers true (else rolls it back). Two
+// holdings that can conflict share an object, so the check of one and the write of its rows
+// are never interleaved with the other's. SQLite gives the turn with its write lock (the
+// transaction starts IMMEDIATE); a server with the object's row in LOCKSOBJ, written first in
+// the transaction: the second program waits for the first one's commit and then starts again,
+// now seeing its rows. An object without its row gets one named by its code.
+template <class F>
+bool InLockTurn(TLockOper& oper, F&& step)
+{
+    TDatabase& db = LockConnection();
+    QStringList codes;
+    for (const auto& object : oper.Objects) {
+        const QString code = object->Name.trimmed().toUpper();
+        if (!code.isEmpty() && !codes.contains(code)) codes << code;
+    }
+    // One order for every program, so that two never wait for each other.
+    codes.sort();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        db.StartTransaction();
+        try {
+            for (const QString& code : codes) {
+                TQuery turn;
+                turn.DatabaseName = QLatin1String(kLockConnection);
+                turn.SQL = QStringList{QStringLiteral("UPDATE LOCKSOBJ SET OBJCODE = OBJCODE WHERE UPPER(OBJCODE) = :CODE")};
+                turn.ParamByName(QStringLiteral("CODE")).SetAsString(code);
+                turn.ExecSQL();
+                if (turn.RowsAffected() > 0) continue;
+                TQuery made;
+                made.DatabaseName = QLatin1String(kLockConnection);
+                made.SQL = QStringList{QStringLiteral("INSERT INTO LOCKSOBJ (OBJCODE, OBJNAME) VALUES (:CODE, :CODE)")};
+                made.ParamByName(QStringLiteral("CODE")).SetAsString(code);
+                made.ExecSQL();
+            }
+            const bool commit = step();
+            if (commit)
+                db.Commit();
+            else
+                db.Rollback();
+            return commit;
+        } catch (const EDBEngineError& e) {
+            if (db.InTransaction()) db.Rollback();
+            // Another program held the turn and has committed meanwhile, or made the missing
+            // object's row at the same moment: again, after its write.
+            const bool taken = e.ErrorCode() == DbiErr::Locked || e.ErrorCode() == DbiErr::KeyViol;
+            if (!taken || waited.elapsed() > kTurnWaitMs) throw;
+        } catch (...) {
+            if (db.InTransaction()) db.Rollback();
+            throw;
+        }
+    }
+}
+
 bool TLockEngine::Lock(TLockOper& oper)
 {
     oper.Locked = true;
@@ -220,55 +357,23 @@ bool TLockEngine::Lock(TLockOper& oper)
         CloseRowsOfGonePrograms();
         const bool mayBreak = LockAdminHooks().MayBreakLocks && LockAdminHooks().MayBreakLocks();
         for (int pass = 0; pass < 2; ++pass) {
-            std::vector<TLockEvent> conflicts;
-            QStringList rowIds;
-            bool unbreakable = false;
-            {
-                TLockStatement log("LOCKSLOG_OPER", LockText::TblListLog);
-                log.Set("GUID", oper.Guid);
-                log.Set("OPER", oper.Code);
-                if (log.Has("LIVE")) log.Set("LIVE", LockLiveMark().Id());
-                log.Open();
-                TQuery& q = log.Q();
-                for (q.First(); !q.Eof(); q.Next()) {
-                    TLockObject* object = FindLockObject(oper.Objects, Col(q, 0), QString());
-                    if (!object) continue;
-                    const QString parm = Col(q, 1);
-                    bool conflict = true;
-                    if (!parm.isEmpty() && !object->Params.empty()) {
-                        const QStringList lines = SplitLockParamText(parm);
-                        for (const auto& param : object->Params) {
-                            if (!param->Key || param->Value.isEmpty()) continue;
-                            QString other = ParamsValue(lines, param->Name);
-                            if (other.size() >= 2 && other.startsWith(u'\'') && other.endsWith(u'\'') &&
-                                !param->Value.startsWith(u'\''))
-                                other = other.mid(1, other.size() - 2);
-                            if (!MatchLockCodes(*param, other)) {
-                                conflict = false;
-                                break;
-                            }
-                        }
-                    }
-                    if (!conflict) continue;
-                    TLockEvent event;
-                    event.ObjectName = Col(q, 0);
-                    event.Mode = ColInt(q, 2);
-                    event.NoBreak = ColInt(q, 3);
-                    event.RowId = ColInt(q, 4);
-                    event.User = Col(q, 5);
-                    event.StartDate = q.Fields().Count() > 6 && !q.Fields()[6].IsNull()
-                                          ? TMDate(q.Fields()[6].AsDateTime(), false).AsText()
-                                          : QString();
-                    event.StartTime = Col(q, 7);
-                    event.BrokenBy = Col(q, 8);
-                    event.Object = object;
-                    if (event.NoBreak != 0 || object->Mode > 1) unbreakable = true;
-                    if (event.BrokenBy.isEmpty()) rowIds << QString::number(event.RowId);
-                    conflicts.push_back(std::move(event));
-                }
+            TLockConflicts found;
+            if (pass == 0) {
+                // The check and the write of this holding's rows are one step: no other
+                // holding of the same objects comes between them.
+                const bool written = InLockTurn(oper, [&] {
+                    found = ReadLockConflicts(oper);
+                    if (!found.events.empty()) return false;
+                    InsertLockRows(oper);
+                    return true;
+                });
+                if (written) return true;
+            } else {
+                found = ReadLockConflicts(oper);
             }
+            const std::vector<TLockEvent>& conflicts = found.events;
             // Without the right to break, every conflict is one that cannot be broken.
-            const bool refuse = unbreakable || !mayBreak;
+            const bool refuse = found.unbreakable || !mayBreak;
             if (!conflicts.empty() && (pass == 0 || refuse)) {
                 QStringList lines{T(LockText::NotLocked)};
                 for (const TLockEvent& e : conflicts) {
@@ -292,34 +397,21 @@ bool TLockEngine::Lock(TLockOper& oper)
                 }
             }
             if (pass == 0) {
-                if (oper.Guid.isEmpty()) oper.Guid = QUuid::createUuid().toString();
-                oper.User = CurrentLockUser();
-                const QString time = TimeText();
-                for (const auto& object : oper.Objects) {
-                    TLockStatement insert("LOCKSLOG_LOCK", LockText::TblLog);
-                    insert.Set("GUID", oper.Guid);
-                    insert.Set("OPER", oper.Code);
-                    insert.Set("USER", oper.User);
-                    insert.SetDate("DBEG", QDate::currentDate());
-                    insert.Set("TBEG", time);
-                    insert.Set("COBJ", object->Name);
-                    insert.Set("IREG", object->Mode);
-                    insert.Set("IBRK", object->NoBreak);
-                    insert.Set("PARM", object->ParamText);
-                    if (insert.Has("LIVE")) insert.Set("LIVE", LockLiveMark().Id());
-                    insert.Exec();
-                }
-                if (conflicts.empty()) return true;
+                // The user chose to break: this holding's rows are written beside the others'.
+                InLockTurn(oper, [&] {
+                    InsertLockRows(oper);
+                    return true;
+                });
                 continue;
             }
-            if (!rowIds.isEmpty()) {
-                for (const QString& id : rowIds) {
+            if (!found.rowIds.isEmpty()) {
+                for (const QString& id : found.rowIds) {
                     TLockStatement brk("LOCKSLOG_BREAK", LockText::TblLog);
                     brk.Set("USER", oper.User);
                     brk.Set("ID", id.toInt());
                     brk.Exec();
                 }
-                Audit(T(LockText::BreakAudit).arg(oper.Code, oper.Name, rowIds.join(u',')));
+                Audit(T(LockText::BreakAudit).arg(oper.Code, oper.Name, found.rowIds.join(u',')));
             }
             return true;
         }

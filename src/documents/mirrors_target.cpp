@@ -599,6 +599,66 @@ void TMirrorTarget::AfterPostApply(TDataSet&)
 
 // --- building and opening ---
 
+namespace {
+
+// A target condition with its quoted literals taken out: the text holds a parameter in the
+// place of each, so that what a document's value holds (a ";", a "--", an apostrophe) never
+// becomes the statement's text. A doubled apostrophe inside a literal stands for one.
+struct TBoundCondition {
+    QString text;
+    QStringList values;
+};
+
+// The parameter standing for a literal: bare on SQLite; on a server typed as the character
+// string the literal was, which the server compares with the column as it compared the
+// literal (a date column with a date's text).
+QString LiteralParam(const QString& name, const QString& value, int serverKind)
+{
+    if (serverKind == skLocal) return u':' + name;
+    return QStringLiteral("CAST(:%1 AS VARCHAR(%2))").arg(name).arg(std::max<qsizetype>(1, value.size()));
+}
+
+// False for a literal left open.
+bool BindLiterals(const QString& condition, int serverKind, int& counter, TBoundCondition& out)
+{
+    const qsizetype n = condition.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = condition.at(i);
+        if (c == u'"') {
+            // A quoted name stays as it is written.
+            const qsizetype end = condition.indexOf(u'"', i + 1);
+            if (end < 0) return false;
+            out.text += condition.mid(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (c != u'\'') {
+            out.text += c;
+            continue;
+        }
+        QString value;
+        qsizetype j = i + 1;
+        for (;; ++j) {
+            if (j >= n) return false;
+            if (condition.at(j) != u'\'') {
+                value += condition.at(j);
+            } else if (j + 1 < n && condition.at(j + 1) == u'\'') {
+                value += u'\'';
+                ++j;
+            } else {
+                break;
+            }
+        }
+        const QString name = QStringLiteral("MTW_%1").arg(++counter);
+        out.text += LiteralParam(name, value, serverKind);
+        out.values << value;
+        i = j;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<TMirrorTarget> BuildTargetQuery(TMirrorMethod& method, const TTblInfo& info)
 {
     const int kind = info.ServerKind;
@@ -607,7 +667,9 @@ std::unique_ptr<TMirrorTarget> BuildTargetQuery(TMirrorMethod& method, const TTb
     // The rows the methods of this table and moment select, each condition once.
     TCurvyMirrorsKingdom& kingdom = method.Kingdom();
     TEvaluate& ev = kingdom.Evaluator();
-    QStringList conditions;
+    QStringList conditions, written;
+    QStringList values;  // of the parameters MTW_1, MTW_2, ... in their order
+    int counter = 0;
     bool whole = false;
     for (const TMirrorMethodRow& row : kingdom.MethodRows) {
         if (row.TABNAME != method.TABNAME || row.MOMENT != method.MOMENT || row.TYP_M != 0) continue;
@@ -633,13 +695,22 @@ std::unique_ptr<TMirrorTarget> BuildTargetQuery(TMirrorMethod& method, const TTb
             throw Exception(MText(kNotText));
         if (result.Type != evtString) continue;
         const QString condition = result.AsString().trimmed();
-        // The condition goes into the statement: a second statement or a comment never does.
-        if (condition.contains(u';') || condition.contains(QLatin1String("--")) || condition.contains(QLatin1String("/*")))
+        if (written.contains(condition)) continue;
+        // The values go in as parameters; the rest of the condition goes into the statement,
+        // and a second statement or a comment never does.
+        TBoundCondition bound;
+        if (!BindLiterals(condition, kind, counter, bound) || bound.text.contains(u';') ||
+            bound.text.contains(QLatin1String("--")) || bound.text.contains(QLatin1String("/*")))
             throw Exception(MText(kBadCondition) + condition);
-        const QString term = u'(' + condition + u')';
-        if (!conditions.contains(term)) conditions << term;
+        written << condition;
+        conditions << u'(' + bound.text + u')';
+        values << bound.values;
     }
-    if (!whole) query->SQL << QStringLiteral("WHERE (") + conditions.join(QStringLiteral(" OR ")) + u')';
+    if (!whole) {
+        query->SQL << QStringLiteral("WHERE (") + conditions.join(QStringLiteral(" OR ")) + u')';
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query->ParamByName(QStringLiteral("MTW_%1").arg(i + 1)).SetAsString(values[i]);
+    }
     return query;
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/config_base.h"
 #include "config/dat_path.h"
+#include "config/store_environment.h"
 #include "configdb/store_paths.h"
 #include "queries/query_messages.h"
 #include "tableforms/tf_props.h"
@@ -282,6 +283,8 @@ void TQueryInfo::LoadPart(TConfigBase& store, int part)
 
 void TQueryInfo::Save(TConfigBase& store) const
 {
+    // A named query's SQL runs with the login of whoever opens it.
+    RequireAdministratorRight();
     if (const QString dup = CaseDuplicates(Params); !dup.isEmpty())
         throw Exception(QueryMsg::Text(QueryMsg::CaseDuplicateParams) + dup);
     // An empty group is the main one: written at the root, where a key without a group is read.

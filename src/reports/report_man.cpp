@@ -6,6 +6,7 @@
 #include "common/message_boxes.h"
 #include "config/config_base.h"
 #include "config/dat_path.h"
+#include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "configdb/store_paths.h"
 #include "platform/base/prompts.h"
@@ -236,6 +237,8 @@ void TReportMan::ReadItem(TXRItem& item, TXRInfo& info)
 
 void TReportMan::SaveReport(TXRInfo& info)
 {
+    // A template's queries and formulas run with the login of whoever forms the report.
+    RequireAdministratorRight();
     TXRItem* item = info.Item;
     if (!item) {
         auto made = std::make_unique<TXRItem>();

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "config/config_base.h"
+#include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "formula/descript.h"
 #include "platform/base/date_time.h"
@@ -319,6 +320,8 @@ void TWMan::LoadItem(TItem& item, const QString& alias)
 
 void TWMan::SaveItem(int flags, TItem& item, const QString& alias)
 {
+    // A screen form's controls run their procedures and queries in every user's program.
+    RequireAdministratorRight();
     TConfigBase store;
     if (!OpenFile(store, item.DatFile, true)) throw EAbort();
     TStoreGuard guard(store);

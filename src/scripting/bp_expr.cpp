@@ -2,6 +2,7 @@
 // run time, the argument lists of calls and the fall-back to the formula language.
 
 #include "formula/ev_id_const.h"
+#include "formula/ev_messages.h"
 #include "scripting/bp_formula.h"
 #include "scripting/bp_prg.h"
 #include "scripting/func_error.h"
@@ -226,6 +227,31 @@ constexpr int kKeptNever = -1000;
 // An expression walked once and not tried yet: it is kept from its second run on, so the
 // straight lines of a procedure run once per call make nothing.
 constexpr int kKeptSeenOnce = -100;
+// Brackets and signs nested deeper than this are not kept.
+constexpr int kKeptNesting = 64;
+
+// How deep operands may nest in one thread (brackets, signs, a function's arguments, the
+// procedures such an expression calls): each level is a few frames of the walk on the stack,
+// and a text of many thousand brackets would otherwise end the program.
+constexpr int kMaxOperandNesting = 1000;
+thread_local int g_operandNesting = 0;
+
+class TOperandNesting {
+public:
+    TOperandNesting()
+    {
+        if (g_operandNesting >= kMaxOperandNesting) throw FuncError(EvStringTableText(kTooDeepCode), -1);
+        ++g_operandNesting;
+    }
+    ~TOperandNesting() { --g_operandNesting; }
+    TOperandNesting(const TOperandNesting&) = delete;
+    TOperandNesting& operator=(const TOperandNesting&) = delete;
+
+private:
+    // The formula evaluator's own message for the same limit: "Слишком большая вложенность
+    // вызовов функций".
+    static constexpr int kTooDeepCode = 1045;
+};
 
 // Builds the kept form of an expression by the same walk EvalExpression and EvalOperand make,
 // refusing whatever they would do otherwise than push, copy and apply: calls, properties,
@@ -284,6 +310,12 @@ private:
 
     bool Operand()
     {
+        // A deep nesting is never kept: the walk refuses it with its message.
+        if (++nesting_ > kKeptNesting) return false;
+        struct TOut {
+            int& n;
+            ~TOut() { --n; }
+        } out{nesting_};
         const LexElem& token = *t_[std::size_t(i_)];
         switch (token.Code) {
         case lcNumber:
@@ -328,6 +360,7 @@ private:
     int i_;
     TBPKeptExpr& out_;
     int depth_ = 0;
+    int nesting_ = 0;
 };
 
 }  // namespace
@@ -755,6 +788,7 @@ void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
 
 void BPPrg::EvalOperand(xVar& result)
 {
+    const TOperandNesting nesting;
     switch (CurCode) {
     case lcNumber:
     case lcString:

@@ -2,6 +2,7 @@
 
 #include "admin/adm_user.h"
 #include "configdb/config_db_fixture.h"
+#include "support/user_kind_scope.h"
 
 using PolicyTest = ConfigDBTest;
 
@@ -26,6 +27,36 @@ TEST_P(PolicyTest, DefaultsThenValuesForEveryOperator)
     TAdmUser next;
     EXPECT_EQ(next.GetMinPassLen(), 6);
     EXPECT_EQ(next.GetPassValidity(), 45);
+}
+
+// The password rules bind every user: an ordinary user changes neither, through the
+// administration or through the parameter database.
+TEST_P(PolicyTest, AnOrdinaryUserChangesNoRule)
+{
+    ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
+    TAdmUser adm;
+    adm.SetMinPassLen(8);
+    adm.SetPassValidity(45);
+    const QStringList length = Rows(QStringLiteral("cfg_MinPassLen")), validity = Rows(QStringLiteral("cfg_PassValPer"));
+    const UserKindScope ordinary(ukOrdinary);
+    const QString refused = QStringLiteral("Команда доступна только администратору");
+    const auto error = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(error([&] { adm.SetMinPassLen(0); }), refused);
+    EXPECT_EQ(error([&] { adm.SetPassValidity(9999); }), refused);
+    TDescript minimum(QStringLiteral("cfg_MinPassLen"), QString(), ckInteger, false, QStringLiteral("0"));
+    prompts.Answer(mrOk, refused);
+    EXPECT_FALSE(cfg->WriteValue(minimum, QStringLiteral("0"), QStringLiteral(" "), QStringLiteral(" ")));
+    EXPECT_EQ(Rows(QStringLiteral("cfg_MinPassLen")), length);
+    EXPECT_EQ(Rows(QStringLiteral("cfg_PassValPer")), validity);
+    EXPECT_EQ(adm.GetMinPassLen(), 8);
+    EXPECT_EQ(TAdmUser().GetPassValidity(), 45);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PolicyTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -240,6 +240,37 @@ TEST_P(MirrorsTarget, ARowGoneUnderTheTargetIsRefusedAndNothingIsCountedApplied)
     EXPECT_EQ(Target(), (QStringList{"X=100", "Y=100", "Z=100"}));
 }
 
+// A document's values in the condition's literals ("N;3", a dash pair, an apostrophe) are bound
+// as parameters: the statement's text never holds them, and they select their rows.
+TEST_P(MirrorsTarget, ValuesInTheConditionsLiteralsAreBoundAndSelectTheirRows)
+{
+    for (const char* kod : {"N;3", "a--b", "O'B", "/*"})
+        Exec(QStringLiteral("INSERT INTO TGT (KOD, GRP, QTY) VALUES (:A, 5, 1)"), {QLatin1String(kod)});
+    const struct {
+        const char* where;
+        int rows;
+    } cases[] = {
+        {"\"KOD='\" + strtran(\"N;3\", \"'\", \"''\") + \"'\"", 1},
+        {"\"KOD='a--b' OR KOD='O''B' OR KOD = '/*'\"", 3},
+        {"\"GRP=5 AND KOD<>'N;3'\"", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Exec(QStringLiteral("DELETE FROM LST_METHODS"));
+        Exec(QStringLiteral("DELETE FROM LST_MFIELDS"));
+        Exec(QStringLiteral("DELETE FROM LST_MLINKS"));
+        TableMethod(QStringLiteral("M1"), 1, QString::fromUtf8(c.where), true, false);
+        MakeArray(5);
+        TCurvyMirrorsKingdom kingdom;
+        kingdom.Load(array.get(), QStringLiteral("BE"), QStringLiteral("InTran1"));
+        auto* target = dynamic_cast<TMirrorTarget*>(kingdom.Schemes.at(0)->Methods.at(0)->Target);
+        ASSERT_NE(target, nullptr);
+        const QString where = target->SQL.value(1);
+        for (const char* value : {"N;3", "a--b", "O''B", "/*"}) EXPECT_FALSE(where.contains(QLatin1String(value))) << where.toStdString();
+        EXPECT_EQ(target->RecordCount(), c.rows) << where.toStdString();
+    }
+}
+
 TEST_P(MirrorsTarget, BadTargetsAndSelectionsAreReportedInsideTheOpeningError)
 {
     struct Case {
@@ -252,6 +283,8 @@ TEST_P(MirrorsTarget, BadTargetsAndSelectionsAreReportedInsideTheOpeningError)
         {"TGT", QStringLiteral("1"), open + "TGT'.\nРезультат вычисления не является строкой."},
         {"TGT", QStringLiteral("\"GRP=1; DELETE FROM TGT\""), open + "TGT'.\nНедопустимое условие отбора: GRP=1; DELETE FROM TGT"},
         {"TGT", QStringLiteral("\"GRP=1 -- x\""), open + "TGT'.\nНедопустимое условие отбора: GRP=1 -- x"},
+        {"TGT", QStringLiteral("\"KOD='x;y' -- z\""), open + "TGT'.\nНедопустимое условие отбора: KOD='x;y' -- z"},
+        {"TGT", QStringLiteral("\"KOD='x' OR KOD='y\""), open + "TGT'.\nНедопустимое условие отбора: KOD='x' OR KOD='y"},
         {"MLOG", QString(), open + "MLOG'.\nТаблица 'MLOG' не имеет первичного ключа."},
         {"NO_SUCH", QString(), open + "NO_SUCH'.\n"},
     };

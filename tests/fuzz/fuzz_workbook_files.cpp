@@ -2,8 +2,8 @@
 // that is no book gives a message, never a fault. A book that reads is written again and reads
 // back with the same sheets and cells.
 // The .xls parser (FreeXL) runs in a child process and faults on some damaged files: the
-// child's sanitizer report (and the crash file it leaves) is that child dying, which the
-// reader turns into a message; the run stops only where this process itself faults.
+// child's sanitizer report is that child dying, which the reader turns into a message (the
+// child leaves no crash file of its own); the run stops only where this process itself faults.
 
 #include "fuzz_support.h"
 #include "platform/base/exception.h"

@@ -1,6 +1,7 @@
 #include "query_store_fixture.h"
 
 #include "platform/base/exception.h"
+#include "support/user_kind_scope.h"
 #include "tables/store_nodes.h"
 
 #include <QStringList>
@@ -353,6 +354,30 @@ TEST_F(QueryStoreTest, KeysSplitAtTheFirstPointAndMissingPartsAreNamed)
 
 // Parameters whose names differ only in case would collapse into one collection: the save is
 // refused before anything is written, and the stored description stays.
+// A named query's SQL runs with the login of whoever opens it: an ordinary user writes none
+// into a store, however he reaches the store.
+TEST_F(QueryStoreTest, AnOrdinaryUserWritesNoQuery)
+{
+    auto q = SimpleQuery(QStringLiteral("Q"), QStringLiteral("SELECT 1"));
+    MakeStore(QStringLiteral("queries.dat"), {q.get()});
+    const QByteArray before = TextOf(QStringLiteral("queries.dat"));
+    const UserKindScope ordinary(ukOrdinary);
+    auto other = SimpleQuery(QStringLiteral("DROP_ALL"), QStringLiteral("DELETE FROM X"));
+    q->SQL = QStringLiteral("DELETE FROM X");
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(QStringLiteral("queries.dat"), false, QString()));
+    for (TQueryInfo* info : {q.get(), other.get()}) {
+        try {
+            info->Save(store);
+            ADD_FAILURE() << "saved " << info->Name.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Команда доступна только администратору"));
+        }
+    }
+    store.Close();
+    EXPECT_EQ(TextOf(QStringLiteral("queries.dat")), before);
+}
+
 TEST_F(QueryStoreTest, ParametersDifferingOnlyInCaseAreRefused)
 {
     auto q = SimpleQuery(QStringLiteral("Q"), QStringLiteral("SELECT :a"));

@@ -10,6 +10,7 @@
 #include "reports/xr_info.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
+#include "support/user_kind_scope.h"
 #include "tables/tbl_services.h"
 
 #include <QFile>
@@ -128,6 +129,34 @@ TEST_F(ReportMan, WithoutTheParameterDatabaseTheStoresAreNotRead)
     man.Load();
     EXPECT_TRUE(man.Loaded);
     EXPECT_NE(man.Find("SALES"), nullptr);
+}
+
+// A template's queries run with the login of whoever forms the report: an ordinary user saves
+// none, new or changed, and the store stays as it was.
+TEST_F(ReportMan, AnOrdinaryUserSavesNoTemplate)
+{
+    MakeStore("REPMAN.DAT", {{"SALES", "Продажи"}});
+    QFile file(dir.File("REPMAN.DAT"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const UserKindScope ordinary(ukOrdinary);
+    TXRInfo made;
+    made.Alias = "NEW_REP";
+    TXRInfo changed;
+    man.ReadReport("SALES", changed);
+    changed.Caption = "Изменено";
+    for (TXRInfo* info : {&made, &changed}) {
+        try {
+            man.SaveReport(*info);
+            ADD_FAILURE() << "saved " << info->Alias.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Команда доступна только администратору");
+        }
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(audit.isEmpty());
 }
 
 TEST_F(ReportMan, SavingRenamingAndDeletingAreAudited)

@@ -8892,6 +8892,59 @@ MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
 }
 
 
+// An act numbered with a ";" in it is stored under its posting scheme like any other: the
+// number reaches the scheme's condition as a value, not as the statement's text.
+MONTH_STEP(AnActNumberedWithASemicolonKeepsItsRowThroughItsPostingScheme)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString number = QStringLiteral("N;3");
+    const auto ofNumber = [&] { return Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP WHERE NOMER = 'N;3'")).toInt(); };
+    ASSERT_EQ(ofNumber(), 0);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    const QString lastId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    std::shared_ptr<bool> posting;
+    auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        EnterInto(Edit(act, "eNOM_D"), number);
+        EnterInto(Edit(act, "eSODER"), S("Станок токарный"));
+        EnterInto(Edit(act, "eSUMMA"), QStringLiteral("120000"));
+        // A number of its own: taken as it is, the numbering left alone.
+        s.prompts.AnswerChoice(1, S("Номер документа не отвечает форме нумерации документов этого типа"));
+        AnswerActDateOutsideMonth(s);
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+    const QString told = TextsSince(s.prompts, from);
+    EXPECT_FALSE(told.contains(S("Недопустимое условие отбора"))) << told.toStdString();
+    const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
+    ASSERT_GT(id.toInt(), lastId.toInt()) << told.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), number);
+    EXPECT_EQ(ofNumber(), 1) << told.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << told.toStdString();
+
+    // Deleted again, it takes its row with it: the month goes on as before.
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(ofNumber(), 0);
+    ree->Close();
+}
+
 // The administrator reads the posting schemes from "Администрирование": each of the five tables
 // of the schemes opens in its table form by its menu entry, with the rows the installation
 // holds; the shipped schemes of the acts of receipt are there, with the method that keeps an

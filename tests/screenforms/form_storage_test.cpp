@@ -8,6 +8,7 @@
 #include "screenforms/form_storage_messages.h"
 #include "screenforms/fw_stream.h"
 #include "support/error_text.h"
+#include "support/user_kind_scope.h"
 #include "common/mdate.h"
 
 namespace {
@@ -322,6 +323,27 @@ TEST_P(FormStorage, LoadingWhatIsNoFormRaisesAndLeavesTheItem)
     GetFWMan().LoadItem(item, QStringLiteral("NOFORM"));
     EXPECT_EQ(item.TfAlias, QString());
     EXPECT_EQ(item.TableAlias, QString());
+}
+
+// A form's controls run their procedures in every user's program: an ordinary user saves
+// none, new or changed, and the store stays as it was.
+TEST_P(FormStorage, AnOrdinaryUserSavesNoForm)
+{
+    TWMan::TItem item;
+    Fill(item, QStringLiteral("F"));
+    GetFWMan().SaveItem(1, item, {});
+    QFile file(dir.File(QStringLiteral("FORMS.DAT")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const UserKindScope ordinary(ukOrdinary);
+    item.Caption = QStringLiteral("Изменено");
+    TWMan::TItem other;
+    Fill(other, QStringLiteral("G"));
+    EXPECT_EQ(ErrorOf([&] { GetFWMan().SaveItem(1, item, {}); }), QStringLiteral("Команда доступна только администратору"));
+    EXPECT_EQ(ErrorOf([&] { GetFWMan().SaveItem(1, other, {}); }), QStringLiteral("Команда доступна только администратору"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_P(FormStorage, DeletingAndReadingNeverMakeAFile)

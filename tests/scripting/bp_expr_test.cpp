@@ -274,3 +274,30 @@ TEST_F(BPExprTest, AnExpressionRunAgainAnswersAsItsFirstRunWouldWithEachPassValu
         EXPECT_EQ(out.error.isEmpty() ? out.result : out.error, expected);
     }
 }
+
+// Operands nested thousands deep (brackets, signs, calls in calls) are refused with the
+// formula evaluator's message, at the first run and at the later runs of a loop that keep the
+// expression; a nesting of ordinary depth still gives its value.
+TEST_F(BPExprTest, OperandsNestedTooDeepAreRefusedWithTheirMessage)
+{
+    const auto nested = [](const QString& open, const QString& inner, const QString& close, int depth) {
+        return open.repeated(depth) + inner + close.repeated(depth);
+    };
+    const QString tooDeep = QStringLiteral("Ошибка в строке 3:\nСлишком большая вложенность вызовов функций");
+    const struct {
+        const char* name;
+        QString expression;
+        QString expected;
+    } cases[] = {
+        {"brackets", nested(QStringLiteral("("), QStringLiteral("1"), QStringLiteral(")"), 20000), tooDeep},
+        {"signs in brackets", nested(QStringLiteral("-("), QStringLiteral("1"), QStringLiteral(")"), 20000), tooDeep},
+        {"calls in calls", nested(QStringLiteral("T_Twice("), QStringLiteral("1"), QStringLiteral(")"), 20000), tooDeep},
+        {"brackets of ordinary depth", nested(QStringLiteral("("), QStringLiteral("7"), QStringLiteral(")"), 200), QStringLiteral("|7|7|7")},
+        {"signs of ordinary depth", nested(QStringLiteral("-("), QStringLiteral("7"), QStringLiteral(")"), 101), QStringLiteral("|-7|-7|-7")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BPOutcome out = Run(u"r = \"\"\nFor k = 1 To 3\n  x = "_qs + c.expression + u"\n  r = r + \"|\" + x\nNext\nReturn r"_qs);
+        EXPECT_EQ(out.error.isEmpty() ? out.result : out.error, c.expected);
+    }
+}

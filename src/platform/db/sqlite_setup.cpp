@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -282,6 +283,51 @@ void CountWrite(void* arg, int, const char*, const char* table, sqlite3_int64)
 
 }  // namespace
 
+namespace {
+
+std::mutex& OpenedFilesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QStringList& OpenedFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+void NoteOpenedFile(sqlite3* handle)
+{
+    const char* name = sqlite3_db_filename(handle, "main");
+    if (!name || !*name) return;  // an in-memory or temporary database
+    const QFileInfo file(QString::fromUtf8(name));
+    std::lock_guard lock(OpenedFilesMutex());
+    for (const QString& path : {file.absoluteFilePath(), file.canonicalFilePath()})
+        if (!path.isEmpty() && !OpenedFiles().contains(path)) OpenedFiles() << path;
+}
+
+}  // namespace
+
+QStringList OpenedSqliteFiles()
+{
+    std::lock_guard lock(OpenedFilesMutex());
+    return OpenedFiles();
+}
+
+bool IsSqliteDatabaseFile(const QString& path)
+{
+    static const char* const kCompanions[] = {"", "-wal", "-shm", "-journal"};
+    std::lock_guard lock(OpenedFilesMutex());
+    for (const QString& file : OpenedFiles()) {
+        if (!path.startsWith(file)) continue;
+        const QStringView rest = QStringView(path).mid(file.size());
+        for (const char* companion : kCompanions)
+            if (rest == QLatin1String(companion)) return true;
+    }
+    return false;
+}
+
 void SetUpSqliteConnection(QSqlDatabase& db, bool scratch)
 {
     const QVariant v = db.driver()->handle();
@@ -300,6 +346,7 @@ void SetUpSqliteConnection(QSqlDatabase& db, bool scratch)
     if (sqlite3_create_collation(handle, kSqliteNoCaseCollation, SQLITE_UTF8, nullptr,
                                  NoCaseCompare) != SQLITE_OK)
         Fail(handle, kSqliteNoCaseCollation);
+    NoteOpenedFile(handle);
     {
         // A connection opened later at the same address counts afresh.
         std::lock_guard lock(WritesMutex());

@@ -4,6 +4,7 @@
 // the servers; these and LIKE take every character as the program's own comparisons do.
 
 #include <QSqlError>
+#include <QStringList>
 #include <QtGlobal>
 #include <QtSql/qtsqlglobal.h>
 
@@ -19,6 +20,15 @@ inline constexpr int kSqliteBusyTimeoutMs = 10000;
 // Raises EDBEngineError when the handle cannot be reached or a pragma fails. A scratch file,
 // deleted with its holder, is written without waiting for the disk.
 void SetUpSqliteConnection(QSqlDatabase& db, bool scratch = false);
+
+// The files of every SQLite database this program has set up a connection to (absolute paths,
+// as given and with links resolved). SQLite's locks are the process's own record locks on them
+// and on their -wal and -shm files: the process closing any other descriptor of one of these
+// files loses its locks, and another program may then take the database for its own and
+// remove its log. Nothing but the engine opens them; file dialogs keep off them.
+QStringList OpenedSqliteFiles();
+// Whether `path` (absolute) is one of those files or its -wal, -shm or -journal file.
+bool IsSqliteDatabaseFile(const QString& path);
 
 // Brings the connection's own copy of the schema up to date (reading a table does, a PRAGMA
 // does not). A statement prepared for an older schema is made anew by SQLite only inside its

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -161,8 +162,19 @@ void ChildFail(TRecordOut& out, quint32 kind, int code, const char* sheet = null
     ::_exit(0);
 }
 
+// A fault of the parser ends the child alone, and the parent tells it as a damaged file. What
+// the parent set up for faults of its own is not the child's: a sanitizer's or a fuzzer's
+// handlers would write the input as the parent's crash (libFuzzer leaves a crash file).
+extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
+void LeaveFaultsToTheParent()
+{
+    for (const int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP}) ::signal(sig, SIG_DFL);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+}
+
 [[noreturn]] void ChildRead(const char* path, const TSheetReadLimits& limits, int fd)
 {
+    LeaveFaultsToTheParent();
     TRecordOut out(fd);
     // The grid sizes first, from the metadata alone: FreeXL keeps each sheet's whole grid.
     {

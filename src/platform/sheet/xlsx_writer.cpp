@@ -13,16 +13,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 #include <zip.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 
 namespace {
@@ -110,8 +115,9 @@ QByteArray FileText(const QString& text)
 
 class TXlsxWriter {
 public:
-    TXlsxWriter(const TWorkbook& book, const QString& fileName, const QString& tempName, QStringList* emptied)
-        : book_(book), fileName_(fileName), tempName_(tempName.toLocal8Bit()), emptied_(emptied)
+    // `tempName` is where the library writes the book, read back whole once it is written.
+    TXlsxWriter(const TWorkbook& book, const QString& fileName, const QByteArray& tempName, QStringList* emptied)
+        : book_(book), fileName_(fileName), tempName_(tempName), emptied_(emptied)
     {
     }
     ~TXlsxWriter()
@@ -119,7 +125,8 @@ public:
         if (wb_) workbook_close(wb_);
     }
 
-    void Write()
+    // The whole book's bytes, read from `written` (the library's file) and patched.
+    QByteArray Write(int written)
     {
         bool merges = false;
         for (int i = 0; i < book_.SheetCount(); ++i) merges = merges || !book_.Sheet(i).MergedRanges().empty();
@@ -140,7 +147,9 @@ public:
         wb_ = nullptr;
         if (closed != LXW_NO_ERROR) Fail(closed);
         if (error_ != LXW_NO_ERROR) Fail(error_);
-        PatchParts();
+        QByteArray bytes = ReadWhole(written);
+        PatchParts(bytes);
+        return bytes;
     }
 
 private:
@@ -319,9 +328,34 @@ private:
             Check(worksheet_set_footer(ws, XmlCharsOnly(page.Footer.left(SheetMaxHeaderLength)).toUtf8().constData()));
     }
 
+    QByteArray ReadWhole(int fd)
+    {
+        QByteArray bytes;
+        if (lseek(fd, 0, SEEK_SET) == 0) {
+            char chunk[65536];
+            for (;;) {
+                const ssize_t got = read(fd, chunk, sizeof chunk);
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) WriteFailed(fileName_, SheetMessage(SheetText::ReasonTempFile));
+                if (got == 0) break;
+                bytes.append(chunk, qsizetype(got));
+            }
+        }
+        if (bytes.isEmpty()) WriteFailed(fileName_, SheetMessage(SheetText::ReasonTempFile));
+        return bytes;
+    }
+
+    [[noreturn]] void ZipFailed(zip_error_t& error)
+    {
+        const QString why = ZipReason(zip_error_code_zip(&error));
+        zip_error_fini(&error);
+        WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, why));
+    }
+
     // What the library cannot write is set in its parts afterwards. Sheet parts are named by
-    // the library "xl/worksheets/sheetN.xml" in the book's order.
-    void PatchParts()
+    // the library "xl/worksheets/sheetN.xml" in the book's order. The archive is changed in
+    // memory and `bytes` take its new form.
+    void PatchParts(QByteArray& bytes)
     {
         std::vector<std::pair<QByteArray, std::function<void(QByteArray&)>>> patches;
         if (book_.Date1904())
@@ -351,40 +385,55 @@ private:
                                }});
         }
         if (patches.empty()) return;
-        int err = 0;
-        zip_t* z = zip_open(tempName_.constData(), 0, &err);
-        if (!z) WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, ZipReason(err)));
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* archive = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+        if (!archive) ZipFailed(error);
+        zip_t* z = zip_open_from_source(archive, 0, &error);
+        if (!z) {
+            zip_source_free(archive);
+            ZipFailed(error);
+        }
+        // The source outlives the archive: the changed book is read back from it.
+        zip_source_keep(archive);
+        const auto fail = [&](const QString& reason) {
+            zip_discard(z);
+            zip_source_free(archive);
+            zip_error_fini(&error);
+            WriteFailed(fileName_, reason);
+        };
         for (const auto& [part, patch] : patches) {
             const zip_int64_t index = zip_name_locate(z, part.constData(), 0);
             zip_stat_t st;
             zip_file_t* f = index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 ? nullptr
                                                                                               : zip_fopen_index(z, zip_uint64_t(index), 0);
-            if (!f) {
-                zip_discard(z);
-                WriteFailed(fileName_, SheetMessage(SheetText::ReasonNoPart, QString::fromLatin1(part)));
-            }
+            if (!f) fail(SheetMessage(SheetText::ReasonNoPart, QString::fromLatin1(part)));
             QByteArray xml(qsizetype(st.size), '\0');
             const zip_int64_t got = zip_fread(f, xml.data(), st.size);
             zip_fclose(f);
-            if (got != zip_int64_t(st.size)) {
-                zip_discard(z);
-                WriteFailed(fileName_, SheetMessage(SheetText::ReasonNoPart, QString::fromLatin1(part)));
-            }
+            if (got != zip_int64_t(st.size)) fail(SheetMessage(SheetText::ReasonNoPart, QString::fromLatin1(part)));
             patch(xml);
             patched_.push_back(xml);
             zip_source_t* src = zip_source_buffer(z, patched_.back().constData(), zip_uint64_t(patched_.back().size()), 0);
             if (!src || zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
                 if (src) zip_source_free(src);
-                const QString why = ZipReason(z);
-                zip_discard(z);
-                WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, why));
+                fail(SheetMessage(SheetText::ReasonZip, ZipReason(z)));
             }
         }
-        if (zip_close(z) != 0) {
-            const QString why = ZipReason(z);
-            zip_discard(z);
-            WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, why));
+        if (zip_close(z) != 0) fail(SheetMessage(SheetText::ReasonZip, ZipReason(z)));
+        QByteArray changed;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(archive) == 0) {
+            changed.resize(qsizetype(st.size));
+            const zip_int64_t got = zip_source_read(archive, changed.data(), st.size);
+            zip_source_close(archive);
+            if (got != zip_int64_t(st.size)) changed.clear();
         }
+        zip_source_free(archive);
+        zip_error_fini(&error);
+        if (changed.isEmpty()) WriteFailed(fileName_, SheetMessage(SheetText::ReasonZip, ZipReason(ZIP_ER_READ)));
+        bytes = changed;
     }
 
     const TWorkbook& book_;
@@ -402,29 +451,57 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A file for the library to write the book into, gone with its descriptor: a write killed
+// half-way leaves nothing behind. Where the system has no unnamed files, a named one in the
+// temporary folder, removed once read.
+class TBookScratch {
+public:
+    explicit TBookScratch(const QString& fileName)
+    {
+#ifdef O_TMPFILE
+        for (const QString& folder : {QDir::tempPath(), QFileInfo(fileName).absolutePath()}) {
+            fd_ = open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            if (fd_ >= 0) {
+                path_ = "/proc/self/fd/" + QByteArray::number(fd_);
+                return;
+            }
+        }
+#endif
+        named_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tramin-book-XXXXXX.xlsx"));
+        if (!named_->open()) WriteFailed(fileName, SheetMessage(SheetText::ReasonTempFile));
+        fd_ = named_->handle();
+        path_ = QFile::encodeName(named_->fileName());
+    }
+    ~TBookScratch()
+    {
+        if (!named_ && fd_ >= 0) close(fd_);
+    }
+    TBookScratch(const TBookScratch&) = delete;
+    TBookScratch& operator=(const TBookScratch&) = delete;
+    const QByteArray& Path() const { return path_; }
+    int Descriptor() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    QByteArray path_;
+    std::unique_ptr<QTemporaryFile> named_;
+};
+
+}  // namespace
+
 void WriteXlsx(const TWorkbook& book, const QString& fileName, QStringList* emptied)
 {
     if (book.SheetCount() == 0) WriteFailed(fileName, SheetMessage(SheetText::NoSheetsToWrite));
-    const QFileInfo info(fileName);
-    QString tempName;
+    QByteArray bytes;
     {
-        QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(100) + QStringLiteral(".XXXXXX"));
-        temp.setAutoRemove(false);
-        if (!temp.open() || temp.fileName().isEmpty()) WriteFailed(fileName, SheetMessage(SheetText::ReasonTempFile));
-        tempName = temp.fileName();
-        // The new file reads as the old one did (a temporary file is the owner's alone).
-        temp.setPermissions(info.exists() ? info.permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                                QFileDevice::ReadOther);
+        TBookScratch scratch(fileName);
+        bytes = TXlsxWriter(book, fileName, scratch.Path(), emptied).Write(scratch.Descriptor());
     }
-    try {
-        TXlsxWriter(book, fileName, tempName, emptied).Write();
-    } catch (...) {
-        QFile::remove(tempName);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(tempName);
+    // The whole book takes the old one's place at once, with the old one's permissions; a
+    // write killed before leaves the old one as it was and no temporary beside it.
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         WriteFailed(fileName, SheetMessage(SheetText::ReasonReplace));
-    }
 }

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStandardPaths>
 
 #include <zip.h>
@@ -337,6 +339,61 @@ TEST(SheetFiles, AFailedWriteLeavesTheOldFileWhole)
     ThreeSheets(other);
     WriteXlsx(other, path);
     ExpectSameBook(other, *ReadXlsx(path), "over the old file");
+}
+
+// A book large enough that a kill often comes while it is written, printed in black and
+// white so that its sheet part is changed after the library wrote it.
+void LargeBook(TWorkbook& book, int rows)
+{
+    TWorksheet& s = book.AddSheet(QStringLiteral("Много"));
+    for (int row = 1; row <= rows; ++row) {
+        s.SetNumber(row, 1, row);
+        s.SetText(row, 2, QStringLiteral("Строка %1").arg(row));
+        s.SetNumber(row, 3, row * 0.01);
+    }
+    s.PageSetup().BlackAndWhite = true;
+}
+
+// A write killed at any moment leaves the last whole book, readable, and nothing beside it.
+TEST(SheetFiles, AKilledWriteLeavesOnlyTheLastWholeBook)
+{
+    TempFolder folder;
+    const QString path = folder.File(QStringLiteral("книга.xlsx"));
+    TWorkbook first;
+    LargeBook(first, 10);
+    WriteXlsx(first, path);
+    int killedWriting = 0;
+    for (int i = 0; i < 12; ++i) {
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_BOOK_FILE"), path);
+        writer.setProcessEnvironment(env);
+        writer.setProcessChannelMode(QProcess::MergedChannels);
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=SheetFiles.DISABLED_WritesABookAgainAndAgain"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(writer.waitForStarted());
+        // After the start, at a moment of the writes that moves on with each round.
+        QThread::msleep(150 + 37 * i);
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished(30000));
+        if (writer.exitStatus() == QProcess::CrashExit) ++killedWriting;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString(),
+                  "книга.xlsx");
+        EXPECT_NO_THROW(ReadXlsx(path)) << writer.readAll().toStdString();
+    }
+    EXPECT_GT(killedWriting, 0);
+}
+
+// The writer of the test above: writes its large book over the file until it is killed.
+TEST(SheetFiles, DISABLED_WritesABookAgainAndAgain)
+{
+    const QString path = qEnvironmentVariable("TRAMIN_BOOK_FILE");
+    if (path.isEmpty()) GTEST_SKIP() << "run by AKilledWriteLeavesOnlyTheLastWholeBook";
+    TWorkbook book;
+    LargeBook(book, 20000);
+    for (;;) WriteXlsx(book, path);
 }
 
 // ----------------------------------------------------------------------------------------------
