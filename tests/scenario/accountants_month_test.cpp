@@ -3001,14 +3001,23 @@ std::shared_ptr<bool> WhenActPostingAccepted(TScenario& s, size_t from, const QS
         });
 }
 
-// The month being kept and today, against which a new act's date is posted: an act dated
-// outside the month is posted on the month's edge once the question is answered.
+// The month being kept and today. A new act of a register showing the month is dated in it:
+// today, or the month's nearest day when today lies outside it; so its posting falls into the
+// month and no question of the posting's date is asked.
 struct TActMonth {
-    QDate begin, end, today;
+    QDate begin, end, today, dated;
     bool outside = false;
 };
 
-TActMonth AnswerActDateOutsideMonth(TScenario& s)
+// The day a statement's date column holds, as either server gives it back.
+QDate StoredDay(const QString& sql)
+{
+    const QString stored = Scalar(sql).left(10);
+    const QDate iso = QDate::fromString(stored, Qt::ISODate);
+    return iso.isValid() ? iso : QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+}
+
+TActMonth AnswerActDateOutsideMonth(TScenario&)
 {
     TActMonth m;
     const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
@@ -3016,13 +3025,14 @@ TActMonth AnswerActDateOutsideMonth(TScenario& s)
     m.end = m.begin.addMonths(1).addDays(-1);
     m.today = QDate::currentDate();
     m.outside = m.today < m.begin || m.today > m.end;
-    if (m.outside) s.prompts.AnswerChoice(0, S("Дата документа"));
+    m.dated = m.today < m.begin ? m.begin : m.today > m.end ? m.end : m.today;
     return m;
 }
 
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
-// type's numbering form and dated today, whose contents, sum and a line typed and OK store it in
+// type's numbering form with a number free in its year and dated in the register's month (today
+// when the month holds it), whose contents, sum and a line typed and OK store it in
 // the register with its line. The acts of receipt post themselves: the posting form follows,
 // filled by the type's typical operation with the act's sum, and its OK writes the operation into
 // the journal and marks the act with its number.
@@ -3060,6 +3070,7 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
 
     // A new act in its form.
     const QString contents = S("Прием ноутбука экономиста");
+    const TActMonth month = AnswerActDateOutsideMonth(s);
     QString given;
     std::shared_ptr<bool> posting, missing;
     QString postingLine;
@@ -3067,7 +3078,16 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
         TInterpForm& act = *qobject_cast<TInterpForm*>(w);
         given = Edit(act, "eNOM_D")->text().trimmed();
         EXPECT_TRUE(given.startsWith(S("ОС1-"))) << given.toStdString();
-        EXPECT_EQ(Edit(act, "eDATA_D")->text().trimmed(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(Edit(act, "eDATA_D")->text().trimmed(), month.dated.toString(QStringLiteral("dd.MM.yyyy")));
+        // The number is free among the acts of receipt of the act's year, the year the
+        // numbering starts again in.
+        const QString year = QString::number(month.dated.year());
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1' AND DATA_D >= '%2-01-01' "
+                                        "AND DATA_D <= '%2-12-31'")
+                             .arg(given, year))
+                      .toInt(),
+                  0)
+            << given.toStdString();
         EnterInto(Edit(act, "eSODER"), contents);
         // One line of the act, typed into its grid cell by cell.
         auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
@@ -3095,9 +3115,6 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
         });
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
-    const TActMonth month = AnswerActDateOutsideMonth(s);
-    const QDate &monthBegin = month.begin, &monthEnd = month.end, &today = month.today;
-    const bool outside = month.outside;
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
@@ -3125,15 +3142,13 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     EXPECT_EQ(journalLine.join(u'/'), QStringLiteral("01/08/1/") + given + u'/' + newId);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)), 95000.00);
     const QString postedOn = Scalar(QStringLiteral("SELECT DATA_D FROM G_X WHERE NOM = %1").arg(nom));
-    EXPECT_EQ(postedOn, (outside ? (today < monthBegin ? monthBegin : monthEnd) : today).toString(QStringLiteral("dd.MM.yyyy")))
-        << postedOn.toStdString();
+    EXPECT_EQ(postedOn, month.dated.toString(QStringLiteral("dd.MM.yyyy"))) << postedOn.toStdString();
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
     s.Picture(QStringLiteral("act_added"), ree->parentWidget());
     ree->Close();
-    // Told nothing but, for an act of another month, where its operation goes.
+    // Dated in the month, the act's operation goes there without a word.
     const QString told = TextsSince(s.prompts, from);
-    if (outside) EXPECT_TRUE(told.startsWith(S("Дата документа лежит в "))) << told.toStdString();
-    else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.toStdString();
 }
 
 // The lines of an act worked by the buttons of its screen form: F9 on the register's last act, "Добавить
@@ -3151,8 +3166,11 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
     TXTable& rows = *ree->Table();
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
-    // The register's last act (the first one is printed in a later step).
+    // The register's last act that is not posted (the first one is printed in a later step; the
+    // act added before, dated in the month, is posted).
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 10 && rows.FieldByName(QStringLiteral("NOM")).AsInteger() != 0; ++i) QTest::keyClick(&grid, Qt::Key_Up);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
     const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
     ASSERT_GT(rows.RecordCount(), 1);
     const auto linesOf = [](const QString& where) {
@@ -4112,10 +4130,8 @@ MONTH_STEP(AWriteOffActsNumberKeptInOrder)
     const size_t before = s.prompts.shown().size();
     // It is dated today: the register moves on to its month by Ctrl+PgDn.
     const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
-    const QString stored = Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newest)).left(10);
-    QDate dated = QDate::fromString(stored, Qt::ISODate);
-    if (!dated.isValid()) dated = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
-    ASSERT_TRUE(dated.isValid()) << stored.toStdString();
+    const QDate dated = StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newest));
+    ASSERT_TRUE(dated.isValid());
     const int months = (dated.year() - period.left(4).toInt()) * 12 + dated.month() - period.mid(4, 2).toInt();
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
@@ -4137,15 +4153,36 @@ MONTH_STEP(AWriteOffActsNumberKeptInOrder)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
-// An act deleted from its register: F4 on the act added this month asks "Удалить документ?",
-// Yes takes the act with its lines, and the register stands on the row that took its place;
-// No to the question first leaves it.
+// An act deleted from its register: the write-off acts made from it are deleted first (the act
+// stands under them as their basis); then F4 on the act added this month asks "Удалить
+// документ?", Yes takes the act with its lines, and the register stands on the row that took its
+// place; No to the question first leaves it.
 MONTH_STEP(AnActDeletedFromItsRegister)
 {
     QApplication::setActiveWindow(s.form.get());
     const size_t from = s.prompts.shown().size();
     const int newest = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = 1")).toInt();
     ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newest)).toInt(), 0);
+    // The write-off acts made from it stand on it as their basis: they go first, by F4 in their
+    // own register, so that none is left naming an act that is gone.
+    const QStringList dependants =
+        RowsOf(QStringLiteral("SELECT SLAVE_DOC_ID FROM DL_LINKS WHERE MASTER_DOC_ID = %1 AND MASTER_TYP_D = 1 AND SLAVE_TYP_D = 2")
+                   .arg(newest));
+    if (!dependants.isEmpty()) {
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+        ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+        TTfWndForm* offs = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+        ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == offs; }, 10000));
+        for (const QString& dependant : dependants) {
+            ASSERT_TRUE(GoToRow(*offs, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == dependant; }));
+            s.prompts.Answer(mrYes, S("Удалить документ?"));
+            QTest::keyClick(&offs->Grid(), Qt::Key_F4);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(dependant)).toInt(), 0);
+        }
+        offs->Close();
+        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    }
+    const size_t asking = s.prompts.shown().size();
     const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt();
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
@@ -4157,10 +4194,12 @@ MONTH_STEP(AnActDeletedFromItsRegister)
     // The register is the active window before its commands' keys are pressed.
     ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
     QTest::qWait(100);
-    // The act is dated today: the register moves on to its month by Ctrl+PgDn.
+    // The register moves on to the act's month by Ctrl+PgDn (none: it was added in the month
+    // the register shows).
     const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
-    const QDate today = QDate::currentDate();
-    const int months = (today.year() - period.left(4).toInt()) * 12 + today.month() - period.mid(4, 2).toInt();
+    const QDate dated = StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newest));
+    ASSERT_TRUE(dated.isValid());
+    const int months = (dated.year() - period.left(4).toInt()) * 12 + dated.month() - period.mid(4, 2).toInt();
     for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(ree->parentWidget()->windowTitle(), S("Акты о приеме-передаче основных средств") + MonthCaption(months));
     int shown = 0;
@@ -4193,7 +4232,7 @@ MONTH_STEP(AnActDeletedFromItsRegister)
         EXPECT_TRUE(rows.IsEmpty());
     else
         EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), next);
-    EXPECT_EQ(TextsSince(s.prompts, from), question + u'\n' + question);
+    EXPECT_EQ(TextsSince(s.prompts, asking), question + u'\n' + question);
     EXPECT_EQ(s.prompts.shown().back().caption, S("Внимание!"));
     s.Picture(QStringLiteral("act_deleted"), ree->parentWidget());
     ree->Close();
@@ -5691,6 +5730,28 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     };
     const QStringList fromReceipt = linksShown(*ree, false);
     EXPECT_TRUE(fromReceipt.contains(writeOffName + S(" № ") + newNumber)) << fromReceipt.join(u'|').toStdString();
+    // The link names the write-off act by its number and date.
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT SLAVE_NUM FROM DL_LINKS WHERE ID = %1").arg(linkId)), QStringList{newNumber});
+    EXPECT_EQ(StoredDay(QStringLiteral("SELECT SLAVE_DATE FROM DL_LINKS WHERE ID = %1").arg(linkId)),
+              StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newId)));
+
+    // The act of receipt is the write-off act's basis: F4 on it is refused, naming the
+    // write-off act, and both acts and their link stay as they were.
+    const QString writeOffRow = RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(newId)).join(u'\n');
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(GoToRow(*ree, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == sourceId; }));
+    const size_t refusing = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.Answer(mrOk, S("Документ является основанием для других документов:"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, refusing).toStdString();
+    const QString refusal = TextsSince(s.prompts, refusing);
+    EXPECT_TRUE(refusal.contains(writeOffName + S(" № ") + newNumber)) << refusal.toStdString();
+    s.Picture(QStringLiteral("basis_deletion_refused"), ree->parentWidget());
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n'), sourceRow);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(newId)).join(u'\n'), writeOffRow);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DL_LINKS WHERE %1").arg(own)).toInt(), 1);
     ree->Close();
 
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
@@ -6175,7 +6236,7 @@ MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
     const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
     EXPECT_EQ(number, given);
     EXPECT_TRUE(QRegularExpression(S("^ОС1-\\d{4}$")).match(number).hasMatch()) << number.toStdString();
-    const QString year = QString::number(QDate::currentDate().year());
+    const QString year = QString::number(StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(id)).year());
     int sameNumber = 0;
     {
         std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
