@@ -63,6 +63,7 @@
 #include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
 #include "platform/os/locations.h"
+#include "platform/os/shell_open.h"
 #include "platform/print/display_list.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/sheet/forms/sheet_view.h"
@@ -78,6 +79,7 @@
 #include "reports/report_dump.h"
 #include "reports/report_texts.h"
 #include "reports/xr_info.h"
+#include "reports/workbook_open.h"
 #include "reports/xreport.h"
 #include "scenario.h"
 #include "screenforms/form_storage.h"
@@ -848,9 +850,70 @@ MONTH_STEP(AMovementPrintedByItsPrintedForm)
     moves->Close();
 }
 
+// A desktop of the test's own for the desktop's opener: its data and settings folders only,
+// holding, when asked, a program for workbooks that records the file it was given; nothing of
+// the machine's own desktop is reached. The environment comes back as it was.
+class TTestDesktop {
+public:
+    TTestDesktop(const TempFolder& dir, bool withSheetProgram)
+        : root_(dir.File(withSheetProgram ? QStringLiteral("desktop") : QStringLiteral("bare-desktop")))
+    {
+        QDir().mkpath(root_ + QStringLiteral("/data/applications"));
+        QDir().mkpath(root_ + QStringLiteral("/config"));
+        QDir().mkpath(root_ + QStringLiteral("/none"));
+        if (withSheetProgram) {
+            const QString program = root_ + QStringLiteral("/sheet-program.sh");
+            Write(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" > '%1.tmp'\nmv '%1.tmp' '%1'\n").arg(Record()));
+            QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QString type = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+            Write(root_ + QStringLiteral("/data/applications/tramin-test-sheet.desktop"),
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Sheet\nExec=%1 %f\nMimeType=%2;\n").arg(program, type));
+            Write(root_ + QStringLiteral("/config/mimeapps.list"),
+                  QStringLiteral("[Default Applications]\n%1=tramin-test-sheet.desktop\n").arg(type));
+        }
+        Set("XDG_DATA_HOME", root_ + QStringLiteral("/data"));
+        Set("XDG_CONFIG_HOME", root_ + QStringLiteral("/config"));
+        Set("XDG_DATA_DIRS", root_ + QStringLiteral("/none"));
+        Set("XDG_CONFIG_DIRS", root_ + QStringLiteral("/none"));
+        Set("XDG_CURRENT_DESKTOP", QString());
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) Set("DISPLAY", QStringLiteral(":0"));
+        SetShellOpenProgram(QString());
+    }
+    ~TTestDesktop()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            if (it->second.isNull()) qunsetenv(it->first.constData());
+            else qputenv(it->first.constData(), it->second);
+    }
+    QString Record() const { return root_ + QStringLiteral("/opened.txt"); }
+    // The file the program for workbooks was given, empty when it did not run.
+    QString Opened() const
+    {
+        WaitFor([&] { return QFile::exists(Record()); }, 5000);
+        QFile f(Record());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+
+private:
+    static void Write(const QString& path, const QString& text)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
+    }
+    void Set(const char* name, const QString& value)
+    {
+        saved_.emplace_back(QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        if (value.isEmpty()) qunsetenv(name);
+        else qputenv(name, value.toLocal8Bit());
+    }
+    QString root_;
+    std::vector<std::pair<QByteArray, QByteArray>> saved_;
+};
+
 // The fuel kinds' reference book from the menu "Справочники", exported with "Экспорт в MS
-// Excel" into a workbook of its own; the desktop's opener cannot start here, so the workbook,
-// already written, shows in the program's spreadsheet window; the file is read back.
+// Excel" into a workbook of its own; the desktop has no program for workbooks here, so the user
+// is told the written workbook did not open and takes it into the program's spreadsheet window;
+// the file is read back.
 MONTH_STEP(AReferenceBookExportedToAWorkbook)
 {
     // The main window is the active one again after the dialogs of the step before.
@@ -875,11 +938,10 @@ MONTH_STEP(AReferenceBookExportedToAWorkbook)
     }
     ASSERT_FALSE(fuels.empty());
     const QString file = s.dir.File(QStringLiteral("Топливо.xlsx"));
-    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
-    struct TOpener {
-        ~TOpener() { SetShellOpenProgram(QString()); }
-    } opener;
+    TTestDesktop desktop(s.dir, false);
     const size_t shownBefore = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, QString::fromUtf16(WorkbookOpenText::NotOpened).arg(file, QString::fromUtf16(ShellOpenText::NoProgram)) +
+                                QString::fromUtf16(WorkbookOpenText::OfferOwnWindow));
 
     QString dialogCaption, sheetCaption, firstHeading;
     bool captionTicked = false;
@@ -936,6 +998,45 @@ MONTH_STEP(AReferenceBookExportedToAWorkbook)
             exported[code->ValueText().trimmed()] = sheet.Cell(r, nameColumn) ? sheet.Cell(r, nameColumn)->Text().trimmed() : QString();
     EXPECT_EQ(exported, fuels);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
+}
+
+// The same book exported again where the desktop has a program for workbooks (the test's own,
+// which records the file it is given): the workbook opens in it, without a word and without
+// the program's own window.
+MONTH_STEP(AReferenceBooksWorkbookOpensInTheDesktopsProgram)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Виды топлива")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
+    if (!WaitFor([&] { return ActiveMdiChild() == book; }, 3000)) {
+        QWidget* sub = book->parentWidget();
+        ASSERT_NE(sub, nullptr);
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
+    TTestDesktop desktop(s.dir, true);
+    const QString file = s.dir.File(QStringLiteral("Топливо2.xlsx"));
+    const size_t shownBefore = s.prompts.shown().size();
+    bool ownWindow = false;
+    auto asked = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
+        d->edFile->setFocus();
+        TypeInto(d->edFile, s.dir.File(QStringLiteral("Топливо2")));
+        QTest::keyClick(d->edFile, Qt::Key_Tab);
+        auto sheet = WhenModal<TfrmSheet>([&](TfrmSheet* w) {
+            ownWindow = true;
+            w->close();
+        });
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *asked; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_EQ(desktop.Opened(), file);
+    QApplication::processEvents();
+    EXPECT_FALSE(ownWindow);
+    EXPECT_TRUE(TextsSince(s.prompts, shownBefore).isEmpty()) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_EQ(ReadXlsx(file)->Sheet(0).Cell(1, 1)->Text(), book->Caption());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
 }
 
@@ -8176,8 +8277,9 @@ MONTH_STEP(AWriteOffActFromTwoActsOfReceiptWithTheirSumsAdded)
             cells.setFocus();
             QTest::keyClick(&cells, Qt::Key_Home, Qt::ControlModifier);
             int marked = 0;
+            // By their rows: an act of another year may bear one of the numbers too.
             for (int i = 0; i < 40 && marked < numbers.size(); ++i) {
-                if (numbers.contains(acts->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed())) {
+                if (ids.contains(acts->FieldByName(QStringLiteral("ID")).AsString().trimmed())) {
                     QTest::mouseClick(cells.viewport(), Qt::LeftButton, Qt::ControlModifier, cells.CellRect(1, cells.Row()).center());
                     ++marked;
                 }
