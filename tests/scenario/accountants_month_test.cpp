@@ -3252,6 +3252,79 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     EXPECT_TRUE(told.isEmpty()) << told.toStdString();
 }
 
+// An act's partner chosen from the partners' book: F9 on the register's first act shows the
+// partner's name beside his code, F7 on "Партнер" opens the book, Enter takes another partner
+// and his name; a code the book does not hold is refused with the book's message and the field
+// keeps the partner chosen. "Отмена" leaves the
+// act as it was.
+MONTH_STEP(AnActsPartnerChosenFromTheBookByF7)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString id = rows.FieldByName(QStringLiteral("ID")).AsString();
+    const QString row = RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(id)).join(u'\n');
+    const QString partner = Scalar(QStringLiteral("SELECT PLAT FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    // Another partner of the book: the one after the act's.
+    const QString other = Scalar(QStringLiteral("SELECT MIN(COD1) FROM PL_TR WHERE COD1 > %1").arg(partner.toInt()));
+    ASSERT_FALSE(other.isEmpty());
+    const QString missing = QString::number(Scalar(QStringLiteral("SELECT MAX(COD1) FROM PL_TR")).toInt() + 100);
+    const auto nameOf = [](const QString& cod1) { return Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(cod1)).trimmed(); };
+    QString chosen, afterWrong, lookupCaption;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        auto* code = Edit(act, "ePLAT");
+        EXPECT_EQ(code->text().trimmed(), partner);
+        // The partner's name beside his code, from the book.
+        EXPECT_EQ(Edit(act, "ePLAT_NAME")->text().trimmed(), nameOf(partner));
+        auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
+            lookupCaption = l->windowTitle();
+            s.Picture(QStringLiteral("act_partner_lookup"), l);
+            TXTable* partners = l->Table();
+            ASSERT_NE(partners, nullptr);
+            l->Grid().setFocus();
+            QTest::keyClick(&l->Grid(), Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 40 && partners->FieldByName(QStringLiteral("COD1")).AsString().trimmed() != other; ++i)
+                QTest::keyClick(&l->Grid(), Qt::Key_Down);
+            QTest::keyClick(&l->Grid(), Qt::Key_Return);
+        });
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_TRUE(*looked) << TextsSince(s.prompts, from).toStdString();
+        chosen = code->text().trimmed();
+        EXPECT_EQ(Edit(act, "ePLAT_NAME")->text().trimmed(), nameOf(other));
+        s.Picture(QStringLiteral("act_partner_chosen"), &act);
+        // A code the book does not hold.
+        s.prompts.Answer(mrOk, S("Партнера с кодом ") + missing + S(" нет в справочнике!"));
+        EnterInto(code, missing);
+        QApplication::processEvents();
+        // The document keeps the partner chosen; the edit keeps the typed text for the user to
+        // correct.
+        afterWrong = act.Places ? act.Places->GetValue(QStringLiteral("PLAT@COD1")).AsString().trimmed() : QString();
+        EXPECT_EQ(Edit(act, "ePLAT_NAME")->text().trimmed(), nameOf(other));
+        s.Picture(QStringLiteral("act_partner_refused"), &act);
+        s.prompts.Answer(mrNo);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(chosen, other);
+    EXPECT_EQ(afterWrong, other);
+    EXPECT_TRUE(TextsSince(s.prompts, from).contains(S(" нет в справочнике!"))) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(id)).join(u'\n'), row);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // The lines of an act worked by the buttons of its screen form: F9 on the register's last act, "Добавить
 // строку" gives a new line the next number, typed cell by cell; "Копия строки" copies it and the
 // copy stays when the keys move off it; "Удалить строку" deletes the act's stored line after its
@@ -6956,7 +7029,8 @@ MONTH_STEP(ActsWithoutASumFromAProcedureThroughTheirRegister)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
-// The contract's sums from its screen form: the rate typed, then the sum without tax; the tax
+// The contract's sums from its screen form: the rate typed completes the tax and the sum with tax
+// from the contract's sum; then the sum without tax typed; the tax
 // and the sum with tax follow silently, the engine recognising its scheme of 20 % from the
 // rate. F7 on the sum opens "Расчет налогов" on the same sums and OK brings them back; the
 // form's OK stores the tax, the sum with tax, the rate, the scheme and the backward flag.
@@ -6982,7 +7056,7 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     const Currency tax = Currency::FromScaled((sum.Scaled / 5 + 50) / 100 * 100);
     const QString typed = QString::number(sum.ToDouble(), 'f', 2);
     QString schemeShown;
-    double shownTax = 0, shownWith = 0;
+    double shownTax = 0, shownWith = 0, rateTax = 0, rateWith = 0;
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& form = *qobject_cast<TInterpForm*>(w);
         TMasEdit* rate = Edit(form, "eNDS");
@@ -6991,6 +7065,9 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
         rate->setFocus();
         TypeInto(rate, QStringLiteral("20"));
         QTest::keyClick(rate, Qt::Key_Return);
+        // The typed rate alone completes the tax and the sum with tax.
+        rateTax = Edit(form, "eSUM_NDS")->Value().AsDouble();
+        rateWith = Edit(form, "eSUM_DN")->Value().AsDouble();
         without->setFocus();
         TypeInto(without, typed);
         QTest::keyClick(without, Qt::Key_Return);
@@ -7010,6 +7087,8 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     });
     QTest::keyClick(&grid, Qt::Key_F9);
     ASSERT_TRUE(WaitFor([&] { return *opened; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Currency::FromDouble(rateTax), tax);
+    EXPECT_EQ(Currency::FromDouble(rateWith), sum + tax);
     EXPECT_EQ(Currency::FromDouble(shownTax), tax);
     EXPECT_EQ(Currency::FromDouble(shownWith), sum + tax);
     EXPECT_TRUE(schemeShown.contains(S("НДС 20%"))) << schemeShown.toStdString();
@@ -8659,7 +8738,9 @@ MONTH_STEP(AnActMadeFromAClosedMonthsReceiptStaysWhenTheReceiptIsLeftUnchanged)
                 d->btOK->setFocus();
                 QTest::keyClick(d->btOK, Qt::Key_Space);
             });
-            AnswerActDateOutsideMonth(s);
+            // Made from a movement, not in a register, the act is dated today: outside the month
+            // its posting asks for the date.
+            if (AnswerActDateOutsideMonth(s).outside) s.prompts.AnswerChoice(0, S("Дата документа"));
             auto* number = Edit(move, "eN_OSN");
             number->setFocus();
             QTest::keyClick(number, Qt::Key_F7, Qt::ShiftModifier);
@@ -8748,7 +8829,7 @@ MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
         QTest::mouseClick(check, Qt::LeftButton);
         countAtCheck = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt();
         // The date's question comes when the act is stored.
-        AnswerActDateOutsideMonth(s);
+        if (AnswerActDateOutsideMonth(s).outside) s.prompts.AnswerChoice(0, S("Дата документа"));
         posting = WhenModalWindow(
             [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
             [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
@@ -8756,6 +8837,11 @@ MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
     });
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
+    // The act is made in today's month, the register moved on to it by Ctrl+PgDn: the numbering
+    // of the acts has gone on into today's year with the acts made there.
+    const TActMonth month = AnswerActDateOutsideMonth(s);
+    const int months = (month.today.year() - month.begin.year()) * 12 + month.today.month() - month.begin.month();
+    for (int i = 0; i < months; ++i) QTest::keyClick(&ree->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
     QTest::keyClick(&ree->Grid(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
