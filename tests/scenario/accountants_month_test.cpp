@@ -3379,6 +3379,22 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
         ASSERT_EQ(lines.State(), dsInsert);
         EXPECT_EQ(lines.FieldByName(QStringLiteral("N_PP")).AsInteger(), highest + 1);
         EXPECT_EQ(QApplication::focusWidget(), &cells);
+        // F7 on its inventory number opens the register of the cards to choose from; Escape
+        // leaves the line as it was.
+        cells.SetSelectedIndex(1);
+        QString cardsCaption;
+        auto cards = WhenModal<TLookupForm>([&](TLookupForm* l) {
+            cardsCaption = l->windowTitle();
+            s.Picture(QStringLiteral("act_line_cards_lookup"), l);
+            QTest::keyClick(&l->Grid(), Qt::Key_Escape);
+        });
+        QTest::keyClick(&cells, Qt::Key_F7);
+        EXPECT_TRUE(WaitFor([&] { return *cards; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_TRUE(cardsCaption.contains(S("Реестр основных средств"))) << cardsCaption.toStdString();
+        EXPECT_EQ(lines.State(), dsInsert);
+        EXPECT_TRUE(lines.FieldByName(QStringLiteral("INW")).AsString().trimmed().isEmpty());
+        QApplication::setActiveWindow(&act);
+        cells.setFocus();
         const QString line[] = {QStringLiteral("01077"), S("Принтер лазерный"), QStringLiteral("12500")};
         for (int column = 1; column < 4; ++column) {
             cells.SetSelectedIndex(column);
