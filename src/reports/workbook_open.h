@@ -11,6 +11,6 @@ inline constexpr char16_t OfferOwnWindow[] = u"\n\nПоказать таблиц
 
 enum class TWorkbookOpen { Opened, OwnWindow, Left };
 
-// Opened: the desktop's program has it. Otherwise the question: OwnWindow when the user takes
+// Opened: the desktop's program has it. A path with no file: OwnWindow. Otherwise the question: OwnWindow when the user takes
 // the program's window, Left when he leaves the file as it is.
 TWorkbookOpen OpenWorkbook(const QString& path);
