@@ -6511,6 +6511,8 @@ MONTH_STEP(ARateOnceADateAndACrossRateAsACoefficient)
     EXPECT_EQ(Scalar(dollars).toInt(), before + 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '840' AND CURS > 79.05 AND CURS < 79.15")),
               QStringLiteral("1"));
+    // Rates show with four decimals, however they were typed.
+    EXPECT_EQ(rates->Table()->FieldByName(QStringLiteral("CURS")).DisplayText(), QStringLiteral("79.1000"));
     s.Picture(QStringLiteral("currency_rates"), rates->parentWidget());
     rates->Close();
 
