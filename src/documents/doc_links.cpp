@@ -12,6 +12,7 @@
 #include "documents/osn_params.h"
 #include "formula/evaluate.h"
 #include "platform/base/prompts.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -629,9 +630,11 @@ std::unique_ptr<TDocLink> LoadDocLink(qint32 masterType, qint32 slaveType, qint3
     return LinkMan().LoadDocLinkById(id);
 }
 
-std::unique_ptr<TQuery> OpenDocRecord(qint32 id, qint32 type)
+namespace {
+
+// The settings of the document type and the description of its register's table.
+void ReadRegisterOf(qint32 type, TReeInfo& ree, TTblInfo& info)
 {
-    TReeInfo ree;
     qint32 code = type;
     if (!GetReeInfo(code, riQuiet, ree))
         throw ELinks(T(DocLinksText::NoDocTypeHead) + QString::number(type) + T(DocLinksText::NoDocTypeTail));
@@ -639,12 +642,79 @@ std::unique_ptr<TQuery> OpenDocRecord(qint32 id, qint32 type)
     if (tfAlias.isEmpty()) throw ELinks(ree.NAME_D.trimmed() + T(DocLinksText::NoRegister));
     TTfItem* item = GetTfMan()->FindItem(tfAlias);
     if (!item) throw ETfError(12011, tfAlias);
-    TTblInfo info;
     GetTblMan()->ReadTblInfo(item->TblAlias, info);
+}
+
+std::unique_ptr<TQuery> OpenRegisterRow(const TTblInfo& info, qint32 id)
+{
     return Open(info.Database,
                 QLatin1String("select * from ") + Table(info) + QLatin1String(" where ") + Field(info, QStringLiteral("ID")) +
                     QLatin1String(" = :ID"),
                 {{QStringLiteral("ID"), id}});
+}
+
+}  // namespace
+
+std::unique_ptr<TQuery> OpenDocRecord(qint32 id, qint32 type)
+{
+    TReeInfo ree;
+    TTblInfo info;
+    ReadRegisterOf(type, ree, info);
+    return OpenRegisterRow(info, id);
+}
+
+QStringList DocDependants(qint32 id, qint32 type)
+{
+    const TTblInfo& links = DlLinks().Get().TblInfo();
+    struct TSlave {
+        qint32 Id, Type;
+        TLinkSlaveMark Mark;
+    };
+    std::vector<TSlave> slaves;
+    {
+        auto q = Open(links.Database,
+                      QLatin1String("select ") + SelectList(links, QStringLiteral("DL.")) + QLatin1String(" from ") +
+                          Table(links) + QLatin1String(" DL where DL.") + Field(links, QStringLiteral("MASTER_TYP_D")) +
+                          QLatin1String(" = :T and DL.") + Field(links, QStringLiteral("MASTER_DOC_ID")) +
+                          QLatin1String(" = :I order by DL.") + Field(links, QStringLiteral("ID")),
+                      {{QStringLiteral("T"), type}, {QStringLiteral("I"), id}});
+        for (q->First(); !q->Eof(); q->Next()) {
+            TFixDocLink link;
+            link.ReadFields(*q);
+            if (link.SLAVE_DOC_ID == id && link.SLAVE_TYP_D == type) continue;
+            slaves.push_back({link.SLAVE_DOC_ID, link.SLAVE_TYP_D, {link.SLAVE_NUM.trimmed(), link.SLAVE_DATE}});
+        }
+    }
+    QStringList out;
+    for (const TSlave& slave : slaves) {
+        TReeInfo ree;
+        TTblInfo info;
+        QString name = QString::number(slave.Type);
+        TLinkSlaveMark mark = slave.Mark;
+        try {
+            ReadRegisterOf(slave.Type, ree, info);
+            name = ree.NAME_D.trimmed();
+            auto row = OpenRegisterRow(info, slave.Id);
+            // A link left behind by a document that is gone holds nothing up.
+            if (row->Eof()) continue;
+            // The row as it stands now names the document, whatever the link remembered.
+            const auto fieldOf = [&](const char* place) -> TField* {
+                const TTblField* f = info.FindFieldByArrayElement(QLatin1String(place));
+                return f ? row->FindField(f->FieldName.trimmed()) : nullptr;
+            };
+            if (TField* num = fieldOf("DOC@NOM_D"); num && !num->IsNull()) mark.Num = num->AsString().trimmed();
+            if (TField* date = fieldOf("DOC@DATA_D"); date && !date->IsNull()) mark.Date = date->AsDateTime();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            // A type kept in no register cannot be read: the link's own marks name it.
+            if (!ree.NAME_D.trimmed().isEmpty()) name = ree.NAME_D.trimmed();
+        }
+        QString label = name + T(DocLinksText::NumberSign) + mark.Num;
+        if (double(mark.Date) != 0) label += T(DocLinksText::DatedOn) + DateToStr(mark.Date);
+        out << label;
+    }
+    return out;
 }
 
 void ComputeFixedLinkProperties(TFixDocLink& link, TDocLink* kind)
@@ -717,10 +787,14 @@ bool PrepareFixedLink(TFixDocLink& link, const TLink& type, qint32 masterId, qin
 }
 
 std::unique_ptr<TFixDocLink> NewFixDocLink(const TLink& type, qint32 masterId, qint32 masterType, qint32 slaveId,
-                                           qint32 slaveType, bool force)
+                                           qint32 slaveType, bool force, const TLinkSlaveMark& slave)
 {
     auto link = std::make_unique<TFixDocLink>();
-    if (PrepareFixedLink(*link, type, masterId, masterType, slaveId, slaveType, force)) link->Save();
+    if (PrepareFixedLink(*link, type, masterId, masterType, slaveId, slaveType, force)) {
+        link->SLAVE_NUM = slave.Num;
+        link->SLAVE_DATE = slave.Date;
+        link->Save();
+    }
     return link;
 }
 
@@ -764,11 +838,11 @@ void DeleteSlaveDocLinks(qint32 code, qint32 id, qint32 type)
 }
 
 void FixDocLinkUnderControl(const TLink& type, int& mode, qint32 masterId, qint32 masterType, qint32 slaveId,
-                            qint32 slaveType)
+                            qint32 slaveType, const TLinkSlaveMark& slave)
 {
     if (mode != 0) {
         try {
-            NewFixDocLink(type, masterId, masterType, slaveId, slaveType, false);
+            NewFixDocLink(type, masterId, masterType, slaveId, slaveType, false, slave);
             return;
         } catch (const EFixNotPosible& e) {
             if (mode != 1) return;
@@ -778,7 +852,7 @@ void FixDocLinkUnderControl(const TLink& type, int& mode, qint32 masterId, qint3
             mode = 0;
         }
     }
-    NewFixDocLink(type, masterId, masterType, slaveId, slaveType, true);
+    NewFixDocLink(type, masterId, masterType, slaveId, slaveType, true, slave);
 }
 
 namespace {
@@ -814,6 +888,10 @@ public:
         try {
             const qint32 docType = PlaceInt(array, "DOC@TYP_D");
             const qint32 docId = PlaceInt(array, "DOC@ID");
+            TLinkSlaveMark slave;
+            if (const TMesto* num = array.FindMesto(QStringLiteral("DOC@NOM_D"))) slave.Num = num->Value.AsString().trimmed();
+            if (const TMesto* date = array.FindMesto(QStringLiteral("DOC@DATA_D")); date && !date->Value.IsBlank())
+                slave.Date = TDateTime(date->Value.AsDouble());
             const bool basisPlaces = array.FindMesto(QStringLiteral("OSN@ID")) && array.FindMesto(QStringLiteral("OSN@T_OSN"));
             if (osnChanged && basisPlaces) {
                 const qint32 basisId = PlaceInt(array, "OSN@ID");
@@ -822,7 +900,7 @@ public:
                 const bool itself = basisId == docId && basisType == docType;
                 if (const TLink* type = LinkMan().FindLinkType(olBasis); type && basisId != 0 && basisType != 0 && !itself) {
                     int mode = type->CONTROL_LEVEL;
-                    FixDocLinkUnderControl(*type, mode, basisId, basisType, docId, docType);
+                    FixDocLinkUnderControl(*type, mode, basisId, basisType, docId, docType, slave);
                 }
             }
             const TOsnParams* params = TOsnParams::Of(array);
@@ -833,7 +911,7 @@ public:
                     for (int i = 0; i < params->Ids.Count(); ++i) {
                         const qint32 masterId = params->Ids.Text(i).toInt();
                         if (masterId == docId && params->BasisType == docType) continue;
-                        FixDocLinkUnderControl(*type, mode, masterId, params->BasisType, docId, docType);
+                        FixDocLinkUnderControl(*type, mode, masterId, params->BasisType, docId, docType, slave);
                     }
                 }
             }
@@ -870,6 +948,10 @@ void InstallDocLinks()
     // description from its next start but no table yet, and so no link to delete.
     static TStoreDocLinks storeLinks;
     SetDocLinkServices(&storeLinks);
+    RegisterDeleteSeams().Dependants = [](qint32 id, qint32 type) -> QStringList {
+        if (!LinksDescribed()) return {};
+        return DocDependants(id, type);
+    };
     RegisterDeleteSeams().DeleteDocLinks = [](const QString& id, const QString& type) {
         if (!GetTblMan()->FindItem(DlLinks().TableAlias())) return;
         if (!GetTblMan()->TableExists(DlLinks().Get().TblInfo())) return;

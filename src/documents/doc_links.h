@@ -8,6 +8,7 @@
 #include "tables/stor_data.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -191,9 +192,18 @@ void ComputeFixedLinkProperties(TFixDocLink& link, TDocLink* kind);
 // Whether the link between the two documents is to be stored, the link then filled.
 bool PrepareFixedLink(TFixDocLink& link, const TLink& type, qint32 masterId, qint32 masterType, qint32 slaveId,
                       qint32 slaveType, bool force);
+// The slave document's number and date, kept in its link so that the link names the
+// document without a read of its register.
+struct TLinkSlaveMark {
+    QString Num;
+    TDateTime Date;
+};
 // A new link, saved with its values when PrepareFixedLink says so, else returned unsaved.
 std::unique_ptr<TFixDocLink> NewFixDocLink(const TLink& type, qint32 masterId, qint32 masterType, qint32 slaveId,
-                                           qint32 slaveType, bool force);
+                                           qint32 slaveType, bool force, const TLinkSlaveMark& slave = {});
+// The documents that stand on the document as their master and are still in their
+// registers, one label a line: the type's name, the number and the date.
+QStringList DocDependants(qint32 id, qint32 type);
 // Every link the document takes part in, with its values, in one transaction.
 void DeleteDocLinks(qint32 id, qint32 type);
 // The links of the type code in which the document is the slave, with their values, in one
@@ -203,7 +213,7 @@ void DeleteSlaveDocLinks(qint32 code, qint32 id, qint32 type);
 // other than 0 checks the pair, and mode 1 then asks whether to fix a refused link anyway (a
 // Yes sets the mode to 0 for the links that follow); mode 0 fixes without checks.
 void FixDocLinkUnderControl(const TLink& type, int& mode, qint32 masterId, qint32 masterType, qint32 slaveId,
-                            qint32 slaveType);
+                            qint32 slaveType, const TLinkSlaveMark& slave = {});
 
 // Puts the link checks where the basis parameters ask for them, the store's and the
 // deletion's side of the links, and the books of link types, kinds and properties.

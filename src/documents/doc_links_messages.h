@@ -43,6 +43,7 @@ inline constexpr char16_t NoTableForm[] = u" - нет табличной фор�
 inline constexpr char16_t BadTableForm[] = u" - ошибка в табличной форме ";
 inline constexpr char16_t BadTable[] = u" - ошибка в описании таблицы ";
 inline constexpr char16_t NumberSign[] = u" № ";
+inline constexpr char16_t DatedOn[] = u" от ";
 inline constexpr char16_t BadNumber[] = u" - ошибка при выборке номера документа";
 // Kept as the users know it.
 inline constexpr char16_t ChooseTypeFirst[] = u"Сначало выбирите тип документа";

@@ -11,6 +11,7 @@
 #include "documents/osn_transfer.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_key_places.h"
+#include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "screenforms/mesto.h"
@@ -193,6 +194,26 @@ int PrepareNewDoc(TMasOb& array, TXTable& table, TReeInfo& type, TOsnParams& par
     return 0;
 }
 
+TMDate NewDocDate(const TReeInfo& type, const TDataSet* dataSet)
+{
+    const TMDate proposed = type.DefaultDate();
+    // The date the type fixes for its new documents stands as it is.
+    if (type.NEWDATE == u"1" && !type.N_DATE.IsNull()) return proposed;
+    const auto* com = dynamic_cast<const TTfCom*>(TableOwner(dataSet));
+    const TReeCargo* cargo = com ? TTfREE::Cargo(*com) : nullptr;
+    if (!cargo || !cargo->HasPeriod() || proposed.IsNull()) return proposed;
+    // Today, when the register shows another period, would put the document outside what the
+    // user sees, numbered in another year's numbering: it takes the nearest day of the period.
+    const QDate today = ToQDate(proposed.DateTime());
+    const QString month = today.toString(QStringLiteral("yyyyMM"));
+    const auto monthStart = [](const QString& yyyymm) { return QDate(yyyymm.left(4).toInt(), yyyymm.mid(4, 2).toInt(), 1); };
+    QDate date = today;
+    if (month < cargo->PeriodBeg) date = monthStart(cargo->PeriodBeg);
+    else if (month > cargo->PeriodEnd) date = monthStart(cargo->PeriodEnd).addMonths(1).addDays(-1);
+    if (!date.isValid() || date == today) return proposed;
+    return TMDate(EncodeDate(date.year(), date.month(), date.day()), false);
+}
+
 void InitNewDocNumberAndDate(TMasOb& array, TReeInfo& type, TMesto& numberPlace, TMesto& datePlace,
                              TDokSaveInfo& save, TTriDok* triple, TNewDocNumber& reserved)
 {
@@ -200,7 +221,7 @@ void InitNewDocNumberAndDate(TMasOb& array, TReeInfo& type, TMesto& numberPlace,
     TField* numberField = dataSet && !numberPlace.FieldName.trimmed().isEmpty() ? dataSet->FindField(numberPlace.FieldName) : nullptr;
     QString number = numberField ? numberField->AsString() : QString();
     if (triple && !triple->Date.IsNull()) datePlace.SetValue(TMValue(triple->Date));
-    else datePlace.SetValue(TMValue(type.DefaultDate()));
+    else datePlace.SetValue(TMValue(NewDocDate(type, dataSet)));
     if (triple && !triple->Number.trimmed().isEmpty()) {
         number = triple->Number;
     } else if (number.trimmed().isEmpty()) {

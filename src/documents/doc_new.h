@@ -71,5 +71,8 @@ int PrepareNewDoc(TMasOb& array, TXTable& table, TReeInfo& type, TOsnParams& par
 // The step of the document opener that gives a new document its date (the triple's, else the
 // type's default) and its number (the triple's, the one the row holds, else a new one by the
 // numbering form, held in `reserved`), and marks the save state's basis as new.
+// The date of a new document of the register: the type's default date, brought into the
+// period the register shows when it is today and lies outside it.
+TMDate NewDocDate(const TReeInfo& type, const TDataSet* dataSet);
 void InitNewDocNumberAndDate(TMasOb& array, TReeInfo& type, TMesto& numberPlace, TMesto& datePlace,
                              TDokSaveInfo& save, TTriDok* triple, TNewDocNumber& reserved);

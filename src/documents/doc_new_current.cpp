@@ -377,6 +377,12 @@ int NewDocByCurrent(TXTable& table, TTfInfo* info, TReeCargo* cargo, const QStri
             context = std::make_unique<TScreenFormREE>(std::make_unique<TXTable>(), nullptr);
             context->SingleDoc = 1;
             context->SetTfInfo(*ownInfo, fresh);
+            // The new document belongs to the period the user is working in: the one the
+            // register he made it from shows.
+            if (TReeCargo* own = TTfREE::Cargo(context->Component()); own && cargo && cargo->HasPeriod()) {
+                own->PeriodBeg = cargo->PeriodBeg;
+                own->PeriodEnd = cargo->PeriodEnd;
+            }
             work = &context->Table();
             workInfo = ownInfo.get();
         }

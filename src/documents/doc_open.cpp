@@ -1,4 +1,5 @@
 #include "documents/doc_open.h"
+#include "documents/partner_check.h"
 
 #include "accounting/doc_types.h"
 #include "common/app_exception.h"
@@ -139,6 +140,8 @@ void TOpening::Run()
     ReadOnly = Table.FViewOnly;
     Array = std::make_unique<TMasOb>();
     Array->LoadSmart(&Table, 0);
+    // The names shown beside the codes of the document: places of their own, kept in no field.
+    Array->AddTypePlaces(QLatin1String(kDocNamesPlaceType));
     Array->Basis = Params.get();
     // 3: the register's row read again; a changed row stops an editable opening.
     if (!NewDoc && dynamic_cast<TTfCom*>(TableOwner(&Table))) {

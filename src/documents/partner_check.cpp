@@ -12,6 +12,9 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
+#include "platform/os/export_table.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/mesto.h"
 #include "screenforms/doc_services.h"
 #include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
@@ -315,7 +318,30 @@ bool CheckCod1Account(qint32 code, QString& account, bool lookup, TMasOb* places
     return result;
 }
 
+void ShowPartnerName(TMesto& place, TMasOb& array)
+{
+    const TMesto* codePlace = array.FindMesto(place.Group + QStringLiteral("@COD1"));
+    const qint32 code = codePlace ? codePlace->AsInteger() : 0;
+    QString name;
+    if (code != 0 && GetTblMan()->FindItem(Str(PartnerCheckText::Partners))) {
+        TSharedLookup shared;
+        shared.Table = GetTblMan()->GetLookupTable(Str(PartnerCheckText::Partners));
+        if (shared.Table && Locate(*shared.Table, code)) name = FieldText(*shared.Table, place.Name.toUpper().toLatin1().constData()).trimmed();
+    }
+    // Shown, not noticed: the name is no change of the document.
+    const uint8_t changed = array.Changed;
+    place.Value = TMValue(name);
+    place.ShowValue();
+    array.Changed = changed;
+}
+
 namespace {
+
+void TPartnerNameInitaction(const TFieldActionEnv&, void*, TMesto* place, TMasOb* array)
+{
+    if (place && array) ShowPartnerName(*place, *array);
+}
+const TExportRegistration regPartnerNameInit("TPartnerNameInitaction", &TPartnerNameInitaction);
 
 // The partner checks wrap the services installed before them: what they do not check passes on.
 class TPartnerDocServices final : public TDocServicesChain {

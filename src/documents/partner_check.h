@@ -10,6 +10,7 @@
 #include <QString>
 
 class TMasOb;
+class TMesto;
 
 // The partner's row of PL_TR: one parameter per field of PL_TR's description, in its order,
 // named by the field's alias. Empty when the description cannot be read.
@@ -48,6 +49,15 @@ bool CheckCod1(qint32& code, bool lookup, TMasOb* places, QString group, qint16 
 // The partner's bank account against DOP_ACC, checked or chosen; the other bank places of the
 // group take the account's row (a blank account in mode 0 asks whether to clear them).
 bool CheckCod1Account(qint32 code, QString& account, bool lookup, TMasOb* places, QString group, qint16 mode);
+
+// The table type of the places that show the names beside a document's codes (the partner's
+// name beside PLAT@COD1): kept in no field, added to every document's places at opening and
+// filled there by their base's init action.
+inline constexpr char kDocNamesPlaceType[] = "DOC_NAMES";
+
+// The name of the group's partner (group@COD1) from the partners' book into the place; empty
+// for a code the book does not hold. The document is not marked changed by it.
+void ShowPartnerName(TMesto& place, TMasOb& array);
 
 // Installs the partner check where the document field actions, the completion of document sums
 // and the posting lines reach it.

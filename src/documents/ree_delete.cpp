@@ -68,6 +68,8 @@ constexpr char16_t NoTableForm[] = u"Нет описания табличной 
 constexpr char16_t GoodsRefShort[] = u"Ссылка на товарный раздел документа неполна";
 constexpr char16_t OtherDatabase[] = u"Таблица %1 лежит в другой базе данных";
 constexpr char16_t NoIntField[] = u"В таблице '%1' нет поля '%2' целого типа";
+constexpr char16_t HasDependants[] =
+    u"Документ является основанием для других документов:\n%1\n\nУдаление документа невозможно.\nСначала удалите эти документы или смените в них основание.";
 constexpr char16_t AskDelete[] = u"Удалить документ?";
 constexpr char16_t Attention[] = u"Внимание!";
 constexpr char16_t RunCaption[] = u"Удаление документов";
@@ -345,6 +347,9 @@ void TRegisterDeletion::Prepare()
     const bool posted = !info_.AUTO_G_X.trimmed().isEmpty() && nom != 0;
     if (posted && ReadInt(NoDeletePostedParam(), 0) != 0) throw Exception(T(Txt::PostedNoDelete));
     if (const QString refusal = ExecutedOrderRefusal(table_); !refusal.isEmpty()) throw Exception(refusal);
+    if (auto& dependants = RegisterDeleteSeams().Dependants)
+        if (const QStringList names = dependants(id_, type_); !names.isEmpty())
+            throw Exception(T(Txt::HasDependants).arg(names.join(u'\n')));
 
     TBookDeleteHandlers& books = BookDeleteHandlers();
     bookHandlers_ = info_.WHERE_BOOK != 0 && (books.CheckBook || books.CheckBookById);

@@ -55,6 +55,10 @@ struct TRegisterDeleteSeams {
     std::function<bool(const QString& number, TMasOb& places, TReeInfo& info)> CheckDocNumberForm;
     // The document's links to other documents, as master or as slave.
     std::function<void(const QString& id, const QString& type)> DeleteDocLinks;
+    // The documents that still stand on the document as their master, one label a line
+    // (type, number, date); while there is one the document is not deleted, so that no
+    // document is left naming a basis that is gone.
+    std::function<QStringList(qint32 id, qint32 type)> Dependants;
     // The key texts of the marked rows of the register's window and their key field's name;
     // null when it keeps none.
     std::function<QStringList*(TTfCom& com, QString& keyName)> Marks;

@@ -1,4 +1,5 @@
 #include "documents/utility_actions.h"
+#include "documents/tax_sum_actions.h"
 
 #include "common/app_exception.h"
 #include "common/config_params.h"
@@ -270,14 +271,32 @@ void TVid_pr_dValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* plac
     if (!info->Apply) return;
     const TParam* nds = record.FindParam(QStringLiteral("VID_NDS"));
     rate->SetValue(TMValue(nds ? nds->AsFloat() : 0.0));
-    TMesto* without = array->FindMesto(QStringLiteral("SUM@SUM_D"));
-    TMesto* with = array->FindMesto(QStringLiteral("SUM@SUM_DN"));
+    CompleteSumsByRate(*array, *rate);
+}
+
+void CompleteSumsByRate(TMasOb& array, TMesto& rate)
+{
+    TMesto* without = array.FindMesto(QStringLiteral("SUM@SUM_D"));
+    TMesto* with = array.FindMesto(QStringLiteral("SUM@SUM_DN"));
     if (!without || !with) return;
     // Contracts entered with tax keep the sum with tax and take the tax back out of it.
     if (ReadBooleanParam(QStringLiteral("kfg_dognal")).value_or(false))
-        RecalcTaxSums(*array, with, without, false, rate);
+        RecalcTaxSums(array, with, without, false, &rate);
     else
-        RecalcTaxSums(*array, without, with, true, rate);
+        RecalcTaxSums(array, without, with, true, &rate);
+}
+
+void TNdsValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array) return;
+    MasEditValidImpl(*info, *place, *array, PlaceFieldDesc(*place, *array));
+    if (!info->Apply || GoodsSectionInUse(*array)) return;
+    // A scheme of taxes computes the tax itself, through its sums' actions.
+    if (const TMesto* scheme = array->FindMesto(place->Group + QStringLiteral("@NAL_SXEMA"));
+        scheme && !scheme->Value.AsString().trimmed().isEmpty())
+        return;
+    place->SetValue(info->Value);
+    CompleteSumsByRate(*array, *place);
 }
 
 namespace {
@@ -323,6 +342,7 @@ const TExportRegistration regCalc("TCalcValidaction", &TCalcValidaction);
 const TExportRegistration regCalend("TCalendValidaction", &TCalendValidaction);
 const TExportRegistration regHelp("THelpValidaction", &THelpValidaction);
 const TExportRegistration regVidPrDValid("TVid_pr_dValidaction", &TVid_pr_dValidaction);
+const TExportRegistration regNdsValid("TNdsValidaction", &TNdsValidaction);
 const TExportRegistration regVidPrDSpr("TVid_pr_dSpraction", &TVid_pr_dSpraction);
 const TExportRegistration regVidRabValid("TVid_rabValidaction", &TVid_rabValidaction);
 const TExportRegistration regVidRabSpr("TVid_rabSpraction", &TVid_rabSpraction);

@@ -57,6 +57,11 @@ void TCalcValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* plac
 void TCalendValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 void THelpValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 void TVid_pr_dValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+// The document's sums completed by the rate, as the kind of activity's rate completes them.
+void CompleteSumsByRate(TMasOb& array, TMesto& rate);
+// A typed rate of tax completes the sums where no scheme of taxes governs them and no goods
+// section keeps them.
+void TNdsValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 void TVid_pr_dSpraction(const TFieldActionEnv& env, TF7Info* info, TMesto* place, TMasOb* array);
 void TVid_rabValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
 void TVid_rabSpraction(const TFieldActionEnv& env, TF7Info* info, TMesto* place, TMasOb* array);

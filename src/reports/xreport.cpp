@@ -3,11 +3,11 @@
 #include "formula/evaluate.h"
 #include "platform/base/prompts.h"
 #include "platform/db/dataset.h"
-#include "platform/os/shell_open.h"
 #include "queries/query_com.h"
 #include "reports/rcanvas.h"
 #include "reports/report_columns.h"
 #include "reports/report_man.h"
+#include "reports/workbook_open.h"
 #include "tables/code_filters.h"
 
 #include <QCoreApplication>
@@ -512,7 +512,8 @@ quint8 TXReport::ShowSheet()
         return showModal();
     }
     const QString path = QFileInfo(workbook).absoluteFilePath();
-    if (!Sheet->WriteWorkbook(path) || !ShellOpen(path)) return showModal();
+    if (!Sheet->WriteWorkbook(path)) return showModal();
+    if (OpenWorkbook(path) == TWorkbookOpen::OwnWindow) return showModal();
     return 0;
 }
 

@@ -15,4 +15,5 @@ inline constexpr char16_t UnknownFormat[] = u"Поле не содержит ф�
 inline constexpr char16_t MayBeProgram[] = u"Файл «%1» может быть программой. Открыть его?";
 inline constexpr char16_t OutsideFolder[] = u"Файл «%1» не может быть записан вне выбранной папки";
 inline constexpr char16_t TableNotFound[] = u"Таблица %1 не найдена";
+inline constexpr char16_t NotOpened[] = u"Файл «%1» выгружен на диск, но не открылся:\n%2.";
 }  // namespace TfFileText

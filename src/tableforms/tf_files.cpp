@@ -534,10 +534,11 @@ bool OpenFieldFile(TField* field, TXTable* table)
         GetPrompts().Message(TMsgKind::Confirmation, T(TfFileText::Command),
                              T(TfFileText::MayBeProgram).arg(QFileInfo(path).fileName()), mbYes | mbNo, mrNo) != mrYes)
         return true;
+    QString failure;
     if (g_opener)
         g_opener(path);
-    else
-        ShellOpen(path);
+    else if (!ShellOpen(path, &failure))
+        GetPrompts().Message(TMsgKind::Warning, T(TfFileText::Command), T(TfFileText::NotOpened).arg(path, failure), mbOK, mrOk);
     return true;
 }
 

@@ -422,6 +422,50 @@ TEST_P(DocLinks, AStoreFixesTheLinksFromItsBasesUnderTheTypesControl)
     SetDocLinkServices(nullptr);
 }
 
+// A link fixed by the store names its slave by number and date; the documents standing on a
+// master are those still in their registers, named as the registers hold them now, or by the
+// link's own marks where the type is kept in no register.
+TEST_P(DocLinks, ALinkNamesItsSlaveAndTheMastersDependantsAreTheSlavesStillThere)
+{
+    AddType(1, "Основание", 1, 0, 1);
+    AddKind(20, 1, 3, 7, 1, 0);
+    InstallDocLinks();
+    TMasOb array;
+    array.AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("TYP_D"), TMValue(7)));
+    array.AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("ID"), TMValue(11)));
+    array.AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("NOM_D"), TMValue(QStringLiteral("Н-11 "))));
+    array.AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("DATA_D"), TMValue(EncodeDate(2026, 12, 3))));
+    array.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("ID"), TMValue(1)));
+    array.AddMesto(MakePlace(QStringLiteral("OSN"), QStringLiteral("T_OSN"), TMValue(3)));
+    GetDocLinkServices().FixOsnLinks(array, true, false);
+    EXPECT_EQ(Links(), QStringList{"1|3|1|20|11|7|Н-11"});
+    const QStringList dated = Rows("SELECT SLAVE_DATE FROM DL_LINKS");
+    ASSERT_EQ(dated.size(), 1);
+    EXPECT_TRUE(dated[0].startsWith("2026-12-03") || dated[0].startsWith("03.12.2026")) << dated[0].toStdString();
+
+    // The register's number wins over what the link remembered.
+    Exec("UPDATE NAKL SET NOM_D = 'Н-11А' WHERE ID = 11");
+    const auto link = [&](int id, int master, int masterType, int slave, int slaveType, const char* num) {
+        Exec(QStringLiteral("INSERT INTO DL_LINKS (ID, MASTER_DOC_ID, MASTER_TYP_D, LINK_ID, LINK_ID_EX, SLAVE_DOC_ID, "
+                            "SLAVE_TYP_D, SLAVE_NUM, SLAVE_DATE) VALUES (%1, %2, %3, 1, 0, %4, %5, '%6', '2026-12-05')")
+                 .arg(id).arg(master).arg(masterType).arg(slave).arg(slaveType).arg(QString::fromUtf8(num)));
+    };
+    link(900, 1, 3, 13, 7, "Н-13");   // a slave that is gone
+    link(901, 1, 3, 5, 9, "СП-5");    // a slave of a type kept in no register
+    link(902, 1, 3, 1, 3, "С-1");     // the document itself
+    link(903, 2, 3, 1, 3, "С-1");     // the document as a slave
+    link(904, 11, 7, 12, 7, "Н-12");  // another master's
+    EXPECT_EQ(DocDependants(1, 3), (QStringList{"Накладная № Н-11А от 03.12.2026", "Справка № СП-5 от 05.12.2026"}));
+    EXPECT_EQ(DocDependants(2, 3), QStringList{"Счет № С-1 от 05.12.2026"});
+    EXPECT_EQ(DocDependants(12, 7), QStringList{});
+    // The deletion asks the links for them; a store without the link tables has none.
+    ASSERT_TRUE(RegisterDeleteSeams().Dependants);
+    EXPECT_EQ(RegisterDeleteSeams().Dependants(11, 7), QStringList{"Накладная № Н-12 от 05.12.2026"});
+    OsnParamsSteps() = {};
+    RegisterDeleteSeams() = {};
+    SetDocLinkServices(nullptr);
+}
+
 // The books of types, kinds and properties as their table forms work them: a row in use is
 // refused with its message and stays, a free kind goes with its property descriptions in one
 // transaction, a new row takes the identifier service's number, and a changed type is read

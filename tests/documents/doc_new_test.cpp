@@ -373,6 +373,52 @@ TEST_P(DocNew, TheNumberAndDateOfANewDocument)
     }
 }
 
+// A new document of a register that shows another period than today's is dated on the
+// period's nearest day, and numbered in that date's numbering; one of a register showing
+// today's month, or of a type with its own default date, keeps that date.
+TEST_P(DocNew, ANewDocumentIsDatedInThePeriodItsRegisterShows)
+{
+    const QDate today = QDate::currentDate();
+    const auto month = [](const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); };
+    const QDate past = today.addMonths(-13), future = today.addMonths(14);
+    const struct {
+        const char* name;
+        QString beg, end;
+        int type;
+        QDate date;
+    } cases[] = {
+        {"a register of an earlier month: its last day", month(past), month(past), 5,
+         QDate(past.year(), past.month(), 1).addMonths(1).addDays(-1)},
+        {"a register of a later quarter: its first day", month(future), month(future.addMonths(2)), 5,
+         QDate(future.year(), future.month(), 1)},
+        {"a register showing today's month", month(today), month(today), 5, today},
+        {"a register without a period", QString(), QString(), 5, today},
+        {"the type's own default date", month(past), month(past), 6, QDate(1999, 2, 1)},
+    };
+    Sql(QStringLiteral("UPDATE SPR_DOK SET NEWDATE = '1', N_DATE = :p0 WHERE TIP = 6"), {QDate(1999, 2, 1)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDoc& d = Open(c.type);
+        TTfCom com;
+        TReeCargo cargo(c.type, 0, 0, QString(), QString(), QString(), QString(), QStringLiteral("1"));
+        cargo.PeriodBeg = c.beg;
+        cargo.PeriodEnd = c.end;
+        com.TempCargo = &cargo;
+        SetTableOwner(d.table, &com);
+        TDokSaveInfo save(nullptr);
+        {
+            TNewDocNumber reserved;
+            InitNewDocNumberAndDate(d.array, d.type, d.array.GetMesto(QStringLiteral("DOC@NOM_D")),
+                                    d.array.GetMesto(QStringLiteral("DOC@DATA_D")), save, nullptr, reserved);
+            EXPECT_EQ(TMDate(d.array.GetValue(QStringLiteral("DOC@DATA_D"))), Day(c.date.year(), c.date.month(), c.date.day()));
+            // The number was reserved in the numbering of the date given.
+            EXPECT_EQ(reserved.Held(), !Text(d, "DOC@NOM_D").isEmpty());
+        }
+        SetTableOwner(d.table, nullptr);
+        com.TempCargo = nullptr;
+    }
+}
+
 TEST_P(DocNew, TheRequisitesCopyWithoutItsStepAccepts)
 {
     NewDocSeams().CopyDocRequisites = {};

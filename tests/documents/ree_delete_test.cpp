@@ -300,7 +300,15 @@ TEST_P(ReeDelete, EachRefusalChangesNothing)
         {9, "Таблица OTHERDB лежит в другой базе данных"},
         // A goods-section reference without its key would take every section of the table.
         {10, "Ссылка на товарный раздел документа неполна"},
+        // The basis of another document stays with its links: the other would name a
+        // document that is gone.
+        {3, "Документ является основанием для других документов:\nАкт № 2 от 01.12.2026\n\nУдаление документа невозможно."},
     };
+    bool linksDeleted = false;
+    RegisterDeleteSeams().Dependants = [](qint32 id, qint32) {
+        return id == 3 ? QStringList{QStringLiteral("Акт № 2 от 01.12.2026")} : QStringList{};
+    };
+    RegisterDeleteSeams().DeleteDocLinks = [&](const QString&, const QString&) { linksDeleted = true; };
     const QStringList before = Subs();
     const QStringList docs = Docs();
     for (const auto& c : cases) {
@@ -320,6 +328,7 @@ TEST_P(ReeDelete, EachRefusalChangesNothing)
         EXPECT_TRUE(StandInLockLog()[1].startsWith(QStringLiteral("-DEL_DOK")));
         StandInLockLog().clear();
     }
+    EXPECT_FALSE(linksDeleted);
 }
 
 // The contract's own stages go; a stage of no document stays, as it may be another's. A

@@ -422,6 +422,42 @@ TEST_P(TaxSums, KindsOfActivityAndWorkAreCheckedAndTheRateCompletesTheSums)
     EXPECT_TRUE(Validate(TVid_rabValidaction, "DOC@VID_RAB", TMValue(QString())).Apply);
 }
 
+// A typed rate completes the sums as the kind of activity's rate does: forward from the sum
+// without tax, or backward from the sum with tax where contracts are entered with tax; a scheme
+// of taxes on the document leaves the sums to its own actions.
+TEST_P(TaxSums, ATypedRateCompletesTheSums)
+{
+    struct Case {
+        const char* name;
+        const char* dognal;
+        const char* scheme;
+        double d, dn, rate;
+        double dAfter, dnAfter, tax;
+    } const cases[] = {
+        {"forward", "False", "", 1000, 0, 20, 1000, 1200, 200},
+        {"forward to the kopeck", "False", "", 333.33, 0, 18, 333.33, 393.33, 60},
+        {"backward from the sum with tax", "True", "", 0, 120, 20, 100, 120, 20},
+        {"no tax", "False", "", 500, 600, 0, 500, 500, 0},
+        {"a scheme keeps the sums", "False", "2", 1000, 1180, 20, 1000, 1180, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        array.DropAll();
+        added.clear();
+        Document(10, QString::fromUtf8(c.scheme));
+        settings.texts[QStringLiteral("kfg_dognal")] = QLatin1String(c.dognal);
+        array.SetValue(QStringLiteral("SUM@SUM_D"), TMValue(c.d));
+        array.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(c.dn));
+        array.SetValue(QStringLiteral("SUM@SUM_NDS"), TMValue(c.dn - c.d));
+        ASSERT_TRUE(Validate(TNdsValidaction, "SUM@NDS", TMValue(c.rate)).Apply);
+        EXPECT_EQ(V("SUM@NDS"), K(c.rate));
+        EXPECT_EQ(V("SUM@SUM_D"), K(c.dAfter));
+        EXPECT_EQ(V("SUM@SUM_DN"), K(c.dnAfter));
+        EXPECT_EQ(V("SUM@SUM_NDS"), K(c.tax));
+        EXPECT_EQ(dialogs, 0);
+    }
+}
+
 // The bank account's look-up without a partner code tells which code to give first.
 TEST_P(TaxSums, TheBankAccountNeedsAPartnerFirst)
 {

@@ -63,6 +63,7 @@
 #include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
 #include "platform/os/locations.h"
+#include "platform/os/shell_open.h"
 #include "platform/print/display_list.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/sheet/forms/sheet_view.h"
@@ -78,6 +79,7 @@
 #include "reports/report_dump.h"
 #include "reports/report_texts.h"
 #include "reports/xr_info.h"
+#include "reports/workbook_open.h"
 #include "reports/xreport.h"
 #include "scenario.h"
 #include "screenforms/form_storage.h"
@@ -848,9 +850,70 @@ MONTH_STEP(AMovementPrintedByItsPrintedForm)
     moves->Close();
 }
 
+// A desktop of the test's own for the desktop's opener: its data and settings folders only,
+// holding, when asked, a program for workbooks that records the file it was given; nothing of
+// the machine's own desktop is reached. The environment comes back as it was.
+class TTestDesktop {
+public:
+    TTestDesktop(const TempFolder& dir, bool withSheetProgram)
+        : root_(dir.File(withSheetProgram ? QStringLiteral("desktop") : QStringLiteral("bare-desktop")))
+    {
+        QDir().mkpath(root_ + QStringLiteral("/data/applications"));
+        QDir().mkpath(root_ + QStringLiteral("/config"));
+        QDir().mkpath(root_ + QStringLiteral("/none"));
+        if (withSheetProgram) {
+            const QString program = root_ + QStringLiteral("/sheet-program.sh");
+            Write(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" > '%1.tmp'\nmv '%1.tmp' '%1'\n").arg(Record()));
+            QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QString type = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+            Write(root_ + QStringLiteral("/data/applications/tramin-test-sheet.desktop"),
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Sheet\nExec=%1 %f\nMimeType=%2;\n").arg(program, type));
+            Write(root_ + QStringLiteral("/config/mimeapps.list"),
+                  QStringLiteral("[Default Applications]\n%1=tramin-test-sheet.desktop\n").arg(type));
+        }
+        Set("XDG_DATA_HOME", root_ + QStringLiteral("/data"));
+        Set("XDG_CONFIG_HOME", root_ + QStringLiteral("/config"));
+        Set("XDG_DATA_DIRS", root_ + QStringLiteral("/none"));
+        Set("XDG_CONFIG_DIRS", root_ + QStringLiteral("/none"));
+        Set("XDG_CURRENT_DESKTOP", QString());
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) Set("DISPLAY", QStringLiteral(":0"));
+        SetShellOpenProgram(QString());
+    }
+    ~TTestDesktop()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            if (it->second.isNull()) qunsetenv(it->first.constData());
+            else qputenv(it->first.constData(), it->second);
+    }
+    QString Record() const { return root_ + QStringLiteral("/opened.txt"); }
+    // The file the program for workbooks was given, empty when it did not run.
+    QString Opened() const
+    {
+        WaitFor([&] { return QFile::exists(Record()); }, 5000);
+        QFile f(Record());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+
+private:
+    static void Write(const QString& path, const QString& text)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(text.toUtf8());
+    }
+    void Set(const char* name, const QString& value)
+    {
+        saved_.emplace_back(QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        if (value.isEmpty()) qunsetenv(name);
+        else qputenv(name, value.toLocal8Bit());
+    }
+    QString root_;
+    std::vector<std::pair<QByteArray, QByteArray>> saved_;
+};
+
 // The fuel kinds' reference book from the menu "Справочники", exported with "Экспорт в MS
-// Excel" into a workbook of its own; the desktop's opener cannot start here, so the workbook,
-// already written, shows in the program's spreadsheet window; the file is read back.
+// Excel" into a workbook of its own; the desktop has no program for workbooks here, so the user
+// is told the written workbook did not open and takes it into the program's spreadsheet window;
+// the file is read back.
 MONTH_STEP(AReferenceBookExportedToAWorkbook)
 {
     // The main window is the active one again after the dialogs of the step before.
@@ -875,11 +938,10 @@ MONTH_STEP(AReferenceBookExportedToAWorkbook)
     }
     ASSERT_FALSE(fuels.empty());
     const QString file = s.dir.File(QStringLiteral("Топливо.xlsx"));
-    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
-    struct TOpener {
-        ~TOpener() { SetShellOpenProgram(QString()); }
-    } opener;
+    TTestDesktop desktop(s.dir, false);
     const size_t shownBefore = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, QString::fromUtf16(WorkbookOpenText::NotOpened).arg(file, QString::fromUtf16(ShellOpenText::NoProgram)) +
+                                QString::fromUtf16(WorkbookOpenText::OfferOwnWindow));
 
     QString dialogCaption, sheetCaption, firstHeading;
     bool captionTicked = false;
@@ -973,11 +1035,10 @@ MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
         QFile f(theirs);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
-    struct TOpener {
-        ~TOpener() { SetShellOpenProgram(QString()); }
-    } opener;
+    // A desktop with no program for workbooks: the book is shown in the program's own window.
+    TTestDesktop desktop(s.dir, false);
     const size_t shownBefore = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, QString::fromUtf16(WorkbookOpenText::OfferOwnWindow).trimmed());
 
     QStringList listed;
     auto inSheet = std::make_shared<bool>(false);
@@ -1025,6 +1086,45 @@ MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), theirsBefore);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
+}
+
+// The same book exported again where the desktop has a program for workbooks (the test's own,
+// which records the file it is given): the workbook opens in it, without a word and without
+// the program's own window.
+MONTH_STEP(AReferenceBooksWorkbookOpensInTheDesktopsProgram)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Виды топлива")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
+    if (!WaitFor([&] { return ActiveMdiChild() == book; }, 3000)) {
+        QWidget* sub = book->parentWidget();
+        ASSERT_NE(sub, nullptr);
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
+    TTestDesktop desktop(s.dir, true);
+    const QString file = s.dir.File(QStringLiteral("Топливо2.xlsx"));
+    const size_t shownBefore = s.prompts.shown().size();
+    bool ownWindow = false;
+    auto asked = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
+        d->edFile->setFocus();
+        TypeInto(d->edFile, s.dir.File(QStringLiteral("Топливо2")));
+        QTest::keyClick(d->edFile, Qt::Key_Tab);
+        auto sheet = WhenModal<TfrmSheet>([&](TfrmSheet* w) {
+            ownWindow = true;
+            w->close();
+        });
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *asked; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_EQ(desktop.Opened(), file);
+    QApplication::processEvents();
+    EXPECT_FALSE(ownWindow);
+    EXPECT_TRUE(TextsSince(s.prompts, shownBefore).isEmpty()) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_EQ(ReadXlsx(file)->Sheet(0).Cell(1, 1)->Text(), book->Caption());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
 }
 
@@ -3090,14 +3190,23 @@ std::shared_ptr<bool> WhenActPostingAccepted(TScenario& s, size_t from, const QS
         });
 }
 
-// The month being kept and today, against which a new act's date is posted: an act dated
-// outside the month is posted on the month's edge once the question is answered.
+// The month being kept and today. A new act of a register showing the month is dated in it:
+// today, or the month's nearest day when today lies outside it; so its posting falls into the
+// month and no question of the posting's date is asked.
 struct TActMonth {
-    QDate begin, end, today;
+    QDate begin, end, today, dated;
     bool outside = false;
 };
 
-TActMonth AnswerActDateOutsideMonth(TScenario& s)
+// The day a statement's date column holds, as either server gives it back.
+QDate StoredDay(const QString& sql)
+{
+    const QString stored = Scalar(sql).left(10);
+    const QDate iso = QDate::fromString(stored, Qt::ISODate);
+    return iso.isValid() ? iso : QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+}
+
+TActMonth AnswerActDateOutsideMonth(TScenario&)
 {
     TActMonth m;
     const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
@@ -3105,13 +3214,14 @@ TActMonth AnswerActDateOutsideMonth(TScenario& s)
     m.end = m.begin.addMonths(1).addDays(-1);
     m.today = QDate::currentDate();
     m.outside = m.today < m.begin || m.today > m.end;
-    if (m.outside) s.prompts.AnswerChoice(0, S("Дата документа"));
+    m.dated = m.today < m.begin ? m.begin : m.today > m.end ? m.end : m.today;
     return m;
 }
 
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
-// type's numbering form and dated today, whose contents, sum and a line typed and OK store it in
+// type's numbering form with a number free in its year and dated in the register's month (today
+// when the month holds it), whose contents, sum and a line typed and OK store it in
 // the register with its line. The acts of receipt post themselves: the posting form follows,
 // filled by the type's typical operation with the act's sum, and its OK writes the operation into
 // the journal and marks the act with its number.
@@ -3149,6 +3259,7 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
 
     // A new act in its form.
     const QString contents = S("Прием ноутбука экономиста");
+    const TActMonth month = AnswerActDateOutsideMonth(s);
     QString given;
     std::shared_ptr<bool> posting, missing;
     QString postingLine;
@@ -3156,7 +3267,16 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
         TInterpForm& act = *qobject_cast<TInterpForm*>(w);
         given = Edit(act, "eNOM_D")->text().trimmed();
         EXPECT_TRUE(given.startsWith(S("ОС1-"))) << given.toStdString();
-        EXPECT_EQ(Edit(act, "eDATA_D")->text().trimmed(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(Edit(act, "eDATA_D")->text().trimmed(), month.dated.toString(QStringLiteral("dd.MM.yyyy")));
+        // The number is free among the acts of receipt of the act's year, the year the
+        // numbering starts again in.
+        const QString year = QString::number(month.dated.year());
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = 1 AND NOM_D = '%1' AND DATA_D >= '%2-01-01' "
+                                        "AND DATA_D <= '%2-12-31'")
+                             .arg(given, year))
+                      .toInt(),
+                  0)
+            << given.toStdString();
         EnterInto(Edit(act, "eSODER"), contents);
         // One line of the act, typed into its grid cell by cell.
         auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
@@ -3184,9 +3304,6 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
         });
         QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
-    const TActMonth month = AnswerActDateOutsideMonth(s);
-    const QDate &monthBegin = month.begin, &monthEnd = month.end, &today = month.today;
-    const bool outside = month.outside;
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
@@ -3214,15 +3331,86 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     EXPECT_EQ(journalLine.join(u'/'), QStringLiteral("01/08/1/") + given + u'/' + newId);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT S_SUM FROM G_X WHERE NOM = %1").arg(nom)), 95000.00);
     const QString postedOn = Scalar(QStringLiteral("SELECT DATA_D FROM G_X WHERE NOM = %1").arg(nom));
-    EXPECT_EQ(postedOn, (outside ? (today < monthBegin ? monthBegin : monthEnd) : today).toString(QStringLiteral("dd.MM.yyyy")))
-        << postedOn.toStdString();
+    EXPECT_EQ(postedOn, month.dated.toString(QStringLiteral("dd.MM.yyyy"))) << postedOn.toStdString();
     EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsString().trimmed(), nom);
     s.Picture(QStringLiteral("act_added"), ree->parentWidget());
     ree->Close();
-    // Told nothing but, for an act of another month, where its operation goes.
+    // Dated in the month, the act's operation goes there without a word.
     const QString told = TextsSince(s.prompts, from);
-    if (outside) EXPECT_TRUE(told.startsWith(S("Дата документа лежит в "))) << told.toStdString();
-    else EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+}
+
+// An act's partner chosen from the partners' book: F9 on the register's first act shows the
+// partner's name beside his code, F7 on "Партнер" opens the book, Enter takes another partner
+// and his name; a code the book does not hold is refused with the book's message and the field
+// keeps the partner chosen. "Отмена" leaves the
+// act as it was.
+MONTH_STEP(AnActsPartnerChosenFromTheBookByF7)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString id = rows.FieldByName(QStringLiteral("ID")).AsString();
+    const QString row = RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(id)).join(u'\n');
+    const QString partner = Scalar(QStringLiteral("SELECT PLAT FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    // Another partner of the book: the one after the act's.
+    const QString other = Scalar(QStringLiteral("SELECT MIN(COD1) FROM PL_TR WHERE COD1 > %1").arg(partner.toInt()));
+    ASSERT_FALSE(other.isEmpty());
+    const QString missing = QString::number(Scalar(QStringLiteral("SELECT MAX(COD1) FROM PL_TR")).toInt() + 100);
+    const auto nameOf = [](const QString& cod1) { return Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(cod1)).trimmed(); };
+    QString chosen, afterWrong, lookupCaption;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        auto* code = Edit(act, "ePLAT");
+        EXPECT_EQ(code->text().trimmed(), partner);
+        // The partner's name beside his code, from the book.
+        EXPECT_EQ(Edit(act, "ePLAT_NAME")->text().trimmed(), nameOf(partner));
+        auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
+            lookupCaption = l->windowTitle();
+            s.Picture(QStringLiteral("act_partner_lookup"), l);
+            TXTable* partners = l->Table();
+            ASSERT_NE(partners, nullptr);
+            l->Grid().setFocus();
+            QTest::keyClick(&l->Grid(), Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 40 && partners->FieldByName(QStringLiteral("COD1")).AsString().trimmed() != other; ++i)
+                QTest::keyClick(&l->Grid(), Qt::Key_Down);
+            QTest::keyClick(&l->Grid(), Qt::Key_Return);
+        });
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_TRUE(*looked) << TextsSince(s.prompts, from).toStdString();
+        chosen = code->text().trimmed();
+        EXPECT_EQ(Edit(act, "ePLAT_NAME")->text().trimmed(), nameOf(other));
+        s.Picture(QStringLiteral("act_partner_chosen"), &act);
+        // A code the book does not hold.
+        s.prompts.Answer(mrOk, S("Партнера с кодом ") + missing + S(" нет в справочнике!"));
+        EnterInto(code, missing);
+        QApplication::processEvents();
+        // The document keeps the partner chosen; the edit keeps the typed text for the user to
+        // correct.
+        afterWrong = act.Places ? act.Places->GetValue(QStringLiteral("PLAT@COD1")).AsString().trimmed() : QString();
+        EXPECT_EQ(Edit(act, "ePLAT_NAME")->text().trimmed(), nameOf(other));
+        s.Picture(QStringLiteral("act_partner_refused"), &act);
+        s.prompts.Answer(mrNo);
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(*opened) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(chosen, other);
+    EXPECT_EQ(afterWrong, other);
+    EXPECT_TRUE(TextsSince(s.prompts, from).contains(S(" нет в справочнике!"))) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(id)).join(u'\n'), row);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // The lines of an act worked by the buttons of its screen form: F9 on the register's last act, "Добавить
@@ -3240,8 +3428,11 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
     TXTable& rows = *ree->Table();
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
-    // The register's last act (the first one is printed in a later step).
+    // The register's last act that is not posted (the first one is printed in a later step; the
+    // act added before, dated in the month, is posted).
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 10 && rows.FieldByName(QStringLiteral("NOM")).AsInteger() != 0; ++i) QTest::keyClick(&grid, Qt::Key_Up);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("NOM")).AsInteger(), 0);
     const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
     ASSERT_GT(rows.RecordCount(), 1);
     const auto linesOf = [](const QString& where) {
@@ -3276,6 +3467,22 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
         ASSERT_EQ(lines.State(), dsInsert);
         EXPECT_EQ(lines.FieldByName(QStringLiteral("N_PP")).AsInteger(), highest + 1);
         EXPECT_EQ(QApplication::focusWidget(), &cells);
+        // F7 on its inventory number opens the register of the cards to choose from; Escape
+        // leaves the line as it was.
+        cells.SetSelectedIndex(1);
+        QString cardsCaption;
+        auto cards = WhenModal<TLookupForm>([&](TLookupForm* l) {
+            cardsCaption = l->windowTitle();
+            s.Picture(QStringLiteral("act_line_cards_lookup"), l);
+            QTest::keyClick(&l->Grid(), Qt::Key_Escape);
+        });
+        QTest::keyClick(&cells, Qt::Key_F7);
+        EXPECT_TRUE(WaitFor([&] { return *cards; }, 5000)) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_TRUE(cardsCaption.contains(S("Реестр основных средств"))) << cardsCaption.toStdString();
+        EXPECT_EQ(lines.State(), dsInsert);
+        EXPECT_TRUE(lines.FieldByName(QStringLiteral("INW")).AsString().trimmed().isEmpty());
+        QApplication::setActiveWindow(&act);
+        cells.setFocus();
         const QString line[] = {QStringLiteral("01077"), S("Принтер лазерный"), QStringLiteral("12500")};
         for (int column = 1; column < 4; ++column) {
             cells.SetSelectedIndex(column);
@@ -4201,10 +4408,8 @@ MONTH_STEP(AWriteOffActsNumberKeptInOrder)
     const size_t before = s.prompts.shown().size();
     // It is dated today: the register moves on to its month by Ctrl+PgDn.
     const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
-    const QString stored = Scalar(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newest)).left(10);
-    QDate dated = QDate::fromString(stored, Qt::ISODate);
-    if (!dated.isValid()) dated = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
-    ASSERT_TRUE(dated.isValid()) << stored.toStdString();
+    const QDate dated = StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newest));
+    ASSERT_TRUE(dated.isValid());
     const int months = (dated.year() - period.left(4).toInt()) * 12 + dated.month() - period.mid(4, 2).toInt();
     QApplication::setActiveWindow(ree->window());
     grid.setFocus();
@@ -4226,15 +4431,36 @@ MONTH_STEP(AWriteOffActsNumberKeptInOrder)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
-// An act deleted from its register: F4 on the act added this month asks "Удалить документ?",
-// Yes takes the act with its lines, and the register stands on the row that took its place;
-// No to the question first leaves it.
+// An act deleted from its register: the write-off acts made from it are deleted first (the act
+// stands under them as their basis); then F4 on the act added this month asks "Удалить
+// документ?", Yes takes the act with its lines, and the register stands on the row that took its
+// place; No to the question first leaves it.
 MONTH_STEP(AnActDeletedFromItsRegister)
 {
     QApplication::setActiveWindow(s.form.get());
     const size_t from = s.prompts.shown().size();
     const int newest = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = 1")).toInt();
     ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1").arg(newest)).toInt(), 0);
+    // The write-off acts made from it stand on it as their basis: they go first, by F4 in their
+    // own register, so that none is left naming an act that is gone.
+    const QStringList dependants =
+        RowsOf(QStringLiteral("SELECT SLAVE_DOC_ID FROM DL_LINKS WHERE MASTER_DOC_ID = %1 AND MASTER_TYP_D = 1 AND SLAVE_TYP_D = 2")
+                   .arg(newest));
+    if (!dependants.isEmpty()) {
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
+        ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTSP")) != nullptr; }, 10000));
+        TTfWndForm* offs = OpenTableFormWindow(QStringLiteral("REE_AKTSP"));
+        ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == offs; }, 10000));
+        for (const QString& dependant : dependants) {
+            ASSERT_TRUE(GoToRow(*offs, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == dependant; }));
+            s.prompts.Answer(mrYes, S("Удалить документ?"));
+            QTest::keyClick(&offs->Grid(), Qt::Key_F4);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(dependant)).toInt(), 0);
+        }
+        offs->Close();
+        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    }
+    const size_t asking = s.prompts.shown().size();
     const int acts = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")).toInt();
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
@@ -4246,10 +4472,12 @@ MONTH_STEP(AnActDeletedFromItsRegister)
     // The register is the active window before its commands' keys are pressed.
     ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
     QTest::qWait(100);
-    // The act is dated today: the register moves on to its month by Ctrl+PgDn.
+    // The register moves on to the act's month by Ctrl+PgDn (none: it was added in the month
+    // the register shows).
     const QString period = GetConfigDB()->GetText(QStringLiteral("kfg_perd"), 0).trimmed();
-    const QDate today = QDate::currentDate();
-    const int months = (today.year() - period.left(4).toInt()) * 12 + today.month() - period.mid(4, 2).toInt();
+    const QDate dated = StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newest));
+    ASSERT_TRUE(dated.isValid());
+    const int months = (dated.year() - period.left(4).toInt()) * 12 + dated.month() - period.mid(4, 2).toInt();
     for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(ree->parentWidget()->windowTitle(), S("Акты о приеме-передаче основных средств") + MonthCaption(months));
     int shown = 0;
@@ -4282,7 +4510,7 @@ MONTH_STEP(AnActDeletedFromItsRegister)
         EXPECT_TRUE(rows.IsEmpty());
     else
         EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), next);
-    EXPECT_EQ(TextsSince(s.prompts, from), question + u'\n' + question);
+    EXPECT_EQ(TextsSince(s.prompts, asking), question + u'\n' + question);
     EXPECT_EQ(s.prompts.shown().back().caption, S("Внимание!"));
     s.Picture(QStringLiteral("act_deleted"), ree->parentWidget());
     ree->Close();
@@ -5856,6 +6084,28 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     };
     const QStringList fromReceipt = linksShown(*ree, false);
     EXPECT_TRUE(fromReceipt.contains(writeOffName + S(" № ") + newNumber)) << fromReceipt.join(u'|').toStdString();
+    // The link names the write-off act by its number and date.
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT SLAVE_NUM FROM DL_LINKS WHERE ID = %1").arg(linkId)), QStringList{newNumber});
+    EXPECT_EQ(StoredDay(QStringLiteral("SELECT SLAVE_DATE FROM DL_LINKS WHERE ID = %1").arg(linkId)),
+              StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(newId)));
+
+    // The act of receipt is the write-off act's basis: F4 on it is refused, naming the
+    // write-off act, and both acts and their link stay as they were.
+    const QString writeOffRow = RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(newId)).join(u'\n');
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(GoToRow(*ree, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == sourceId; }));
+    const size_t refusing = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.Answer(mrOk, S("Документ является основанием для других документов:"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, refusing).toStdString();
+    const QString refusal = TextsSince(s.prompts, refusing);
+    EXPECT_TRUE(refusal.contains(writeOffName + S(" № ") + newNumber)) << refusal.toStdString();
+    s.Picture(QStringLiteral("basis_deletion_refused"), ree->parentWidget());
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(sourceId)).join(u'\n'), sourceRow);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT * FROM DOC_OC WHERE ID = %1").arg(newId)).join(u'\n'), writeOffRow);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DL_LINKS WHERE %1").arg(own)).toInt(), 1);
     ree->Close();
 
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о списании основных средств")));
@@ -6401,7 +6651,7 @@ MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
     const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
     EXPECT_EQ(number, given);
     EXPECT_TRUE(QRegularExpression(S("^ОС1-\\d{4}$")).match(number).hasMatch()) << number.toStdString();
-    const QString year = QString::number(QDate::currentDate().year());
+    const QString year = QString::number(StoredDay(QStringLiteral("SELECT DATA_D FROM DOC_OC WHERE ID = %1").arg(id)).year());
     int sameNumber = 0;
     {
         std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
@@ -6486,6 +6736,8 @@ MONTH_STEP(ARateOnceADateAndACrossRateAsACoefficient)
     EXPECT_EQ(Scalar(dollars).toInt(), before + 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CURS WHERE VAL = '840' AND CURS > 79.05 AND CURS < 79.15")),
               QStringLiteral("1"));
+    // Rates show with four decimals, however they were typed.
+    EXPECT_EQ(rates->Table()->FieldByName(QStringLiteral("CURS")).DisplayText(), QStringLiteral("79.1000"));
     s.Picture(QStringLiteral("currency_rates"), rates->parentWidget());
     rates->Close();
 
@@ -7061,7 +7313,8 @@ MONTH_STEP(ActsWithoutASumFromAProcedureThroughTheirRegister)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
-// The contract's sums from its screen form: the rate typed, then the sum without tax; the tax
+// The contract's sums from its screen form: the rate typed completes the tax and the sum with tax
+// from the contract's sum; then the sum without tax typed; the tax
 // and the sum with tax follow silently, the engine recognising its scheme of 20 % from the
 // rate. F7 on the sum opens "Расчет налогов" on the same sums and OK brings them back; the
 // form's OK stores the tax, the sum with tax, the rate, the scheme and the backward flag.
@@ -7087,7 +7340,7 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     const Currency tax = Currency::FromScaled((sum.Scaled / 5 + 50) / 100 * 100);
     const QString typed = QString::number(sum.ToDouble(), 'f', 2);
     QString schemeShown;
-    double shownTax = 0, shownWith = 0;
+    double shownTax = 0, shownWith = 0, rateTax = 0, rateWith = 0;
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& form = *qobject_cast<TInterpForm*>(w);
         TMasEdit* rate = Edit(form, "eNDS");
@@ -7096,6 +7349,9 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
         rate->setFocus();
         TypeInto(rate, QStringLiteral("20"));
         QTest::keyClick(rate, Qt::Key_Return);
+        // The typed rate alone completes the tax and the sum with tax.
+        rateTax = Edit(form, "eSUM_NDS")->Value().AsDouble();
+        rateWith = Edit(form, "eSUM_DN")->Value().AsDouble();
         without->setFocus();
         TypeInto(without, typed);
         QTest::keyClick(without, Qt::Key_Return);
@@ -7115,6 +7371,8 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     });
     QTest::keyClick(&grid, Qt::Key_F9);
     ASSERT_TRUE(WaitFor([&] { return *opened; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Currency::FromDouble(rateTax), tax);
+    EXPECT_EQ(Currency::FromDouble(rateWith), sum + tax);
     EXPECT_EQ(Currency::FromDouble(shownTax), tax);
     EXPECT_EQ(Currency::FromDouble(shownWith), sum + tax);
     EXPECT_TRUE(schemeShown.contains(S("НДС 20%"))) << schemeShown.toStdString();
@@ -8382,8 +8640,9 @@ MONTH_STEP(AWriteOffActFromTwoActsOfReceiptWithTheirSumsAdded)
             cells.setFocus();
             QTest::keyClick(&cells, Qt::Key_Home, Qt::ControlModifier);
             int marked = 0;
+            // By their rows: an act of another year may bear one of the numbers too.
             for (int i = 0; i < 40 && marked < numbers.size(); ++i) {
-                if (numbers.contains(acts->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed())) {
+                if (ids.contains(acts->FieldByName(QStringLiteral("ID")).AsString().trimmed())) {
                     QTest::mouseClick(cells.viewport(), Qt::LeftButton, Qt::ControlModifier, cells.CellRect(1, cells.Row()).center());
                     ++marked;
                 }
@@ -8763,7 +9022,9 @@ MONTH_STEP(AnActMadeFromAClosedMonthsReceiptStaysWhenTheReceiptIsLeftUnchanged)
                 d->btOK->setFocus();
                 QTest::keyClick(d->btOK, Qt::Key_Space);
             });
-            AnswerActDateOutsideMonth(s);
+            // Made from a movement, not in a register, the act is dated today: outside the month
+            // its posting asks for the date.
+            if (AnswerActDateOutsideMonth(s).outside) s.prompts.AnswerChoice(0, S("Дата документа"));
             auto* number = Edit(move, "eN_OSN");
             number->setFocus();
             QTest::keyClick(number, Qt::Key_F7, Qt::ShiftModifier);
@@ -8852,7 +9113,7 @@ MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
         QTest::mouseClick(check, Qt::LeftButton);
         countAtCheck = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AKT_PP")).toInt();
         // The date's question comes when the act is stored.
-        AnswerActDateOutsideMonth(s);
+        if (AnswerActDateOutsideMonth(s).outside) s.prompts.AnswerChoice(0, S("Дата документа"));
         posting = WhenModalWindow(
             [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
             [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
@@ -8860,6 +9121,11 @@ MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
     });
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
+    // The act is made in today's month, the register moved on to it by Ctrl+PgDn: the numbering
+    // of the acts has gone on into today's year with the acts made there.
+    const TActMonth month = AnswerActDateOutsideMonth(s);
+    const int months = (month.today.year() - month.begin.year()) * 12 + month.today.month() - month.begin.month();
+    for (int i = 0; i < months; ++i) QTest::keyClick(&ree->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
     QTest::keyClick(&ree->Grid(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();

@@ -4,7 +4,7 @@
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
-#include "platform/os/shell_open.h"
+#include "reports/workbook_open.h"
 #include "platform/sheet/workbook.h"
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/sheet_report_output.h"
@@ -388,7 +388,7 @@ void FinishSheetExport(TfrmSheet& sheet)
     }
     const QString path = QDir::current().absoluteFilePath(sheet.FileName);
     QApplication::processEvents();
-    if (!sheet.SaveTo(path) || !ShellOpen(path)) sheet.exec();
+    if (!sheet.SaveTo(path) || OpenWorkbook(path) == TWorkbookOpen::OwnWindow) sheet.exec();
 }
 
 void ExportGridToSheet(TXCustomDBGrid& grid, const QString& captionArg)

@@ -133,11 +133,13 @@ TEST_F(DocOpenWindow, DISABLED_TheRegisterOpensAnActAddsOneThatIsPostedAndShowsA
     std::shared_ptr<bool> posting, missing;
     {
         SCOPED_TRACE("Ctrl+N: a new act typed and stored by OK");
-        // Its date is not the one its number was given for: the typed number is kept.
-        prompts.Answer(mrNo, S("Подобрать номер документа заново?"));
+        // The new act is dated in the register's month, numbered in its year: another day of the
+        // month keeps the number without a question.
         auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
             auto& act = *qobject_cast<TInterpForm*>(w);
             EXPECT_TRUE(Child<TMasEdit>(&act, "eNOM_D")->text().trimmed().startsWith(S("ОС1-")));
+            const QDate proposed = QDate::fromString(Child<TMasEdit>(&act, "eDATA_D")->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+            EXPECT_EQ(proposed.toString(QStringLiteral("yyyyMM")), period) << proposed.toString().toStdString();
             EnterInto(Child<TMasEdit>(&act, "eNOM_D"), number);
             EnterInto(Child<TMasEdit>(&act, "eDATA_D"), date.toString(QStringLiteral("dd.MM.yyyy")));
             EnterInto(Child<TMasEdit>(&act, "eSODER"), contents);

@@ -6187,7 +6187,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/stage_journals.h", "TStageJournalSteps", [] { return seams::StepsSet<1>(StageJournalSteps()); }},
         {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<3>(ReeLookupSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
-        {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<6>(RegisterDeleteSeams()); }},
+        {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<7>(RegisterDeleteSeams()); }},
         {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
         // The read-only form of a document looked at by number or from a row.
         {"src/documents/doc_view.h", "TDocViewSeams", [] { return seams::StepsSet<1>(DocViewSeams()); }},

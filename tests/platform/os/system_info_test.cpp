@@ -168,6 +168,50 @@ TEST_F(ShellOpenTest, TargetTravelsAsOneArgumentNeverThroughAShell)
     EXPECT_EQ(Arguments(), QStringList(QStringLiteral("mailto:buh@example.org")));
 }
 
+// The opener's exit status tells whether the file opened: a failure gives its reason, an opener
+// still running after the wait has found its program and is left running.
+TEST_F(ShellOpenTest, TheOpenersExitStatusTellsWhetherTheFileOpened)
+{
+    const QString file = dir.File(QStringLiteral("Ведомость.xlsx"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const int savedWait = ShellOpenWaitMs();
+    ShellOpenWaitMs() = 400;
+    const struct {
+        const char* name;
+        const char* body;
+        bool opened;
+        const char16_t* reason;
+    } cases[] = {
+        {"opened at once", "exit 0", true, nullptr},
+        {"no program for the type", "exit 3", false, ShellOpenText::NoProgram},
+        {"the file missing for the opener", "exit 2", false, ShellOpenText::NoFile},
+        {"the program still running", "sleep 2; echo done > '%1.tmp'; mv '%1.tmp' '%1'", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString script = dir.File(QStringLiteral("status.sh"));
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\n%1\n").arg(QString::fromUtf8(c.body).arg(Record())).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SetShellOpenProgram(script);
+        QElapsedTimer timer;
+        timer.start();
+        QString failure = QStringLiteral("unset");
+        EXPECT_EQ(ShellOpen(file, &failure), c.opened);
+        EXPECT_LT(timer.elapsed(), 1500);
+        EXPECT_EQ(failure, c.reason ? QString::fromUtf16(c.reason) : QString());
+    }
+    // The program outlived the wait and finished its work.
+    EXPECT_EQ(Arguments(), QStringList{QStringLiteral("done")});
+    ShellOpenWaitMs() = savedWait;
+    QString failure;
+    SetShellOpenProgram(dir.File(QStringLiteral("no-such-opener")));
+    EXPECT_FALSE(ShellOpen(file, &failure));
+    EXPECT_EQ(failure, QString::fromUtf16(ShellOpenText::NoOpener));
+}
+
 TEST_F(ShellOpenTest, MissingFileIsNotOpened)
 {
     EXPECT_FALSE(ShellOpen(dir.File(QStringLiteral("absent.doc"))));

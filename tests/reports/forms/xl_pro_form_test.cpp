@@ -30,6 +30,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "platform/os/shell_open.h"
+#include "reports/workbook_open.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -408,8 +411,13 @@ TEST(GridExport, WithoutAFileThePreviewQuestionAndWhenTheOpenerFailsOurWindow)
     EXPECT_EQ(shownCell, "007");
     EXPECT_EQ(caption, "Трамин XL");
 
-    // An opener that cannot start: the workbook is written, our window shows it.
+    // An opener that cannot start: the workbook is written, the user is told why it did not
+    // open, and "Да" shows it in our window.
     SetShellOpenProgram(f.dir.File(QStringLiteral("no-such-opener")));
+    const QString file = QDir(f.dir.Path()).absoluteFilePath(QStringLiteral("итог.old"));
+    const QString told = QString::fromUtf16(WorkbookOpenText::NotOpened).arg(file, QString::fromUtf16(ShellOpenText::NoOpener)) +
+                         QString::fromUtf16(WorkbookOpenText::OfferOwnWindow);
+    f.prompts.Answer(mrYes, told);
     QString shownFile;
     shown = WhenModal<TfrmSheet>([&](TfrmSheet& w) {
         shownFile = w.windowTitle();
@@ -419,9 +427,25 @@ TEST(GridExport, WithoutAFileThePreviewQuestionAndWhenTheOpenerFailsOurWindow)
         TypeFile(d, QStringLiteral("итог.old"));
         Click(d.BitBtn1);
     }));
+    EXPECT_TRUE(f.prompts.AllAnswered());
     EXPECT_TRUE(*shown);
-    const QString file = QDir(f.dir.Path()).absoluteFilePath(QStringLiteral("итог.old"));
     EXPECT_EQ(shownFile, "Трамин XL - " + file);
+    EXPECT_EQ(ReadWorkbook(file)->Sheet(0).Cell(1, 1)->Text(), "Остатки на складе");
+
+    // "Нет" leaves the file written and shows no window.
+    QFile::remove(file);
+    f.prompts.Answer(mrNo, told);
+    bool windowShown = false;
+    shown = WhenModal<TfrmSheet>([&](TfrmSheet& w) {
+        windowShown = true;
+        w.close();
+    });
+    ASSERT_TRUE(f.Export([&](TfrmXLPro& d) {
+        TypeFile(d, QStringLiteral("итог.old"));
+        Click(d.BitBtn1);
+    }));
+    EXPECT_TRUE(f.prompts.AllAnswered());
+    EXPECT_FALSE(windowShown);
     EXPECT_EQ(ReadWorkbook(file)->Sheet(0).Cell(1, 1)->Text(), "Остатки на складе");
 }
 
