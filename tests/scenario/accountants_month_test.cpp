@@ -9177,8 +9177,8 @@ MONTH_STEP(AnActNumberedWithASemicolonKeepsItsRowThroughItsPostingScheme)
         EnterInto(Edit(act, "eNOM_D"), number);
         EnterInto(Edit(act, "eSODER"), S("Станок токарный"));
         EnterInto(Edit(act, "eSUMMA"), QStringLiteral("120000"));
-        // A number of its own: taken as it is, the numbering left alone.
-        s.prompts.AnswerChoice(1, S("Номер документа не отвечает форме нумерации документов этого типа"));
+        // Dated in the register's December, before the numbering's current year (an act of the
+        // new year was numbered earlier in the month): the number is taken as it is, unasked.
         AnswerActDateOutsideMonth(s);
         posting = WhenModalWindow(
             [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
