@@ -126,10 +126,14 @@ bool TInwOborReport::UpdateTurnoverRow(int cod, TQuery& moves, TQuery& update)
         TField& date = moves.FieldByName(MoveOperDate);
         if (!date.IsNull() && ToQDate(date.AsDateTime()) > end) break;
         walked = true;
-        value = RoundTo(moves.FieldByName(MoveECtoim).AsFloat(), 2);
-        wear = RoundTo(moves.FieldByName(MoveEIznoc).AsFloat(), 2);
-        otdel = moves.FieldByName(MoveOtdel).Value();
-        mol = moves.FieldByName(MoveMol).Value();
+        // A card written off by the period's end is no longer on the books: it leaves no
+        // value and no wear, whatever its disposal row keeps of the card's last state.
+        const bool retired = moves.FieldByName(MoveOperType).AsString().trimmed() == QStringLiteral("ВЫБ");
+        value = retired ? 0.0 : RoundTo(moves.FieldByName(MoveECtoim).AsFloat(), 2);
+        wear = retired ? 0.0 : RoundTo(moves.FieldByName(MoveEIznoc).AsFloat(), 2);
+        // The disposal row keeps the card's department and person in their former fields.
+        otdel = moves.FieldByName(retired ? FieldOf(MoveDesc, "OTD_OLD") : MoveOtdel).Value();
+        mol = moves.FieldByName(retired ? FieldOf(MoveDesc, "MOL_OLD") : MoveMol).Value();
     }
     moves.Close();
     // A card whose movements since the period's start all lie after its end keeps the row the
@@ -171,6 +175,7 @@ void TInwOborReport::FillTurnoverTable(TDataSet& dataSet)
         MoveSIznoc = FieldOf(MoveDesc, "S_IZNOC");
         MoveEIznoc = FieldOf(MoveDesc, "E_IZNOC");
         MoveOperDate = FieldOf(MoveDesc, "OPER_DATE");
+        MoveOperType = FieldOf(MoveDesc, "OPER_TYPE");
         const QString moveCod = FieldOf(MoveDesc, "COD");
         B::CheckIdentifier(MoveDesc.PhysicalName);
 

@@ -251,8 +251,8 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
     const std::vector<TReportCase> cases = {
         {"OC_OBOR", nullptr, kTurnoverBlank, "SELECT COUNT(*)" + amort,
          {{"CTOIM", "SELECT SUM(C_CTOIM)" + amort}, {"S_IZNOC", "SELECT SUM(S_IZNOC)" + amort},
-          {"SAM", "SELECT SUM(SAM)" + amort}, {"E_IZNOC", "SELECT SUM(C_IZNOC)" + amort},
-          {"OSTCTOIM", "SELECT SUM(C_CTOIM - C_IZNOC)" + amort}}},
+          {"SAM", "SELECT SUM(SAM)" + amort}, {"E_IZNOC", "SELECT SUM(S_IZNOC + E_IZNOC)" + amort},
+          {"OSTCTOIM", "SELECT SUM(C_CTOIM - S_IZNOC - E_IZNOC)" + amort}}},
         {"OC_OBOR2", obor,
          {QStringLiteral("OC_OBOR AMORT"), QStringLiteral(" 1=1 "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
           QStringLiteral(" "), QStringLiteral("ORDER BY OTDEL,SUBCOD")},
@@ -435,7 +435,7 @@ TEST_P(DefaultReports, TheQueriesTakeTheirMacrosAndParametersInOrder)
            {kPeriod, QStringLiteral("31.12.2026"), QStringLiteral("01.12.2026")});
     // Another build's row is gone; the workshop's four cards came, with the month's figures.
     EXPECT_EQ(Column(QStringLiteral("SELECT COD, PERIOD, IS_AMCALC, CTOIM, E_IZNOC FROM OC_OBOR ORDER BY COD")),
-              Column(QStringLiteral("SELECT COD, PERIOD, 1, C_CTOIM, C_IZNOC FROM OC_AMORT WHERE PERIOD = '202612' AND OTDEL = '021' "
+              Column(QStringLiteral("SELECT COD, PERIOD, 1, C_CTOIM, S_IZNOC + E_IZNOC FROM OC_AMORT WHERE PERIOD = '202612' AND OTDEL = '021' "
                                     "AND MAINFLAG = 0 ORDER BY COD")));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_OBOR")), QStringLiteral("4"));
     // In November the notebook was not yet received: it is not on the balance sheet.
@@ -458,6 +458,77 @@ TEST_P(DefaultReports, TheQueriesTakeTheirMacrosAndParametersInOrder)
                              "OC_U_REP_MAT_2", "OC_U_REP_MAT_3", "OC_U_REP_SVVED", "OC_U_REP_UPD_1", "OC_U_REP_UPD_2",
                              "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
         EXPECT_TRUE(described.contains(QLatin1String(name))) << name;
+}
+
+namespace {
+// A write-off of the sample's card 10 on 20 December, as the movement form leaves it: the
+// department, person and group in their former fields, the values the card had.
+void WriteOffCard10(DefaultReports& t)
+{
+    t.Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTD_OLD, SUBCOD_OLD, MOL_OLD, "
+                         "PERIOD, CTOIM, E_CTOIM, S_IZNOC, E_IZNOC, C_CHANGE, KOL) SELECT 100, COD, INW, 'ВЫБ', 3, '2026-12-20', "
+                         "OTDEL, SUBCOD, MOL, '202612', CTOIM, CTOIM, S_IZNOC, S_IZNOC, 'СМЕС', 1 FROM OC_NOM WHERE COD = 10"));
+}
+// Amounts in kopecks as a report prints them, a negative zero as zero.
+QString Money(std::initializer_list<double> amounts)
+{
+    QStringList out;
+    for (double a : amounts) out << QString::number(std::round(a * 100) / 100 + 0.0, 'f', 2);
+    return out.join(u' ');
+}
+}  // namespace
+
+// The turnover statement ends the month with the wear after its amortisation: end wear is the
+// start wear and the month's, the residual the cost less it, and a card written off in the
+// month leaves the books with neither value nor wear; the working table of the statement over
+// the balance sheet holds the same figures.
+TEST_P(DefaultReports, TheTurnoverStatementEndsTheMonthWithItsWear)
+{
+    WriteOffCard10(*this);
+    // By the rules, from the month's rows and the disposals.
+    std::map<QString, QString> expected;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT COD, C_CTOIM, S_IZNOC, E_IZNOC FROM OC_AMORT WHERE PERIOD = '202612' "
+                                                           "AND MAINFLAG = 0"));
+        const QStringList gone = Column(QStringLiteral("SELECT COD FROM OC_MOVE WHERE OPER_TYPE = 'ВЫБ' AND PERIOD = '202612'"));
+        ASSERT_EQ(gone, QStringList{QStringLiteral("10")});
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString cod = q->Fields()[0].AsString().trimmed();
+            const bool disposed = gone.contains(cod);
+            const double start = q->Fields()[2].AsFloat(), month = q->Fields()[3].AsFloat();
+            const double cost = disposed ? 0 : q->Fields()[1].AsFloat();
+            const double wear = start + month - (disposed ? start + month : 0);
+            expected[cod] = Money({cost, wear, cost - wear});
+        }
+    }
+    ASSERT_EQ(expected.size(), 20u);
+    EXPECT_NE(expected[QStringLiteral("1")].section(u' ', 1, 1), One(QStringLiteral("SELECT C_IZNOC FROM OC_AMORT WHERE COD = 1 AND PERIOD = '202612'")));
+
+    const QString obor = Filled(QStringLiteral("OC_OBOR"), kTurnoverBlank);
+    std::unique_ptr<TQuery> q = std::make_unique<TQuery>();
+    q->DatabaseName = QStringLiteral("TRAMIN");
+    q->SQL = QStringList{obor};
+    q->ParamByName(QStringLiteral("ZPERIOD")).SetAsString(kPeriod);
+    q->Open();
+    std::map<QString, QString> printed;
+    for (q->First(); !q->Eof(); q->Next())
+        printed[q->FieldByName(QStringLiteral("COD")).AsString().trimmed()] =
+            Money({q->FieldByName(QStringLiteral("CTOIM")).AsFloat(), q->FieldByName(QStringLiteral("E_IZNOC")).AsFloat(),
+                   q->FieldByName(QStringLiteral("OSTCTOIM")).AsFloat()});
+    EXPECT_EQ(printed, expected);
+
+    Script(QStringLiteral("OC_INS_OBOR"), {QStringLiteral("OC_OBOR"), QStringLiteral(" 1=1 ")},
+           {kPeriod, QStringLiteral("31.12.2026"), QStringLiteral("01.12.2026")});
+    std::map<QString, QString> table;
+    {
+        std::unique_ptr<TQuery> rows =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD, CTOIM, E_IZNOC, OSTCTOIM FROM OC_OBOR WHERE IS_AMCALC = 1"));
+        for (rows->First(); !rows->Eof(); rows->Next())
+            table[rows->Fields()[0].AsString().trimmed()] =
+                Money({rows->Fields()[1].AsFloat(), rows->Fields()[2].AsFloat(), rows->Fields()[3].AsFloat()});
+    }
+    EXPECT_EQ(table, expected);
 }
 
 // A row without a key takes the cards without one: the updates compare both keys through
