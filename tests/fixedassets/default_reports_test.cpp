@@ -531,6 +531,111 @@ TEST_P(DefaultReports, TheTurnoverStatementEndsTheMonthWithItsWear)
     EXPECT_EQ(table, expected);
 }
 
+// December's write-off of card 10 and transfer of card 8 from the office to the workshop
+// (its group stays), through the shipped consolidated statement, material report and
+// movement report: each line's receipts, disposals and end figures are those of the cards by
+// their department or group, the write-off booked where the card stood, the transfer neither a
+// receipt nor a disposal of a group.
+TEST_P(DefaultReports, AWriteOffAndATransferAreBookedWhereTheCardsStand)
+{
+    WriteOffCard10(*this);
+    Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTDEL, OTD_OLD, SUBCOD, SUBCOD_OLD, MOL, "
+                       "MOL_OLD, PERIOD, CTOIM, E_CTOIM, S_IZNOC, E_IZNOC, C_CHANGE, KOL) SELECT 101, COD, INW, 'ПЕРЕМ', 4, "
+                       "'2026-12-16', '021', OTDEL, SUBCOD, SUBCOD, MOL, MOL, '202612', CTOIM, CTOIM, S_IZNOC, S_IZNOC, 'ТМЕС', 1 "
+                       "FROM OC_NOM WHERE COD = 8"));
+    const QString all = QStringLiteral(" AND  1=1 ");
+    // The cards' keys at the month's start and end, from their movements, and what the month did.
+    struct TLine {
+        double pCost = 0, vCost = 0, eCost = 0, eWear = 0;
+        int eCount = 0;
+    };
+    for (const char* key : {"SUBCOD", "OTDEL"}) {
+        SCOPED_TRACE(key);
+        const bool byGroup = QLatin1String(key) == QLatin1String("SUBCOD");
+        const QString newKey = byGroup ? QStringLiteral("SUBCOD") : QStringLiteral("OTDEL");
+        const QString oldKey = byGroup ? QStringLiteral("SUBCOD_OLD") : QStringLiteral("OTD_OLD");
+        std::map<QString, TLine> expected;
+        std::map<QString, QString> keyAtEnd;
+        std::map<QString, double> costAtEnd;
+        std::unique_ptr<TQuery> moves = OpenSQL(QStringLiteral("TRAMIN"),
+                                                QStringLiteral("SELECT COD, OPER_TYPE, PERIOD, %1, %2, CTOIM, E_CTOIM FROM OC_MOVE "
+                                                               "ORDER BY COD, OPER_DATE, ID").arg(newKey, oldKey));
+        for (moves->First(); !moves->Eof(); moves->Next()) {
+            const QString cod = moves->Fields()[0].AsString().trimmed(), type = moves->Fields()[1].AsString().trimmed();
+            const bool inMonth = moves->Fields()[2].AsString().trimmed() == kPeriod;
+            const QString to = moves->Fields()[3].AsString().trimmed(), from = moves->Fields()[4].AsString().trimmed();
+            const double before = moves->Fields()[5].AsFloat(), after = moves->Fields()[6].AsFloat();
+            if (type == QStringLiteral("ВЫБ")) {
+                if (inMonth) expected[from].vCost += before;
+                keyAtEnd.erase(cod);
+                continue;
+            }
+            if (inMonth && type == QStringLiteral("ПОСТ")) expected[to].pCost += after;
+            if (inMonth && type == QStringLiteral("ПЕРЕМ") && from != to) {
+                expected[from].vCost += before;
+                expected[to].pCost += after;
+            }
+            keyAtEnd[cod] = to;
+            costAtEnd[cod] = after;
+        }
+        for (const auto& [cod, line] : keyAtEnd) {
+            expected[line].eCost += costAtEnd[cod];
+            expected[line].eCount += 1;
+            expected[line].eWear += Amount(QStringLiteral("SELECT COALESCE(SUM(S_IZNOC + SAM), 0) FROM OC_AMORT WHERE PERIOD = '202612' "
+                                                          "AND MAINFLAG = 0 AND COD = %1").arg(cod));
+        }
+        ASSERT_FALSE(expected.empty());
+
+        Run(QStringLiteral("DELETE FROM OC_SVVED"));
+        Run(QStringLiteral("DELETE FROM OC_SWED_TEMP"));
+        Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, %1, GR_NAME) SELECT ROW_NUMBER() OVER (ORDER BY k.K), '202612', k.K, '-' "
+                           "FROM (SELECT %2 AS K FROM %3) k")
+                .arg(QLatin1String(key), QStringLiteral("COD"), byGroup ? QStringLiteral("OC_GROUP") : QStringLiteral("OTDEL")));
+        Script(QStringLiteral("OC_U_REP_SVVED"),
+               {QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), all, all, all, QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"),
+                byGroup ? QStringLiteral("0") : QStringLiteral("1"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"),
+                all, all, all});
+        Script(QStringLiteral("OC_U_REP_UPD_1"), {QLatin1String(key), QStringLiteral("'202612'")});
+        for (const char* upd : {"OC_U_REP_UPD_2", "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
+            Script(QLatin1String(upd), {QLatin1String(key), QStringLiteral("'202612'"), all, all, all,
+                                        byGroup ? QStringLiteral("999999") : QStringLiteral("'z___'")});
+        std::map<QString, QString> printed, wanted;
+        for (const auto& [line, e] : expected)
+            wanted[line] = Money({e.pCost, e.vCost, e.eCost, e.eWear, double(e.eCount)});
+        std::unique_ptr<TQuery> lines = OpenSQL(QStringLiteral("TRAMIN"),
+                                                QStringLiteral("SELECT %1, P_CTOIM, V_CTOIM, E_CTOIM, E_IZNOC, E_KOLVO FROM OC_SVVED "
+                                                               "WHERE P_CTOIM <> 0 OR V_CTOIM <> 0 OR E_KOLVO <> 0").arg(QLatin1String(key)));
+        for (lines->First(); !lines->Eof(); lines->Next())
+            printed[lines->Fields()[0].AsString().trimmed()] =
+                Money({lines->Fields()[1].AsFloat(), lines->Fields()[2].AsFloat(), lines->Fields()[3].AsFloat(),
+                       lines->Fields()[4].AsFloat(), lines->Fields()[5].AsFloat()});
+        EXPECT_EQ(printed, wanted);
+    }
+
+    // The material report books the write-off under the card's own department.
+    Run(QStringLiteral("DELETE FROM OC_MAT"));
+    Script(QStringLiteral("OC_U_REP_MAT_1"), {QStringLiteral("'202612'"), QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), all, all, all,
+                                              QStringLiteral("'31-DEC-2026'"), all, all, all});
+    Script(QStringLiteral("OC_U_REP_MAT_2"), {QStringLiteral("'202612'")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT OTDEL, SUBCOD, SUM(V_KOLVO) AS K, SUM(V_SUMMA) AS V, SUM(E_SUMMA) AS E FROM OC_MAT "
+                                    "WHERE COD = 10 GROUP BY OTDEL, SUBCOD")),
+              QStringList{One(QStringLiteral("SELECT OTDEL, SUBCOD FROM OC_NOM WHERE COD = 10")) + u' ' +
+                          Money({1, Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 10")), 0})});
+
+    // The movement report shows the write-off as the card's value leaving, where it stood.
+    std::unique_ptr<TQuery> shown =
+        OpenSQL(QStringLiteral("TRAMIN"), Filled(QStringLiteral("OC_MOVE_REP"), {QStringLiteral("M.OPER_TYPE = 'ВЫБ'")}));
+    QStringList rows;
+    for (shown->First(); !shown->Eof(); shown->Next())
+        rows << shown->FieldByName(QStringLiteral("OTDEL")).AsString().trimmed() + u' ' +
+                    shown->FieldByName(QStringLiteral("SUBCOD")).AsString().trimmed() + u' ' +
+                    Money({shown->FieldByName(QStringLiteral("E_CTOIM")).AsFloat(), shown->FieldByName(QStringLiteral("D_CTOIM")).AsFloat(),
+                           shown->FieldByName(QStringLiteral("D_IZNOC")).AsFloat()});
+    EXPECT_EQ(rows, QStringList{One(QStringLiteral("SELECT OTDEL, SUBCOD FROM OC_NOM WHERE COD = 10")) + u' ' +
+                                Money({0, -Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 10")),
+                                       -Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 10"))})});
+}
+
 // A row without a key takes the cards without one: the updates compare both keys through
 // COALESCE with the placeholder they are given, and no table is written with it.
 TEST_P(DefaultReports, RowsWithoutAKeyTakeTheirCardsThroughThePlaceholder)
