@@ -446,6 +446,32 @@ MONTH_STEP(FirstLogonOfTheAdministrator)
                      124238.40);
 }
 
+namespace {
+// The change kinds of the card's movement rows of December, and those their operation codes
+// give, in the rows' order.
+QStringList MoveKinds(int cod)
+{
+    QStringList out;
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+        QStringLiteral("SELECT OPER_TYPE, C_CHANGE FROM OC_MOVE WHERE COD = %1 AND PERIOD = '202612' ORDER BY OPER_DATE, ID").arg(cod));
+    for (; !q->Eof(); q->Next()) out << q->Fields()[0].AsString().trimmed() + u' ' + q->Fields()[1].AsString().trimmed();
+    return out;
+}
+QStringList MoveKindsOfCodes(int cod)
+{
+    QStringList out;
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+        QStringLiteral("SELECT m.OPER_TYPE, s.C_CHANGE FROM OC_MOVE m, OC_MOVES s WHERE m.COD = %1 AND m.PERIOD = '202612' "
+                       "AND s.COD = m.OPER_COD ORDER BY m.OPER_DATE, m.ID").arg(cod));
+    for (; !q->Eof(); q->Next()) {
+        const QString kind = q->Fields()[1].AsString().trimmed();
+        EXPECT_FALSE(kind.isEmpty()) << "an operation code without its change kind";
+        out << q->Fields()[0].AsString().trimmed() + u' ' + kind;
+    }
+    return out;
+}
+}  // namespace
+
 // A new card in the group "Вычислительная техника" of the register, made from the register's
 // add button and stored from its form; its receipt and its putting into service are entered
 // from the card, each into the card's movements.
@@ -499,6 +525,9 @@ MONTH_STEP(ANewCardAndItsReceipt)
     EXPECT_EQ(CardField(next, "INW"), inw);
     EXPECT_EQ(CardField(next, "PROD_NAME"), name);
     EXPECT_EQ(CardField(next, "SUBCOD"), QStringLiteral("32"));
+    // Its Form 11 line comes with its group, so that the year's figures count it.
+    EXPECT_EQ(CardField(next, "KOD_F11"), Scalar(QStringLiteral("SELECT KOD_F11 FROM OC_GROUP WHERE COD = 32")));
+    EXPECT_EQ(CardField(next, "KOD_F11"), QStringLiteral("32"));
     EXPECT_EQ(CardField(next, "OTDEL"), QStringLiteral("01"));
     EXPECT_EQ(CardField(next, "MOL"), QStringLiteral("101"));
     EXPECT_EQ(CardField(next, "KOL").toDouble(), 1.0);
@@ -594,6 +623,8 @@ MONTH_STEP(ANewCardAndItsReceipt)
               QStringLiteral("2"));
     EXPECT_EQ(CardField(next, "OPER_PRIH"), QStringLiteral("2"));
     EXPECT_EQ(DateField(next, "DPRIH"), QDate(2026, 12, 15));
+    // Each row carries when its change counts, as its operation code gives it.
+    EXPECT_EQ(MoveKinds(next), MoveKindsOfCodes(next));
     s.newCardInService = true;
 }
 
@@ -1009,6 +1040,11 @@ MONTH_STEP(ATransferAndAWriteOff)
     EXPECT_DOUBLE_EQ(off.ctoim, cost10);
     EXPECT_EQ(CardField(10, "OPER_SPIS"), QStringLiteral("3"));
     EXPECT_EQ(DateField(10, "DSPIS"), QDate(2026, 12, 20));
+    // The transfer counts in its month; the card written off is amortised in its month and
+    // leaves from the next.
+    for (int cod : {8, 10}) EXPECT_EQ(MoveKinds(cod), MoveKindsOfCodes(cod)) << cod;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT C_CHANGE FROM OC_MOVE WHERE COD = 8 AND OPER_TYPE = '%1'").arg(S("ПЕРЕМ"))), S("ТМЕС"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT C_CHANGE FROM OC_MOVE WHERE COD = 10 AND OPER_TYPE = '%1'").arg(S("ВЫБ"))), S("СМЕС"));
     s.writtenOffCard = true;
 }
 
@@ -2348,6 +2384,15 @@ MONTH_STEP(TheCloseAndTheReopening)
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     const double janTotal = Kopecks(Number(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD = '202701' AND MAINFLAG = 0")));
     EXPECT_DOUBLE_EQ(janTotal, MonthTotal(ReadCards(kJanuary), kJanuary));
+    // No month is lost between the periods: January starts each card with the wear the close
+    // left in it, December's month of the cards moved or revalued in December included.
+    for (const TCardFigures& c : before) {
+        const QString start =
+            Scalar(QStringLiteral("SELECT S_IZNOC FROM OC_AMORT WHERE PERIOD = '202701' AND COD = %1 AND MAINFLAG = 0").arg(c.cod));
+        if (start.isEmpty()) continue;
+        const double month = december.count(c.cod) ? december[c.cod] : 0;
+        EXPECT_DOUBLE_EQ(Kopecks(start.toDouble()), Kopecks(startWear[c.cod] + month)) << c.cod;
+    }
     if (s.newCardInService) {
         const int life = CardField(s.newCard, "SROK").toInt();
         ASSERT_EQ(life, 60);
