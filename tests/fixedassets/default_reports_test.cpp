@@ -5,6 +5,7 @@
 
 #include "default_content_fixture.h"
 #include "fixedassets/oc_report_conditions.h"
+#include "formula/evaluate.h"
 #include "queries/query_com.h"
 #include "reports/report_man.h"
 #include "reports/report_texts.h"
@@ -634,6 +635,37 @@ TEST_P(DefaultReports, AWriteOffAndATransferAreBookedWhereTheCardsStand)
     EXPECT_EQ(rows, QStringList{One(QStringLiteral("SELECT OTDEL, SUBCOD FROM OC_NOM WHERE COD = 10")) + u' ' +
                                 Money({0, -Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 10")),
                                        -Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 10"))})});
+}
+
+// The sample's Form 11 of 2026 by the definitions of its lines: the wear at the year's end is
+// each card's wear after December, the amortisation of the year that of the year's rows. The
+// formulas are the sample's own.
+TEST_P(DefaultReports, TheSamplesForm11WearAndAmortisationAreThoseOfItsCards)
+{
+    QFile f11(QStringLiteral(":/demo/OC_F11.TSV"));
+    ASSERT_TRUE(f11.open(QIODevice::ReadOnly));
+    std::map<QString, QString> formulas;
+    const QStringList lines = QString::fromUtf8(f11.readAll()).split(u'\n');
+    const QStringList header = lines.value(0).split(u'\t');
+    for (const QString& line : lines) {
+        const QStringList cells = line.split(u'\t');
+        if (cells.size() == header.size()) formulas[cells[header.indexOf(QStringLiteral("LINE_COD"))]] = cells.last();
+    }
+    ASSERT_TRUE(formulas.count(QStringLiteral("08")) && formulas.count(QStringLiteral("09")));
+    GetOCPeriod().CurPeriod = kPeriod;
+    auto calc = [](const QString& formula) {
+        TEvaluate ev;
+        ev.CalcText(formula);
+        return std::round(ev.Result.AsDouble() * 100) / 100;
+    };
+    // Every card is on the books at the year's end; its wear is the start of December and the month.
+    const double wear = Amount(QStringLiteral("SELECT SUM(S_IZNOC + E_IZNOC) FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL")), QStringLiteral("21"));
+    EXPECT_DOUBLE_EQ(calc(formulas[QStringLiteral("08")]), wear);
+    // The year's amortisation: its rows of 2026.
+    const double year = Amount(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"));
+    EXPECT_GT(year, 0);
+    EXPECT_DOUBLE_EQ(calc(formulas[QStringLiteral("09")]), year);
 }
 
 // A row without a key takes the cards without one: the updates compare both keys through
