@@ -253,6 +253,42 @@ void TInwOborReport::FillInventoryTable(TDataSet& dataSet)
     // The filling queries stand in the fixed-asset reports' group of the query library.
     const QString query = InsertQuery.contains(u'.') ? InsertQuery : QStringLiteral("Для отчетов ОС.") + InsertQuery;
     ExecScriptByAlias(query, macros, nullptr, {first.AsText()});
+
+    // The inventory is taken on the period's last day, the date its forms print: a card not yet
+    // received by then, or written off by then, is no part of it; one written off later is.
+    TTblInfo nom;
+    ReadDescription(QStringLiteral("OC_NOM"), nom);
+    const QString dpost = FieldOf(nom, "DPOST"), dspis = FieldOf(nom, "DSPIS");
+    B::CheckIdentifier(nom.PhysicalName);
+    TQuery off;
+    off.DatabaseName = table->TblInfo().Database;
+    off.SQL << L("DELETE FROM ") + WorkTable
+            << L("WHERE ") + FieldOf(table->TblInfo(), "COD") + L(" IN (SELECT ") + FieldOf(nom, "COD") + L(" FROM ") +
+                   nom.PhysicalName + L(" WHERE ") + dpost + L(" IS NULL OR ") + dpost + L(" > :Day OR ") + dspis +
+                   L(" <= :Day)");
+    off.ParamByName(L("Day")).SetAsDate(QDateOf(GetOCPeriod().LastDay(Period)));
+    off.ExecSQL();
+    if (off.RowsAffected() <= 0) return;
+    // The rows keep their running numbers from 1: renumbered upwards, so that each number is
+    // free when a row takes it.
+    const QString id = FieldOf(table->TblInfo(), "ID");
+    std::vector<int> ids;
+    {
+        TQuery rows;
+        rows.DatabaseName = off.DatabaseName;
+        rows.SQL << L("SELECT ") + id + L(" FROM ") + WorkTable + L(" ORDER BY ") + id;
+        rows.Open();
+        for (; !rows.Eof(); rows.Next()) ids.push_back(rows.Fields()[0].AsInteger());
+    }
+    TQuery renumber;
+    renumber.DatabaseName = off.DatabaseName;
+    renumber.SQL << L("UPDATE ") + WorkTable + L(" SET ") + id + L(" = :NewId WHERE ") + id + L(" = :OldId");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == int(i + 1)) continue;
+        renumber.ParamByName(L("NewId")).SetAsInteger(int(i + 1));
+        renumber.ParamByName(L("OldId")).SetAsInteger(ids[i]);
+        renumber.ExecSQL();
+    }
 }
 
 QString TInwOborReport::InventoryConditionText() const

@@ -247,6 +247,9 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
                                                                                             : QStringLiteral("'z___'")});
         };
     };
+    // The wear on the month's last day: the cards' and December's month, not yet in them.
+    const QString month = QStringLiteral("SELECT SUM(E_IZNOC) FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD = 0");
+    const QString monthOff = QStringLiteral("SELECT -SUM(E_IZNOC) FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD = 0");
     // The cards on the balance sheet at the end of December: all twenty-one.
     const QString balance = QStringLiteral(" FROM OC_MOVE m WHERE m.OPER_TYPE = 'ПОСТ' AND m.PERIOD <= '202612'");
     const std::vector<TReportCase> cases = {
@@ -262,14 +265,16 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
          {{"CTOIM", QStringList{"SELECT SUM(C_CTOIM)" + amort, "SELECT CTOIM FROM OC_NOM WHERE COD = 21"}},
           {"SAM", "SELECT SUM(SAM)" + amort}}},
         {"OC_INW", nullptr, {QStringLiteral(" "), QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")}, "SELECT COUNT(*)" + onRegister,
-         {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}, {"OSTCTOIM", "SELECT SUM(OSTCTOIM)" + onRegister}}},
+         {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}, {"OSTCTOIM", QStringList{"SELECT SUM(CTOIM - S_IZNOC)" + onRegister, monthOff}}}},
         {"OC_INW_1", inw("OC_INS_INW_PF1", "OC_INW"),
          {QStringLiteral("(ID) as COD "), QStringLiteral("OC_INW"), QStringLiteral("ORDER BY OTDEL,MOL")},
          "SELECT COUNT(*)" + onRegister + " AND DPOST IS NOT NULL",
          {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}, {"B_CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
         {"OC_INW_1a", inw("OC_INS_INW_PF2", "OC_INW"),
          {QStringLiteral("(ID) as COD "), QStringLiteral("OC_INW"), QStringLiteral("ORDER BY OTDEL,MOL")},
-         "SELECT COUNT(*)" + onRegister, {{"B_CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
+         // The sample holds no intangible asset: none received on account 04 or amortised on 05.
+         "SELECT COUNT(*)" + onRegister + " AND (CHT_AMO LIKE '05%' OR COD IN (SELECT COD FROM OC_MOVE WHERE OPER_TYPE = 'ПОСТ' "
+         "AND DEBT_OPER LIKE '04%'))", {}},
         // No card carries precious metals: an empty report.
         {"OC_DR_INV8A", inw("OC_INS_INW_PF8", "OC_INV8A"), {QStringLiteral("OC_INV8A"), QStringLiteral("ORDER BY OTDEL")}, "SELECT COUNT(*) FROM OC_DRAG", {}},
         {"OC_MOVE1", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
@@ -281,9 +286,9 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         {"OC_MOVE4", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,
          {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + moves}}},
         {"OC_REP1", nullptr, {QStringLiteral(" "), QStringLiteral("ORDER BY OTDEL,SUBCOD")}, "SELECT COUNT(*) FROM OC_NOM",
-         {{"CTOIM", "SELECT SUM(CTOIM) FROM OC_NOM"}, {"S_IZNOC", "SELECT SUM(S_IZNOC) FROM OC_NOM"}}},
+         {{"CTOIM", "SELECT SUM(CTOIM) FROM OC_NOM"}, {"S_IZNOC", QStringList{"SELECT SUM(S_IZNOC) FROM OC_NOM", month}}}},
         {"OC_REP2", nullptr, {QStringLiteral(" "), QString()}, "SELECT COUNT(DISTINCT SUBCOD) FROM OC_NOM",
-         {{"KOLVO", "SELECT COUNT(*) FROM OC_NOM"}, {"OSTCTOIM", "SELECT SUM(OSTCTOIM) FROM OC_NOM"}}},
+         {{"KOLVO", "SELECT COUNT(*) FROM OC_NOM"}, {"OSTCTOIM", QStringList{"SELECT SUM(CTOIM - S_IZNOC) FROM OC_NOM", monthOff}}}},
         {"OC_INW_BOOK", nullptr, {QStringLiteral(" AND DSPIS IS NULL "), QStringLiteral("ORDER BY SUBCOD")},
          "SELECT COUNT(*)" + onRegister, {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
         {"OC_2DM", nullptr, {}, "SELECT COUNT(*) FROM OC_2DM", {}},
@@ -666,6 +671,20 @@ TEST_P(DefaultReports, TheSamplesForm11WearAndAmortisationAreThoseOfItsCards)
     const double year = Amount(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"));
     EXPECT_GT(year, 0);
     EXPECT_DOUBLE_EQ(calc(formulas[QStringLiteral("09")]), year);
+}
+
+// ИНВ-1а lists the intangible assets, received on account 04 or amortised on 05; ИНВ-1 the
+// other cards.
+TEST_P(DefaultReports, TheIntangibleAssetsHaveTheirOwnInventory)
+{
+    Run(QStringLiteral("UPDATE OC_NOM SET CHT_AMO = '05' WHERE COD = 19"));
+    Run(QStringLiteral("UPDATE OC_MOVE SET DEBT_OPER = '04' WHERE COD = 18 AND OPER_TYPE = 'ПОСТ'"));
+    const QStringList blanks{QStringLiteral("OC_INW"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0")};
+    Script(QStringLiteral("OC_INS_INW_PF2"), blanks, {QStringLiteral("01.12.2026")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD FROM OC_INW ORDER BY COD")), (QStringList{QStringLiteral("18"), QStringLiteral("19")}));
+    Script(QStringLiteral("OC_INS_INW_PF1"), blanks, {QStringLiteral("01.12.2026")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD FROM OC_INW ORDER BY COD")),
+              Column(QStringLiteral("SELECT COD FROM OC_NOM WHERE COD NOT IN (18, 19) ORDER BY COD")));
 }
 
 // A row without a key takes the cards without one: the updates compare both keys through
