@@ -1585,6 +1585,22 @@ MONTH_STEP(TheTurnoverStatementWindow)
     EXPECT_EQ(printed, cards);
     EXPECT_NEAR(printedValue, value, 0.005);
     EXPECT_NEAR(grand.toDouble(), value, 0.005);
+    // Each line's wear at the month's end is its start and the month's amortisation, less the
+    // wear of a disposal; its residual the value less that wear: by the month's rows.
+    for (const QStringList& r : preview.rows) {
+        if (r.size() < 7 || r[0].trimmed().isEmpty()) continue;
+        SCOPED_TRACE(r[0].trimmed().toStdString());
+        const QString of = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0 AND INW = '%1'").arg(r[0].trimmed());
+        const bool gone = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE INW = '%1' AND OPER_TYPE = '%2' AND PERIOD = '202612'")
+                                     .arg(r[0].trimmed(), S("ВЫБ")))
+                              .toInt() > 0;
+        const double start = Number(QStringLiteral("SELECT S_IZNOC") + of), month = Number(QStringLiteral("SELECT E_IZNOC") + of);
+        const double cost = gone ? 0 : Number(QStringLiteral("SELECT C_CTOIM") + of);
+        const double wear = gone ? 0 : Kopecks(start + month);
+        EXPECT_NEAR(r[3].toDouble(), start, 0.005);
+        EXPECT_NEAR(r[5].toDouble(), wear, 0.005);
+        EXPECT_NEAR(r[6].toDouble(), Kopecks(cost - wear), 0.005);
+    }
 }
 
 namespace {
@@ -2147,6 +2163,18 @@ MONTH_STEP(TheCompositionOfForm11)
         for (const char* code : {"02", "03", "04", "05", "06", "07"}) sum += line(QLatin1String(code)).at(c);
         EXPECT_NEAR(total[c], sum, 0.005) << c;
     }
+    // The wear at the year's end: that of the cards on the books after December's month; the
+    // year's amortisation: its months.
+    const auto shows = [&](const QString& code, double expected) {
+        const std::vector<double> v = line(code);
+        EXPECT_TRUE(std::any_of(v.begin(), v.end(), [&](double x) { return std::abs(x - expected) < 0.005; }))
+            << code.toStdString() << " " << QString::number(expected, 'f', 2).toStdString() << " in " << all.toStdString();
+    };
+    shows(QStringLiteral("08"), Kopecks(Number(QStringLiteral(
+                                    "SELECT SUM(a.S_IZNOC + a.E_IZNOC) FROM OC_AMORT a, OC_NOM n WHERE a.PERIOD = '202612' AND "
+                                    "a.MAINFLAG = 0 AND n.COD = a.COD AND (n.DSPIS IS NULL OR n.DSPIS > '2026-12-31')"))));
+    shows(QStringLiteral("09"), Kopecks(Number(QStringLiteral(
+                                    "SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"))));
 }
 
 // "Формулы формы 11" from "Отчеты": the cells of OC_F11 take no typing; F7 on the empty cell
