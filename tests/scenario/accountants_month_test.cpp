@@ -2605,6 +2605,20 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
                                         .arg(month))));
     EXPECT_GT(Number(QStringLiteral("SELECT SUM(E_KOLVO)") + rows), 0);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(KOLVO + P_KOLVO - V_KOLVO - E_KOLVO)") + rows), 0);
+    // A card is on the books from its receipt to its disposal: the counts at the start, of the
+    // receipts and at the end by the cards' dates, the receipts' value by their movements.
+    const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+    const QString from = first.toString(Qt::ISODate), to = first.addMonths(1).addDays(-1).toString(Qt::ISODate);
+    const QString cards = QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE OPER_POST > 0 ");
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(KOLVO)") + rows),
+                     Number(cards + QStringLiteral("AND DPOST < '%1' AND (DSPIS IS NULL OR DSPIS >= '%1')").arg(from)));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(P_KOLVO)") + rows),
+                     Number(cards + QStringLiteral("AND DPOST >= '%1' AND DPOST <= '%2'").arg(from, to)));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(E_KOLVO)") + rows),
+                     Number(cards + QStringLiteral("AND DPOST <= '%1' AND (DSPIS IS NULL OR DSPIS > '%1')").arg(to)));
+    EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SUM(P_CTOIM)") + rows)),
+                     Kopecks(Number(QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_MOVE WHERE OPER_TYPE = '%1' AND PERIOD = '%2'")
+                                        .arg(S("ПОСТ"), month))));
 }
 
 // The consolidated turnover statement of December from the menu "Отчеты", by departments, for
