@@ -673,6 +673,29 @@ TEST_P(DefaultReports, TheSamplesForm11WearAndAmortisationAreThoseOfItsCards)
     EXPECT_DOUBLE_EQ(calc(formulas[QStringLiteral("09")]), year);
 }
 
+// Every shipped operation code says when its change counts; a revaluation entered with the
+// shipped code on 31 December is in the buildings' value both at the year's end and on the
+// next year's first day.
+TEST_P(DefaultReports, AShippedRevaluationOfTheYearsLastDayCountsOnBothSidesOfTheNewYear)
+{
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MOVES WHERE C_CHANGE IS NULL OR C_CHANGE NOT IN ('ТМЕС', 'СМЕС', 'Т/СМЕС')")),
+              QStringLiteral("0"));
+    Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTDEL, OTD_OLD, SUBCOD, SUBCOD_OLD, PERIOD, "
+                       "CTOIM, E_CTOIM, S_IZNOC, E_IZNOC, C_CHANGE, KOL) SELECT 102, n.COD, n.INW, 'ПЕРЕОЦ', 8, '2026-12-31', n.OTDEL, "
+                       "n.OTDEL, n.SUBCOD, n.SUBCOD, '202612', n.CTOIM, n.CTOIM * 1.15, n.S_IZNOC, n.S_IZNOC * 1.15, s.C_CHANGE, 1 "
+                       "FROM OC_NOM n, OC_MOVES s WHERE n.COD = 1 AND s.COD = 8"));
+    GetOCPeriod().CurPeriod = kPeriod;
+    auto calc = [](const char* formula) {
+        TEvaluate ev;
+        ev.CalcText(QString::fromUtf8(formula));
+        return std::round(ev.Result.AsDouble() * 100) / 100;
+    };
+    const double buildings = Amount(QStringLiteral("SELECT SUM(CTOIM) FROM OC_NOM WHERE SUBCOD = 1 AND COD <> 1")) +
+                             Amount(QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE ID = 102"));
+    EXPECT_DOUBLE_EQ(calc("СТОИМ(12, истина, \"1\", \"\", истина, \"\")"), buildings);
+    EXPECT_DOUBLE_EQ(calc("СТОИМ(13, ложь, \"1\", \"\", истина, \"\")"), buildings);
+}
+
 // ИНВ-1а lists the intangible assets, received on account 04 or amortised on 05; ИНВ-1 the
 // other cards.
 TEST_P(DefaultReports, TheIntangibleAssetsHaveTheirOwnInventory)
