@@ -1196,7 +1196,7 @@ MONTH_STEP(TheMonthsAmortisation)
     EXPECT_DOUBLE_EQ(total, expected);
     if (s.movedCard) {
         // A transfer of the kind "ТМЕС" moves the month to the new department; one of another
-        // kind (the sample's operation codes give none) leaves it where the card stood before.
+        // kind leaves it where the card stood before.
         const QString kind = Scalar(QStringLiteral("SELECT C_CHANGE FROM OC_MOVE WHERE COD = 8 AND OPER_TYPE = '%1'").arg(S("ПЕРЕМ")));
         EXPECT_EQ(Scalar(QStringLiteral("SELECT OTDEL FROM OC_AMORT WHERE PERIOD = '202612' AND COD = 8 AND MAINFLAG = 0")),
                   kind.trimmed() == S("ТМЕС") ? QStringLiteral("021") : QStringLiteral("01"))
