@@ -8,14 +8,12 @@
 #include "fixedassets/default_reports_fixture.h"
 #include "platform/os/locations.h"
 #include "platform/print/forms/qt_print.h"
-#include "platform/print/print_messages.h"
 #include "platform/print/printer_list.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/workbook_io.h"
 #include "reports/forms/xl_pro_form.h"
-#include "reports/prt_info.h"
-#include "reports/xr_printout.h"
 #include "support/pdf_tools.h"
+#include "support/report_amounts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,97 +22,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <map>
 
 using namespace defaultreports;
 
 namespace {
-
-// The amounts in kopecks that a text shows: two decimals after a point or a comma, the
-// thousands grouped by a space (plain, no-break or narrow) or not at all, a minus before.
-// Dates (01.12.2026) and other numbers without two decimals are not amounts.
-std::vector<qint64> Amounts(const QString& text)
-{
-    static const QRegularExpression amount(
-        QStringLiteral("(?<![\\d.,])([-\\x{2212}]?)(\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+|\\d+)[.,](\\d\\d)(?!\\d|[.,]\\d)"));
-    std::vector<qint64> out;
-    for (auto it = amount.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString whole = m.captured(2);
-        whole.remove(QRegularExpression(QStringLiteral("[ \\x{00A0}\\x{202F}]")));
-        const qint64 kopecks = whole.toLongLong() * 100 + m.captured(3).toLongLong();
-        out.push_back(m.captured(1).isEmpty() ? kopecks : -kopecks);
-    }
-    return out;
-}
-
-qint64 Kopecks(double value) { return qint64(std::llround(value * 100)); }
-
-QString Money(qint64 kopecks)
-{
-    return QString::number(double(kopecks) / 100, 'f', 2);
-}
-
-// The amounts of `wanted` missing from `shown`, each counted as often as it is wanted; a zero
-// is left out (a blank cell may stand for it).
-QStringList Missing(std::vector<qint64> wanted, std::vector<qint64> shown)
-{
-    std::sort(wanted.begin(), wanted.end());
-    std::sort(shown.begin(), shown.end());
-    std::vector<qint64> gone;
-    std::set_difference(wanted.begin(), wanted.end(), shown.begin(), shown.end(), std::back_inserter(gone));
-    QStringList out;
-    for (qint64 k : gone)
-        if (k != 0) out << Money(k);
-    return out;
-}
-
-// The amounts of a workbook's cells: numbers as they are, texts as they read.
-std::vector<qint64> WorkbookAmounts(const TWorkbook& book)
-{
-    std::vector<qint64> out;
-    for (int s = 0; s < book.SheetCount(); ++s)
-        book.Sheet(s).ForEachCell([&](int, int, const TSheetCell& cell) {
-            if (cell.Kind() == TCellKind::Number || (cell.Kind() == TCellKind::Formula && cell.CachedKind() == TCellKind::Number))
-                out.push_back(Kopecks(cell.Number()));
-            else if (cell.Kind() == TCellKind::Text)
-                for (qint64 k : Amounts(cell.Text())) out.push_back(k);
-        });
-    return out;
-}
-
-// The amounts on the page's line that carries the inventory number, none when no line does.
-std::vector<qint64> PageLineOf(const QString& text, const QString& inw)
-{
-    const QRegularExpression number(QStringLiteral("(?<![\\d.,])%1(?![\\d.,])").arg(QRegularExpression::escape(inw)));
-    for (const QString& line : text.split(u'\n'))
-        if (number.match(line).hasMatch()) return Amounts(line.mid(number.match(line).capturedEnd()));
-    return {};
-}
-
-// The amounts of the workbook's row that has the inventory number in a cell of its own.
-std::vector<qint64> WorkbookLineOf(const TWorkbook& book, const QString& inw)
-{
-    for (int s = 0; s < book.SheetCount(); ++s) {
-        int found = 0;
-        book.Sheet(s).ForEachCell([&](int row, int, const TSheetCell& cell) {
-            if (!found && cell.Kind() == TCellKind::Text && cell.Text().trimmed() == inw) found = row;
-        });
-        if (!found) continue;
-        std::vector<qint64> out;
-        book.Sheet(s).ForEachCell([&](int row, int, const TSheetCell& cell) {
-            if (row != found) return;
-            if (cell.Kind() == TCellKind::Number) out.push_back(Kopecks(cell.Number()));
-            else if (cell.Kind() == TCellKind::Text && cell.Text().trimmed() != inw)
-                for (qint64 k : Amounts(cell.Text())) out.push_back(k);
-        });
-        return out;
-    }
-    return {};
-}
 
 class DefaultReportsOutput : public DefaultReports {
 public:
@@ -133,19 +46,6 @@ public:
         SetShellOpenProgram(QString());
         GetPrinter().OutputFileName.clear();
         DefaultReports::TearDown();
-    }
-
-    // The formed report printed, every page and fragment, to the PDF entry into `file`.
-    void PrintToPdf(TXReport& report, const QString& file)
-    {
-        report.GetPrtInfo()->PrinterName = QString::fromUtf16(PrintText::PdfPrinter);
-        TXRPrintout printout(report);
-        int pages = 0, fragments = 0;
-        printout.CountPages(pages, fragments);
-        ASSERT_GT(pages, 0);
-        GetPrinter().OutputFileName = file;
-        printout.Print(nullptr, false, printout.SheetIndex(pages, std::max(fragments, 1)), 0);
-        GetPrinter().OutputFileName.clear();
     }
 };
 
@@ -190,41 +90,40 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         for (const QString& line : f.data) {
             const QStringList cells = line.split(u'|');
             for (int i = 0; i < cells.size(); ++i) {
-                const std::vector<qint64> a = Amounts(cells[i]);
+                const std::vector<qint64> a = PrintedAmounts(cells[i]);
                 rows.insert(rows.end(), a.begin(), a.end());
                 if (a.size() == 1 && size_t(i) < columns.size()) columns[size_t(i)].push_back(a.front());
             }
         }
         for (const QStringList& line : f.lines)
             for (const QString& cell : line)
-                for (qint64 k : Amounts(cell)) rows.push_back(k);
+                for (qint64 k : PrintedAmounts(cell)) rows.push_back(k);
         std::vector<qint64> totals;
         for (int i = 0; i < f.grand.size(); ++i) {
-            const std::vector<qint64> a = Amounts(f.grand[i]);
+            const std::vector<qint64> a = PrintedAmounts(f.grand[i]);
             if (a.size() != 1) continue;
             totals.push_back(a.front());
             qint64 sum = 0;
             for (qint64 k : columns[size_t(i)]) sum += k;
-            EXPECT_EQ(Money(a.front()), Money(sum)) << "column " << i;
+            EXPECT_EQ(KopecksText(a.front()), KopecksText(sum)) << "column " << i;
         }
         rows.insert(rows.end(), totals.begin(), totals.end());
         std::vector<qint64> database;
         for (const TColumnTotal& t : c.totals) {
             const QString sum = Sum(QLatin1String(t.column), t.sql);
             if (!sum.contains(u'.')) continue;  // a count
-            database.push_back(Amounts(sum).at(0));
+            database.push_back(PrintedAmounts(sum).at(0));
             EXPECT_EQ(Total(report, f, QLatin1String(t.column)), sum) << t.column;
         }
 
         // The PDF: every amount of the rows and of the database's totals on its pages.
         const QString pdf = QDir(dir.Path()).filePath(alias + QString::number(printed) + QStringLiteral(".pdf"));
-        PrintToPdf(report, pdf);
-        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PrintReportToPdf(report, pdf));
         ASSERT_GE(PdfPages(pdf), 1);
         const QString text = PdfText(pdf);
-        const std::vector<qint64> onPages = Amounts(text);
-        EXPECT_EQ(Missing(rows, onPages), QStringList()) << text.toStdString();
-        EXPECT_EQ(Missing(database, onPages), QStringList()) << text.toStdString();
+        const std::vector<qint64> onPages = PrintedAmounts(text);
+        EXPECT_EQ(AmountsMissing(rows, onPages), "") << text.toStdString();
+        EXPECT_EQ(AmountsMissing(database, onPages), "") << text.toStdString();
 
         // The workbook: formed again into the spreadsheet, the file typed into its export
         // dialog, the sheet shown and its workbook written as the report's output writes it.
@@ -254,8 +153,8 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         std::unique_ptr<TWorkbook> book;
         ASSERT_NO_THROW(book = ReadXlsx(xlsx));
         const std::vector<qint64> inCells = WorkbookAmounts(*book);
-        EXPECT_EQ(Missing(rows, inCells), QStringList());
-        EXPECT_EQ(Missing(database, inCells), QStringList());
+        EXPECT_EQ(AmountsMissing(rows, inCells), "");
+        EXPECT_EQ(AmountsMissing(database, inCells), "");
 
         // Each card's line, on the page and in the workbook, by the rules.
         if (const auto lines = cardLines.find(alias); lines != cardLines.end()) {
@@ -265,9 +164,9 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
                 const QString inw = q->Fields()[0].AsString().trimmed();
                 SCOPED_TRACE(inw.toStdString());
                 std::vector<qint64> wanted;
-                for (int i = 1; i < q->Fields().Count(); ++i) wanted.push_back(Kopecks(q->Fields()[i].AsFloat()));
-                EXPECT_EQ(Missing(wanted, PageLineOf(text, inw)), QStringList()) << text.toStdString();
-                EXPECT_EQ(Missing(wanted, WorkbookLineOf(*book, inw)), QStringList());
+                for (int i = 1; i < q->Fields().Count(); ++i) wanted.push_back(KopecksOf(q->Fields()[i].AsFloat()));
+                EXPECT_EQ(AmountsMissing(wanted, PageLineAmounts(text, inw)), "") << text.toStdString();
+                EXPECT_EQ(AmountsMissing(wanted, WorkbookLineAmounts(*book, inw)), "");
             }
             EXPECT_GT(cards, 0);
         }
@@ -275,6 +174,24 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
     }
     EXPECT_GT(printed, 10);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The amounts are read alike with or without the thousands grouped and with either decimal
+// sign; dates and page numbers are not amounts.
+TEST(ReportAmounts, ReadAlikeHoweverTheyAreWritten)
+{
+    const struct {
+        const char* text;
+        std::vector<qint64> kopecks;
+    } cases[] = {
+        {"6 699 707.09", {669970709}},
+        {"6699707.09", {669970709}},
+        {"6\u00a0699\u00a0707,09", {669970709}},
+        {"Итого: -1 234,50  12.00", {-123450, 1200}},
+        {"01001  Здание  12500000.00     0.00", {1250000000, 0}},
+        {"на 31.12.2026, стр. 2 / 10, 5 шт.", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintedAmounts(QString::fromUtf8(c.text)), c.kopecks) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultReportsOutput, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
