@@ -92,6 +92,7 @@
 #include "screenforms/word_setup.h"
 #include "scripting/bp_services.h"
 #include "support/pdf_tools.h"
+#include "support/report_amounts.h"
 #include "support/test_firebird_server.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/inplace_edit.h"
@@ -1530,6 +1531,8 @@ MONTH_STEP(TheTurnoverStatementWindow)
                 rows << cells;
             } while (report.MoveRows(1) == 1);
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QStringLiteral("OTDEL")) : nullptr) otdel = p->Value;
+            // And printed, as the print dialog prints it, to a PDF.
+            printed = !pdf.isEmpty() && PrintReportToPdf(report, pdf);
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
@@ -1537,7 +1540,18 @@ MONTH_STEP(TheTurnoverStatementWindow)
         int shown = 0;
         QList<QStringList> rows;
         QString otdel;
+        QString pdf;
+        bool printed = false;
     } preview;
+    preview.pdf = s.dir.File(QStringLiteral("turnover.pdf"));
+    // The same statement into a workbook: the desktop's opener cannot start here, so the
+    // workbook, once written, shows in the program's spreadsheet window.
+    const QString workbook = s.dir.File(QStringLiteral("turnover.xlsx"));
+    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
+    struct TOpener {
+        ~TOpener() { SetShellOpenProgram(QString()); }
+    } opener;
+    auto inSheet = std::make_shared<bool>(false);
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&preview);
     auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
@@ -1560,9 +1574,25 @@ MONTH_STEP(TheTurnoverStatementWindow)
         s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
+        // Then in the spreadsheet format, the file typed into the export dialog.
+        s.prompts.AnswerChoice(1, S("В каком формате печатать отчет?"));
+        auto exported = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
+            d->edFile->setFocus();
+            TypeInto(d->edFile, workbook);
+            QTest::keyClick(d->edFile, Qt::Key_Tab);
+            inSheet = WhenModal<TfrmSheet>([&](TfrmSheet* sheet) {
+                s.Picture(QStringLiteral("turnover_sheet"), sheet);
+                sheet->close();
+            });
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(*exported);
+        EXPECT_TRUE(w->isVisible());
         QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Оборотная ведомость")));
+    EXPECT_TRUE(*inSheet);
     SetReportOutput(previous);
     EXPECT_TRUE(*shown);
     ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
@@ -1586,7 +1616,14 @@ MONTH_STEP(TheTurnoverStatementWindow)
     EXPECT_NEAR(printedValue, value, 0.005);
     EXPECT_NEAR(grand.toDouble(), value, 0.005);
     // Each line's wear at the month's end is its start and the month's amortisation, less the
-    // wear of a disposal; its residual the value less that wear: by the month's rows.
+    // wear of a disposal; its residual the value less that wear: by the month's rows. The
+    // PDF's line of the card and the workbook's row show the same figures, and both the
+    // statement's totals as their sums.
+    ASSERT_TRUE(preview.printed);
+    const QString text = PdfText(preview.pdf);
+    std::unique_ptr<TWorkbook> book;
+    ASSERT_NO_THROW(book = ReadXlsx(workbook));
+    std::vector<qint64> totals(5, 0);
     for (const QStringList& r : preview.rows) {
         if (r.size() < 7 || r[0].trimmed().isEmpty()) continue;
         SCOPED_TRACE(r[0].trimmed().toStdString());
@@ -1600,7 +1637,14 @@ MONTH_STEP(TheTurnoverStatementWindow)
         EXPECT_NEAR(r[3].toDouble(), start, 0.005);
         EXPECT_NEAR(r[5].toDouble(), wear, 0.005);
         EXPECT_NEAR(r[6].toDouble(), Kopecks(cost - wear), 0.005);
+        const std::vector<qint64> line{KopecksOf(cost), KopecksOf(start), KopecksOf(Number(QStringLiteral("SELECT SAM") + of)),
+                                       KopecksOf(wear), KopecksOf(cost - wear)};
+        EXPECT_EQ(AmountsMissing(line, PageLineAmounts(text, r[0].trimmed())), "") << text.toStdString();
+        EXPECT_EQ(AmountsMissing(line, WorkbookLineAmounts(*book, r[0].trimmed())), "");
+        for (size_t i = 0; i < line.size(); ++i) totals[i] += line[i];
     }
+    EXPECT_EQ(AmountsMissing(totals, PrintedAmounts(text)), "") << text.toStdString();
+    EXPECT_EQ(AmountsMissing(totals, WorkbookAmounts(*book)), "");
 }
 
 namespace {
