@@ -1666,6 +1666,30 @@ void TypeGet(TGetEdit* e, const QString& text)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
+// The formed report printed to a PDF, as the print dialog prints it: every amount of its data
+// rows and total lines stands on its pages, read by pdftotext.
+void ExpectRowsOnPdfPages(TXReport& report)
+{
+    if (report.HasNoRows()) return;
+    std::vector<qint64> amounts;
+    report.RewindRows();
+    do {
+        report.LoadRow();
+        if (report.CurrentTotalLine) {
+            for (auto& item : report.CurrentTotalLine->Items)
+                for (qint64 k : PrintedAmounts(item->Cell.Text)) amounts.push_back(k);
+            continue;
+        }
+        for (int i = 0; i < report.Columns->Count(); ++i)
+            for (qint64 k : PrintedAmounts(report.Columns->Items(i)->Cell.Text)) amounts.push_back(k);
+    } while (report.MoveRows(1) == 1);
+    static QTemporaryDir folder;
+    const QString pdf = folder.filePath(report.RepAlias() + QStringLiteral(".pdf"));
+    ASSERT_TRUE(PrintReportToPdf(report, pdf)) << report.RepAlias().toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_EQ(AmountsMissing(amounts, PrintedAmounts(text)), "") << report.RepAlias().toStdString() << "\n" << text.toStdString();
+}
+
 // The report preview: the cells of the data rows of each report shown, and its parameters.
 class RowsPreview final : public TReportOutput {
 public:
@@ -1685,6 +1709,7 @@ public:
         }
         for (const char* name : {"REP_TITLE", "END_DATE"})
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QLatin1String(name)) : nullptr) params[name] = p->Value;
+        ExpectRowsOnPdfPages(report);
         return 0;
     }
     void ShowView(TXReport&, QObject*) override {}
@@ -1858,6 +1883,7 @@ MONTH_STEP(TheInventoryListOfADepartment)
                 rows << cells;
             } while (report.MoveRows(1) == 1);
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QStringLiteral("OTDEL")) : nullptr) otdel = p->Value;
+            ExpectRowsOnPdfPages(report);
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
@@ -1936,6 +1962,7 @@ MONTH_STEP(TheForm11GroupsReport)
                 for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
                 rows[cells.value(0)] = cells;
             } while (report.MoveRows(1) == 1);
+            ExpectRowsOnPdfPages(report);
             ShowView(report, nullptr);
             return 0;
         }
@@ -2007,6 +2034,7 @@ MONTH_STEP(AssetsReceivedInAPeriodFromAProcedure)
                 rows.push_back(cells);
                 flags.push_back(report.RowFlags);
             } while (report.MoveRows(1) == 1);
+            ExpectRowsOnPdfPages(report);
             TXRViewForm view;
             view.SetReport(report);
             view.resize(980, 520);
@@ -2604,6 +2632,7 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
         {
             ++shown;
             alias = report.Info ? report.Info->Alias : QString();
+            ExpectRowsOnPdfPages(report);
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
@@ -2756,6 +2785,30 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
         if (!r.isEmpty() && departments.contains(r[0])) ++printed;
     EXPECT_EQ(printed, departments.size());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_SWED_TEMP")), QStringLiteral("0"));
+    // Each department's row shows, wherever they stand in it, its value at the month's start
+    // and end by the cards' last movements, its receipts (received or moved in) and disposals
+    // (written off or moved out) by the month's movements.
+    std::map<QString, std::vector<qint64>> figures;
+    const auto add = [&](const QString& sql) {
+        std::map<QString, qint64> sums;
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        for (; !q->Eof(); q->Next()) sums[q->Fields()[0].AsString().trimmed()] += KopecksOf(q->Fields()[1].AsFloat());
+        for (const QString& d : departments) figures[d].push_back(sums[d]);
+    };
+    const QString last = QStringLiteral("SELECT m.OTDEL, m.E_CTOIM FROM OC_MOVE m WHERE m.ID = (SELECT MAX(x.ID) FROM OC_MOVE x WHERE "
+                                        "x.COD = m.COD AND x.PERIOD %1 '202612') AND m.OPER_TYPE <> '%2'");
+    const QString moved = QStringLiteral(" FROM OC_MOVE WHERE PERIOD = '202612' AND (OPER_TYPE = '%1' OR (OPER_TYPE = '%2' AND OTDEL <> OTD_OLD))");
+    add(last.arg(QStringLiteral("<"), S("ВЫБ")));
+    add(last.arg(QStringLiteral("<="), S("ВЫБ")));
+    add(QStringLiteral("SELECT OTDEL, E_CTOIM") + moved.arg(S("ПОСТ"), S("ПЕРЕМ")));
+    add(QStringLiteral("SELECT OTD_OLD, CTOIM") + moved.arg(S("ВЫБ"), S("ПЕРЕМ")));
+    for (const QStringList& r : preview.rows) {
+        if (r.isEmpty() || !departments.contains(r[0])) continue;
+        std::vector<qint64> shown;
+        for (const QString& cell : r)
+            for (qint64 k : PrintedAmounts(cell)) shown.push_back(k);
+        EXPECT_EQ(AmountsMissing(figures[r[0]], shown), "") << r.join(u'|').toStdString();
+    }
 }
 
 // A user BUH of a role of his own, made by the administrator from the role manager and the
