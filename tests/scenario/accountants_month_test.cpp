@@ -2172,6 +2172,7 @@ MONTH_STEP(TheCompositionOfForm11)
     if (withoutMoves > 0) s.prompts.AnswerChoice(0, S("Присутствуют карточки ОС у которых отсутствует движение."));
     QStringList listed, texts;
     int shown = 0;
+    const QString pageFile = s.dir.File(QStringLiteral("form11.pdf"));
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -2199,14 +2200,18 @@ MONTH_STEP(TheCompositionOfForm11)
             ++shown;
             texts = preview->PageTexts();
             s.Picture(QStringLiteral("form11_composed"), preview);
-            // The page as a PDF beside the pictures, for pdftotext.
-            if (const TDisplayList* page = preview->PageDrawing(); page && !qEnvironmentVariableIsEmpty("TRAMIN_SCENARIO_PICTURES")) {
-                QPdfWriter pdf(QDir(qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES")).filePath(QStringLiteral("form11_composed.pdf")));
-                pdf.setResolution(72);
-                pdf.setPageSize(QPageSize(QPageSize::A4));
-                pdf.setPageMargins(QMarginsF(25, 20, 25, 20), QPageLayout::Millimeter);
-                QPainter painter(&pdf);
-                PaintDisplayList(painter, *page);
+            // The page as a PDF, read back by pdftotext, and beside the pictures.
+            if (const TDisplayList* page = preview->PageDrawing()) {
+                {
+                    QPdfWriter pdf(pageFile);
+                    pdf.setResolution(72);
+                    pdf.setPageSize(QPageSize(QPageSize::A4));
+                    pdf.setPageMargins(QMarginsF(25, 20, 25, 20), QPageLayout::Millimeter);
+                    QPainter painter(&pdf);
+                    PaintDisplayList(painter, *page);
+                }
+                if (!qEnvironmentVariableIsEmpty("TRAMIN_SCENARIO_PICTURES"))
+                    QFile::copy(pageFile, QDir(qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES")).filePath(QStringLiteral("form11_composed.pdf")));
             }
             QTest::keyClick(preview, Qt::Key_Escape);
         }
@@ -2247,6 +2252,22 @@ MONTH_STEP(TheCompositionOfForm11)
                                     "a.MAINFLAG = 0 AND n.COD = a.COD AND (n.DSPIS IS NULL OR n.DSPIS > '2026-12-31')"))));
     shows(QStringLiteral("09"), Kopecks(Number(QStringLiteral(
                                     "SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"))));
+    // The PDF of the page shows every amount of it, the year-end wear and the year's
+    // amortisation among them, and line 01's value at the year's start and end: the cards on
+    // the books then, at the value of their last movement.
+    const QString pdfText = PdfText(pageFile);
+    std::vector<qint64> onPage;
+    for (const QString& t : texts)
+        for (qint64 k : PrintedAmounts(t)) onPage.push_back(k);
+    EXPECT_FALSE(onPage.empty());
+    const QString onBooks = QStringLiteral("SELECT SUM(m.E_CTOIM) FROM OC_MOVE m WHERE m.ID = (SELECT MAX(x.ID) FROM OC_MOVE x WHERE "
+                                           "x.COD = m.COD AND x.PERIOD <= '%1') AND m.OPER_TYPE <> '%2'");
+    const std::vector<qint64> inPdf = PrintedAmounts(pdfText);
+    EXPECT_EQ(AmountsMissing(onPage, inPdf), "") << pdfText.toStdString();
+    const std::vector<qint64> lineOne = PageLineAmounts(pdfText, QStringLiteral("01"));
+    ASSERT_EQ(lineOne.size(), 4u) << pdfText.toStdString();
+    EXPECT_EQ(KopecksText(lineOne.front()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202512"), S("ВЫБ"))))));
+    EXPECT_EQ(KopecksText(lineOne.back()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202612"), S("ВЫБ"))))));
 }
 
 // "Формулы формы 11" from "Отчеты": the cells of OC_F11 take no typing; F7 on the empty cell
