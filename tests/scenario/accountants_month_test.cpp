@@ -2268,6 +2268,11 @@ MONTH_STEP(TheCompositionOfForm11)
     ASSERT_EQ(lineOne.size(), 4u) << pdfText.toStdString();
     EXPECT_EQ(KopecksText(lineOne.front()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202512"), S("ВЫБ"))))));
     EXPECT_EQ(KopecksText(lineOne.back()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202612"), S("ВЫБ"))))));
+    // Line 11, the year's average value: the chronological mean of the values on the first
+    // day of each month, the year's start and the next year's first day counted by half.
+    double sum = (Number(onBooks.arg(QStringLiteral("202512"), S("ВЫБ"))) + Number(onBooks.arg(QStringLiteral("202612"), S("ВЫБ")))) / 2;
+    for (int m = 1; m <= 11; ++m) sum += Number(onBooks.arg(QStringLiteral("2026%1").arg(m, 2, 10, QLatin1Char('0')), S("ВЫБ")));
+    shows(QStringLiteral("11"), Kopecks(sum / 12));
 }
 
 // "Формулы формы 11" from "Отчеты": the cells of OC_F11 take no typing; F7 on the empty cell
