@@ -163,6 +163,13 @@ QString LatestEarlierPeriod(const TTblInfo& a, int code, const QString& current,
     return maxPeriod;
 }
 
+// The month's row holds the card's values as the run found them: with the movements read,
+// only the month's "ТМЕС" ones; without, every one the card had taken.
+bool RowHoldsMove(const TMove& mv, const TOCPeriod& per)
+{
+    return mv.Change == QStringLiteral("ТМЕС") || (!per.UseMoves && mv.Change != QStringLiteral("СМЕС"));
+}
+
 void SetStartWear(TWrites& w, const TTblInfo& a, double rub, double cur)
 {
     const TOCPeriod& per = GetOCPeriod();
@@ -214,7 +221,7 @@ void TOCAmCalc::ApplyMovesToRow(TDataSet& row, TDataSet& card)
                << L(" ORDER BY ") + Col(m, "OPER_DATE") + L(" DESC");
         q2.ParamByName(L("COD")).SetAsInteger(code);
         q2.ParamByName(L("BeginDate")).SetAsDate(b.DateTime());
-        before = ReadMoves(q2, m, true);
+        before = ReadMoves(q2, m);
     }
     if (month.empty() && before.empty()) return;
 
@@ -251,11 +258,23 @@ void TOCAmCalc::ApplyMovesToRow(TDataSet& row, TDataSet& card)
         if (!maxPeriod.isEmpty()) {
             const int y = maxPeriod.left(4).toInt(), mo = maxPeriod.mid(4, 2).toInt();
             const int my = mv.Date.Year(), mm = mv.Date.Month();
-            if (y > my || (y == my && mo > mm && AmFirst == 0) || AmFirst == 1) {
+            // A row of the movement's own month already carries the movement's wear and that
+            // month's amortisation after it: starting from the movement's wear alone would lose
+            // the month, and the card after the close would not agree with the next month.
+            if (y > my || (y == my && mo >= mm) || AmFirst == 1) {
                 double rub = 0, cur = 0;
+                const QString prev = per.PrevPeriod(Txt(row, Field(a, "PERIOD")));
                 try {
-                    if (PrevWear(a, code, per.PrevPeriod(Txt(row, Field(a, "PERIOD"))), rub, cur))
+                    if (PrevWear(a, code, prev, rub, cur)) {
+                        // The movements of that month its row did not hold count from this
+                        // month on, as the close carries them into the card.
+                        for (const TMove& b : before)
+                            if (per.ComparePeriod(b.Date, prev) == 0 && !RowHoldsMove(b, per)) {
+                                rub += b.EIznoc - b.Iznoc;
+                                cur += b.EIznov - b.Iznov;
+                            }
                         SetStartWear(w, a, rub, cur);
+                    }
                 } catch (const EAbort&) {
                     throw;
                 } catch (const std::exception& e) {
@@ -362,9 +381,7 @@ TMDate TOCAmCalc::ApplyMovesToCard(bool current, TDataSet& card, const TDataSet&
     for (const TMove& mv : moves) {
         const bool inPeriod = per.ComparePeriod(mv.Date, p) == 0;
         const bool nextMonth = mv.Change == QStringLiteral("СМЕС");
-        // The month's row holds the card's values as the run found them: with the movements
-        // read, only the month's "ТМЕС" ones; without, every one the card had taken.
-        const bool inRow = mv.Change == QStringLiteral("ТМЕС") || (!per.UseMoves && !nextMonth);
+        const bool inRow = RowHoldsMove(mv, per);
         // The ones of the period before p that the row does not hold count from p on.
         const bool lateChange = per.ComparePeriod(mv.Date, before) == 0 && !inRow;
         if (current && inPeriod && !inRow && !nextMonth) {

@@ -79,7 +79,7 @@ public:
     std::int32_t ProizvIndex = 0;  // read only when ProizvCond is not empty
     TReportInfo* Info = nullptr;   // the window's main report description
     TTblInfo MoveDesc;             // description of OC_MOVE
-    QString MoveOtdel, MoveMol, MoveCtoim, MoveECtoim, MoveSIznoc, MoveEIznoc, MoveOperDate;
+    QString MoveOtdel, MoveMol, MoveCtoim, MoveECtoim, MoveSIznoc, MoveEIznoc, MoveOperDate, MoveOperType;
     TXTable* WorkTbl = nullptr;
     TXReport* ReportObj = nullptr;
     std::int32_t PageCount = 0;

@@ -126,10 +126,14 @@ bool TInwOborReport::UpdateTurnoverRow(int cod, TQuery& moves, TQuery& update)
         TField& date = moves.FieldByName(MoveOperDate);
         if (!date.IsNull() && ToQDate(date.AsDateTime()) > end) break;
         walked = true;
-        value = RoundTo(moves.FieldByName(MoveECtoim).AsFloat(), 2);
-        wear = RoundTo(moves.FieldByName(MoveEIznoc).AsFloat(), 2);
-        otdel = moves.FieldByName(MoveOtdel).Value();
-        mol = moves.FieldByName(MoveMol).Value();
+        // A card written off by the period's end is no longer on the books: it leaves no
+        // value and no wear, whatever its disposal row keeps of the card's last state.
+        const bool retired = moves.FieldByName(MoveOperType).AsString().trimmed() == QStringLiteral("ВЫБ");
+        value = retired ? 0.0 : RoundTo(moves.FieldByName(MoveECtoim).AsFloat(), 2);
+        wear = retired ? 0.0 : RoundTo(moves.FieldByName(MoveEIznoc).AsFloat(), 2);
+        // The disposal row keeps the card's department and person in their former fields.
+        otdel = moves.FieldByName(retired ? FieldOf(MoveDesc, "OTD_OLD") : MoveOtdel).Value();
+        mol = moves.FieldByName(retired ? FieldOf(MoveDesc, "MOL_OLD") : MoveMol).Value();
     }
     moves.Close();
     // A card whose movements since the period's start all lie after its end keeps the row the
@@ -171,6 +175,7 @@ void TInwOborReport::FillTurnoverTable(TDataSet& dataSet)
         MoveSIznoc = FieldOf(MoveDesc, "S_IZNOC");
         MoveEIznoc = FieldOf(MoveDesc, "E_IZNOC");
         MoveOperDate = FieldOf(MoveDesc, "OPER_DATE");
+        MoveOperType = FieldOf(MoveDesc, "OPER_TYPE");
         const QString moveCod = FieldOf(MoveDesc, "COD");
         B::CheckIdentifier(MoveDesc.PhysicalName);
 
@@ -248,6 +253,42 @@ void TInwOborReport::FillInventoryTable(TDataSet& dataSet)
     // The filling queries stand in the fixed-asset reports' group of the query library.
     const QString query = InsertQuery.contains(u'.') ? InsertQuery : QStringLiteral("Для отчетов ОС.") + InsertQuery;
     ExecScriptByAlias(query, macros, nullptr, {first.AsText()});
+
+    // The inventory is taken on the period's last day, the date its forms print: a card not yet
+    // received by then, or written off by then, is no part of it; one written off later is.
+    TTblInfo nom;
+    ReadDescription(QStringLiteral("OC_NOM"), nom);
+    const QString dpost = FieldOf(nom, "DPOST"), dspis = FieldOf(nom, "DSPIS");
+    B::CheckIdentifier(nom.PhysicalName);
+    TQuery off;
+    off.DatabaseName = table->TblInfo().Database;
+    off.SQL << L("DELETE FROM ") + WorkTable
+            << L("WHERE ") + FieldOf(table->TblInfo(), "COD") + L(" IN (SELECT ") + FieldOf(nom, "COD") + L(" FROM ") +
+                   nom.PhysicalName + L(" WHERE ") + dpost + L(" IS NULL OR ") + dpost + L(" > :Day OR ") + dspis +
+                   L(" <= :Day)");
+    off.ParamByName(L("Day")).SetAsDate(QDateOf(GetOCPeriod().LastDay(Period)));
+    off.ExecSQL();
+    if (off.RowsAffected() <= 0) return;
+    // The rows keep their running numbers from 1: renumbered upwards, so that each number is
+    // free when a row takes it.
+    const QString id = FieldOf(table->TblInfo(), "ID");
+    std::vector<int> ids;
+    {
+        TQuery rows;
+        rows.DatabaseName = off.DatabaseName;
+        rows.SQL << L("SELECT ") + id + L(" FROM ") + WorkTable + L(" ORDER BY ") + id;
+        rows.Open();
+        for (; !rows.Eof(); rows.Next()) ids.push_back(rows.Fields()[0].AsInteger());
+    }
+    TQuery renumber;
+    renumber.DatabaseName = off.DatabaseName;
+    renumber.SQL << L("UPDATE ") + WorkTable + L(" SET ") + id + L(" = :NewId WHERE ") + id + L(" = :OldId");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == int(i + 1)) continue;
+        renumber.ParamByName(L("NewId")).SetAsInteger(int(i + 1));
+        renumber.ParamByName(L("OldId")).SetAsInteger(ids[i]);
+        renumber.ExecSQL();
+    }
 }
 
 QString TInwOborReport::InventoryConditionText() const

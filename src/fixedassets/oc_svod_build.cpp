@@ -253,26 +253,28 @@ void ClearOtdelMolParams() { Params().clear(); }
 
 namespace {
 
-QString Presence(const TField& operPrih, const TField& dprih, const TField& operSpis, const TField& dspis)
+QString Presence(const TField& operPost, const TField& dpost, const TField& operSpis, const TField& dspis)
 {
     const TOCPeriod& per = GetOCPeriod();
     const QString& period = OCRep1Data().Period;
     QString mask = T(PresenceMask::HeldThrough);
-    if (!operPrih.IsNull() && operPrih.AsInteger() > 0 && per.ComparePeriod(DateOf(dprih), period) == 0)
+    if (!operPost.IsNull() && operPost.AsInteger() > 0 && per.ComparePeriod(DateOf(dpost), period) == 0)
         mask = PresenceMask::WithReceipt(mask);
     if (!operSpis.IsNull() && operSpis.AsInteger() > 0 && per.ComparePeriod(DateOf(dspis), period) == 0)
         mask = PresenceMask::WithDisposal(mask);
     return mask;
 }
 
-// The card list's columns ReadSvodCard reads, in this order.
-const char* const kCardColumns[] = {"OPER_PRIH", "DPRIH", "OPER_SPIS", "DSPIS", "OTDEL", "MOL", "SUBCOD", "COD", "IZNOC"};
+// The card list's columns ReadSvodCard reads, in this order. A card is on the books from its
+// receipt (OPER_POST, DPOST), not from its putting into service: one received but not yet in
+// use is no card of the month's start, and one received in the month is its receipt.
+const char* const kCardColumns[] = {"OPER_POST", "DPOST", "OPER_SPIS", "DSPIS", "OTDEL", "MOL", "SUBCOD", "COD", "IZNOC"};
 
 }  // namespace
 
 QString CardPresenceMask(const TDataSet& cards, const TTblInfo& nom)
 {
-    return Presence(FieldOf(cards, Physical(nom, "OPER_PRIH")), FieldOf(cards, Physical(nom, "DPRIH")),
+    return Presence(FieldOf(cards, Physical(nom, kCardColumns[0])), FieldOf(cards, Physical(nom, kCardColumns[1])),
                     FieldOf(cards, Physical(nom, "OPER_SPIS")), FieldOf(cards, Physical(nom, "DSPIS")));
 }
 

@@ -3,313 +3,14 @@
 // each template formed by the report engine, its rows and totals checked against plain SQL
 // over the same rows.
 
-#include "default_content_fixture.h"
-#include "fixedassets/oc_report_conditions.h"
-#include "queries/query_com.h"
-#include "reports/report_man.h"
-#include "reports/report_texts.h"
-#include "reports/xr_info.h"
-#include "reports/xreport.h"
-#include "support/scripted_prompts.h"
+#include "default_reports_fixture.h"
 
-#include <functional>
-#include <map>
-
-namespace {
-
-using namespace defaultcontent;
-
-const QString kRep = QStringLiteral("Для отчетов ОС.");
-const QString kPeriod = QStringLiteral("202612");
-
-// The working tables and reference books of the reports, beside the fixture's.
-const char* const kReportTables[] = {"OC_INW",  "OC_INV8A", "OC_2DM",   "OC_MAT",  "OC_SVVED",    "OC_SWED_TEMP",
-                                     "OC_DRAG", "OC_DRAGS", "KADRY",    "OC_MOVES", "OC_OBOR",    "OC_F11_GROUP"};
-const char* const kReportSamples[] = {"KADRY", "OC_DRAGS", "OC_MOVES", "OC_F11_GROUP"};
-
-// One formed report: its data rows, the row of its grand totals, and the identifiers of its
-// total lines in the order they came.
-struct TFormed {
-    bool built = false;
-    QStringList data;
-    QStringList grand;
-    QStringList lineIds;
-};
-
-class DefaultReports : public DefaultContentTest {
-public:
-    void SetUp() override
-    {
-        DefaultContentTest::SetUp();
-        if (HasFatalFailure()) return;
-        for (const char* alias : kReportTables) {
-            TTblInfo info;
-            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
-            info.ServerKind = static_cast<quint8>(Kind());
-            GetTblMan()->SaveTblInfo(info, false);
-            TXTable t;
-            t.SetTblAlias(QLatin1String(alias));
-            t.CreateTable(false, true);
-        }
-        TempFolder sample;
-        for (const char* f : kReportSamples) {
-            const QString name = QLatin1String(f) + QStringLiteral(".TSV");
-            ASSERT_TRUE(QFile::copy(QStringLiteral(":/demo/") + name, sample.File(name))) << f;
-        }
-        LoadSampleData(sample.Path());
-
-        const QString templates = dir.File(QStringLiteral("REPMAN.DAT"));
-        Import(templates, "RE", ":/default/REPMAN.TXT");
-        TReportMan* man = GetReportMan();
-        previousStore_ = man->StoreName;
-        previousMulti_ = man->MultiStore;
-        man->StoreName = templates;
-        man->MultiStore = false;
-        man->Load();
-        previousQueries_ = DefaultQueryStore();
-        DefaultQueryStore() = QueryMan().Path;
-    }
-    void TearDown() override
-    {
-        TReportMan* man = GetReportMan();
-        man->StoreName = previousStore_;
-        man->MultiStore = previousMulti_;
-        man->Loaded = false;
-        DefaultQueryStore() = previousQueries_;
-        DefaultContentTest::TearDown();
-    }
-
-    // The script of the report group with its macro values and parameter texts, as the
-    // report windows run it: the values put into the text in order, the parameter texts into
-    // the parameters in the order the text names them.
-    void Script(const QString& name, const QStringList& macros, const QStringList& params = {})
-    {
-        const TQueryInfo* info = QueryMan().FindQuery(kRep + name);
-        ASSERT_NE(info, nullptr) << name.toStdString();
-        EXPECT_EQ(info->MacroParams.CountPlain(), macros.size()) << name.toStdString();
-        const QString sql = FillQueryMacros(*info, macros);
-        TParams values;
-        values.ParseSQL(sql);
-        for (int i = 0; i < params.size() && i < values.Count(); ++i) values[i].SetAsString(params[i]);
-        RunSqlScript(QStringLiteral("TRAMIN"), sql, values);
-    }
-
-    // Forms the template: its parameters hidden with the window's values, its query's macros
-    // filled as the query-init handler fills them (into a store of its own, which the
-    // template then names).
-    TFormed Form(TXReport& report, const QString& alias, const QStringList& macros)
-    {
-        TFormed out;
-        report.SetRepAlias(alias);
-        TXRInfo& info = *report.Info;
-        const std::map<QString, QString> values{
-            {QStringLiteral("COMPANY"), QStringLiteral("ООО «Пример»")}, {QStringLiteral("PERIOD"), QStringLiteral("Декабрь 2026 г.")},
-            {QStringLiteral("ZPERIOD"), kPeriod},     {QStringLiteral("BEGINDATE"), QStringLiteral("01.12.2026")},
-            {QStringLiteral("ENDDATE"), QStringLiteral("31.12.2026")}, {QStringLiteral("END_DATE"), QStringLiteral("31.12.2026")}};
-        for (int i = 0; i < info.Params->Count(); ++i) {
-            TXRParam* p = info.Params->Items(i);
-            p->Visible = 0;
-            auto it = values.find(p->Name.toUpper());
-            if (it != values.end()) p->Value = it->second;
-        }
-        if (info.SourceKind == 1) {
-            const TQueryInfo* stored = QueryMan().FindQuery(info.QueryAlias);
-            EXPECT_NE(stored, nullptr) << info.QueryAlias.toStdString();
-            if (!stored) return out;
-            EXPECT_EQ(stored->MacroParams.CountPlain(), macros.size()) << alias.toStdString();
-            TQueryInfo filled(*stored);
-            filled.SQL = FillQueryMacros(*stored, macros);
-            filled.MacroParams.Clear();
-            const QString file = dir.File(QStringLiteral("FILLED_%1.DAT").arg(alias));
-            TConfigBase store;
-            EXPECT_TRUE(store.Create(file));
-            store.SetSign(2, QStringLiteral("QR"));
-            filled.Save(store);
-            store.Close();
-            info.QueryDatPath = file;
-        }
-        report.SetInfo(info);
-        out.built = report.Build();
-        if (!out.built || report.HasNoRows()) return out;
-        report.RewindRows();
-        do {
-            report.LoadRow();
-            QStringList cells;
-            if (report.CurrentTotalLine) {
-                for (auto& item : report.CurrentTotalLine->Items) cells << item->Cell.Text.trimmed();
-                out.lineIds << report.CurrentTotalLine->Id;
-            } else {
-                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
-                out.data << cells.join(u'|');
-            }
-        } while (report.MoveRows(1) == 1);
-        // The columns summed to the end of the report add a last row of their totals.
-        for (int i = 0; i < report.Columns->Count(); ++i)
-            if (report.Columns->Items(i)->TotalAtEnd && !out.data.isEmpty()) {
-                out.grand = out.data.takeLast().split(u'|');
-                break;
-            }
-        return out;
-    }
-    // The grand total of a column, "-" when the report has none.
-    static QString Total(const TXReport& report, const TFormed& f, const QString& column)
-    {
-        for (int i = 0; i < report.Columns->Count(); ++i)
-            if (report.Columns->Items(i)->Item && report.Columns->Items(i)->Item->Id == column) return f.grand.value(i, QStringLiteral("-"));
-        return QStringLiteral("-");
-    }
-
-    void Run(const QString& sql) { DefaultContentTest::Run(sql); }
-
-    // The sum of the statements' first values, written as the template writes the column.
-    QString Sum(const QString& column, const QStringList& sql)
-    {
-        double total = 0;
-        for (const QString& s : sql) total += Amount(s);
-        const bool count = column.endsWith(QLatin1String("KOLVO")) || column == QLatin1String("CNT");
-        return QString::number(total, 'f', count ? 0 : 2);
-    }
-
-    QString previousStore_, previousQueries_;
-    bool previousMulti_ = true;
-};
-
-// A grand total of a column and the statements whose values add up to it.
-struct TColumnTotal {
-    TColumnTotal(const char* c, const QString& sql) : column(c), sql{sql} {}
-    TColumnTotal(const char* c, const QStringList& list) : column(c), sql(list) {}
-    const char* column;
-    QStringList sql;
-};
-
-// A template, how its working table is filled, the macro values of its query, and what it
-// must show: the number of data rows and the grand totals of some columns by plain SQL.
-struct TReportCase {
-    const char* alias;
-    std::function<void(DefaultReports&)> fill;
-    QStringList macros;
-    QString rows;  // SQL counting the rows
-    std::vector<TColumnTotal> totals;
-};
-
-// The macro values of the turnover statement with every condition blank, as the window's
-// query-init handler gives them.
-const QStringList kTurnoverBlank{QStringLiteral("  "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
-                                 QStringLiteral(" "), QString()};
-
-}  // namespace
+using namespace defaultreports;
 
 TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
 {
     ScriptedPrompts prompts;
-    const QString amort = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0");
-    const QString onRegister = QStringLiteral(" FROM OC_NOM WHERE DSPIS IS NULL");
-    const QString moves = QStringLiteral(" FROM OC_MOVE");
-    auto obor = [](DefaultReports& t) {
-        t.Script(QStringLiteral("OC_INS_OBOR"), {QStringLiteral("OC_OBOR"), QStringLiteral(" 1=1 ")},
-                 {QStringLiteral("202612"), QStringLiteral("31.12.2026"), QStringLiteral("01.12.2026")});
-    };
-    auto inw = [](const char* query, const char* table) {
-        return [query, table](DefaultReports& t) {
-            t.Script(QLatin1String(query), {QLatin1String(table), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0")},
-                     {QStringLiteral("01.12.2026")});
-        };
-    };
-    // Objects of either kind: 0 all on the balance sheet, 1 put into operation.
-    auto mat = [](const char* kind) {
-        return [kind](DefaultReports& t) {
-            t.Run(QStringLiteral("DELETE FROM OC_MAT"));
-            const QString all = QStringLiteral(" AND  1=1 ");
-            t.Script(QStringLiteral("OC_U_REP_MAT_1"), {QStringLiteral("'202612'"), QLatin1String(kind), QStringLiteral("'1-DEC-2026'"),
-                                                        all, all, all, QStringLiteral("'31-DEC-2026'"), all, all, all});
-            t.Script(QStringLiteral("OC_U_REP_MAT_2"), {QStringLiteral("'202612'")});
-            t.Script(QStringLiteral("OC_U_REP_MAT_3"), {QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"), all, all, all});
-        };
-    };
-    // The statement's rows as its list builder leaves them, then the script and the updates.
-    auto svved = [](const char* key, const char* keys) {
-        return [key, keys](DefaultReports& t) {
-            t.Run(QStringLiteral("DELETE FROM OC_SVVED"));
-            t.Run(QStringLiteral("DELETE FROM OC_SWED_TEMP"));
-            t.Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, %1, GR_NAME) SELECT ROW_NUMBER() OVER (ORDER BY k.%1), '202612', "
-                                 "k.%1, '-' FROM (%2) k GROUP BY k.%1")
-                      .arg(QLatin1String(key), QLatin1String(keys)));
-            const QString all = QStringLiteral(" AND  1=1 ");
-            t.Script(QStringLiteral("OC_U_REP_SVVED"),
-                     {QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), all, all, all, QStringLiteral("'202612'"),
-                      QStringLiteral("'31-DEC-2026'"), QStringLiteral("0"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"),
-                      QStringLiteral("'ВСЕ'"), all, all, all});
-            t.Script(QStringLiteral("OC_U_REP_UPD_1"), {QLatin1String(key), QStringLiteral("'202612'")});
-            for (const char* upd : {"OC_U_REP_UPD_2", "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
-                t.Script(QLatin1String(upd), {QLatin1String(key), QStringLiteral("'202612'"), all, all, all,
-                                              QLatin1String(key) == QLatin1String("SUBCOD") ? QStringLiteral("999999")
-                                                                                            : QStringLiteral("'z___'")});
-        };
-    };
-    // The cards on the balance sheet at the end of December: all twenty-one.
-    const QString balance = QStringLiteral(" FROM OC_MOVE m WHERE m.OPER_TYPE = 'ПОСТ' AND m.PERIOD <= '202612'");
-    const std::vector<TReportCase> cases = {
-        {"OC_OBOR", nullptr, kTurnoverBlank, "SELECT COUNT(*)" + amort,
-         {{"CTOIM", "SELECT SUM(C_CTOIM)" + amort}, {"S_IZNOC", "SELECT SUM(S_IZNOC)" + amort},
-          {"SAM", "SELECT SUM(SAM)" + amort}, {"E_IZNOC", "SELECT SUM(C_IZNOC)" + amort},
-          {"OSTCTOIM", "SELECT SUM(C_CTOIM - C_IZNOC)" + amort}}},
-        {"OC_OBOR2", obor,
-         {QStringLiteral("OC_OBOR AMORT"), QStringLiteral(" 1=1 "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
-          QStringLiteral(" "), QStringLiteral("ORDER BY OTDEL,SUBCOD")},
-         "SELECT COUNT(*)" + balance,
-         // The card received in December has no month's row: its value comes from the card.
-         {{"CTOIM", QStringList{"SELECT SUM(C_CTOIM)" + amort, "SELECT CTOIM FROM OC_NOM WHERE COD = 21"}},
-          {"SAM", "SELECT SUM(SAM)" + amort}}},
-        {"OC_INW", nullptr, {QStringLiteral(" "), QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")}, "SELECT COUNT(*)" + onRegister,
-         {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}, {"OSTCTOIM", "SELECT SUM(OSTCTOIM)" + onRegister}}},
-        {"OC_INW_1", inw("OC_INS_INW_PF1", "OC_INW"),
-         {QStringLiteral("(ID) as COD "), QStringLiteral("OC_INW"), QStringLiteral("ORDER BY OTDEL,MOL")},
-         "SELECT COUNT(*)" + onRegister + " AND DPOST IS NOT NULL",
-         {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}, {"B_CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
-        {"OC_INW_1a", inw("OC_INS_INW_PF2", "OC_INW"),
-         {QStringLiteral("(ID) as COD "), QStringLiteral("OC_INW"), QStringLiteral("ORDER BY OTDEL,MOL")},
-         "SELECT COUNT(*)" + onRegister, {{"B_CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
-        // No card carries precious metals: an empty report.
-        {"OC_DR_INV8A", inw("OC_INS_INW_PF8", "OC_INV8A"), {QStringLiteral("OC_INV8A"), QStringLiteral("ORDER BY OTDEL")}, "SELECT COUNT(*) FROM OC_DRAG", {}},
-        {"OC_MOVE1", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
-         {{"D_CTOIM", "SELECT SUM(E_CTOIM - CTOIM)" + moves}}},
-        {"OC_MOVE2", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,
-         {{"CNT", "SELECT COUNT(*)" + moves}, {"D_CTOIM", "SELECT SUM(E_CTOIM - CTOIM)" + moves}}},
-        {"OC_MOVE3", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
-         {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + moves}, {"CTOIM", "SELECT SUM(CTOIM)" + moves}}},
-        {"OC_MOVE4", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,
-         {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + moves}}},
-        {"OC_REP1", nullptr, {QStringLiteral(" "), QStringLiteral("ORDER BY OTDEL,SUBCOD")}, "SELECT COUNT(*) FROM OC_NOM",
-         {{"CTOIM", "SELECT SUM(CTOIM) FROM OC_NOM"}, {"S_IZNOC", "SELECT SUM(S_IZNOC) FROM OC_NOM"}}},
-        {"OC_REP2", nullptr, {QStringLiteral(" "), QString()}, "SELECT COUNT(DISTINCT SUBCOD) FROM OC_NOM",
-         {{"KOLVO", "SELECT COUNT(*) FROM OC_NOM"}, {"OSTCTOIM", "SELECT SUM(OSTCTOIM) FROM OC_NOM"}}},
-        {"OC_INW_BOOK", nullptr, {QStringLiteral(" AND DSPIS IS NULL "), QStringLiteral("ORDER BY SUBCOD")},
-         "SELECT COUNT(*)" + onRegister, {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
-        {"OC_2DM", nullptr, {}, "SELECT COUNT(*) FROM OC_2DM", {}},
-        // The notebook received in December is not yet in operation.
-        {"OC_MAT", mat("1"), {QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")},
-         "SELECT COUNT(*)" + moves + " WHERE OPER_TYPE = 'ВВОД' AND PERIOD <= '202612'",
-         {{"P_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ВВОД' AND PERIOD = '202612'"},
-          {"E_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ВВОД' AND PERIOD <= '202612'"}}},
-        {"OC_MAT", mat("0"), {QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")}, "SELECT COUNT(*)" + balance,
-         {{"B_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD < '202612'"},
-          {"P_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD = '202612'"},
-          {"E_SUMMA", "SELECT SUM(E_CTOIM)" + balance}, {"E_KOLVO", "SELECT COUNT(*)" + balance}}},
-        {"OC_SVVED", svved("SUBCOD", "SELECT COD AS SUBCOD FROM OC_GROUP"), {}, "SELECT COUNT(*) FROM OC_GROUP",
-         {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + balance}, {"E_KOLVO", "SELECT COUNT(*)" + balance},
-          {"AMORT", "SELECT SUM(SAM)" + amort}, {"E_IZNOC", "SELECT SUM(S_IZNOC + SAM)" + amort},
-          {"AMORT_YEAR", "SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"}}},
-        {"OC_SVVED1", svved("OTDEL", "SELECT COD AS OTDEL FROM OTDEL"), {}, "SELECT COUNT(*) FROM OTDEL",
-         {{"CTOIM", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD < '202612'"},
-          {"P_CTOIM", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD = '202612'"}}},
-        {"OC_SVVED2", svved("MOL", "SELECT TAB_N AS MOL FROM KADRY"), {}, "SELECT COUNT(*) FROM KADRY",
-         {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + balance}, {"S_IZNOC", "SELECT SUM(S_IZNOC)" + amort}}},
-        // The Form 11 groups, their columns computed by the Form 11 functions for the year of
-        // the current period.
-        {"OC_F11_GR", [](DefaultReports&) { GetOCPeriod().CurPeriod = kPeriod; }, {}, "SELECT COUNT(*) FROM OC_F11_GROUP", {}},
-        // Its rows come from the procedure OC_POST_PERIOD: formed alone it has none.
-        {"OC_POST_PERIOD", nullptr, {}, "SELECT COUNT(*) FROM OC_NOM WHERE 1 = 0", {}},
-    };
+    const std::vector<TReportCase> cases = SampleReportCases();
     QStringList formed;
     for (const TReportCase& c : cases) {
         const QString alias = QLatin1String(c.alias);
@@ -435,7 +136,7 @@ TEST_P(DefaultReports, TheQueriesTakeTheirMacrosAndParametersInOrder)
            {kPeriod, QStringLiteral("31.12.2026"), QStringLiteral("01.12.2026")});
     // Another build's row is gone; the workshop's four cards came, with the month's figures.
     EXPECT_EQ(Column(QStringLiteral("SELECT COD, PERIOD, IS_AMCALC, CTOIM, E_IZNOC FROM OC_OBOR ORDER BY COD")),
-              Column(QStringLiteral("SELECT COD, PERIOD, 1, C_CTOIM, C_IZNOC FROM OC_AMORT WHERE PERIOD = '202612' AND OTDEL = '021' "
+              Column(QStringLiteral("SELECT COD, PERIOD, 1, C_CTOIM, S_IZNOC + E_IZNOC FROM OC_AMORT WHERE PERIOD = '202612' AND OTDEL = '021' "
                                     "AND MAINFLAG = 0 ORDER BY COD")));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_OBOR")), QStringLiteral("4"));
     // In November the notebook was not yet received: it is not on the balance sheet.
@@ -458,6 +159,250 @@ TEST_P(DefaultReports, TheQueriesTakeTheirMacrosAndParametersInOrder)
                              "OC_U_REP_MAT_2", "OC_U_REP_MAT_3", "OC_U_REP_SVVED", "OC_U_REP_UPD_1", "OC_U_REP_UPD_2",
                              "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
         EXPECT_TRUE(described.contains(QLatin1String(name))) << name;
+}
+
+namespace {
+// A write-off of the sample's card 10 on 20 December, as the movement form leaves it: the
+// department, person and group in their former fields, the values the card had.
+void WriteOffCard10(DefaultReports& t)
+{
+    t.Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTD_OLD, SUBCOD_OLD, MOL_OLD, "
+                         "PERIOD, CTOIM, E_CTOIM, S_IZNOC, E_IZNOC, C_CHANGE, KOL) SELECT 100, COD, INW, 'ВЫБ', 3, '2026-12-20', "
+                         "OTDEL, SUBCOD, MOL, '202612', CTOIM, CTOIM, S_IZNOC, S_IZNOC, 'СМЕС', 1 FROM OC_NOM WHERE COD = 10"));
+}
+// Amounts in kopecks as a report prints them, a negative zero as zero.
+QString Money(std::initializer_list<double> amounts)
+{
+    QStringList out;
+    for (double a : amounts) out << QString::number(std::round(a * 100) / 100 + 0.0, 'f', 2);
+    return out.join(u' ');
+}
+}  // namespace
+
+// The turnover statement ends the month with the wear after its amortisation: end wear is the
+// start wear and the month's, the residual the cost less it, and a card written off in the
+// month leaves the books with neither value nor wear; the working table of the statement over
+// the balance sheet holds the same figures.
+TEST_P(DefaultReports, TheTurnoverStatementEndsTheMonthWithItsWear)
+{
+    WriteOffCard10(*this);
+    // By the rules, from the month's rows and the disposals.
+    std::map<QString, QString> expected;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT COD, C_CTOIM, S_IZNOC, E_IZNOC FROM OC_AMORT WHERE PERIOD = '202612' "
+                                                           "AND MAINFLAG = 0"));
+        const QStringList gone = Column(QStringLiteral("SELECT COD FROM OC_MOVE WHERE OPER_TYPE = 'ВЫБ' AND PERIOD = '202612'"));
+        ASSERT_EQ(gone, QStringList{QStringLiteral("10")});
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString cod = q->Fields()[0].AsString().trimmed();
+            const bool disposed = gone.contains(cod);
+            const double start = q->Fields()[2].AsFloat(), month = q->Fields()[3].AsFloat();
+            const double cost = disposed ? 0 : q->Fields()[1].AsFloat();
+            const double wear = start + month - (disposed ? start + month : 0);
+            expected[cod] = Money({cost, wear, cost - wear});
+        }
+    }
+    ASSERT_EQ(expected.size(), 20u);
+    EXPECT_NE(expected[QStringLiteral("1")].section(u' ', 1, 1), One(QStringLiteral("SELECT C_IZNOC FROM OC_AMORT WHERE COD = 1 AND PERIOD = '202612'")));
+
+    const QString obor = Filled(QStringLiteral("OC_OBOR"), kTurnoverBlank);
+    std::unique_ptr<TQuery> q = std::make_unique<TQuery>();
+    q->DatabaseName = QStringLiteral("TRAMIN");
+    q->SQL = QStringList{obor};
+    q->ParamByName(QStringLiteral("ZPERIOD")).SetAsString(kPeriod);
+    q->Open();
+    std::map<QString, QString> printed;
+    for (q->First(); !q->Eof(); q->Next())
+        printed[q->FieldByName(QStringLiteral("COD")).AsString().trimmed()] =
+            Money({q->FieldByName(QStringLiteral("CTOIM")).AsFloat(), q->FieldByName(QStringLiteral("E_IZNOC")).AsFloat(),
+                   q->FieldByName(QStringLiteral("OSTCTOIM")).AsFloat()});
+    EXPECT_EQ(printed, expected);
+
+    Script(QStringLiteral("OC_INS_OBOR"), {QStringLiteral("OC_OBOR"), QStringLiteral(" 1=1 ")},
+           {kPeriod, QStringLiteral("31.12.2026"), QStringLiteral("01.12.2026")});
+    std::map<QString, QString> table;
+    {
+        std::unique_ptr<TQuery> rows =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD, CTOIM, E_IZNOC, OSTCTOIM FROM OC_OBOR WHERE IS_AMCALC = 1"));
+        for (rows->First(); !rows->Eof(); rows->Next())
+            table[rows->Fields()[0].AsString().trimmed()] =
+                Money({rows->Fields()[1].AsFloat(), rows->Fields()[2].AsFloat(), rows->Fields()[3].AsFloat()});
+    }
+    EXPECT_EQ(table, expected);
+}
+
+// December's write-off of card 10 and transfer of card 8 from the office to the workshop
+// (its group stays), through the shipped consolidated statement, material report and
+// movement report: each line's receipts, disposals and end figures are those of the cards by
+// their department or group, the write-off booked where the card stood, the transfer neither a
+// receipt nor a disposal of a group.
+TEST_P(DefaultReports, AWriteOffAndATransferAreBookedWhereTheCardsStand)
+{
+    WriteOffCard10(*this);
+    Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTDEL, OTD_OLD, SUBCOD, SUBCOD_OLD, MOL, "
+                       "MOL_OLD, PERIOD, CTOIM, E_CTOIM, S_IZNOC, E_IZNOC, C_CHANGE, KOL) SELECT 101, COD, INW, 'ПЕРЕМ', 4, "
+                       "'2026-12-16', '021', OTDEL, SUBCOD, SUBCOD, MOL, MOL, '202612', CTOIM, CTOIM, S_IZNOC, S_IZNOC, 'ТМЕС', 1 "
+                       "FROM OC_NOM WHERE COD = 8"));
+    const QString all = QStringLiteral(" AND  1=1 ");
+    // The cards' keys at the month's start and end, from their movements, and what the month did.
+    struct TLine {
+        double pCost = 0, vCost = 0, eCost = 0, eWear = 0;
+        int eCount = 0;
+    };
+    for (const char* key : {"SUBCOD", "OTDEL"}) {
+        SCOPED_TRACE(key);
+        const bool byGroup = QLatin1String(key) == QLatin1String("SUBCOD");
+        const QString newKey = byGroup ? QStringLiteral("SUBCOD") : QStringLiteral("OTDEL");
+        const QString oldKey = byGroup ? QStringLiteral("SUBCOD_OLD") : QStringLiteral("OTD_OLD");
+        std::map<QString, TLine> expected;
+        std::map<QString, QString> keyAtEnd;
+        std::map<QString, double> costAtEnd;
+        std::unique_ptr<TQuery> moves = OpenSQL(QStringLiteral("TRAMIN"),
+                                                QStringLiteral("SELECT COD, OPER_TYPE, PERIOD, %1, %2, CTOIM, E_CTOIM FROM OC_MOVE "
+                                                               "ORDER BY COD, OPER_DATE, ID").arg(newKey, oldKey));
+        for (moves->First(); !moves->Eof(); moves->Next()) {
+            const QString cod = moves->Fields()[0].AsString().trimmed(), type = moves->Fields()[1].AsString().trimmed();
+            const bool inMonth = moves->Fields()[2].AsString().trimmed() == kPeriod;
+            const QString to = moves->Fields()[3].AsString().trimmed(), from = moves->Fields()[4].AsString().trimmed();
+            const double before = moves->Fields()[5].AsFloat(), after = moves->Fields()[6].AsFloat();
+            if (type == QStringLiteral("ВЫБ")) {
+                if (inMonth) expected[from].vCost += before;
+                keyAtEnd.erase(cod);
+                continue;
+            }
+            if (inMonth && type == QStringLiteral("ПОСТ")) expected[to].pCost += after;
+            if (inMonth && type == QStringLiteral("ПЕРЕМ") && from != to) {
+                expected[from].vCost += before;
+                expected[to].pCost += after;
+            }
+            keyAtEnd[cod] = to;
+            costAtEnd[cod] = after;
+        }
+        for (const auto& [cod, line] : keyAtEnd) {
+            expected[line].eCost += costAtEnd[cod];
+            expected[line].eCount += 1;
+            expected[line].eWear += Amount(QStringLiteral("SELECT COALESCE(SUM(S_IZNOC + SAM), 0) FROM OC_AMORT WHERE PERIOD = '202612' "
+                                                          "AND MAINFLAG = 0 AND COD = %1").arg(cod));
+        }
+        ASSERT_FALSE(expected.empty());
+
+        Run(QStringLiteral("DELETE FROM OC_SVVED"));
+        Run(QStringLiteral("DELETE FROM OC_SWED_TEMP"));
+        Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, %1, GR_NAME) SELECT ROW_NUMBER() OVER (ORDER BY k.K), '202612', k.K, '-' "
+                           "FROM (SELECT %2 AS K FROM %3) k")
+                .arg(QLatin1String(key), QStringLiteral("COD"), byGroup ? QStringLiteral("OC_GROUP") : QStringLiteral("OTDEL")));
+        Script(QStringLiteral("OC_U_REP_SVVED"),
+               {QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), all, all, all, QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"),
+                byGroup ? QStringLiteral("0") : QStringLiteral("1"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"),
+                all, all, all});
+        Script(QStringLiteral("OC_U_REP_UPD_1"), {QLatin1String(key), QStringLiteral("'202612'")});
+        for (const char* upd : {"OC_U_REP_UPD_2", "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
+            Script(QLatin1String(upd), {QLatin1String(key), QStringLiteral("'202612'"), all, all, all,
+                                        byGroup ? QStringLiteral("999999") : QStringLiteral("'z___'")});
+        std::map<QString, QString> printed, wanted;
+        for (const auto& [line, e] : expected)
+            wanted[line] = Money({e.pCost, e.vCost, e.eCost, e.eWear, double(e.eCount)});
+        std::unique_ptr<TQuery> lines = OpenSQL(QStringLiteral("TRAMIN"),
+                                                QStringLiteral("SELECT %1, P_CTOIM, V_CTOIM, E_CTOIM, E_IZNOC, E_KOLVO FROM OC_SVVED "
+                                                               "WHERE P_CTOIM <> 0 OR V_CTOIM <> 0 OR E_KOLVO <> 0").arg(QLatin1String(key)));
+        for (lines->First(); !lines->Eof(); lines->Next())
+            printed[lines->Fields()[0].AsString().trimmed()] =
+                Money({lines->Fields()[1].AsFloat(), lines->Fields()[2].AsFloat(), lines->Fields()[3].AsFloat(),
+                       lines->Fields()[4].AsFloat(), lines->Fields()[5].AsFloat()});
+        EXPECT_EQ(printed, wanted);
+    }
+
+    // The material report books the write-off under the card's own department.
+    Run(QStringLiteral("DELETE FROM OC_MAT"));
+    Script(QStringLiteral("OC_U_REP_MAT_1"), {QStringLiteral("'202612'"), QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), all, all, all,
+                                              QStringLiteral("'31-DEC-2026'"), all, all, all});
+    Script(QStringLiteral("OC_U_REP_MAT_2"), {QStringLiteral("'202612'")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT OTDEL, SUBCOD, SUM(V_KOLVO) AS K, SUM(V_SUMMA) AS V, SUM(E_SUMMA) AS E FROM OC_MAT "
+                                    "WHERE COD = 10 GROUP BY OTDEL, SUBCOD")),
+              QStringList{One(QStringLiteral("SELECT OTDEL, SUBCOD FROM OC_NOM WHERE COD = 10")) + u' ' +
+                          Money({1, Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 10")), 0})});
+
+    // The movement report shows the write-off as the card's value leaving, where it stood.
+    std::unique_ptr<TQuery> shown =
+        OpenSQL(QStringLiteral("TRAMIN"), Filled(QStringLiteral("OC_MOVE_REP"), {QStringLiteral("M.OPER_TYPE = 'ВЫБ'")}));
+    QStringList rows;
+    for (shown->First(); !shown->Eof(); shown->Next())
+        rows << shown->FieldByName(QStringLiteral("OTDEL")).AsString().trimmed() + u' ' +
+                    shown->FieldByName(QStringLiteral("SUBCOD")).AsString().trimmed() + u' ' +
+                    Money({shown->FieldByName(QStringLiteral("E_CTOIM")).AsFloat(), shown->FieldByName(QStringLiteral("D_CTOIM")).AsFloat(),
+                           shown->FieldByName(QStringLiteral("D_IZNOC")).AsFloat()});
+    EXPECT_EQ(rows, QStringList{One(QStringLiteral("SELECT OTDEL, SUBCOD FROM OC_NOM WHERE COD = 10")) + u' ' +
+                                Money({0, -Amount(QStringLiteral("SELECT CTOIM FROM OC_NOM WHERE COD = 10")),
+                                       -Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 10"))})});
+}
+
+// The sample's Form 11 of 2026 by the definitions of its lines: the wear at the year's end is
+// each card's wear after December, the amortisation of the year that of the year's rows. The
+// formulas are the sample's own.
+TEST_P(DefaultReports, TheSamplesForm11WearAndAmortisationAreThoseOfItsCards)
+{
+    QFile f11(QStringLiteral(":/demo/OC_F11.TSV"));
+    ASSERT_TRUE(f11.open(QIODevice::ReadOnly));
+    std::map<QString, QString> formulas;
+    const QStringList lines = QString::fromUtf8(f11.readAll()).split(u'\n');
+    const QStringList header = lines.value(0).split(u'\t');
+    for (const QString& line : lines) {
+        const QStringList cells = line.split(u'\t');
+        if (cells.size() == header.size()) formulas[cells[header.indexOf(QStringLiteral("LINE_COD"))]] = cells.last();
+    }
+    ASSERT_TRUE(formulas.count(QStringLiteral("08")) && formulas.count(QStringLiteral("09")));
+    GetOCPeriod().CurPeriod = kPeriod;
+    auto calc = [](const QString& formula) {
+        TEvaluate ev;
+        ev.CalcText(formula);
+        return std::round(ev.Result.AsDouble() * 100) / 100;
+    };
+    // Every card is on the books at the year's end; its wear is the start of December and the month.
+    const double wear = Amount(QStringLiteral("SELECT SUM(S_IZNOC + E_IZNOC) FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL")), QStringLiteral("21"));
+    EXPECT_DOUBLE_EQ(calc(formulas[QStringLiteral("08")]), wear);
+    // The year's amortisation: its rows of 2026.
+    const double year = Amount(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"));
+    EXPECT_GT(year, 0);
+    EXPECT_DOUBLE_EQ(calc(formulas[QStringLiteral("09")]), year);
+}
+
+// Every shipped operation code says when its change counts; a revaluation entered with the
+// shipped code on 31 December is in the buildings' value both at the year's end and on the
+// next year's first day.
+TEST_P(DefaultReports, AShippedRevaluationOfTheYearsLastDayCountsOnBothSidesOfTheNewYear)
+{
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MOVES WHERE C_CHANGE IS NULL OR C_CHANGE NOT IN ('ТМЕС', 'СМЕС', 'Т/СМЕС')")),
+              QStringLiteral("0"));
+    Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTDEL, OTD_OLD, SUBCOD, SUBCOD_OLD, PERIOD, "
+                       "CTOIM, E_CTOIM, S_IZNOC, E_IZNOC, C_CHANGE, KOL) SELECT 102, n.COD, n.INW, 'ПЕРЕОЦ', 8, '2026-12-31', n.OTDEL, "
+                       "n.OTDEL, n.SUBCOD, n.SUBCOD, '202612', n.CTOIM, n.CTOIM * 1.15, n.S_IZNOC, n.S_IZNOC * 1.15, s.C_CHANGE, 1 "
+                       "FROM OC_NOM n, OC_MOVES s WHERE n.COD = 1 AND s.COD = 8"));
+    GetOCPeriod().CurPeriod = kPeriod;
+    auto calc = [](const char* formula) {
+        TEvaluate ev;
+        ev.CalcText(QString::fromUtf8(formula));
+        return std::round(ev.Result.AsDouble() * 100) / 100;
+    };
+    const double buildings = Amount(QStringLiteral("SELECT SUM(CTOIM) FROM OC_NOM WHERE SUBCOD = 1 AND COD <> 1")) +
+                             Amount(QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE ID = 102"));
+    EXPECT_DOUBLE_EQ(calc("СТОИМ(12, истина, \"1\", \"\", истина, \"\")"), buildings);
+    EXPECT_DOUBLE_EQ(calc("СТОИМ(13, ложь, \"1\", \"\", истина, \"\")"), buildings);
+}
+
+// ИНВ-1а lists the intangible assets, received on account 04 or amortised on 05; ИНВ-1 the
+// other cards.
+TEST_P(DefaultReports, TheIntangibleAssetsHaveTheirOwnInventory)
+{
+    Run(QStringLiteral("UPDATE OC_NOM SET CHT_AMO = '05' WHERE COD = 19"));
+    Run(QStringLiteral("UPDATE OC_MOVE SET DEBT_OPER = '04' WHERE COD = 18 AND OPER_TYPE = 'ПОСТ'"));
+    const QStringList blanks{QStringLiteral("OC_INW"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0")};
+    Script(QStringLiteral("OC_INS_INW_PF2"), blanks, {QStringLiteral("01.12.2026")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD FROM OC_INW ORDER BY COD")), (QStringList{QStringLiteral("18"), QStringLiteral("19")}));
+    Script(QStringLiteral("OC_INS_INW_PF1"), blanks, {QStringLiteral("01.12.2026")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD FROM OC_INW ORDER BY COD")),
+              Column(QStringLiteral("SELECT COD FROM OC_NOM WHERE COD NOT IN (18, 19) ORDER BY COD")));
 }
 
 // A row without a key takes the cards without one: the updates compare both keys through

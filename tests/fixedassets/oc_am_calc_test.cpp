@@ -420,6 +420,51 @@ TEST_P(OCMovesTest, TheStartWearOfAnEarlierMovementNeedsTheCardsOwnRowOfTheMonth
     AmFirst = 0;
 }
 
+// A movement of the month before: that month's row holds the wear after it and the month's
+// amortisation (100 + 1), so the month's amortisation is not lost at the change of period; one
+// that counts from the next month only adds its change on top. The card after the close of
+// that month and the new month's start wear agree.
+TEST_P(OCMovesTest, AMovementOfTheMonthBeforeKeepsThatMonthsAmortisation)
+{
+    struct Case {
+        const char* change;
+        double iznoc;
+    };
+    const Case cases[] = {{"ТМЕС", 101}, {"СМЕС", 106}};
+    for (const Case& c : cases) {
+        for (int amFirst : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.change << ", AmFirst " << amFirst);
+            Run(QStringLiteral("DELETE FROM OC_MOVE"));
+            Run(QStringLiteral("DELETE FROM OC_AMORT"));
+            AddMove({"2004-03-10", "ПЕРЕМ", c.change, "D0", "D1", 5});
+            AddRow(1, "200403");
+            Run(QStringLiteral("UPDATE OC_AMORT SET C_IZNOC = S_IZNOC, C_IZNOV = S_IZNOV"));
+            AmFirst = amFirst;
+
+            period.CurPeriod = QStringLiteral("200403");
+            TTable march, closed;
+            march.DatabaseName = QStringLiteral("TRAMIN");
+            march.TableName = QStringLiteral("OC_AMORT");
+            march.Open();
+            OpenCard(closed);
+            engine.ApplyMovesToCard(false, closed, march);
+            EXPECT_DOUBLE_EQ(Num(closed, "S_IZNOC"), c.iznoc);
+            closed.Cancel();
+
+            period.CurPeriod = QStringLiteral("200404");
+            TTable row, card;
+            NewRow(row);
+            OpenCard(card);
+            engine.ApplyMovesToRow(row, card);
+            EXPECT_DOUBLE_EQ(Num(row, "S_IZNOC"), c.iznoc);
+            EXPECT_DOUBLE_EQ(Num(row, "C_IZNOC"), c.iznoc);
+            row.Cancel();
+            card.Cancel();
+        }
+    }
+    AmFirst = 0;
+}
+
 TEST_P(OCMovesTest, TheCardsStartValuesFollowItsMovements)
 {
     AddMove({"2004-04-05", "ПЕРЕМ", "ТМЕС", "D0", "D1", 100});

@@ -160,6 +160,8 @@ TEST_P(Inventory, TheFillingQueriesFillTheWorkingTablesForTheSelection)
     Run(S("INSERT INTO OC_DRAGS (COD, NAIM) VALUES (1, 'Золото')"));
     const QString cards = One(S("SELECT MIN(COD) FROM OC_NOM WHERE DSPIS IS NULL"));
     Run(S("INSERT INTO OC_DRAG (COD, LOC_COD, KOLVO, UNICOD) VALUES (") + cards + S(", 1, 2.5, 1)"));
+    // The workshop's machines amortised on account 05 stand for intangible assets.
+    Run(S("UPDATE OC_NOM SET CHT_AMO = '05' WHERE OTDEL = '021' AND SUBCOD = 31"));
     struct Case {
         const char* name;
         const char* query;
@@ -169,13 +171,14 @@ TEST_P(Inventory, TheFillingQueriesFillTheWorkingTablesForTheSelection)
         bool inUse;
     } cases[] = {
         {"INV-1, all", "OC_INS_INW_PF1", "OC_INW", {},
-         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL", false},
+         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND COALESCE(CHT_AMO, '') <> '05'", false},
         {"INV-1a, a department", "OC_INS_INW_PF2", "OC_INW",
          [](TInwOborReport& r) { r.OtdelCond = OCOtdelCondition(QStringLiteral("021"), QStringLiteral("NOM"), false, QStringLiteral("OTDEL")); },
-         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND OTDEL = '021'", false},
+         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND OTDEL = '021' AND CHT_AMO = '05'", false},
         {"INV-1, in use", "OC_INS_INW_PF1", "OC_INW",
          [](TInwOborReport& r) { r.ExpInCond = TOCMacroBuilder::InUseCondition().Text(); },
-         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND DPRIH IS NOT NULL", true},
+         "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND DPRIH IS NOT NULL AND "
+         "COALESCE(CHT_AMO, '') <> '05'", true},
         {"INV-8, the metals", "OC_INS_INW_PF8", "OC_INV8A", {}, "SELECT COUNT(*) FROM OC_DRAG", false},
     };
     for (const Case& c : cases) {

@@ -73,15 +73,17 @@ public:
         }
         q.ExecSQL();
     }
-    // A card of department `otdel` and person `mol`, received on `dprih` (recorded when
-    // `prih`) and disposed of on `dspis` (recorded when `spis`).
-    void Card(int cod, const QString& otdel, const QString& mol, std::optional<QDate> dprih = {},
-              std::optional<QDate> dspis = {}, double iznoc = 50, int subcod = 31)
+    // A card of department `otdel` and person `mol`, received on `dpost`, put into service on
+    // `dprih` and disposed of on `dspis`, each recorded when its date is given.
+    void Card(int cod, const QString& otdel, const QString& mol, std::optional<QDate> dpost = {},
+              std::optional<QDate> dspis = {}, double iznoc = 50, int subcod = 31, std::optional<QDate> dprih = {})
     {
         Insert(QStringLiteral("OC_NOM"),
                {{QStringLiteral("COD"), cod}, {QStringLiteral("INW"), QStringLiteral("И-%1").arg(cod)},
                 {QStringLiteral("SUBCOD"), subcod}, {QStringLiteral("OTDEL"), otdel}, {QStringLiteral("MOL"), mol},
-                {QStringLiteral("IZNOC"), iznoc}, {QStringLiteral("OPER_PRIH"), dprih ? 1 : 0},
+                {QStringLiteral("IZNOC"), iznoc}, {QStringLiteral("OPER_POST"), dpost ? 1 : 0},
+                {QStringLiteral("DPOST"), dpost ? QVariant(*dpost) : QVariant()},
+                {QStringLiteral("OPER_PRIH"), dprih ? 2 : 0},
                 {QStringLiteral("DPRIH"), dprih ? QVariant(*dprih) : QVariant()},
                 {QStringLiteral("OPER_SPIS"), dspis ? 1 : 0},
                 {QStringLiteral("DSPIS"), dspis ? QVariant(*dspis) : QVariant()}});
@@ -177,21 +179,25 @@ QDate D(int m, int d, int y = 2026) { return QDate(y, m, d); }
 TEST_P(SvodCards, ThePresenceMaskTellsReceiptAndDisposalInsideThePeriod)
 {
     struct TCase {
-        std::optional<QDate> prih, spis;
+        std::optional<QDate> post, spis;
         const char* mask;
+        std::optional<QDate> prih = {};
     };
+    // The receipt puts a card on the books, not its putting into service.
     const TCase cases[] = {
         {{}, {}, "1001"},
         {D(12, 31), {}, "0101"},
         {D(12, 1), D(12, 31), "0110"},
         {{}, D(12, 15), "1010"},
         {D(11, 30), D(1, 1, 2027), "1001"},
+        {D(11, 20), {}, "1001", D(12, 5)},
+        {D(12, 10), {}, "0101", D(1, 10, 2027)},
     };
     Select(0);
     int cod = 9000;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.mask);
-        Card(++cod, QStringLiteral("A"), QStringLiteral("M1"), c.prih, c.spis);
+        Card(++cod, QStringLiteral("A"), QStringLiteral("M1"), c.post, c.spis, 50, 31, c.prih);
         TQuery cards;
         cards.DatabaseName = QStringLiteral("TRAMIN");
         cards.SQL << QStringLiteral("SELECT * FROM OC_NOM WHERE COD = %1").arg(cod);

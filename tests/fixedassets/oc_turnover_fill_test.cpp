@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -181,6 +182,60 @@ INSTANTIATE_TEST_SUITE_P(Drivers, TurnoverFill, ::testing::Values(TestDriver::Sq
 // Two users, each a process of his own with his own connection to the Firebird server, form
 // the statement at once for different departments: each fills a working copy of his own while
 // the other's stands, and each reads back exactly the rows he gets alone, none of the other's.
+// The unified inventory form ИНВ-1 of a month: the cards on the books on its last day, the date
+// it prints; a card received later is not there, one written off later is.
+TEST_P(TurnoverFill, TheInventoryHoldsTheCardsOnTheBooksOnThePeriodsLastDay)
+{
+    TTblInfo info;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_INW"), info));
+    info.ServerKind = static_cast<quint8>(Kind());
+    GetTblMan()->SaveTblInfo(info, false);
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("OC_INW"));
+        t.CreateTable(false, true);
+    }
+    // Card 10 written off on 20 December.
+    Run(QStringLiteral("UPDATE OC_NOM SET OPER_SPIS = 3, DSPIS = '2026-12-20' WHERE COD = 10"));
+    auto listed = [](const char* period) {
+        TInwOborReport record;
+        record.Period = QLatin1String(period);
+        record.InsertQuery = QStringLiteral("OC_INS_INW_PF1");
+        const TSqlCondition none = TOCMacroBuilder::None();
+        record.Bind(nullptr, none, none, none, none, none, none, none, none);
+        TXTable table;
+        table.SetTblAlias(QStringLiteral("OC_INW"));
+        table.FTempKeyField = QStringLiteral("ID");
+        table.BeforeOpen = [&record](TDataSet& t) { record.FillInventoryTable(t); };
+        table.SetTempMode(true);
+        table.Open();
+        table.BeforeClose = nullptr;
+        QStringList cards;
+        std::unique_ptr<TQuery> q =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD, ID FROM %1 ORDER BY COD").arg(record.WorkTable));
+        std::set<int> numbers;
+        for (q->First(); !q->Eof(); q->Next()) {
+            cards << q->Fields()[0].AsString().trimmed();
+            numbers.insert(q->Fields()[1].AsInteger());
+        }
+        q.reset();
+        // Running numbers from 1 without a gap.
+        EXPECT_EQ(numbers.size(), size_t(cards.size()));
+        EXPECT_EQ(numbers.empty() ? 0 : *numbers.rbegin(), int(cards.size()));
+        table.Close();
+        return cards;
+    };
+    const auto onBooks = [this](const char* day) {
+        return Column(QStringLiteral("SELECT COD FROM OC_NOM WHERE DPOST <= '%1' AND (DSPIS IS NULL OR DSPIS > '%1') ORDER BY COD")
+                          .arg(QLatin1String(day)));
+    };
+    const QStringList november = listed("202611"), december = listed("202612");
+    EXPECT_EQ(november, onBooks("2026-11-30"));
+    EXPECT_EQ(december, onBooks("2026-12-31"));
+    EXPECT_TRUE(november.contains(QStringLiteral("10")) && !november.contains(QStringLiteral("21")));
+    EXPECT_TRUE(december.contains(QStringLiteral("21")) && !december.contains(QStringLiteral("10")));
+}
+
 class TurnoverFillTwoUsers : public ServerSkipping<TurnoverFill> {};
 
 TEST_P(TurnoverFillTwoUsers, TwoUsersFormingTheStatementAtOnceEachGetTheirOwnRows)

@@ -94,6 +94,7 @@
 #include "screenforms/word_setup.h"
 #include "scripting/bp_services.h"
 #include "support/pdf_tools.h"
+#include "support/report_amounts.h"
 #include "support/test_firebird_server.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/inplace_edit.h"
@@ -448,6 +449,32 @@ MONTH_STEP(FirstLogonOfTheAdministrator)
                      124238.40);
 }
 
+namespace {
+// The change kinds of the card's movement rows of December, and those their operation codes
+// give, in the rows' order.
+QStringList MoveKinds(int cod)
+{
+    QStringList out;
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+        QStringLiteral("SELECT OPER_TYPE, C_CHANGE FROM OC_MOVE WHERE COD = %1 AND PERIOD = '202612' ORDER BY OPER_DATE, ID").arg(cod));
+    for (; !q->Eof(); q->Next()) out << q->Fields()[0].AsString().trimmed() + u' ' + q->Fields()[1].AsString().trimmed();
+    return out;
+}
+QStringList MoveKindsOfCodes(int cod)
+{
+    QStringList out;
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+        QStringLiteral("SELECT m.OPER_TYPE, s.C_CHANGE FROM OC_MOVE m, OC_MOVES s WHERE m.COD = %1 AND m.PERIOD = '202612' "
+                       "AND s.COD = m.OPER_COD ORDER BY m.OPER_DATE, m.ID").arg(cod));
+    for (; !q->Eof(); q->Next()) {
+        const QString kind = q->Fields()[1].AsString().trimmed();
+        EXPECT_FALSE(kind.isEmpty()) << "an operation code without its change kind";
+        out << q->Fields()[0].AsString().trimmed() + u' ' + kind;
+    }
+    return out;
+}
+}  // namespace
+
 // A new card in the group "Вычислительная техника" of the register, made from the register's
 // add button and stored from its form; its receipt and its putting into service are entered
 // from the card, each into the card's movements.
@@ -501,6 +528,9 @@ MONTH_STEP(ANewCardAndItsReceipt)
     EXPECT_EQ(CardField(next, "INW"), inw);
     EXPECT_EQ(CardField(next, "PROD_NAME"), name);
     EXPECT_EQ(CardField(next, "SUBCOD"), QStringLiteral("32"));
+    // Its Form 11 line comes with its group, so that the year's figures count it.
+    EXPECT_EQ(CardField(next, "KOD_F11"), Scalar(QStringLiteral("SELECT KOD_F11 FROM OC_GROUP WHERE COD = 32")));
+    EXPECT_EQ(CardField(next, "KOD_F11"), QStringLiteral("32"));
     EXPECT_EQ(CardField(next, "OTDEL"), QStringLiteral("01"));
     EXPECT_EQ(CardField(next, "MOL"), QStringLiteral("101"));
     EXPECT_EQ(CardField(next, "KOL").toDouble(), 1.0);
@@ -596,6 +626,8 @@ MONTH_STEP(ANewCardAndItsReceipt)
               QStringLiteral("2"));
     EXPECT_EQ(CardField(next, "OPER_PRIH"), QStringLiteral("2"));
     EXPECT_EQ(DateField(next, "DPRIH"), QDate(2026, 12, 15));
+    // Each row carries when its change counts, as its operation code gives it.
+    EXPECT_EQ(MoveKinds(next), MoveKindsOfCodes(next));
     s.newCardInService = true;
 }
 
@@ -1198,6 +1230,11 @@ MONTH_STEP(ATransferAndAWriteOff)
     EXPECT_DOUBLE_EQ(off.ctoim, cost10);
     EXPECT_EQ(CardField(10, "OPER_SPIS"), QStringLiteral("3"));
     EXPECT_EQ(DateField(10, "DSPIS"), QDate(2026, 12, 20));
+    // The transfer counts in its month; the card written off is amortised in its month and
+    // leaves from the next.
+    for (int cod : {8, 10}) EXPECT_EQ(MoveKinds(cod), MoveKindsOfCodes(cod)) << cod;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT C_CHANGE FROM OC_MOVE WHERE COD = 8 AND OPER_TYPE = '%1'").arg(S("ПЕРЕМ"))), S("ТМЕС"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT C_CHANGE FROM OC_MOVE WHERE COD = 10 AND OPER_TYPE = '%1'").arg(S("ВЫБ"))), S("СМЕС"));
     s.writtenOffCard = true;
 }
 
@@ -1349,7 +1386,7 @@ MONTH_STEP(TheMonthsAmortisation)
     EXPECT_DOUBLE_EQ(total, expected);
     if (s.movedCard) {
         // A transfer of the kind "ТМЕС" moves the month to the new department; one of another
-        // kind (the sample's operation codes give none) leaves it where the card stood before.
+        // kind leaves it where the card stood before.
         const QString kind = Scalar(QStringLiteral("SELECT C_CHANGE FROM OC_MOVE WHERE COD = 8 AND OPER_TYPE = '%1'").arg(S("ПЕРЕМ")));
         EXPECT_EQ(Scalar(QStringLiteral("SELECT OTDEL FROM OC_AMORT WHERE PERIOD = '202612' AND COD = 8 AND MAINFLAG = 0")),
                   kind.trimmed() == S("ТМЕС") ? QStringLiteral("021") : QStringLiteral("01"))
@@ -1683,6 +1720,8 @@ MONTH_STEP(TheTurnoverStatementWindow)
                 rows << cells;
             } while (report.MoveRows(1) == 1);
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QStringLiteral("OTDEL")) : nullptr) otdel = p->Value;
+            // And printed, as the print dialog prints it, to a PDF.
+            printed = !pdf.isEmpty() && PrintReportToPdf(report, pdf);
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
@@ -1690,7 +1729,18 @@ MONTH_STEP(TheTurnoverStatementWindow)
         int shown = 0;
         QList<QStringList> rows;
         QString otdel;
+        QString pdf;
+        bool printed = false;
     } preview;
+    preview.pdf = s.dir.File(QStringLiteral("turnover.pdf"));
+    // The same statement into a workbook: the desktop's opener cannot start here, so the
+    // workbook, once written, shows in the program's spreadsheet window.
+    const QString workbook = s.dir.File(QStringLiteral("turnover.xlsx"));
+    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
+    struct TOpener {
+        ~TOpener() { SetShellOpenProgram(QString()); }
+    } opener;
+    auto inSheet = std::make_shared<bool>(false);
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&preview);
     auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
@@ -1713,9 +1763,25 @@ MONTH_STEP(TheTurnoverStatementWindow)
         s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
+        // Then in the spreadsheet format, the file typed into the export dialog.
+        s.prompts.AnswerChoice(1, S("В каком формате печатать отчет?"));
+        auto exported = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
+            d->edFile->setFocus();
+            TypeInto(d->edFile, workbook);
+            QTest::keyClick(d->edFile, Qt::Key_Tab);
+            inSheet = WhenModal<TfrmSheet>([&](TfrmSheet* sheet) {
+                s.Picture(QStringLiteral("turnover_sheet"), sheet);
+                sheet->close();
+            });
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(*exported);
+        EXPECT_TRUE(w->isVisible());
         QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Оборотная ведомость")));
+    EXPECT_TRUE(*inSheet);
     SetReportOutput(previous);
     EXPECT_TRUE(*shown);
     ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
@@ -1738,6 +1804,36 @@ MONTH_STEP(TheTurnoverStatementWindow)
     EXPECT_EQ(printed, cards);
     EXPECT_NEAR(printedValue, value, 0.005);
     EXPECT_NEAR(grand.toDouble(), value, 0.005);
+    // Each line's wear at the month's end is its start and the month's amortisation, less the
+    // wear of a disposal; its residual the value less that wear: by the month's rows. The
+    // PDF's line of the card and the workbook's row show the same figures, and both the
+    // statement's totals as their sums.
+    ASSERT_TRUE(preview.printed);
+    const QString text = PdfText(preview.pdf);
+    std::unique_ptr<TWorkbook> book;
+    ASSERT_NO_THROW(book = ReadXlsx(workbook));
+    std::vector<qint64> totals(5, 0);
+    for (const QStringList& r : preview.rows) {
+        if (r.size() < 7 || r[0].trimmed().isEmpty()) continue;
+        SCOPED_TRACE(r[0].trimmed().toStdString());
+        const QString of = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0 AND INW = '%1'").arg(r[0].trimmed());
+        const bool gone = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE INW = '%1' AND OPER_TYPE = '%2' AND PERIOD = '202612'")
+                                     .arg(r[0].trimmed(), S("ВЫБ")))
+                              .toInt() > 0;
+        const double start = Number(QStringLiteral("SELECT S_IZNOC") + of), month = Number(QStringLiteral("SELECT E_IZNOC") + of);
+        const double cost = gone ? 0 : Number(QStringLiteral("SELECT C_CTOIM") + of);
+        const double wear = gone ? 0 : Kopecks(start + month);
+        EXPECT_NEAR(r[3].toDouble(), start, 0.005);
+        EXPECT_NEAR(r[5].toDouble(), wear, 0.005);
+        EXPECT_NEAR(r[6].toDouble(), Kopecks(cost - wear), 0.005);
+        const std::vector<qint64> line{KopecksOf(cost), KopecksOf(start), KopecksOf(Number(QStringLiteral("SELECT SAM") + of)),
+                                       KopecksOf(wear), KopecksOf(cost - wear)};
+        EXPECT_EQ(AmountsMissing(line, PageLineAmounts(text, r[0].trimmed())), "") << text.toStdString();
+        EXPECT_EQ(AmountsMissing(line, WorkbookLineAmounts(*book, r[0].trimmed())), "");
+        for (size_t i = 0; i < line.size(); ++i) totals[i] += line[i];
+    }
+    EXPECT_EQ(AmountsMissing(totals, PrintedAmounts(text)), "") << text.toStdString();
+    EXPECT_EQ(AmountsMissing(totals, WorkbookAmounts(*book)), "");
 }
 
 namespace {
@@ -1759,6 +1855,30 @@ void TypeGet(TGetEdit* e, const QString& text)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
+// The formed report printed to a PDF, as the print dialog prints it: every amount of its data
+// rows and total lines stands on its pages, read by pdftotext.
+void ExpectRowsOnPdfPages(TXReport& report)
+{
+    if (report.HasNoRows()) return;
+    std::vector<qint64> amounts;
+    report.RewindRows();
+    do {
+        report.LoadRow();
+        if (report.CurrentTotalLine) {
+            for (auto& item : report.CurrentTotalLine->Items)
+                for (qint64 k : PrintedAmounts(item->Cell.Text)) amounts.push_back(k);
+            continue;
+        }
+        for (int i = 0; i < report.Columns->Count(); ++i)
+            for (qint64 k : PrintedAmounts(report.Columns->Items(i)->Cell.Text)) amounts.push_back(k);
+    } while (report.MoveRows(1) == 1);
+    static QTemporaryDir folder;
+    const QString pdf = folder.filePath(report.RepAlias() + QStringLiteral(".pdf"));
+    ASSERT_TRUE(PrintReportToPdf(report, pdf)) << report.RepAlias().toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_EQ(AmountsMissing(amounts, PrintedAmounts(text)), "") << report.RepAlias().toStdString() << "\n" << text.toStdString();
+}
+
 // The report preview: the cells of the data rows of each report shown, and its parameters.
 class RowsPreview final : public TReportOutput {
 public:
@@ -1778,6 +1898,7 @@ public:
         }
         for (const char* name : {"REP_TITLE", "END_DATE"})
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QLatin1String(name)) : nullptr) params[name] = p->Value;
+        ExpectRowsOnPdfPages(report);
         return 0;
     }
     void ShowView(TXReport&, QObject*) override {}
@@ -1951,6 +2072,7 @@ MONTH_STEP(TheInventoryListOfADepartment)
                 rows << cells;
             } while (report.MoveRows(1) == 1);
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QStringLiteral("OTDEL")) : nullptr) otdel = p->Value;
+            ExpectRowsOnPdfPages(report);
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
@@ -2029,6 +2151,7 @@ MONTH_STEP(TheForm11GroupsReport)
                 for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
                 rows[cells.value(0)] = cells;
             } while (report.MoveRows(1) == 1);
+            ExpectRowsOnPdfPages(report);
             ShowView(report, nullptr);
             return 0;
         }
@@ -2100,6 +2223,7 @@ MONTH_STEP(AssetsReceivedInAPeriodFromAProcedure)
                 rows.push_back(cells);
                 flags.push_back(report.RowFlags);
             } while (report.MoveRows(1) == 1);
+            ExpectRowsOnPdfPages(report);
             TXRViewForm view;
             view.SetReport(report);
             view.resize(980, 520);
@@ -2237,6 +2361,7 @@ MONTH_STEP(TheCompositionOfForm11)
     if (withoutMoves > 0) s.prompts.AnswerChoice(0, S("Присутствуют карточки ОС у которых отсутствует движение."));
     QStringList listed, texts;
     int shown = 0;
+    const QString pageFile = s.dir.File(QStringLiteral("form11.pdf"));
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -2264,14 +2389,18 @@ MONTH_STEP(TheCompositionOfForm11)
             ++shown;
             texts = preview->PageTexts();
             s.Picture(QStringLiteral("form11_composed"), preview);
-            // The page as a PDF beside the pictures, for pdftotext.
-            if (const TDisplayList* page = preview->PageDrawing(); page && !qEnvironmentVariableIsEmpty("TRAMIN_SCENARIO_PICTURES")) {
-                QPdfWriter pdf(QDir(qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES")).filePath(QStringLiteral("form11_composed.pdf")));
-                pdf.setResolution(72);
-                pdf.setPageSize(QPageSize(QPageSize::A4));
-                pdf.setPageMargins(QMarginsF(25, 20, 25, 20), QPageLayout::Millimeter);
-                QPainter painter(&pdf);
-                PaintDisplayList(painter, *page);
+            // The page as a PDF, read back by pdftotext, and beside the pictures.
+            if (const TDisplayList* page = preview->PageDrawing()) {
+                {
+                    QPdfWriter pdf(pageFile);
+                    pdf.setResolution(72);
+                    pdf.setPageSize(QPageSize(QPageSize::A4));
+                    pdf.setPageMargins(QMarginsF(25, 20, 25, 20), QPageLayout::Millimeter);
+                    QPainter painter(&pdf);
+                    PaintDisplayList(painter, *page);
+                }
+                if (!qEnvironmentVariableIsEmpty("TRAMIN_SCENARIO_PICTURES"))
+                    QFile::copy(pageFile, QDir(qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES")).filePath(QStringLiteral("form11_composed.pdf")));
             }
             QTest::keyClick(preview, Qt::Key_Escape);
         }
@@ -2300,6 +2429,39 @@ MONTH_STEP(TheCompositionOfForm11)
         for (const char* code : {"02", "03", "04", "05", "06", "07"}) sum += line(QLatin1String(code)).at(c);
         EXPECT_NEAR(total[c], sum, 0.005) << c;
     }
+    // The wear at the year's end: that of the cards on the books after December's month; the
+    // year's amortisation: its months.
+    const auto shows = [&](const QString& code, double expected) {
+        const std::vector<double> v = line(code);
+        EXPECT_TRUE(std::any_of(v.begin(), v.end(), [&](double x) { return std::abs(x - expected) < 0.005; }))
+            << code.toStdString() << " " << QString::number(expected, 'f', 2).toStdString() << " in " << all.toStdString();
+    };
+    shows(QStringLiteral("08"), Kopecks(Number(QStringLiteral(
+                                    "SELECT SUM(a.S_IZNOC + a.E_IZNOC) FROM OC_AMORT a, OC_NOM n WHERE a.PERIOD = '202612' AND "
+                                    "a.MAINFLAG = 0 AND n.COD = a.COD AND (n.DSPIS IS NULL OR n.DSPIS > '2026-12-31')"))));
+    shows(QStringLiteral("09"), Kopecks(Number(QStringLiteral(
+                                    "SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"))));
+    // The PDF of the page shows every amount of it, the year-end wear and the year's
+    // amortisation among them, and line 01's value at the year's start and end: the cards on
+    // the books then, at the value of their last movement.
+    const QString pdfText = PdfText(pageFile);
+    std::vector<qint64> onPage;
+    for (const QString& t : texts)
+        for (qint64 k : PrintedAmounts(t)) onPage.push_back(k);
+    EXPECT_FALSE(onPage.empty());
+    const QString onBooks = QStringLiteral("SELECT SUM(m.E_CTOIM) FROM OC_MOVE m WHERE m.ID = (SELECT MAX(x.ID) FROM OC_MOVE x WHERE "
+                                           "x.COD = m.COD AND x.PERIOD <= '%1') AND m.OPER_TYPE <> '%2'");
+    const std::vector<qint64> inPdf = PrintedAmounts(pdfText);
+    EXPECT_EQ(AmountsMissing(onPage, inPdf), "") << pdfText.toStdString();
+    const std::vector<qint64> lineOne = PageLineAmounts(pdfText, QStringLiteral("01"));
+    ASSERT_EQ(lineOne.size(), 4u) << pdfText.toStdString();
+    EXPECT_EQ(KopecksText(lineOne.front()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202512"), S("ВЫБ"))))));
+    EXPECT_EQ(KopecksText(lineOne.back()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202612"), S("ВЫБ"))))));
+    // Line 11, the year's average value: the chronological mean of the values on the first
+    // day of each month, the year's start and the next year's first day counted by half.
+    double sum = (Number(onBooks.arg(QStringLiteral("202512"), S("ВЫБ"))) + Number(onBooks.arg(QStringLiteral("202612"), S("ВЫБ")))) / 2;
+    for (int m = 1; m <= 11; ++m) sum += Number(onBooks.arg(QStringLiteral("2026%1").arg(m, 2, 10, QLatin1Char('0')), S("ВЫБ")));
+    shows(QStringLiteral("11"), Kopecks(sum / 12));
 }
 
 // "Формулы формы 11" from "Отчеты": the cells of OC_F11 take no typing; F7 on the empty cell
@@ -2537,6 +2699,15 @@ MONTH_STEP(TheCloseAndTheReopening)
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     const double janTotal = Kopecks(Number(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD = '202701' AND MAINFLAG = 0")));
     EXPECT_DOUBLE_EQ(janTotal, MonthTotal(ReadCards(kJanuary), kJanuary));
+    // No month is lost between the periods: January starts each card with the wear the close
+    // left in it, December's month of the cards moved or revalued in December included.
+    for (const TCardFigures& c : before) {
+        const QString start =
+            Scalar(QStringLiteral("SELECT S_IZNOC FROM OC_AMORT WHERE PERIOD = '202701' AND COD = %1 AND MAINFLAG = 0").arg(c.cod));
+        if (start.isEmpty()) continue;
+        const double month = december.count(c.cod) ? december[c.cod] : 0;
+        EXPECT_DOUBLE_EQ(Kopecks(start.toDouble()), Kopecks(startWear[c.cod] + month)) << c.cod;
+    }
     if (s.newCardInService) {
         const int life = CardField(s.newCard, "SROK").toInt();
         ASSERT_EQ(life, 60);
@@ -2676,6 +2847,7 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
         {
             ++shown;
             alias = report.Info ? report.Info->Alias : QString();
+            ExpectRowsOnPdfPages(report);
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
@@ -2721,6 +2893,20 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
                                         .arg(month))));
     EXPECT_GT(Number(QStringLiteral("SELECT SUM(E_KOLVO)") + rows), 0);
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(KOLVO + P_KOLVO - V_KOLVO - E_KOLVO)") + rows), 0);
+    // A card is on the books from its receipt to its disposal: the counts at the start, of the
+    // receipts and at the end by the cards' dates, the receipts' value by their movements.
+    const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+    const QString from = first.toString(Qt::ISODate), to = first.addMonths(1).addDays(-1).toString(Qt::ISODate);
+    const QString cards = QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE OPER_POST > 0 ");
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(KOLVO)") + rows),
+                     Number(cards + QStringLiteral("AND DPOST < '%1' AND (DSPIS IS NULL OR DSPIS >= '%1')").arg(from)));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(P_KOLVO)") + rows),
+                     Number(cards + QStringLiteral("AND DPOST >= '%1' AND DPOST <= '%2'").arg(from, to)));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(E_KOLVO)") + rows),
+                     Number(cards + QStringLiteral("AND DPOST <= '%1' AND (DSPIS IS NULL OR DSPIS > '%1')").arg(to)));
+    EXPECT_DOUBLE_EQ(Kopecks(Number(QStringLiteral("SELECT SUM(P_CTOIM)") + rows)),
+                     Kopecks(Number(QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_MOVE WHERE OPER_TYPE = '%1' AND PERIOD = '%2'")
+                                        .arg(S("ПОСТ"), month))));
 }
 
 // The consolidated turnover statement of December from the menu "Отчеты", by departments, for
@@ -2814,6 +3000,30 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
         if (!r.isEmpty() && departments.contains(r[0])) ++printed;
     EXPECT_EQ(printed, departments.size());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_SWED_TEMP")), QStringLiteral("0"));
+    // Each department's row shows, wherever they stand in it, its value at the month's start
+    // and end by the cards' last movements, its receipts (received or moved in) and disposals
+    // (written off or moved out) by the month's movements.
+    std::map<QString, std::vector<qint64>> figures;
+    const auto add = [&](const QString& sql) {
+        std::map<QString, qint64> sums;
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        for (; !q->Eof(); q->Next()) sums[q->Fields()[0].AsString().trimmed()] += KopecksOf(q->Fields()[1].AsFloat());
+        for (const QString& d : departments) figures[d].push_back(sums[d]);
+    };
+    const QString last = QStringLiteral("SELECT m.OTDEL, m.E_CTOIM FROM OC_MOVE m WHERE m.ID = (SELECT MAX(x.ID) FROM OC_MOVE x WHERE "
+                                        "x.COD = m.COD AND x.PERIOD %1 '202612') AND m.OPER_TYPE <> '%2'");
+    const QString moved = QStringLiteral(" FROM OC_MOVE WHERE PERIOD = '202612' AND (OPER_TYPE = '%1' OR (OPER_TYPE = '%2' AND OTDEL <> OTD_OLD))");
+    add(last.arg(QStringLiteral("<"), S("ВЫБ")));
+    add(last.arg(QStringLiteral("<="), S("ВЫБ")));
+    add(QStringLiteral("SELECT OTDEL, E_CTOIM") + moved.arg(S("ПОСТ"), S("ПЕРЕМ")));
+    add(QStringLiteral("SELECT OTD_OLD, CTOIM") + moved.arg(S("ВЫБ"), S("ПЕРЕМ")));
+    for (const QStringList& r : preview.rows) {
+        if (r.isEmpty() || !departments.contains(r[0])) continue;
+        std::vector<qint64> shown;
+        for (const QString& cell : r)
+            for (qint64 k : PrintedAmounts(cell)) shown.push_back(k);
+        EXPECT_EQ(AmountsMissing(figures[r[0]], shown), "") << r.join(u'|').toStdString();
+    }
 }
 
 // A user BUH of a role of his own, made by the administrator from the role manager and the

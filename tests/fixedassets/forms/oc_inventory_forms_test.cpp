@@ -199,6 +199,10 @@ TEST_F(OCInventoryForms, EachFormPrintsTheRowsOfItsSelection)
         q.SQL << QStringLiteral("INSERT INTO OC_DRAG (COD, LOC_COD, KOLVO, UNICOD) SELECT MIN(COD), 1, 3, 1 FROM OC_NOM "
                                 "WHERE DSPIS IS NULL AND OTDEL = '021'");
         q.ExecSQL();
+        // The sample holds no intangible asset: the safe becomes one, amortised on account 05.
+        q.SQL.clear();
+        q.SQL << QStringLiteral("UPDATE OC_NOM SET CHT_AMO = '05' WHERE COD = 19");
+        q.ExecSQL();
     }
     const QString department = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'"));
     struct Case {
@@ -209,7 +213,7 @@ TEST_F(OCInventoryForms, EachFormPrintsTheRowsOfItsSelection)
         const char* title;
         const char* rows;  // SQL: the count of rows
     } cases[] = {
-        {"INV-1a", 1, false, false, "ИНВ-1а", "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL"},
+        {"INV-1a", 1, false, false, "ИНВ-1а", "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND CHT_AMO = '05'"},
         {"INV-8", 2, false, false, "ИНВ-8", "SELECT COUNT(*) FROM OC_DRAG"},
         {"INV-1 of a department in use", 0, true, true, "ИНВ-1",
          "SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL AND OTDEL = '021' AND DPRIH IS NOT NULL"},
