@@ -70,7 +70,7 @@ void FillSvodPrintInfo(TXRInfo& info, const QString& company, bool datedHeader)
         if (TXRHeaderItem* item = info.FindItem(L(id))) item->CaptionText += after.AsText();
 }
 
-void PrintSvodOborVed(int mode, QObject* parent)
+void PrintSvodOborVed(int mode, QObject* parent, const QString& name)
 {
     TWaitBox wait(T(OCSvodText::Printing));
     try {
@@ -79,6 +79,7 @@ void PrintSvodOborVed(int mode, QObject* parent)
         // The template is read once: its parameters, filled here, are what the title prints
         // in either mode.
         FillSvodPrintInfo(*report->Info, company, mode == 0);
+        if (!name.isEmpty()) report->Info->Caption = name;
         report->ApplyInfo();
         if (report->Build(nullptr, QString(), nullptr, nullptr)) {
             wait.PopAll();

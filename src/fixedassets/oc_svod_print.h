@@ -17,5 +17,7 @@ QString SvodTemplateAlias(int sortBy);
 void FillSvodPrintInfo(TXRInfo& info, const QString& company, bool datedHeader);
 
 // Forms and shows the statement: mode 0 dates the header's columns, mode 1 keeps the
-// template's captions; both print the same title. Errors are shown.
-void PrintSvodOborVed(int mode, QObject* parent = nullptr);
+// template's captions; both print the same title. A `name` given is the report's name in place
+// of the template's (the amortisation totals print this statement under their own). Errors are
+// shown.
+void PrintSvodOborVed(int mode, QObject* parent = nullptr, const QString& name = {});

@@ -2487,16 +2487,18 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
         {
             ++shown;
             alias = report.Info ? report.Info->Alias : QString();
+            caption = report.Caption;
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
         void BringViewToFront(TXReport&) override {}
         int shown = 0;
-        QString alias;
+        QString alias, caption;
     } preview;
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&preview);
     auto period = WhenModal<TInpPerFrm>([&](TInpPerFrm* w) {
+        EXPECT_EQ(w->windowTitle(), S("Итоговые данные по амортизации"));
         EXPECT_EQ(w->ShownPeriod(), month);
         QTest::mouseClick(w->OKButton, Qt::LeftButton);
     });
@@ -2524,6 +2526,8 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
         ADD_FAILURE() << s.prompts.protocols[i].lines.join(u'\n').toStdString();
     ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(preview.alias, S("OC_SVVED"));
+    // The totals go out under their own name, whichever grouping's template prints them.
+    EXPECT_EQ(preview.caption, S("Итоговые данные по амортизации"));
     const QString rows = QStringLiteral(" FROM OC_SVVED WHERE PERIOD = '%1'").arg(month);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + rows),
               Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP WHERE PRIZNAK = 1")));
@@ -2579,6 +2583,8 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
     std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
         ++shown;
         if (shown > 1) {
+            // The statement just formed is told as formed.
+            EXPECT_TRUE(w->LFound->text().startsWith(S("уже сформирована"))) << w->LFound->text().toStdString();
             QTest::mouseClick(w->CancelButton, Qt::LeftButton);
             return;
         }

@@ -7,6 +7,7 @@
 #include "common/text_messages.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_util_messages.h"
 #include "platform/base/exception.h"
 
@@ -116,7 +117,7 @@ void TInpPerFrm::FormShow()
     };
     static const TUse kUses[] = {{OCUtilText::CaptionAmortView, 0}, {OCUtilText::CaptionProbegView, 0},
                                  {OCUtilText::CaptionAmortSummary, 0}, {OCUtilText::CaptionTurnover, 899},
-                                 {OCUtilText::CaptionMaterial, 894}};
+                                 {OCUtilText::CaptionMaterial, 894}, {OCSummaryText::AmortTotals, 0}};
     if (Tag >= 0 && Tag < int(std::size(kUses))) {
         setWindowTitle(OCUtilMessage(kUses[Tag].caption));
         if (kUses[Tag].help) helpContext_ = kUses[Tag].help;
