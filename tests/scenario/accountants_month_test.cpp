@@ -6782,7 +6782,9 @@ MONTH_STEP(ActsWithoutASumFromAProcedureThroughTheirRegister)
                                      f->Grid().setFocus();
                                      QTest::keyClick(&f->Grid(), Qt::Key_Escape);
                                      QApplication::processEvents();
-                                     // A window that keeps open on Esc is closed by its close button.
+                                     // Esc closes the window; one that kept open would be closed
+                                     // by its close button.
+                                     EXPECT_NE(QApplication::activeModalWidget(), w);
                                      if (QApplication::activeModalWidget() == w) {
                                          if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
                                              QTest::mouseClick(close, Qt::LeftButton);
