@@ -1657,7 +1657,7 @@ MONTH_STEP(TheMovementReportAndTheObjectList)
                 return;
             }
             EXPECT_EQ(TMDate(beg->Value()).AsText(), S("01.12.2026"));
-            TypeGet(end, QStringLiteral("31122026"));
+            EXPECT_EQ(TMDate(end->Value()).AsText(), S("31.12.2026"));
             s.Picture(QStringLiteral("movement_parameters"), d);
             d->OkButton->setFocus();
             QTest::keyClick(d->OkButton, Qt::Key_Return);

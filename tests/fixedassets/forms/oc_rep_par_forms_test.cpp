@@ -189,7 +189,7 @@ TEST_F(OCRepParForms, TheMovementReportOfOneGroupInAPeriod)
                 return;
             }
             EXPECT_EQ(TMDate(beg->Value()).AsText(), S("01.12.2026"));
-            EXPECT_EQ(TMDate(end->Value()).AsText(), TMDate(Date(), false).AsText());
+            EXPECT_EQ(TMDate(end->Value()).AsText(), S("31.12.2026"));
             EXPECT_TRUE(group->Value().IsEmpty());
             EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("OkButton"))->text(), S("Выполнить"));
             EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(), S("Отменить"));
