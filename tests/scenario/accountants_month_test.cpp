@@ -2633,6 +2633,42 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_SWED_TEMP")), QStringLiteral("0"));
 }
 
+// The tax registers from the menu "Налоговые регистры" on the sample's settings: its tax period
+// is the sample's year, so the acquisitions' register lists the receipts of 2026 by plain SQL
+// over the movements; the deferred-operations certificate runs its procedure with the shipped
+// document type and says nothing.
+MONTH_STEP(TheTaxRegistersOfTheSamplesYear)
+{
+    const QString acquisitions = S("Регистр учёта операций приобретения имущества, работ,услуг,прав");
+    ASSERT_EQ(MenuGroupOf(s.form.get(), acquisitions), S("Налоговые регистры"));
+    QStringList expected;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT n.INW FROM OC_MOVE m JOIN OC_NOM n ON n.COD = m.COD WHERE m.OPER_TYPE = '%1' "
+                                "AND m.OPER_DATE >= :B AND m.OPER_DATE <= :E ORDER BY m.OPER_DATE, m.ID")
+                     .arg(S("ПОСТ"));
+        q.ParamByName(QStringLiteral("B")).SetAsDate(EncodeDate(2026, 1, 1));
+        q.ParamByName(QStringLiteral("E")).SetAsDate(EncodeDate(2026, 12, 31));
+        q.Open();
+        for (; !q.Eof(); q.Next()) expected << q.Fields()[0].AsString().trimmed();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    QApplication::setActiveWindow(s.form.get());
+    size_t from = s.prompts.shown().size();
+    const size_t views = s.prompts.protocolViews.size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Налоговые регистры"), acquisitions));
+    ASSERT_EQ(s.prompts.protocolViews.size(), views + 1) << TextsSince(s.prompts, from).toStdString();
+    QStringList listed;
+    for (const QString& line : s.prompts.protocols.back().lines) listed << line.section(u' ', 0, 0);
+    EXPECT_EQ(listed, expected) << s.prompts.protocols.back().lines.join(u'\n').toStdString();
+
+    from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Налоговые регистры"), S("Справка операций будущих периодов")));
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+}
+
 // A user BUH of a role of his own, made by the administrator from the role manager and the
 // user list; BUH logs on at a change of user, and what his role does not allow is refused.
 MONTH_STEP(TheAccountantsNotebook)
