@@ -2636,7 +2636,7 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
 // The tax registers from the menu "Налоговые регистры" on the sample's settings: its tax period
 // is the sample's year, so the acquisitions' register lists the receipts of 2026 by plain SQL
 // over the movements; the deferred-operations certificate runs its procedure with the shipped
-// document type and says nothing.
+// document type, which lists the register's certificates.
 MONTH_STEP(TheTaxRegistersOfTheSamplesYear)
 {
     const QString acquisitions = S("Регистр учёта операций приобретения имущества, работ,услуг,прав");
@@ -2663,9 +2663,24 @@ MONTH_STEP(TheTaxRegistersOfTheSamplesYear)
     for (const QString& line : s.prompts.protocols.back().lines) listed << line.section(u' ', 0, 0);
     EXPECT_EQ(listed, expected) << s.prompts.protocols.back().lines.join(u'\n').toStdString();
 
+    // The certificates of the register, by plain SQL, or the line that there are none.
+    QStringList certificates;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT NOM_D FROM OC_RBP ORDER BY DATA_D, ID");
+        q.Open();
+        for (; !q.Eof(); q.Next()) certificates << q.Fields()[0].AsString().trimmed();
+    }
+    if (certificates.isEmpty()) certificates << S("Справок");
     from = s.prompts.shown().size();
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Налоговые регистры"), S("Справка операций будущих периодов")));
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(s.prompts.protocolViews.size(), views + 2);
+    EXPECT_EQ(s.prompts.protocols.back().caption, S("Справка операций будущих периодов"));
+    listed.clear();
+    for (const QString& line : s.prompts.protocols.back().lines) listed << line.section(u' ', 0, 0);
+    EXPECT_EQ(listed, certificates) << s.prompts.protocols.back().lines.join(u'\n').toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered());
 }
 

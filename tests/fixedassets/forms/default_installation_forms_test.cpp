@@ -2971,7 +2971,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Настройки формы 11"), "Form 11"},
         {QStringLiteral("Редактор базовых элементов"), "the editors of the places array"},
         {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
