@@ -732,8 +732,13 @@ MONTH_STEP(TheRegisterPrintedAsAList)
     });
     QApplication::setActiveWindow(reg->window());
     reg->Grid().setFocus();
+    // The register's print offers the list and the inventory register; the list is chosen.
+    s.prompts.AnswerChoice(0);
     QTest::keyClick(&reg->Grid(), Qt::Key_F8);
     ASSERT_TRUE(WaitFor([&] { return *listed; }, 10000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    ASSERT_FALSE(s.prompts.printChoices.empty());
+    EXPECT_EQ(s.prompts.printChoices.back().items,
+              (QStringList{S("Стандартный отчет по табличной форме"), S("Инвентарная опись")}));
     EXPECT_EQ(chosen, QStringList({QStringLiteral("PROD_NAME"), QStringLiteral("BAL_ST$")}));
     ASSERT_EQ(rows.size(), size_t(codes.size() + 1)) << ShowReportRows(rows);
     // Numbered rows, then the totals row: no number, no name, the cost's sum.
@@ -1801,6 +1806,59 @@ MONTH_STEP(TheInventoryListOfADepartment)
     printed.sort();
     cards.sort();
     EXPECT_EQ(printed, cards);
+}
+
+// The inventory register from the register of assets: "Печать..." (F8) on the group
+// "Вычислительная техника" of the tree offers the inventory register beside the list; its
+// window takes the group from the tree, and its rows are the cards of that group on the books,
+// by plain SQL.
+MONTH_STEP(TheInventoryRegisterFromTheRegistersPrintButton)
+{
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    ClickNode(*reg, S("Вычислительная техника"));
+    if (::testing::Test::HasFatalFailure()) return;
+    const QString group = Scalar(QStringLiteral("SELECT COD FROM OC_GROUP WHERE GR_NAME = '%1'").arg(S("Вычислительная техника")));
+    ASSERT_FALSE(group.isEmpty());
+    QStringList numbers, cards;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT INW, SUBCOD, DSPIS FROM OC_NOM");
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            numbers << q.Fields()[0].AsString().trimmed();
+            if (q.Fields()[1].AsString().trimmed() == group && q.Fields()[2].IsNull()) cards << numbers.back();
+        }
+    }
+    ASSERT_FALSE(cards.isEmpty());
+    const size_t from = s.prompts.shown().size();
+    RowsPreview preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        EXPECT_EQ(w->windowTitle(), S("Печать инвентаризационный реестр"));
+        EXPECT_EQ(w->edGroup->Value().AsString().trimmed(), group);
+        EXPECT_EQ(w->lbGroup->text(), S("Вычислительная техника"));
+        s.Picture(QStringLiteral("inventory_register_window"), w);
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(reg->window());
+    reg->Grid().setFocus();
+    s.prompts.AnswerChoice(1);
+    QTest::keyClick(&reg->Grid(), Qt::Key_F8);
+    SetReportOutput(previous);
+    ASSERT_TRUE(*shown) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(preview.shown, 1) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(preview.alias, S("OC_INW"));
+    QStringList printed = preview.Inventory(numbers);
+    printed.sort();
+    cards.sort();
+    EXPECT_EQ(printed, cards);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // "Форма 11: основные фонды по группам" from the menu "Отчеты": one row per Form 11 group, its

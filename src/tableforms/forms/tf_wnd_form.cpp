@@ -259,6 +259,8 @@ QIcon TfStandardIcon(const QStyle& style, QStyle::StandardPixmap glyph)
     return it->second;
 }
 
+QString TfStandardReportCaption() { return T(Txt::StandardReport); }
+
 QWidget* TfWindowFrame(QWidget* form)
 {
     if (!form) return nullptr;

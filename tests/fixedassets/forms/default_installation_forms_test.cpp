@@ -6111,7 +6111,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         std::function<std::vector<bool>()> steps;
     };
     const TSeam known[] = {
-        {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<17>(OCRegisterSteps()); }},
+        {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<18>(OCRegisterSteps()); }},
         {"src/fixedassets/oc_amort_commands.h", "TOCRegisterEngines", [] { return seams::StepsSet<6>(OCRegisterEngines()); }},
         {"src/fixedassets/oc_card_form.h", "TOCCardFormSteps", [] { return seams::StepsSet<10>(OCCardFormSteps()); }},
         {"src/fixedassets/oc_field_actions.h", "TOCFieldActionWindows", [] { return seams::StepsSet<1>(OCFieldActionWindows()); }},
