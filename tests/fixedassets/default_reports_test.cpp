@@ -271,10 +271,13 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
          "SELECT COUNT(*)" + onRegister, {{"B_CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
         // No card carries precious metals: an empty report.
         {"OC_DR_INV8A", inw("OC_INS_INW_PF8", "OC_INV8A"), {QStringLiteral("OC_INV8A"), QStringLiteral("ORDER BY OTDEL")}, "SELECT COUNT(*) FROM OC_DRAG", {}},
+        // The change of value, or the operation's own sum where the value does not change (a
+        // commissioning is its cost, not 0.00).
         {"OC_MOVE1", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
-         {{"D_CTOIM", "SELECT SUM(E_CTOIM - CTOIM)" + moves}}},
+         {{"D_CTOIM", "SELECT SUM(CASE WHEN E_CTOIM <> CTOIM THEN E_CTOIM - CTOIM ELSE SUMMA END)" + moves}}},
         {"OC_MOVE2", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,
-         {{"CNT", "SELECT COUNT(*)" + moves}, {"D_CTOIM", "SELECT SUM(E_CTOIM - CTOIM)" + moves}}},
+         {{"CNT", "SELECT COUNT(*)" + moves},
+          {"D_CTOIM", "SELECT SUM(CASE WHEN E_CTOIM <> CTOIM THEN E_CTOIM - CTOIM ELSE SUMMA END)" + moves}}},
         {"OC_MOVE3", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
          {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + moves}, {"CTOIM", "SELECT SUM(CTOIM)" + moves}}},
         {"OC_MOVE4", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,
