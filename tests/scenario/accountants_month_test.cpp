@@ -1547,13 +1547,16 @@ MONTH_STEP(TheTurnoverStatementWindow)
             continue;
         }
         printed << r[0].trimmed();
-        printedValue += r[2].toDouble();
+        printedValue += QString(r[2]).remove(u' ').toDouble();
     }
     printed.sort();
     cards.sort();
     EXPECT_EQ(printed, cards);
     EXPECT_NEAR(printedValue, value, 0.005);
-    EXPECT_NEAR(grand.toDouble(), value, 0.005);
+    // The amounts print with their thousands separated, as the grids show them.
+    ASSERT_GE(value, 1000);
+    EXPECT_TRUE(grand.contains(u' ')) << grand.toStdString();
+    EXPECT_NEAR(QString(grand).remove(u' ').toDouble(), value, 0.005);
 }
 
 namespace {
@@ -1931,13 +1934,15 @@ MONTH_STEP(TheForm11GroupsReport)
     const QStringList cars = preview.rows[QStringLiteral("4")];
     ASSERT_EQ(cars.size(), 7) << cars.join(u'|').toStdString();
     EXPECT_EQ(cars[1], S("Транспортные средства"));
+    // An amount as printed, its thousands separated by blanks.
+    const auto amount = [](const QString& cell) { return QString(cell).remove(u' ').toDouble(); };
     for (int c = 2; c < 7; ++c)
-        EXPECT_NEAR(cars[c].toDouble(),
-                    preview.rows[QStringLiteral("41")].value(c).toDouble() + preview.rows[QStringLiteral("42")].value(c).toDouble(),
+        EXPECT_NEAR(amount(cars[c]),
+                    amount(preview.rows[QStringLiteral("41")].value(c)) + amount(preview.rows[QStringLiteral("42")].value(c)),
                     0.005)
             << c;
-    EXPECT_NEAR(cars[2].toDouble(), begin, 0.005);
-    EXPECT_NEAR(cars[5].toDouble(), end, 0.005);
+    EXPECT_NEAR(amount(cars[2]), begin, 0.005);
+    EXPECT_NEAR(amount(cars[5]), end, 0.005);
 }
 
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure
