@@ -11,12 +11,15 @@
 #include "fixedassets/oc_util_messages.h"
 #include "platform/base/exception.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // A decimal integer read up to the first non-digit; 0 for none.
@@ -29,6 +32,9 @@ int LeadingNumber(const QString& text)
     }
     return n;
 }
+
+// What a title bar takes beside the title: the window's icon and its buttons.
+constexpr int kTitleBarButtons = 120;
 
 // The report uses that preset from the last closed period.
 bool FromLastClosed(int tag) { return tag == 2 || tag == 3 || tag == 4; }
@@ -122,6 +128,11 @@ void TInpPerFrm::FormShow()
         setWindowTitle(OCUtilMessage(kUses[Tag].caption));
         if (kUses[Tag].help) helpContext_ = kUses[Tag].help;
     }
+    // The small form is at least as wide as its title and the title bar's buttons, so that the
+    // window manager does not cut the command's name.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(std::max(minimumWidth(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarButtons));
 }
 
 QString TInpPerFrm::ShownPeriod() const
