@@ -1597,6 +1597,9 @@ public:
         }
         for (const char* name : {"REP_TITLE", "END_DATE"})
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QLatin1String(name)) : nullptr) params[name] = p->Value;
+        for (const char* id : {"KOLVO", "E_KOLVO"})
+            if (TXRHeaderItem* item = report.Info ? report.Info->FindItem(QLatin1String(id)) : nullptr)
+                captions[id] = item->CaptionText;
         return 0;
     }
     void ShowView(TXReport&, QObject*) override {}
@@ -1614,6 +1617,7 @@ public:
     QString alias;
     QList<QStringList> rows;
     std::map<std::string, QString> params;
+    std::map<std::string, QString> captions;  // of the header items the statements date
 };
 }  // namespace
 
@@ -2669,6 +2673,9 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(preview.alias, S("OC_SVVED1"));
+    // The counts at the start and at the end carry their dates.
+    EXPECT_TRUE(preview.captions["KOLVO"].endsWith(QStringLiteral("01.12.2026"))) << preview.captions["KOLVO"].toStdString();
+    EXPECT_TRUE(preview.captions["E_KOLVO"].endsWith(QStringLiteral("01.01.2027"))) << preview.captions["E_KOLVO"].toStdString();
     // The rows of the statement table: its departments, their counts at the end.
     QStringList keys;
     for (const QString& row : [] {
