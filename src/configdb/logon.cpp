@@ -397,6 +397,13 @@ bool ChooseDatabase()
     TAliasMan& man = AliasMan();
     TAliasInfo* main = man.FindAlias(kMain);
     if (!main) return false;
+    // The dialog offers only the reserve databases: without one the user learns why nothing
+    // is offered.
+    if (ReserveAliasNames().isEmpty()) {
+        GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QString::fromUtf16(LogonText::NoReserveDatabase),
+                             mbOK, mrOk);
+        return false;
+    }
     TAliasInfo kept;
     kept.Assign(*main);
     auto restore = [&] {

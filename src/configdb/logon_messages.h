@@ -9,6 +9,9 @@ inline constexpr char16_t TempCheckFailed[] = u"При создании врем
 inline constexpr char16_t CannotConnectDb[] = u"Cannot connect to database '%1'";
 // Before anybody has logged on there is no administrator to repair a connection: the user
 // may only try again or leave.
+inline constexpr char16_t NoReserveDatabase[] =
+    u"Не описано ни одной резервной базы данных, на которую можно переключиться.\n"
+    u"Резервные базы данных описываются в менеджере БД.";
 inline constexpr char16_t RetryConnect[] = u"Повторить попытку подключения?\n(Отмена - выход из программы)";
 // The parameters the logon declares.
 inline constexpr char16_t CheckLookup[] = u"Проверять Lookup-таблицы";

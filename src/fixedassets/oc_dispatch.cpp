@@ -181,6 +181,15 @@ void DatabaseManager(TActivation& a)
     InvalidatePeriodControls();
 }
 
+// After a settings dialog: the main window shows what it may have changed.
+void AfterSettings()
+{
+    MainFormServices().ProcessMessages();
+    MainWindow().RefreshPeriodLabels();
+    InvalidatePeriodControls();
+    MainFormServices().ReadModuleSettings();
+}
+
 void Configuration(TActivation& a)
 {
     if (a.Is(C::Config)) {
@@ -191,10 +200,15 @@ void Configuration(TActivation& a)
         if (!Built(a, T::ModuleSettings)) return;
         Call(T::ModuleSettings);
     }
-    MainFormServices().ProcessMessages();
-    MainWindow().RefreshPeriodLabels();
-    InvalidatePeriodControls();
-    MainFormServices().ReadModuleSettings();
+    AfterSettings();
+}
+
+// The Form 11 settings are a page of the module's settings dialog: it opens there.
+void Form11Settings(TActivation& a)
+{
+    if (!Built(a, T::ModuleSettings)) return;
+    Call(T::ModuleSettings, {1});
+    AfterSettings();
 }
 
 void ExcelImport(TActivation& a)
@@ -211,8 +225,6 @@ void CheckCalculation(TActivation& a)
         WarningBox(Msg(OCDispatchText::CheckCaption), Msg(OCDispatchText::AllRight));
 }
 
-// A command whose window the module has not built yet says so, rather than nothing.
-void NotAvailableYet(TActivation& a) { InfoBox(ApplicationTitle(), Msg(OCDispatchText::NotAvailable) + a.parameter); }
 
 void PrintForm11(TActivation& a)
 {
@@ -327,7 +339,7 @@ const std::vector<TRow>& Table3()
         Own(C::CheckProtocol, CheckCalculation),
         Own(C::PrintF11Short, PrintForm11),
         Own(C::PrintF11Full, PrintForm11),
-        Own(C::F11Settings, NotAvailableYet),
+        Own(C::F11Settings, Form11Settings),
         Own(C::MileageRegulation, MileageRegulation),
     };
     return rows;
@@ -379,7 +391,7 @@ bool ChangesData(const TActivation& a)
         C::AmortRun,     C::ClosePeriod,       C::OpenPeriod,        C::ClearPeriod,  C::MileageInput,
         C::MileageRegulation, C::RevalCoefficients, C::RevalResults, C::F11Templates, C::F11Compose,
         C::CarryToCards, C::UndoCarry,         C::NewRun,            C::NewDelete,    C::NewClose,
-        C::NewOpen,
+        C::NewOpen,      C::F11Settings,
     };
     // The rows that test for a word run whatever contains it.
     if (a.parameter.contains(Msg(OCDispatchText::ConfigWord)) || a.parameter.contains(Msg(OCDispatchText::ExcelWord)))

@@ -12,7 +12,7 @@
 enum class TOCTarget : int {
     DBAdmin,              // the database administrator dialog, no alias chosen
     ConfigDBParams,       // the parameter editor of the configuration-parameter database
-    ModuleSettings,       // the module settings form
+    ModuleSettings,       // the module settings form (Number 1: on its Form 11 page)
     Help,                 // the application's help file at context Number (0: its contents)
     About,                // the about window with the version text
     ExcelImportSchemes,

@@ -147,6 +147,14 @@ void PopupItems(TTfCom& com)
 {
     if (auto& add = OCRegisterSteps().AddOCPopupItems) add(com);
 }
+// The window's print command offers the module's report of the register beside the list.
+void PrintLeadsTo(TTfCom& com, int reportKind)
+{
+    if (!OCRegisterSteps().PrintFromRegister) return;
+    com.OnPrintClick = [reportKind](TTfCom& c) {
+        if (auto& print = OCRegisterSteps().PrintFromRegister) print(c, reportKind);
+    };
+}
 
 // Only while the card form is open: the cipher look-up shows the ciphers of the card's
 // group's KOD. A KOD that is not a whole number leaves the look-up unfiltered.
@@ -377,10 +385,12 @@ void ApplyOCRegisterFormCreate(TTfCom& com)
     if (Is(form, "OC_NOM") || Is(form, "OC_NOMO")) {
         PopupItems(com);
         InstallOCGridColors(com);
+        PrintLeadsTo(com, 1);
         return;
     }
     if (Is(form, "OC_AMORT") || Is(form, "OC_AMORT_CH")) {
         PopupItems(com);
+        if (Is(form, "OC_AMORT")) PrintLeadsTo(com, 0);
         if (OtherPeriod(per.AmortViewPeriod)) DisableButtons(com, {"CALC_GRP", "CALC_NEWAMORT", "DEL_NEWAMORT"});
         InstallOCGridColors(com);
         return;

@@ -46,6 +46,10 @@ struct TOCRegisterSteps {
     std::function<void(TTfCom& com)> PostAmortSummary;
     // Posts the current row of the summary to the journal, the user's right to it checked.
     std::function<void(TTfCom& com)> PostSummaryRow;
+    // The print command of a register window: the choice of the list printing and of the
+    // report of the module the register leads to (0 the turnover statement, 1 the inventory
+    // register), which opens the report window of that kind.
+    std::function<void(TTfCom& com, int reportKind)> PrintFromRegister;
     // The formula constructor over the card tables; true with the accepted text in `text`.
     std::function<bool(QString& text)> EditCardFormula;
     // The component groups allowed while the card's component look-up runs; blank otherwise.

@@ -13,8 +13,8 @@ struct TOCSvodSteps {
     std::function<bool(bool found)> BuildSvodOborVed;
     // The consolidated statement by 0 departments, 1 persons, 2 groups; true when built.
     std::function<bool(int grouping)> BuildSvodOborVedByGroup;
-    // Prints the stored statement of the period: mode 0 dates the header's columns, mode 1
-    // keeps the template's captions.
+    // Prints the stored amortisation totals of the period: mode 0 dates the header's columns,
+    // mode 1 keeps the template's captions.
     std::function<void(int byDepartments)> PrintSvodOborVed;
 };
 TOCSvodSteps& OCSvodSteps();

@@ -6,6 +6,7 @@
 #include "common/wait_window.h"
 #include "commondb/period_build_lock.h"
 #include "fixedassets/oc_summary_commands.h"
+#include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_svod_lists.h"
 #include "fixedassets/oc_svod_print.h"
 #include "fixedassets/oc_svod_texts.h"
@@ -638,7 +639,7 @@ void BuildSvodOborVed(bool& found)
     }
     if (!complete) return;
     if (!lost.isEmpty()) GetPrompts().ShowProtocol(lost, T(Txt::ProtocolCaption), QString());
-    PrintSvodOborVed(0);
+    PrintSvodOborVed(0, nullptr, T(OCSummaryText::AmortTotals));
 }
 
 void InstallSvodBuildSteps()

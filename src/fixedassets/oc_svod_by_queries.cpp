@@ -8,6 +8,7 @@
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_summary_commands.h"
+#include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_svod_build_texts.h"
 #include "fixedassets/oc_svod_data.h"
 #include "fixedassets/oc_svod_lists.h"
@@ -183,5 +184,7 @@ bool BuildSvodOborVedByGroup(int kind)
 void InstallSvodByQueriesSteps()
 {
     OCSvodSteps().BuildSvodOborVedByGroup = BuildSvodOborVedByGroup;
-    OCSvodSteps().PrintSvodOborVed = [](int mode) { PrintSvodOborVed(mode); };
+    OCSvodSteps().PrintSvodOborVed = [](int mode) {
+        PrintSvodOborVed(mode, nullptr, QString::fromUtf16(OCSummaryText::AmortTotals));
+    };
 }

@@ -70,15 +70,18 @@ void FillSvodPrintInfo(TXRInfo& info, const QString& company, bool datedHeader)
         if (TXRHeaderItem* item = info.FindItem(L(id))) item->CaptionText += after.AsText();
 }
 
-void PrintSvodOborVed(int mode, QObject* parent)
+void PrintSvodOborVed(int mode, QObject* parent, const QString& name)
 {
     TWaitBox wait(T(OCSvodText::Printing));
     try {
         const QString company = OCCompanyName();
         std::unique_ptr<TXReport> report = NewOCReport(SvodTemplateAlias(OCRep1Data().SortBy));
         // The template is read once: its parameters, filled here, are what the title prints
-        // in either mode.
-        FillSvodPrintInfo(*report->Info, company, mode == 0);
+        // in either mode. The opening and closing columns carry their dates in both: without
+        // them the statement by the queries would not say at which dates its values stand.
+        (void)mode;
+        FillSvodPrintInfo(*report->Info, company, true);
+        if (!name.isEmpty()) report->Info->Caption = name;
         report->ApplyInfo();
         if (report->Build(nullptr, QString(), nullptr, nullptr)) {
             wait.PopAll();

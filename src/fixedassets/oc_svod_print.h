@@ -16,6 +16,8 @@ QString SvodTemplateAlias(int sortBy);
 // closing ones the day after its last. A parameter or column the template lacks is skipped.
 void FillSvodPrintInfo(TXRInfo& info, const QString& company, bool datedHeader);
 
-// Forms and shows the statement: mode 0 dates the header's columns, mode 1 keeps the
-// template's captions; both print the same title. Errors are shown.
-void PrintSvodOborVed(int mode, QObject* parent = nullptr);
+// Forms and shows the statement (mode 0 built card by card, 1 by the queries), the header's
+// opening and closing columns dated and the same title in both. A `name` given is the report's name in place
+// of the template's (the amortisation totals print this statement under their own). Errors are
+// shown.
+void PrintSvodOborVed(int mode, QObject* parent = nullptr, const QString& name = {});

@@ -192,6 +192,38 @@ TEST_F(LogonTest, AReserveDatabaseStandsForTheMainOneInThisRunOnly)
     EXPECT_EQ(Bytes(Ini()), before);
 }
 
+// "Смена БД" without a reserve database says so and offers no dialog; with one, its dialog
+// offers it and a cancel keeps the main database as it was.
+TEST_F(LogonTest, TheDatabaseSwitchTellsWhenThereIsNoReserveDatabase)
+{
+    AddSqlite(QStringLiteral("MAINDB"), QStringLiteral("main.db"));
+    AddSqlite(QStringLiteral("SPAREDB"), QStringLiteral("spare.db"));
+    WriteIni(Ini(), Section("TRAMIN", "MAINDB", akAll));
+    choices = {QStringLiteral("TRAMIN")};
+    ASSERT_TRUE(LogonAndConnect(QString()));
+    QStringList offered;
+    LogonCallbacks().SelectDatabaseDialog = [&](QString&) {
+        offered = ReserveAliasNames();
+        return false;
+    };
+    prompts.Answer(mrOk, QStringLiteral("Не описано ни одной резервной базы данных"));
+    EXPECT_FALSE(ChooseDatabase());
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(offered.isEmpty());
+
+    TAliasInfo spare;
+    spare.Assign(*AliasMan().FindAlias(QStringLiteral("TRAMIN")));
+    spare.Name = QStringLiteral("SPARE");
+    spare.Type = akReserve;
+    spare.Database = nullptr;
+    ASSERT_TRUE(AliasMan().SaveAlias(spare));
+    const size_t shown = prompts.shown().size();
+    EXPECT_FALSE(ChooseDatabase());
+    EXPECT_EQ(offered, QStringList{QStringLiteral("SPARE")});
+    EXPECT_EQ(prompts.shown().size(), shown);
+    EXPECT_TRUE(AliasMan().FindAlias(QStringLiteral("TRAMIN"))->Connected);
+}
+
 // Three refused attempts and a cancelled dialog end the logon and ask the program to end;
 // a cancel shows nothing and asks no further attempt.
 TEST_F(LogonTest, RefusedAttemptsAndCancelEndTheProgram)

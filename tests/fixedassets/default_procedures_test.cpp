@@ -199,7 +199,27 @@ TEST_P(DefaultProcedures, TheOtherRegistersListTheTaxPeriodOrFillTheirTable)
     for (int twice = 0; twice < 2; ++twice) BPMan().RunTextRaising(RegisterCall("OC_IOAI"), QString(), nullptr, nullptr);
     EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, N_AM FROM OC_IOAI2 WHERE COD = 1")),
               QStringList{QStringLiteral("202612 1 26041.67")});
-    EXPECT_EQ(BPMan().RunTextRaising(QStringLiteral("Call \"OC_RBP\" ,7 "), QString(), nullptr, nullptr), QStringLiteral("0"));
+    // The deferred-operations certificate lists the register's certificates, or says there is none.
+    {
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_RBP"), info));
+        info.ServerKind = static_cast<quint8>(Kind());
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("OC_RBP"));
+        t.CreateTable(false, true);
+    }
+    const auto certificates = [&] {
+        const size_t before = prompts.protocols.size();
+        BPMan().RunTextRaising(QStringLiteral("Call \"OC_RBP\" ,4 "), QString(), nullptr, nullptr);
+        EXPECT_EQ(prompts.protocols.size(), before + 1);
+        EXPECT_EQ(prompts.protocols.back().caption, QStringLiteral("Справка операций будущих периодов"));
+        return prompts.protocols.back().lines.join(u'|');
+    };
+    EXPECT_EQ(certificates(), QStringLiteral("Справок операций будущих периодов нет"));
+    Run(QStringLiteral("INSERT INTO OC_RBP (ID, TYP_D, NOM_D, DATA_D, KOD_OB, NAIM_OB, SUM_D, M_SPIS) "
+                       "VALUES (1, 4, 'СФП-0001', '2026-12-15', '01004', 'Станок токарный 16К20', 36000, 12)"));
+    EXPECT_EQ(certificates(), QStringLiteral("СФП-0001  01004  Станок токарный 16К20  36000  12"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultProcedures, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

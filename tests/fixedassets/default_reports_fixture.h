@@ -174,7 +174,12 @@ public:
         double total = 0;
         for (const QString& s : sql) total += Amount(s);
         const bool count = column.endsWith(QLatin1String("KOLVO")) || column == QLatin1String("CNT");
-        return QString::number(total, 'f', count ? 0 : 2);
+        QString text = QString::number(total, 'f', count ? 0 : 2);
+        if (count) return text;
+        // Amounts print with their thousands separated by a blank.
+        const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+        for (qsizetype at = text.indexOf(u'.') - 3; at > sign; at -= 3) text.insert(at, u' ');
+        return text;
     }
 
     QString previousStore_, previousQueries_;
@@ -282,10 +287,13 @@ inline std::vector<TReportCase> SampleReportCases()
          "AND DEBT_OPER LIKE '04%'))", {}},
         // No card carries precious metals: an empty report.
         {"OC_DR_INV8A", inw("OC_INS_INW_PF8", "OC_INV8A"), {QStringLiteral("OC_INV8A"), QStringLiteral("ORDER BY OTDEL")}, "SELECT COUNT(*) FROM OC_DRAG", {}},
+        // The change of value (a write-off its value taken off), or the operation's own sum
+        // where the value does not change (a commissioning is its cost, not 0.00).
         {"OC_MOVE1", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
-         {{"D_CTOIM", "SELECT SUM(E_CTOIM - CTOIM)" + moves}}},
+         {{"D_CTOIM", "SELECT SUM(CASE WHEN OPER_TYPE = 'ВЫБ' THEN -CTOIM WHEN E_CTOIM <> CTOIM THEN E_CTOIM - CTOIM ELSE SUMMA END)" + moves}}},
         {"OC_MOVE2", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,
-         {{"CNT", "SELECT COUNT(*)" + moves}, {"D_CTOIM", "SELECT SUM(E_CTOIM - CTOIM)" + moves}}},
+         {{"CNT", "SELECT COUNT(*)" + moves},
+          {"D_CTOIM", "SELECT SUM(CASE WHEN OPER_TYPE = 'ВЫБ' THEN -CTOIM WHEN E_CTOIM <> CTOIM THEN E_CTOIM - CTOIM ELSE SUMMA END)" + moves}}},
         {"OC_MOVE3", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(*)" + moves,
          {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + moves}, {"CTOIM", "SELECT SUM(CTOIM)" + moves}}},
         {"OC_MOVE4", nullptr, {QStringLiteral("1 = 1")}, "SELECT COUNT(DISTINCT OPER_COD)" + moves,

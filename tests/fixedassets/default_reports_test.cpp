@@ -30,10 +30,21 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         TXRInfo& info = *report.Info;
         for (const QStringList* text : {&info.TitleText, &info.FooterText, &info.PageHeaderText, &info.PageFooterText})
             EXPECT_NO_THROW(BuildTemplateText(text, info, false));
+        // The second page's header names its page, never "2/1"; the wide consolidated
+        // statements name the part of the page as well.
+        if (report.Evaluator) {
+            report.PageNo = 2;
+            report.FrgmNo = 1;
+            const QString header = BuildRepText(&info.PageHeaderText, &report, false).trimmed();
+            const bool wide = alias.startsWith(QLatin1String("OC_SVVED"));
+            EXPECT_TRUE(header.endsWith(wide ? QStringLiteral("страница 2, часть 1") : QStringLiteral("страница 2")))
+                << header.toStdString();
+        }
         if (alias == QLatin1String("OC_F11_GR")) {
             EXPECT_TRUE(BuildTemplateText(&info.TitleText, info, false).contains(QStringLiteral(" ЗА 2026 ГОД")));
             std::map<QString, QStringList> rows;
-            for (const QString& r : f.data) rows[r.section(u'|', 0, 0)] = r.split(u'|');
+            // The cells as numbers, their thousands' blanks dropped.
+            for (const QString& r : f.data) rows[r.section(u'|', 0, 0)] = QString(r).remove(u' ').split(u'|');
             ASSERT_EQ(rows.count(QStringLiteral("4")), 1u) << f.data.join(u'\n').toStdString();
             // Group 4 holds no card of its own: each column is the sum of its subgroups 41 and 42.
             for (int c = 2; c <= 6; ++c)
@@ -43,10 +54,12 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
             // The cars came before 2026 and stay: their receipts' values at both ends of the year.
             const QString cars = Sum(QStringLiteral("BEG"), {QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_MOVE WHERE OPER_TYPE = 'ПОСТ' "
                                                                             "AND COD IN (SELECT COD FROM OC_NOM WHERE KOD_F11 IN (4, 41, 42))")});
-            EXPECT_EQ(rows[QStringLiteral("4")][2], cars);
-            EXPECT_EQ(rows[QStringLiteral("4")][5], cars);
+            EXPECT_EQ(rows[QStringLiteral("4")][2], QString(cars).remove(u' '));
+            EXPECT_EQ(rows[QStringLiteral("4")][5], QString(cars).remove(u' '));
             // The notebook received in December is the year's only receipt.
-            EXPECT_EQ(rows[QStringLiteral("32")][3], Sum(QStringLiteral("INCOME"), {QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE COD = 21 AND OPER_TYPE = 'ПОСТ'")}));
+            EXPECT_EQ(rows[QStringLiteral("32")][3],
+                      Sum(QStringLiteral("INCOME"), {QStringLiteral("SELECT E_CTOIM FROM OC_MOVE WHERE COD = 21 AND OPER_TYPE = 'ПОСТ'")})
+                          .remove(u' '));
             formed << alias;
             continue;
         }

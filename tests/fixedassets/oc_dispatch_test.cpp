@@ -247,6 +247,8 @@ TEST_P(OCDispatchTest, EachCommandReachesItsTargetWithTheStepsThatFollowIt)
         {Cmd(C::NewOpen), {QStringLiteral("OpenPeriodNew"), QStringLiteral("labels:current+closed")}},
         {Cmd(C::PrintF11Short), {QStringLiteral("PrintForm(0,OC_F11_S_2006)")}},
         {Cmd(C::PrintF11Full), {QStringLiteral("PrintForm(0,OC_F11_B_2006)")}},
+        // The Form 11 settings: the module settings form on its Form 11 page.
+        {Cmd(C::F11Settings), QStringList{QStringLiteral("ModuleSettings(1)")} + kAfterConfiguration},
         // Texts of no command: nothing beyond the reads.
         {QStringLiteral("расчет амортизации ОС"), {}},
         {QStringLiteral("Расчет амортизации ОС "), {}},
@@ -254,10 +256,6 @@ TEST_P(OCDispatchTest, EachCommandReachesItsTargetWithTheStepsThatFollowIt)
     };
     for (const auto& c : cases) EXPECT_EQ(Activate(c.text), c.steps) << c.text.toStdString();
     EXPECT_TRUE(prompts.shown().empty()) << Boxes().join(u'\n').toStdString();
-    // A command the module has no window for yet says so.
-    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: Настройки формы 11"));
-    EXPECT_EQ(Activate(Cmd(C::F11Settings)), QStringList{});
-    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 TEST_P(OCDispatchTest, TheConfigurationCommandsCountAChangeOfTheConfigurationAndTheManagerRereadsThePeriods)

@@ -766,8 +766,13 @@ MONTH_STEP(TheRegisterPrintedAsAList)
     });
     QApplication::setActiveWindow(reg->window());
     reg->Grid().setFocus();
+    // The register's print offers the list and the inventory register; the list is chosen.
+    s.prompts.AnswerChoice(0);
     QTest::keyClick(&reg->Grid(), Qt::Key_F8);
     ASSERT_TRUE(WaitFor([&] { return *listed; }, 10000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    ASSERT_FALSE(s.prompts.printChoices.empty());
+    EXPECT_EQ(s.prompts.printChoices.back().items,
+              (QStringList{S("Стандартный отчет по табличной форме"), S("Инвентарная опись")}));
     EXPECT_EQ(chosen, QStringList({QStringLiteral("PROD_NAME"), QStringLiteral("BAL_ST$")}));
     ASSERT_EQ(rows.size(), size_t(codes.size() + 1)) << ShowReportRows(rows);
     // Numbered rows, then the totals row: no number, no name, the cost's sum.
@@ -1797,13 +1802,16 @@ MONTH_STEP(TheTurnoverStatementWindow)
             continue;
         }
         printed << r[0].trimmed();
-        printedValue += r[2].toDouble();
+        printedValue += QString(r[2]).remove(u' ').toDouble();
     }
     printed.sort();
     cards.sort();
     EXPECT_EQ(printed, cards);
     EXPECT_NEAR(printedValue, value, 0.005);
-    EXPECT_NEAR(grand.toDouble(), value, 0.005);
+    // The amounts print with their thousands separated, as the grids show them.
+    ASSERT_GE(value, 1000);
+    EXPECT_TRUE(grand.contains(u' ')) << grand.toStdString();
+    EXPECT_NEAR(QString(grand).remove(u' ').toDouble(), value, 0.005);
     // Each line's wear at the month's end is its start and the month's amortisation, less the
     // wear of a disposal; its residual the value less that wear: by the month's rows. The
     // PDF's line of the card and the workbook's row show the same figures, and both the
@@ -1823,9 +1831,9 @@ MONTH_STEP(TheTurnoverStatementWindow)
         const double start = Number(QStringLiteral("SELECT S_IZNOC") + of), month = Number(QStringLiteral("SELECT E_IZNOC") + of);
         const double cost = gone ? 0 : Number(QStringLiteral("SELECT C_CTOIM") + of);
         const double wear = gone ? 0 : Kopecks(start + month);
-        EXPECT_NEAR(r[3].toDouble(), start, 0.005);
-        EXPECT_NEAR(r[5].toDouble(), wear, 0.005);
-        EXPECT_NEAR(r[6].toDouble(), Kopecks(cost - wear), 0.005);
+        EXPECT_NEAR(QString(r[3]).remove(u' ').toDouble(), start, 0.005);
+        EXPECT_NEAR(QString(r[5]).remove(u' ').toDouble(), wear, 0.005);
+        EXPECT_NEAR(QString(r[6]).remove(u' ').toDouble(), Kopecks(cost - wear), 0.005);
         const std::vector<qint64> line{KopecksOf(cost), KopecksOf(start), KopecksOf(Number(QStringLiteral("SELECT SAM") + of)),
                                        KopecksOf(wear), KopecksOf(cost - wear)};
         EXPECT_EQ(AmountsMissing(line, PageLineAmounts(text, r[0].trimmed())), "") << text.toStdString();
@@ -1899,6 +1907,9 @@ public:
         for (const char* name : {"REP_TITLE", "END_DATE"})
             if (TXRParam* p = report.Info ? report.Info->Params->Find(QLatin1String(name)) : nullptr) params[name] = p->Value;
         ExpectRowsOnPdfPages(report);
+        for (const char* id : {"KOLVO", "E_KOLVO"})
+            if (TXRHeaderItem* item = report.Info ? report.Info->FindItem(QLatin1String(id)) : nullptr)
+                captions[id] = item->CaptionText;
         return 0;
     }
     void ShowView(TXReport&, QObject*) override {}
@@ -1916,6 +1927,7 @@ public:
     QString alias;
     QList<QStringList> rows;
     std::map<std::string, QString> params;
+    std::map<std::string, QString> captions;  // of the header items the statements date
 };
 }  // namespace
 
@@ -1967,7 +1979,7 @@ MONTH_STEP(TheMovementReportAndTheObjectList)
                 return;
             }
             EXPECT_EQ(TMDate(beg->Value()).AsText(), S("01.12.2026"));
-            TypeGet(end, QStringLiteral("31122026"));
+            EXPECT_EQ(TMDate(end->Value()).AsText(), S("31.12.2026"));
             s.Picture(QStringLiteral("movement_parameters"), d);
             d->OkButton->setFocus();
             QTest::keyClick(d->OkButton, Qt::Key_Return);
@@ -2114,6 +2126,59 @@ MONTH_STEP(TheInventoryListOfADepartment)
     EXPECT_EQ(printed, cards);
 }
 
+// The inventory register from the register of assets: "Печать..." (F8) on the group
+// "Вычислительная техника" of the tree offers the inventory register beside the list; its
+// window takes the group from the tree, and its rows are the cards of that group on the books,
+// by plain SQL.
+MONTH_STEP(TheInventoryRegisterFromTheRegistersPrintButton)
+{
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    ClickNode(*reg, S("Вычислительная техника"));
+    if (::testing::Test::HasFatalFailure()) return;
+    const QString group = Scalar(QStringLiteral("SELECT COD FROM OC_GROUP WHERE GR_NAME = '%1'").arg(S("Вычислительная техника")));
+    ASSERT_FALSE(group.isEmpty());
+    QStringList numbers, cards;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT INW, SUBCOD, DSPIS FROM OC_NOM");
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            numbers << q.Fields()[0].AsString().trimmed();
+            if (q.Fields()[1].AsString().trimmed() == group && q.Fields()[2].IsNull()) cards << numbers.back();
+        }
+    }
+    ASSERT_FALSE(cards.isEmpty());
+    const size_t from = s.prompts.shown().size();
+    RowsPreview preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        EXPECT_EQ(w->windowTitle(), S("Печать инвентаризационный реестр"));
+        EXPECT_EQ(w->edGroup->Value().AsString().trimmed(), group);
+        EXPECT_EQ(w->lbGroup->text(), S("Вычислительная техника"));
+        s.Picture(QStringLiteral("inventory_register_window"), w);
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(reg->window());
+    reg->Grid().setFocus();
+    s.prompts.AnswerChoice(1);
+    QTest::keyClick(&reg->Grid(), Qt::Key_F8);
+    SetReportOutput(previous);
+    ASSERT_TRUE(*shown) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(preview.shown, 1) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(preview.alias, S("OC_INW"));
+    QStringList printed = preview.Inventory(numbers);
+    printed.sort();
+    cards.sort();
+    EXPECT_EQ(printed, cards);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // "Форма 11: основные фонды по группам" from the menu "Отчеты": one row per Form 11 group, its
 // columns computed by the Form 11 functions for 2026, the year of the current period. The
 // transport group holds no card of its own, so each of its columns is the sum of its two
@@ -2185,13 +2250,15 @@ MONTH_STEP(TheForm11GroupsReport)
     const QStringList cars = preview.rows[QStringLiteral("4")];
     ASSERT_EQ(cars.size(), 7) << cars.join(u'|').toStdString();
     EXPECT_EQ(cars[1], S("Транспортные средства"));
+    // An amount as printed, its thousands separated by blanks.
+    const auto amount = [](const QString& cell) { return QString(cell).remove(u' ').toDouble(); };
     for (int c = 2; c < 7; ++c)
-        EXPECT_NEAR(cars[c].toDouble(),
-                    preview.rows[QStringLiteral("41")].value(c).toDouble() + preview.rows[QStringLiteral("42")].value(c).toDouble(),
+        EXPECT_NEAR(amount(cars[c]),
+                    amount(preview.rows[QStringLiteral("41")].value(c)) + amount(preview.rows[QStringLiteral("42")].value(c)),
                     0.005)
             << c;
-    EXPECT_NEAR(cars[2].toDouble(), begin, 0.005);
-    EXPECT_NEAR(cars[5].toDouble(), end, 0.005);
+    EXPECT_NEAR(amount(cars[2]), begin, 0.005);
+    EXPECT_NEAR(amount(cars[5]), end, 0.005);
 }
 
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure
@@ -2848,16 +2915,18 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
             ++shown;
             alias = report.Info ? report.Info->Alias : QString();
             ExpectRowsOnPdfPages(report);
+            caption = report.Caption;
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
         void BringViewToFront(TXReport&) override {}
         int shown = 0;
-        QString alias;
+        QString alias, caption;
     } preview;
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&preview);
     auto period = WhenModal<TInpPerFrm>([&](TInpPerFrm* w) {
+        EXPECT_EQ(w->windowTitle(), S("Итоговые данные по амортизации"));
         EXPECT_EQ(w->ShownPeriod(), month);
         QTest::mouseClick(w->OKButton, Qt::LeftButton);
     });
@@ -2885,6 +2954,8 @@ MONTH_STEP(TheAmortisationTotalsPreviewed)
         ADD_FAILURE() << s.prompts.protocols[i].lines.join(u'\n').toStdString();
     ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(preview.alias, S("OC_SVVED"));
+    // The totals go out under their own name, whichever grouping's template prints them.
+    EXPECT_EQ(preview.caption, S("Итоговые данные по амортизации"));
     const QString rows = QStringLiteral(" FROM OC_SVVED WHERE PERIOD = '%1'").arg(month);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*)") + rows),
               Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP WHERE PRIZNAK = 1")));
@@ -2954,6 +3025,8 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
     std::function<void(TSvodUFrm*)> onForm = [&](TSvodUFrm* w) {
         ++shown;
         if (shown > 1) {
+            // The statement just formed is told as formed.
+            EXPECT_TRUE(w->LFound->text().startsWith(S("уже сформирована"))) << w->LFound->text().toStdString();
             QTest::mouseClick(w->CancelButton, Qt::LeftButton);
             return;
         }
@@ -2975,6 +3048,9 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(preview.alias, S("OC_SVVED1"));
+    // The counts at the start and at the end carry their dates.
+    EXPECT_TRUE(preview.captions["KOLVO"].endsWith(QStringLiteral("01.12.2026"))) << preview.captions["KOLVO"].toStdString();
+    EXPECT_TRUE(preview.captions["E_KOLVO"].endsWith(QStringLiteral("01.01.2027"))) << preview.captions["E_KOLVO"].toStdString();
     // The rows of the statement table: its departments, their counts at the end.
     QStringList keys;
     for (const QString& row : [] {
@@ -3024,6 +3100,57 @@ MONTH_STEP(TheConsolidatedStatementByDepartments)
             for (qint64 k : PrintedAmounts(cell)) shown.push_back(k);
         EXPECT_EQ(AmountsMissing(figures[r[0]], shown), "") << r.join(u'|').toStdString();
     }
+}
+
+// The tax registers from the menu "Налоговые регистры" on the sample's settings: its tax period
+// is the sample's year, so the acquisitions' register lists the receipts of 2026 by plain SQL
+// over the movements; the deferred-operations certificate runs its procedure with the shipped
+// document type, which lists the register's certificates.
+MONTH_STEP(TheTaxRegistersOfTheSamplesYear)
+{
+    const QString acquisitions = S("Регистр учёта операций приобретения имущества, работ,услуг,прав");
+    ASSERT_EQ(MenuGroupOf(s.form.get(), acquisitions), S("Налоговые регистры"));
+    QStringList expected;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT n.INW FROM OC_MOVE m JOIN OC_NOM n ON n.COD = m.COD WHERE m.OPER_TYPE = '%1' "
+                                "AND m.OPER_DATE >= :B AND m.OPER_DATE <= :E ORDER BY m.OPER_DATE, m.ID")
+                     .arg(S("ПОСТ"));
+        q.ParamByName(QStringLiteral("B")).SetAsDate(EncodeDate(2026, 1, 1));
+        q.ParamByName(QStringLiteral("E")).SetAsDate(EncodeDate(2026, 12, 31));
+        q.Open();
+        for (; !q.Eof(); q.Next()) expected << q.Fields()[0].AsString().trimmed();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    QApplication::setActiveWindow(s.form.get());
+    size_t from = s.prompts.shown().size();
+    const size_t views = s.prompts.protocolViews.size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Налоговые регистры"), acquisitions));
+    ASSERT_EQ(s.prompts.protocolViews.size(), views + 1) << TextsSince(s.prompts, from).toStdString();
+    QStringList listed;
+    for (const QString& line : s.prompts.protocols.back().lines) listed << line.section(u' ', 0, 0);
+    EXPECT_EQ(listed, expected) << s.prompts.protocols.back().lines.join(u'\n').toStdString();
+
+    // The certificates of the register, by plain SQL, or the line that there are none.
+    QStringList certificates;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT NOM_D FROM OC_RBP ORDER BY DATA_D, ID");
+        q.Open();
+        for (; !q.Eof(); q.Next()) certificates << q.Fields()[0].AsString().trimmed();
+    }
+    if (certificates.isEmpty()) certificates << S("Справок");
+    from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Налоговые регистры"), S("Справка операций будущих периодов")));
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(s.prompts.protocolViews.size(), views + 2);
+    EXPECT_EQ(s.prompts.protocols.back().caption, S("Справка операций будущих периодов"));
+    listed.clear();
+    for (const QString& line : s.prompts.protocols.back().lines) listed << line.section(u' ', 0, 0);
+    EXPECT_EQ(listed, certificates) << s.prompts.protocols.back().lines.join(u'\n').toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
 // A user BUH of a role of his own, made by the administrator from the role manager and the
@@ -7505,7 +7632,9 @@ MONTH_STEP(ActsWithoutASumFromAProcedureThroughTheirRegister)
                                      f->Grid().setFocus();
                                      QTest::keyClick(&f->Grid(), Qt::Key_Escape);
                                      QApplication::processEvents();
-                                     // A window that keeps open on Esc is closed by its close button.
+                                     // Esc closes the window; one that kept open would be closed
+                                     // by its close button.
+                                     EXPECT_NE(QApplication::activeModalWidget(), w);
                                      if (QApplication::activeModalWidget() == w) {
                                          if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
                                              QTest::mouseClick(close, Qt::LeftButton);

@@ -277,6 +277,7 @@ void TGetComboBox::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !Dropped()) {
         if (TKGetForm* form = GetParentGetForm(this)) form->DialogKey(Qt::Key_Escape, {});
+        else SendToParentForm(this, gmDialogKey, Qt::Key_Escape, 0);
         e->accept();
         return;
     }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -97,6 +98,9 @@ intptr_t SendToParentForm(QWidget* control, int msg, intptr_t wParam, intptr_t l
             w = wParam ? w->nextInFocusChain() : w->previousInFocusChain();
         if (w && w != control) w->setFocus(wParam ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
+    // Outside a dialog of ours Escape of a field still cancels the dialog it stands in.
+    if (msg == gmDialogKey && wParam == Qt::Key_Escape)
+        if (auto* dialog = qobject_cast<QDialog*>(control->window())) dialog->reject();
     return 0;
 }
 

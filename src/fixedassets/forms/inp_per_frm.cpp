@@ -7,15 +7,19 @@
 #include "common/text_messages.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_util_messages.h"
 #include "platform/base/exception.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // A decimal integer read up to the first non-digit; 0 for none.
@@ -28,6 +32,9 @@ int LeadingNumber(const QString& text)
     }
     return n;
 }
+
+// What a title bar takes beside the title: the window's icon and its buttons.
+constexpr int kTitleBarButtons = 120;
 
 // The report uses that preset from the last closed period.
 bool FromLastClosed(int tag) { return tag == 2 || tag == 3 || tag == 4; }
@@ -116,11 +123,16 @@ void TInpPerFrm::FormShow()
     };
     static const TUse kUses[] = {{OCUtilText::CaptionAmortView, 0}, {OCUtilText::CaptionProbegView, 0},
                                  {OCUtilText::CaptionAmortSummary, 0}, {OCUtilText::CaptionTurnover, 899},
-                                 {OCUtilText::CaptionMaterial, 894}};
+                                 {OCUtilText::CaptionMaterial, 894}, {OCSummaryText::AmortTotals, 0}};
     if (Tag >= 0 && Tag < int(std::size(kUses))) {
         setWindowTitle(OCUtilMessage(kUses[Tag].caption));
         if (kUses[Tag].help) helpContext_ = kUses[Tag].help;
     }
+    // The small form is at least as wide as its title and the title bar's buttons, so that the
+    // window manager does not cut the command's name.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(std::max(minimumWidth(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarButtons));
 }
 
 QString TInpPerFrm::ShownPeriod() const

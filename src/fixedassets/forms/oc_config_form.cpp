@@ -487,7 +487,7 @@ void TFOConfig::FormCreate()
     const std::pair<QWidget*, int> contexts[] = {{tsUchet, 907}, {tsAutor, 908},   {tsChets, 909},
                                                  {tsInterface, 910}, {tsInit, 903}, {tsEditor, 904}};
     for (const auto& [page, context] : contexts) SetHelpContext(page, context);
-    pcPages->setCurrentWidget(tsOC);
+    pcPages->setCurrentWidget(StartPage ? StartPage : tsOC);
 }
 
 void TFOConfig::LockGeneralSettings()
@@ -781,10 +781,11 @@ bool TFOConfig::SaveAll()
     return true;
 }
 
-void ShowOCConfig()
+void ShowOCConfig(bool form11Page)
 {
     try {
         auto dialog = std::make_unique<TFOConfig>();
+        if (form11Page) dialog->StartPage = dialog->tsOCF11;
         dialog->ShowModal();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {

@@ -32,6 +32,8 @@ public:
     QWidget* OCPageWidget(TOCPage page) const { return ocPages_[page]; }
 
     QWidget *tsOC, *tsOCInter, *tsOCTax, *tsOCAmort, *tsOCF11;
+    // The module's page shown first; none: its main page.
+    QWidget* StartPage = nullptr;
     // "Основные средства"
     TGetEdit* edOCFillChar;
     TGetEdit* edValUsd;
@@ -94,5 +96,5 @@ private:
     QMetaObject::Connection amortFocus_;
 };
 
-// Shows the module's settings dialog modally; errors are shown.
-void ShowOCConfig();
+// Shows the module's settings dialog modally, on its Form 11 page when asked; errors are shown.
+void ShowOCConfig(bool form11Page = false);

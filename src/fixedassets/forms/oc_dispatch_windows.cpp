@@ -59,8 +59,8 @@ void InstallOCDispatchWindows()
         ShowHelp(args.Number);
         return true;
     });
-    SetOCTarget(TOCTarget::ModuleSettings, [](const TOCTargetArgs&) {
-        ShowOCConfig();
+    SetOCTarget(TOCTarget::ModuleSettings, [](const TOCTargetArgs& args) {
+        ShowOCConfig(args.Number == 1);
         return true;
     });
     // The dispatcher lets only an administrator reach the target.

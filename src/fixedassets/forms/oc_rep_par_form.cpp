@@ -256,7 +256,12 @@ std::unique_ptr<TfrmRepPar> TRepParFactory::CreateForm(int mode, int index, QWid
         edit->setObjectName(stem + QStringLiteral("Edit"));
         if (row.IsDate()) {
             edit->SetType(gtDate);
-            const TMDate start = row.ValueKind == 0 ? period.FirstDay(period.CurPeriod) : TMDate(Date(), false);
+            // The movements' range is the working period's, from its first day to its last (a
+            // range closed by today would run past the period reported on); the latest dates of
+            // the object list stay today.
+            const TMDate start = row.ValueKind == 0   ? period.FirstDay(period.CurPeriod)
+                                 : row.ValueKind == 1 ? period.LastDay(period.CurPeriod)
+                                                      : TMDate(Date(), false);
             edit->SetValue(TMValue(start));
         } else {
             edit->SetType(gtChar);

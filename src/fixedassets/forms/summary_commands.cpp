@@ -159,7 +159,7 @@ void ShowConsolidatedTurnover()
         const QString period = GetOCDialogs().InputPeriod(3);
         if (period.trimmed().isEmpty()) return;
         data.Period = period;
-        const bool found = ReadStoredParameters(15, true);
+        bool found = ReadStoredParameters(15, true);
         for (;;) {
             TSvodUFrm form(Owner());
             form.Tag = 1;
@@ -168,7 +168,8 @@ void ShowConsolidatedTurnover()
             const int result = form.ShowModal();
             if (result != 1) return;
             const int grouping = form.SortDevision->isChecked() ? 0 : form.SortMol->isChecked() ? 1 : 2;
-            if (auto& build = OCSvodSteps().BuildSvodOborVedByGroup) build(grouping);
+            // The form shown again tells the statement now formed.
+            if (auto& build = OCSvodSteps().BuildSvodOborVedByGroup) found = build(grouping) || found;
             else NotAvailable(Txt::ConsolidatedTurnover);
         }
     });

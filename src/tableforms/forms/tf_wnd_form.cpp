@@ -259,6 +259,8 @@ QIcon TfStandardIcon(const QStyle& style, QStyle::StandardPixmap glyph)
     return it->second;
 }
 
+QString TfStandardReportCaption() { return T(Txt::StandardReport); }
+
 QWidget* TfWindowFrame(QWidget* form)
 {
     if (!form) return nullptr;
@@ -729,8 +731,12 @@ void TTfWndForm::SaveBtnClick()
 
 void TTfWndForm::CancelBtnClick()
 {
+    const bool editing = table_->State() == dsEdit || table_->State() == dsInsert || grid_->EditorMode();
     if (table_->State() == dsEdit || table_->State() == dsInsert) table_->Cancel();
     LeaveEditMode();
+    // With nothing to cancel, Esc in a modal window closes it as in any dialog.
+    if (!editing)
+        if (auto* dialog = qobject_cast<QDialog*>(TfWindowFrame(this))) dialog->reject();
 }
 
 void TTfWndForm::InsRecItemClick()

@@ -276,6 +276,9 @@ private:
     friend class TTfWndGrid;
 };
 
+// The caption of the list printing in the print choice of a table form.
+QString TfStandardReportCaption();
+
 // The window the widget is shown in: its MDI sub-window or dialog, else itself.
 QWidget* TfWindowFrame(QWidget* form);
 

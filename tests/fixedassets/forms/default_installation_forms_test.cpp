@@ -2971,7 +2971,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Настройки формы 11"), "Form 11"},
         {QStringLiteral("Редактор базовых элементов"), "the editors of the places array"},
         {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
@@ -6138,7 +6137,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         std::function<std::vector<bool>()> steps;
     };
     const TSeam known[] = {
-        {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<17>(OCRegisterSteps()); }},
+        {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<18>(OCRegisterSteps()); }},
         {"src/fixedassets/oc_amort_commands.h", "TOCRegisterEngines", [] { return seams::StepsSet<6>(OCRegisterEngines()); }},
         {"src/fixedassets/oc_card_form.h", "TOCCardFormSteps", [] { return seams::StepsSet<10>(OCCardFormSteps()); }},
         {"src/fixedassets/oc_field_actions.h", "TOCFieldActionWindows", [] { return seams::StepsSet<1>(OCFieldActionWindows()); }},

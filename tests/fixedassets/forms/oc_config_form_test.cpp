@@ -140,6 +140,23 @@ TEST_P(OCConfigFormTest, OpensOnTheModulePageAfterThePackagePages)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+// "Настройки формы 11" opens the dialog on its Form 11 page, filled with the stored period.
+TEST_P(OCConfigFormTest, OpensOnTheForm11PageWhenAsked)
+{
+    Store("cfg_OC_BEGF11", QStringLiteral("20260101"));
+    auto form = std::make_unique<TFOConfig>();
+    form->StartPage = form->tsOCF11;
+    EXPECT_TRUE(form->AfterConstruction());
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
+    EXPECT_EQ(form->pcPages->currentWidget(), form->tsOCF11);
+    EXPECT_TRUE(form->OCPageLoaded(TFOConfig::OCF11));
+    EXPECT_EQ(TMDate(form->DateEdit1->Value()).AsText(), QStringLiteral("01.01.2026"));
+    EXPECT_FALSE(form->geApply->isEnabled());
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 struct TSaveCase {
     const char* Name;
     std::function<void(OCConfigFormTest&)> Before;

@@ -120,23 +120,29 @@ TEST_F(PeriodFormTest, PresetsAndCaptionsByTag)
     const Case cases[] = {
         {0, 2, 2004, "Амортизация - просмотр"}, {1, 2, 2004, "Пробеги - просмотр"},
         {2, 11, 2003, "Свод по амортизации"},    {3, 11, 2003, "Сводная оборотная ведомость"},
-        {4, 11, 2003, "Материальный отчет"},     {5, 2, 2004, ""},
+        {4, 11, 2003, "Материальный отчет"},     {5, 2, 2004, "Итоговые данные по амортизации"},
     };
     for (const Case& c : cases) {
         TInpPerFrm form;
         form.Tag = c.tag;
         int month = -2, year = 0;
         QString caption;
+        bool titleFits = false;
         OnModal([&](QWidget* w) {
             month = form.edMonth->currentIndex();
             year = form.edYear->value();
             caption = w->windowTitle();
+            // The title is not cut by the title bar: the form is wider than the bold title.
+            QFont bold = w->font();
+            bold.setBold(true);
+            titleFits = w->width() > QFontMetrics(bold).horizontalAdvance(caption) + 60;
             Key(w, Qt::Key_Return);
         });
         EXPECT_EQ(form.ShowModal(), 1) << c.tag;
         EXPECT_EQ(month, c.month) << c.tag;
         EXPECT_EQ(year, c.year) << c.tag;
         EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.tag;
+        EXPECT_TRUE(titleFits) << c.tag;
         EXPECT_EQ(form.Period(), c.month == 2 ? QStringLiteral("200403") : QStringLiteral("200312")) << c.tag;
     }
 }

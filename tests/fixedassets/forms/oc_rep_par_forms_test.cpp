@@ -189,7 +189,7 @@ TEST_F(OCRepParForms, TheMovementReportOfOneGroupInAPeriod)
                 return;
             }
             EXPECT_EQ(TMDate(beg->Value()).AsText(), S("01.12.2026"));
-            EXPECT_EQ(TMDate(end->Value()).AsText(), TMDate(Date(), false).AsText());
+            EXPECT_EQ(TMDate(end->Value()).AsText(), S("31.12.2026"));
             EXPECT_TRUE(group->Value().IsEmpty());
             EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("OkButton"))->text(), S("Выполнить"));
             EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(), S("Отменить"));
@@ -330,7 +330,9 @@ TEST_F(OCRepParForms, TheObjectListOfOneGroupAndTheInventoryBook)
             const QStringList grand = preview.rows.back().mid(2).section(QStringLiteral(" {"), 0, 0).split(u'|');
             ASSERT_GE(grand.size(), 3) << ShowReportRows(preview.rows);
             EXPECT_EQ(grand[1].toInt(), meant.size()) << ShowReportRows(preview.rows);
-            EXPECT_NEAR(grand[2].toDouble(), value, 0.005);
+            // Thousands separated by a blank, as the grids show amounts.
+            EXPECT_NEAR(QString(grand[2]).remove(u' ').toDouble(), value, 0.005);
+            EXPECT_TRUE(value < 1000 || grand[2].contains(u' ')) << grand[2].toStdString();
             continue;
         }
         QStringList printed;

@@ -744,3 +744,27 @@ TEST_P(SvodUFrmCodes, AnOldParameterTextFindsItsCodesInTheBooks)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SvodUFrmCodes, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+// Escape cancels the form in every mode, from whatever control has the focus as it opens
+// (a code edit of the consolidated statement and of the material report, a check box of the
+// summary): nothing is formed.
+TEST_F(SvodUFrmForms, EscapeCancelsEveryMode)
+{
+    for (int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        OCRep1Data().Clear();
+        OCRep1Data().SvodUs = QString(mode == 3 ? 17 : 15, u'0');
+        TSvodUFrm form;
+        form.Tag = mode;
+        QString focused;
+        bool closed = false;
+        const int result = Shown(form, [&](TSvodUFrm& f) {
+            QWidget* focus = QApplication::focusWidget();
+            focused = focus ? focus->objectName() : QString();
+            QTest::keyClick(focus ? focus : &f, Qt::Key_Escape);
+            closed = !f.isVisible();
+        });
+        EXPECT_TRUE(closed) << focused.toStdString();
+        EXPECT_EQ(result, 2);
+    }
+}

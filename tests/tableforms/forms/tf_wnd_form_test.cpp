@@ -455,6 +455,31 @@ TEST_P(TfWindow, AModalOpeningShowsThePanelAndReturnsWhenClosed)
     EXPECT_EQ(Item().Window, nullptr);
 }
 
+// Esc in a modal window first cancels the row being edited and keeps the window; with nothing
+// left to cancel it closes the window, as in any dialog.
+TEST_P(TfWindow, EscInAModalWindowCancelsTheEditThenClosesTheWindow)
+{
+    bool openAfterCancel = false, closed = false;
+    TTfWndForm::OnOpened = [&](TTfWndForm& f) {
+        QTimer::singleShot(0, [&] {
+            QWidget* frame = TfWindowFrame(&f);
+            f.Grid().setFocus();
+            f.Table()->Insert();
+            QTest::keyClick(&f.Grid(), Qt::Key_Escape);
+            QApplication::processEvents();
+            openAfterCancel = frame->isVisible() && f.Table()->State() == dsBrowse;
+            QTest::keyClick(&f.Grid(), Qt::Key_Escape);
+            QApplication::processEvents();
+            closed = !frame->isVisible();
+            if (!closed) f.Close();
+        });
+    };
+    EXPECT_TRUE(man().ShowForm(nullptr, &Item(), nullptr, true));
+    TTfWndForm::OnOpened = [](TTfWndForm&) {};
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_TRUE(closed);
+}
+
 TEST(TfPlacement, StoredPlacementStaysOnTheScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
