@@ -913,6 +913,11 @@ public:
         Set("XDG_DATA_DIRS", root_ + QStringLiteral("/none"));
         Set("XDG_CONFIG_DIRS", root_ + QStringLiteral("/none"));
         Set("XDG_CURRENT_DESKTOP", QString());
+        // The opener's last resorts, the machine's mailcap entries and its browsers, are not
+        // this desktop's: an office program installed on the machine must not take the file.
+        Write(root_ + QStringLiteral("/mailcap"), QString());
+        Set("MAILCAPS", root_ + QStringLiteral("/mailcap"));
+        Set("BROWSER", root_ + QStringLiteral("/no-browser"));
         if (qEnvironmentVariableIsEmpty("DISPLAY")) Set("DISPLAY", QStringLiteral(":0"));
         SetShellOpenProgram(QString());
     }
