@@ -1744,7 +1744,7 @@ MONTH_STEP(TheTurnoverStatementWindow)
     } preview;
     preview.pdf = s.dir.File(QStringLiteral("turnover.pdf"));
     // The same statement into a workbook: the desktop's opener cannot start here, so the
-    // workbook, once written, shows in the program's spreadsheet window.
+    // workbook, once written, shows in the program's spreadsheet window when the user asks.
     const QString workbook = s.dir.File(QStringLiteral("turnover.xlsx"));
     SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
     struct TOpener {
@@ -1774,7 +1774,8 @@ MONTH_STEP(TheTurnoverStatementWindow)
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         // Then in the spreadsheet format, the file typed into the export dialog.
-        s.prompts.AnswerChoice(1, S("В каком формате печатать отчет?"));
+        s.prompts.AnswerChoice(1, S("В каком формате печатать отчет?"))
+            .Answer(mrYes, QString::fromUtf16(WorkbookOpenText::OfferOwnWindow).trimmed());
         auto exported = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
             d->edFile->setFocus();
             TypeInto(d->edFile, workbook);
