@@ -1743,14 +1743,10 @@ MONTH_STEP(TheTurnoverStatementWindow)
         bool printed = false;
     } preview;
     preview.pdf = s.dir.File(QStringLiteral("turnover.pdf"));
-    // The same statement into a workbook: the desktop's opener cannot start here, so the
-    // workbook, once written, shows in the program's spreadsheet window when the user asks.
+    // The same statement into a workbook, which the desktop's program for workbooks (the
+    // test's own, recording the file it was given) opens once it is written.
     const QString workbook = s.dir.File(QStringLiteral("turnover.xlsx"));
-    SetShellOpenProgram(s.dir.File(QStringLiteral("no-opener")));
-    struct TOpener {
-        ~TOpener() { SetShellOpenProgram(QString()); }
-    } opener;
-    auto inSheet = std::make_shared<bool>(false);
+    TTestDesktop desktop(s.dir, true);
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&preview);
     auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
@@ -1774,16 +1770,11 @@ MONTH_STEP(TheTurnoverStatementWindow)
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         // Then in the spreadsheet format, the file typed into the export dialog.
-        s.prompts.AnswerChoice(1, S("В каком формате печатать отчет?"))
-            .Answer(mrYes, QString::fromUtf16(WorkbookOpenText::OfferOwnWindow).trimmed());
+        s.prompts.AnswerChoice(1, S("В каком формате печатать отчет?"));
         auto exported = WhenModal<TfrmXLPro>([&](TfrmXLPro* d) {
             d->edFile->setFocus();
             TypeInto(d->edFile, workbook);
             QTest::keyClick(d->edFile, Qt::Key_Tab);
-            inSheet = WhenModal<TfrmSheet>([&](TfrmSheet* sheet) {
-                s.Picture(QStringLiteral("turnover_sheet"), sheet);
-                sheet->close();
-            });
             QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
         });
         QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
@@ -1792,7 +1783,7 @@ MONTH_STEP(TheTurnoverStatementWindow)
         QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Оборотная ведомость")));
-    EXPECT_TRUE(*inSheet);
+    EXPECT_EQ(desktop.Opened(), workbook);
     SetReportOutput(previous);
     EXPECT_TRUE(*shown);
     ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
