@@ -1012,6 +1012,82 @@ MONTH_STEP(ATransferAndAWriteOff)
     s.writtenOffCard = true;
 }
 
+// A transfer entered in "Движение основных средств": a new row, the card's code typed into
+// its cell, F9, the operation's code, date and new department in the operation's form, OK,
+// and "Да" to the question of carrying it into the card, in the program's own box. The row is
+// stored and the card stands in the new department.
+MONTH_STEP(ATransferFromTheMovementTable)
+{
+    constexpr int kCard = 12;
+    const QString before = CardField(kCard, "OTDEL");
+    ASSERT_NE(before, QStringLiteral("021"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Движение основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_MOVE")) != nullptr; }, 10000));
+    TTfWndForm* moves = OpenTableFormWindow(QStringLiteral("OC_MOVE"));
+    ASSERT_NE(moves, nullptr);
+    TXTable& rows = *moves->Table();
+    TXDBGrid& grid = moves->Grid();
+    auto* add = moves->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn"));
+    ASSERT_NE(add, nullptr);
+    QApplication::setActiveWindow(moves->window());
+    grid.setFocus();
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(rows.State(), dsInsert);
+    grid.setFocus();
+    const QString cod = rows.TblInfo().FieldNameByAlias(QStringLiteral("COD"));
+    QTest::keyClick(&grid, Qt::Key_Home);
+    for (int i = 0; i < 40 && grid.SelectedField() && grid.SelectedField()->FieldName() != cod; ++i)
+        QTest::keyClick(&grid, Qt::Key_Right);
+    ASSERT_TRUE(grid.SelectedField() && grid.SelectedField()->FieldName() == cod);
+    QTest::keyClicks(&grid, QString::number(kCard));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed(), CardField(kCard, "INW"));
+
+    // The question is the program's own box, answered by the mouse.
+    TQtPrompts programs;
+    Prompts* scripted = SetPrompts(&programs);
+    QString asked;
+    std::shared_ptr<bool> answered;
+    auto form = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& f = *qobject_cast<TInterpForm*>(w);
+        EnterInto(Edit(f, "eOPER_COD"), QStringLiteral("4"));
+        EXPECT_EQ(Edit(f, "eOPER_TYPE")->text().trimmed(), S("ПЕРЕМ"));
+        EnterInto(Edit(f, "eOPER_DATE"), QStringLiteral("17.12.2026"));
+        EnterInto(Edit(f, "eOTDEL"), QStringLiteral("021"));
+        s.Picture(QStringLiteral("table_transfer"), &f);
+        answered = WhenModalWindow(
+            [](QWidget* b) { return qobject_cast<QMessageBox*>(b) && qobject_cast<QMessageBox*>(b)->text().contains(S("перемещении")); },
+            [&](QWidget* b) {
+                auto* box = qobject_cast<QMessageBox*>(b);
+                asked = box->text();
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text().remove(u'&') == S("Да")) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                box->reject();
+            });
+        QTest::mouseClick(Child<QWidget>(&f, "bOk"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        if (f.isVisible()) f.done(2);
+    });
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    SetPrompts(scripted);
+    ASSERT_TRUE(*form);
+    ASSERT_TRUE(answered && *answered) << "no question of carrying the transfer into the card";
+    EXPECT_EQ(asked, S("Отразить изменение информации  о перемещении\n в карточке основного средства ?"));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    s.Picture(QStringLiteral("table_transfer_stored"), moves->window());
+    const TMoveRow moved = MoveRow(kCard, S("ПЕРЕМ"));
+    EXPECT_EQ(moved.count, 1);
+    EXPECT_EQ(moved.date, QDate(2026, 12, 17));
+    EXPECT_EQ(moved.otdel, QStringLiteral("021"));
+    EXPECT_EQ(moved.otdOld, before);
+    EXPECT_EQ(CardField(kCard, "OTDEL"), QStringLiteral("021"));
+    moves->Close();
+}
+
 // The revaluation of December for the buildings: the result table opened from the menu's
 // window without the run, the group's run from its node, its approval; the cards' cost and
 // wear go up by the group's coefficient and the residual value follows.

@@ -5334,6 +5334,28 @@ void EnterOperationsFromTheMovementTable(DefaultInstallation& t)
     EXPECT_EQ(CardText(4, "OTDEL"), QStringLiteral("022"));
     EXPECT_EQ(CardText(4, "MOL"), QStringLiteral("101"));
     EXPECT_EQ(CardText(3, "OTDEL"), QStringLiteral("021"));
+    // A new row's card given by its inventory number typed in the operation's form: the
+    // transfer moves that card.
+    {
+        QApplication::setActiveWindow(moves->window());
+        grid.setFocus();
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(rows.State(), dsInsert);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EnterInto(form, "eINW", QStringLiteral("01012"));
+            EnterInto(form, "eOPER_COD", QStringLiteral("4"));
+            EnterInto(form, "eOPER_DATE", QStringLiteral("18.12.2026"));
+            EnterInto(form, "eOTDEL", QStringLiteral("022"));
+            prompts.Answer(mrYes, QStringLiteral("перемещении"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(CardText(12, "OTDEL"), QStringLiteral("022"));
+    }
     moves->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("table_moves.png")));
     moves->Close();
 }
