@@ -386,6 +386,22 @@ QDate DateField(int cod, const char* field)
     return ToQDate(f.AsDateTime());
 }
 
+// Every column of the card and of its movement rows as stored, a NULL apart from a zero.
+QStringList StoredCard(int cod)
+{
+    QStringList out;
+    for (const QString& sql : {QStringLiteral("SELECT * FROM OC_NOM WHERE COD = %1").arg(cod),
+                               QStringLiteral("SELECT * FROM OC_MOVE WHERE COD = %1 ORDER BY ID").arg(cod)}) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        for (; !q->Eof(); q->Next())
+            for (int i = 0; i < q->Fields().Count(); ++i) {
+                const TField& f = q->Fields()[i];
+                out << f.FieldName() + u'=' + (f.IsNull() ? QStringLiteral("<null>") : f.AsString());
+            }
+    }
+    return out;
+}
+
 // The movement rows stored without an identifier of their own.
 int MoveRowsWithoutId() { return Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE ID IS NULL OR ID = 0")).toInt(); }
 constexpr const char* kMoveIdSkip =
@@ -1140,12 +1156,45 @@ MONTH_STEP(TheRevaluationOfOneGroup)
     s.Picture(QStringLiteral("revaluation_results"), results->window());
 
     // Approved from the grid by its key, for the rows there are.
-    s.prompts.AnswerChoice(0, S("Вы собираетесь произвести утверждение переоценки на Декабрь 2026 г. (31.12.2026)"));
+    const auto approve = [&] {
+        s.prompts.AnswerChoice(0, S("Вы собираетесь произвести утверждение переоценки на Декабрь 2026 г. (31.12.2026)"));
+        s.prompts.Answer(mrOk, S("Обработано строк: 2, с ошибками: 0"));
+        results->Grid().setFocus();
+        QTest::keyClick(&results->Grid(), Qt::Key_U, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    };
+    // Approved and cancelled by the keys: every column of the cards and their movement rows
+    // is back as it was, a NULL as a NULL.
+    std::map<int, QStringList> stored;
+    for (const TBefore& b : before) stored[b.cod] = StoredCard(b.cod);
+    approve();
+    if (::testing::Test::HasFatalFailure()) return;
+    s.prompts.AnswerChoice(0, S("Вы собираетесь произвести отмену утверждения переоценки на Декабрь 2026 г. (31.12.2026)"));
     s.prompts.Answer(mrOk, S("Обработано строк: 2, с ошибками: 0"));
     results->Grid().setFocus();
-    QTest::keyClick(&results->Grid(), Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(&results->Grid(), Qt::Key_O, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_POCR WHERE PERIOD = '202612' AND CONF = 1")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE OPER_TYPE = '%1'").arg(S("ПЕРЕОЦ"))), QStringLiteral("0"));
+    for (const TBefore& b : before) {
+        SCOPED_TRACE(b.cod);
+        const QStringList now = StoredCard(b.cod);
+        ASSERT_EQ(now.size(), stored[b.cod].size());
+        for (qsizetype i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], stored[b.cod][i]);
+    }
+    // A cancellation of what is not approved: the message, nothing changed.
+    s.prompts.AnswerChoice(0, S("Вы собираетесь произвести отмену утверждения переоценки"));
+    s.prompts.Answer(mrOk, S("Записи для отмены утверждения переоценки не обнаружены."));
+    QTest::keyClick(&results->Grid(), Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    for (const TBefore& b : before) EXPECT_EQ(StoredCard(b.cod), stored[b.cod]) << b.cod;
+    s.Picture(QStringLiteral("revaluation_cancelled"), results->window());
+    // Approved again for the rest of the month.
+    approve();
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_POCR WHERE PERIOD = '202612' AND CONF = 1")), QStringLiteral("2"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE OPER_TYPE = '%1'").arg(S("ПЕРЕОЦ"))), QStringLiteral("2"));
     results->Close();
