@@ -1471,6 +1471,29 @@ QStringList StoredRows(const char* alias, const char* order)
     return rows;
 }
 
+// The stored amounts of the table's rows that are not a whole number of kopecks, as
+// "COD FIELD value", one a line.
+std::string AmountsNotInKopecks(const char* alias, std::initializer_list<const char*> fields, const char* where)
+{
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+    QStringList out;
+    for (const char* field : fields) {
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL << QStringLiteral("SELECT COD, %1 FROM %2 WHERE %3")
+                     .arg(info.FieldNameByAlias(QLatin1String(field)), info.PhysicalName, QLatin1String(where));
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            if (q.Fields()[1].IsNull()) continue;
+            const double v = q.Fields()[1].AsFloat();
+            if (v != std::round(v * 100) / 100)
+                out << QStringLiteral("%1 %2 %3").arg(q.Fields()[0].AsInteger()).arg(QLatin1String(field)).arg(v, 0, 'g', 17);
+        }
+    }
+    return out.join(u'\n').toStdString();
+}
+
 // The three tables a close and an open touch.
 struct TPeriodTables {
     QStringList amort, cards, close;
@@ -1607,10 +1630,13 @@ void BothRunsAndBothRoads(DefaultInstallation& t)
     EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
     labelsShow("202612", "202611");
     ExpectSameTables(beforeClassic, TPeriodTables::Read());
-    // The run by stored queries: the same month for every card.
+    // The run by stored queries: the same month for every card, every amount it wrote kept to
+    // the kopeck as the classic run keeps it.
     newRun();
     EXPECT_EQ(total(), sampleTotal);
     sameMonths(months());
+    EXPECT_EQ(AmountsNotInKopecks("OC_AMORT", {"SAM", "SAMO", "E_IZNOC", "SAM_V", "E_IZNOV"}, "PERIOD = '202612'"), "");
+    EXPECT_EQ(AmountsNotInKopecks("OC_NOM", {"S_IZNOC", "AMMEC", "OSTCTOIM", "S_IZNOV", "AVMEC", "OSTCTOIV"}, "1 = 1"), "");
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", QStringLiteral("PERIOD = '202612'")), QStringLiteral("0"));
 
     // The road of the run by stored queries: closed into January, then opened back.
