@@ -4181,19 +4181,23 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         };
         pages->setCurrentIndex(0);
         enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
-        // The sample card has a tax cost but no amortisation group and tax method: the check
-        // asks for the first missing one.
+        // The sample card has a tax cost: without its amortisation group the check asks for it.
+        pages->setCurrentIndex(2);
+        EnterInto(form, "eN_GR", QStringLiteral("0"));
         prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_TRUE(form.isVisible());
-        pages->setCurrentIndex(2);
-        EnterInto(form, "eN_GR", QStringLiteral("3"));
-        EnterInto(form, "eN_METOD", QStringLiteral("1"));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // Its group given back, the card with its linear tax method (0) is stored.
+        EnterInto(form, "eN_GR", QStringLiteral("5"));
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(form.isVisible()) << prompts.Texts().join(u'\n').toStdString();
     }));
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4"));
     EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("Станок 1К62"));
+    q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT N_GR, N_METOD FROM OC_NOM WHERE COD = 4"));
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 5);
+    EXPECT_EQ(q->Fields()[1].AsInteger(), 0);
     EXPECT_FALSE(OCCardFormState()->Open);
     EXPECT_TRUE(OCCardFormState()->RefreshRegister);
 
@@ -4665,6 +4669,52 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
 // A movement stored from the card writes into the card's working row: the card counts itself
 // changed, so Esc asks whether to store it (Cancel keeps the form open) and Yes stores the card
 // with the row's values; the movement and the card agree.
+// A movement entered on a card its checks refuse: the check's message, nothing written, the
+// operation's form stays open; the card given what it lacks, the same OK stores the movement.
+TEST_F(DefaultInstallation, AMovementOfACardTheChecksRefuseIsNotStored)
+{
+    LogOn();
+    const QDate before = CardMoveRow(4, QStringLiteral("ВВОД")).OperDate;
+    ASSERT_NE(before, QDate(2026, 12, 20));
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        pages->setCurrentIndex(2);
+        EnterInto(card, "eN_GR", QStringLiteral("0"));
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        ASSERT_NE(grid, nullptr);
+        ShowPageOf(*grid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
+        ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
+        TOnMoveForm move([&](TInterpForm& form) {
+            EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before);
+            form.done(2);
+        });
+        QApplication::setActiveWindow(&card);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+        pages->setCurrentIndex(2);
+        card.findChild<TMasEdit*>(QStringLiteral("eN_GR"))->setFocus();
+        prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before);
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT N_GR FROM OC_NOM WHERE COD = 4"));
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 5);
+}
+
 TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
 {
     LogOn();
@@ -4697,9 +4747,6 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_TRUE(card.isVisible());
         EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
-        // The sample card lacks its amortisation group and tax method, which a store asks for.
-        EnterInto(card, "eN_GR", QStringLiteral("3"));
-        EnterInto(card, "eN_METOD", QStringLiteral("1"));
         prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
@@ -6052,14 +6099,16 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
         };
         pages->setCurrentIndex(0);
         enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
+        pages->setCurrentIndex(2);
+        enter("eN_GR", QStringLiteral("0"));
         prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
         click("bNext");
         EXPECT_EQ(cod->text(), QStringLiteral("4"));
         EXPECT_TRUE(form.IsModified());
+        pages->setCurrentIndex(0);
         EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("ePROD_NAME"))->text(), QStringLiteral("Станок 1К62"));
         pages->setCurrentIndex(2);
         enter("eN_GR", QStringLiteral("3"));
-        enter("eN_METOD", QStringLiteral("1"));
         click("bNext");
         EXPECT_EQ(cod->text(), QStringLiteral("5"));
         EXPECT_FALSE(form.IsModified());
