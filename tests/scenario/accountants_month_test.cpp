@@ -4600,9 +4600,6 @@ MONTH_STEP(AUserOfHisOwnRole)
         });
         ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Администратор меню")));
         ASSERT_TRUE(*editor);
-        TAdmUser& adm = GetAdmUser();
-        adm.ClearUsers();
-        adm.LoadRights();
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
                              .arg(S("Изменен доступ пользователя BUH к объекту ") + code +
                                   S(". Уровень доступа: Пункт недоступен"))),
@@ -4621,6 +4618,9 @@ MONTH_STEP(AUserOfHisOwnRole)
     ASSERT_TRUE(*logon);
     EXPECT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
     EXPECT_EQ(GetAdmUser().CurrentUser.Kind, kUserOrdinary);
+    // The caption names the user logged on now.
+    EXPECT_TRUE(s.form->windowTitle().contains(QStringLiteral("BUH"))) << s.form->windowTitle().toStdString();
+    EXPECT_FALSE(s.form->windowTitle().contains(QStringLiteral("ADMIN"))) << s.form->windowTitle().toStdString();
     s.Picture(QStringLiteral("buh"));
     // What his role does not give him is closed to him in the menu, or refused with its
     // message when clicked: the user list, the administrator's, and the month's run.
