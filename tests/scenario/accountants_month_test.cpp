@@ -1297,6 +1297,10 @@ MONTH_STEP(TheMonthsAmortisation)
     TTfWndForm* window = OpenTableFormWindow(QStringLiteral("OC_AMORT"));
     ASSERT_NE(window, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(window->Caption().contains(S("Декабрь 2026"))) << window->Caption().toStdString();
+    // "В разрезе по отделам": the tree of the departments.
+    ASSERT_NE(window->Info(), nullptr);
+    EXPECT_EQ(window->Info()->TreeMode, 2);
+    EXPECT_EQ(window->Info()->GroupTable, QStringLiteral("OTDEL"));
     TXTable& rows = *window->Table();
     qint64 kopecks = 0;
     for (rows.First(); !rows.Eof(); rows.Next())
