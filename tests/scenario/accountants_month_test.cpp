@@ -1311,6 +1311,10 @@ MONTH_STEP(TheMonthsAmortisation)
     window->Close();
 }
 
+namespace {
+QToolButton* ToolButtonOf(TTfWndForm& form, const char* id);
+}  // namespace
+
 // The month's amortisation and the new card's receipt posted into the journal from their
 // windows, with their accounts and analytics; the journal by days shows them and the
 // analytics of the operations agree with their lines.
@@ -1410,33 +1414,36 @@ MONTH_STEP(ThePostingsAndTheJournal)
                      << " rows without the cost and amortisation accounts (CH_ZT, CHT_AMO) that their posting reads, so a "
                         "month computed again cannot be posted (\"заполнены суммы, но не заполнены счета\"): not mended yet";
 
-    // Every row of December's amortisation, Ctrl+Shift+F2 on it in the window "Амортизация"
-    // of the menu "Реестры": the posting form comes filled, and OK writes it.
+    // December's amortisation by one click of "Провести в главную книгу" in the window
+    // "Амортизация" of the menu "Реестры": every card of the period posted under one wait
+    // window, no card's form, and one protocol of what was posted.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Амортизация")));
     TTfWndForm* amort = OpenTableFormWindow(QStringLiteral("OC_AMORT"));
     ASSERT_NE(amort, nullptr);
     const int rowCount = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612'")).toInt();
+    const int cardCount = Scalar(QStringLiteral("SELECT COUNT(DISTINCT COD) FROM OC_AMORT WHERE PERIOD = '202612'")).toInt();
     ASSERT_GT(rowCount, 0);
     QApplication::setActiveWindow(amort->window());
-    amort->Grid().setFocus();
-    QTest::keyClick(&amort->Grid(), Qt::Key_Home, Qt::ControlModifier);
-    int postedForms = 0;
-    for (int i = 0; i < rowCount; ++i) {
-        auto form = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
-            if (postedForms == 0) s.Picture(QStringLiteral("amortisation_posting"), w);
-            QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
-            QApplication::processEvents();
-            EXPECT_FALSE(w->isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
-            if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
-        });
-        QApplication::setActiveWindow(amort->window());
-        amort->Grid().setFocus();
-        QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
-        QApplication::processEvents();
-        ASSERT_TRUE(*form) << s.prompts.Texts().join(u'\n').toStdString();
-        ++postedForms;
-        if (i + 1 < rowCount) QTest::keyClick(&amort->Grid(), Qt::Key_Down);
-    }
+    QToolButton* postAll = ToolButtonOf(*amort, "TO_GX");
+    ASSERT_NE(postAll, nullptr);
+    EXPECT_EQ(postAll->toolTip().isEmpty() ? postAll->text() : postAll->toolTip(), S("Провести в главную книгу"));
+    // A card's form, were one to open, is counted and cancelled; the watch ends with the click.
+    auto forms = std::make_shared<int>(0);
+    auto watching = std::make_shared<bool>(true);
+    WhenModalWindow([watching](QWidget* w) { return *watching && IsReadyForm(w); }, [forms](QWidget* w) {
+        ++*forms;
+        qobject_cast<TInterpForm*>(w)->done(2);
+    });
+    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    QTest::mouseClick(postAll, Qt::LeftButton);
+    QApplication::processEvents();
+    *watching = false;
+    EXPECT_EQ(*forms, 0) << "a card's posting form opened";
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    const QStringList protocol = s.prompts.protocolViews.back().Lines;
+    EXPECT_EQ(protocol.value(0), S("Проведено карточек: %1, строк амортизации: %2.").arg(cardCount).arg(rowCount))
+        << protocol.join(u'\n').toStdString();
+    s.Picture(QStringLiteral("amortisation_posted"), amort->window());
     amort->Close();
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     // The month's total, as worked out from the cards, stands once in the journal; every row
