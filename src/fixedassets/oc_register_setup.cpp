@@ -18,6 +18,7 @@
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tables/tbl_man.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
@@ -68,6 +69,8 @@ bool SetPreset(TTfCom& com, TTreePreset preset)
 {
     const TTreePresetRow& r = PresetRow(preset);
     if (!com.Info || !HasFieldAlias(com, r.GroupCodeField)) return false;
+    // Nor can it without the description of the groups' table.
+    if (r.GroupTable && !GetTblMan()->FindItem(QLatin1String(r.GroupTable))) return false;
     TTfInfo& info = *com.Info;
     info.TreeMode = r.Mode;
     info.CodeField = QLatin1String(r.CodeField);

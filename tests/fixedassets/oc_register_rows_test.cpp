@@ -35,6 +35,9 @@ protected:
         period.CurPeriod = S("202612");
         // The operations reference the card and movement windows share.
         DescribeTable(S("OC_MOVES"), {{S("COD"), N, 0, 0}, {S("OPER_TYPE"), C, 10, 0}});
+        // The groups' tables of the trees.
+        for (const char* groups : {"OC_GROUP", "OTDEL", "OC_GRPCOMPS"})
+            DescribeTable(QLatin1String(groups), {{S("COD"), C, 10, 0}, {S("SUBCOD"), C, 10, 0}});
     }
     void TearDown() override
     {
