@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     userReg.SetDataFile(QStringLiteral("ADMIN"));
     userReg.SCodReg = QStringLiteral("osn");
     userReg.PathFile = QStringLiteral("FILES.INI");
-    userReg.OnAfterReg = [] { MainWindow().AfterLogon(); };
+    form.BindLogon(userReg);
     userReg.Loaded();
     form.show();
     const int rc = app.exec();

@@ -37,6 +37,8 @@ public:
     virtual QString CaptionText() { return {}; }
     // What the window does once a user has logged on (called by the logon component).
     virtual void AfterLogon() {}
+    // What the window does once another user has logged on at a change of user.
+    virtual void AfterUserChange() {}
     // The status bar's single simple panel: whether the window shows one, and its text.
     virtual bool HasSimpleStatus() { return false; }
     virtual QString StatusText() { return {}; }

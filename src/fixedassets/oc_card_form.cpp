@@ -346,8 +346,15 @@ bool CheckCardRequiredFields(TOCCardFormState& state, TMasOb& places)
         } needed[] = {{"_FIELDS@SROC_PI", OCCardText::NeedUsefulLife},
                       {"_FIELDS@N_GR", OCCardText::NeedAmortGroup},
                       {"_FIELDS@N_METOD", OCCardText::NeedTaxMethod}};
+        // The tax method 0 is the linear one: the method is missing only where none is stored.
+        const auto missing = [&](const char* name) {
+            if (!PlaceText(places, name).isEmpty()) return false;
+            if (qstrcmp(name, "_FIELDS@N_METOD") != 0 || !state.CardTable) return true;
+            const TField* f = FieldOf(*state.CardTable, QStringLiteral("N_METOD"));
+            return !f || f->IsNull();
+        };
         for (const auto& n : needed)
-            if (PlaceText(places, n.place).isEmpty()) {
+            if (missing(n.place)) {
                 Warn(n.text);
                 result = false;
                 break;

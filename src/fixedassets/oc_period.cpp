@@ -215,7 +215,7 @@ void TOCPeriod::ReadSettings(bool reread)
     RoundWay = IntegerOf(settings, 2, OCKey::SpRound);
 }
 
-void TOCPeriod::AddRow(const QString& period, bool closed, const QString& dateCalc)
+void TOCPeriod::AddRow(const QString& period, bool closed, const QString& dateCalc, bool closing)
 {
     // Without a key on PERIOD a period may come twice, in no fixed order: one entry, closed
     // when any of its rows is, so that every server answers alike.
@@ -223,11 +223,13 @@ void TOCPeriod::AddRow(const QString& period, bool closed, const QString& dateCa
     if (i >= 0) {
         TWrkClPer& info = *Periods[size_t(i)].Info;
         info.Closed = info.Closed || closed;
+        info.Closing = info.Closing || closing;
         if (info.DateCalc.isEmpty()) info.DateCalc = dateCalc;
         return;
     }
     auto info = std::make_unique<TWrkClPer>();
     info->Closed = closed;
+    info->Closing = closing;
     info->DateCalc = dateCalc;
     Periods.push_back({period, std::move(info)});
 }
@@ -266,8 +268,8 @@ void TOCPeriod::LoadClosedPeriods()
             const QString period = Trim(q.Fields()[0].AsString());
             if (!IsPeriodText(period)) continue;
             const TField& flag = q.Fields()[1];
-            const bool closed = !flag.IsNull() && StrToIntDef(Trim(flag.AsString()), 0) != 0;
-            AddRow(period, closed, q.Fields()[2].AsString());
+            const int value = flag.IsNull() ? 0 : StrToIntDef(Trim(flag.AsString()), 0);
+            AddRow(period, value != 0, q.Fields()[2].AsString(), value == kCloseBegun);
         }
     } catch (...) {
         ShowListIncomplete();

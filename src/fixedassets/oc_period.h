@@ -11,12 +11,18 @@
 #include <memory>
 #include <vector>
 
+// CLOSE_FLAG of a period whose close has begun and not finished: some of its cards hold the
+// closed month already. It counts as closed for the runs and the movements; only the close
+// itself goes on with it.
+inline constexpr int kCloseBegun = 2;
+
 // One OC_CLOSE row.
 class TWrkClPer {
 public:
     virtual ~TWrkClPer() = default;
 
     bool Closed = false;  // CLOSE_FLAG is not 0
+    bool Closing = false;  // CLOSE_FLAG kCloseBegun: a close begun and not finished
     QString DateCalc;     // DATE_CALC as text
 };
 
@@ -89,7 +95,7 @@ public:
 
 private:
     QString OrCurrent(const QString& period) const;
-    void AddRow(const QString& period, bool closed, const QString& dateCalc);
+    void AddRow(const QString& period, bool closed, const QString& dateCalc, bool closing = false);
 };
 
 // The program's period object.

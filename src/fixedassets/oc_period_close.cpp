@@ -294,11 +294,11 @@ QStringList ProtocolLines(const TCardLoopResult& result, const QStringList& note
 }
 
 void ShowLoopProtocol(const TCardLoopResult& result, const QStringList& notes, int cards, const char16_t* caption,
-                      const char* file)
+                      const char* file, bool closing = false)
 {
     QStringList lines = ProtocolLines(result, notes);
-    if (result.Stopped) lines << QString::fromUtf16(Txt::Stopped).arg(result.Done).arg(cards);
-    else if (!result.Complete()) lines << T(Txt::NotMarked);
+    if (result.Stopped) lines << QString::fromUtf16(closing ? Txt::CloseStopped : Txt::Stopped).arg(result.Done).arg(cards);
+    else if (!result.Complete()) lines << T(closing ? Txt::CloseNotFinished : Txt::NotMarked);
     if (!lines.isEmpty()) GetPrompts().ShowProtocol(lines, T(caption), L(file));
 }
 
@@ -342,6 +342,8 @@ class TPeriodWork {
 public:
     TPeriodWork(TOCAmCalc& engine, TOCPeriod& per) : engine_(engine), per_(per), cards_(engine, per.CurPeriod) {}
     TPeriodCards& Cards() { return cards_; }
+    // The cards committed so far.
+    int Committed = 0;
 
 protected:
     TOCAmCalc& engine_;
@@ -509,6 +511,7 @@ TCardLoopResult RunOver(Worker& worker, const TOCAmCalc& engine, const std::vect
         return true;
     };
     steps.body = [&](const TCardLoopCard& card) { worker.Card(card); };
+    steps.committed = [&](const TCardLoopCard&) { ++worker.Committed; };
     steps.failed = [&](const TCardLoopCard&, const QString&) { worker.Cards().EndCard(); };
     return RunCardLoop(options, steps);
 }
@@ -518,6 +521,18 @@ bool ClosePeriodCore(bool forced)
 {
     TOCPeriod& per = GetOCPeriod();
     bool closed = false;
+    // A close that began and closed no card gives the period back as it found it.
+    std::optional<TCloser> closerHeld;
+    bool begun = false, wasBegun = false, hadRow = false;
+    const auto undoUntouched = [&] {
+        if (!begun || wasBegun || (closerHeld && closerHeld->Committed > 0)) return;
+        try {
+            WriteClosePeriodRow(per.CurPeriod, hadRow, 0);
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        per.LoadClosedPeriods();
+    };
     try {
         CloseTableFormOf(QStringLiteral("OC_AMORT"));
         TOCAmCalc& engine = ReadyEngine();
@@ -525,20 +540,32 @@ bool ClosePeriodCore(bool forced)
         if (!HasMainRows(engine, per.CurPeriod) && !forced &&
             GetPrompts().Message(TMsgKind::Warning, T(Txt::CloseCaption), T(Txt::NoRows), mbYes | mbNo, mrNo) != mrYes)
             throw EAbort();
-        TCloser closer(engine, per, nextCarried);
+        TCloser& closer = closerHeld.emplace(engine, per, nextCarried);
         const std::vector<TCardLoopCard> cards = closer.Cards().ReadCards();
+        // The cards are committed one by one: until the last is done the period is marked as
+        // a close begun, so that a close cut short (stopped, failed or killed) is known as such
+        // and nothing runs on its half-closed cards.
+        const int i = per.IndexOf(per.CurPeriod);
+        hadRow = i >= 0;
+        wasBegun = hadRow && per.Periods[size_t(i)].Info->Closing;
+        WriteClosePeriodRow(per.CurPeriod, true, kCloseBegun);
+        begun = true;
+        per.LoadClosedPeriods();
         StartProgress(Txt::Closing, per.PeriodText(1), int(cards.size()), Txt::StopClose);
         const TCardLoopResult result = RunOver(closer, engine, cards, true);
         FinishProgress();
-        ShowLoopProtocol(result, closer.Notes, int(cards.size()), Txt::CloseProtocol, "close_period.txt");
+        ShowLoopProtocol(result, closer.Notes, int(cards.size()), Txt::CloseProtocol, "close_period.txt", true);
         if (result.Complete()) closed = WriteClosePeriod(per, true, 1);
+        else undoUntouched();
     } catch (const EAbort&) {
         FinishProgress();
+        undoUntouched();
     } catch (const std::exception& e) {
         FinishProgress();
         const QString text = ExceptionText(e);
         if (!text.trimmed().isEmpty())
             GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(Txt::CloseFailed) + text, mbOK, mrOk);
+        undoUntouched();
     }
     for (const char* alias : {"OC_NOM", "OC_MOVE", "OC_AMORT"}) RefreshTableForms(L(alias));
     return closed;
@@ -551,7 +578,15 @@ void ClosePeriod()
     const int i = per.IndexOf(per.CurPeriod);
     bool forced = false;
     const char16_t* reason = nullptr;
-    if (i < 0) {
+    const bool finishing = i >= 0 && per.Periods[size_t(i)].Info->Closing;
+    if (finishing) {
+        // A close cut short is only finished: its checks passed when it began.
+        if (GetPrompts().Message(TMsgKind::Confirmation, caption,
+                                 T(Txt::CloseBegunHead) + per.PeriodText(1) + T(Txt::CloseBegunAsk), mbYes | mbNo,
+                                 mrYes) != mrYes)
+            return;
+        forced = true;
+    } else if (i < 0) {
         if (GetPrompts().Message(TMsgKind::Warning, caption, T(Txt::NoRows), mbYes | mbNo, mrNo) == mrYes) forced = true;
         else reason = Txt::NotCalculated;
     } else if (per.Periods[size_t(i)].Info->Closed) {
@@ -570,7 +605,8 @@ void ClosePeriod()
         GetPrompts().Message(TMsgKind::Warning, caption, T(Txt::CannotClose) + per.PeriodText(1) + T(reason), mbOK, mrOk);
         return;
     }
-    if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(Txt::AskClose), mbYes | mbNo, mrNo) != mrYes)
+    if (!finishing &&
+        GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(Txt::AskClose), mbYes | mbNo, mrNo) != mrYes)
         return;
     if (!ClosePeriodCore(forced)) return;
     if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(Txt::AskNext), mbYes | mbNo, mrNo) != mrYes)
@@ -626,14 +662,18 @@ bool OpenPeriod()
     const QString target = back ? prev : current;
     const char16_t* reason = nullptr;
     if (!back) {
-        if (i < 0) reason = Txt::NotCalculated;
+        if (i >= 0 && per.Periods[size_t(i)].Info->Closing) reason = Txt::CloseNotDone;
+        else if (i < 0) reason = Txt::NotCalculated;
         else if (!per.Periods[size_t(i)].Info->Closed) reason = Txt::NotClosed;
         else if (i < per.Count() - 1 && per.Periods[size_t(i) + 1].Info->Closed) reason = Txt::NextClosed;
     }
     if (reason) {
-        QString text = T(Txt::CannotOpen) + per.PeriodText(1) + T(reason) + T(Txt::OnlyLastClosed);
-        const QString last = LastClosedOf(per);
-        if (!last.isEmpty()) text += T(Txt::LastClosedIs) + per.PeriodText(1, last);
+        QString text = T(Txt::CannotOpen) + per.PeriodText(1) + T(reason);
+        if (reason != Txt::CloseNotDone) {
+            text += T(Txt::OnlyLastClosed);
+            const QString last = LastClosedOf(per);
+            if (!last.isEmpty()) text += T(Txt::LastClosedIs) + per.PeriodText(1, last);
+        }
         GetPrompts().Message(TMsgKind::Warning, caption, text, mbOK, mrOk);
         return false;
     }

@@ -17,10 +17,20 @@ inline constexpr char16_t Ellipsis[] = u" ...";
 inline constexpr char16_t CloseFailed[] = u"Произошла ошибка при закрытии периода:\n";
 inline constexpr char16_t CloseProtocol[] = u"Протокол закрытия периода";
 inline constexpr char16_t StopClose[] = u"Прервать закрытие периода?";
+// A close cut short: the period is marked as a close begun until it is finished.
+inline constexpr char16_t CloseBegunHead[] = u"Закрытие периода ";
+inline constexpr char16_t CloseBegunAsk[] =
+    u" не было завершено: часть карточек уже закрыта.\nЗавершить закрытие периода?";
+inline constexpr char16_t CloseStopped[] =
+    u"Операция прервана пользователем: обработано карточек %1 из %2. Закрытие периода не завершено: "
+    u"завершите его повторным закрытием периода.";
+inline constexpr char16_t CloseNotFinished[] =
+    u"Не все карточки обработаны: закрытие периода не завершено. Завершите его повторным закрытием периода.";
 
 inline constexpr char16_t OpenCaption[] = u"Открытие текущего периода";
 inline constexpr char16_t NotClosed[] = u"\nТекущий период еще не закрыт";
 inline constexpr char16_t NextClosed[] = u"\nСледующий период уже закрыт";
+inline constexpr char16_t CloseNotDone[] = u"\nЗакрытие периода не завершено: завершите его, закрыв период ещё раз";
 inline constexpr char16_t CannotOpen[] = u"Невозможно открыть период ";
 inline constexpr char16_t OnlyLastClosed[] = u"\nОткрыть можно только последний закрытый период";
 inline constexpr char16_t LastClosedIs[] = u": ";

@@ -14,6 +14,7 @@
 #include "common/choice.h"
 #include "common/field_access.h"
 #include "common/message_boxes.h"
+#include "common/protocol_view.h"
 #include "platform/db/param.h"
 #include "common/wait_window.h"
 #include "fixedassets/movements/move_save.h"
@@ -68,6 +69,10 @@ const char16_t InvNumber[] = u", инв. № ";
 const char16_t AmortText[] = u"Начисление амортизации";
 const char16_t ForPeriod[] = u" за ";
 const char16_t AccountMissing[] = u"Счет '%1' не найден в плане счетов!";
+const char16_t PeriodPosting[] = u"Проводка амортизации в главную книгу";
+const char16_t PeriodPosted[] = u"Проведено карточек: %1, строк амортизации: %2.";
+const char16_t PeriodRefused[] = u"Не проведены:";
+const char16_t PeriodNothing[] = u"Нет строк амортизации для проводки.";
 }  // namespace Txt
 
 const QString kMove = QStringLiteral("OC_MOVE");
@@ -591,6 +596,36 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
         }
         op.OnWritten = {};
     }
+    return result;
+}
+
+TAmortRowsPosting PostAmortPeriodRows(const QString& period, const QList<qint32>& rows)
+{
+    TAmortRowsPosting result;
+    QStringList lines;
+    {
+        TWaitBox wait(T(Txt::PeriodPosting));
+        try {
+            result = PostAmortRows(period, rows, QString());
+        } catch (const EAbort&) {
+            wait.PopAll();
+            return result;
+        } catch (const std::exception& e) {
+            wait.PopAll();
+            ShowAppException(e);
+            return result;
+        }
+        wait.PopAll();
+    }
+    if (rows.isEmpty()) {
+        lines << T(Txt::PeriodNothing);
+    } else {
+        lines << T(Txt::PeriodPosted).arg(result.Operations).arg(result.Rows);
+        if (!result.Refused.isEmpty()) lines << QString() << T(Txt::PeriodRefused) << result.Refused;
+    }
+    qsizetype longest = 0;
+    for (const QString& line : lines) longest = std::max(longest, line.size());
+    TProtocolView(lines, T(Txt::PeriodPosting)).Execute(0x100, int(std::clamp<qsizetype>(longest * 7 + 60, 400, 1000)));
     return result;
 }
 

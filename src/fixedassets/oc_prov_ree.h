@@ -55,6 +55,10 @@ struct TAmortRowsPosting {
 // The card's rows of both amortisation tables take the operation's marks in its own write; a
 // card whose rows another operation holds, or takes meanwhile, keeps them and is refused.
 TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows, const QString& code);
+// "Провести в главную книгу" of the amortisation result: the listed rows of the period posted
+// under one wait window, each card's lines from its rows' accounts, sums and departments with
+// no form; one protocol tells what was posted and which cards were refused, and why.
+TAmortRowsPosting PostAmortPeriodRows(const QString& period, const QList<qint32>& rows);
 
 // Makes these the asset entries of the movement rules and the registers.
 void InstallOCProvEntries();

@@ -5,6 +5,7 @@
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_prov_ree.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_register_steps.h"
 #include "fixedassets/oc_register_texts.h"
@@ -77,6 +78,42 @@ void AmortGroup(TTfCom& com, const QString&) { AmortGroupCommand(com, TOCCommand
 void Duplicate(TTfCom& com, const QString&) { DuplicateCard(com); }
 void CardOfRow(TTfCom& com, const QString&) { OpenCardOfRow(TableOf(com), com); }
 void PostRow(TTfCom& com, const QString&) { Post(com); }
+// The result's rows the window shows, posted together: the window's period, every card.
+void PostPeriodRows(TTfCom& com, const QString&)
+{
+    if (!OCFormMayWrite(com)) return;
+    TXTable& table = TableOf(com);
+    TField* cod = FieldOfAlias(table, "COD");
+    TField* period = FieldOfAlias(table, "PERIOD");
+    if (!cod || !period) throw Exception(T(OCRegisterText::NoPeriodRows));
+    QList<qint32> rows;
+    QString month = GetOCPeriod().AmortViewPeriod.trimmed();
+    {
+        table.DisableControls();
+        const TBookmark here = table.GetBookmark();
+        struct TBack {
+            TXTable& t;
+            const TBookmark& b;
+            ~TBack()
+            {
+                try {
+                    t.GotoBookmark(b);
+                } catch (...) {
+                }
+                t.EnableControls();
+            }
+        } back{table, here};
+        for (table.First(); !table.Eof(); table.Next()) {
+            if (cod->IsNull()) continue;
+            if (month.isEmpty()) month = period->AsString().trimmed();
+            rows << qint32(cod->AsInteger());
+        }
+    }
+    if (month.isEmpty()) month = GetOCPeriod().CurPeriod;
+    PostAmortPeriodRows(month, rows);
+    RefreshTableForms(QStringLiteral("OC_AMORT"));
+    RefreshTableForms(QStringLiteral("OC_AMORT_CH"));
+}
 void DeleteRowPosting(TTfCom& com, const QString&) { DeletePosting(com); }
 void Revaluation(TTfCom& com, const QString& code) { RevaluationButton(com, code); }
 void MileageDept(TTfCom& com, const QString&) { MileageDeptCommand(com); }
@@ -90,7 +127,7 @@ constexpr TButtonRow kNomButtons[] = {{"AMO_IZNOC_RECALC", AmortGroup},
                                       {"DEL_NEWAMORT", NewAmort}};
 constexpr TButtonRow kRrocButtons[] = {{"RROC_CALC", Rroc}};
 constexpr TButtonRow kFrriButtons[] = {{"OC_FRRI_CALC", Frri}};
-constexpr TButtonRow kAmortButtons[] = {{"CALC_GRP", AmortGroup}, {"DOC_CART", CardOfRow},      {"TO_GX", PostRow},
+constexpr TButtonRow kAmortButtons[] = {{"CALC_GRP", AmortGroup}, {"DOC_CART", CardOfRow},      {"TO_GX", PostPeriodRows},
                                         {"DEL_GX", DeleteRowPosting}, {"CALC_NEWAMORT", NewAmort}, {"DEL_NEWAMORT", NewAmort}};
 constexpr TButtonRow kPocrButtons[] = {
     {"CALC_PER", Revaluation}, {"CONF_PER", Revaluation}, {"CANS_PER", Revaluation}, {"DOC_CART", CardOfRow}, {"TO_GX", PostRow}};

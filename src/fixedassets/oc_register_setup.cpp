@@ -18,6 +18,7 @@
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tables/tbl_man.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
@@ -68,6 +69,8 @@ bool SetPreset(TTfCom& com, TTreePreset preset)
 {
     const TTreePresetRow& r = PresetRow(preset);
     if (!com.Info || !HasFieldAlias(com, r.GroupCodeField)) return false;
+    // Nor can it without the description of the groups' table.
+    if (r.GroupTable && !GetTblMan()->FindItem(QLatin1String(r.GroupTable))) return false;
     TTfInfo& info = *com.Info;
     info.TreeMode = r.Mode;
     info.CodeField = QLatin1String(r.CodeField);
@@ -202,9 +205,11 @@ void InitCards(TTfCom& com, TTreePreset preset, const QString& suffix)
     CurrencyColumns(com);
 }
 
-void InitAmort(TTfCom& com)
+// The run's result "В разрезе по отделам" is OC_AMORT, by departments; by amortisation
+// accounts it is OC_AMORT_CH, by the groups of assets.
+void InitAmort(TTfCom& com, TTreePreset preset)
 {
-    if (Tree(com, TTreePreset::AssetGroups)) com.Info->GroupByRestrict = true;
+    if (Tree(com, preset)) com.Info->GroupByRestrict = true;
     EnableCardEvents(com);
     CurrencyColumns(com);
     // The period restriction, the empty change handler, the caption and the view-only mode.
@@ -263,8 +268,8 @@ const TInitRow kInitRows[] = {
     {"OC_NOM", "OC_NOMO", false,
      [](TTfCom& c) { InitCards(c, TTreePreset::Departments, T(OCMileageText::ByDepartments)); }},
     {"OC_NOM", "OC_FSOU", false, [](TTfCom& c) { SetViewOnlyTf(c, 0); }},
-    {"OC_AMORT", nullptr, false, InitAmort},
-    {"OC_AMORT_CH", nullptr, false, InitAmort},
+    {"OC_AMORT", nullptr, false, [](TTfCom& c) { InitAmort(c, TTreePreset::Departments); }},
+    {"OC_AMORT_CH", nullptr, false, [](TTfCom& c) { InitAmort(c, TTreePreset::AssetGroups); }},
     {"OC_PROB", nullptr, false, InitMileage},
     {"OC_CHIFR", "OC_CHIFR", true, FilterCiphersByCardGroup},
     {"OC_MOVE", "OC_MOVE", false,

@@ -87,4 +87,5 @@ inline constexpr char16_t OperNotFound[] = u"Операция с указанн�
 inline constexpr char16_t OperOtherType[] = u"Операция с указанным кодом соответствует другому типу операции";
 inline constexpr char16_t ChooseGroup[] = u"Для добавления карточки основного средства\nпредварительно выберите группу.";
 inline constexpr char16_t NoGroups[] = u"Не указаны группы.";
+inline constexpr char16_t NoPeriodRows[] = u"В таблице нет кода карточки или периода: провести строки невозможно";
 }  // namespace OCRegisterText

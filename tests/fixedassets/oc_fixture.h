@@ -96,7 +96,9 @@ protected:
     {
         QStringList out;
         for (const TOCPeriodEntry& e : period.Periods)
-            out << e.Period + (e.Info->Closed ? QStringLiteral(":closed") : QStringLiteral(":open"));
+            out << e.Period + (e.Info->Closing  ? QStringLiteral(":closing")
+                               : e.Info->Closed ? QStringLiteral(":closed")
+                                                : QStringLiteral(":open"));
         return out;
     }
     TDescript& Setting(int array, const char16_t* key)

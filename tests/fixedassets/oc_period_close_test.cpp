@@ -293,13 +293,13 @@ TEST_P(OCPeriodCloseTest, TheMoveIsOfferedOnlyAfterAClose)
     EXPECT_EQ(period.CurPeriod, QStringLiteral("200401"));
     EXPECT_EQ(Setting(1, OCKey::PerClose).ValueText, QString());
 
-    // A card that fails leaves the period open: no move either.
+    // A card that fails leaves the close half done: no move either.
     procedures.known << QStringLiteral("OC_CLOSE_NP");
     procedures.failing = 2;
     prompts.Answer(mrYes, Closing());
     ClosePeriod();
     EXPECT_FALSE(Texts().contains(Next()));
-    EXPECT_EQ(List().back(), QStringLiteral("200401:open"));
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closing"));
 
     // December moves on to January of the next year, and only the current period is written.
     Run(QStringLiteral("DELETE FROM OC_CLOSE"));
@@ -323,16 +323,18 @@ TEST_P(OCPeriodCloseServerTest, AFailingCardRollsBackAloneAndASecondRunFinishes)
     EXPECT_EQ(Card(1).left(kStart.size()), kStart);
     EXPECT_EQ(Card(2), kClosed1);
     EXPECT_EQ(Marked("200401"), 1);
-    EXPECT_EQ(List().back(), QStringLiteral("200401:open"));
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closing"));
     ASSERT_EQ(prompts.protocols.size(), 1u);
     EXPECT_EQ(prompts.protocols[0].caption, QStringLiteral("Протокол закрытия периода"));
     EXPECT_TRUE(prompts.protocols[0].lines.contains(QStringLiteral("Карточка 1 (инв. N И-1): сбой процедуры")))
         << prompts.protocols[0].lines.join('|').toStdString();
     EXPECT_EQ(procedures.calls, (QStringList{QStringLiteral("OC_CLOSE_NP:1:200401"), QStringLiteral("OC_CLOSE_NP:2:200401")}));
 
-    // Run again: card 2 is closed again to the same values, card 1 now goes through.
+    // Finished: card 2 is closed again to the same values, card 1 now goes through.
     procedures.failing = 0;
-    Close(true);
+    prompts.Answer(mrYes, QStringLiteral("не было завершено")).Answer(mrNo, Next());
+    ClosePeriod();
+    EXPECT_TRUE(prompts.AllAnswered()) << Texts().join(u'\n').toStdString();
     EXPECT_EQ(Card(1), kClosed1);
     EXPECT_EQ(Card(2), kClosed1);
     EXPECT_EQ(List().back(), QStringLiteral("200401:closed"));
@@ -349,28 +351,57 @@ TEST_P(OCPeriodCloseTest, AStoredProcedureThatFailsUndoesItsCardAlone)
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(Card(1).left(kStart.size()), kStart);
     EXPECT_EQ(Card(2), kClosed1);
-    EXPECT_EQ(List().back(), QStringLiteral("200401:open"));
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closing"));
     ASSERT_EQ(prompts.protocols.size(), 1u);
     EXPECT_TRUE(prompts.protocols[0].lines.join('\n').contains(
         QStringLiteral("Карточка 1 (инв. N И-1): Ошибка в строке 3 бизнес-процедуры 'OC_CLOSE_NP':\nПопытка деления на ноль")))
         << prompts.protocols[0].lines.join('|').toStdString();
 }
 
-TEST_P(OCPeriodCloseTest, StopLeavesThePeriodOpenAndASecondRunFinishes)
+// A close stopped half way is known as such, in the list and after a restart: the period
+// counts as closed for the runs and the movements, the open refuses it, and the close only
+// offers to finish it, which closes the rest as a whole close does.
+TEST_P(OCPeriodCloseTest, AStoppedCloseIsKnownAsHalfDoneAndIsOnlyFinished)
 {
     progress.stopAfter = 1;
     Close(false);
     EXPECT_FALSE(progress.stopQuestion.isEmpty());
     EXPECT_EQ(Card(1), kClosed1);
     EXPECT_EQ(Card(2).left(kStart.size()), kStart);
-    EXPECT_EQ(List().back(), QStringLiteral("200401:open"));
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closing"));
     EXPECT_FALSE(Texts().contains(Next()));
+    ASSERT_EQ(prompts.protocols.size(), 1u);
+    EXPECT_EQ(prompts.protocols[0].lines.back(),
+              QStringLiteral("Операция прервана пользователем: обработано карточек 1 из 2. Закрытие периода не "
+                             "завершено: завершите его повторным закрытием периода."));
+    // As the program finds it at its next start.
+    period.LoadClosedPeriods();
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closing"));
+    EXPECT_TRUE(period.IsClosed(QStringLiteral("200401")));
+    EXPECT_EQ(Setting(1, OCKey::PerClose).ValueText, QString());
 
+    prompts.Answer(mrOk, QStringLiteral("Невозможно открыть период"));
+    EXPECT_FALSE(OpenPeriod());
+    EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Невозможно открыть период Январь 2004 г.\nЗакрытие периода не "
+                                                          "завершено: завершите его, закрыв период ещё раз"));
+    EXPECT_EQ(Card(1), kClosed1);
+
+    // Declined, nothing changes; accepted, the close is finished without its first question.
+    prompts.Answer(mrNo, QStringLiteral("Закрытие периода Январь 2004 г. не было завершено: часть карточек уже "
+                                        "закрыта.\nЗавершить закрытие периода?"));
+    ClosePeriod();
+    EXPECT_EQ(Card(2).left(kStart.size()), kStart);
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closing"));
     progress.stopAfter = 0;
-    Close(true);
+    const size_t shown = prompts.shown().size();
+    prompts.Answer(mrYes, QStringLiteral("не было завершено")).Answer(mrNo, Next());
+    ClosePeriod();
+    EXPECT_TRUE(prompts.AllAnswered()) << Texts().join(u'\n').toStdString();
+    for (size_t i = shown; i < prompts.shown().size(); ++i) EXPECT_NE(prompts.shown()[i].text, Closing());
     EXPECT_EQ(Card(1), kClosed1);
     EXPECT_EQ(Card(2), kClosed1);
     EXPECT_EQ(List().back(), QStringLiteral("200401:closed"));
+    EXPECT_EQ(Setting(1, OCKey::PerClose).ValueText, QStringLiteral("200401"));
 }
 
 TEST_P(OCPeriodCloseTest, CardsAfterThePeriodAndCardsWithoutRows)
@@ -435,7 +466,7 @@ TEST_P(OCPeriodCloseTest, ADpostThatIsNoDateListsTheCard)
     EXPECT_TRUE(prompts.protocols[0].lines.contains(
         QStringLiteral("Карточка 2 (инв. N И-2): дата поступления \"вчера\" не является датой")))
         << prompts.protocols[0].lines.join('|').toStdString();
-    EXPECT_EQ(List().back(), QStringLiteral("200401:open"));
+    EXPECT_EQ(List().back(), QStringLiteral("200401:closing"));
 }
 
 TEST_P(OCPeriodCloseTest, ACarriedNextPeriodIsCarriedAgain)

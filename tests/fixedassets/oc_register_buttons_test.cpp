@@ -297,7 +297,8 @@ TEST_P(OCRegisterButtons, EachTableRunsItsOwnCodesAndTheRestGoToTheNamedHandlers
         const char* message;  // the message shown, null for none
         const char* named;    // what a named handler saw
     } cases[] = {
-        {"OC_AMORT", nullptr, "TO_GX", "post OC_AMORT", nullptr, nullptr},
+        // The result's posting takes the period's rows together, not the current row's form.
+        {"OC_AMORT", nullptr, "TO_GX", nullptr, nullptr, nullptr},
         {"OC_AMORT", nullptr, "DEL_GX", "delete OC_AMORT", nullptr, nullptr},
         {"OC_AMORT", nullptr, "to_gx", nullptr, nullptr, nullptr},    // codes compare exactly
         {"OC_AMORT", nullptr, "NO_SUCH", nullptr, nullptr, nullptr},  // OC_AMORT's own list

@@ -35,6 +35,9 @@ protected:
         period.CurPeriod = S("202612");
         // The operations reference the card and movement windows share.
         DescribeTable(S("OC_MOVES"), {{S("COD"), N, 0, 0}, {S("OPER_TYPE"), C, 10, 0}});
+        // The groups' tables of the trees.
+        for (const char* groups : {"OC_GROUP", "OTDEL", "OC_GRPCOMPS"})
+            DescribeTable(QLatin1String(groups), {{S("COD"), C, 10, 0}, {S("SUBCOD"), C, 10, 0}});
     }
     void TearDown() override
     {
@@ -115,7 +118,9 @@ TEST_P(OCRegisterRows, EachRegisterFormIsSetUpByItsTableAndFormAlias)
         // A stored tree stays; the caption is still the register's.
         {"OC_NOM", "OC_NOM", 1, 1, "", "", "Т по группам", false, "", false},
         {"OC_NOM", "OC_FSOU", 0, 0, "", "", "Т (просмотр)", true, "", false},
-        {"OC_AMORT", "OC_AMORT", 0, 2, "OC_GROUP", "SUBCOD", "Т  Ноябрь 2026 г.", true, "", true},
+        // The run's result by departments, and by amortisation accounts with the groups.
+        {"OC_AMORT", "OC_AMORT", 0, 2, "OTDEL", "OTDEL", "Т  Ноябрь 2026 г.", true, "", true},
+        {"OC_AMORT_CH", "OC_AMORT_CH", 0, 2, "OC_GROUP", "SUBCOD", "Т  Ноябрь 2026 г.", true, "", true},
         {"OC_PROB", "OC_PROB", 0, 2, "OTDEL", "OTDEL", "Т по отделам  Декабрь 2026 г.", false, "", false},
         {"OC_MOVE", "OC_MOVE", 0, 2, "OC_GROUP", "SUBCOD", "", false, "", false},
         {"OC_CHIFR", "OC_CHIFR", 0, 2, "OC_GROUP", "SUBCOD", "", false, "PRIZNAK = 1", false},
@@ -179,9 +184,10 @@ TEST_P(OCRegisterRows, EachRegisterFormIsSetUpByItsTableAndFormAlias)
         com->Info = nullptr;
         com->Table = nullptr;
     }
-    // The card fields' events of OC_NOM (twice and the stored tree), OC_NOMO, OC_AMORT, OC_PROB.
-    EXPECT_EQ(enabled, 5);
-    EXPECT_EQ(currency, 6);
+    // The card fields' events of OC_NOM (twice and the stored tree), OC_NOMO, OC_AMORT,
+    // OC_AMORT_CH, OC_PROB.
+    EXPECT_EQ(enabled, 6);
+    EXPECT_EQ(currency, 7);
     OCSvodCond() = TSvodCond{};
 }
 

@@ -350,6 +350,34 @@ TEST_P(OCRevaluationTest, ApprovalWritesOneRevaluationRowPerCardAndCancellationT
     UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
 }
 
+// An approval changes a card's cost and wear alone; its cancellation gives every column of
+// the card back as it stood, an empty value as empty, whatever the card's other movements say.
+TEST_P(OCRevaluationTest, ACancelledApprovalLeavesTheCardAsItStoodBefore)
+{
+    db->Execute(QStringLiteral("INSERT INTO OC_NOM (COD, INW, SUBCOD, AMORT, CTOIM, S_IZNOC, OTDEL, MOL, CONS, DPOST, DPRIH) "
+                               "VALUES (1, 'N1', 1, 1, 1200, 150.55, 'A', 'M1', 0, '2021-01-10', '2021-01-10')"));
+    // The receipt says less wear than the card holds: the months since are in the card alone.
+    db->Execute(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_DATE, OPER_TYPE, OTDEL, MOL, CTOIM, E_CTOIM, "
+                               "S_IZNOC, E_IZNOC, PERIOD, NOM_DOC) VALUES (1, 1, 'N1', '2021-01-10', 'ПОСТ', 'A', 'M1', 0, "
+                               "1200, 0, 0, '202101', '')"));
+    Coef(1, 0, "NULL", "NULL", "1.5", "2");
+    Compute();
+    const QString card = QStringLiteral("SELECT COD, INW, SUBCOD, SUBCOD_OLD, AMORT, CTOIM, S_IZNOC, CTOIV, S_IZNOV, OTDEL, "
+                                        "OTD_OLD, MOL, CONS, N_PERV_K, N_OST_K, KOL FROM OC_NOM");
+    const QStringList before = Rows(card.toUtf8().constData());
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), true);
+    EXPECT_EQ(Approve(true).Done, 1);
+    // Only the cost and the wear changed.
+    QStringList approved = before;
+    approved[0].replace(QStringLiteral(":1200:150.55:"), QStringLiteral(":1800:225.83:"));
+    EXPECT_EQ(S(Rows(card.toUtf8().constData())), S(approved));
+    EXPECT_EQ(Approve(false).Done, 1);
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
+    EXPECT_EQ(S(Rows(card.toUtf8().constData())), S(before));
+    EXPECT_EQ(S(Rows("SELECT ID FROM OC_MOVE")), "1");
+    EXPECT_EQ(S(Rows("SELECT CONF FROM OC_POCR")), "0");
+}
+
 // The cards after the first of a run are read as the first is: the movement rows and the cards
 // an approval of many writes are those of approvals of one card each, whatever the result rows
 // and the cards hold (fractions, empty and blank texts, empty sums, on SQLite a text where a

@@ -389,6 +389,22 @@ QDate DateField(int cod, const char* field)
     return ToQDate(f.AsDateTime());
 }
 
+// Every column of the card and of its movement rows as stored, a NULL apart from a zero.
+QStringList StoredCard(int cod)
+{
+    QStringList out;
+    for (const QString& sql : {QStringLiteral("SELECT * FROM OC_NOM WHERE COD = %1").arg(cod),
+                               QStringLiteral("SELECT * FROM OC_MOVE WHERE COD = %1 ORDER BY ID").arg(cod)}) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        for (; !q->Eof(); q->Next())
+            for (int i = 0; i < q->Fields().Count(); ++i) {
+                const TField& f = q->Fields()[i];
+                out << f.FieldName() + u'=' + (f.IsNull() ? QStringLiteral("<null>") : f.AsString());
+            }
+    }
+    return out;
+}
+
 // The movement rows stored without an identifier of their own.
 int MoveRowsWithoutId() { return Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE ID IS NULL OR ID = 0")).toInt(); }
 constexpr const char* kMoveIdSkip =
@@ -1248,6 +1264,82 @@ MONTH_STEP(ATransferAndAWriteOff)
     s.writtenOffCard = true;
 }
 
+// A transfer entered in "Движение основных средств": a new row, the card's code typed into
+// its cell, F9, the operation's code, date and new department in the operation's form, OK,
+// and "Да" to the question of carrying it into the card, in the program's own box. The row is
+// stored and the card stands in the new department.
+MONTH_STEP(ATransferFromTheMovementTable)
+{
+    constexpr int kCard = 12;
+    const QString before = CardField(kCard, "OTDEL");
+    ASSERT_NE(before, QStringLiteral("021"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Движение основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_MOVE")) != nullptr; }, 10000));
+    TTfWndForm* moves = OpenTableFormWindow(QStringLiteral("OC_MOVE"));
+    ASSERT_NE(moves, nullptr);
+    TXTable& rows = *moves->Table();
+    TXDBGrid& grid = moves->Grid();
+    auto* add = moves->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn"));
+    ASSERT_NE(add, nullptr);
+    QApplication::setActiveWindow(moves->window());
+    grid.setFocus();
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(rows.State(), dsInsert);
+    grid.setFocus();
+    const QString cod = rows.TblInfo().FieldNameByAlias(QStringLiteral("COD"));
+    QTest::keyClick(&grid, Qt::Key_Home);
+    for (int i = 0; i < 40 && grid.SelectedField() && grid.SelectedField()->FieldName() != cod; ++i)
+        QTest::keyClick(&grid, Qt::Key_Right);
+    ASSERT_TRUE(grid.SelectedField() && grid.SelectedField()->FieldName() == cod);
+    QTest::keyClicks(&grid, QString::number(kCard));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed(), CardField(kCard, "INW"));
+
+    // The question is the program's own box, answered by the mouse.
+    TQtPrompts programs;
+    Prompts* scripted = SetPrompts(&programs);
+    QString asked;
+    std::shared_ptr<bool> answered;
+    auto form = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& f = *qobject_cast<TInterpForm*>(w);
+        EnterInto(Edit(f, "eOPER_COD"), QStringLiteral("4"));
+        EXPECT_EQ(Edit(f, "eOPER_TYPE")->text().trimmed(), S("ПЕРЕМ"));
+        EnterInto(Edit(f, "eOPER_DATE"), QStringLiteral("17.12.2026"));
+        EnterInto(Edit(f, "eOTDEL"), QStringLiteral("021"));
+        s.Picture(QStringLiteral("table_transfer"), &f);
+        answered = WhenModalWindow(
+            [](QWidget* b) { return qobject_cast<QMessageBox*>(b) && qobject_cast<QMessageBox*>(b)->text().contains(S("перемещении")); },
+            [&](QWidget* b) {
+                auto* box = qobject_cast<QMessageBox*>(b);
+                asked = box->text();
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text().remove(u'&') == S("Да")) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                box->reject();
+            });
+        QTest::mouseClick(Child<QWidget>(&f, "bOk"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        if (f.isVisible()) f.done(2);
+    });
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    SetPrompts(scripted);
+    ASSERT_TRUE(*form);
+    ASSERT_TRUE(answered && *answered) << "no question of carrying the transfer into the card";
+    EXPECT_EQ(asked, S("Отразить изменение информации  о перемещении\n в карточке основного средства ?"));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    s.Picture(QStringLiteral("table_transfer_stored"), moves->window());
+    const TMoveRow moved = MoveRow(kCard, S("ПЕРЕМ"));
+    EXPECT_EQ(moved.count, 1);
+    EXPECT_EQ(moved.date, QDate(2026, 12, 17));
+    EXPECT_EQ(moved.otdel, QStringLiteral("021"));
+    EXPECT_EQ(moved.otdOld, before);
+    EXPECT_EQ(CardField(kCard, "OTDEL"), QStringLiteral("021"));
+    moves->Close();
+}
+
 // The revaluation of December for the buildings: the result table opened from the menu's
 // window without the run, the group's run from its node, its approval; the cards' cost and
 // wear go up by the group's coefficient and the residual value follows.
@@ -1300,12 +1392,45 @@ MONTH_STEP(TheRevaluationOfOneGroup)
     s.Picture(QStringLiteral("revaluation_results"), results->window());
 
     // Approved from the grid by its key, for the rows there are.
-    s.prompts.AnswerChoice(0, S("Вы собираетесь произвести утверждение переоценки на Декабрь 2026 г. (31.12.2026)"));
+    const auto approve = [&] {
+        s.prompts.AnswerChoice(0, S("Вы собираетесь произвести утверждение переоценки на Декабрь 2026 г. (31.12.2026)"));
+        s.prompts.Answer(mrOk, S("Обработано строк: 2, с ошибками: 0"));
+        results->Grid().setFocus();
+        QTest::keyClick(&results->Grid(), Qt::Key_U, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    };
+    // Approved and cancelled by the keys: every column of the cards and their movement rows
+    // is back as it was, a NULL as a NULL.
+    std::map<int, QStringList> stored;
+    for (const TBefore& b : before) stored[b.cod] = StoredCard(b.cod);
+    approve();
+    if (::testing::Test::HasFatalFailure()) return;
+    s.prompts.AnswerChoice(0, S("Вы собираетесь произвести отмену утверждения переоценки на Декабрь 2026 г. (31.12.2026)"));
     s.prompts.Answer(mrOk, S("Обработано строк: 2, с ошибками: 0"));
     results->Grid().setFocus();
-    QTest::keyClick(&results->Grid(), Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(&results->Grid(), Qt::Key_O, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_POCR WHERE PERIOD = '202612' AND CONF = 1")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE OPER_TYPE = '%1'").arg(S("ПЕРЕОЦ"))), QStringLiteral("0"));
+    for (const TBefore& b : before) {
+        SCOPED_TRACE(b.cod);
+        const QStringList now = StoredCard(b.cod);
+        ASSERT_EQ(now.size(), stored[b.cod].size());
+        for (qsizetype i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], stored[b.cod][i]);
+    }
+    // A cancellation of what is not approved: the message, nothing changed.
+    s.prompts.AnswerChoice(0, S("Вы собираетесь произвести отмену утверждения переоценки"));
+    s.prompts.Answer(mrOk, S("Записи для отмены утверждения переоценки не обнаружены."));
+    QTest::keyClick(&results->Grid(), Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    for (const TBefore& b : before) EXPECT_EQ(StoredCard(b.cod), stored[b.cod]) << b.cod;
+    s.Picture(QStringLiteral("revaluation_cancelled"), results->window());
+    // Approved again for the rest of the month.
+    approve();
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_POCR WHERE PERIOD = '202612' AND CONF = 1")), QStringLiteral("2"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE OPER_TYPE = '%1'").arg(S("ПЕРЕОЦ"))), QStringLiteral("2"));
     results->Close();
@@ -1408,6 +1533,10 @@ MONTH_STEP(TheMonthsAmortisation)
     TTfWndForm* window = OpenTableFormWindow(QStringLiteral("OC_AMORT"));
     ASSERT_NE(window, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(window->Caption().contains(S("Декабрь 2026"))) << window->Caption().toStdString();
+    // "В разрезе по отделам": the tree of the departments.
+    ASSERT_NE(window->Info(), nullptr);
+    EXPECT_EQ(window->Info()->TreeMode, 2);
+    EXPECT_EQ(window->Info()->GroupTable, QStringLiteral("OTDEL"));
     TXTable& rows = *window->Table();
     qint64 kopecks = 0;
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -1417,6 +1546,10 @@ MONTH_STEP(TheMonthsAmortisation)
     s.Picture(QStringLiteral("amortisation"));
     window->Close();
 }
+
+namespace {
+QToolButton* ToolButtonOf(TTfWndForm& form, const char* id);
+}  // namespace
 
 // The month's amortisation and the new card's receipt posted into the journal from their
 // windows, with their accounts and analytics; the journal by days shows them and the
@@ -1517,33 +1650,36 @@ MONTH_STEP(ThePostingsAndTheJournal)
                      << " rows without the cost and amortisation accounts (CH_ZT, CHT_AMO) that their posting reads, so a "
                         "month computed again cannot be posted (\"заполнены суммы, но не заполнены счета\"): not mended yet";
 
-    // Every row of December's amortisation, Ctrl+Shift+F2 on it in the window "Амортизация"
-    // of the menu "Реестры": the posting form comes filled, and OK writes it.
+    // December's amortisation by one click of "Провести в главную книгу" in the window
+    // "Амортизация" of the menu "Реестры": every card of the period posted under one wait
+    // window, no card's form, and one protocol of what was posted.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Амортизация")));
     TTfWndForm* amort = OpenTableFormWindow(QStringLiteral("OC_AMORT"));
     ASSERT_NE(amort, nullptr);
     const int rowCount = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612'")).toInt();
+    const int cardCount = Scalar(QStringLiteral("SELECT COUNT(DISTINCT COD) FROM OC_AMORT WHERE PERIOD = '202612'")).toInt();
     ASSERT_GT(rowCount, 0);
     QApplication::setActiveWindow(amort->window());
-    amort->Grid().setFocus();
-    QTest::keyClick(&amort->Grid(), Qt::Key_Home, Qt::ControlModifier);
-    int postedForms = 0;
-    for (int i = 0; i < rowCount; ++i) {
-        auto form = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
-            if (postedForms == 0) s.Picture(QStringLiteral("amortisation_posting"), w);
-            QTest::mouseClick(Child<QWidget>(w, "bOk"), Qt::LeftButton);
-            QApplication::processEvents();
-            EXPECT_FALSE(w->isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
-            if (w->isVisible()) qobject_cast<TInterpForm*>(w)->done(2);
-        });
-        QApplication::setActiveWindow(amort->window());
-        amort->Grid().setFocus();
-        QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
-        QApplication::processEvents();
-        ASSERT_TRUE(*form) << s.prompts.Texts().join(u'\n').toStdString();
-        ++postedForms;
-        if (i + 1 < rowCount) QTest::keyClick(&amort->Grid(), Qt::Key_Down);
-    }
+    QToolButton* postAll = ToolButtonOf(*amort, "TO_GX");
+    ASSERT_NE(postAll, nullptr);
+    EXPECT_EQ(postAll->toolTip().isEmpty() ? postAll->text() : postAll->toolTip(), S("Провести в главную книгу"));
+    // A card's form, were one to open, is counted and cancelled; the watch ends with the click.
+    auto forms = std::make_shared<int>(0);
+    auto watching = std::make_shared<bool>(true);
+    WhenModalWindow([watching](QWidget* w) { return *watching && IsReadyForm(w); }, [forms](QWidget* w) {
+        ++*forms;
+        qobject_cast<TInterpForm*>(w)->done(2);
+    });
+    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    QTest::mouseClick(postAll, Qt::LeftButton);
+    QApplication::processEvents();
+    *watching = false;
+    EXPECT_EQ(*forms, 0) << "a card's posting form opened";
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    const QStringList protocol = s.prompts.protocolViews.back().Lines;
+    EXPECT_EQ(protocol.value(0), S("Проведено карточек: %1, строк амортизации: %2.").arg(cardCount).arg(rowCount))
+        << protocol.join(u'\n').toStdString();
+    s.Picture(QStringLiteral("amortisation_posted"), amort->window());
     amort->Close();
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     // The month's total, as worked out from the cards, stands once in the journal; every row
@@ -5126,9 +5262,6 @@ MONTH_STEP(AUserOfHisOwnRole)
         });
         ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Администратор меню")));
         ASSERT_TRUE(*editor);
-        TAdmUser& adm = GetAdmUser();
-        adm.ClearUsers();
-        adm.LoadRights();
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
                              .arg(S("Изменен доступ пользователя BUH к объекту ") + code +
                                   S(". Уровень доступа: Пункт недоступен"))),
@@ -5147,6 +5280,9 @@ MONTH_STEP(AUserOfHisOwnRole)
     ASSERT_TRUE(*logon);
     EXPECT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
     EXPECT_EQ(GetAdmUser().CurrentUser.Kind, kUserOrdinary);
+    // The caption names the user logged on now.
+    EXPECT_TRUE(s.form->windowTitle().contains(QStringLiteral("BUH"))) << s.form->windowTitle().toStdString();
+    EXPECT_FALSE(s.form->windowTitle().contains(QStringLiteral("ADMIN"))) << s.form->windowTitle().toStdString();
     s.Picture(QStringLiteral("buh"));
     // What his role does not give him is closed to him in the menu, or refused with its
     // message when clicked: the user list, the administrator's, and the month's run.

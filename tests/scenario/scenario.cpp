@@ -116,7 +116,7 @@ TScenario::TScenario(bool onServer, bool start) : server(onServer)
     reg->SetDataFile(QStringLiteral("ADMIN"));
     reg->SCodReg = QStringLiteral("osn");
     reg->PathFile = QStringLiteral("FILES.INI");
-    reg->OnAfterReg = [this] { form->AfterLogon(); };
+    form->BindLogon(*reg);
     reg->Loaded();
 }
 

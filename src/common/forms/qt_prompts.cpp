@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -255,6 +256,9 @@ QString TQtPrompts::OpenFileName(const TOpenFileArgs& args)
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!args.DefaultExt.isEmpty()) dialog.setDefaultSuffix(args.DefaultExt);
     if (!args.FileName.isEmpty()) dialog.selectFile(args.FileName);
+    // No completion list under the typed name: a list left open by a typed path could hold
+    // every key and click of the dialog, its "Отмена" too. A name is taken as typed.
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setCompleter(nullptr);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
 }

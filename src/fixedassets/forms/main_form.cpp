@@ -2,6 +2,7 @@
 #include "fixedassets/oc_card_dop_tables.h"
 
 #include "accounting/forms/tek_per.h"
+#include "admin/adm_startup.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/menu_admin.h"
 #include "admin/sys_procs.h"
@@ -521,6 +522,15 @@ void TMainForm::RefreshCaption()
 QString TMainForm::CaptionText() { return windowTitle(); }
 
 void TMainForm::AfterLogon() { UserReg1AfterReg(); }
+
+// The caption names the user logged on.
+void TMainForm::AfterUserChange() { RefreshCaption(); }
+
+void TMainForm::BindLogon(TUserReg& reg)
+{
+    reg.OnAfterReg = [this] { AfterLogon(); };
+    reg.OnAfterChange = [this] { AfterUserChange(); };
+}
 
 void TMainForm::UserReg1AfterReg()
 {

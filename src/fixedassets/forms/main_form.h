@@ -16,6 +16,7 @@ class QMdiSubWindow;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
+class TUserReg;
 class QTimer;
 class QToolButton;
 class TTekPer;
@@ -36,6 +37,10 @@ public:
     void SetCaptionText(const QString& text) override;
     QString CaptionText() override;
     void AfterLogon() override;
+    void AfterUserChange() override;
+    // The logon component's events: the start-up after the logon, the caption after a change
+    // of user.
+    void BindLogon(TUserReg& reg);
 
     // Handlers, as the buttons and labels call them.
     void UserReg1AfterReg();

@@ -150,6 +150,15 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
         CancelCardEdit(edit);
         return;
     }
+    // An operation of the open card goes with the card: a card its checks refuse takes no
+    // movement either. The check says why; nothing is written and the form stays.
+    if (TOCCardFormState* state = OCCardFormState();
+        state && state->Open && state->Places && (edit.FromCardChange || &row == state->MoveGrid) &&
+        !CheckCardRequiredFields(*state, *state->Places)) {
+        edit.Stored = false;
+        info.Done = false;
+        return;
+    }
     try {
         // The card's grid row goes into editing without its before-edit handler, so that the
         // marks of the fields the operation changed survive.

@@ -21,6 +21,8 @@
 #include "fixedassets/oc_card_values.h"
 #include "platform/db/field.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <unordered_map>
 #include <optional>
@@ -604,15 +606,67 @@ const TTblField* FixedField(const std::shared_ptr<const TTblInfo>& shared, const
     return it->second;
 }
 
+// A revaluation changes the card's cost and wear alone, and its cancellation gives back what
+// stood before it: the values after revaluation from its row, or on deletion the row's values
+// before it. Nothing else of the card is planned again (the card's other fields, its wear of
+// the month, a NULL left as a NULL); a residual value follows only where its cost or wear
+// changed. An empty amount and a zero are the same amount here.
+bool PlanRevaluedCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, TMoveRecord& card)
+{
+    static const char* const kCard[] = {"CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV"};
+    static const char* const kAfter[] = {"E_CTOIM", "E_CTOIV", "E_IZNOC", "E_IZNOV"};
+    // The positions of the values before the row in the deletion's snapshot.
+    static const int kBefore[] = {5, 6, 7, 8};
+    const TMoveContext& ctx = GetMoveContext();
+    std::array<QVariant, 4> values;
+    if (ctx.Rule.Deleting) {
+        for (size_t i = 0; i < values.size(); ++i) values[i] = ctx.Rule.Snapshot[size_t(kBefore[i])];
+    } else {
+        static const QString kReval = U(u"ПЕРЕОЦ");
+        const TMoveRecord* row = nullptr;
+        for (const TMoveRecord& r : rows)
+            if (RecordText(r, "OPER_TYPE").trimmed() == kReval) row = &r;
+        if (!row) return false;
+        for (size_t i = 0; i < values.size(); ++i) values[i] = Get(*row, kAfter[i]);
+    }
+    const TTblInfo& ni = view.NomInfo();
+    const auto amount = [](const QVariant* v) { return !v || IsBlankValue(*v) ? 0.0 : v->toDouble(); };
+    QSet<QString> changed;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const TTblField* t = FixedField(view.SharedNomInfo(), ni, 0, kCard[i]);
+        if (!t) continue;
+        const QString& target = MoveName(kCard[i]);
+        const double value = Money(IsBlankValue(values[i]) ? 0.0 : values[i].toDouble(), t);
+        if (Money(amount(card.Find(target)), t) == value) continue;
+        card[target] = value;
+        changed.insert(target);
+    }
+    for (const TCardFollowRule& rule : kCardFollowRules) {
+        if (!IsResidualRule(rule)) continue;
+        if (!changed.contains(MoveName(rule.From)) && !changed.contains(MoveName(rule.Less))) continue;
+        const TTblField* t = FixedField(view.SharedNomInfo(), ni, 0, rule.Target);
+        if (!t || !card.Find(rule.Target)) continue;
+        const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
+            const QVariant* x = card.Find(alias);
+            if (!x) return std::nullopt;
+            return x->isNull() ? 0.0 : x->toDouble();
+        });
+        if (v) card[MoveName(rule.Target)] = Money(*v, t);
+    }
+    return true;
+}
+
 // The card as its rows say it should be; false when nothing is to be written.
 bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int cardCode, const QString& operType,
               TMoveRecord& card)
 {
     const TOCPeriod& per = GetOCPeriod();
-    if (per.IsClosed(per.CurPeriod) || rows.empty()) return false;
+    if (per.IsClosed(per.CurPeriod)) return false;
+    card = view.Card;
+    if (GetMoveContext().Rule.RevalSource) return PlanRevaluedCard(view, rows, card);
+    if (rows.empty()) return false;
     const TTblInfo& mi = view.MoveInfo();
     const TTblInfo& ni = view.NomInfo();
-    card = view.Card;
 
     // The reference row: the latest one dated within or before the current period.
     int k = -1;

@@ -11,6 +11,11 @@
 #include "window_prompts_fixture.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -214,4 +219,69 @@ TEST_F(QtPromptsFixture, ProgressDialogStopButtonSetsTheFlag)
     EXPECT_TRUE(d.Stopped());
     d.SetVisible(false);
     EXPECT_TRUE(d.Stopped());
+}
+
+// A path typed into the file name of the file dialog opens no completion list: such a list
+// left open could hold every key and click of the dialog, its "Отмена" too, which still
+// closes the dialog.
+TEST_F(QtPromptsFixture, TheFileDialogCompletesNoTypedPath)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"alpha.pdf", "alpine.pdf", "beta.pdf"}) {
+        QFile f(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ActiveMainWindow main;
+    TOpenFileArgs args;
+    args.Title = QStringLiteral("Файл PDF");
+    args.Filter = QStringLiteral("Документы PDF|*.pdf");
+    args.DefaultExt = QStringLiteral("pdf");
+    args.FileName = QStringLiteral("report.pdf");
+    args.InitialDir = folder.path();
+    args.Save = true;
+    {
+        bool popup = true, completer = true, clicked = false, answered = false;
+        // Whatever the clicks did, the dialog goes at the end: a dialog left open is the fault.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* p = QApplication::activePopupWidget()) p->close();
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        QTimer::singleShot(0, [&] {
+            QFileDialog* d = nullptr;
+            for (int i = 0; i < 50 && !d; ++i) {
+                d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!d) QTest::qWait(20);
+            }
+            if (!d) return;
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return;
+            name->setFocus();
+            name->selectAll();
+            // The start of two names of the folder.
+            QTest::keyClicks(name, folder.path() + QStringLiteral("/al"));
+            QTest::qWait(300);
+            completer = false;
+            for (QLineEdit* e : d->findChildren<QLineEdit*>()) completer = completer || e->completer() != nullptr;
+            popup = QApplication::activePopupWidget() != nullptr;
+            auto* box = d->findChild<QDialogButtonBox*>();
+            if (!box) return;
+            for (QAbstractButton* x : box->buttons())
+                if (box->buttonRole(x) == QDialogButtonBox::RejectRole) {
+                    QTest::mouseClick(x, Qt::LeftButton);
+                    clicked = true;
+                }
+            QTest::qWait(50);
+            answered = QApplication::activeModalWidget() != d;
+            guard.start(100);
+        });
+        const QString file = prompts.OpenFileName(args);
+        EXPECT_FALSE(completer);
+        EXPECT_FALSE(popup);
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(answered) << "the dialog did not answer its button";
+        EXPECT_EQ(file, QString());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }

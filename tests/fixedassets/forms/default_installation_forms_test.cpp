@@ -1471,6 +1471,29 @@ QStringList StoredRows(const char* alias, const char* order)
     return rows;
 }
 
+// The stored amounts of the table's rows that are not a whole number of kopecks, as
+// "COD FIELD value", one a line.
+std::string AmountsNotInKopecks(const char* alias, std::initializer_list<const char*> fields, const char* where)
+{
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+    QStringList out;
+    for (const char* field : fields) {
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL << QStringLiteral("SELECT COD, %1 FROM %2 WHERE %3")
+                     .arg(info.FieldNameByAlias(QLatin1String(field)), info.PhysicalName, QLatin1String(where));
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            if (q.Fields()[1].IsNull()) continue;
+            const double v = q.Fields()[1].AsFloat();
+            if (v != std::round(v * 100) / 100)
+                out << QStringLiteral("%1 %2 %3").arg(q.Fields()[0].AsInteger()).arg(QLatin1String(field)).arg(v, 0, 'g', 17);
+        }
+    }
+    return out.join(u'\n').toStdString();
+}
+
 // The three tables a close and an open touch.
 struct TPeriodTables {
     QStringList amort, cards, close;
@@ -1607,10 +1630,13 @@ void BothRunsAndBothRoads(DefaultInstallation& t)
     EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
     labelsShow("202612", "202611");
     ExpectSameTables(beforeClassic, TPeriodTables::Read());
-    // The run by stored queries: the same month for every card.
+    // The run by stored queries: the same month for every card, every amount it wrote kept to
+    // the kopeck as the classic run keeps it.
     newRun();
     EXPECT_EQ(total(), sampleTotal);
     sameMonths(months());
+    EXPECT_EQ(AmountsNotInKopecks("OC_AMORT", {"SAM", "SAMO", "E_IZNOC", "SAM_V", "E_IZNOV"}, "PERIOD = '202612'"), "");
+    EXPECT_EQ(AmountsNotInKopecks("OC_NOM", {"S_IZNOC", "AMMEC", "OSTCTOIM", "S_IZNOV", "AVMEC", "OSTCTOIV"}, "1 = 1"), "");
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", QStringLiteral("PERIOD = '202612'")), QStringLiteral("0"));
 
     // The road of the run by stored queries: closed into January, then opened back.
@@ -4154,19 +4180,23 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         };
         pages->setCurrentIndex(0);
         enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
-        // The sample card has a tax cost but no amortisation group and tax method: the check
-        // asks for the first missing one.
+        // The sample card has a tax cost: without its amortisation group the check asks for it.
+        pages->setCurrentIndex(2);
+        EnterInto(form, "eN_GR", QStringLiteral("0"));
         prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_TRUE(form.isVisible());
-        pages->setCurrentIndex(2);
-        EnterInto(form, "eN_GR", QStringLiteral("3"));
-        EnterInto(form, "eN_METOD", QStringLiteral("1"));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // Its group given back, the card with its linear tax method (0) is stored.
+        EnterInto(form, "eN_GR", QStringLiteral("5"));
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(form.isVisible()) << prompts.Texts().join(u'\n').toStdString();
     }));
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4"));
     EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("Станок 1К62"));
+    q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT N_GR, N_METOD FROM OC_NOM WHERE COD = 4"));
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 5);
+    EXPECT_EQ(q->Fields()[1].AsInteger(), 0);
     EXPECT_FALSE(OCCardFormState()->Open);
     EXPECT_TRUE(OCCardFormState()->RefreshRegister);
 
@@ -4638,6 +4668,52 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
 // A movement stored from the card writes into the card's working row: the card counts itself
 // changed, so Esc asks whether to store it (Cancel keeps the form open) and Yes stores the card
 // with the row's values; the movement and the card agree.
+// A movement entered on a card its checks refuse: the check's message, nothing written, the
+// operation's form stays open; the card given what it lacks, the same OK stores the movement.
+TEST_F(DefaultInstallation, AMovementOfACardTheChecksRefuseIsNotStored)
+{
+    LogOn();
+    const QDate before = CardMoveRow(4, QStringLiteral("ВВОД")).OperDate;
+    ASSERT_NE(before, QDate(2026, 12, 20));
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        pages->setCurrentIndex(2);
+        EnterInto(card, "eN_GR", QStringLiteral("0"));
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        ASSERT_NE(grid, nullptr);
+        ShowPageOf(*grid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
+        ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
+        TOnMoveForm move([&](TInterpForm& form) {
+            EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before);
+            form.done(2);
+        });
+        QApplication::setActiveWindow(&card);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+        pages->setCurrentIndex(2);
+        card.findChild<TMasEdit*>(QStringLiteral("eN_GR"))->setFocus();
+        prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before);
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT N_GR FROM OC_NOM WHERE COD = 4"));
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 5);
+}
+
 TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
 {
     LogOn();
@@ -4670,9 +4746,6 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_TRUE(card.isVisible());
         EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
-        // The sample card lacks its amortisation group and tax method, which a store asks for.
-        EnterInto(card, "eN_GR", QStringLiteral("3"));
-        EnterInto(card, "eN_METOD", QStringLiteral("1"));
         prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
@@ -5333,6 +5406,28 @@ void EnterOperationsFromTheMovementTable(DefaultInstallation& t)
     EXPECT_EQ(CardText(4, "OTDEL"), QStringLiteral("022"));
     EXPECT_EQ(CardText(4, "MOL"), QStringLiteral("101"));
     EXPECT_EQ(CardText(3, "OTDEL"), QStringLiteral("021"));
+    // A new row's card given by its inventory number typed in the operation's form: the
+    // transfer moves that card.
+    {
+        QApplication::setActiveWindow(moves->window());
+        grid.setFocus();
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(rows.State(), dsInsert);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EnterInto(form, "eINW", QStringLiteral("01012"));
+            EnterInto(form, "eOPER_COD", QStringLiteral("4"));
+            EnterInto(form, "eOPER_DATE", QStringLiteral("18.12.2026"));
+            EnterInto(form, "eOTDEL", QStringLiteral("022"));
+            prompts.Answer(mrYes, QStringLiteral("перемещении"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(CardText(12, "OTDEL"), QStringLiteral("022"));
+    }
     moves->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("table_moves.png")));
     moves->Close();
 }
@@ -6003,14 +6098,16 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
         };
         pages->setCurrentIndex(0);
         enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
+        pages->setCurrentIndex(2);
+        enter("eN_GR", QStringLiteral("0"));
         prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
         click("bNext");
         EXPECT_EQ(cod->text(), QStringLiteral("4"));
         EXPECT_TRUE(form.IsModified());
+        pages->setCurrentIndex(0);
         EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("ePROD_NAME"))->text(), QStringLiteral("Станок 1К62"));
         pages->setCurrentIndex(2);
         enter("eN_GR", QStringLiteral("3"));
-        enter("eN_METOD", QStringLiteral("1"));
         click("bNext");
         EXPECT_EQ(cod->text(), QStringLiteral("5"));
         EXPECT_FALSE(form.IsModified());

@@ -412,6 +412,17 @@ TEST_F(OCRevaluationForms, TheCoefficientCommandOpensItsFormAndAClosedFormWrites
     ClickNode(*w, S("Все группы"));
     EXPECT_EQ(w->Table()->RecordCount(), 3);
     w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_revaluation_coefficients.png")));
+    // A coefficient deleted by the toolbar's button after its question.
+    QApplication::setActiveWindow(w->window());
+    w->Grid().setFocus();
+    QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    auto* del = w->ToolPanel()->findChild<QToolButton*>(QStringLiteral("DelRecBtn"));
+    ASSERT_NE(del, nullptr);
+    prompts.Answer(mrYes, S("Удалить"));
+    QTest::mouseClick(del, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Column(S("SELECT COUNT(*) FROM OC_POCK WHERE PERIOD = '202612'")), S("2.00")) << prompts.Texts().join(u'\n').toStdString();
     // Its rows gone, the closed form says the period has no coefficients.
     Exec(S("DELETE FROM OC_POCK"));
     w->Close();
