@@ -1973,7 +1973,7 @@ MONTH_STEP(TheTurnoverStatementWindow)
         EXPECT_EQ(AmountsMissing(line, WorkbookLineAmounts(*book, r[0].trimmed())), "");
         for (size_t i = 0; i < line.size(); ++i) totals[i] += line[i];
     }
-    EXPECT_EQ(AmountsMissing(totals, PrintedAmounts(text)), "") << text.toStdString();
+    EXPECT_EQ(AmountsMissing(totals, PageAmounts(text)), "") << text.toStdString();
     EXPECT_EQ(AmountsMissing(totals, WorkbookAmounts(*book)), "");
 }
 
@@ -2017,7 +2017,7 @@ void ExpectRowsOnPdfPages(TXReport& report)
     const QString pdf = folder.filePath(report.RepAlias() + QStringLiteral(".pdf"));
     ASSERT_TRUE(PrintReportToPdf(report, pdf)) << report.RepAlias().toStdString();
     const QString text = PdfText(pdf);
-    EXPECT_EQ(AmountsMissing(amounts, PrintedAmounts(text)), "") << report.RepAlias().toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(AmountsMissing(amounts, PageAmounts(text)), "") << report.RepAlias().toStdString() << "\n" << text.toStdString();
 }
 
 // The report preview: the cells of the data rows of each report shown, and its parameters.
@@ -2651,7 +2651,7 @@ MONTH_STEP(TheCompositionOfForm11)
     EXPECT_FALSE(onPage.empty());
     const QString onBooks = QStringLiteral("SELECT SUM(m.E_CTOIM) FROM OC_MOVE m WHERE m.ID = (SELECT MAX(x.ID) FROM OC_MOVE x WHERE "
                                            "x.COD = m.COD AND x.PERIOD <= '%1') AND m.OPER_TYPE <> '%2'");
-    const std::vector<qint64> inPdf = PrintedAmounts(pdfText);
+    const std::vector<qint64> inPdf = PageAmounts(pdfText);
     EXPECT_EQ(AmountsMissing(onPage, inPdf), "") << pdfText.toStdString();
     const std::vector<qint64> lineOne = PageLineAmounts(pdfText, QStringLiteral("01"));
     ASSERT_EQ(lineOne.size(), 4u) << pdfText.toStdString();

@@ -22,21 +22,30 @@
 
 // The amounts in kopecks that a text shows: two decimals after a point or a comma, the
 // thousands grouped by a space (plain, no-break or narrow) or not at all, a minus before.
-// Dates (01.12.2026) and other numbers without two decimals are not amounts.
-inline std::vector<qint64> PrintedAmounts(const QString& text)
+// Dates (01.12.2026) and other numbers without two decimals are not amounts. With `joined`, for the text of a page, a grouped amount is also read
+// without its leading groups, since a number one blank before it (a count in the next column)
+// joins it there.
+inline std::vector<qint64> ReadAmounts(const QString& text, bool joined)
 {
     static const QRegularExpression amount(
         QStringLiteral("(?<![\\d.,])([-\\x{2212}]?)(\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+|\\d+)[.,](\\d\\d)(?!\\d|[.,]\\d)"));
+    static const QRegularExpression blank(QStringLiteral("[ \\x{00A0}\\x{202F}]"));
     std::vector<qint64> out;
     for (auto it = amount.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        QString whole = m.captured(2);
-        whole.remove(QRegularExpression(QStringLiteral("[ \\x{00A0}\\x{202F}]")));
-        const qint64 kopecks = whole.toLongLong() * 100 + m.captured(3).toLongLong();
-        out.push_back(m.captured(1).isEmpty() ? kopecks : -kopecks);
+        const QStringList groups = m.captured(2).split(blank);
+        for (qsizetype first = 0; first < (joined ? groups.size() : 1); ++first) {
+            const qint64 kopecks = groups.mid(first).join(QString()).toLongLong() * 100 + m.captured(3).toLongLong();
+            out.push_back(first == 0 && !m.captured(1).isEmpty() ? -kopecks : kopecks);
+        }
     }
     return out;
 }
+
+// The amounts of a cell's or a line's text.
+inline std::vector<qint64> PrintedAmounts(const QString& text) { return ReadAmounts(text, false); }
+// The amounts of a page's text (pdftotext).
+inline std::vector<qint64> PageAmounts(const QString& text) { return ReadAmounts(text, true); }
 
 inline qint64 KopecksOf(double value) { return qint64(std::llround(value * 100)); }
 
@@ -78,7 +87,7 @@ inline std::vector<qint64> PageLineAmounts(const QString& text, const QString& i
 {
     const QRegularExpression number(QStringLiteral("(?<![\\d.,])%1(?![\\d.,])").arg(QRegularExpression::escape(inw)));
     for (const QString& line : text.split(u'\n'))
-        if (number.match(line).hasMatch()) return PrintedAmounts(line.mid(number.match(line).capturedEnd()));
+        if (number.match(line).hasMatch()) return PageAmounts(line.mid(number.match(line).capturedEnd()));
     return {};
 }
 

@@ -121,7 +121,7 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         ASSERT_TRUE(PrintReportToPdf(report, pdf));
         ASSERT_GE(PdfPages(pdf), 1);
         const QString text = PdfText(pdf);
-        const std::vector<qint64> onPages = PrintedAmounts(text);
+        const std::vector<qint64> onPages = PageAmounts(text);
         EXPECT_EQ(AmountsMissing(rows, onPages), "") << text.toStdString();
         EXPECT_EQ(AmountsMissing(database, onPages), "") << text.toStdString();
 
@@ -177,7 +177,8 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
 }
 
 // The amounts are read alike with or without the thousands grouped and with either decimal
-// sign; dates and page numbers are not amounts.
+// sign; dates and page numbers are not amounts. A grouped amount is also read without its
+// leading groups, since a count one blank before it joins it on the page.
 TEST(ReportAmounts, ReadAlikeHoweverTheyAreWritten)
 {
     const struct {
@@ -192,6 +193,8 @@ TEST(ReportAmounts, ReadAlikeHoweverTheyAreWritten)
         {"на 31.12.2026, стр. 2 / 10, 5 шт.", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(PrintedAmounts(QString::fromUtf8(c.text)), c.kopecks) << c.text;
+    // On a page a count one blank before an amount joins it: the amount is read as well.
+    EXPECT_EQ(PageAmounts(QStringLiteral("6    2 654 000.00")), (std::vector<qint64>{265400000, 65400000, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultReportsOutput, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
