@@ -13,7 +13,7 @@
 #include "documents/ree_key_places.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"

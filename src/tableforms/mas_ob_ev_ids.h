@@ -3,7 +3,7 @@
 // source, and the small value routines the places share with the rest of the program.
 
 #include "formula/ev_id_const.h"
-#include "screenforms/prt_masob.h"
+#include "tableforms/prt_masob.h"
 #include "tableforms/mas_ob.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // The standard register of common places as the builders of arrays share it: built once and
 // kept until the list of base places or MASOB.DAT changes.
 
-#include "screenforms/m_bases.h"
+#include "tableforms/m_bases.h"
 
 #include <memory>
 
