@@ -5,12 +5,13 @@
 # they stand on; a forms folder runs on the offscreen platform. The scenario links everything.
 # tests/support, tests/addins (modules the tests load) and tests/fuzz (fuzz targets) hold no
 # tests.
-# The library a test folder links: the scenario the whole program, tests/<folder>/forms the
-# folder's widgets part, tests/<folder> its engine part. A test folder that names no folder
+# The libraries a test folder links, lowest first: the scenario the whole program,
+# tests/<folder>/forms the engine and widgets parts of the folder and the folders below it,
+# tests/<folder> their engine parts. A test folder that names no folder
 # of src/ exactly (tests/platform/db_filter) belongs to the folder its name starts with.
 function(tramin_test_folder_library out rel)
   if(rel STREQUAL "scenario")
-    set(${out} ${TRAMIN_TOP_FORMS} PARENT_SCOPE)
+    set(${out} ${TRAMIN_CHAIN_fixedassets} PARENT_SCOPE)
     return()
   endif()
   string(REGEX REPLACE "/forms$" "" _folder "${rel}")
@@ -46,6 +47,7 @@ function(tramin_test_folder_library out rel)
   set(_reach_refbooks/forms fixedassets)
   set(_reach_reports/forms admin)
   set(_reach_screenforms fixedassets)
+  set(_reach_screenforms/forms fixedassets)
   set(_reach_scripting fixedassets)
   set(_reach_scripting/forms fixedassets)
   set(_reach_tableforms queries)
@@ -58,9 +60,9 @@ function(tramin_test_folder_library out rel)
   # The same test as makes a folder's tests forms tests (and so src/screenforms' and
   # src/tableforms' own): they run under a widgets application.
   if(rel MATCHES "forms")
-    set(${out} ${TRAMIN_FORMS_AT_${_name}} PARENT_SCOPE)
+    set(${out} ${TRAMIN_CHAIN_${_name}} PARENT_SCOPE)
   else()
-    set(${out} ${TRAMIN_ENGINE_OF_${_name}} PARENT_SCOPE)
+    set(${out} ${TRAMIN_ENGINE_CHAIN_${_name}} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -81,8 +83,8 @@ function(tramin_add_test_folders root)
     add_executable(${name} ${_srcs})
     target_compile_options(${name} PRIVATE ${TRAMIN_WARNINGS})
     # The scenario drives the program's windows as the forms tests do.
-    tramin_test_folder_library(_lib ${rel})
-    tramin_whole(_w ${_lib})
+    tramin_test_folder_library(_libs ${rel})
+    tramin_whole(_w ${_libs})
     if(rel MATCHES "forms" OR rel STREQUAL "scenario")
       target_link_libraries(${name} PRIVATE tramin_test_support_gui ${_w})
     else()
