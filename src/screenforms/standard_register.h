@@ -1,0 +1,3 @@
+#pragma once
+// The common places moved to src/tableforms/; this name is kept for code not yet changed.
+#include "tableforms/standard_register.h"
