@@ -12,7 +12,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
-#include "tableforms/doc_services.h"
+#include "screenforms/doc_services.h"
 #include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_info.h"
