@@ -13,7 +13,7 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/mas_image.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tables/xtable.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "platform/db/query.h"
 #include "screenforms/grid_keys.h"
 #include "screenforms/grid_totals.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "support/test_databases.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"

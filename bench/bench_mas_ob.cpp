@@ -8,7 +8,7 @@
 #include "bench_checks.h"
 #include "common/field_access.h"
 #include "platform/db/field.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "support/memory_data_set.h"
 
 #include <QDate>

@@ -12,7 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "support/test_databases.h"
 #include "tables/xtable.h"
 

@@ -13,9 +13,9 @@
 #include "platform/db/query.h"
 #include "queries/query_man.h"
 #include "queries/query_runners.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/mesto.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/mesto.h"
+#include "tableforms/standard_register.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 

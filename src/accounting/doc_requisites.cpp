@@ -16,7 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"

@@ -4,7 +4,7 @@
 // document places that can name a department or a personnel number, and the field actions
 // that the posting grid binds.
 
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 #include "formula/ev_id_const.h"
 #include "formula/ev_ids.h"
 #include "formula/evaluate.h"
-#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/mas_ob.h"
 #include "tables/ev_ids_db.h"
 #include "common/app_exception.h"

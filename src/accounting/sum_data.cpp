@@ -16,8 +16,8 @@
 #include "queries/query_com.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
-#include "screenforms/mas_ob_ev_ids.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mas_ob_ev_ids.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 
 #include <cmath>

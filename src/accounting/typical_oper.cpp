@@ -25,7 +25,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
-#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/mas_ob.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_info.h"

@@ -15,7 +15,7 @@
 #include "documents/ree_lookups.h"
 #include "documents/ref_field_actions.h"
 #include "platform/base/exception.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_messages.h"
 

@@ -16,7 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "queries/query_runners.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"

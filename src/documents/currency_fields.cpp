@@ -17,7 +17,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"

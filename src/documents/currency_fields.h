@@ -6,7 +6,7 @@
 // SUM@SUM_NDS), and a new rate may recompute the goods section GRIDS@MOVIES row by row. The
 // exported actions are registered by name.
 
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 
 #include <QString>
 

@@ -14,7 +14,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"

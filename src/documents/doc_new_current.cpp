@@ -29,7 +29,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "screenforms/doc_sums.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"

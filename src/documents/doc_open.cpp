@@ -19,7 +19,7 @@
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/save_table.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"

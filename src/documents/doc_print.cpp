@@ -10,7 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/string_list.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/print_form_interpr.h"
 #include "screenforms/word_setup.h"
 #include "tableforms/mas_ob.h"

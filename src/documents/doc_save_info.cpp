@@ -10,7 +10,7 @@
 #include "documents/mirrors_lord.h"
 #include "documents/osn_params.h"
 #include "platform/base/exception.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
 

@@ -2,7 +2,7 @@
 
 #include "documents/doc_view.h"
 #include "platform/db/dataset.h"
-#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"

@@ -9,7 +9,7 @@
 // A table, a form or a field that only shows its data is never written: a field's read-only
 // flag is lifted for the action only where the table may be changed and the form edits.
 
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 class TMasOb;
 class TMesto;

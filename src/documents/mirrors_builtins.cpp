@@ -14,7 +14,7 @@
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/os/export_table.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"

@@ -12,7 +12,7 @@
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_param_values.h"
-#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/mas_ob.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_info.h"

@@ -8,7 +8,7 @@
 #include "documents/osn_params.h"
 #include "platform/base/currency.h"
 #include "platform/db/field.h"
-#include "screenforms/m_bases.h"
+#include "tableforms/m_bases.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
 

@@ -18,7 +18,7 @@
 #include "platform/db/field.h"
 #include "scripting/bp_reestr.h"
 #include "scripting/reestr_messages.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_com.h"
 #include "tables/tbl_info.h"

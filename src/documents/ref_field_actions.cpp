@@ -8,7 +8,7 @@
 #include "documents/doc_find.h"
 #include "documents/mas_edit_actions.h"
 #include "platform/base/exception.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "scripting/reestr_messages.h"
 #include "tableforms/mas_ob.h"
 

@@ -4,7 +4,7 @@
 // so each keeps what the others installed.
 
 #include "accounting/gx_class.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 
 class TDocServicesChain : public TDocServices {
 public:

@@ -10,8 +10,8 @@
 #include "documents/utility_actions.h"
 #include "platform/base/currency.h"
 #include "platform/os/export_table.h"
-#include "screenforms/mas_ob_ev_ids.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mas_ob_ev_ids.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "taxes/nalog.h"
 

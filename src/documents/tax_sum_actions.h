@@ -7,7 +7,7 @@
 // goods section GRIDS@MOVIES holds rows the sums come from it and only keep their arithmetic.
 // The exported actions are registered by name.
 
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 
 #include <QString>
 

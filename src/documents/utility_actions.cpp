@@ -15,7 +15,7 @@
 #include "platform/db/param.h"
 #include "platform/os/export_table.h"
 #include "screenforms/choose_forms.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/ref_code_checks.h"
 #include "tableforms/tf_edit_checks.h"

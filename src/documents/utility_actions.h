@@ -6,7 +6,7 @@
 // optional look-up hook of the sum fields and the start-up of the unit's shared state. The
 // exported actions are registered by name.
 
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 
 #include <QString>
 

@@ -5,10 +5,10 @@
 #include "platform/print/rtf_codec.h"
 #include "fixedassets/oc_messages.h"
 #include "screenforms/form_storage.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/mesto.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/mesto.h"
+#include "tableforms/standard_register.h"
 #include "tables/tbl_man.h"
 
 #include <QDir>

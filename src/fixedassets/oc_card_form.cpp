@@ -18,7 +18,7 @@
 #include "platform/db/sql_dialect.h"
 #include "queries/query_com.h"
 #include "queries/query_runners.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"

@@ -12,7 +12,7 @@
 #include "refbooks/spr_form_messages.h"
 #include "refbooks/spr_handlers.h"
 #include "refbooks/spr_row_rules.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"

@@ -9,6 +9,8 @@
 #include "reports/report_messages.h"
 
 #include <algorithm>
+#include <span>
+#include <variant>
 
 namespace {
 
@@ -44,27 +46,42 @@ private:
     bool part_;
 };
 
-// Typed readers that leave the field as it is when the property is missing.
+// How a property is kept in the store. Small numbers are held in a byte in memory and stored
+// as a word or a double word, each as its record has always stored it; a flag is stored as a
+// boolean; lines as one text with a line break after each line.
+enum class TStored { Text, Flag, Word, DWord, Lines };
+
+// One property of a stored record: its number in the collection, its stored width and the
+// member it fills. A record's list of properties is read and written by the same table, in
+// the table's order.
+template <class R>
+struct TProp {
+    int Id;
+    TStored Width;
+    std::variant<QString R::*, quint8 R::*, qint32 R::*, QStringList R::*> Member;
+};
+
+// Reads a property into its member, leaving the member as it is when the property is missing.
 struct TReader {
     TCustomConfigBase& s;
     int c;
-    void Str(int n, QString& v) const
+    void Read(TStored, int n, QString& v) const
     {
         QString t;
         if (s.ReadString(c, n, t)) v = t;
     }
-    void Byte(int n, quint8& v) const
+    void Read(TStored width, int n, quint8& v) const
     {
+        if (width == TStored::Flag) {
+            bool t = false;
+            if (s.ReadBool(c, n, t)) v = t ? 1 : 0;
+            return;
+        }
         qint32 t = 0;
         if (s.ReadLong(c, n, t)) v = quint8(t);
     }
-    void Flag(int n, quint8& v) const
-    {
-        bool t = false;
-        if (s.ReadBool(c, n, t)) v = t ? 1 : 0;
-    }
-    void Int(int n, qint32& v) const { s.ReadLong(c, n, v); }
-    void Lines(int n, QStringList& v) const
+    void Read(TStored, int n, qint32& v) const { s.ReadLong(c, n, v); }
+    void Read(TStored, int n, QStringList& v) const
     {
         QString t;
         if (!s.ReadString(c, n, t)) return;
@@ -72,21 +89,175 @@ struct TReader {
         if (t.endsWith(u'\n')) t.chop(1);
         v = t.isEmpty() ? QStringList() : t.split(u'\n');
     }
+    template <class R>
+    void Props(std::span<const TProp<R>> props, R& rec) const
+    {
+        for (const TProp<R>& p : props) std::visit([&](auto member) { Read(p.Width, p.Id, rec.*member); }, p.Member);
+    }
 };
 
 struct TWriter {
     TCustomConfigBase& s;
     int c;
-    void Str(int n, const QString& v) const { s.WriteString(c, n, v); }
-    void Word(int n, int v) const { s.WriteWord(c, n, quint16(v)); }
-    void DWord(int n, qint32 v) const { s.WriteLong(c, n, quint32(v)); }
-    void Flag(int n, quint8 v) const { s.WriteBool(c, n, v != 0); }
-    void Lines(int n, const QStringList& v) const
+    void Write(TStored, int n, const QString& v) const { s.WriteString(c, n, v); }
+    void Write(TStored width, int n, qint32 v) const
+    {
+        switch (width) {
+        case TStored::Flag: s.WriteBool(c, n, v != 0); break;
+        case TStored::Word: s.WriteWord(c, n, quint16(v)); break;
+        default: s.WriteLong(c, n, quint32(v)); break;
+        }
+    }
+    void Write(TStored width, int n, quint8 v) const { Write(width, n, qint32(v)); }
+    void Write(TStored, int n, const QStringList& v) const
     {
         QString text;
         for (const QString& line : v) text += line + QStringLiteral("\r\n");
         s.WriteString(c, n, text);
     }
+    template <class R>
+    void Props(std::span<const TProp<R>> props, const R& rec) const
+    {
+        for (const TProp<R>& p : props) std::visit([&](auto member) { Write(p.Width, p.Id, rec.*member); }, p.Member);
+    }
+};
+
+using enum TStored;
+
+constexpr TProp<TXRColumn> kColumnProps[] = {
+    {1000, Text, &TXRColumn::Alias},
+    {1010, Word, &TXRColumn::ValueType},
+    {1045, Word, &TXRColumn::ValueSource},
+    {1050, Text, &TXRColumn::FieldName},
+    {1055, Text, &TXRColumn::Expression},
+    {1080, Text, &TXRColumn::LookupFields},
+    {1085, Text, &TXRColumn::LookupTable},
+    {1090, Text, &TXRColumn::LookupKeyFields},
+    {1095, Text, &TXRColumn::LookupResultField},
+    {1060, Text, &TXRColumn::Format},
+    {1065, Text, &TXRColumn::FormatZero},
+    {1070, Text, &TXRColumn::FormatNegative},
+    {1020, Word, &TXRColumn::Alignment},
+    {1030, DWord, &TXRColumn::Width},
+    {1031, Flag, &TXRColumn::Bold},
+    {1032, Flag, &TXRColumn::Italic},
+    {1033, Flag, &TXRColumn::Underline},
+    {1040, DWord, &TXRColumn::Decimals},
+    {1041, Flag, &TXRColumn::Round},
+    {1056, Flag, &TXRColumn::TotalAtEnd},
+    {1057, Word, &TXRColumn::SumKind},
+    {1096, Flag, &TXRColumn::LineNumbers},
+    {1097, Flag, &TXRColumn::LineNumbersPerTable},
+    {1075, Word, &TXRColumn::Repeats},
+};
+
+constexpr TProp<TXRHeaderItem> kItemProps[] = {
+    {10, Text, &TXRHeaderItem::Description},
+    {20, Text, &TXRHeaderItem::CaptionText},
+    {21, Text, &TXRHeaderItem::CaptionFormula},
+    {30, Word, &TXRHeaderItem::CaptionAlign},
+    {36, Text, &TXRHeaderItem::CrossQueryAlias},
+    {37, Text, &TXRHeaderItem::CrossDatPath},
+    {38, Text, &TXRHeaderItem::CrossKeyField},
+    {35, Flag, &TXRHeaderItem::Vertical},
+    {40, Flag, &TXRHeaderItem::NoDelete},
+    {50, Flag, &TXRHeaderItem::Reserved},
+    {55, Flag, &TXRHeaderItem::Hidden},
+    {60, Flag, &TXRHeaderItem::AutoWrap},
+    {65, Flag, &TXRHeaderItem::Fixed},
+};
+
+constexpr TProp<TXRTotalItem> kTotalItemProps[] = {
+    {1000, Text, &TXRTotalItem::Name},
+    {1010, Text, &TXRTotalItem::FirstColumnId},
+    {1015, Text, &TXRTotalItem::LastColumnId},
+    {1025, Word, &TXRTotalItem::DataSource},
+    {1030, Word, &TXRTotalItem::CalcKind},
+    {1035, Text, &TXRTotalItem::Expression},
+    {1042, DWord, &TXRTotalItem::Decimals},
+    {1041, Flag, &TXRTotalItem::Round},
+    {1040, Text, &TXRTotalItem::Format},
+    {1045, Text, &TXRTotalItem::FormatZero},
+    {1050, Text, &TXRTotalItem::FormatNegative},
+    {1020, Word, &TXRTotalItem::Alignment},
+    {1055, Flag, &TXRTotalItem::Bold},
+    {1060, Flag, &TXRTotalItem::Italic},
+    {1065, Flag, &TXRTotalItem::Underline},
+    {1036, Word, &TXRTotalItem::ValueType},
+};
+
+constexpr TProp<TXRTotalLine> kTotalLineProps[] = {
+    {10, Text, &TXRTotalLine::Name},
+    {20, Flag, &TXRTotalLine::NoSeparators},
+    {30, Word, &TXRTotalLine::LineKind},
+    {40, Flag, &TXRTotalLine::NoFrame},
+    {50, Flag, &TXRTotalLine::AllRecords},
+    {55, Flag, &TXRTotalLine::OneRowTotals},
+    {56, Flag, &TXRTotalLine::ZeroTotals},
+    {60, Flag, &TXRTotalLine::TopLine},
+    {65, Flag, &TXRTotalLine::BottomLine},
+    {70, Flag, &TXRTotalLine::EmptyTotals},
+    {75, Flag, &TXRTotalLine::EndTotals},
+};
+
+constexpr TProp<TXRGroup> kGroupProps[] = {
+    {10, Text, &TXRGroup::Name},
+    {20, Text, &TXRGroup::Expression},
+    {25, Text, &TXRGroup::TotalsCondition},
+    {30, Flag, &TXRGroup::NoDelete},
+    {60, Flag, &TXRGroup::OneRowTotalsFont},
+    {40, Flag, &TXRGroup::SeparateTable},
+    {50, Flag, &TXRGroup::NewPage},
+};
+
+constexpr TProp<TXRParam> kParamProps[] = {
+    {0, Text, &TXRParam::Name},
+    {1, DWord, &TXRParam::Type},
+    {2, Text, &TXRParam::Value},
+    {3, Text, &TXRParam::Description},
+    {4, Flag, &TXRParam::Visible},
+};
+
+// The template's own properties, before its chart's series columns (114).
+constexpr TProp<TXRInfo> kReportProps[] = {
+    {1, Text, &TXRInfo::Caption},
+    {18, Text, &TXRInfo::TfAlias},
+    {7, Word, &TXRInfo::Kind},
+    {13, Text, &TXRInfo::TitleQueryAlias},
+    {17, Text, &TXRInfo::TitleQueryDatPath},
+    {100, Text, &TXRInfo::VersionFrom},
+    {101, Text, &TXRInfo::VersionTo},
+    {102, Text, &TXRInfo::History},
+    {103, Text, &TXRInfo::Author},
+    {104, Text, &TXRInfo::SavedAt},
+    {105, Text, &TXRInfo::ChartCaption},
+    {106, Text, &TXRInfo::ChartBottom},
+    {107, Text, &TXRInfo::ChartLeft},
+    {108, Text, &TXRInfo::ChartRight},
+    {109, Text, &TXRInfo::ChartXColumn},
+    {110, Text, &TXRInfo::ChartYColumn},
+    {111, DWord, &TXRInfo::ChartXIndex},
+    {112, DWord, &TXRInfo::ChartYIndex},
+    {113, Lines, &TXRInfo::ChartSeries},
+};
+
+// An ordinary template's source, before its switches (8).
+constexpr TProp<TXRInfo> kSourceProps[] = {
+    {2, Word, &TXRInfo::SourceKind},
+    {3, Text, &TXRInfo::TableAlias},
+    {4, Text, &TXRInfo::SortFields},
+    {5, Text, &TXRInfo::QueryAlias},
+    {16, Text, &TXRInfo::QueryDatPath},
+    {6, Text, &TXRInfo::RecordFilter},
+    {15, Text, &TXRInfo::JoinCondition},
+};
+
+// An ordinary template's texts, after its switches and before its formula brackets (14).
+constexpr TProp<TXRInfo> kTextProps[] = {
+    {9, Lines, &TXRInfo::TitleText},
+    {10, Lines, &TXRInfo::PageHeaderText},
+    {11, Lines, &TXRInfo::PageFooterText},
+    {12, Lines, &TXRInfo::FooterText},
 };
 
 // The entries of a part once each, in the store's order, with whether each carries a part.
@@ -100,96 +271,6 @@ std::vector<std::pair<QString, bool>> Entries(TCustomConfigBase& s, int part)
     return out;
 }
 
-void ReadColumn(const TReader& r, TXRColumn& c)
-{
-    r.Str(1000, c.Alias);
-    r.Byte(1010, c.ValueType);
-    r.Byte(1045, c.ValueSource);
-    r.Str(1050, c.FieldName);
-    r.Str(1055, c.Expression);
-    r.Str(1080, c.LookupFields);
-    r.Str(1085, c.LookupTable);
-    r.Str(1090, c.LookupKeyFields);
-    r.Str(1095, c.LookupResultField);
-    r.Str(1060, c.Format);
-    r.Str(1065, c.FormatZero);
-    r.Str(1070, c.FormatNegative);
-    r.Byte(1020, c.Alignment);
-    r.Int(1030, c.Width);
-    r.Flag(1031, c.Bold);
-    r.Flag(1032, c.Italic);
-    r.Flag(1033, c.Underline);
-    r.Int(1040, c.Decimals);
-    r.Flag(1041, c.Round);
-    r.Flag(1056, c.TotalAtEnd);
-    r.Byte(1057, c.SumKind);
-    r.Flag(1096, c.LineNumbers);
-    r.Flag(1097, c.LineNumbersPerTable);
-    r.Byte(1075, c.Repeats);
-}
-
-void WriteColumn(const TWriter& w, const TXRColumn& c)
-{
-    w.Str(1000, c.Alias);
-    w.Word(1010, c.ValueType);
-    w.Word(1045, c.ValueSource);
-    w.Str(1050, c.FieldName);
-    w.Str(1055, c.Expression);
-    w.Str(1080, c.LookupFields);
-    w.Str(1085, c.LookupTable);
-    w.Str(1090, c.LookupKeyFields);
-    w.Str(1095, c.LookupResultField);
-    w.Str(1060, c.Format);
-    w.Str(1065, c.FormatZero);
-    w.Str(1070, c.FormatNegative);
-    w.Word(1020, c.Alignment);
-    w.DWord(1030, c.Width);
-    w.Flag(1031, c.Bold);
-    w.Flag(1032, c.Italic);
-    w.Flag(1033, c.Underline);
-    w.DWord(1040, c.Decimals);
-    w.Flag(1041, c.Round);
-    w.Flag(1056, c.TotalAtEnd);
-    w.Word(1057, c.SumKind);
-    w.Flag(1096, c.LineNumbers);
-    w.Flag(1097, c.LineNumbersPerTable);
-    w.Word(1075, c.Repeats);
-}
-
-void ReadItemProps(const TReader& r, TXRHeaderItem& i)
-{
-    r.Str(10, i.Description);
-    r.Str(20, i.CaptionText);
-    r.Str(21, i.CaptionFormula);
-    r.Byte(30, i.CaptionAlign);
-    r.Str(36, i.CrossQueryAlias);
-    r.Str(37, i.CrossDatPath);
-    r.Str(38, i.CrossKeyField);
-    r.Flag(35, i.Vertical);
-    r.Flag(40, i.NoDelete);
-    r.Flag(50, i.Reserved);
-    r.Flag(55, i.Hidden);
-    r.Flag(60, i.AutoWrap);
-    r.Flag(65, i.Fixed);
-}
-
-void WriteItemProps(const TWriter& w, const TXRHeaderItem& i)
-{
-    w.Str(10, i.Description);
-    w.Str(20, i.CaptionText);
-    w.Str(21, i.CaptionFormula);
-    w.Word(30, i.CaptionAlign);
-    w.Str(36, i.CrossQueryAlias);
-    w.Str(37, i.CrossDatPath);
-    w.Str(38, i.CrossKeyField);
-    w.Flag(35, i.Vertical);
-    w.Flag(40, i.NoDelete);
-    w.Flag(50, i.Reserved);
-    w.Flag(55, i.Hidden);
-    w.Flag(60, i.AutoWrap);
-    w.Flag(65, i.Fixed);
-}
-
 void ReadLevel(TCustomConfigBase& s, int part, TXRHeaderItem& owner)
 {
     if (owner.SubLevel) owner.SubLevel->Clear();
@@ -198,12 +279,12 @@ void ReadLevel(TCustomConfigBase& s, int part, TXRHeaderItem& owner)
         TXRHeaderItem* item = owner.SubLevel->Add();
         item->Id = name;
         TNode coll(s, s.OpenCollection(part, name, false), false);
-        if (coll) ReadItemProps(TReader{s, *coll}, *item);
+        if (coll) TReader{s, *coll}.Props<TXRHeaderItem>(kItemProps, *item);
         if (hasPart) {
             TNode sub(s, s.OpenPart(part, name, false), true);
             if (sub) ReadLevel(s, *sub, *item);
         } else if (coll) {
-            ReadColumn(TReader{s, *coll}, *item->Column());
+            TReader{s, *coll}.Props<TXRColumn>(kColumnProps, *item->Column());
         } else {
             item->Column();
         }
@@ -216,54 +297,14 @@ void WriteItem(TCustomConfigBase& s, int part, TXRHeaderItem& item)
     if (!item.IsRoot()) {
         TNode coll(s, s.OpenCollection(part, item.Id, true), false);
         const TWriter w{s, *coll};
-        WriteItemProps(w, item);
-        if (!item.HasChildren()) WriteColumn(w, *item.Column());
+        w.Props<TXRHeaderItem>(kItemProps, item);
+        if (!item.HasChildren()) w.Props<TXRColumn>(kColumnProps, *item.Column());
     }
     const QString name = item.IsRoot() ? kHeaderPart : item.Id;
     s.DeletePart(part, name);
     if (!item.HasChildren() && !item.IsRoot()) return;
     TNode sub(s, s.OpenPart(part, name, true), true);
     for (int i = 0; item.SubLevel && i < item.SubLevel->Count(); ++i) WriteItem(s, *sub, *item.SubLevel->Items(i));
-}
-
-void ReadTotalItem(const TReader& r, TXRTotalItem& t)
-{
-    r.Str(1000, t.Name);
-    r.Str(1010, t.FirstColumnId);
-    r.Str(1015, t.LastColumnId);
-    r.Byte(1025, t.DataSource);
-    r.Byte(1030, t.CalcKind);
-    r.Str(1035, t.Expression);
-    r.Int(1042, t.Decimals);
-    r.Flag(1041, t.Round);
-    r.Str(1040, t.Format);
-    r.Str(1045, t.FormatZero);
-    r.Str(1050, t.FormatNegative);
-    r.Byte(1020, t.Alignment);
-    r.Flag(1055, t.Bold);
-    r.Flag(1060, t.Italic);
-    r.Flag(1065, t.Underline);
-    r.Byte(1036, t.ValueType);
-}
-
-void WriteTotalItem(const TWriter& w, const TXRTotalItem& t)
-{
-    w.Str(1000, t.Name);
-    w.Str(1010, t.FirstColumnId);
-    w.Str(1015, t.LastColumnId);
-    w.Word(1025, t.DataSource);
-    w.Word(1030, t.CalcKind);
-    w.Str(1035, t.Expression);
-    w.DWord(1042, t.Decimals);
-    w.Flag(1041, t.Round);
-    w.Str(1040, t.Format);
-    w.Str(1045, t.FormatZero);
-    w.Str(1050, t.FormatNegative);
-    w.Word(1020, t.Alignment);
-    w.Flag(1055, t.Bold);
-    w.Flag(1060, t.Italic);
-    w.Flag(1065, t.Underline);
-    w.Word(1036, t.ValueType);
 }
 
 void ReadLines(TCustomConfigBase& s, int part, std::vector<std::unique_ptr<TXRTotalLine>>& lines, TXRGroup* group)
@@ -273,20 +314,7 @@ void ReadLines(TCustomConfigBase& s, int part, std::vector<std::unique_ptr<TXRTo
         line->Id = name;
         {
             TNode coll(s, s.OpenCollection(part, name, false), false);
-            if (coll) {
-                const TReader r{s, *coll};
-                r.Str(10, line->Name);
-                r.Flag(20, line->NoSeparators);
-                r.Byte(30, line->LineKind);
-                r.Flag(40, line->NoFrame);
-                r.Flag(50, line->AllRecords);
-                r.Flag(55, line->OneRowTotals);
-                r.Flag(56, line->ZeroTotals);
-                r.Flag(60, line->TopLine);
-                r.Flag(65, line->BottomLine);
-                r.Flag(70, line->EmptyTotals);
-                r.Flag(75, line->EndTotals);
-            }
+            if (coll) TReader{s, *coll}.Props<TXRTotalLine>(kTotalLineProps, *line);
         }
         if (hasPart) {
             TNode sub(s, s.OpenPart(part, name, false), true);
@@ -295,7 +323,7 @@ void ReadLines(TCustomConfigBase& s, int part, std::vector<std::unique_ptr<TXRTo
                 if (!coll) continue;
                 TXRTotalItem* item = line->AddItem();
                 item->Id = entry.first;
-                ReadTotalItem(TReader{s, *coll}, *item);
+                TReader{s, *coll}.Props<TXRTotalItem>(kTotalItemProps, *item);
             }
         }
         lines.push_back(std::move(line));
@@ -307,23 +335,12 @@ void WriteLines(TCustomConfigBase& s, int part, const std::vector<std::unique_pt
     for (const auto& line : lines) {
         {
             TNode coll(s, s.OpenCollection(part, line->Id, true), false);
-            const TWriter w{s, *coll};
-            w.Str(10, line->Name);
-            w.Flag(20, line->NoSeparators);
-            w.Word(30, line->LineKind);
-            w.Flag(40, line->NoFrame);
-            w.Flag(50, line->AllRecords);
-            w.Flag(55, line->OneRowTotals);
-            w.Flag(56, line->ZeroTotals);
-            w.Flag(60, line->TopLine);
-            w.Flag(65, line->BottomLine);
-            w.Flag(70, line->EmptyTotals);
-            w.Flag(75, line->EndTotals);
+            TWriter{s, *coll}.Props<TXRTotalLine>(kTotalLineProps, *line);
         }
         TNode sub(s, s.OpenPart(part, line->Id, true), true);
         for (const auto& item : line->Items) {
             TNode coll(s, s.OpenCollection(*sub, item->Id, true), false);
-            WriteTotalItem(TWriter{s, *coll}, *item);
+            TWriter{s, *coll}.Props<TXRTotalItem>(kTotalItemProps, *item);
         }
     }
 }
@@ -874,17 +891,7 @@ bool TXRInfo::Read(TCustomConfigBase& s, int parent, const QString& alias)
         TNode coll(s, s.OpenCollection(*part, kProperties, false), false);
         if (!coll) return false;
         const TReader r{s, *coll};
-        r.Str(1, Caption);
-        r.Str(18, TfAlias);
-        r.Byte(7, Kind);
-        r.Str(13, TitleQueryAlias);
-        r.Str(17, TitleQueryDatPath);
-        QString* texts[] = {&VersionFrom, &VersionTo, &History, &Author, &SavedAt, &ChartCaption,
-                            &ChartBottom, &ChartLeft, &ChartRight, &ChartXColumn, &ChartYColumn};
-        for (int i = 0; i < 11; ++i) r.Str(100 + i, *texts[i]);
-        r.Int(111, ChartXIndex);
-        r.Int(112, ChartYIndex);
-        r.Lines(113, ChartSeries);
+        r.Props<TXRInfo>(kReportProps, *this);
         QString series;
         if (s.ReadString(*coll, 114, series)) {
             ChartSeriesColumns.clear();
@@ -898,23 +905,12 @@ bool TXRInfo::Read(TCustomConfigBase& s, int parent, const QString& alias)
                     TNode pc(s, s.OpenCollection(*params, entry.first, false), false);
                     if (!pc) continue;
                     TXRParam* p = Params->Add();
-                    const TReader pr{s, *pc};
-                    pr.Str(0, p->Name);
-                    pr.Byte(1, p->Type);
-                    pr.Str(2, p->Value);
-                    pr.Str(3, p->Description);
-                    pr.Flag(4, p->Visible);
+                    TReader{s, *pc}.Props<TXRParam>(kParamProps, *p);
                 }
             }
         }
         if (Kind == 1) {
-            r.Byte(2, SourceKind);
-            r.Str(3, TableAlias);
-            r.Str(4, SortFields);
-            r.Str(5, QueryAlias);
-            r.Str(16, QueryDatPath);
-            r.Str(6, RecordFilter);
-            r.Str(15, JoinCondition);
+            r.Props<TXRInfo>(kSourceProps, *this);
             QString switches;
             if (s.ReadString(*coll, 8, switches)) {
                 quint8* flags[] = {&HasTitle, &HasPageHeader, &HasPageFooter, &HasFooter, &TitleSeparated,
@@ -932,10 +928,7 @@ bool TXRInfo::Read(TCustomConfigBase& s, int parent, const QString& alias)
                 FormulaClose = u'>';
                 PageHeaderText.insert(0, kOldPageHeader);
             }
-            r.Lines(9, TitleText);
-            r.Lines(10, PageHeaderText);
-            r.Lines(11, PageFooterText);
-            r.Lines(12, FooterText);
+            r.Props<TXRInfo>(kTextProps, *this);
         }
     }
     if (Kind == 1) {
@@ -954,14 +947,7 @@ bool TXRInfo::Read(TCustomConfigBase& s, int parent, const QString& alias)
                     {
                         TNode gc(s, s.OpenCollection(*groups, name, false), false);
                         if (gc) {
-                            const TReader gr{s, *gc};
-                            gr.Str(10, g->Name);
-                            gr.Str(20, g->Expression);
-                            gr.Str(25, g->TotalsCondition);
-                            gr.Flag(30, g->NoDelete);
-                            gr.Flag(60, g->OneRowTotalsFont);
-                            gr.Flag(40, g->SeparateTable);
-                            gr.Flag(50, g->NewPage);
+                            TReader{s, *gc}.Props<TXRGroup>(kGroupProps, *g);
                         }
                     }
                     if (hasPart) {
@@ -990,54 +976,30 @@ void TXRInfo::Write(TCustomConfigBase& s, int parent)
     {
         TNode coll(s, s.OpenCollection(*part, kProperties, true), false);
         const TWriter w{s, *coll};
-        w.Str(1, Caption);
-        w.Str(18, TfAlias);
-        w.Word(7, Kind);
-        w.Str(13, TitleQueryAlias);
-        w.Str(17, TitleQueryDatPath);
-        const QString* texts[] = {&VersionFrom, &VersionTo, &History, &Author, &SavedAt, &ChartCaption,
-                                  &ChartBottom, &ChartLeft, &ChartRight, &ChartXColumn, &ChartYColumn};
-        for (int i = 0; i < 11; ++i) w.Str(100 + i, *texts[i]);
-        w.DWord(111, ChartXIndex);
-        w.DWord(112, ChartYIndex);
-        w.Lines(113, ChartSeries);
+        w.Props<TXRInfo>(kReportProps, *this);
         QString series;
         for (int i = 0; i < ChartSeries.size(); ++i)
             series += QString::number(size_t(i) < ChartSeriesColumns.size() ? ChartSeriesColumns[size_t(i)] : 0) + u';';
-        w.Str(114, series);
+        w.Write(Text, 114, series);
         s.DeletePart(*part, kParamsPart);
         {
             TNode params(s, s.OpenPart(*part, kParamsPart, true), true);
             for (int i = 0; i < Params->Count(); ++i) {
                 const TXRParam* p = Params->Items(i);
                 TNode pc(s, s.OpenCollection(*params, p->Name.toUpper(), true), false);
-                const TWriter pw{s, *pc};
-                pw.Str(0, p->Name);
-                pw.DWord(1, p->Type);
-                pw.Str(2, p->Value);
-                pw.Str(3, p->Description);
-                pw.Flag(4, p->Visible);
+                TWriter{s, *pc}.Props<TXRParam>(kParamProps, *p);
             }
         }
         if (Kind == 1) {
-            w.Word(2, SourceKind);
-            w.Str(3, TableAlias);
-            w.Str(4, SortFields);
-            w.Str(5, QueryAlias);
-            w.Str(16, QueryDatPath);
-            w.Str(6, RecordFilter);
-            w.Str(15, JoinCondition);
+            w.Props<TXRInfo>(kSourceProps, *this);
             const quint8 flags[] = {HasTitle, HasPageHeader, HasPageFooter, HasFooter, TitleSeparated,
                                     NoPageHeaderBeforeTitle, PageHeaderFirstFragmentOnly, PageFooterFirstFragmentOnly,
                                     PageFooterAfterText, NoPageFooterOnLastPage, FooterSeparatePage};
             QString switches;
             for (quint8 f : flags) switches += f ? u'1' : u'0';
-            w.Str(8, switches);
-            w.Lines(9, TitleText);
-            w.Lines(10, PageHeaderText);
-            w.Lines(11, PageFooterText);
-            w.Lines(12, FooterText);
-            w.Str(14, QString(FormulaOpen) + FormulaClose);
+            w.Write(Text, 8, switches);
+            w.Props<TXRInfo>(kTextProps, *this);
+            w.Write(Text, 14, QString(FormulaOpen) + FormulaClose);
         }
     }
     if (Kind == 1) {
@@ -1049,14 +1011,7 @@ void TXRInfo::Write(TCustomConfigBase& s, int parent)
                 const TXRGroup* g = Groups->Items(i);
                 {
                     TNode gc(s, s.OpenCollection(*groups, g->Id, true), false);
-                    const TWriter gw{s, *gc};
-                    gw.Str(10, g->Name);
-                    gw.Str(20, g->Expression);
-                    gw.Str(25, g->TotalsCondition);
-                    gw.Flag(30, g->NoDelete);
-                    gw.Flag(60, g->OneRowTotalsFont);
-                    gw.Flag(40, g->SeparateTable);
-                    gw.Flag(50, g->NewPage);
+                    TWriter{s, *gc}.Props<TXRGroup>(kGroupProps, *g);
                 }
                 TNode gp(s, s.OpenPart(*groups, g->Id, true), true);
                 WriteLines(s, *gp, g->Lines);

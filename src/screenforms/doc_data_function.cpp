@@ -1,8 +1,8 @@
 #include "screenforms/doc_data_function.h"
 
 #include "platform/os/add_in_modules.h"
-#include "screenforms/prt_masob.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/prt_masob.h"
+#include "tableforms/places_messages.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tt_man.h"
 #include "tables/xtable.h"

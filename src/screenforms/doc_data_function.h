@@ -3,7 +3,7 @@
 // "Шаблоны документов", which registers the document's print data arrays and steps through
 // them on request. Whoever prints a document binds it first and finishes it last.
 
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 
 #include <QString>
 #include <QtGlobal>

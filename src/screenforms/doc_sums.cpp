@@ -3,7 +3,7 @@
 #include "common/mvalue.h"
 #include "common/seam.h"
 #include "platform/base/currency.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/field.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"

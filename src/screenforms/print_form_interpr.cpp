@@ -9,7 +9,7 @@
 #include "platform/print/display_list.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/fw_stream.h"
-#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob_ev_ids.h"
 #include "screenforms/page_proc.h"
 #include "screenforms/print_form_interpr_messages.h"
 #include "screenforms/word_messages.h"

@@ -7,7 +7,7 @@
 #include "screenforms/doc_data_function.h"
 #include "screenforms/print_controls.h"
 #include "screenforms/print_interpr.h"
-#include "screenforms/prt_masob.h"
+#include "tableforms/prt_masob.h"
 #include "screenforms/string_params.h"
 #include "screenforms/wiz_printer.h"
 

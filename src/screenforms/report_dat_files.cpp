@@ -3,7 +3,7 @@
 #include "reports/ev_const_man.h"
 #include "reports/report_man.h"
 #include "screenforms/dat_file_list.h"
-#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob_ev_ids.h"
 
 namespace {
 

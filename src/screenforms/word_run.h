@@ -7,7 +7,7 @@
 // callback and prints through a sink, so the run works without a window.
 
 #include "screenforms/doc_data_function.h"
-#include "screenforms/prt_masob.h"
+#include "tableforms/prt_masob.h"
 
 #include <QString>
 #include <QStringList>

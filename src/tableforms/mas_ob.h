@@ -194,7 +194,7 @@ public:
     // 0x805B shares the other's places; any other mode copies the places whose kind mask it has.
     virtual void Assign(const TMasOb& other, uint32_t mode);
 
-    // Building for a table (src/screenforms/mas_ob_build.cpp). Flags of Build: mbDataPlaces
+    // Building for a table (mas_ob_build.cpp). Flags of Build: mbDataPlaces
     // takes the standard register's data places of the table's type, else its grid and
     // command places are taken, or none with mbNoRegister; mbNoColumns leaves out the
     // columns of the table form FormAlias; mbNoLoad keeps LoadSmart from loading values.

@@ -9,7 +9,7 @@
 #include "documents/partner_check.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 #include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
 

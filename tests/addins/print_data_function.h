@@ -4,7 +4,7 @@
 // The program's tests register it as an export; the test add-in exports the same body.
 
 #include "screenforms/doc_data_function.h"
-#include "screenforms/prt_masob.h"
+#include "tableforms/prt_masob.h"
 #include "tables/xtable.h"
 
 inline qintptr ServePrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)

@@ -2,7 +2,7 @@
 // "AddInHidden" out. The action refuses the value when the environment record is of the
 // version it knows.
 
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 
 extern "C" void AddInRefuse(const TFieldActionEnv& env, TValidInfo* info, TMesto*, TMasOb*)
 {

@@ -13,7 +13,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"

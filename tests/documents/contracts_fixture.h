@@ -13,8 +13,8 @@
 #include "fixedassets/default_forms.h"
 #include "common/field_access.h"
 #include "formula/descript.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/standard_register.h"
 #include "tableforms/tf_info.h"
 
 #include <QDir>

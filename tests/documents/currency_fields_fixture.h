@@ -12,7 +12,7 @@
 #include "commondb/currency_rate.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"

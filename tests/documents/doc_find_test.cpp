@@ -6,10 +6,10 @@
 
 #include "accounting/gx_class.h"
 #include "documents/doc_find.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 #include "fixedassets/default_forms.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/standard_register.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "documents/ree_new_rows.h"
 #include "documents/screen_form_ree.h"
 #include "formula/descript.h"
-#include "screenforms/m_bases.h"
+#include "tableforms/m_bases.h"
 #include "tables/xtable.h"
 
 namespace new_doc_fixture {

@@ -9,7 +9,7 @@
 #include "documents/contracts.h"
 #include "documents/doc_goto.h"
 #include "common/valid_info.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include <gtest/gtest.h>
 

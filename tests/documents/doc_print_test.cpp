@@ -10,7 +10,7 @@
 #include "fixedassets/package_params.h"
 #include "formula/descript.h"
 #include "platform/base/exception.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/print_form_interpr.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_info.h"

@@ -7,7 +7,7 @@
 #include "accounting/lock_oper.h"
 #include "documents/doc_save_info.h"
 #include "documents/osn_params.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 #include "platform/db/firebird_lock_wait.h"
 #include "platform/db/session.h"
 #include "support/sync_marks.h"

@@ -14,7 +14,7 @@
 #include "platform/os/export_table.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"

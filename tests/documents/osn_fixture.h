@@ -11,9 +11,9 @@
 #include "documents/osn_params.h"
 #include "fixedassets/default_forms.h"
 #include "platform/db/field.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/mesto.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/mesto.h"
+#include "tableforms/standard_register.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
 

@@ -9,8 +9,8 @@
 
 #include "documents/ree_print_data.h"
 #include "screenforms/doc_data_function.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/prt_masob.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/prt_masob.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"

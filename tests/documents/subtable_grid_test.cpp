@@ -8,7 +8,7 @@
 #include "mirrors_fixture.h"
 
 #include "fixedassets/default_forms.h"
-#include "screenforms/m_bases.h"
+#include "tableforms/m_bases.h"
 #include "screenforms/save_table.h"
 
 #include <QDate>

@@ -14,7 +14,7 @@
 #include "common/config_params.h"
 #include "platform/base/exception.h"
 #include "screenforms/choose_forms.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "support/temp_folder.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_edit_checks.h"

@@ -10,9 +10,9 @@
 #include "platform/db/field.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/mesto.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/mesto.h"
+#include "tableforms/standard_register.h"
 #include "support/scripted_prompts.h"
 
 namespace {

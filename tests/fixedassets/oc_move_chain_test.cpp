@@ -8,7 +8,7 @@
 #include "fixedassets/oc_register.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 
 #include <gtest/gtest.h>

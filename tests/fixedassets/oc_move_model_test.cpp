@@ -7,7 +7,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "support/memory_data_set.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_codes.h"
 

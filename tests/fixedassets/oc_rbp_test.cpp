@@ -6,8 +6,8 @@
 #include "fixedassets/default_content_fixture.h"
 
 #include "fixedassets/default_forms.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/standard_register.h"
 
 #include "documents/doc_open.h"
 #include "documents/ree_handlers.h"

@@ -12,9 +12,11 @@ db="$build/compile_commands.json"
 command -v "$clang" >/dev/null || { echo "no $clang: scripts/install-deps installs the fuzz build's compiler" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# One command a line, for the objects of the engine and of the fuzz targets (the resource
-# compiler's data files aside).
-grep '"command":' "$db" | grep -E 'CMakeFiles/(tramin_engine|fuzz_targets)\.dir/' | grep -v "/qrc_" |
+# One command a line, for the objects of the engine (every folder's engine library, its
+# widgets libraries and the tests' aside) and of the fuzz targets (the resource compiler's
+# data files aside).
+grep '"command":' "$db" | grep -E 'CMakeFiles/(tramin_[a-z_]+|fuzz_targets)\.dir/' |
+  grep -vE 'CMakeFiles/tramin_([a-z_]+_forms|platform_ui|test_[a-z_]+)\.dir/' | grep -v "/qrc_" |
   sed -e 's/^ *"command": "//' -e 's/",\{0,1\}$//' -e 's/\\"/"/g' -e 's/\\\\/\\/g' >"$work/commands"
 count=$(wc -l <"$work/commands")
 [ "$count" -gt 0 ] || { echo "no engine sources in $db" >&2; exit 1; }
@@ -47,7 +49,7 @@ check_one() {
   clang_args "$1"
   local pch=()
   # The engine's sources share their options, and so the precompiled header.
-  if [ -f "$CHECK_WORK/engine.pch" ] && [[ $(sed -n "${1}p" "$CHECK_WORK/commands") == *CMakeFiles/tramin_engine.dir/* ]]; then
+  if [ -f "$CHECK_WORK/engine.pch" ] && [[ $(sed -n "${1}p" "$CHECK_WORK/commands") == *CMakeFiles/tramin_* ]]; then
     pch=(-include-pch "$CHECK_WORK/engine.pch")
   fi
   "$CHECK_CLANG" "${ARGS[@]}" "${pch[@]}" -fsyntax-only "$SOURCE"
@@ -57,7 +59,7 @@ export CHECK_WORK=$work CHECK_CLANG=$clang
 cd "$build"
 
 # The Qt and standard headers every engine source reads, parsed once.
-first=$(grep -n -m 1 'CMakeFiles/tramin_engine\.dir/' "$work/commands" | cut -d: -f1)
+first=$(grep -n -m 1 'CMakeFiles/tramin_' "$work/commands" | cut -d: -f1)
 printf '#include <%s>\n' QtCore/QString QtCore/QStringList QtCore/QVariant QtCore/QDateTime QtSql/QSqlQuery \
   vector memory functional string map >"$work/engine.h"
 clang_args "$first"

@@ -8,8 +8,8 @@
 
 #include "refbooks/spr_print_data.h"
 #include "screenforms/doc_data_function.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/prt_masob.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/prt_masob.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
 

@@ -9,7 +9,11 @@
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -390,6 +394,68 @@ TEST_F(XRInfoStore, AnItemWhoseChildrenWentIsWrittenAsALeaf)
     EXPECT_FALSE(item->HasChildren());
     ASSERT_TRUE(item->ColumnIfAny());
     EXPECT_EQ(back.Columns->Count(), 1);
+}
+
+// The shipped templates read and written are written the same the next time: every
+// property read back as it was written, with the same stored width, in the same order.
+TEST_F(XRInfoStore, TheShippedTemplatesWrittenAgainAreStoredTheSame)
+{
+    const auto aliases = [](TConfigBase& from) {
+        QStringList names;
+        QString name;
+        TConfigBaseFindRec rec;
+        for (bool more = from.FindFirst(-1, name, rec); more; more = from.FindNext(-1, name, rec)) names << name;
+        return names;
+    };
+    const auto copy = [&](TConfigBase& from, TConfigBase& to, const QString& file) {
+        EXPECT_TRUE(to.Create(dir.File(file + ".DAT")));
+        for (const QString& alias : aliases(from)) {
+            TXRInfo t;
+            EXPECT_TRUE(t.Read(from, -1, alias)) << alias.toStdString();
+            t.Write(to, -1);
+        }
+        to.ExportText(dir.File(file + ".TXT"));
+        QFile text(dir.File(file + ".TXT"));
+        return text.open(QIODevice::ReadOnly) ? text.readAll() : QByteArray();
+    };
+    TConfigBase shipped;
+    ASSERT_TRUE(shipped.Create(dir.File("SHIPPED.DAT")));
+    shipped.ImportText(QStringLiteral(TRAMIN_SOURCE_DIR "/data/default/REPMAN.TXT"));
+    ASSERT_GT(aliases(shipped).size(), 10);
+    TConfigBase onceStore, twiceStore;
+    const QByteArray once = copy(shipped, onceStore, "ONCE");
+    ASSERT_FALSE(once.isEmpty());
+    const QByteArray twice = copy(onceStore, twiceStore, "TWICE");
+    EXPECT_TRUE(once == twice);
+    // Every property of the shipped text stands in the written one, in its collection, with
+    // its value and its kind (a flag stays a flag, a number a number); the writer adds the
+    // properties the shipped text leaves out.
+    const auto properties = [](const QByteArray& text) {
+        std::set<std::pair<QByteArray, QByteArray>> out;
+        QByteArrayList path;
+        QByteArray collection;
+        for (const QByteArray& line : text.split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.startsWith("PART=")) path << l.mid(5);
+            else if (l == "ENDPART" && !path.isEmpty()) path.removeLast();
+            else if (l.startsWith("COLLECT=")) collection = path.join('/') + '/' + l.mid(8);
+            else if (l == "ENDCOL") collection.clear();
+            else if (!collection.isEmpty() && !l.isEmpty()) out.insert({collection, l});
+        }
+        return out;
+    };
+    shipped.ExportText(dir.File("SHIPPED.TXT"));
+    QFile shippedText(dir.File("SHIPPED.TXT"));
+    ASSERT_TRUE(shippedText.open(QIODevice::ReadOnly));
+    const auto written = properties(once);
+    int lost = 0;
+    for (const auto& property : properties(shippedText.readAll()))
+        if (!written.count(property) && ++lost <= 5)
+            ADD_FAILURE() << property.first.toStdString() << ": " << property.second.toStdString();
+    EXPECT_EQ(lost, 0);
+    shipped.Close();
+    onceStore.Close();
+    twiceStore.Close();
 }
 
 TEST(XRInfoIds, NewIdentifiersFollowTheLargestNumber)

@@ -12,7 +12,7 @@
 #include "screenforms/page_proc.h"
 #include "screenforms/print_form_interpr.h"
 #include "support/scripted_prompts.h"
-#include "screenforms/prt_masob.h"
+#include "tableforms/prt_masob.h"
 #include "support/error_text.h"
 #include "support/temp_folder.h"
 #include "config/config_base.h"

@@ -6,7 +6,7 @@
 
 #include "places_fixture.h"
 #include "screenforms/doc_field_actions.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 #include "screenforms/grid_keys.h"
 #include "platform/base/date_time.h"
 #include "platform/db/field.h"

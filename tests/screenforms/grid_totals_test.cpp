@@ -6,7 +6,7 @@
 #include "places_fixture.h"
 #include "platform/db/field.h"
 #include "screenforms/grid_totals.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/places_messages.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 

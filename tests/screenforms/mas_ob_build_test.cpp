@@ -2,9 +2,9 @@
 // places as formula identifiers (no database: the descriptions are made here).
 
 #include "places_fixture.h"
-#include "screenforms/mas_ob_ev_ids.h"
-#include "screenforms/screenforms_messages.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/mas_ob_ev_ids.h"
+#include "tableforms/places_messages.h"
+#include "tableforms/standard_register.h"
 #include "support/memory_data_set.h"
 #include "support/scripted_prompts.h"
 #include "tables/tables_fixture.h"

@@ -1,7 +1,7 @@
 // The document type of an array of common places: the place DOC@TYP_D, then the key of its
 // table's restriction, then its table form, then SPR_DOK, on both servers.
 
-#include "screenforms/mas_ob_doc_type.h"
+#include "tableforms/mas_ob_doc_type.h"
 
 #include "places_fixture.h"
 #include "support/scripted_prompts.h"

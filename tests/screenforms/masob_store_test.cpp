@@ -4,9 +4,9 @@
 
 #include "config/config_base.h"
 #include "tables/config_node_image.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/mesto.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/mesto.h"
 #include "support/quiet_prompts.h"
 #include "support/temp_folder.h"
 #include "tableforms/tt_man.h"

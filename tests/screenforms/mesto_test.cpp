@@ -2,7 +2,7 @@
 // comparisons, the notices a new value sends, copies, base places and the empty date.
 
 #include "places_fixture.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/places_messages.h"
 #include "support/error_text.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "places_fixture.h"
 #include "platform/db/field.h"
 #include "platform/db/filter_expr.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/standard_register.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"

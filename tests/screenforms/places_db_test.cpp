@@ -4,10 +4,10 @@
 // kind of field action run both as a compiled export and as a business procedure.
 
 #include "places_fixture.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/places_messages.h"
 #include "support/error_text.h"
 #include "tables/xfilters.h"
 #include "tables/xtable.h"

@@ -4,7 +4,7 @@
 
 #include "fixedassets/default_content_fixture.h"
 #include "screenforms/common_places_service.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/standard_register.h"
 #include "scripting/bp_services.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"

@@ -3,9 +3,9 @@
 // get, a procedure store whose procedures are steps of the test, a base-place set, and small
 // builders of places.
 
-#include "screenforms/field_actions.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/mesto.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/mesto.h"
 #include "tableforms/tf_event_procs.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 
 #include "config/config_base.h"
 #include "places_fixture.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/standard_register.h"
 #include "support/temp_folder.h"
 #include "tables/tables_fixture.h"
 

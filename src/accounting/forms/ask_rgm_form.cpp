@@ -8,8 +8,8 @@
 #include "common/valid_info.h"
 #include "platform/base/exception.h"
 #include "platform/os/export_table.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/mesto.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/mesto.h"
 
 #include <QComboBox>
 #include <QGridLayout>

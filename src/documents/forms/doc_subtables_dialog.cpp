@@ -7,7 +7,7 @@
 #include "common/valid_info.h"
 #include "platform/base/exception.h"
 #include "platform/os/export_table.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "tableforms/mas_ob.h"
 #include "screenforms/save_table.h"
 #include "tableforms/forms/sel_entry_forms.h"

@@ -11,7 +11,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/tf_print_choice.h"

@@ -12,7 +12,7 @@
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
 #include "refbooks/partner_card.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_image.h"
 #include "tableforms/mas_ob.h"

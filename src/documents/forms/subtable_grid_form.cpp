@@ -18,7 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/os/export_table.h"
 #include "screenforms/doc_sums.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/save_table.h"

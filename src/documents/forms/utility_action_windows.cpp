@@ -3,7 +3,7 @@
 #include "common/forms/help_topic_forms.h"
 #include "documents/utility_actions.h"
 #include "queries/forms/page_help.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include <QApplication>
 #include <QWidget>

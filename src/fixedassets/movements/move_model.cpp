@@ -5,7 +5,7 @@
 #include "fixedassets/movements/move_texts.h"
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_register.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "fixedassets/oc_settings.h"
 #include "formula/descript.h"
 #include "platform/db/field.h"

@@ -6,7 +6,7 @@
 #include "platform/os/export_table.h"
 #include "refbooks/rate_tables.h"
 #include "screenforms/forms/mas_grid.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/save_table.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/mas_ob.h"

@@ -4,7 +4,7 @@
 // (`TblValcursValidaction`, registered by name) gives the grid the rate rules and opens it on
 // the latest rate.
 
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 
 class TTfCtl;
 

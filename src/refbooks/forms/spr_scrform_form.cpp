@@ -17,7 +17,7 @@
 #include "refbooks/spr_lookups.h"
 #include "refbooks/spr_row_rules.h"
 #include "refbooks/spr_scrform.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/fi_controls.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"

@@ -3,8 +3,8 @@
 #include "common/detail_date.h"
 #include "common/mdate.h"
 #include "screenforms/doc_field_actions.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/mesto.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
 
 #include <QScreen>

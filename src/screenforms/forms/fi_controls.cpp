@@ -8,14 +8,14 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/ui/edit_mask.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/form_interpr_messages.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/mas_image.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/forms/wiz_font_text.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/tf_man.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "common/forms/get_form_messages.h"
 #include "screenforms/grid_keys.h"
 #include "screenforms/grid_totals.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "tableforms/forms/tf_ctl.h"
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 // copies and clears it. An image without a place keeps its picture only in the control.
 
 #include "common/forms/get_form_messages.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include <QImage>
 #include <QWidget>

@@ -12,7 +12,7 @@
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "common/forms/kget_form.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include <QStringList>
 

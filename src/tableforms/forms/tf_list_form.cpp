@@ -15,7 +15,6 @@
 #include "tableforms/tf_man_messages.h"
 #include "tableforms/tt_man.h"
 #include "tableforms/tt_messages.h"
-#include "tables/forms/header_rows_delegate.h"
 #include "tables/tbl_man.h"
 
 #include <QDir>
@@ -28,9 +27,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpacerItem>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -39,9 +36,6 @@ namespace {
 
 using namespace TfListText;
 
-constexpr int kItemHeight = 16;
-constexpr int kVisibleRows = 20;
-constexpr int kSectionWidths[] = {100, 222, 82};
 constexpr int kHelpContext = 16;
 constexpr int kMaxPropertyText = 29;
 enum Role { EntryRole = Qt::UserRole + 1 };
@@ -108,63 +102,35 @@ int ListsBox(const QString& text, int buttons, TMsgKind kind = TMsgKind::Informa
 
 }  // namespace
 
-TTfListForm::TTfListForm(TTfMan& man, QWidget* owner) : QDialog(owner), Man(man)
+namespace {
+
+TStoreListForm::TSettings ListSettings()
+{
+    TStoreListForm::TSettings s;
+    s.Sections = {T(AliasSection), T(TitleSection), T(TableSection)};
+    s.SectionWidths = {100, 222, 82};
+    s.ListName = QStringLiteral("TfList");
+    s.FileDialog.Title = T(OpenTitle);
+    s.FileDialog.FileName = T(OpenFileName);
+    s.FileDialog.DefaultExt = T(OpenExt);
+    s.FileDialog.Filter = T(OpenFilter);
+    return s;
+}
+
+}  // namespace
+
+TTfListForm::TTfListForm(TTfMan& man, QWidget* owner) : TStoreListForm(ListSettings(), owner), Man(man)
 {
     setObjectName(QStringLiteral("TTfListForm"));
     setWindowTitle(T(Caption));
     Man.ListWindow = this;
 
-    NumItemsLabel = new QLabel(this);
-    NumItemsLabel->setObjectName(QStringLiteral("NumItemsLabel"));
-
-    auto* listPanel = new QFrame(this);
-    listPanel->setFrameShape(QFrame::Box);
-    listPanel->setFrameShadow(QFrame::Plain);
-    auto* headerModel = new QStandardItemModel(0, 3, this);
-    headerModel->setHorizontalHeaderLabels({T(AliasSection), T(TitleSection), T(TableSection)});
-    Header = new QHeaderView(Qt::Horizontal, listPanel);
-    Header->setObjectName(QStringLiteral("Header"));
-    Header->setModel(headerModel);
-    Header->setDefaultAlignment(Qt::AlignCenter);
-    Header->setSectionsClickable(true);
-    Header->setHighlightSections(false);
-    for (int i = 0; i < 3; ++i) Header->resizeSection(i, kSectionWidths[i]);
-    // The last section takes the rest of the header's width.
-    Header->setStretchLastSection(true);
-    Header->setFocusPolicy(Qt::NoFocus);
-    Header->setFixedHeight(fontMetrics().height() + 8);
-    TfList = new QListWidget(listPanel);
-    TfList->setObjectName(QStringLiteral("TfList"));
-    TfList->setFrameShape(QFrame::NoFrame);
-    TfList->setUniformItemSizes(true);
-    TfList->setItemDelegate(new THeaderRowsDelegate(
-        Header,
-        [](const QModelIndex& index) {
-            const auto* entry = static_cast<const TTfItem*>(index.data(EntryRole).value<void*>());
-            return entry ? QStringList{entry->TfAlias, entry->Title, entry->TblAlias} : QStringList{};
-        },
-        nullptr, kItemHeight, TfList));
-    TfList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFrame* listPanel = MakeListPanel([](const QModelIndex& index) {
+        const auto* entry = static_cast<const TTfItem*>(index.data(EntryRole).value<void*>());
+        return entry ? QStringList{entry->TfAlias, entry->Title, entry->TblAlias} : QStringList{};
+    });
+    TfList = List();
     TfList->setSortingEnabled(true);
-    TfList->setSelectionMode(QAbstractItemView::SingleSelection);
-    TfList->setFixedHeight(std::max(kItemHeight, fontMetrics().height() + 2) * kVisibleRows);
-    TfList->installEventFilter(this);
-    auto* listLayout = new QVBoxLayout(listPanel);
-    listLayout->setContentsMargins(1, 1, 1, 1);
-    listLayout->setSpacing(0);
-    // The header ends where the rows do, left of the list's scroll bar.
-    TfList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const int barWidth = TfList->verticalScrollBar()->sizeHint().width();
-    auto* headerRow = new QHBoxLayout;
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
-    headerRow->addWidget(Header);
-    headerRow->addSpacing(barWidth);
-    listLayout->addLayout(headerRow);
-    listLayout->addWidget(TfList);
-    int width = 0;
-    for (int w : kSectionWidths) width += w;
-    listPanel->setFixedWidth(width + 2 + barWidth);
 
     const auto button = [this](const char* name, const char16_t* text, QWidget* parent) {
         auto* b = new QPushButton(T(text), parent);
@@ -197,6 +163,7 @@ TTfListForm::TTfListForm(TTfMan& man, QWidget* owner) : QDialog(owner), Man(man)
     ChngBtn->setEnabled(false);
     DelBtn->setEnabled(false);
     ChngBtn->setDefault(true);
+    SetKeyButtons(NewBtn, DelBtn);
 
     PanelExit = new QWidget(this);
     PanelExit->setObjectName(QStringLiteral("PanelExit"));
@@ -231,7 +198,6 @@ TTfListForm::TTfListForm(TTfMan& man, QWidget* owner) : QDialog(owner), Man(man)
     layout->addLayout(right);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Header, &QHeaderView::sectionResized, TfList->viewport(), [this] { TfList->viewport()->update(); });
     connect(Header, &QHeaderView::sectionClicked, this, &TTfListForm::HeaderSectionClick);
     connect(TfList, &QListWidget::itemSelectionChanged, this, &TTfListForm::TfListClick);
     connect(TfList, &QListWidget::itemDoubleClicked, this, &TTfListForm::TfListDblClick);
@@ -363,9 +329,7 @@ void TTfListForm::RefreshCurrentRow()
 
 void TTfListForm::RefreshCount()
 {
-    QString text = TtMsg::Text(TtMsg::TemplateCount).arg(TfList->count());
-    if (several_) text += T(Selected) + QString::number(TfList->selectedItems().size());
-    NumItemsLabel->setText(text);
+    ShowCount(TtMsg::Text(TtMsg::TemplateCount).arg(TfList->count()));
 }
 
 void TTfListForm::EnableCommands(bool enable)
@@ -506,59 +470,22 @@ void TTfListForm::HelpBtnClick() { ShowHelp(kHelpContext); }
 
 void TTfListForm::TblManBtnClick() { OpenCommandWindow(TCommandWindow::TableManager); }
 
-void TTfListForm::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Insert:
-        NewBtnClick();
-        return;
-    case Qt::Key_Delete:
-        if (DelBtn->isEnabled()) DeleteCurrent(true, true);
-        return;
-    case Qt::Key_F1:
-        HelpBtnClick();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
+void TTfListForm::InsertKey() { NewBtnClick(); }
 
-bool TTfListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window sees the list's keys first.
-    if (watched == TfList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_F1) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void TTfListForm::DeleteKey() { DeleteCurrent(true, true); }
+
+void TTfListForm::HelpKey() { HelpBtnClick(); }
 
 QString TTfListForm::ChooseDescriptionFile(bool refuseOwn, bool* own)
 {
-    const QString current = QDir::currentPath();
-    if (Man.ImportDir.isEmpty()) Man.ImportDir = StartDirectory();
-    TOpenFileArgs args;
-    args.Title = T(OpenTitle);
-    args.FileName = T(OpenFileName);
-    args.DefaultExt = T(OpenExt);
-    args.Filter = T(OpenFilter);
-    args.InitialDir = Man.ImportDir;
-    const QString file = GetPrompts().OpenFileName(args);
-    QDir::setCurrent(current);
-    if (own) *own = false;
-    if (file.isEmpty()) return {};
-    Man.ImportDir = QFileInfo(file).absolutePath();
-    if (IsOwnStore(file)) {
-        if (own) *own = true;
-        if (refuseOwn) {
-            ErrorBox(T(MessageCaption), TtMsg::Text(TtMsg::FileInUse).arg(file));
-            return {};
-        }
-    }
-    return file;
+    return ChooseStoreFile(Man.ImportDir, refuseOwn, own);
+}
+
+bool TTfListForm::IsOwnStoreFile(const QString& file) const { return IsOwnStore(file); }
+
+void TTfListForm::RefuseOwnStore(const QString& file)
+{
+    ErrorBox(T(MessageCaption), TtMsg::Text(TtMsg::FileInUse).arg(file));
 }
 
 void TTfListForm::ImportBtnClick()

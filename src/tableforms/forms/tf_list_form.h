@@ -6,8 +6,8 @@
 // choosers of a form's alias, table type and table that the designers call.
 
 #include "tableforms/tf_man.h"
+#include "tables/forms/store_list_form.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QHeaderView;
@@ -17,7 +17,7 @@ class QListWidgetItem;
 class QPushButton;
 class TTfInfo;
 
-class TTfListForm final : public QDialog, public TTfListWindowLink {
+class TTfListForm final : public TStoreListForm, public TTfListWindowLink {
     Q_OBJECT
 public:
     // The window of `man`'s list, known to the manager as its list window while it exists.
@@ -43,8 +43,6 @@ public:
     int SortColumn = 0;
     QString ChosenAlias;
 
-    QLabel* NumItemsLabel;
-    QHeaderView* Header;
     QListWidget* TfList;
     QPushButton *NewBtn, *NewFromBtn, *ChngBtn, *DelBtn, *ImportBtn, *CompBtn, *CompDBtn, *CompLBtn, *TblManBtn;
     QWidget* PanelExit;
@@ -71,8 +69,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void InsertKey() override;
+    void DeleteKey() override;
+    void HelpKey() override;
+    bool IsOwnStoreFile(const QString& file) const override;
+    void RefuseOwnStore(const QString& file) override;
 
 private:
     friend bool ShowTfListWindow(QObject*, const TTfListArgs&, QStringList&);
@@ -97,7 +98,6 @@ private:
     bool ImportOne(TTfInfo& info);
 
     bool shown_ = false;
-    bool several_ = false;
 };
 
 // The choosers the designers open on a text naming a form, a table type or a table (at most

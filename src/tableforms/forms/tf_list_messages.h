@@ -22,7 +22,6 @@ inline constexpr char16_t OpenBtn[] = u"&Открыть форму";
 inline constexpr char16_t OkBtn[] = u"OK";
 inline constexpr char16_t CancelBtn[] = u"Отмена";
 inline constexpr char16_t HelpBtn2[] = u"Справка";
-inline constexpr char16_t Selected[] = u"     Выделено: ";
 
 inline constexpr char16_t OpenTitle[] = u"Выбор файла с шаблонами табличных форм";
 inline constexpr char16_t OpenFileName[] = u"Tfman";

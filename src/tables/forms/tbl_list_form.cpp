@@ -10,7 +10,6 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
-#include "tables/forms/header_rows_delegate.h"
 #include "tables/forms/tbl_list_messages.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_compare.h"
@@ -28,8 +27,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -38,9 +35,6 @@ namespace {
 
 using namespace TblListText;
 
-constexpr int kItemHeight = 16;
-constexpr int kVisibleRows = 20;
-constexpr int kSectionWidths[] = {100, 229, 55};
 constexpr int kHelpContext = 6;
 enum Role { ItemRole = Qt::UserRole + 1 };
 
@@ -97,63 +91,37 @@ int ListsBox(const QString& text, int buttons, TMsgKind kind = TMsgKind::Informa
 
 }  // namespace
 
-TTblListForm::TTblListForm(TTblMan& man, QWidget* owner) : QDialog(owner), Man(man)
+namespace {
+
+TStoreListForm::TSettings ListSettings()
+{
+    TStoreListForm::TSettings s;
+    s.Sections = {T(AliasSection), T(CaptionSection), T(TypeSection)};
+    s.SectionWidths = {100, 229, 55};
+    s.ListName = QStringLiteral("TblList");
+    s.InsertNeedsNewButton = true;
+    s.RepaintAfterFileDialog = true;
+    s.FileDialog.Title = T(OpenTitle);
+    s.FileDialog.FileName = T(OpenFileName);
+    s.FileDialog.DefaultExt = T(OpenExt);
+    s.FileDialog.Filter = T(OpenFilter);
+    return s;
+}
+
+}  // namespace
+
+TTblListForm::TTblListForm(TTblMan& man, QWidget* owner) : TStoreListForm(ListSettings(), owner), Man(man)
 {
     setObjectName(QStringLiteral("TTblListForm"));
     setWindowTitle(T(Caption));
     Man.ListWindow = this;
 
-    auto* listPanel = new QFrame(this);
+    QFrame* listPanel = MakeListPanel([this](const QModelIndex& index) {
+        const auto* item = static_cast<const TTblItem*>(index.data(ItemRole).value<void*>());
+        return item ? EntryTexts(*item) : QStringList{};
+    });
     listPanel->setObjectName(QStringLiteral("Panel1"));
-    listPanel->setFrameShape(QFrame::Box);
-    listPanel->setFrameShadow(QFrame::Plain);
-    auto* headerModel = new QStandardItemModel(0, 3, this);
-    headerModel->setHorizontalHeaderLabels({T(AliasSection), T(CaptionSection), T(TypeSection)});
-    Header = new QHeaderView(Qt::Horizontal, listPanel);
-    Header->setObjectName(QStringLiteral("Header"));
-    Header->setModel(headerModel);
-    Header->setDefaultAlignment(Qt::AlignCenter);
-    Header->setSectionsClickable(true);
-    Header->setHighlightSections(false);
-    for (int i = 0; i < 3; ++i) Header->resizeSection(i, kSectionWidths[i]);
-    // The last section takes the rest of the header's width.
-    Header->setStretchLastSection(true);
-    Header->setFocusPolicy(Qt::NoFocus);
-    Header->setFixedHeight(fontMetrics().height() + 8);
-    TblList = new QListWidget(listPanel);
-    TblList->setObjectName(QStringLiteral("TblList"));
-    TblList->setFrameShape(QFrame::NoFrame);
-    TblList->setUniformItemSizes(true);
-    TblList->setItemDelegate(new THeaderRowsDelegate(
-        Header,
-        [this](const QModelIndex& index) {
-            const auto* item = static_cast<const TTblItem*>(index.data(ItemRole).value<void*>());
-            return item ? EntryTexts(*item) : QStringList{};
-        },
-        nullptr, kItemHeight, TblList));
-    TblList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TblList->setSelectionMode(QAbstractItemView::SingleSelection);
-    TblList->setFixedHeight(std::max(kItemHeight, fontMetrics().height() + 2) * kVisibleRows);
-    TblList->installEventFilter(this);
-    auto* listLayout = new QVBoxLayout(listPanel);
-    listLayout->setContentsMargins(1, 1, 1, 1);
-    listLayout->setSpacing(0);
-    // The header ends where the rows do, left of the list's scroll bar.
-    TblList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const int barWidth = TblList->verticalScrollBar()->sizeHint().width();
-    auto* headerRow = new QHBoxLayout;
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
-    headerRow->addWidget(Header);
-    headerRow->addSpacing(barWidth);
-    listLayout->addLayout(headerRow);
-    listLayout->addWidget(TblList);
-    int width = 0;
-    for (int w : kSectionWidths) width += w;
-    listPanel->setFixedWidth(width + 2 + barWidth);
-
-    NumItemsLabel = new QLabel(this);
-    NumItemsLabel->setObjectName(QStringLiteral("NumItemsLabel"));
+    TblList = List();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -205,6 +173,7 @@ TTblListForm::TTblListForm(TTblMan& man, QWidget* owner) : QDialog(owner), Man(m
     DelBtn->setEnabled(false);
     ChngBtn->setEnabled(false);
     ChngBtn->setDefault(true);
+    SetKeyButtons(NewBtn, DelBtn);
 
     PanelExit = new QWidget(this);
     PanelExit->setObjectName(QStringLiteral("PanelExit"));
@@ -248,7 +217,6 @@ TTblListForm::TTblListForm(TTblMan& man, QWidget* owner) : QDialog(owner), Man(m
     layout->addLayout(right);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Header, &QHeaderView::sectionResized, TblList->viewport(), [this] { TblList->viewport()->update(); });
     connect(Header, &QHeaderView::sectionClicked, this, &TTblListForm::HeaderSectionClick);
     connect(TblList, &QListWidget::itemSelectionChanged, this, &TTblListForm::TblListClick);
     connect(TblList, &QListWidget::itemDoubleClicked, this, &TTblListForm::TblListDblClick);
@@ -351,9 +319,7 @@ void TTblListForm::SetButtons(bool current, bool force)
 
 void TTblListForm::RefreshCount()
 {
-    QString text = Format(TblString(TblMsg::ItemCount), {QString::number(TblList->count())});
-    if (several_) text += T(Selected) + QString::number(TblList->selectedItems().size());
-    NumItemsLabel->setText(text);
+    ShowCount(Format(TblString(TblMsg::ItemCount), {QString::number(TblList->count())}));
 }
 
 TTblItem* TTblListForm::CurrentItem() const { return ItemOf(TblList->currentItem()); }
@@ -544,63 +510,24 @@ void TTblListForm::ColBtnClick(QAction* item)
     if (SortColumn == 2) Rekey(2);
 }
 
-void TTblListForm::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Insert:
-        if (NewBtn->isEnabled()) NewBtnClick();
-        return;
-    case Qt::Key_Delete:
-        if (DelBtn->isEnabled()) DelBtnClick(true);
-        return;
-    case Qt::Key_F1:
-        HelpBtnClick();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
+void TTblListForm::InsertKey() { NewBtnClick(); }
 
-bool TTblListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window sees the list's keys first.
-    if (watched == TblList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_F1) {
-            keyPressEvent(static_cast<QKeyEvent*>(event));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void TTblListForm::DeleteKey() { DelBtnClick(true); }
+
+void TTblListForm::HelpKey() { HelpBtnClick(); }
 
 // ---- The import and the comparisons ----
 
 QString TTblListForm::ChooseSecondStore(bool refuseOwn, bool* own)
 {
-    const QString current = QDir::currentPath();
-    if (Man.DialogDir.isEmpty()) Man.DialogDir = StartDirectory();
-    TOpenFileArgs args;
-    args.Title = T(OpenTitle);
-    args.FileName = T(OpenFileName);
-    args.DefaultExt = T(OpenExt);
-    args.Filter = T(OpenFilter);
-    args.InitialDir = Man.DialogDir;
-    const QString file = GetPrompts().OpenFileName(args);
-    // The windows under the closed dialog repaint before the work starts.
-    QApplication::processEvents();
-    QDir::setCurrent(current);
-    if (own) *own = false;
-    if (file.isEmpty()) return {};
-    Man.DialogDir = QFileInfo(file).absolutePath();
-    if (IsSameStoreFile(GetTblMan()->StoreName(), file)) {
-        if (own) *own = true;
-        if (refuseOwn) {
-            ErrorBox(T(MessageCaption), Format(TblString(TblMsg::FileInUse), {file}), false);
-            return {};
-        }
-    }
-    return file;
+    return ChooseStoreFile(Man.DialogDir, refuseOwn, own);
+}
+
+bool TTblListForm::IsOwnStoreFile(const QString& file) const { return IsSameStoreFile(GetTblMan()->StoreName(), file); }
+
+void TTblListForm::RefuseOwnStore(const QString& file)
+{
+    ErrorBox(T(MessageCaption), Format(TblString(TblMsg::FileInUse), {file}), false);
 }
 
 TTblItem* TTblListForm::AddImported(TTblInfo& work)

@@ -6,9 +6,9 @@
 // manager opens it (TTblMan::Execute) as the dictionary's own window, as a choice of one or of
 // several tables, and view-only as the source of an import.
 
+#include "tables/forms/store_list_form.h"
 #include "tables/tbl_man.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QAction;
@@ -21,7 +21,7 @@ class QMenu;
 class QPushButton;
 class QWidget;
 
-class TTblListForm final : public QDialog, public TTblListWindowLink {
+class TTblListForm final : public TStoreListForm, public TTblListWindowLink {
     Q_OBJECT
 public:
     // The window of `man`'s list, known to the manager as its list window while it exists.
@@ -54,8 +54,6 @@ public:
     int SortColumn = 0;  // 0 alias, 1 description, 2 the third column
     QString ChosenAlias;
 
-    QLabel* NumItemsLabel;
-    QHeaderView* Header;
     QListWidget* TblList;
     QPushButton *NewBtn, *NewFromBtn, *ImportBtn, *DelBtn, *ChngBtn, *CompBtn, *CompDBtn, *CompLBtn;
     QWidget* Panel2;
@@ -87,8 +85,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void InsertKey() override;
+    void DeleteKey() override;
+    void HelpKey() override;
+    bool IsOwnStoreFile(const QString& file) const override;
+    void RefuseOwnStore(const QString& file) override;
 
 private:
     void SetButtons(bool current, bool force = false);
@@ -111,7 +112,6 @@ private:
     TTblItem* AddImported(TTblInfo& work);
 
     bool shown_ = false;
-    bool several_ = false;
 };
 
 // The list window behind TTblMan::Execute, and "Мастер таблиц" of the menu: installed at

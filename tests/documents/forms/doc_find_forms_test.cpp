@@ -7,8 +7,8 @@
 #include "common/forms/qt_prompts.h"
 #include "documents/doc_find.h"
 #include "fixedassets/default_forms.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/standard_register.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 

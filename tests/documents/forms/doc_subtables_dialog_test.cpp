@@ -5,7 +5,7 @@
 #include "accounting/doc_types_fixture.h"
 
 #include "documents/forms/doc_subtables_dialog.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/places_fixture.h"
 #include "common/valid_info.h"
 #include "tableforms/forms/sel_entry_forms.h"

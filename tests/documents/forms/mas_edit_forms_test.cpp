@@ -7,7 +7,7 @@
 #include "documents/mas_edit_actions.h"
 
 #include "platform/db/field.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/places_fixture.h"
 #include "support/scripted_prompts.h"

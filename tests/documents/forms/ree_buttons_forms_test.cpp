@@ -15,8 +15,8 @@
 #include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/tf_buttons.h"
 #include "fixedassets/default_forms.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/standard_register.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 

@@ -9,9 +9,9 @@
 
 #include "common/forms/calculator_form.h"
 #include "common/forms/qt_prompts.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/place_controls.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "taxes/forms/tax_dialog.h"
 
 #include <QApplication>

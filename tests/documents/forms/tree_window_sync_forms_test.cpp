@@ -7,11 +7,11 @@
 
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/fw_stream.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/places_fixture.h"
 #include "tableforms/forms/grid_keys.h"
 #include "tableforms/forms/tf_grid.h"

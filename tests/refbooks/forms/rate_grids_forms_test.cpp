@@ -8,7 +8,7 @@
 #include "common/valid_info.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/save_table.h"
 #include "refbooks/rate_tables.h"
 #include "screenforms/forms/mas_grid.h"

@@ -4,7 +4,7 @@
 #include "common/detail_date.h"
 #include "platform/base/date_time.h"
 #include "screenforms/doc_field_actions.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/places_fixture.h"
 #include "support/scripted_prompts.h"

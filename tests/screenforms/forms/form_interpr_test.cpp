@@ -6,10 +6,10 @@
 #include "screenforms/forms/form_interpr.h"
 
 #include "platform/db/field.h"
-#include "screenforms/field_actions.h"
+#include "tableforms/field_actions.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/mas_image.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "tables/xtable.h"

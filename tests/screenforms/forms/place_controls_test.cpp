@@ -8,8 +8,8 @@
 #include "notice_spy.h"
 
 #include "platform/db/field.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/mesto.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/mesto.h"
 #include "screenforms/places_fixture.h"
 #include "tableforms/form_locks.h"
 #include "tables/xtable.h"

@@ -8,7 +8,7 @@
 #include "platform/print/rtf_codec.h"
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/fw_stream.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 #include "screenforms/print_form_interpr.h"
 #include "support/pdf_tools.h"
 #include "support/scripted_prompts.h"

@@ -298,6 +298,12 @@ TEST_P(TfListWindow, AnEmptyStoreAndTheViewOnlyChoice)
         EXPECT_TRUE(f.CancelBtn->isEnabled());
         EXPECT_TRUE(f.HelpBtn2->isEnabled());
         EXPECT_EQ(f.ChngBtn->text(), S("Просмотр..."));
+        // Unlike the table dictionary's view-only list, Insert opens the designer on a new
+        // description even here.
+        auto designed = When<TTfEditForm>([](TTfEditForm& d) { static_cast<QDialog&>(d).done(QDialog::Rejected); });
+        QTest::keyClick(f.TfList, Qt::Key_Insert);
+        EXPECT_TRUE(*designed);
+        EXPECT_EQ(f.TfList->count(), 0);
         Picture(f, "tf_list_choice_empty");
         QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
     });

@@ -1,4 +1,4 @@
-#include "screenforms/doc_services.h"
+#include "tableforms/doc_services.h"
 
 #include "common/seam.h"
 #include "platform/db/field.h"

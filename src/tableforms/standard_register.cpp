@@ -1,7 +1,7 @@
-#include "screenforms/standard_register.h"
+#include "tableforms/standard_register.h"
 
 #include "config/dat_path.h"
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include <QDateTime>
 #include <QFileInfo>

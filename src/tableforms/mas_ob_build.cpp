@@ -1,14 +1,14 @@
 // Building an array of common places for a table, loading it from a record, emptying it, and
 // the check of the record the array posts.
 
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "platform/db/field.h"
 #include "platform/db/filter_expr.h"
-#include "screenforms/screenforms_messages.h"
-#include "screenforms/standard_register.h"
+#include "tableforms/places_messages.h"
+#include "tableforms/standard_register.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/tbl_man.h"

@@ -1,4 +1,4 @@
-#include "screenforms/prt_masob.h"
+#include "tableforms/prt_masob.h"
 
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"

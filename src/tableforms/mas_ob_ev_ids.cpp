@@ -1,9 +1,9 @@
-#include "screenforms/mas_ob_ev_ids.h"
+#include "tableforms/mas_ob_ev_ids.h"
 
 #include "common/prompts.h"
 #include "commondb/input_param.h"
-#include "screenforms/mesto.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/mesto.h"
+#include "tableforms/places_messages.h"
 
 namespace {
 

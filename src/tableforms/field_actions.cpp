@@ -1,5 +1,5 @@
-#include "screenforms/field_actions.h"
-#include "screenforms/doc_services.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/doc_services.h"
 
 #include "commondb/currency_rate.h"
 #include "tables/tbl_man.h"
@@ -12,8 +12,8 @@
 #include "common/seam.h"
 #include "platform/db/field.h"
 #include "platform/os/add_in_modules.h"
-#include "screenforms/mesto.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/mesto.h"
+#include "tableforms/places_messages.h"
 #include "tableforms/tf_event_procs.h"
 #include "tables/xtable.h"
 

@@ -1,11 +1,11 @@
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include "common/field_access.h"
 #include "commondb/g_table.h"
 #include "platform/db/field.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/places_messages.h"
 #include "tables/xtable.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "screenforms/mas_ob_doc_type.h"
+#include "tableforms/mas_ob_doc_type.h"
 
 #include "common/app_exception.h"
 #include "commondb/free_values.h"

@@ -1,13 +1,13 @@
-#include "screenforms/m_bases.h"
+#include "tableforms/m_bases.h"
 
 #include "common/app_exception.h"
 #include "common/mvalue.h"
 #include "common/prompts.h"
 #include "common/seam.h"
 #include "config/config_base.h"
-#include "screenforms/field_actions.h"
-#include "screenforms/mesto.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/field_actions.h"
+#include "tableforms/mesto.h"
+#include "tableforms/places_messages.h"
 #include "tables/config_node_image.h"
 #include "tableforms/tt_man.h"
 

@@ -1,9 +1,9 @@
-#include "screenforms/mesto.h"
+#include "tableforms/mesto.h"
 
 #include "common/prompts.h"
 #include "platform/db/field.h"
-#include "screenforms/m_bases.h"
-#include "screenforms/screenforms_messages.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/places_messages.h"
 #include "tables/xtable.h"
 
 #include <algorithm>
