@@ -606,6 +606,24 @@ const TTblField* FixedField(const std::shared_ptr<const TTblInfo>& shared, const
     return it->second;
 }
 
+// The card's residual values worked out by their rules from its cost and wear, for the rules
+// `takes` accepts.
+template <class Takes>
+void FollowResiduals(const TNomStruct& view, const TTblInfo& ni, TMoveRecord& card, Takes takes)
+{
+    for (const TCardFollowRule& rule : kCardFollowRules) {
+        if (!IsResidualRule(rule) || !takes(rule)) continue;
+        const TTblField* t = FixedField(view.SharedNomInfo(), ni, 0, rule.Target);
+        if (!t || !card.Find(rule.Target)) continue;
+        const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
+            const QVariant* x = card.Find(alias);
+            if (!x) return std::nullopt;
+            return x->isNull() ? 0.0 : x->toDouble();
+        });
+        if (v) card[MoveName(rule.Target)] = Money(*v, t);
+    }
+}
+
 // A revaluation changes the card's cost and wear alone, and its cancellation gives back what
 // stood before it: the values after revaluation from its row, or on deletion the row's values
 // before it. Nothing else of the card is planned again (the card's other fields, its wear of
@@ -641,18 +659,9 @@ bool PlanRevaluedCard(const TNomStruct& view, const std::vector<TMoveRecord>& ro
         card[target] = value;
         changed.insert(target);
     }
-    for (const TCardFollowRule& rule : kCardFollowRules) {
-        if (!IsResidualRule(rule)) continue;
-        if (!changed.contains(MoveName(rule.From)) && !changed.contains(MoveName(rule.Less))) continue;
-        const TTblField* t = FixedField(view.SharedNomInfo(), ni, 0, rule.Target);
-        if (!t || !card.Find(rule.Target)) continue;
-        const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
-            const QVariant* x = card.Find(alias);
-            if (!x) return std::nullopt;
-            return x->isNull() ? 0.0 : x->toDouble();
-        });
-        if (v) card[MoveName(rule.Target)] = Money(*v, t);
-    }
+    FollowResiduals(view, ni, card, [&](const TCardFollowRule& rule) {
+        return changed.contains(MoveName(rule.From)) || changed.contains(MoveName(rule.Less));
+    });
     return true;
 }
 
@@ -739,16 +748,7 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
         if (i > 5) CardChangesToMoves(card, ni, target);
     }
     // The residual values follow the cost and wear just planned.
-    for (const TCardFollowRule& rule : kCardFollowRules) {
-        const TTblField* t = IsResidualRule(rule) ? FixedField(view.SharedNomInfo(), ni, 0, rule.Target) : nullptr;
-        if (!t || !card.Find(rule.Target)) continue;
-        const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
-            const QVariant* x = card.Find(alias);
-            if (!x) return std::nullopt;
-            return x->isNull() ? 0.0 : x->toDouble();
-        });
-        if (v) card[MoveName(rule.Target)] = Money(*v, t);
-    }
+    FollowResiduals(view, ni, card, [](const TCardFollowRule&) { return true; });
     return true;
 }
 
