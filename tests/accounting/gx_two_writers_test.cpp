@@ -9,6 +9,7 @@
 #include "commondb/free_values.h"
 #include "config/dat_path.h"
 #include "platform/os/ini_file.h"
+#include "support/child_process.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -163,9 +164,8 @@ protected:
             children.push_back(std::move(child));
         }
         for (auto& child : children) {
-            EXPECT_TRUE(child->waitForFinished(500000));
-            outputs << QString::fromLocal8Bit(child->readAll());
-            EXPECT_EQ(child->exitCode(), 0) << outputs.back().toStdString();
+            outputs << QString::fromUtf8(FinishChild(*child, 500000));
+            EXPECT_TRUE(ChildPassed(*child, outputs.back()));
         }
         return outputs;
     }

@@ -9,6 +9,7 @@
 #include "platform/db/field.h"
 #include "formula/evaluate.h"
 #include "platform/db/query.h"
+#include "support/child_process.h"
 #include "support/scripted_prompts.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
@@ -546,9 +547,8 @@ protected:
         }
         QStringList outs;
         for (auto& child : children) {
-            EXPECT_TRUE(child->waitForFinished(240000));
-            const QString out = QString::fromLocal8Bit(child->readAll());
-            EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+            const QString out = QString::fromUtf8(FinishChild(*child, 240000));
+            EXPECT_TRUE(ChildPassed(*child, out));
             outs << out;
         }
         return outs;

@@ -3,6 +3,7 @@
 // never are both stored.
 
 #include "support/child_database.h"
+#include "support/child_process.h"
 #include "support/sync_marks.h"
 #include "gx_fixture.h"
 
@@ -153,9 +154,8 @@ protected:
         }
         QStringList results;
         for (auto& child : children) {
-            EXPECT_TRUE(child->waitForFinished(240000));
-            const QString out = QString::fromLocal8Bit(child->readAll());
-            EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+            const QString out = QString::fromUtf8(FinishChild(*child, 240000));
+            EXPECT_TRUE(ChildPassed(*child, out));
             for (const char* head : {"outcome: ", "shown: "}) {
                 const qsizetype at = out.indexOf(QLatin1String(head));
                 results << (at < 0 ? QStringLiteral("<none>") : out.mid(at + qsizetype(strlen(head))).section(u'\n', 0, 0).trimmed());

@@ -15,6 +15,7 @@
 #include "fixedassets/default_forms.h"
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
+#include "support/child_process.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -502,9 +503,8 @@ TEST_P(PostDocTwoOperators, EveryDocumentIsPostedExactlyOnce)
         children.push_back(std::move(child));
     }
     for (auto& child : children) {
-        EXPECT_TRUE(child->waitForFinished(500000));
-        const QString out = QString::fromLocal8Bit(child->readAll());
-        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(*child, 500000));
+        EXPECT_TRUE(ChildPassed(*child, out));
     }
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_DOC WHERE NOM=0 OR NOM IS NULL")), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), kDocuments);

@@ -25,6 +25,7 @@
 #include "commondb/free_values.h"
 #include "config/dat_path.h"
 #include "platform/os/ini_file.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -852,10 +853,9 @@ TEST_P(ProvDokTwoUsers, OnlyOneOfTwoOperatorsRemovesTheOperation)
     QStringList outputs;
     int removed = 0, refused = 0;
     for (auto& child : children) {
-        EXPECT_TRUE(child->waitForFinished(120000));
-        const QString out = QString::fromUtf8(child->readAll());
+        const QString out = QString::fromUtf8(FinishChild(*child, 120000));
         outputs << out;
-        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(ChildPassed(*child, out));
         if (out.contains(QStringLiteral("result 6"))) ++removed;
         else if (out.contains(QStringLiteral("result 2")) && out.contains(QStringLiteral("message: "))) ++refused;
     }

@@ -10,6 +10,7 @@
 #include "formula/evaluate.h"
 #include "platform/os/ini_file.h"
 #include "support/child_database.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -231,9 +232,8 @@ TEST_P(NomOperTwoUsers, TwoWorkstationsNeverGetOneNumber)
     std::set<int> all;
     int count = 0;
     for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(300000));
-        const QString out = QString::fromLocal8Bit(child->readAll());
-        ASSERT_EQ(child->exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(*child, 300000));
+        EXPECT_TRUE(ChildPassed(*child, out));
         const qsizetype at = out.indexOf(QStringLiteral("numbers "));
         ASSERT_GE(at, 0) << out.toStdString();
         const QStringList numbers = out.mid(at + 8).section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts);

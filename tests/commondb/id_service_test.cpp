@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "tables/xtable.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -361,8 +362,7 @@ TEST_P(IdTwoProcesses, TwoProcessesNeverDrawTheSameIdentifier)
     }
     QSet<int> all;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(children[size_t(i)]->waitForFinished(240000));
-        EXPECT_EQ(children[size_t(i)]->exitCode(), 0) << children[size_t(i)]->readAll().toStdString();
+        EXPECT_TRUE(ChildPassed(*children[size_t(i)], FinishChild(*children[size_t(i)], 240000)));
         QFile in(dir.File(QStringLiteral("ids%1.txt").arg(i)));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const QStringList ids = QString::fromUtf8(in.readAll()).split('\n');
@@ -396,8 +396,7 @@ TEST_P(IdTwoProcesses, TwoProcessesMakingTheCountersOfTwoTablesNeverCollide)
     }
     std::map<QString, QSet<int>> drawn;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(children[size_t(i)]->waitForFinished(240000));
-        EXPECT_EQ(children[size_t(i)]->exitCode(), 0) << children[size_t(i)]->readAll().toStdString();
+        EXPECT_TRUE(ChildPassed(*children[size_t(i)], FinishChild(*children[size_t(i)], 240000)));
         QFile in(dir.File(QStringLiteral("ids%1.txt").arg(i)));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         for (const QString& line : QString::fromUtf8(in.readAll()).split('\n')) {

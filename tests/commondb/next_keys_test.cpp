@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "tables/xtable.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -292,9 +293,8 @@ TEST_P(NextKeyRowsTwoProcesses, TwoProcessesNeverKeepOneKey)
             children.push_back(std::move(child));
         }
         for (auto& child : children) {
-            ASSERT_TRUE(child->waitForFinished(240000));
-            const QString out = QString::fromLocal8Bit(child->readAll());
-            EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+            const QString out = QString::fromUtf8(FinishChild(*child, 240000));
+            EXPECT_TRUE(ChildPassed(*child, out));
             EXPECT_TRUE(out.contains("keys given: 300")) << out.toStdString();
         }
         TQuery q;
@@ -334,8 +334,7 @@ TEST_P(NextKeyTwoProcesses, TwoProcessesNeverInsertTheSameKey)
         children.push_back(std::move(child));
     }
     for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(240000));
-        EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+        EXPECT_TRUE(ChildPassed(*child, FinishChild(*child, 240000)));
     }
     TQuery q;
     q.DatabaseName = "XTEST";

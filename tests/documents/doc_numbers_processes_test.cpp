@@ -5,6 +5,7 @@
 #include "doc_numbering_fixture.h"
 
 #include "platform/db/session.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -75,8 +76,8 @@ TEST(DocNumbersChild, Generate)
     reg.Open();
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<TMasOb> places = NewPlaces(reg, firstId + i);
+        // Nothing is to be asked or told: a message box fails the child.
         ScriptedPrompts told;
-        told.Answer(mrOk);
         const QString number = GenDocNumber(*places, 0);
         if (number.isEmpty()) std::fprintf(stderr, "EMPTY: %s\n", qUtf8Printable(told.Texts().join(u'|')));
         std::printf("NUMBER[%s]\n", qUtf8Printable(number));
@@ -150,15 +151,15 @@ TEST_P(DocNumbersProcesses, TwoProgramsAtOnceNeverGetOneNumber)
     const int each = 200;
     std::unique_ptr<QProcess> a = Start(each, 1, false);
     std::unique_ptr<QProcess> b = Start(each, 100001, false);
-    ASSERT_TRUE(a->waitForFinished(240000)) << a->readAllStandardError().toStdString();
-    ASSERT_TRUE(b->waitForFinished(240000)) << b->readAllStandardError().toStdString();
-    const QStringList first = Numbers(a->readAllStandardOutput());
-    const QStringList second = Numbers(b->readAllStandardOutput());
-    const QByteArray errorsA = a->readAllStandardError(), errorsB = b->readAllStandardError();
-    ASSERT_EQ(first.size(), each) << errorsA.right(3000).toStdString();
-    ASSERT_EQ(second.size(), each) << errorsB.right(3000).toStdString();
-    EXPECT_FALSE(errorsA.contains("EMPTY")) << errorsA.right(3000).toStdString();
-    EXPECT_FALSE(errorsB.contains("EMPTY")) << errorsB.right(3000).toStdString();
+    const QByteArray outA = FinishChild(*a, 240000), outB = FinishChild(*b, 240000);
+    EXPECT_TRUE(ChildPassed(*a, outA));
+    EXPECT_TRUE(ChildPassed(*b, outB));
+    const QStringList first = Numbers(outA);
+    const QStringList second = Numbers(outB);
+    ASSERT_EQ(first.size(), each) << outA.right(3000).toStdString();
+    ASSERT_EQ(second.size(), each) << outB.right(3000).toStdString();
+    EXPECT_FALSE(outA.contains("EMPTY")) << outA.right(3000).toStdString();
+    EXPECT_FALSE(outB.contains("EMPTY")) << outB.right(3000).toStdString();
     QSet<QString> all;
     for (const QString& n : first + second) {
         EXPECT_FALSE(n.isEmpty());
@@ -182,6 +183,8 @@ TEST_P(DocNumbersProcesses, AKilledProgramsReservationGoesToTheNextUser)
     // While it runs, its number is not given.
     EXPECT_EQ(GenDocNumber(NewDoc(5, QDate(1999, 1, 10), 50), riQuiet), QStringLiteral("0017"));
     ReleaseDocNumber(5, QStringLiteral("0017"), TMDate());
+    // It holds its number to the end: a child that failed and ended would have let it go.
+    ASSERT_EQ(child->state(), QProcess::Running) << (out + FinishChild(*child, 0)).toStdString();
     child->kill();
     ASSERT_TRUE(child->waitForFinished(10000));
     // Its program gone, the number goes to the next user.

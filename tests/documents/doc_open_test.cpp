@@ -18,6 +18,7 @@
 #include "documents/lock_connection.h"
 #include "documents/lock_engine.h"
 #include "platform/db/session.h"
+#include "support/child_process.h"
 #include "support/sync_marks.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
@@ -613,9 +614,8 @@ TEST_P(DocOpenServer, AnotherProgramsOpenDocumentIsRefusedUntilItIsClosed)
         EXPECT_TRUE(said.endsWith(QStringLiteral("Операция не может быть выполнена"))) << said.toStdString();
     }
     Mark(marks, QStringLiteral("close"));
-    EXPECT_TRUE(holder->waitForFinished(120000));
-    const QString out = QString::fromUtf8(holder->readAll());
-    EXPECT_EQ(holder->exitCode(), 0) << out.toStdString();
+    const QString out = QString::fromUtf8(FinishChild(*holder, 120000));
+    EXPECT_TRUE(ChildPassed(*holder, out));
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     {
         SCOPED_TRACE("closed there: opened here for editing");

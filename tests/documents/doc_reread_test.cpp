@@ -8,6 +8,7 @@
 #include "common/field_access.h"
 #include "documents/doc_reread.h"
 #include "platform/db/session.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "tableforms/mas_ob.h"
 
@@ -169,10 +170,9 @@ protected:
                        .join(u'\x1f'));
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReeGuardsChild.RunStatement")});
-        if (!p.waitForFinished(120000)) return false;
-        const QByteArray out = p.readAllStandardOutput();
-        EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
-        return p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
+        const ::testing::AssertionResult passed = ChildPassed(p, FinishChild(p, 120000));
+        EXPECT_TRUE(passed);
+        return bool(passed);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "tableforms/doc_services.h"
 #include "platform/db/firebird_lock_wait.h"
 #include "platform/db/session.h"
+#include "support/child_process.h"
 #include "support/sync_marks.h"
 #include "support/test_firebird_server.h"
 
@@ -389,9 +390,8 @@ TEST_P(DokSaveServer, AStoreMeetsTheRowAnotherProgramHoldsAndGoesThroughOnceItLe
         EXPECT_EQ(table->FieldByName(QStringLiteral("NOTE")).AsString().trimmed(), QStringLiteral("typed"));
     }
     Mark(marks, QStringLiteral("release"));
-    EXPECT_TRUE(holder->waitForFinished(120000));
-    const QString out = QString::fromUtf8(holder->readAll());
-    EXPECT_EQ(holder->exitCode(), 0) << out.toStdString();
+    const QString out = QString::fromUtf8(FinishChild(*holder, 120000));
+    EXPECT_TRUE(ChildPassed(*holder, out));
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     {
         SCOPED_TRACE("let go there");

@@ -12,6 +12,7 @@
 #include "documents/lock_fixture.h"
 #include "platform/db/session.h"
 #include "support/child_database.h"
+#include "support/child_process.h"
 #include "support/sync_marks.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
@@ -51,9 +52,8 @@ protected:
     }
     static QString Finish(QProcess& child)
     {
-        EXPECT_TRUE(child.waitForFinished(600000));
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(child, 600000));
+        EXPECT_TRUE(ChildPassed(child, out));
         return out;
     }
     static QString Line(const QString& out, const QString& head)

@@ -11,6 +11,7 @@
 #include "documents/lock_connection.h"
 #include "documents/lock_engine.h"
 #include "tableforms/tt_man.h"
+#include "support/child_process.h"
 #include "support/sync_marks.h"
 #include "support/test_firebird_server.h"
 #include "common/choice.h"
@@ -497,10 +498,9 @@ protected:
                        .join(u'\x1f'));
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReeGuardsChild.RunStatement")});
-        if (!p.waitForFinished(120000)) return false;
-        const QByteArray out = p.readAllStandardOutput();
-        EXPECT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().toStdString();
-        return p.exitCode() == 0 && out.contains("[  PASSED  ] 1 test");
+        const ::testing::AssertionResult passed = ChildPassed(p, FinishChild(p, 120000));
+        EXPECT_TRUE(passed);
+        return bool(passed);
     }
 };
 
@@ -660,9 +660,8 @@ TEST_P(ReeDeleteRace, TheSameDocumentGoesOnceAndTheOtherUserMeetsTheLock)
         EXPECT_TRUE(Subs().contains(QStringLiteral("SUB1:1/1")));
     }
     Mark(marks, QStringLiteral("go"));
-    EXPECT_TRUE(other->waitForFinished(120000));
-    const QString out = QString::fromUtf8(other->readAll());
-    EXPECT_EQ(other->exitCode(), 0) << out.toStdString();
+    const QString out = QString::fromUtf8(FinishChild(*other, 120000));
+    EXPECT_TRUE(ChildPassed(*other, out));
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     EXPECT_EQ(Docs(), (QStringList{"3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_FALSE(Subs().contains(QStringLiteral("SUB1:1/1")));

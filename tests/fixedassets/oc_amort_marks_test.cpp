@@ -9,6 +9,7 @@
 #include "commondb/free_values.h"
 #include "config/dat_path.h"
 #include "platform/os/ini_file.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "accounting/gx_noms.h"
 #include "common/command_services.h"
@@ -531,9 +532,8 @@ TEST_P(OCAmortPostTwo, TwoWorkstationsPostEveryCardOnce)
     }
     int posted = 0;
     for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(500000));
-        const QString out = QString::fromUtf8(child->readAll());
-        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(*child, 500000));
+        EXPECT_TRUE(ChildPassed(*child, out));
         const qsizetype at = out.indexOf(QStringLiteral("POSTED "));
         ASSERT_GE(at, 0) << out.toStdString();
         posted += out.mid(at + 7).section(u'\n', 0, 0).trimmed().toInt();

@@ -12,6 +12,7 @@
 #include "platform/db/session.h"
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
+#include "support/child_process.h"
 #include "support/scripted_prompts.h"
 #include "support/test_firebird_server.h"
 
@@ -395,9 +396,8 @@ TEST_P(SvodTwoUsers, TwoUsersBuildingDifferentPeriodsAtOnceKeepTheirOwnRows)
     for (int user = 0; user < 2; ++user) {
         SCOPED_TRACE(periods[user].toStdString());
         QProcess& child = *users[size_t(user)];
-        ASSERT_TRUE(child.waitForFinished(300000));
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(child, 300000));
+        EXPECT_TRUE(ChildPassed(child, out));
         std::map<QString, QString> rows;
         for (const QString& line : out.split(u'\n'))
             if (line.startsWith(QStringLiteral("ROW "))) rows[line.section(u' ', 1, 1)] = line.mid(4).trimmed();

@@ -10,6 +10,7 @@
 #include "fixedassets/oc_report_context.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -274,9 +275,8 @@ TEST_P(TurnoverFillTwoUsers, TwoUsersFormingTheStatementAtOnceEachGetTheirOwnRow
     for (int user = 0; user < 2; ++user) {
         SCOPED_TRACE(departments[user].toStdString());
         QProcess& child = *users[size_t(user)];
-        ASSERT_TRUE(child.waitForFinished(300000));
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(child, 300000));
+        EXPECT_TRUE(ChildPassed(child, out));
         std::map<int, QString> rows;
         QString table;
         for (const QString& line : out.split(u'\n')) {

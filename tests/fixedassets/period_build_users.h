@@ -5,6 +5,7 @@
 
 #include "tables/tbl_man.h"
 #include "queries/query_man.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -54,9 +55,8 @@ inline void RunPeriodBuildUsers(const QString& location, const QString& what, co
     }
     for (int user = 0; user < 2; ++user) {
         QProcess& child = *users[size_t(user)];
-        ASSERT_TRUE(child.waitForFinished(300000));
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(child, 300000));
+        EXPECT_TRUE(ChildPassed(child, out));
         for (const QString& line : out.split(u'\n')) {
             if (line.startsWith(QStringLiteral("BUILT"))) ++outcome.built;
             if (line.startsWith(QStringLiteral("REFUSED"))) ++outcome.refused;

@@ -7,6 +7,7 @@
 #include "config/store_environment.h"
 #include "config/config_base.h"
 #include "refbooks/partner_card.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/test_firebird_server.h"
 #include "tableforms/mas_ob.h"
@@ -128,9 +129,8 @@ TEST_P(PartnerCardTwoUsers, TwoCardsOfNewPartnersSavedAtOnceGetCodesAndPathsOfTh
         children.push_back(std::move(child));
     }
     for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(child->readAll());
-        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(*child, 240000));
+        EXPECT_TRUE(ChildPassed(*child, out));
         EXPECT_TRUE(out.contains(QStringLiteral("partners stored: 30"))) << out.toStdString();
     }
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PARTNERS")), 61);

@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "support/child_database.h"
+#include "support/child_process.h"
 #include "support/quiet_prompts.h"
 #include "support/scripted_prompts.h"
 #include "support/sync_marks.h"
@@ -378,9 +379,8 @@ TEST_P(RateTwoUsers, TwoUsersEnteringOneRateAtOnceStoreItOnce)
     }
     QStringList outcomes;
     for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(child->readAll());
-        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(*child, 240000));
+        EXPECT_TRUE(ChildPassed(*child, out));
         const qsizetype at = out.indexOf(QStringLiteral("outcome: "));
         ASSERT_GE(at, 0) << out.toStdString();
         outcomes << out.mid(at + 9).section(u'\n', 0, 0).trimmed();

@@ -3,6 +3,7 @@
 
 #include "spr_fixture.h"
 
+#include "support/child_process.h"
 #include "support/test_firebird_server.h"
 
 #include <QCoreApplication>
@@ -93,9 +94,8 @@ TEST_P(SprTwoUsers, TwoUsersAddingRowsAtOnceGetCodesOfTheirOwn)
         children.push_back(std::move(child));
     }
     for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(child->readAll());
-        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const QString out = QString::fromUtf8(FinishChild(*child, 240000));
+        EXPECT_TRUE(ChildPassed(*child, out));
         EXPECT_TRUE(out.contains(QStringLiteral("rows stored: 100"))) << out.toStdString();
     }
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SPR_COD")), 202);

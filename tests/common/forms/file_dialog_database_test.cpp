@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 #include <QApplication>
@@ -47,8 +48,7 @@ void RunOtherProgram(const QString& folder, const QString& row)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=OtherProgram.DISABLED_AddsItsRow"), QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_TRUE(ChildPassed(child, FinishChild(child, 60000)));
 }
 
 QStringList Rows(TDatabase& db)

@@ -15,6 +15,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "support/child_process.h"
 
 #include <QDate>
 #include <QProcess>
@@ -248,9 +249,8 @@ TEST(DocOpenWindowProcess, TheRegisterOpensAnActAddsOneThatIsPostedAndShowsAPost
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=DocOpenWindow.DISABLED_TheRegisterOpensAnActAddsOneThatIsPostedAndShowsAPostedOneForViewing"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    const QByteArray out = FinishChild(child, 300000);
+    EXPECT_TRUE(ChildPassed(child, out));
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 }
 

@@ -15,6 +15,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "support/child_process.h"
 
 #include <QProcess>
 
@@ -196,9 +197,8 @@ TEST(GxLineContractsWindowProcess, APostingLineTakesItsContractAndStageFromTheJo
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=GxLineContractsWindow.DISABLED_APostingLineTakesItsContractAndStageFromTheJournals"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    const QByteArray out = FinishChild(child, 300000);
+    EXPECT_TRUE(ChildPassed(child, out));
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 }
 

@@ -17,6 +17,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
+#include "support/child_process.h"
 
 #include <QDialog>
 #include <QProcess>
@@ -161,9 +162,8 @@ TEST(RegisterGridWindowProcess, AGridOverARegisterOpensAndAddsItsDocuments)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=RegisterGridWindow.DISABLED_AGridOverARegisterOpensAndAddsItsDocuments"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    const QByteArray out = FinishChild(child, 300000);
+    EXPECT_TRUE(ChildPassed(child, out));
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 }
 

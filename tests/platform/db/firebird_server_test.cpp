@@ -7,6 +7,7 @@
 #include "platform/db/firebird_connect.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -154,8 +155,7 @@ TEST_P(FirebirdTwoProcessesTest, AReadThenWriteOfTwoProcessesLosesNoIncrement)
     // The second process now waits for this one's pending change of the row.
     QThread::msleep(500);
     Db().Commit();
-    ASSERT_TRUE(second.waitForFinished(90000));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_TRUE(ChildPassed(second, FinishChild(second, 90000)));
     QFile result(files.File(QStringLiteral("result")));
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     const QString told = QString::fromUtf8(result.readAll());

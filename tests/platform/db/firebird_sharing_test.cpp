@@ -4,6 +4,7 @@
 #include "driver_fixture.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -48,8 +49,7 @@ TEST(FirebirdSharing, ASecondProcessWorksOnAFileTheFirstHoldsOpen)
     second.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_filter=FirebirdSharing.DISABLED_SecondProcessWritesARow"),
                   QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_TRUE(ChildPassed(second, FinishChild(second, 60000)));
     EXPECT_EQ(ScalarInt(*db, QStringLiteral("SELECT COUNT(*) FROM SHARED")), 2);
 }
 
