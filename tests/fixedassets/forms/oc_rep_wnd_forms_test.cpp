@@ -70,6 +70,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -797,8 +798,10 @@ double Number(const QString& text)
 }
 
 // "Печатать" on the turnover page for each choice of rgFilterOC over the sample enterprise in
-// December: the statement goes to the preview with its parameters and dated captions, and the
-// value column of its rows adds up to the cards' values the statement stands for.
+// December: the statement goes to the preview with its parameters and dated captions, and each
+// card's row, and the grand total, hold the figures worked out by SQL from the amortisation
+// rows: the value, the wear carried into the month, the month's amortisation, the wear at the
+// month's end (the wear carried in and the month's amortisation) and the residual value.
 TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
 {
     TurnoverOutput output;
@@ -812,34 +815,39 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(output.shown, 1);
     output = TurnoverOutput();
-    // One card of the sample fully worn before December, for the third choice.
+    // One card of the sample fully worn before December, for the third choice: nothing is
+    // charged on it in December.
     {
         TQuery worn;
         worn.DatabaseName = QStringLiteral("TRAMIN");
-        worn.SQL << QStringLiteral("UPDATE OC_AMORT SET SAM=0, S_IZNOC=C_CTOIM, C_IZNOC=C_CTOIM WHERE PERIOD='202612' "
-                                   "AND MAINFLAG=0 AND COD=(SELECT MIN(COD) FROM OC_AMORT WHERE PERIOD='202612')");
+        worn.SQL << QStringLiteral("UPDATE OC_AMORT SET SAM=0, E_IZNOC=0, S_IZNOC=C_CTOIM, C_IZNOC=C_CTOIM WHERE "
+                                   "PERIOD='202612' AND MAINFLAG=0 AND COD=(SELECT MIN(COD) FROM OC_AMORT WHERE "
+                                   "PERIOD='202612')");
         worn.ExecSQL();
     }
+    // The cards a choice stands for: inventory number, value, wear carried in, amortisation.
+    const QString amortised = QStringLiteral(
+        "SELECT a.INW, a.C_CTOIM, a.S_IZNOC, a.SAM FROM OC_AMORT a WHERE a.PERIOD='202612' AND a.MAINFLAG=0");
     struct Case {
         int item;
         const char* title;
-        const char* total;  // the cards' value at the period's end, by SQL
+        QString cards;
     } cases[] = {
-        {0, "по объектам ОС, на которые начисляется амортизация (в т.ч. полностью самортизированные)",
-         "SELECT SUM(C_CTOIM), COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0"},
+        {0, "по объектам ОС, на которые начисляется амортизация (в т.ч. полностью самортизированные)", amortised},
         {1, "по всем объектам ОС,находящимся на балансе предприятия",
-         "SELECT SUM(COALESCE(a.C_CTOIM, n.CTOIM, 0)), COUNT(*) FROM OC_NOM n LEFT JOIN OC_AMORT a ON a.COD=n.COD AND "
-         "a.PERIOD='202612' AND a.MAINFLAG=0 WHERE EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD=n.COD AND "
-         "m.OPER_TYPE='ПОСТ' AND m.PERIOD<='202612') AND NOT EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD=n.COD AND "
-         "m.OPER_TYPE='ВЫБ' AND m.PERIOD<'202612')"},
+         QStringLiteral("SELECT n.INW, COALESCE(a.C_CTOIM, n.CTOIM, 0), COALESCE(a.S_IZNOC, n.S_IZNOC, 0), "
+                        "COALESCE(a.SAM, 0) FROM OC_NOM n LEFT JOIN OC_AMORT a ON a.COD=n.COD AND a.PERIOD='202612' AND "
+                        "a.MAINFLAG=0 WHERE EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD=n.COD AND m.OPER_TYPE='ПОСТ' AND "
+                        "m.PERIOD<='202612') AND NOT EXISTS (SELECT 1 FROM OC_MOVE m WHERE m.COD=n.COD AND "
+                        "m.OPER_TYPE='ВЫБ' AND m.PERIOD<'202612')")},
         {2, "по объектам ОС, на которые начисляется амортизация (без учета полностью самортизированных до расчетного "
             "периода) ",
-         "SELECT SUM(C_CTOIM), COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0 AND SAM>0 AND "
-         "C_CTOIM<>S_IZNOC"},
+         amortised + QStringLiteral(" AND a.SAM>0 AND a.C_CTOIM<>a.S_IZNOC")},
         {3, "по объектам ОС, полностью самортизированным до расчетного периода ",
-         "SELECT SUM(C_CTOIM), COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND MAINFLAG=0 AND (SAM=0 OR SAM IS "
-         "NULL) AND C_CTOIM=S_IZNOC"},
+         amortised + QStringLiteral(" AND (a.SAM=0 OR a.SAM IS NULL) AND a.C_CTOIM=a.S_IZNOC")},
     };
+    // Two decimals, a rounding residue of the sums no minus zero.
+    const auto fixed = [](double v) { return QString::number(std::round(v * 100) / 100 + 0.0, 'f', 2); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         output = TurnoverOutput();
@@ -858,30 +866,44 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
         EXPECT_EQ(output.params["BEGINDATE"], S("01.12.2026"));
         EXPECT_EQ(output.params["ENDDATE"], S("31.12.2026"));
         for (const QString& caption : output.captions) EXPECT_TRUE(caption.endsWith(S("01.01.2027"))) << caption.toStdString();
+        // What each card's row must read, and the grand total, by SQL and the rules.
+        QStringList expected;
+        double sums[5] = {};
+        {
+            TQuery q;
+            q.DatabaseName = QStringLiteral("TRAMIN");
+            q.SQL << c.cards;
+            q.Open();
+            for (; !q.Eof(); q.Next()) {
+                const double value = q.Fields()[1].AsFloat(), start = q.Fields()[2].AsFloat(), amort = q.Fields()[3].AsFloat();
+                const double figures[5] = {value, start, amort, start + amort, value - start - amort};
+                QStringList row{q.Fields()[0].AsString().trimmed()};
+                for (int i = 0; i < 5; ++i) {
+                    row << fixed(figures[i]);
+                    sums[i] += figures[i];
+                }
+                expected << row.join(u' ');
+            }
+        }
         // The data rows; the statement's last row is its grand total.
-        double value = 0, rest = 0;
-        int rows = 0;
-        QStringList grand;
+        QStringList printed;
+        QString grand;
         for (const QString& r : output.rows) {
             const QStringList cells = DataCells(r);
             if (cells.size() < 7) continue;
-            if (cells[0].isEmpty()) {
-                grand = cells;
-                continue;
-            }
-            ++rows;
-            value += Number(cells[2]);
-            rest += Number(cells[6]);
+            QStringList figures{cells[0].trimmed()};
+            for (int i = 2; i < 7; ++i) figures << fixed(Number(cells[i]));
+            if (cells[0].isEmpty())
+                grand = figures.join(u' ');
+            else
+                printed << figures.join(u' ');
         }
-        ASSERT_EQ(grand.size(), 7) << ShowReportRows(output.rows);
-        EXPECT_NEAR(Number(grand[2]), value, 0.005);
-        EXPECT_NEAR(Number(grand[6]), rest, 0.005);
-        TQuery q;
-        q.DatabaseName = QStringLiteral("TRAMIN");
-        q.SQL << QString::fromUtf8(c.total);
-        q.Open();
-        EXPECT_EQ(rows, q.Fields()[1].AsInteger()) << ShowReportRows(output.rows);
-        EXPECT_NEAR(value, q.Fields()[0].AsFloat(), 0.005);
+        expected.sort();
+        printed.sort();
+        EXPECT_EQ(printed.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << ShowReportRows(output.rows);
+        QStringList total{QString()};
+        for (double sum : sums) total << fixed(sum);
+        EXPECT_EQ(grand.toStdString(), total.join(u' ').toStdString()) << ShowReportRows(output.rows);
     }
     SetReportOutput(nullptr);
 }
