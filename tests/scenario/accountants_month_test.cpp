@@ -137,6 +137,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -211,7 +212,10 @@ public:
         static std::unique_ptr<TScenario> scenario;
         return scenario;
     }
-    static void SetUpTestSuite()
+    // The installation is made by the first step that runs, not by the suite's set-up: a
+    // failure while it is made fails that step with its reason, where a failing set-up would
+    // skip every step without one.
+    static void Start()
     {
         // The program starts once a process: a second installation in the same process would
         // find the first one's services in place.
@@ -224,11 +228,18 @@ public:
         }
         Shared() = std::make_unique<TScenario>(Server);
     }
-    static void TearDownTestSuite() { Shared().reset(); }
+    static void TearDownTestSuite()
+    {
+        // What the build showed fails the month even when no step needed what it is about.
+        if (Shared() && !Shared()->buildMessages.isEmpty())
+            ADD_FAILURE() << "the installation's build showed: " << Shared()->buildMessages.join(u'\n').toStdString();
+        Shared().reset();
+    }
 
 protected:
     void Run(const char* name, void (*step)(TScenario&))
     {
+        if (!Shared()) Start();
         TScenario& s = *Shared();
         if (!s.unavailable.isEmpty()) GTEST_SKIP() << s.unavailable.toStdString();
         if (!s.stoppedAt.isEmpty())
@@ -260,6 +271,8 @@ protected:
                          qUtf8Printable(s.stepName),
                          s.lastPicture.isEmpty() ? "none (TRAMIN_SCENARIO_PICTURES names no folder)"
                                                  : qUtf8Printable(s.lastPicture));
+            if (!s.buildMessages.isEmpty())
+                std::fprintf(stderr, "The installation's build showed: %s\n", qUtf8Printable(s.buildMessages.join(u'\n')));
         }
     }
 };
@@ -569,6 +582,10 @@ MONTH_STEP(ANewCardAndItsReceipt)
         EXPECT_EQ(Edit(form, "eOPER_DATE")->text().trimmed(), QStringLiteral("15.12.2026"));
         EXPECT_EQ(Edit(form, "eINW")->text().trimmed(), inw);
         EnterInto(Edit(form, "eOPER_COD"), QStringLiteral("1"));
+        // The picture shows the receipt as it is stored: its code and the card's value.
+        EXPECT_TRUE(WaitFor([&] {
+            return Edit(form, "eOPER_COD")->text().trimmed() == u"1" && Edit(form, "eE_CTOIM")->text().toDouble() == 120000.0;
+        }, 5000)) << Edit(form, "eE_CTOIM")->text().toStdString();
         s.Picture(QStringLiteral("receipt"), &form);
         s.prompts.Answer(mrYes, S("поступлении"));
         QTest::mouseClick(Child<QWidget>(&form, "bOk"), Qt::LeftButton);
@@ -1207,6 +1224,13 @@ MONTH_STEP(ATransferAndAWriteOff)
             EXPECT_EQ(Edit(form, "eOTD_OLD")->text().trimmed(), QStringLiteral("01"));
             EnterInto(Edit(form, "eOPER_DATE"), QStringLiteral("16.12.2026"));
             EnterInto(Edit(form, "eOPER_COD"), QStringLiteral("4"));
+            // The picture shows the transfer as it is stored: date, code, the card's value and wear.
+            EXPECT_TRUE(WaitFor([&] {
+                return Edit(form, "eOPER_DATE")->text().trimmed() == u"16.12.2026" &&
+                       Edit(form, "eOPER_COD")->text().trimmed() == u"4" &&
+                       Kopecks(Edit(form, "eE_CTOIM")->text().toDouble()) == Kopecks(cost8) &&
+                       Kopecks(Edit(form, "eE_IZNOC")->text().toDouble()) == Kopecks(worn8);
+            }, 5000)) << Edit(form, "eE_CTOIM")->text().toStdString() << " " << Edit(form, "eE_IZNOC")->text().toStdString();
             s.Picture(QStringLiteral("transfer"), &form);
             QTest::mouseClick(Child<QWidget>(&form, "bOk"), Qt::LeftButton);
             EXPECT_FALSE(form.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
@@ -4397,6 +4421,8 @@ MONTH_STEP(AnActPrintedThroughItsWordTemplate)
                 pages = view->document()->pageCount();
                 for (int i = 0; i < pages; ++i) text += view->document()->getAllText(i).text();
             }
+            // The view draws its pages in the background: the picture waits for the act's page.
+            EXPECT_TRUE(WaitFor([&] { return !IsBlankPicture(p->grab().toImage()); }, 10000)) << "the preview shows no page";
             s.Picture(QStringLiteral("act_pdf_preview"), p);
             p->close();
         });
@@ -5283,7 +5309,6 @@ MONTH_STEP(AUserOfHisOwnRole)
     // The caption names the user logged on now.
     EXPECT_TRUE(s.form->windowTitle().contains(QStringLiteral("BUH"))) << s.form->windowTitle().toStdString();
     EXPECT_FALSE(s.form->windowTitle().contains(QStringLiteral("ADMIN"))) << s.form->windowTitle().toStdString();
-    s.Picture(QStringLiteral("buh"));
     // What his role does not give him is closed to him in the menu, or refused with its
     // message when clicked: the user list, the administrator's, and the month's run.
     const auto refused = [&](const QString& group, const QString& entry) {
@@ -5303,6 +5328,25 @@ MONTH_STEP(AUserOfHisOwnRole)
     QAction* run = MenuEntry(s.form.get(), S("Расчет амортизации ОС"));
     ASSERT_NE(run, nullptr);
     EXPECT_FALSE(run->isEnabled());
+    // The picture is of his menu open, the run greyed in it.
+    {
+        auto* bar = s.form->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QMenu* menu = nullptr;
+        QPoint at;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->menu()->actions().contains(run)) {
+                menu = a->menu();
+                at = bar->actionGeometry(a).center();
+            }
+        ASSERT_NE(menu, nullptr) << "the run is no entry of a menu of the bar";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 5000));
+        EXPECT_TRUE(menu->actionGeometry(run).isValid());
+        s.Picture(QStringLiteral("buh_run_greyed"), menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&] { return !menu->isVisible(); }, 5000));
+    }
     refused(S("Амортизация"), S("Расчет амортизации ОС"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), amortRows);
 }

@@ -33,9 +33,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -43,6 +45,45 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+namespace {
+
+// The prompts of the installation's build: its questions (the server's login) go to the
+// scenario's script, and the boxes it shows are kept, not failed on, so that the step that
+// needs what a box is about fails on it, and the steps before it still run.
+class TBuildPrompts final : public Prompts {
+public:
+    TBuildPrompts(ScriptedPrompts& script, QStringList& told) : script_(script), told_(told)
+    {
+        previous_ = SetPrompts(this);
+    }
+    ~TBuildPrompts() override { SetPrompts(previous_); }
+    int Message(TMsgKind, const QString&, const QString& text, int, int defaultResult) override
+    {
+        told_ << text;
+        return defaultResult;
+    }
+    bool InputText(const QString& caption, const QString& label, QString& value) override
+    {
+        return script_.InputText(caption, label, value);
+    }
+    bool InputPassword(const QString& caption, const QString& label, QString& value) override
+    {
+        return script_.InputPassword(caption, label, value);
+    }
+    int Choose(const QString& caption, const QString& text, const QStringList& items, int current) override
+    {
+        return script_.Choose(caption, text, items, current);
+    }
+    TWaitView& WaitView() override { return script_.WaitView(); }
+
+private:
+    ScriptedPrompts& script_;
+    QStringList& told_;
+    Prompts* previous_ = nullptr;
+};
+
+}  // namespace
 
 TScenario::TScenario(bool onServer, bool start) : server(onServer)
 {
@@ -102,7 +143,10 @@ TScenario::TScenario(bool onServer, bool start) : server(onServer)
             prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
         }
         // The sample enterprise, as scripts/run asks for it.
-        const TInstallResult built = BuildDefaultInstallation(dir.Path(), {}, true);
+        const TInstallResult built = [&] {
+            TBuildPrompts kept(prompts, buildMessages);
+            return BuildDefaultInstallation(dir.Path(), {}, true);
+        }();
         buildResult = built == TInstallResult::Built ? QStringLiteral("Built") : QStringLiteral("not built");
         InstallProgramServices();
     } catch (const std::exception& e) {
@@ -150,18 +194,40 @@ TScenario::~TScenario()
     SetProgramVersionText(previousVersion_);
 }
 
+bool IsBlankPicture(const QImage& picture)
+{
+    // A window's letters alone, smoothed, give it hundreds of shades; a blank page with its
+    // frame and scroll bar has a few dozen.
+    constexpr qsizetype kShades = 64;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> shades;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            shades.insert(line[x]);
+            if (shades.size() >= kShades) return false;
+        }
+    }
+    return true;
+}
+
 void TScenario::Picture(const QString& label, QWidget* widget)
 {
-    if (pictureFolder.isEmpty()) return;
     QWidget* w = widget ? widget : form.get();
     if (!w) return;
     QApplication::processEvents();
+    const QPixmap picture = w->grab();
+    // Taken with or without a folder to keep it in, so that the suite refuses it as well.
+    if (label != u"hung" && IsBlankPicture(picture.toImage()))
+        ADD_FAILURE() << "the picture \"" << label.toStdString() << "\" of the step " << stepName.toStdString()
+                      << " is blank: it is taken before its window shows what it is kept for";
+    if (pictureFolder.isEmpty()) return;
     const QString file = QDir(pictureFolder).filePath(QStringLiteral("%1_%2_%3_%4.png")
                                                           .arg(stepNumber, 2, 10, QLatin1Char('0'))
                                                           .arg(stepName)
                                                           .arg(++pictureCount_, 3, 10, QLatin1Char('0'))
                                                           .arg(label));
-    if (w->grab().save(file)) lastPicture = file;
+    if (picture.save(file)) lastPicture = file;
 }
 
 // --- driving the windows ---

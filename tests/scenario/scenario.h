@@ -18,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QImage;
 class QWidget;
 class TMainForm;
 class TUserReg;
@@ -47,6 +48,9 @@ public:
     QString unavailable;
     // What the build of the installation answered: "Built" when it built one.
     QString buildResult;
+    // The boxes the build showed (a healthy build shows none); the steps go on, and the suite
+    // fails at its end on them.
+    QStringList buildMessages;
 
     // The answers to the program's questions and every text it showed; declared first, so
     // that it is the program's prompts from the very start.
@@ -71,7 +75,8 @@ public:
     // The name of the step that failed, which stops the scenario.
     QString stoppedAt;
 
-    // Saves a picture of the widget (the main window when null) under the step's number.
+    // Saves a picture of the widget (the main window when null) under the step's number; a
+    // blank one fails the step, whether pictures are kept or not.
     void Picture(const QString& label, QWidget* widget = nullptr);
 
     // What the steps hand on to later ones.
@@ -92,6 +97,10 @@ private:
     QString previousStart_, previousVersion_, previousDir_, previousCwd_;
     int pictureCount_ = 0;
 };
+
+// A picture that shows nothing: a blank page, an empty window of one colour. TScenario::Picture
+// refuses one.
+bool IsBlankPicture(const QImage& picture);
 
 // --- driving the windows ---
 
