@@ -184,7 +184,7 @@ TEST_P(DocNumbersProcesses, AKilledProgramsReservationGoesToTheNextUser)
     EXPECT_EQ(GenDocNumber(NewDoc(5, QDate(1999, 1, 10), 50), riQuiet), QStringLiteral("0017"));
     ReleaseDocNumber(5, QStringLiteral("0017"), TMDate());
     // It holds its number to the end: a child that failed and ended would have let it go.
-    ASSERT_EQ(child->state(), QProcess::Running) << (out + FinishChild(*child, 0)).toStdString();
+    ASSERT_NE(child->state(), QProcess::NotRunning) << (out + FinishChild(*child, 0)).toStdString();
     child->kill();
     ASSERT_TRUE(child->waitForFinished(10000));
     // Its program gone, the number goes to the next user.

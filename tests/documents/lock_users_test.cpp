@@ -95,6 +95,8 @@ TEST_P(LockUsers, AHolderKilledLeavesALockTheNextUserTakes)
     QTemporaryDir sync;
     auto holder = StartUser(QStringLiteral("killed"), sync.path());
     ASSERT_TRUE(WaitForMark(QDir(sync.path()), QStringLiteral("locked"))) << QString::fromUtf8(holder->readAll()).toStdString();
+    // It holds the lock until it is killed: a holder that failed and ended would have let it go.
+    ASSERT_NE(holder->state(), QProcess::NotRunning) << QString::fromUtf8(FinishChild(*holder, 0)).toStdString();
     holder->kill();  // SIGKILL: nothing of the holder runs any more
     ASSERT_TRUE(holder->waitForFinished(30000));
     EXPECT_EQ(Rows(QStringLiteral("SELECT USERNAME, STAT FROM LOCKSLOG")), QStringList{"KILLED|-"});

@@ -20,7 +20,10 @@ inline QByteArray FinishChild(QProcess& child, int ms)
         child.kill();
         child.waitForFinished(10000);
     }
-    return child.readAllStandardOutput() + child.readAllStandardError();
+    QByteArray out = child.readAllStandardOutput();
+    const QProcess::ProcessChannelMode mode = child.processChannelMode();
+    if (mode == QProcess::SeparateChannels || mode == QProcess::ForwardedOutputChannel) out += child.readAllStandardError();
+    return out;
 }
 
 inline ::testing::AssertionResult ChildPassed(const QProcess& child, const QString& output)

@@ -2,6 +2,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/base/xml_text.h"
+#include "support/child_process.h"
 #include "support/office_program.h"
 #include "support/temp_folder.h"
 
@@ -377,7 +378,10 @@ TEST(SheetFiles, AKilledWriteLeavesOnlyTheLastWholeBook)
         QThread::msleep(150 + 37 * i);
         writer.kill();
         ASSERT_TRUE(writer.waitForFinished(30000));
-        if (writer.exitStatus() == QProcess::CrashExit) ++killedWriting;
+        if (writer.exitStatus() == QProcess::CrashExit)
+            ++killedWriting;
+        else  // it ended before it was killed: its test ran to the end and passed
+            EXPECT_TRUE(ChildPassed(writer, writer.readAll()));
         SCOPED_TRACE(i);
         EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString(),
                   "книга.xlsx");
