@@ -64,7 +64,7 @@ protected:
     {
         TfWindow::SetUp();
         if (HasFailure()) return;
-        previous_ = InstallScreenForms();
+        previous_ = InstallTfScreenForms();
         service_ = &GetTfScreenForms();
         cardPlaces_ = std::make_unique<CardPlaces>(service_);
         SetTfScreenForms(cardPlaces_.get());
