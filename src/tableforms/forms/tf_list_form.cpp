@@ -8,6 +8,7 @@
 #include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_list_messages.h"
 #include "tableforms/tf_compare.h"
@@ -39,8 +40,6 @@ using namespace TfListText;
 constexpr int kHelpContext = 16;
 constexpr int kMaxPropertyText = 29;
 enum Role { EntryRole = Qt::UserRole + 1 };
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TTfItem* EntryOf(const QListWidgetItem* row)
 {

@@ -10,6 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "tables/forms/tbl_list_messages.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_compare.h"
@@ -37,8 +38,6 @@ using namespace TblListText;
 
 constexpr int kHelpContext = 6;
 enum Role { ItemRole = Qt::UserRole + 1 };
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // An entry of the list: its text is its sort key, never drawn; entries order by their keys
 // without regard to case.
