@@ -4,14 +4,27 @@
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_register.h"
 #include "refbooks/spr_handlers.h"
+#include "admin/adm_startup.h"
+#include "configdb/logon.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_man.h"
+#include "tables/tbl_services.h"
 
 #include <gtest/gtest.h>
 
 TEST(StartUpOrder, TheReferenceBooksServeTheirFormsThatTheFixedAssetsAlsoRegister)
 {
     InstallProgramServices();
+    // The tests after this one build their installations as the program's builder does,
+    // before any service of the logon: no audit of table changes, no paths table.
+    struct TReset {
+        ~TReset()
+        {
+            SetTblAdminAnswers({});
+            AdmStartUpHooks() = {};
+            UsePathsTable() = false;
+        }
+    } reset;
     ASSERT_NE(KorGrpTfCom(), nullptr);
     ASSERT_NE(GetTfOC(), nullptr);
     // The groups of typical operations: the fixed assets register a component for KOR_GRP too,
