@@ -3614,17 +3614,7 @@ MONTH_STEP(TheRegisterGuardsItsActs)
 }
 
 // Every row of a query on the main database, its fields trimmed and joined by spaces.
-QStringList RowsOf(const QString& sql)
-{
-    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
-    QStringList out;
-    for (; !q->Eof(); q->Next()) {
-        QStringList fields;
-        for (int i = 0; i < q->Fields().Count(); ++i) fields << q->Fields()[i].AsString().trimmed();
-        out << fields.join(u' ');
-    }
-    return out;
-}
+QStringList RowsOf(const QString& sql) { return RowsText(sql, u' '); }
 
 // The posting form that follows an act's store: the typical operation's lines are looked at,
 // the department of the debit's analytics is left for later, and OK writes the operation.

@@ -1,12 +1,5 @@
 #include "support/month_verbs.h"
 
-#include "platform/db/query.h"
-#include "queries/query_runners.h"
-#include "tableforms/forms/tf_grid.h"
-#include "tableforms/forms/tf_wnd_form.h"
-#include "tableforms/tf_man.h"
-#include "tables/xtable.h"
-
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -114,7 +107,7 @@ std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std:
             poll->deleteLater();
             *ran = true;
             QApplication::setActiveWindow(w);
-            QTest::qWaitForWindowActive(w, kWindowWait);
+            (void)QTest::qWaitForWindowActive(w, kWindowWait);
             act(w);
             return;
         }
@@ -147,27 +140,7 @@ void EnterInto(QWidget* edit, const QString& text)
 
 bool WaitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
-TTfWndForm* OpenTableFormWindow(const QString& alias)
-{
-    TTfItem* item = GetTfMan()->FindItem(alias);
-    return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
-}
-
 // --- reading the database ---
-
-QString Scalar(const QString& sql)
-{
-    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
-    if (q->Eof() || q->Fields()[0].IsNull()) return {};
-    return q->Fields()[0].AsString().trimmed();
-}
-
-double Number(const QString& sql)
-{
-    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
-    if (q->Eof() || q->Fields()[0].IsNull()) return 0;
-    return q->Fields()[0].AsFloat();
-}
 
 double Kopecks(double value)
 {
@@ -181,22 +154,6 @@ QString TextsSince(const ScriptedPrompts& prompts, size_t from)
     QStringList out;
     for (size_t i = from; i < prompts.shown().size(); ++i) out << prompts.shown()[i].text;
     return out.join(u'\n');
-}
-
-TTfWndForm* OpenFromMenu(QWidget* mainWindow, const QString& group, const QString& entry, const QString& tfAlias)
-{
-    if (!ClickMenu(mainWindow, group, entry)) {
-        ADD_FAILURE() << "no menu entry " << group.toStdString() << " / " << entry.toStdString();
-        return nullptr;
-    }
-    if (!WaitFor([&] { return OpenTableFormWindow(tfAlias) != nullptr; })) {
-        ADD_FAILURE() << "the window " << tfAlias.toStdString() << " did not open";
-        return nullptr;
-    }
-    TTfWndForm* window = OpenTableFormWindow(tfAlias);
-    QApplication::setActiveWindow(window->window());
-    window->Grid().setFocus();
-    return window;
 }
 
 bool SetControl(QWidget* window, const QString& objectName, const QString& value)
@@ -262,16 +219,4 @@ bool Press(QWidget* window, const QString& objectName)
                                              << int(m.kind);
     }
     return ::testing::AssertionFailure() << "no message since; shown:\n" << TextsSince(prompts, from).toStdString();
-}
-
-QStringList RowsText(const QString& sql)
-{
-    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
-    QStringList rows;
-    for (; !q->Eof(); q->Next()) {
-        QStringList columns;
-        for (int i = 0; i < q->Fields().Count(); ++i) columns << q->Fields()[i].AsString().trimmed();
-        rows << columns.join(u'|');
-    }
-    return rows;
 }

@@ -3,6 +3,8 @@
 // set a control found by its object name, answer and read the program's messages, read the
 // database as text. Everything goes through the event loop by mouse and keys, as a user goes.
 
+#include "support/modal_window.h"
+#include "support/query_text.h"
 #include "support/scripted_prompts.h"
 
 #include <QString>
@@ -16,10 +18,6 @@
 class QAction;
 class QWidget;
 class TTfWndForm;
-
-// How long a window is given to show or a command to finish on a loaded machine; a wait ends
-// as soon as its condition holds.
-constexpr int kWindowWait = 60000;
 
 // --- the menu ---
 
@@ -37,11 +35,7 @@ TTfWndForm* OpenFromMenu(QWidget* mainWindow, const QString& group, const QStrin
 
 // --- windows and controls ---
 
-// Runs `act` on the first modal window for which `accept` is true, once it is the active
-// modal window and shown; keeps looking until the wait runs out. The returned flag tells
-// whether it ran.
-std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act);
-// The same for a modal window of that class.
+// Runs `act` on the modal window of that class once it is up (WhenModalWindow).
 template <class Window>
 std::shared_ptr<bool> WhenModal(std::function<void(Window*)> act)
 {
@@ -76,13 +70,7 @@ QString TextsSince(const ScriptedPrompts& prompts, size_t from);
 ::testing::AssertionResult LastMessageIs(const ScriptedPrompts& prompts, size_t from, TMsgKind kind,
                                          const QString& text);
 
-// --- the database ---
+// --- the database (support/query_text.h) ---
 
-// The first column of the first row of a query on the main database, empty when no row.
-QString Scalar(const QString& sql);
-// The same as a number (0 when no row).
-double Number(const QString& sql);
-// Every row of a query on the main database, its columns' texts joined by "|", trimmed.
-QStringList RowsText(const QString& sql);
 // The amount to the kopeck.
 double Kopecks(double value);
