@@ -6,6 +6,7 @@
 #include "common/text_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -14,8 +15,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 struct TBuiltInKind {
     const char16_t* kind;

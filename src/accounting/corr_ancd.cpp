@@ -16,6 +16,7 @@
 #include "formula/descript.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -37,8 +38,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // ---- parameters ---------------------------------------------------------------------------
 

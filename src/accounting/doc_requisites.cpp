@@ -13,6 +13,7 @@
 #include "common/wait_window.h"
 #include "commondb/currency_rate.h"
 #include "configdb/config_db.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
 const char16_t PostingCaption[] = u"Проводка документа";

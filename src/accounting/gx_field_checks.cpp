@@ -21,6 +21,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_man.h"
@@ -49,8 +50,6 @@ const char16_t RateTitle[] = u"Выбор курса для валюты: ";
 const char16_t ContractChoice[] = u"выбор договора";
 const char16_t StageChoice[] = u"выбор этапа договора";
 }  // namespace Txt
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString Logical(const TXTable& table, const TField& field) { return table.GetTblField(field).Alias.toUpper(); }
 

@@ -19,6 +19,7 @@
 #include "configdb/config_db.h"
 #include "formula/propis.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_auth_filter.h"
@@ -45,8 +46,6 @@
 using namespace Corr_xoz;
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool Is(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 

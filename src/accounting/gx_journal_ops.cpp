@@ -18,6 +18,7 @@
 #include "commondb/table_state.h"
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/query.h"
@@ -44,8 +45,6 @@
 using namespace Corr_xoz;
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 [[noreturn]] void NoAlias(const TXTable& table, const QString& alias)
 {

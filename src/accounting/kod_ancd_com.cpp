@@ -9,6 +9,7 @@
 #include "common/field_access.h"
 #include "common/prompts.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "tableforms/tf_com.h"
@@ -17,8 +18,6 @@
 #include "tables/xtable.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString AliasOfField(TField& field)
 {

@@ -9,6 +9,7 @@
 #include "formula/ev_id_const.h"
 #include "formula/ev_ids.h"
 #include "formula/evaluate.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/mas_ob.h"
 #include "tables/ev_ids_db.h"
@@ -28,8 +29,6 @@
 #include <map>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 

@@ -13,6 +13,7 @@
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 #include "tableforms/mas_ob.h"
@@ -25,8 +26,6 @@
 #include "tables/xtable.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kKorCh = QStringLiteral("KOR_CH");
 

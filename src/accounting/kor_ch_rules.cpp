@@ -9,6 +9,7 @@
 #include "common/text_utils.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
@@ -24,8 +25,6 @@
 #include <QThread>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 

@@ -16,6 +16,7 @@
 #include "commondb/lookup_tables.h"
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/database.h"
 #include "platform/db/db_types.h"
@@ -57,8 +58,6 @@ inline constexpr char16_t CannotDelete[] = u"Нельзя удалять сче�
 }  // namespace PlanChText
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kAnalCode = QStringLiteral("ANAL_CODE");
 

@@ -16,6 +16,7 @@
 #include "common/wait_window.h"
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/base/variant.h"
 #include "commondb/table_state.h"
 #include "platform/db/field.h"
@@ -32,8 +33,6 @@
 #include <utility>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
 const char16_t NoScrForm[] = u"Не задана экранная форма в описании табличной формы ";

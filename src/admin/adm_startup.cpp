@@ -40,7 +40,6 @@
 #include "tables/tbl_man.h"
 
 #include "documents/doc_edit_permission.h"
-#include "documents/doc_find.h"
 #include "documents/lock_engine.h"
 
 #include <QCoreApplication>
@@ -722,7 +721,6 @@ void InstallStartUpServices()
     // A document opened under the authorisation rule must be the user's own.
     DocEditPermissionSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
     InstallLockEngine();
-    InstallDocNumbering();
 }
 
 void InstallLockAdminHooks()

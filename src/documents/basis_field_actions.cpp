@@ -15,6 +15,7 @@
 #include "documents/ree_lookups.h"
 #include "documents/ref_field_actions.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/field_actions.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_messages.h"
@@ -22,7 +23,6 @@
 namespace {
 
 QString L(const char* text) { return QString::fromLatin1(text); }
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The four places of one family in the action's group.
 struct TDocPlaces {

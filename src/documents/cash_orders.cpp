@@ -10,6 +10,7 @@
 #include "documents/doc_view.h"
 #include "formula/descript.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/db_value.h"
 #include "platform/db/field.h"
 #include "platform/db/memory_data_set.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 bool Blank(const QString& text) { return QStringView(text).trimmed().isEmpty(); }
 
 // The statement's lines whose deposited sums the user agreed to correct: each row by the

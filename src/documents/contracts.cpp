@@ -12,6 +12,7 @@
 #include "documents/service_chains.h"
 #include "formula/descript.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -30,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // String-table texts of the stage list.
 constexpr char16_t kOldStructure[] = u"Структура таблицы %1 устарела.\nПроведите обновление структур";  // 5015

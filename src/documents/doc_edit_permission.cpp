@@ -10,6 +10,7 @@
 #include "documents/ree_handlers.h"
 #include "formula/descript.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "screenforms/save_table.h"
 #include "tableforms/mas_ob.h"
@@ -20,8 +21,6 @@
 #include "tables/xtable.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A question of the checks: the wait window is hidden while it is up; the caller shows it
 // again when the opening goes on.

@@ -18,6 +18,7 @@
 #include "documents/screen_form_ree.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
@@ -31,8 +32,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool IsBasisGroup(const QString& group) { return group.compare(QStringLiteral("OSN"), Qt::CaseInsensitive) == 0; }
 

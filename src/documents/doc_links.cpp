@@ -8,6 +8,7 @@
 #include "common/message_boxes.h"
 #include "documents/doc_links_messages.h"
 #include "documents/doc_save_info.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/mas_ob.h"
 #include "documents/osn_params.h"
 #include "formula/evaluate.h"
@@ -25,8 +26,6 @@
 #include <utility>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString Quoted(const TTblInfo& info, const QString& name) { return SqlIdentifier(name, info.ServerKind, true); }
 QString Table(const TTblInfo& info) { return Quoted(info, info.PhysicalName); }

@@ -13,6 +13,7 @@
 #include "documents/ree_key_places.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/mesto.h"
 #include "tableforms/mas_ob.h"
@@ -24,8 +25,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 

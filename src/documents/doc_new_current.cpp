@@ -25,6 +25,7 @@
 #include "formula/descript.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -44,8 +45,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The current row settled; false when it is not browsing or holds nothing.
 bool BrowsingRow(TXTable& table)

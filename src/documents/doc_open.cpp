@@ -18,6 +18,7 @@
 #include "documents/ree_window.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/mesto.h"
 #include "screenforms/save_table.h"
@@ -37,8 +38,6 @@ TDocOpenSeams& DocOpenSeams()
 }
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool Same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 

@@ -10,6 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/string_list.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/mesto.h"
 #include "screenforms/print_form_interpr.h"
 #include "screenforms/word_setup.h"
@@ -22,8 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The three names of the description, put back however the call ends.
 struct TSavedNames {

@@ -10,6 +10,7 @@
 #include "documents/partner_check.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/mas_ob.h"
@@ -21,8 +22,6 @@
 #include <set>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A text parameter of the parameter database; empty when it cannot be read.
 QString ParamText(const char* code, const char* caption)

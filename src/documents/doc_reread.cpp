@@ -8,6 +8,7 @@
 #include "common/wait_window.h"
 #include "documents/ree_guards.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A value as the database returns it, typed as the field's value would be.
 TMValue StoredValue(const TField& field, const QVariant& stored)

@@ -13,6 +13,7 @@
 #include "documents/ree_form_names.h"
 #include "documents/ree_places.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/field_actions.h"
 #include "tableforms/mesto.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 // One stored-text place of the array: its field, its file name and the line it is offered under.

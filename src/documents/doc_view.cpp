@@ -13,6 +13,7 @@
 #include "documents/screen_form_ree.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The name triples of the places by which a row mentions a document: type, number, id.
 struct TPlaceTriple {

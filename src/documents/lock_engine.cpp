@@ -12,6 +12,7 @@
 #include "formula/evaluate.h"
 #include "platform/base/date_time.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
@@ -28,8 +29,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // Protocol window flags: OK alone in the place of Cancel.
 constexpr quint16 kOkOnly = 0x100;

@@ -8,6 +8,7 @@
 #include "common/wait_window.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -18,8 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The ids bound in one statement at most: the servers' limits on parameters stay far off.
 constexpr int kIdsPerQuery = 500;

@@ -7,6 +7,7 @@
 #include "commondb/lookup_tables.h"
 #include "documents/osn_params.h"
 #include "platform/base/currency.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/m_bases.h"
 #include "tableforms/mas_ob.h"
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kSumDN = QStringLiteral("SUM@SUM_DN");
 const QString kSumD = QStringLiteral("SUM@SUM_D");

@@ -13,6 +13,7 @@
 #include "documents/ree_places.h"
 #include "formula/descript.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
@@ -32,8 +33,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool IsFieldOf(TMasOb& array, const char* placeName, const TField& field)
 {

@@ -1,3 +1,4 @@
+#include "platform/base/utf16_text.h"
 #include "tables/tbl_messages.h"
 #include "documents/ree_lookups.h"
 
@@ -32,8 +33,6 @@ TReeLookupSteps& ReeLookupSteps()
 }
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const TTblField* DescOf(TXTable& table, const TField& field)
 {

@@ -15,6 +15,7 @@
 #include "documents/doc_save_info.h"
 #include "documents/ree_guards.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "screenforms/doc_sums.h"
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The register's field of an alias, or null when its description has none: a register
 // need not carry the operation's line number or a currency.

@@ -16,6 +16,7 @@
 #include "formula/descript.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -41,8 +42,6 @@ inline constexpr quint16 HideIdBook = 0x10;
 inline constexpr quint16 HideSetOpl = 0x20;
 inline constexpr quint16 HideGxB = 0x100;
 }  // namespace Vo
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 void Box(TMsgKind kind, const QString& text) { GetPrompts().Message(kind, ApplicationTitle(), text, mbOK, mrOk); }
 

@@ -11,6 +11,7 @@
 #include "formula/propis.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/filter_expr.h"
 #include "platform/db/sql_dialect.h"
@@ -23,8 +24,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString MonthText(int year, int month)
 {

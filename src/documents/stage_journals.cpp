@@ -10,6 +10,7 @@
 #include "documents/doc_new_current.h"
 #include "documents/ree_handlers.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
@@ -27,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 void Info(const char16_t* caption, const char16_t* text)
 {

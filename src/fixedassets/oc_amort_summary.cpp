@@ -10,6 +10,7 @@
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_utils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_man.h"
@@ -28,7 +29,6 @@ namespace {
 
 bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 // A field the summary needs: a description of an older database without it is refused by name.

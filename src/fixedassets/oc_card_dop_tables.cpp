@@ -13,6 +13,7 @@
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "tableforms/mas_ob.h"
@@ -35,7 +36,6 @@ const char* const kCompMoveFields[kCompAmountCount] = {"E_CTOIM", "E_CTOIV", "E_
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 bool Is(const QString& name, const char* text) { return name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
 bool Editing(const TDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }

@@ -16,6 +16,7 @@
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/db_transaction.h"
 #include "platform/db/field.h"
@@ -32,8 +33,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString TableName(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName.trimmed(), info.EffectiveServerKind(), true); }
 QString Column(const TTblInfo& info, const char* alias)

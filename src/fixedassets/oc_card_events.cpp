@@ -15,6 +15,7 @@
 #include "fixedassets/oc_register_steps.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/mas_ob.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 bool Is(const QString& name, const char* text) { return name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
 bool IsOneOf(const QString& name, std::initializer_list<const char*> names)

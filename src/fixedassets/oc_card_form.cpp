@@ -1,4 +1,5 @@
 #include "fixedassets/oc_card_form.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/ref_code_checks.h"
 
 #include "common/app_exception.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 const QString kCardsGroup = QStringLiteral("Карточки ОС.");
 
 void Warn(const char16_t* text)

@@ -17,6 +17,7 @@
 #include "commondb/commondb_seams.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 bool Is(const QString& name, const char* text) { return name.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
 
 // Yes goes on; any other answer is the silent abort.

@@ -14,6 +14,7 @@
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_com.h"
@@ -24,7 +25,6 @@
 #include <memory>
 
 namespace {
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TAmortJournal*& Journal()
 {

@@ -6,6 +6,7 @@
 #include "configdb/config_db.h"
 #include "fixedassets/oc_ask_choice.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "queries/query_com.h"
@@ -26,8 +27,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr char16_t kTableForm[] = u"OC_F11";
 constexpr char16_t kListCaption[] = u"Список шаблонов для формы 11";

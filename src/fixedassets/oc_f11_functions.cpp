@@ -9,6 +9,7 @@
 #include "formula/ev_ids.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "queries/query_runners.h"
@@ -20,8 +21,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 int Int(TEvCallArgs& a, int i) { return a.Arg(i).Value().AsInteger(); }
 bool Bool(TEvCallArgs& a, int i) { return a.Arg(i).AsBool(); }

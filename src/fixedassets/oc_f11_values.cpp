@@ -8,6 +8,7 @@
 #include "fixedassets/oc_period.h"
 #include "platform/base/currency.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -22,7 +23,6 @@
 namespace {
 
 QString L(const char* text) { return QString::fromLatin1(text); }
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 using TBinds = std::vector<std::pair<QString, QVariant>>;
 

@@ -13,6 +13,7 @@
 #include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_svod_data.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "queries/query_runners.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 bool NoCode(const QString& code) { return code.trimmed().isEmpty() || code.trimmed() == u"0"; }

@@ -15,6 +15,7 @@
 #include "fixedassets/oc_settings.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -38,7 +39,6 @@
 namespace {
 namespace M = OCNewAmortText;
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 const QString kAll = QStringLiteral("1=1");

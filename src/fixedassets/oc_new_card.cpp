@@ -10,6 +10,7 @@
 #include "common/mvalue.h"
 #include "commondb/next_keys.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 bool Is(const QString& name, const char* text) { return name.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
 
 int CfgInt(const char* key) { return OCSettingText(key).trimmed().toInt(); }

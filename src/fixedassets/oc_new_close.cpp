@@ -15,6 +15,7 @@
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/db_types.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -31,7 +32,6 @@
 namespace {
 namespace M = OCNewCloseText;
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 const QString kAll = QStringLiteral("1=1");

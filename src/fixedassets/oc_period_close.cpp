@@ -17,6 +17,7 @@
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_com.h"
@@ -33,7 +34,6 @@
 namespace {
 namespace Txt = OCPeriodCloseText;
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 QString Col(const TTblInfo& info, const char* alias) { return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind()); }

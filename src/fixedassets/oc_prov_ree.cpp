@@ -15,6 +15,7 @@
 #include "common/field_access.h"
 #include "common/message_boxes.h"
 #include "common/protocol_view.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/param.h"
 #include "common/wait_window.h"
 #include "fixedassets/movements/move_save.h"
@@ -38,8 +39,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
 const char16_t Caption[] = u"Проводка документа";

@@ -10,6 +10,7 @@
 #include "fixedassets/oc_ask_choice.h"
 #include "fixedassets/oc_register.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "screenforms/form_storage.h"
 #include "tableforms/mas_ob.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 TField* ActField(TDataSet& act, const char* name) { return act.FindField(QLatin1String(name)); }

@@ -23,6 +23,7 @@
 #include "commondb/commondb_seams.h"
 #include "platform/base/exception.h"
 #include "platform/base/string_list.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
@@ -36,8 +37,6 @@
 #include <QMetaObject>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString TableAlias(const TTfCom& com) { return com.Table ? com.Table->TblAlias() : QString(); }
 QString FormAlias(const TTfCom& com) { return com.Info ? com.Info->TfAlias : com.TfAlias; }

@@ -15,6 +15,7 @@
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -30,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The child tables whose rows refuse a group's deletion: the cards in it, and the subgroups
 // under it. A child table the dictionary does not describe holds nothing of the row.

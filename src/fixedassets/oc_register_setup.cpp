@@ -15,6 +15,7 @@
 #include "fixedassets/tf_view_only.h"
 
 #include "commondb/commondb_seams.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 bool Is(const QString& name, const char* text) { return name.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
 
 // The trees a register form is given when its stored description has none.

@@ -6,6 +6,7 @@
 #include "common/var_text.h"
 #include "fixedassets/oc_macro_builder.h"
 #include "fixedassets/oc_report_texts.h"
+#include "platform/base/utf16_text.h"
 #include "reports/xr_info.h"
 
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kShippedFile = QStringLiteral(":/default/OC_REPPAR.TSV");
 

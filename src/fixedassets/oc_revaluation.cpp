@@ -21,6 +21,7 @@
 #include "fixedassets/oc_revaluation_texts.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -51,7 +52,6 @@ namespace {
 namespace Txt = OCRevalText;
 
 QString L(const char* text) { return QString::fromLatin1(text); }
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A described table as the statements of the revaluation name it.
 struct TDesc {

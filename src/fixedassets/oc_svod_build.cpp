@@ -11,6 +11,7 @@
 #include "fixedassets/oc_svod_print.h"
 #include "fixedassets/oc_svod_texts.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "tables/tbl_man.h"
 #include "tables/xtransaction.h"
 #include "fixedassets/oc_period.h"
@@ -29,7 +30,6 @@
 namespace {
 
 namespace Txt = OCSvodBuildText;
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 // The physical name of a described field, quoted for the table's server; the table layer's

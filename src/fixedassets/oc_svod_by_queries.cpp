@@ -15,6 +15,7 @@
 #include "fixedassets/oc_svod_print.h"
 #include "fixedassets/oc_svod_texts.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "queries/query_runners.h"
@@ -25,7 +26,6 @@
 namespace {
 
 using B = TOCMacroBuilder;
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 bool Chosen(const TSqlCondition& c) { return !c.Text().trimmed().isEmpty(); }

@@ -8,6 +8,7 @@
 #include "fixedassets/oc_svod_data.h"
 #include "fixedassets/oc_svod_texts.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 // Names of a described table as its server kind writes them.

@@ -7,12 +7,12 @@
 #include "fixedassets/oc_svod_data.h"
 #include "fixedassets/oc_svod_texts.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr char16_t kNoKladrData[] = u"Нет данных для загрузки регоинов, районов,городов и населенных пунктов";
 constexpr char16_t kNoStreetData[] = u"Нет данных для загрузки улиц";

@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
@@ -23,8 +24,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The columns of a map row, in the order of its query.
 enum TMapColumn { mcRelevant, mcKodReg, mcNameReg, mcPostIndex, mcCodeRai, mcNameRai, mcCodeGor, mcNameGor,

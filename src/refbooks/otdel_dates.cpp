@@ -2,6 +2,7 @@
 
 #include "common/mdate.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -15,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 std::unique_ptr<TOtdelAgent>& Agent()
 {

@@ -6,6 +6,7 @@
 #include "common/protocol_view.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -23,8 +24,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 

@@ -8,6 +8,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
 #include "refbooks/otdel_dates.h"
@@ -25,8 +26,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TMDate Today() { return TMDate(Date(), false); }
 

@@ -6,6 +6,7 @@
 #include "common/wait_window.h"
 #include "commondb/next_keys.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -24,8 +25,6 @@
 #include <utility>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr auto kPartnersForm = "PL_TR";
 

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "refbooks/spr_messages.h"
 #include "refbooks/spr_row_rules.h"
@@ -16,8 +17,6 @@
 #include <QFile>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool SameAlias(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 

@@ -5,6 +5,7 @@
 #include "common/message_boxes.h"
 #include "common/valid_info.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
 #include "refbooks/kladr_spr.h"
@@ -19,8 +20,6 @@
 #include "tables/xtable.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool SameAlias(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 

@@ -176,21 +176,7 @@ const std::vector<TSprPrintArray>& SprPrintArrays()
 
 qintptr FPrtTmplSpr(const TFieldActionEnv*, int request, TMasOb* array, void* argument)
 {
-    qintptr answer = 0;
-    if (PrintArrayCommonRequest(request, array, argument, answer)) return answer;
-    switch (request) {
-    case ddrServes: return 1;
-    case ddrRelease:
-        if (argument) ReleasePrintArrays(*static_cast<TTovsList*>(argument));
-        return 1;
-    case ddrRegister:
-        if (array && argument) RegisterArrays(*array, *static_cast<TTovsList*>(argument));
-        return 1;
-    case ddrOpen:
-        if (array && argument) OpenArray(*array, *static_cast<TPrtMasob*>(argument));
-        return 1;
-    default: return 0;
-    }
+    return AnswerPrintArrayRequest(request, array, argument, &RegisterArrays, &OpenArray);
 }
 
 namespace {

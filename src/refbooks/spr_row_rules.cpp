@@ -11,6 +11,7 @@
 #include "configdb/config_db.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -34,8 +35,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool SameAlias(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 

@@ -3,6 +3,7 @@
 #include "common/mdate.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "reports/bp_report_messages.h"
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
@@ -15,8 +16,6 @@
 #include <QLocale>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 BP_Report& ReportOf(TClsObject* object)
 {

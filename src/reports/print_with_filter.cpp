@@ -5,6 +5,7 @@
 #include "commondb/key_ranges.h"
 #include "commondb/table_state.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/db_value.h"
 #include "platform/db/filter_expr.h"
 #include "reports/print_with_filter_messages.h"
@@ -17,8 +18,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QStringList KeyFieldsOf(const TXRInfo& info)
 {

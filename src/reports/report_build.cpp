@@ -5,6 +5,7 @@
 #include "formula/evaluate.h"
 #include "platform/base/format_settings.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_dataset.h"
 #include "reports/rcanvas.h"
@@ -26,8 +27,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace BuildText {
 inline constexpr char16_t Forming[] = u"Формирование отчета...";

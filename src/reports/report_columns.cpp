@@ -8,6 +8,7 @@
 #include "platform/base/format_settings.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/db_dataset.h"
 #include "platform/db/db_value.h"
 #include "platform/db/field.h"
@@ -92,8 +93,6 @@ bool NumberFromField(const TField& field, TMValue& value)
 {
     return NumberFromStored(field, field.DataSet()->GetFieldData(field), value);
 }
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The report value type of a field's data type: 0 numbers, 1 strings, 2 dates, 3 logicals,
 // 4 binaries, 255 others.

@@ -5,6 +5,7 @@
 #include "formula/evaluate.h"
 #include "formula/number_value.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "queries/query_info.h"
@@ -22,8 +23,6 @@
 #include <functional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A value type's constant: its default text ("0" numbers, "False" logicals); false for a type
 // that has no constant.

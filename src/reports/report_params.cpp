@@ -3,6 +3,7 @@
 #include "common/wait_window.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "queries/query_info.h"
@@ -12,8 +13,6 @@
 #include "reports/xreport.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TAskRepParamsDialog& DialogSlot()
 {

@@ -5,6 +5,7 @@
 #include "formula/ev_id_const.h"
 #include "formula/ev_ids.h"
 #include "formula/evaluate.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/db_dataset.h"
 #include "reports/report_formulas.h"
 #include "reports/xr_info.h"
@@ -13,8 +14,6 @@
 #include "tables/xtable.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kCrLf = QStringLiteral("\r\n");
 

@@ -2,6 +2,7 @@
 
 #include "formula/evaluate.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/dataset.h"
 #include "queries/query_com.h"
 #include "reports/rcanvas.h"
@@ -29,8 +30,6 @@ const char16_t kErrorCaption[] = u"TXReport Error";
 const char16_t kRepeatedStart[] = u"TXReport::AddStart()\nПовторный вызов !";
 const char16_t kUserProgramError[] = u"User program error";
 const char16_t kUsePreview[] = u"Вы хотите использовать окно предпросмотра для вывода содержимого?";
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TReportOutput*& OutputSlot()
 {

@@ -8,6 +8,7 @@
 #include "configdb/config_db_services.h"
 #include "configdb/config_write_batch.h"
 #include "formula/descript.h"
+#include "platform/base/utf16_text.h"
 #include "screenforms/form_storage_messages.h"
 
 #include <QStringList>
@@ -25,8 +26,6 @@ bool& MenuWarned()
     static bool warned = false;
     return warned;
 }
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 void Warn(const QString& text) { GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), text, mbOK, mrOk); }
 void Error(const QString& text) { GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), text, mbOK, mrOk); }

@@ -23,6 +23,27 @@ TDocDataProc ResolveDataFunction(const QString& module, const QString& function)
 
 }  // namespace
 
+qintptr AnswerPrintArrayRequest(int request, TMasOb* array, void* argument,
+                                void (*registerArrays)(TMasOb& document, TTovsList& list),
+                                void (*openArray)(TMasOb& document, TPrtMasob& item))
+{
+    qintptr answer = 0;
+    if (PrintArrayCommonRequest(request, array, argument, answer)) return answer;
+    switch (request) {
+    case ddrServes: return 1;
+    case ddrRelease:
+        if (argument) ReleasePrintArrays(*static_cast<TTovsList*>(argument));
+        return 1;
+    case ddrRegister:
+        if (array && argument) registerArrays(*array, *static_cast<TTovsList*>(argument));
+        return 1;
+    case ddrOpen:
+        if (array && argument) openArray(*array, *static_cast<TPrtMasob*>(argument));
+        return 1;
+    default: return 0;
+    }
+}
+
 TDocDataFunction::~TDocDataFunction()
 {
     try {

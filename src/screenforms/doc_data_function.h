@@ -28,6 +28,16 @@ enum TDocDataRequest : int {
     ddrLoad = 8,        // load its current row into its places
 };
 
+class TPrtMasob;
+
+// The whole answer of a print provider's document data function: the requests every provider
+// answers alike (PrintArrayCommonRequest), 0 serving every document, 1 releasing the list's
+// arrays, 2 registering the document's arrays by `registerArrays` and 4 opening one by
+// `openArray`; 0 for any other request.
+qintptr AnswerPrintArrayRequest(int request, TMasOb* array, void* argument,
+                                void (*registerArrays)(TMasOb& document, TTovsList& list),
+                                void (*openArray)(TMasOb& document, TPrtMasob& item));
+
 class TDocDataFunction {
 public:
     TDocDataFunction() = default;

@@ -9,6 +9,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/os/system_info.h"
 #include "screenforms/dat_file_list.h"
 #include "screenforms/form_storage_messages.h"
@@ -18,8 +19,6 @@
 #include <array>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kForm = QStringLiteral("Form");
 const QString kTableForm = QStringLiteral("TableForm");

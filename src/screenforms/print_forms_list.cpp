@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "common/token_list.h"
 #include "config/config_base.h"
+#include "platform/base/utf16_text.h"
 #include "screenforms/print_form_interpr.h"
 #include "screenforms/print_forms_messages.h"
 #include "tables/xtable.h"
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The last choice under a key: read without creating anything; whether the key's collection
 // existed.

@@ -9,6 +9,7 @@
 #include "commondb/table_state.h"
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "screenforms/doc_sums.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/print_forms_list.h"
@@ -23,8 +24,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TMarkedRowsLookup& MarkedRows()
 {

@@ -12,6 +12,7 @@
 #include "formula/ev_id_const.h"
 #include "formula/added_ids.h"
 #include "formula/evaluate.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/filter_expr.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
@@ -38,8 +39,6 @@ const QString kBar = QStringLiteral("\u00A6");
 const QString kTableReg = QStringLiteral("TableReg\u00A6");
 const QString kTableSql = QStringLiteral("TableSQL\u00A6");
 const QString kQueryStore = QStringLiteral("QUERIES.DAT");
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString TextOf(const TPropValue& v)
 {

@@ -1,11 +1,10 @@
 #include "screenforms/wiz_ctl_props.h"
 
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "screenforms/form_storage_messages.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 using TMake = std::unique_ptr<TCreateCtl> (TCreateCtls::*)(const QString&);
 

@@ -3,6 +3,7 @@
 #include "common/message_boxes.h"
 #include "common/rounding.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/print/print_device.h"
 #include "platform/print/printer_list.h"
 #include "screenforms/wiz_printer_messages.h"
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The public layout of a device mode (the ANSI one): what the settings read and write of it.
 constexpr int kDmSize = 36;

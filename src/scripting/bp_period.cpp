@@ -4,13 +4,12 @@
 #include "configdb/config_db.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "scripting/bp_man.h"
 #include "scripting/func_error.h"
 #include "scripting/period_messages.h"
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TPeriodInputForm& InputForm()
 {

@@ -1,8 +1,9 @@
 #pragma once
 // TMasOb and TMesto: the array of common places of a screen form or a document, bound to a
 // data set, and one place of it with its value, names and bound control. The table forms and
-// the procedures reach them here; the common places (src/screenforms/) implement them, and
-// the controls stay behind the virtual calls, so nothing here needs a window.
+// the procedures reach them here, below the screen forms that show them; the controls
+// (src/screenforms/, behind TMestoControl) stay behind the virtual calls, so nothing here
+// needs a window.
 //
 // One class for the array. The array owns its map of places, the key (the lower-case
 // GROUP@NAME, or the name alone for a place outside any group) and the key order (plain text

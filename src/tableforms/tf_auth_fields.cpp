@@ -8,6 +8,7 @@
 #include "platform/base/prompts.h"
 #include "platform/base/date_time.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/tf_auth_fields_messages.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
@@ -23,8 +24,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 enum TRole { roleUser, roleDate, roleTime };
 

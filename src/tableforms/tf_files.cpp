@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "commondb/next_keys.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/blob_stream.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 [[noreturn]] void Fail(const char16_t* text) { throw Exception(T(text)); }
 
 constexpr int kBlock = TBlobStream::kBlockSize;

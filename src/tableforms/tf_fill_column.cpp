@@ -8,6 +8,7 @@
 #include "common/mvalue.h"
 #include "common/wait_window.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "tables/tbl_info.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr char16_t kNotFilled[] = u"В этой колонке замена не производится";
 constexpr char16_t kExplain[] = u"Во всех строках табличной формы значение\nв текущей колонке будет заменено на новое";

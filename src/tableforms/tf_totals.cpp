@@ -5,6 +5,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/database.h"
 #include "platform/db/filter_expr.h"
 #include "platform/db/query.h"
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 struct TWaitCursor {
     TWaitCursor() { GetPrompts().SetScreenCursor(crHourGlass); }

@@ -2,6 +2,7 @@
 
 #include "config/config_base.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "tables/store_nodes.h"
 
 #include <QFile>
@@ -11,8 +12,6 @@
 namespace {
 
 using namespace FieldGroupText;
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kDataPath = QStringLiteral(":/default/FIELD_GROUPS.TSV");
 // A code is the name of its part: the longest name a DAT store keeps, on every store, so that

@@ -7,13 +7,12 @@
 
 #include "accounting/corr_ancd_texts.h"
 #include "accounting/gx_class.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/tf_com.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 class CorrAncd : public CorrAncdTest {
 protected:

@@ -10,6 +10,7 @@
 #include "accounting/prov_form.h"
 #include "config/config_base.h"
 #include "fixedassets/default_forms.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
 #include "support/scripted_prompts.h"
@@ -27,7 +28,7 @@
 
 namespace post_doc_fixture {
 
-inline QString T(const char16_t* text) { return QString::fromUtf16(text); }
+using ::T;
 
 // Refuses the lock of the document with the identifier, grants the others.
 class RefusingLocks final : public TLockService {

@@ -6,7 +6,7 @@
 
 #include "gx_fixture.h"
 
-#include "../screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "commondb/currency_rate.h"
 #include "platform/base/format_settings.h"
 #include "tableforms/mas_ob.h"

@@ -12,7 +12,7 @@
 #include "documents/doc_links_messages.h"
 #include "documents/doc_save_info.h"
 #include "documents/ree_delete.h"
-#include "../screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "documents/osn_params.h"
 #include "tables/xtransaction.h"
 

@@ -3,7 +3,7 @@
 
 #include "doc_texts_fixture.h"
 
-#include "../screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "documents/doc_save_info.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mas_ob.h"

@@ -15,7 +15,7 @@
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "tableforms/field_actions.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
 #include "tableforms/mas_ob.h"

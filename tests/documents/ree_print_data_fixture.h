@@ -5,7 +5,7 @@
 // documents, and the register table NAKL whose rows are the documents.
 
 #include "accounting/doc_types_fixture.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 
 #include "documents/ree_print_data.h"
 #include "screenforms/doc_data_function.h"

@@ -3,7 +3,7 @@
 // it, and the requests outside the protocol.
 
 #include "accounting/doc_types_fixture.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 
 #include "refbooks/spr_print_data.h"

@@ -880,11 +880,8 @@ MONTH_STEP(AMovementPrintedByItsPrintedForm)
         ~TRestore() { SetPrintInterprFactory(previous); }
     } restore{previous};
 
-    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Движение основных средств")));
-    TTfWndForm* moves = OpenTableFormWindow(QStringLiteral("OC_MOVE"));
+    TTfWndForm* moves = OpenFromMenu(s.form.get(), S("Реестры"), S("Движение основных средств"), QStringLiteral("OC_MOVE"));
     ASSERT_NE(moves, nullptr);
-    QApplication::setActiveWindow(moves->window());
-    moves->Grid().setFocus();
     QTest::keyClick(&moves->Grid(), Qt::Key_Down);
     const int cod = moves->Table()->FieldByName(QStringLiteral("COD")).AsInteger();
     const size_t shownBefore = s.prompts.shown().size();
@@ -1092,8 +1089,7 @@ MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
         QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
     }
     ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
-    int fuels = 0;
-    for (std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT KOD_T FROM OC_GSM")); !q->Eof(); q->Next()) ++fuels;
+    const int fuels = int(RowsText(QStringLiteral("SELECT KOD_T FROM OC_GSM")).size());
     ASSERT_GT(fuels, 0);
     const QString file = s.dir.File(QStringLiteral("Склад.xlsx"));
     {
@@ -1297,9 +1293,7 @@ MONTH_STEP(ATransferFromTheMovementTable)
     constexpr int kCard = 12;
     const QString before = CardField(kCard, "OTDEL");
     ASSERT_NE(before, QStringLiteral("021"));
-    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Движение основных средств")));
-    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_MOVE")) != nullptr; }, 10000));
-    TTfWndForm* moves = OpenTableFormWindow(QStringLiteral("OC_MOVE"));
+    TTfWndForm* moves = OpenFromMenu(s.form.get(), S("Реестры"), S("Движение основных средств"), QStringLiteral("OC_MOVE"));
     ASSERT_NE(moves, nullptr);
     TXTable& rows = *moves->Table();
     TXDBGrid& grid = moves->Grid();
@@ -1581,8 +1575,7 @@ QToolButton* ToolButtonOf(TTfWndForm& form, const char* id);
 MONTH_STEP(ThePostingsAndTheJournal)
 {
     const qint64 journal = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong();
-    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Движение основных средств")));
-    TTfWndForm* moves = OpenTableFormWindow(QStringLiteral("OC_MOVE"));
+    TTfWndForm* moves = OpenFromMenu(s.form.get(), S("Реестры"), S("Движение основных средств"), QStringLiteral("OC_MOVE"));
     ASSERT_NE(moves, nullptr);
     // The receipt's row, reached by keys.
     ASSERT_TRUE(GoToRow(*moves, Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE")).toInt(), [&](TXTable& r) {
@@ -1677,8 +1670,7 @@ MONTH_STEP(ThePostingsAndTheJournal)
     // December's amortisation by one click of "Провести в главную книгу" in the window
     // "Амортизация" of the menu "Реестры": every card of the period posted under one wait
     // window, no card's form, and one protocol of what was posted.
-    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Амортизация")));
-    TTfWndForm* amort = OpenTableFormWindow(QStringLiteral("OC_AMORT"));
+    TTfWndForm* amort = OpenFromMenu(s.form.get(), S("Реестры"), S("Амортизация"), QStringLiteral("OC_AMORT"));
     ASSERT_NE(amort, nullptr);
     const int rowCount = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612'")).toInt();
     const int cardCount = Scalar(QStringLiteral("SELECT COUNT(DISTINCT COD) FROM OC_AMORT WHERE PERIOD = '202612'")).toInt();
@@ -3646,17 +3638,7 @@ MONTH_STEP(TheRegisterGuardsItsActs)
 }
 
 // Every row of a query on the main database, its fields trimmed and joined by spaces.
-QStringList RowsOf(const QString& sql)
-{
-    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
-    QStringList out;
-    for (; !q->Eof(); q->Next()) {
-        QStringList fields;
-        for (int i = 0; i < q->Fields().Count(); ++i) fields << q->Fields()[i].AsString().trimmed();
-        out << fields.join(u' ');
-    }
-    return out;
-}
+QStringList RowsOf(const QString& sql) { return RowsText(sql, u' '); }
 
 // The posting form that follows an act's store: the typical operation's lines are looked at,
 // the department of the debit's analytics is left for later, and OK writes the operation.
@@ -8579,12 +8561,7 @@ MONTH_STEP(APartnersCardPrintedWithHisAccounts)
     ASSERT_FALSE(partner.isEmpty()) << "a partner has his accounts";
     ASSERT_TRUE(rows.Locate(QStringLiteral("COD1"), Variant(partner.toInt())));
     const QString name = rows.FieldByName(QStringLiteral("PYR3")).AsString().trimmed();
-    const QStringList accounts = [&] {
-        QStringList out;
-        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT RS1 FROM DOP_ACC WHERE COD1 = %1").arg(partner));
-        for (; !q->Eof(); q->Next()) out << q->Fields()[0].AsString().trimmed();
-        return out;
-    }();
+    const QStringList accounts = RowsText(QStringLiteral("SELECT RS1 FROM DOP_ACC WHERE COD1 = %1").arg(partner));
     ASSERT_FALSE(accounts.isEmpty());
     QApplication::setActiveWindow(book->window());
     book->Grid().setFocus();
@@ -8680,11 +8657,12 @@ MONTH_STEP(ASortOrderAndATotalAddedInTheDesignerShowInTheForm)
         ASSERT_EQ(totals->count(), had + 1);
         TypeInto(Child<QLineEdit>(&f, "TotlNameEdit"), totalName);
         EXPECT_EQ(totals->currentItem()->text(), totalName);
-        TypeInto(Child<QLineEdit>(&f, "TotlExprEdit"), QStringLiteral("1"));
-        TypeInto(Child<QLineEdit>(&f, "TotlFormatEdit"), QStringLiteral("0"));
+        SetControl(&f, QStringLiteral("TotlExprEdit"), QStringLiteral("1"));
+        SetControl(&f, QStringLiteral("TotlFormatEdit"), QStringLiteral("0"));
+        const size_t checked = s.prompts.shown().size();
         s.prompts.Answer(mrOk, S("Ошибок нет"));
-        QTest::mouseClick(Child<QPushButton>(&f, "TotlExprCheckBtn"), Qt::LeftButton);
-        EXPECT_EQ(s.prompts.shown().back().text, S("Ошибок нет"));
+        ASSERT_TRUE(Press(&f, QStringLiteral("TotlExprCheckBtn")));
+        EXPECT_TRUE(LastMessageIs(s.prompts, checked, TMsgKind::Information, S("Ошибок нет")));
         s.Picture(QStringLiteral("tf_designer_totals"), &f);
         QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
         EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();

@@ -1,12 +1,13 @@
 #pragma once
 // The accountant's month: one fresh default installation with the sample enterprise, started
 // as the program starts and shared by the steps in their order; the pictures of the steps;
-// the helpers a step drives the windows with, by keys and clicks through the event loop.
+// the month's verbs a step drives the windows with (support/month_verbs.h).
 
 #include "admin/adm_user.h"
 #include "common/forms/qt_value_clipboard.h"
 #include "configdb/config_db.h"
 #include "month_figures.h"
+#include "support/month_verbs.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
@@ -28,9 +29,8 @@ class TTfWndForm;
 // QString values in the test library's messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-// How long a window is given to show or a command to finish on a loaded machine; a wait ends
-// as soon as its condition holds.
-constexpr int kScenarioWait = 60000;
+// How long a window is given to show or a command to finish on a loaded machine.
+constexpr int kScenarioWait = kWindowWait;
 
 class TScenario {
 public:
@@ -101,46 +101,3 @@ private:
 // A picture that shows nothing: a blank page, an empty window of one colour. TScenario::Picture
 // refuses one.
 bool IsBlankPicture(const QImage& picture);
-
-// --- driving the windows ---
-
-// Opens the menu-bar group whose caption (without its "&") is `group` and clicks its entry
-// `entry` with the mouse; false when either is missing or disabled.
-bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry);
-// The entry of that caption anywhere in the menu bar, null when none.
-QAction* MenuEntry(QWidget* mainWindow, const QString& entry);
-// The caption of the menu group that holds an entry of that caption, empty when none does.
-QString MenuGroupOf(QWidget* mainWindow, const QString& entry);
-
-// Runs `act` on the first modal window for which `accept` is true, once it is the active
-// modal window and shown; keeps looking until the scenario's wait runs out. The returned flag
-// tells whether it ran.
-std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act);
-// The same for a modal window of that class.
-template <class Window>
-std::shared_ptr<bool> WhenModal(std::function<void(Window*)> act)
-{
-    return WhenModalWindow([](QWidget* w) { return qobject_cast<Window*>(w) != nullptr; },
-                           [act](QWidget* w) { act(qobject_cast<Window*>(w)); });
-}
-
-// Types `text` into the focused line edit `edit` key by key, replacing what it held.
-void TypeInto(QWidget* edit, const QString& text);
-// The same, ended by Return sent to the edit.
-void EnterInto(QWidget* edit, const QString& text);
-// Lets the event loop run until `done` holds or the wait runs out.
-bool WaitFor(const std::function<bool()>& done, int ms = kScenarioWait);
-
-// The window of an open table form, null when it is not open.
-TTfWndForm* OpenTableFormWindow(const QString& alias);
-
-// --- reading the database ---
-
-// The first column of the first row of a query on the main database, empty when no row.
-QString Scalar(const QString& sql);
-// The same as a number (0 when no row).
-double Number(const QString& sql);
-// The amount to the kopeck.
-double Kopecks(double value);
-// The texts the program showed since `from`, one a line.
-QString TextsSince(const ScriptedPrompts& prompts, size_t from);

@@ -2,7 +2,7 @@
 // document's table, found among the program's exports or in an add-in, serving a two-row
 // print data array through the stepping requests; declining, raising and refused requests.
 
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "../addins/print_data_function.h"
 #include "platform/os/locations.h"
 #include "screenforms/doc_data_function.h"

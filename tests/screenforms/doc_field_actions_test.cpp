@@ -4,7 +4,7 @@
 // cut to the month's last day; the part-number guard of the warehouse; the number actions
 // over the document services.
 
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "screenforms/doc_field_actions.h"
 #include "tableforms/doc_services.h"
 #include "screenforms/grid_keys.h"

@@ -6,7 +6,7 @@
 #include "screenforms/prt_itog.h"
 #include "tableforms/mas_ob.h"
 
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>

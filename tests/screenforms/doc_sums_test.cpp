@@ -1,7 +1,7 @@
 // The completion of a document's sums from one another, in fixed point, and the partner and
 // person details of the groups that name them.
 
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "screenforms/doc_sums.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // values, one condition never touching another), a new key carried into every row in one
 // transaction, a failure rolled back with the key kept, and the new row of an empty table.
 
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "platform/db/field.h"
 #include "screenforms/grid_keys.h"
 #include "tables/code_filters.h"

@@ -3,7 +3,7 @@
 // the refused statements, a missing target place, and what the document record and the
 // array's store flag get.
 
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "platform/db/field.h"
 #include "screenforms/grid_totals.h"
 #include "tableforms/places_messages.h"

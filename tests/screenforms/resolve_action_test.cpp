@@ -2,7 +2,7 @@
 // then only a function that an add-in's manifest declares, the add-in named by a bare name
 // in the add-in folder. Everything else gives one of the two messages.
 
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "common/dll_functions.h"
 #include "platform/os/locations.h"
 #include "support/error_text.h"

@@ -15,7 +15,7 @@
 #include "platform/office/docx_fixture.h"
 #include "platform/db/query.h"
 #include "platform/os/export_table.h"
-#include "places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "screenforms/word_run.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"

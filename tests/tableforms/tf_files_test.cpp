@@ -3,6 +3,7 @@
 // a failed load keeping what was stored, opening into the private folder, and the command by
 // key for the business procedures.
 
+#include "platform/base/utf16_text.h"
 #include "platform/db/blob_stream.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -22,8 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QByteArray Content(qint64 size)
 {

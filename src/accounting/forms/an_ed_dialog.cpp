@@ -9,6 +9,7 @@
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -32,8 +33,6 @@
 std::function<void(TfoAnEd&)> OnAnEdOpened;
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TField* ResultField(TDataSet& results, const char* alias)
 {

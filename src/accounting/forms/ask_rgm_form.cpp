@@ -7,6 +7,7 @@
 #include "common/month_texts.h"
 #include "common/valid_info.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/os/export_table.h"
 #include "tableforms/field_actions.h"
 #include "tableforms/mesto.h"
@@ -23,8 +24,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kFirstYear = 1997;
 constexpr int kLastYear = 2100;

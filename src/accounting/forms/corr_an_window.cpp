@@ -8,6 +8,7 @@
 #include "common/main_window.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/tf_grid.h"
@@ -38,8 +39,6 @@
 std::function<void(TFCorrAn&)> OnCorrAnOpened;
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QPointer<TFCorrAn>& Current()
 {

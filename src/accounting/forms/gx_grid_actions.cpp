@@ -1,3 +1,4 @@
+#include "platform/base/utf16_text.h"
 #include "tables/tbl_messages.h"
 #include "accounting/forms/gx_grid_actions.h"
 
@@ -30,8 +31,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
 const char16_t Element[] = u"Элемент \"";

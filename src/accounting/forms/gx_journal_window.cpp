@@ -3,6 +3,7 @@
 #include "accounting/forms/inp_oper.h"
 #include "accounting/forms/show_analit.h"
 #include "accounting/gx_journal_ops.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/form_locks.h"
 #include "accounting/gx_class.h"
 #include "accounting/gx_journal.h"
@@ -27,8 +28,6 @@
 using namespace Corr_xoz;
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The window's mark list as the journal's row colour and Ins button see it.
 class TGxWindowMarks final : public QObject, public TGxRowMarks {

@@ -12,6 +12,7 @@
 #include "common/wait_window.h"
 #include "formula/propis.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_man_messages.h"
 #include "tables/tbl_man.h"
@@ -28,8 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TFInpOper*& Current()
 {

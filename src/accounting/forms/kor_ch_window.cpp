@@ -2,6 +2,7 @@
 // colour and the status line's two panels.
 
 #include "accounting/kor_ch_form.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tables/xtable.h"
@@ -37,8 +38,6 @@ QLabel* StatusPanel(TTfCom& com)
     QWidget* w = WidgetOf(com);
     return w ? w->findChild<QLabel*>(kStatusName) : nullptr;
 }
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // OK (the default) and "Отмена" at the right of a dialog's last row.
 QHBoxLayout* DialogButtons(QDialog& dialog, QPushButton*& ok)

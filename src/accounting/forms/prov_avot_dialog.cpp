@@ -1,5 +1,7 @@
 #include "accounting/forms/prov_avot_dialog.h"
 
+#include "platform/base/utf16_text.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -8,10 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
-}  // namespace
 
 TFProvAvot::TFProvAvot(const TProvAvotChoice& choice, QWidget* parent) : QDialog(parent), Given(choice)
 {

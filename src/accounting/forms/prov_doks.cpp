@@ -7,6 +7,7 @@
 #include "common/forms/get_edit.h"
 #include "common/forms/help_topic_forms.h"
 #include "commondb/forms/inp_all_form.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/tf_man.h"
@@ -23,8 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kWidth = 480;
 constexpr int kTopHeight = 108;

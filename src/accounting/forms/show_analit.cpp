@@ -7,6 +7,7 @@
 #include "common/app_exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/forms/tf_grid.h"
@@ -30,8 +31,6 @@
 std::function<void(TFShowAnalit&)> OnShowAnalitOpened;
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A title cut into lines of at most `width` characters at blanks, joined by ";".
 QString WrapTitle(const QString& text, int width)

@@ -12,6 +12,7 @@
 #include "common/forms/control_utils.h"
 #include "common/prompts.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -94,8 +95,6 @@ constexpr char16_t PictureFilter[] = u"Картинки (*.bmp)";
 constexpr char16_t BadPicture[] = u"Изображение не подходит для кнопки";
 constexpr char16_t RightsRemoved[] = u"Удалены права доступа к объекту ";
 }  // namespace Text
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kHelpContext = 2;
 constexpr auto kHelpFile = u"..\\help\\Tramin2.hlp";

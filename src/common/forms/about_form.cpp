@@ -1,5 +1,7 @@
 #include "common/forms/about_form.h"
 
+#include "platform/base/utf16_text.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -13,7 +15,6 @@ const char16_t kModule[] = u"ТРАМИН";
 const char16_t kVersionLabel[] = u"Версия ";
 const char16_t kVersion[] = u"<1.00>";
 const char16_t kOk[] = u"OK";
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 }  // namespace
 
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)

@@ -13,6 +13,7 @@
 #include "configdb/config_db.h"
 #include "configdb/logon.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/alias_config.h"
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
@@ -87,8 +88,6 @@ constexpr char16_t AliasExists[] = u"Такой псевдоним уже сущ
 constexpr char16_t NoAliasName[] = u"Не указано имя псевдонима";
 constexpr char16_t AliasName[] = u"NAME";
 }  // namespace Txt
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // "Справка": the dialog's topic of the program's help.
 constexpr int kHelpContext = 36;

@@ -11,13 +11,12 @@
 #include "documents/ree_new_rows.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // Wide enough for the prompt in two lines and the option's longest caption.
 constexpr int kWidth = 460;

@@ -13,6 +13,7 @@
 #include "documents/ree_posting.h"
 #include "documents/stage_journals.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
 #include "tableforms/field_actions.h"
@@ -41,8 +42,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 

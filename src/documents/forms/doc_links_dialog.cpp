@@ -10,6 +10,7 @@
 #include "documents/doc_links_messages.h"
 #include "documents/doc_view.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 const QString kPlacementKey = QStringLiteral("\\Software\\Tramin\\SQL\\Settings\\TfrmDocLinks");
 
 QString Quoted(const TTblInfo& info, const QString& name) { return SqlIdentifier(name, info.ServerKind, true); }

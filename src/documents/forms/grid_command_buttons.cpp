@@ -9,6 +9,7 @@
 #include "documents/grid_command_actions.h"
 #include "documents/ree_places.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
 #include "tableforms/field_actions.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TInterpForm* FormOf(const TMasOb& array) { return dynamic_cast<TInterpForm*>(array.Form); }
 

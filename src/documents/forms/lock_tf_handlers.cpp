@@ -15,6 +15,7 @@
 #include "formula/evaluate.h"
 #include "platform/base/date_time.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "queries/query_runners.h"
@@ -31,8 +32,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TField* FieldOf(TDataSet& dataSet, const QString& alias)
 {

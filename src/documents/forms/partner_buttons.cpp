@@ -9,6 +9,7 @@
 #include "documents/ree_posting.h"
 #include "documents/ref_field_actions.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
 #include "refbooks/partner_card.h"
@@ -22,8 +23,6 @@
 #include <QWidget>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 qint32 CodeOf(TMasOb& array, const QString& name)
 {

@@ -8,6 +8,7 @@
 #include "formula/descript.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/tf_grid.h"
@@ -23,8 +24,6 @@
 #include <QMenu>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TTfWndForm* WndForm(TTfCom& com) { return dynamic_cast<TTfWndForm*>(com.Form); }
 TLookupForm* LookupForm(TTfCom& com) { return dynamic_cast<TLookupForm*>(com.Form); }

@@ -14,6 +14,7 @@
 #include "documents/subtable_basis.h"
 #include "documents/subtable_grid.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/os/export_table.h"
@@ -41,8 +42,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 namespace Txt {
 const char16_t InTableForm[] = u"В описании табличной формы ";

@@ -17,6 +17,7 @@
 #include "documents/osn_transfer.h"
 #include "documents/partner_check.h"
 #include "accounting/kadry_info.h"
+#include "platform/base/utf16_text.h"
 #include "screenforms/doc_sums.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -47,8 +48,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // Wide enough for the longest item and check-box texts in the program's font.
 constexpr int kWidth = 440;

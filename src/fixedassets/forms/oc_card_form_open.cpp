@@ -17,6 +17,7 @@
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
@@ -38,8 +39,6 @@
 #include <map>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QWidget* ControlOf(TMasOb& places, const char* name)
 {

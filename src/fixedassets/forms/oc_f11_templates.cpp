@@ -9,6 +9,7 @@
 #include "fixedassets/oc_f11.h"
 #include "fixedassets/oc_period.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 
@@ -26,8 +27,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kHelpContext = 1977;
 constexpr char16_t kCaption[] = u"Список шаблонов для формы 11";

@@ -19,6 +19,7 @@
 #include "fixedassets/oc_revaluation_texts.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -40,7 +41,6 @@
 namespace {
 
 namespace Txt = OCRevalText;
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 constexpr int kHelpWindow = 510;

@@ -18,6 +18,7 @@
 #include "fixedassets/oc_report_context.h"
 #include "fixedassets/oc_report_texts.h"
 #include "platform/base/date_time.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 const char16_t kCaptionMovement[] = u"Движение ОС";

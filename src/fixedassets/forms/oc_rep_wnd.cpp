@@ -14,6 +14,7 @@
 #include "fixedassets/oc_report_info.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/base/variant.h"
 #include "platform/db/field.h"
 #include "queries/query_info.h"
@@ -42,7 +43,6 @@
 namespace {
 
 namespace Txt = OCRepWndText;
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 template <size_t N>

@@ -4,6 +4,7 @@
 
 #include "common/app_exception.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/mas_ob.h"
 
 #include <QFrame>
@@ -12,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kKeyRole = Qt::UserRole + 1;
 

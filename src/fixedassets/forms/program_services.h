@@ -1,6 +1,6 @@
 #pragma once
 
-// The services the program installs once its folder holds an installation, in their order:
-// the logon and its forms, the fixed-asset settings and components, the menu hooks and the
-// table forms' refresh timers. After the builder: it writes no audit of its own.
+// The services the program installs once its folder holds an installation: each folder's own
+// (Install<Folder>), lowest folder first, so that a folder's installs find those of the folders
+// below it in place. After the builder: it writes no audit of its own.
 void InstallProgramServices();

@@ -21,6 +21,7 @@
 #include "fixedassets/oc_svod_data.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "reports/report_man.h"
@@ -36,7 +37,6 @@
 namespace {
 
 namespace Txt = OCSummaryText;
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 QWidget* Owner()

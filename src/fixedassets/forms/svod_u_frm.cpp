@@ -15,6 +15,7 @@
 #include "fixedassets/oc_svod_data.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/base/variant.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -40,7 +41,6 @@
 
 namespace {
 namespace Txt = OCSvodText;
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 constexpr int kWidth = 430;

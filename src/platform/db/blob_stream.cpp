@@ -1,5 +1,6 @@
 #include "platform/db/blob_stream.h"
 
+#include "platform/base/utf16_text.h"
 #include "platform/db/alias_config.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr char16_t kRowMissing[] = u"Запись таблицы %1 не найдена: поле %2 не может быть прочитано или записано";
 constexpr char16_t kShortSource[] = u"Поле %1: записано меньше данных, чем ожидалось; значение оставлено прежним";
 constexpr char16_t kBlobFailed[] = u"Поле %1: %2";
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace
 

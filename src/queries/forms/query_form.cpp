@@ -8,6 +8,7 @@
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
@@ -47,8 +48,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A caption as the buttons show it: the stored line break of the form resource is a new line.
 QString ButtonText(const char16_t* caption) { return T(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }

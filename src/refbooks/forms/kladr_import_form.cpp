@@ -5,6 +5,7 @@
 #include "common/main_window.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
+#include "platform/base/utf16_text.h"
 #include "refbooks/dbf_reader.h"
 #include "refbooks/kladr_import.h"
 
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const char16_t* const kCodePages[] = {u"По умолчанию", u"Кириллица DOS (CP866)", u"Кириллица Windows (CP1251)"};
 

@@ -1,3 +1,4 @@
+#include "platform/base/utf16_text.h"
 #include "refbooks/forms/spr_scrform_form.h"
 #include "refbooks/forms/kladr_import_form.h"
 
@@ -40,8 +41,6 @@
 #include <optional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool SameAlias(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 

@@ -1,5 +1,6 @@
 #include "reports/forms/ask_rep_params_form.h"
 
+#include "platform/base/utf16_text.h"
 #include "reports/report_params.h"
 #include "reports/xreport.h"
 
@@ -17,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kFirstRows = 8;
 constexpr int kDateType = 2;

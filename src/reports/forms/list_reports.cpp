@@ -1,6 +1,7 @@
 #include "reports/forms/list_reports.h"
 
 #include "common/app_exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/os/registry.h"
 #include "reports/forms/list_reports_messages.h"
 #include "reports/report_man.h"
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QTreeWidget* MakeList(QWidget* parent, const char* name)
 {

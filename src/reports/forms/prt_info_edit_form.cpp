@@ -6,6 +6,7 @@
 #include "configdb/config_db.h"
 #include "formula/descript.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/printer_list.h"
 #include "reports/forms/prt_info_edit_messages.h"
@@ -36,8 +37,6 @@
 namespace {
 
 using namespace PrtEditText;
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 template <class W>
 W* Named(W* widget, const char* name)

@@ -5,6 +5,7 @@
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/sheet/cell_text.h"
 #include "platform/sheet/forms/sheet_print.h"
@@ -41,8 +42,6 @@
 #include <cmath>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QDialogButtonBox* OkCancel(QDialog* dialog)
 {

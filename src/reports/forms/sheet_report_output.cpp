@@ -6,6 +6,7 @@
 #include "common/rounding.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook.h"
 #include "reports/forms/sheet_form.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr double kInchesPerMm = 0.0393700787;
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool NamesPageNumber(const QString& upper)
 {

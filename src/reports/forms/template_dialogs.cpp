@@ -2,6 +2,7 @@
 
 #include "common/forms/control_utils.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "reports/xr_info.h"
 
 #include <QCheckBox>
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const char16_t kHelpFile[] = u"..\\help\\Tramin2.hlp";
 constexpr int kNewTemplateHelp = 37;

@@ -4,6 +4,7 @@
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "reports/workbook_open.h"
 #include "platform/sheet/workbook.h"
 #include "reports/forms/sheet_form.h"
@@ -34,8 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 bool HasSuffix(const QString& name, const char* suffix)
 {

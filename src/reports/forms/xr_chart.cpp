@@ -3,6 +3,7 @@
 #include "common/forms/control_utils.h"
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "reports/forms/xr_print_messages.h"
 #include "reports/xr_info.h"
 #include "reports/xreport.h"
@@ -30,8 +31,6 @@
 #include <limits>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kMaxLabels = 50;
 

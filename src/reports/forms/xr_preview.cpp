@@ -1,6 +1,7 @@
 #include "reports/forms/xr_preview.h"
 
 #include "common/forms/control_utils.h"
+#include "platform/base/utf16_text.h"
 #include "platform/print/display_list.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/print_device.h"
@@ -25,8 +26,6 @@
 #include <cmath>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kMaxPageSpin = 999;
 constexpr int kMargin = 12;

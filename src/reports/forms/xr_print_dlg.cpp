@@ -6,6 +6,7 @@
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/print/printer_list.h"
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/xr_chart.h"
@@ -32,8 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kSpinMax = 10000;
 

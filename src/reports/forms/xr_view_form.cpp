@@ -1,5 +1,6 @@
 #include "reports/forms/xr_view_form.h"
 
+#include "platform/base/utf16_text.h"
 #include "reports/forms/xr_preview.h"
 #include "reports/forms/xr_print_dlg.h"
 #include "reports/xr_printout.h"
@@ -34,8 +35,6 @@
 #include <map>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The window's key codes of the keys the browse takes; 0 for the others.
 quint16 BrowseKeyOf(int key)

@@ -3,6 +3,7 @@
 #include "common/forms/control_utils.h"
 #include "common/prompts.h"
 #include "common/app_exception.h"
+#include "platform/base/utf16_text.h"
 #include "screenforms/dat_file_list.h"
 #include "screenforms/form_storage_messages.h"
 
@@ -14,8 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kHelpFile = QStringLiteral("..\\help\\Tramin2.hlp");
 

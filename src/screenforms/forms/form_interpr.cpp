@@ -742,7 +742,7 @@ public:
 
 }  // namespace
 
-TTfScreenForms* InstallScreenForms()
+TTfScreenForms* InstallTfScreenForms()
 {
     static TScreenFormsService service;
     return SetTfScreenForms(&service);

@@ -164,4 +164,4 @@ bool PrintFromTableForm(const TTfInfo& info, TDataSet* dataSet, int copies, int 
 
 // Installs the screen forms into the table forms' seam (arrays and the form of F9);
 // returns what was installed before.
-TTfScreenForms* InstallScreenForms();
+TTfScreenForms* InstallTfScreenForms();

@@ -4,6 +4,7 @@
 #include "common/message_boxes.h"
 #include "common/prompts.h"
 #include "config/dat_path.h"
+#include "platform/base/utf16_text.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/forms/place_controls_messages.h"
 
@@ -18,8 +19,6 @@
 #include <QSaveFile>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString& SharedFolder()
 {

@@ -3,6 +3,7 @@
 #include "common/message_boxes.h"
 #include "common/rounding.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/print/display_list.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/printer_list.h"
@@ -27,8 +28,6 @@
 #include <cmath>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kPanelHeight = 29;
 constexpr int kSheetTop = 16;

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/forms/dialog_hooks.h"
 #include "common/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/os/registry.h"
 #include "screenforms/choose_forms.h"
 #include "screenforms/forms/form_interpr.h"
@@ -28,8 +29,6 @@
 #include <algorithm>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kMarkerRole = Qt::UserRole;

@@ -10,6 +10,7 @@
 #include "formula/descript.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "reports/print_with_filter.h"
 #include "reports/report_man.h"
 #include "reports/xreport.h"
@@ -32,8 +33,6 @@
 #include <vector>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The parameter of a name, declared on first use.
 TDescript* LastChoiceDescript(const QString& name)

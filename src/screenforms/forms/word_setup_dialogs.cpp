@@ -1,6 +1,7 @@
 #include "screenforms/forms/word_setup_dialogs.h"
 
 #include "configdb/config_lookups.h"
+#include "platform/base/utf16_text.h"
 #include "platform/office/office_convert.h"
 #include "screenforms/word_messages.h"
 #include "screenforms/word_setup.h"
@@ -16,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 template <class W>
 W* Named(W* widget, const char* name)

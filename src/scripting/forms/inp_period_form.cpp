@@ -8,6 +8,7 @@
 #include "common/message_boxes.h"
 #include "common/valid_info.h"
 #include "commondb/forms/inp_all_form.h"
+#include "platform/base/utf16_text.h"
 #include "scripting/period_messages.h"
 
 #include <QApplication>
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kBevel = 1;
 constexpr int kPanelHeight = 41;

@@ -8,6 +8,7 @@
 #include "config/config_messages.h"
 #include "config/dat_path.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/ui/edit_mask.h"
 #include "tableforms/forms/cond_form_messages.h"
@@ -44,8 +45,6 @@
 #include <functional>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kPropGroup = QStringLiteral("__PROP_GROUP");
 

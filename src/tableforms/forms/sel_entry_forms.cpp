@@ -1,6 +1,7 @@
 #include "tableforms/forms/sel_entry_forms.h"
 
 #include "common/forms/control_utils.h"
+#include "platform/base/utf16_text.h"
 #include "tables/forms/header_rows_delegate.h"
 #include "tableforms/forms/sel_entry_messages.h"
 #include "tableforms/tf_man.h"
@@ -27,8 +28,6 @@ constexpr int kVisibleRows = 16;
 constexpr int kAliasWidth = 140;
 constexpr int kDescriptionWidth = 225;
 enum Role { EntryRole = Qt::UserRole + 1, AliasRole, DescriptionRole };
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "common/forms/val_list_lookup_form.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_edit_links.h"
@@ -22,8 +23,6 @@ namespace {
 const char16_t kCaption[] = u"Выбор группы колонок";
 const char16_t kNoGroup[] = u"0\t[нет группы]";
 const char16_t kNewGroup[] = u"\t[новая группа]";
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // Type 4 "забор значения из справочника" ranks below every other type.
 int Rank(int type) { return type == 4 ? -1 : type; }

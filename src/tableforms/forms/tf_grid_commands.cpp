@@ -3,6 +3,7 @@
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_grid.h"
@@ -21,8 +22,6 @@ inline constexpr char16_t DeleteSelection[] = u"Удалить выделенн�
 inline constexpr char16_t DeleteChar[] = u"Удалить символ";
 inline constexpr char16_t ClearField[] = u"Очистить поле";
 }  // namespace Txt
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The open cell editor, or null.
 TXInplaceEdit* OpenEditor(TXDBGrid& grid)

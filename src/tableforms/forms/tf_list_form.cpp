@@ -8,6 +8,7 @@
 #include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_list_messages.h"
 #include "tableforms/tf_compare.h"
@@ -39,8 +40,6 @@ using namespace TfListText;
 constexpr int kHelpContext = 16;
 constexpr int kMaxPropertyText = 29;
 enum Role { EntryRole = Qt::UserRole + 1 };
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 TTfItem* EntryOf(const QListWidgetItem* row)
 {
@@ -132,23 +131,17 @@ TTfListForm::TTfListForm(TTfMan& man, QWidget* owner) : TStoreListForm(ListSetti
     TfList = List();
     TfList->setSortingEnabled(true);
 
-    const auto button = [this](const char* name, const char16_t* text, QWidget* parent) {
-        auto* b = new QPushButton(T(text), parent);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* commands = new QWidget(this);
     commands->setObjectName(QStringLiteral("PanelCommands"));
-    NewBtn = button("NewBtn", TfListText::NewBtn, commands);
-    NewFromBtn = button("NewFromBtn", TfListText::NewFromBtn, commands);
-    ChngBtn = button("ChngBtn", TfListText::ChngBtn, commands);
-    DelBtn = button("DelBtn", TfListText::DelBtn, commands);
-    ImportBtn = button("ImportBtn", TfListText::ImportBtn, commands);
-    CompBtn = button("CompBtn", TfListText::CompBtn, commands);
-    CompDBtn = button("CompDBtn", TfListText::CompDBtn, commands);
-    CompLBtn = button("CompLBtn", TfListText::CompLBtn, commands);
-    TblManBtn = button("TblManBtn", TfListText::TblManBtn, commands);
+    NewBtn = CommandButton("NewBtn", TfListText::NewBtn, commands);
+    NewFromBtn = CommandButton("NewFromBtn", TfListText::NewFromBtn, commands);
+    ChngBtn = CommandButton("ChngBtn", TfListText::ChngBtn, commands);
+    DelBtn = CommandButton("DelBtn", TfListText::DelBtn, commands);
+    ImportBtn = CommandButton("ImportBtn", TfListText::ImportBtn, commands);
+    CompBtn = CommandButton("CompBtn", TfListText::CompBtn, commands);
+    CompDBtn = CommandButton("CompDBtn", TfListText::CompDBtn, commands);
+    CompLBtn = CommandButton("CompLBtn", TfListText::CompLBtn, commands);
+    TblManBtn = CommandButton("TblManBtn", TfListText::TblManBtn, commands);
     auto* commandLayout = new QVBoxLayout(commands);
     commandLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {NewBtn, NewFromBtn, ChngBtn, DelBtn}) commandLayout->addWidget(b);
@@ -167,18 +160,18 @@ TTfListForm::TTfListForm(TTfMan& man, QWidget* owner) : TStoreListForm(ListSetti
 
     PanelExit = new QWidget(this);
     PanelExit->setObjectName(QStringLiteral("PanelExit"));
-    ExitBtn = button("ExitBtn", TfListText::ExitBtn, PanelExit);
-    HelpBtn = button("HelpBtn", TfListText::HelpBtn, PanelExit);
-    OpenBtn = button("OpenBtn", TfListText::OpenBtn, PanelExit);
+    ExitBtn = CommandButton("ExitBtn", TfListText::ExitBtn, PanelExit);
+    HelpBtn = CommandButton("HelpBtn", TfListText::HelpBtn, PanelExit);
+    OpenBtn = CommandButton("OpenBtn", TfListText::OpenBtn, PanelExit);
     auto* exitLayout = new QVBoxLayout(PanelExit);
     exitLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {OpenBtn, HelpBtn, ExitBtn}) exitLayout->addWidget(b);
 
     PanelOk = new QWidget(this);
     PanelOk->setObjectName(QStringLiteral("PanelOk"));
-    OkBtn = button("OkBtn", TfListText::OkBtn, PanelOk);
-    CancelBtn = button("CancelBtn", TfListText::CancelBtn, PanelOk);
-    HelpBtn2 = button("HelpBtn2", TfListText::HelpBtn2, PanelOk);
+    OkBtn = CommandButton("OkBtn", TfListText::OkBtn, PanelOk);
+    CancelBtn = CommandButton("CancelBtn", TfListText::CancelBtn, PanelOk);
+    HelpBtn2 = CommandButton("HelpBtn2", TfListText::HelpBtn2, PanelOk);
     auto* okLayout = new QVBoxLayout(PanelOk);
     okLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn2}) okLayout->addWidget(b);

@@ -1,6 +1,8 @@
 #pragma once
 // The texts of the tree window of table forms.
 
+#include "platform/base/utf16_text.h"
+
 #include <QString>
 
 namespace TreeText {
@@ -54,5 +56,5 @@ inline constexpr char16_t CannotExclude[] = u"\nЭту группу нельзя
 inline constexpr char16_t UpdatingPaths[] = u"Обновляю обозначения...";
 inline constexpr char16_t Processed[] = u"Обработано ";
 
-inline QString T(const char16_t* text) { return QString::fromUtf16(text); }
+using ::T;
 }  // namespace TreeText

@@ -1,4 +1,5 @@
 // The calendar mode of the table-form window.
+#include "platform/base/utf16_text.h"
 #include "tableforms/forms/tf_wnd_calendar.h"
 #include "tableforms/temp_cargo.h"
 
@@ -35,8 +36,6 @@ inline constexpr char16_t Item[] = u"Календарь";
 inline constexpr char16_t Today[] = u"Сегодня";
 inline constexpr char16_t Modes[5][16] = {u"День", u"Рабочая неделя", u"Неделя", u"Месяц", u"Произвольный"};
 }  // namespace CalText
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kCalendarPanelWidth = 195;
 

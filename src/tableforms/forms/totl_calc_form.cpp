@@ -6,6 +6,7 @@
 #include "common/forms/protocol_messages.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/tf_totals.h"
 #include "tables/cond_editors.h"
 #include "tables/form_settings.h"
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kHelpContext = 102;
 constexpr int kTotalRole = Qt::UserRole + 1;  // index of the total, -1 for the empty entry

@@ -3,14 +3,13 @@
 #include "common/app_exception.h"
 #include "common/forms/val_list_lookup_form.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "tables/field_groups.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr char16_t kCaption[] = u"Выбор учетной группы";
 constexpr char16_t kCodeSection[] = u"Код группы";

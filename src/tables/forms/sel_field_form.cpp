@@ -1,6 +1,7 @@
 #include "tables/forms/sel_field_form.h"
 
 #include "common/forms/control_utils.h"
+#include "platform/base/utf16_text.h"
 #include "tables/forms/header_rows_delegate.h"
 #include "tables/forms/sel_form_messages.h"
 #include "tables/tbl_info.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kVisibleRows = 16;
 enum Role { NameRole = Qt::UserRole + 1, KindRole, DescriptionRole, ObjectRole };
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "tables/forms/sel_order_form.h"
 
+#include "platform/base/utf16_text.h"
 #include "tables/forms/sel_form_messages.h"
 #include "tables/xorders.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kVisibleRows = 10;
 constexpr int kOrderRole = Qt::UserRole + 1;
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 void ChooseOrder(TOrders& orders, QWidget* owner)
 {

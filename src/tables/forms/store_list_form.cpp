@@ -80,6 +80,14 @@ QFrame* TStoreListForm::MakeListPanel(std::function<QStringList(const QModelInde
     return listPanel;
 }
 
+QPushButton* TStoreListForm::CommandButton(const char* name, const char16_t* text, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromUtf16(text), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
 void TStoreListForm::SetKeyButtons(QPushButton* newButton, QPushButton* delButton)
 {
     newButton_ = newButton;

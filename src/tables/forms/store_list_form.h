@@ -43,6 +43,9 @@ protected:
     // The framed header and list; `texts` gives a row's three texts as drawn.
     QFrame* MakeListPanel(std::function<QStringList(const QModelIndex&)> texts);
     QListWidget* List() const { return list_; }
+    // A command button of the panel beside the list: its text, its object name, not taking
+    // Return from the list.
+    static QPushButton* CommandButton(const char* name, const char16_t* text, QWidget* parent);
     // The buttons the keys stand for: Insert for `newButton`, Delete for `delButton`.
     void SetKeyButtons(QPushButton* newButton, QPushButton* delButton);
 

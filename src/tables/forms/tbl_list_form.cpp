@@ -10,6 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
 #include "tables/forms/tbl_list_messages.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_compare.h"
@@ -37,8 +38,6 @@ using namespace TblListText;
 
 constexpr int kHelpContext = 6;
 enum Role { ItemRole = Qt::UserRole + 1 };
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // An entry of the list: its text is its sort key, never drawn; entries order by their keys
 // without regard to case.
@@ -146,22 +145,16 @@ TTblListForm::TTblListForm(TTblMan& man, QWidget* owner) : TStoreListForm(ListSe
                 [this, w](const QPoint& at) { PopupMenu1->popup(w->mapToGlobal(at)); });
     }
 
-    const auto button = [](const char* name, const char16_t* text, QWidget* parent) {
-        auto* b = new QPushButton(T(text), parent);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* commands = new QWidget(this);
     commands->setObjectName(QStringLiteral("PanelCommands"));
-    NewBtn = button("NewBtn", TblListText::NewBtn, commands);
-    NewFromBtn = button("NewFromBtn", TblListText::NewFromBtn, commands);
-    ImportBtn = button("ImportBtn", TblListText::ImportBtn, commands);
-    DelBtn = button("DelBtn", TblListText::DelBtn, commands);
-    ChngBtn = button("ChngBtn", TblListText::ChngBtn, commands);
-    CompBtn = button("CompBtn", TblListText::CompBtn, commands);
-    CompDBtn = button("CompDBtn", TblListText::CompDBtn, commands);
-    CompLBtn = button("CompLBtn", TblListText::CompLBtn, commands);
+    NewBtn = CommandButton("NewBtn", TblListText::NewBtn, commands);
+    NewFromBtn = CommandButton("NewFromBtn", TblListText::NewFromBtn, commands);
+    ImportBtn = CommandButton("ImportBtn", TblListText::ImportBtn, commands);
+    DelBtn = CommandButton("DelBtn", TblListText::DelBtn, commands);
+    ChngBtn = CommandButton("ChngBtn", TblListText::ChngBtn, commands);
+    CompBtn = CommandButton("CompBtn", TblListText::CompBtn, commands);
+    CompDBtn = CommandButton("CompDBtn", TblListText::CompDBtn, commands);
+    CompLBtn = CommandButton("CompLBtn", TblListText::CompLBtn, commands);
     auto* commandLayout = new QVBoxLayout(commands);
     commandLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {NewBtn, NewFromBtn, ImportBtn, DelBtn}) commandLayout->addWidget(b);
@@ -177,17 +170,17 @@ TTblListForm::TTblListForm(TTblMan& man, QWidget* owner) : TStoreListForm(ListSe
 
     PanelExit = new QWidget(this);
     PanelExit->setObjectName(QStringLiteral("PanelExit"));
-    ExitBtn = button("ExitBtn", TblListText::ExitBtn, PanelExit);
-    HelpBtn = button("HelpBtn", TblListText::HelpBtn, PanelExit);
+    ExitBtn = CommandButton("ExitBtn", TblListText::ExitBtn, PanelExit);
+    HelpBtn = CommandButton("HelpBtn", TblListText::HelpBtn, PanelExit);
     auto* exitLayout = new QVBoxLayout(PanelExit);
     exitLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {ExitBtn, HelpBtn}) exitLayout->addWidget(b);
 
     PanelOk = new QWidget(this);
     PanelOk->setObjectName(QStringLiteral("PanelOk"));
-    OkBtn = button("OkBtn", TblListText::OkBtn, PanelOk);
-    CancelBtn = button("CancelBtn", TblListText::CancelBtn, PanelOk);
-    HelpBtn2 = button("HelpBtn2", TblListText::HelpBtn2, PanelOk);
+    OkBtn = CommandButton("OkBtn", TblListText::OkBtn, PanelOk);
+    CancelBtn = CommandButton("CancelBtn", TblListText::CancelBtn, PanelOk);
+    HelpBtn2 = CommandButton("HelpBtn2", TblListText::HelpBtn2, PanelOk);
     auto* okLayout = new QVBoxLayout(PanelOk);
     okLayout->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn2}) okLayout->addWidget(b);
@@ -195,7 +188,7 @@ TTblListForm::TTblListForm(TTblMan& man, QWidget* owner) : TStoreListForm(ListSe
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    AlBtn = button("AlBtn", TblListText::AlBtn, Panel2);
+    AlBtn = CommandButton("AlBtn", TblListText::AlBtn, Panel2);
     auto* aliasLayout = new QHBoxLayout(Panel2);
     aliasLayout->setContentsMargins(0, 0, 0, 0);
     aliasLayout->addWidget(AlBtn);

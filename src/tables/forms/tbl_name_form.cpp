@@ -2,6 +2,7 @@
 
 #include "common/message_boxes.h"
 #include "platform/base/string_list.h"
+#include "platform/base/utf16_text.h"
 #include "tables/tbl_man.h"
 
 #include <QComboBox>
@@ -36,8 +37,6 @@ constexpr char16_t CannotOpen[] = u"Невозможно открыть базу
 constexpr int kColumns = 3;
 constexpr int kColumnWidth = 140;
 constexpr int kVisibleRows = 12;
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "accounting/forms/corr_an_window.h"
 #include "accounting/gx_class.h"
 #include "accounting/gx_journal.h"
+#include "platform/base/utf16_text.h"
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/forms/tf_grid.h"
@@ -28,8 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // Whether every label and button shows its whole text.
 void ExpectTextsFit(QWidget& w)

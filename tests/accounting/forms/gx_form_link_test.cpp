@@ -6,7 +6,7 @@
 #include "../gx_fixture.h"
 
 #include "../../tableforms/forms/grid_keys.h"
-#include "../../screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/journal_names.h"
 #include "platform/base/format_settings.h"

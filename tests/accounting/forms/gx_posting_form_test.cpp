@@ -6,7 +6,7 @@
 
 #include "../gx_fixture.h"
 
-#include "../../screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "../../tableforms/forms/grid_keys.h"
 #include "../../tableforms/forms/tf_store_fixture.h"
 #include "accounting/forms/gx_form_link.h"

@@ -22,7 +22,7 @@
 #include "screenforms/fw_stream.h"
 #include "screenforms/forms/mas_grid.h"
 #include "tableforms/mesto.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "screenforms/save_table.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"

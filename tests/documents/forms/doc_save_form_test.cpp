@@ -7,7 +7,7 @@
 #include "documents/doc_save_info.h"
 #include "platform/db/field.h"
 #include "screenforms/forms/form_interpr.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/memory_data_set.h"
 
 #include <QApplication>

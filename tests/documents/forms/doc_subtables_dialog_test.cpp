@@ -6,7 +6,7 @@
 
 #include "documents/forms/doc_subtables_dialog.h"
 #include "tableforms/field_actions.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "common/valid_info.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/mas_ob.h"

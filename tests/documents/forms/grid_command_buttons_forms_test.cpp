@@ -22,7 +22,7 @@
 #include "screenforms/forms/mas_image.h"
 #include "screenforms/fw_stream.h"
 #include "tableforms/mesto.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "tableforms/forms/tf_store_fixture.h"

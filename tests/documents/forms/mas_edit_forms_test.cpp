@@ -9,7 +9,7 @@
 #include "platform/db/field.h"
 #include "tableforms/doc_services.h"
 #include "screenforms/forms/place_controls.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "tables/xtable.h"
 #include "tables/xtable_checks.h"

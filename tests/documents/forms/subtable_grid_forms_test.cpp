@@ -18,7 +18,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "tableforms/mesto.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "screenforms/save_table.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"

@@ -4,7 +4,7 @@
 // document texts; saved as pictures.
 
 #include "documents/doc_texts_fixture.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"

@@ -12,7 +12,7 @@
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/fw_stream.h"
 #include "tableforms/mesto.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "tableforms/forms/grid_keys.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"

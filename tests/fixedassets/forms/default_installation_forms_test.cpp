@@ -164,6 +164,7 @@
 #include "queries/query_man.h"
 #include "tables/xtable_checks.h"
 #include "commondb/input_param.h"
+#include "support/query_text.h"
 #include "support/seam_steps.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
@@ -1097,16 +1098,7 @@ TEST_F(DefaultInstallation, TheSampleDocumentLinkTiesAWriteOffToItsActOfReceipt)
     const size_t before = prompts.shown().size();
     ResetDocLinkTables();
     LinkMan().Reset();
-    const auto rows = [](const QString& sql) {
-        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
-        QStringList out;
-        for (; !q->Eof(); q->Next()) {
-            QStringList row;
-            for (int i = 0; i < q->Fields().Count(); ++i) row << q->Fields()[i].AsString().trimmed();
-            out << row.join(u'|');
-        }
-        return out;
-    };
+    const auto rows = [](const QString& sql) { return RowsText(sql); };
     const TLink* type = LinkMan().FindLinkType(1);
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->NAME, QString::fromUtf8("Документ-основание"));

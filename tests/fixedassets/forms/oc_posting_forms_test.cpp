@@ -35,6 +35,7 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "support/bp_store.h"
+#include "support/month_verbs.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
@@ -486,23 +487,6 @@ void PostDecemberByTypicalOperation(PostingOnDefault& t)
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE DATA_D = '2026-12-31'")), QStringLiteral("20"));
 }
 
-// The entry of that caption anywhere in the main window's menu.
-QAction* MenuEntry(QWidget* window, const QString& caption)
-{
-    auto* bar = window->findChild<QMenuBar*>();
-    if (!bar) return nullptr;
-    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
-        for (QAction* a : actions) {
-            if (a->menu()) {
-                if (QAction* found = find(a->menu()->actions())) return found;
-            } else if (a->text().remove(u'&') == caption) {
-                return a;
-            }
-        }
-        return nullptr;
-    };
-    return find(bar->actions());
-}
 
 // The pre-run conditions as stored, confirmed.
 class TConfirmedConditions : public TOCDialogs {

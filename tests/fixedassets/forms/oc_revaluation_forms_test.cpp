@@ -26,6 +26,7 @@
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
 #include "support/bp_store.h"
+#include "support/month_verbs.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
@@ -279,23 +280,6 @@ TEST_F(OCRevaluationForms, TheSampleDecemberIsComputedApprovedWithAStopAndCancel
 }
 
 
-// The entry of that caption anywhere in the window's menu bar.
-QAction* MenuEntry(QWidget* window, const QString& caption)
-{
-    auto* bar = window->findChild<QMenuBar*>();
-    if (!bar) return nullptr;
-    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
-        for (QAction* a : actions) {
-            if (a->menu()) {
-                if (QAction* found = find(a->menu()->actions())) return found;
-            } else if (a->text() == caption) {
-                return a;
-            }
-        }
-        return nullptr;
-    };
-    return find(bar->actions());
-}
 
 TEST_F(OCRevaluationForms, TheResultsCommandOpensTheWindowWhichKeepsThePeriodsRowAndOpensTheForm)
 {

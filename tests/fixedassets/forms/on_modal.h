@@ -1,7 +1,9 @@
 #pragma once
-// Drives a modal dialog of the module's forms tests once it is up; bounds their waits.
+// Drives a modal dialog of the module's forms tests once it is up (WhenModalWindow of the
+// month's verbs among them); bounds their waits.
 
 #include "screenforms/forms/form_interpr.h"
+#include "support/modal_window.h"
 
 #include <QApplication>
 #include <QTest>
@@ -13,7 +15,7 @@
 
 // How long a window is given to show, activate or open its grids: long enough for a heavily
 // loaded machine; a wait ends as soon as its condition holds.
-constexpr int kLoadedWait = 60000;
+constexpr int kLoadedWait = kWindowWait;
 
 // Waits for the dialog to become the active window. The dialog itself is waited for: its
 // window handle counts as active while the window it stands over still holds the focus, and
@@ -46,33 +48,4 @@ inline bool IsReadyForm(QWidget* w)
 {
     auto* form = qobject_cast<TInterpForm*>(w);
     return form && form->Interpreter && form->Interpreter->ActivationDone;
-}
-
-// Runs `act` on the first modal window `accept` takes, once it is shown; the flag tells whether
-// it ran. A wait that runs out leaves the flag false.
-inline std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act)
-{
-    auto ran = std::make_shared<bool>(false);
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        *waited += 20;
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible() && accept(w)) {
-            poll->stop();
-            poll->deleteLater();
-            *ran = true;
-            QApplication::setActiveWindow(w);
-            (void)QTest::qWaitForWindowActive(w, kLoadedWait);
-            act(w);
-            return;
-        }
-        if (*waited > kLoadedWait) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-    return ran;
 }

@@ -5,6 +5,7 @@
 
 #include "common/mvalue.h"
 #include "platform/base/exception.h"
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/sheet/cell_text.h"
 #include "platform/sheet/forms/sheet_print.h"
@@ -42,8 +43,6 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 void Shoot(QWidget& w, const char* name)
 {

@@ -3,6 +3,7 @@
 // existing workbook, the workbook read back through the model and opened through the desktop's
 // opener or our window, the preview question, and the input the dialog refuses.
 
+#include "platform/base/utf16_text.h"
 #include "platform/db/field.h"
 #include "platform/os/locations.h"
 #include "platform/sheet/forms/sheet_view.h"
@@ -41,8 +42,6 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 void Shoot(QWidget& w, const char* name)
 {

@@ -6,7 +6,7 @@
 #include "screenforms/doc_field_actions.h"
 #include "tableforms/field_actions.h"
 #include "screenforms/forms/place_controls.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mas_ob.h"
 

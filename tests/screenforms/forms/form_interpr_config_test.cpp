@@ -5,7 +5,7 @@
 
 #include "configdb/config_db_fixture.h"
 #include "platform/db/field.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/memory_data_set.h"
 
 #include <QApplication>

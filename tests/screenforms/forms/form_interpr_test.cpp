@@ -10,7 +10,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/mas_image.h"
 #include "tableforms/mesto.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"

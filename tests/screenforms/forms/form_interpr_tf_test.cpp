@@ -7,7 +7,7 @@
 #include "platform/db/field.h"
 #include "screenforms/dat_file_list.h"
 #include "screenforms/form_storage.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_event_procs.h"
@@ -64,7 +64,7 @@ protected:
     {
         TfWindow::SetUp();
         if (HasFailure()) return;
-        previous_ = InstallScreenForms();
+        previous_ = InstallTfScreenForms();
         service_ = &GetTfScreenForms();
         cardPlaces_ = std::make_unique<CardPlaces>(service_);
         SetTfScreenForms(cardPlaces_.get());

@@ -14,7 +14,7 @@
 #include "tableforms/field_actions.h"
 #include "screenforms/forms/place_controls.h"
 #include "tableforms/mas_ob_ev_ids.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_store_fixture.h"

@@ -7,7 +7,7 @@
 #include "notice_spy.h"
 
 #include "screenforms/forms/place_controls.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 

@@ -10,7 +10,7 @@
 #include "platform/db/field.h"
 #include "tableforms/field_actions.h"
 #include "tableforms/mesto.h"
-#include "screenforms/places_fixture.h"
+#include "tableforms/places_fixture.h"
 #include "tableforms/form_locks.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"

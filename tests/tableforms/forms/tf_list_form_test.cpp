@@ -6,6 +6,7 @@
 
 #include "../../common/forms/dialog_pictures.h"
 #include "common/forms/comp_prot_dlg.h"
+#include "support/modal_window.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tf_list_form.h"
@@ -30,45 +31,17 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-// Runs `act` on the next visible modal window that `accept` takes (a poll, as the window may
-// come after other event loops); the flag tells that it ran.
-std::shared_ptr<bool> When(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act)
-{
-    auto ran = std::make_shared<bool>(false);
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        *waited += 20;
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible() && accept(w)) {
-            poll->stop();
-            poll->deleteLater();
-            *ran = true;
-            QApplication::setActiveWindow(w);
-            (void)QTest::qWaitForWindowActive(w, 2000);
-            act(w);
-            return;
-        }
-        if (*waited > 20000) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-    return ran;
-}
 template <class W>
 std::shared_ptr<bool> When(std::function<void(W&)> act)
 {
-    return When([](QWidget* w) { return qobject_cast<W*>(w) != nullptr; },
-                [act](QWidget* w) { act(*qobject_cast<W*>(w)); });
+    return WhenModalWindow([](QWidget* w) { return qobject_cast<W*>(w) != nullptr; },
+                           [act](QWidget* w) { act(*qobject_cast<W*>(w)); });
 }
 // The list window that is not `outer`.
 std::shared_ptr<bool> WhenList(const TTfListForm* outer, std::function<void(TTfListForm&)> act)
 {
-    return When([outer](QWidget* w) { return qobject_cast<TTfListForm*>(w) && w != outer; },
-                [act](QWidget* w) { act(*qobject_cast<TTfListForm*>(w)); });
+    return WhenModalWindow([outer](QWidget* w) { return qobject_cast<TTfListForm*>(w) && w != outer; },
+                           [act](QWidget* w) { act(*qobject_cast<TTfListForm*>(w)); });
 }
 
 void Picture(QWidget& w, const char* name)

@@ -12,6 +12,7 @@
 #include "common/forms/control_utils.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
+#include "support/modal_window.h"
 #include "support/user_kind_scope.h"
 #include "tables/forms/tbl_list_form.h"
 #include "tables/tbl_man.h"
@@ -35,38 +36,11 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-// Runs `act` on the next visible modal window that `accept` takes; the flag tells that it ran.
-std::shared_ptr<bool> When(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act)
-{
-    auto ran = std::make_shared<bool>(false);
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        *waited += 20;
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible() && accept(w)) {
-            poll->stop();
-            poll->deleteLater();
-            *ran = true;
-            QApplication::setActiveWindow(w);
-            (void)QTest::qWaitForWindowActive(w, 2000);
-            act(w);
-            return;
-        }
-        if (*waited > 20000) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-    return ran;
-}
 // The list window that is not `outer`.
 std::shared_ptr<bool> WhenList(const QWidget* outer, std::function<void(TTblListForm&)> act)
 {
-    return When([outer](QWidget* w) { return qobject_cast<TTblListForm*>(w) && w != outer; },
-                [act](QWidget* w) { act(*qobject_cast<TTblListForm*>(w)); });
+    return WhenModalWindow([outer](QWidget* w) { return qobject_cast<TTblListForm*>(w) && w != outer; },
+                           [act](QWidget* w) { act(*qobject_cast<TTblListForm*>(w)); });
 }
 
 void Picture(QWidget& w, const char* name)

@@ -1,0 +1,5 @@
+#pragma once
+
+// The chart of accounts, the analytics and the journal's windows, installed at the program's
+// start.
+void InstallAccounting();

@@ -1,0 +1,20 @@
+#include "admin/forms/admin_start_up.h"
+
+#include "admin/adm_startup.h"
+#include "admin/forms/reg_user_form.h"
+#include "admin/forms/text_edit_form.h"
+#include "admin/tf_access.h"
+#include "admin/vsp_actions.h"
+#include "refbooks/partner_card.h"
+
+void InstallAdmin()
+{
+    InstallStartUpServices();
+    InstallStartUpForms();
+    // The notebook reads and writes rich text with the printing layer's RTF.
+    InstallNotebookRtf();
+    // The menu, the preparatory and final actions and the closing of the MDI windows at a
+    // change of user.
+    InstallMenuStartUpHooks();
+    PartnerCardSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
+}

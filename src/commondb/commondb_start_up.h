@@ -1,0 +1,4 @@
+#pragma once
+
+// The common services over described tables that the program installs at its start.
+void InstallCommonDb();

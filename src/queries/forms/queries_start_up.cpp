@@ -1,0 +1,13 @@
+#include "queries/forms/queries_start_up.h"
+
+#include "queries/forms/ask_params_dlg.h"
+#include "queries/forms/query_form.h"
+#include "queries/query_man.h"
+
+void InstallQueries()
+{
+    // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
+    InstallQueryLibrary();
+    InstallAskParamsDialog();
+    InstallQueryWindows();
+}

@@ -1,0 +1,47 @@
+#include "screenforms/forms/screenforms_start_up.h"
+
+#include "reports/forms/list_reports.h"
+#include "screenforms/choose_forms.h"
+#include "screenforms/forms/any_params_forms.h"
+#include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mf_preview.h"
+#include "screenforms/forms/print_forms_dialogs.h"
+#include "screenforms/forms/tf_print_choice.h"
+#include "screenforms/forms/word_intrp_form.h"
+#include "screenforms/forms/word_setup_dialogs.h"
+#include "screenforms/print_form_interpr.h"
+#include "screenforms/report_dat_files.h"
+#include "screenforms/word_setup.h"
+#include "tableforms/tf_edit_checks.h"
+
+void InstallScreenForms()
+{
+    // A printed form's pages are previewed in "Просмотр".
+    InstallMFPreview();
+    // A Word template's parameters marked to be asked are asked in "Заполнение параметров".
+    WordTemplateSeam().AskParams = AskAnyParams;
+    // Word templates are filled by the program's own .docx back end, which stands for the
+    // latest version; "Поддержка печати документов .docx..." of "Конфигурация" tells what
+    // the workstation has for printing and opening them.
+    InstallWordSetup();
+    InstallWordSetupDialogs();
+    // A Word template is filled, previewed, edited and printed in "Формирование документа".
+    InstallWordIntrp();
+    InstallReportDatFiles();
+    // "Печать..." of a table form offers its items in one choice.
+    InstallTfPrintChoice();
+    // Its printed forms are chosen in "Печать документа" and print the current or the marked
+    // documents; a table form's list is put together in "Печатные формы".
+    InstallPrintFormsDialogs();
+    // Procedures of table forms see the common places of the window's record; F9 opens the
+    // screen form of the description over them.
+    InstallTfScreenForms();
+    // The designer of table forms opens the screen-form list, the printed-form list and the
+    // report templates of a form.
+    TTfEditServices& tfEdit = TfEditServices();
+    tfEdit.ChooseScrForm = [](QString& alias, const TTblInfo* table) { return ChooseForms(alias, table); };
+    tfEdit.ChoosePrintForms = [](QString& list, const TTfInfo& info) { return ChoosePrintForms(list, &info, QString()); };
+    tfEdit.ChooseReports = [](QString& list, const QString& tableAlias, const QString& tfAlias, QObject* owner) {
+        return ChooseTfReports(list, tableAlias, tfAlias, QString(), qobject_cast<QWidget*>(owner));
+    };
+}

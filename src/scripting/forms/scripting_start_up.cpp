@@ -1,0 +1,12 @@
+#include "scripting/forms/scripting_start_up.h"
+
+#include "scripting/bp_services.h"
+#include "scripting/forms/inp_period_form.h"
+
+void InstallScripting()
+{
+    // Business procedures run by alias from menus, table forms, tables and the engine.
+    InstallBPManServices();
+    // Procedures ask periods (BP_Period).
+    InstallPeriodInputForm();
+}

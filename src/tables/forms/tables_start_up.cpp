@@ -1,0 +1,12 @@
+#include "tables/forms/tables_start_up.h"
+
+#include "tables/forms/tbl_expr_builder.h"
+#include "tables/forms/tbl_list_form.h"
+
+void InstallTables()
+{
+    // Formula fields open the formula constructor.
+    InstallExprBuilder();
+    // "Мастер таблиц": the table list with its import and comparisons.
+    InstallTblListForm();
+}

@@ -1,0 +1,222 @@
+#include "support/month_verbs.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+// --- driving the windows ---
+
+namespace {
+
+QString Plain(QString text) { return text.remove(u'&'); }
+
+QAction* GroupAction(QMenuBar* bar, const QString& group)
+{
+    for (QAction* a : bar->actions())
+        if (a->menu() && Plain(a->text()) == group) return a;
+    return nullptr;
+}
+
+QAction* EntryIn(QMenu* menu, const QString& entry)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction* found = EntryIn(a->menu(), entry)) return found;
+        } else if (Plain(a->text()) == entry) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* MenuEntry(QWidget* mainWindow, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu())
+            if (QAction* found = EntryIn(a->menu(), entry)) return found;
+    return nullptr;
+}
+
+QString MenuGroupOf(QWidget* mainWindow, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return {};
+    for (QAction* a : bar->actions())
+        if (a->menu() && EntryIn(a->menu(), entry)) return Plain(a->text());
+    return {};
+}
+
+bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return false;
+    QAction* groupAction = GroupAction(bar, group);
+    if (!groupAction || !groupAction->isEnabled()) return false;
+    QMenu* menu = groupAction->menu();
+    QAction* action = EntryIn(menu, entry);
+    if (!action || !action->isEnabled()) return false;
+    const QPoint at = bar->actionGeometry(groupAction).center();
+    QTest::mouseMove(bar, at);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    if (!WaitFor([&] { return menu->isVisible(); }, 5000)) return false;
+    // An entry of a sub-menu: the sub-menu is opened by its own entry first.
+    QMenu* holder = menu;
+    for (QAction* a : menu->actions()) {
+        if (a->menu() && EntryIn(a->menu(), entry)) {
+            const QPoint sub = menu->actionGeometry(a).center();
+            QTest::mouseMove(menu, sub);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, sub);
+            holder = a->menu();
+            if (!WaitFor([&] { return holder->isVisible(); }, 5000)) return false;
+            break;
+        }
+    }
+    const QPoint point = holder->actionGeometry(action).center();
+    QTest::mouseMove(holder, point);
+    // The entry's command runs inside the click, modal windows and all.
+    QTest::mouseClick(holder, Qt::LeftButton, {}, point);
+    QApplication::processEvents();
+    return true;
+}
+
+std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        *waited += 20;
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible() && accept(w)) {
+            poll->stop();
+            poll->deleteLater();
+            *ran = true;
+            QApplication::setActiveWindow(w);
+            (void)QTest::qWaitForWindowActive(w, kWindowWait);
+            act(w);
+            return;
+        }
+        if (*waited > kWindowWait) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+    return ran;
+}
+
+void TypeInto(QWidget* edit, const QString& text)
+{
+    if (!edit) {
+        ADD_FAILURE() << "no edit to type into";
+        return;
+    }
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void EnterInto(QWidget* edit, const QString& text)
+{
+    TypeInto(edit, text);
+    if (edit) QTest::keyClick(edit, Qt::Key_Return);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
+
+// --- reading the database ---
+
+double Kopecks(double value)
+{
+    // Half a kopeck goes up, whatever the binary fraction below it says.
+    const double cents = value * 100;
+    return std::round(cents + (cents >= 0 ? 1e-7 : -1e-7)) / 100;
+}
+
+QString TextsSince(const ScriptedPrompts& prompts, size_t from)
+{
+    QStringList out;
+    for (size_t i = from; i < prompts.shown().size(); ++i) out << prompts.shown()[i].text;
+    return out.join(u'\n');
+}
+
+bool SetControl(QWidget* window, const QString& objectName, const QString& value)
+{
+    QWidget* control = window ? window->findChild<QWidget*>(objectName) : nullptr;
+    if (!control) {
+        ADD_FAILURE() << "no control " << objectName.toStdString();
+        return false;
+    }
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        const int index = box->findText(value);
+        if (index < 0) {
+            ADD_FAILURE() << objectName.toStdString() << " has no item " << value.toStdString();
+            return false;
+        }
+        box->setFocus();
+        // Home, then Down to the item, as the keyboard chooses in a closed list.
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = box->currentIndex(); i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
+        if (box->currentIndex() == index) return true;
+        ADD_FAILURE() << objectName.toStdString() << " did not take " << value.toStdString();
+        return false;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable()) {
+        const bool want = value == u"1";
+        if (button->isChecked() != want) QTest::mouseClick(button, Qt::LeftButton);
+        if (button->isChecked() == want) return true;
+        ADD_FAILURE() << objectName.toStdString() << " did not take " << value.toStdString();
+        return false;
+    }
+    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit)
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) edit = spin->findChild<QLineEdit*>();
+    if (!edit) {
+        ADD_FAILURE() << objectName.toStdString() << " is no control a value is typed into";
+        return false;
+    }
+    TypeInto(edit, value);
+    return true;
+}
+
+bool Press(QWidget* window, const QString& objectName)
+{
+    auto* button = window ? window->findChild<QAbstractButton*>(objectName) : nullptr;
+    if (!button || !button->isEnabled()) {
+        ADD_FAILURE() << "no enabled button " << objectName.toStdString();
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    return true;
+}
+
+::testing::AssertionResult LastMessageIs(const ScriptedPrompts& prompts, size_t from, TMsgKind kind,
+                                         const QString& text)
+{
+    const auto& shown = prompts.shown();
+    for (size_t i = shown.size(); i > from; --i) {
+        const ScriptedPrompts::Shown& m = shown[i - 1];
+        if (m.call != ScriptedPrompts::Call::Message) continue;
+        if (m.kind == kind && m.text == text) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the last message is \"" << m.text.toStdString() << "\" of kind "
+                                             << int(m.kind);
+    }
+    return ::testing::AssertionFailure() << "no message since; shown:\n" << TextsSince(prompts, from).toStdString();
+}
