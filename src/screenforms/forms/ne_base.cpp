@@ -350,6 +350,7 @@ void TNEBase::Preset(const TMBase& base, bool copy)
     geVerEnd->SetValue(TMValue(base.VerTo));
     geOpis->setPlainText(base.History);
     category_ = base.Category;
+    tableType_ = base.TableType;
     const auto preset = [this](TActionGroup& group, const TMCall* call) {
         if (!call) return;
         const bool procedure = call->Module.trimmed().compare(BpModule(), Qt::CaseInsensitive) == 0;
@@ -385,7 +386,7 @@ TMBase* TNEBase::MakeBase(const TWizCtlInfo* additions) const
     auto* states = additions && !additions->Text.trimmed().isEmpty() ? new TWizCtlInfo(*additions) : nullptr;
     const int entry = cbGroup->currentIndex();
     auto* base = new TMBase(GetValueType(), Text(geField), geTitle->GetText(), geDescr->GetText(),
-                            entry > 0 ? cbGroup->itemText(entry) : QString(), category_, valid, spr, states, alt, init,
+                            entry > 0 ? cbGroup->itemText(entry) : entry < 0 ? tableType_ : QString(), category_, valid, spr, states, alt, init,
                             geVerBeg->GetText(), geVerEnd->GetText(), geOpis->toPlainText());
     base->Picture = QStringLiteral("MSTDOCUMENT");
     return base;

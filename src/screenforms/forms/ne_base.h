@@ -95,6 +95,7 @@ private:
     QString formerCode_;
     // What the dialog does not show of the base it was preset from, kept for the base it makes.
     QString category_;
+    QString tableType_;  // the base's own type, kept when the dialog does not list it
     TWizCtlInfo* additions_;
     std::unique_ptr<TWizCtlInfo> work_;
 };

@@ -696,6 +696,19 @@ TEST_F(BaseElementsEditor, TheBasePlaceDialogRefusesBadInputAndHelpsWithNames)
     EXPECT_EQ(d.GetValueType(), vtOther);
     d.close();
 
+    // A base of a table type the dialog does not list selects none and keeps its type.
+    TMBase journal(vtSpecial1, QStringLiteral("GX_LINES"), QStringLiteral("Строки"), QString(), QStringLiteral("G_X"),
+                   QStringLiteral("G_X"), nullptr, nullptr, nullptr, nullptr, nullptr, QString(), QString(), QString());
+    d.Preset(journal, false);
+    EXPECT_EQ(d.cbGroup->currentIndex(), -1);
+    std::unique_ptr<TMBase, void (*)(TMBase*)> made(d.MakeBase(nullptr), FreeMBase);
+    EXPECT_EQ(made->TableType, QStringLiteral("G_X"));
+    EXPECT_EQ(made->Category, QStringLiteral("G_X"));
+    d.SelectTableType(0);
+    std::unique_ptr<TMBase, void (*)(TMBase*)> forAll(d.MakeBase(nullptr), FreeMBase);
+    EXPECT_EQ(forAll->TableType, QStringLiteral("MSTDOCUMENT"));
+    EXPECT_EQ(TEditTT::GroupOf(*forAll), QString());
+
     // The version is the administrator's.
     admin.admin = false;
     TNEBase ordinary(QString(), &additions);
