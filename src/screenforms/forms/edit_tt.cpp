@@ -25,8 +25,8 @@ using namespace BaseEdText;
 
 QString T(const char16_t* text) { return BaseEdMessage(text); }
 
-constexpr int kWidth = 520;
-constexpr int kHeight = 380;
+constexpr int kWidth = 620;
+constexpr int kHeight = 420;
 constexpr int kButtonWidth = 100;
 
 // The audit event of a change of a base: the verb and the code.

@@ -564,7 +564,7 @@ TEST_F(BaseElementsEditor, AClosedStoreShowsOnlyItsNoticeAndAnOrdinaryUserIsRefu
         EXPECT_EQ(e.Label1->palette().color(QPalette::WindowText), QColor(Qt::blue));
         for (QWidget* w : std::initializer_list<QWidget*>{e.cbGroup, e.lvTypes, e.bNew, e.bEdit, e.bCopy, e.bDel, e.bClose})
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
-        EXPECT_EQ(e.size(), QSize(260, 126));
+        EXPECT_EQ(e.size(), QSize(310, 140));
         Picture(&e, "edit_tt_closed");
     });
     SetMBases(previous);
