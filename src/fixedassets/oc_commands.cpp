@@ -12,7 +12,7 @@ constexpr TOCCommand kCommands[] = {
     {I::HelpNews, u"Справка: что нового?", G::Help},
     {I::HelpContents, u"Справка: содержание", G::Help},
     {I::HelpAbout, u"Справка: о программе", G::Help},
-    {I::BaseElements, u"Редактор базовых элементов", G::Settings},
+    {I::BaseElements, u"Редактор базовых элементов", G::Settings, true},
     {I::CommonPlaces, u"Редактор эталонного массива", G::Settings},
     {I::ExcelSetup, u"Настройка импорта из Excel", G::Settings},
     {I::ExcelImport, u"Импорт данных из Excel", G::Settings},

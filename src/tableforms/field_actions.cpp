@@ -21,13 +21,13 @@
 
 #include <cmath>
 
-namespace {
-
 const QString& BpModule()
 {
     static const QString name = QStringLiteral("<BP.DAT>");
     return name;
 }
+
+namespace {
 
 // The text of the business procedure of the action; raises when the store lacks it.
 QString ProcedureText(const TMCall& call)

@@ -33,6 +33,9 @@ using TValidActionProc = void (*)(const TFieldActionEnv& env, TValidInfo* info, 
 using TF7ActionProc = void (*)(const TFieldActionEnv& env, TF7Info* info, TMesto* place, TMasOb* array);
 using TInitActionProc = void (*)(const TFieldActionEnv& env, void* scratch, TMesto* place, TMasOb* array);
 
+// The module name of an action that is a business procedure.
+const QString& BpModule();
+
 class TMCall {
 public:
     TMCall(QString proc, QString module) : Module(std::move(module)), Proc(std::move(proc)) {}

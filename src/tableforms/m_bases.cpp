@@ -25,7 +25,9 @@ const QString kStoreKind = QStringLiteral("EM");
 constexpr int kNullDateNumber = -693594;
 enum : int { pbValueType = 0, pbName, pbCaption, pbDescription, pbValidModule, pbValidProc, pbSprModule,
              pbSprProc, pbSprHint, pbCategory, pbAltModule, pbAltProc, pbAltHint, pbCtrlHint, pbShiftHint,
-             pbVerFrom = 100, pbVerTo, pbHistory, pbInitModule, pbInitProc, pbValidAfter };
+             pbVerFrom = 100, pbVerTo, pbHistory, pbInitModule, pbInitProc, pbValidAfter, pbTableType };
+// The table type every base has unless it names one.
+const QString kAnyTableType = QStringLiteral("MSTDOCUMENT");
 enum : int { pmBaseName = 0, pmFullName, pmFieldName, pmCaption, pmFormulaName, pmTableType, pmFlags,
              pmVerFrom = 100, pmVerTo, pmHistory };
 enum : int { pgCode = 1, pgDescription = 3 };
@@ -173,6 +175,7 @@ void TMBases::Load()
     TConfigBase store;
     if (!store.Open(storeName_, false, kStoreKind)) return;
     MasobAvailable = true;
+    available_ = true;
     const int bases = store.OpenPart(0, kBasesPart, false);
     if (bases <= 0) return;
     QString name;
@@ -180,6 +183,12 @@ void TMBases::Load()
     for (bool found = store.FindFirst(bases, name, rec); found; found = store.FindNext(bases, name, rec))
         if (!rec.isCollection) ReadBase(store, bases, name);
     store.ClosePart(bases);
+}
+
+bool TMBases::Available()
+{
+    Load();
+    return available_;
 }
 
 bool TMBases::ReadBase(TCustomConfigBase& store, int bases, const QString& name)
@@ -203,6 +212,7 @@ bool TMBases::ReadBase(TCustomConfigBase& store, int bases, const QString& name)
     base->VerFrom = Str(store, coll, pbVerFrom);
     base->VerTo = Str(store, coll, pbVerTo);
     base->History = Str(store, coll, pbHistory);
+    if (const QString type = Str(store, coll, pbTableType); !type.trimmed().isEmpty()) base->TableType = type;
     if (const QString proc = Str(store, coll, pbValidProc); !proc.trimmed().isEmpty())
         base->Valid = new TMValid(proc, Str(store, coll, pbValidModule), uint8_t(Int(store, coll, pbValidAfter)));
     if (const QString proc = Str(store, coll, pbSprProc); !proc.trimmed().isEmpty())
@@ -259,60 +269,53 @@ TMBase* TMBases::Next()
     return (pos_++)->second;
 }
 
-bool TMBases::AddBase(TMBase* base)
+namespace {
+
+// The base's part written whole under `partName`: its collection, and its states when it has some.
+void WriteBase(TCustomConfigBase& store, int bases, const QString& partName, const TMBase& base)
 {
-    ++writes_;
-    if (!base) return false;
-    Load();
-    TConfigBase store;
-    if (!store.Open(storeName_, true, kStoreKind)) {
-        ShowError(PlaceText::CannotOpenMasob);
-        return false;
-    }
-    const int bases = store.OpenPart(0, kBasesPart, true);
-    if (bases <= 0) {
-        ShowError(PlaceText::CannotAddBase);
-        return false;
-    }
-    const int part = store.OpenPart(bases, base->Name, true);
-    const int coll = part > 0 ? store.OpenCollection(part, base->Name, true) : -1;
+    const int part = store.OpenPart(bases, partName, true);
+    const int coll = part > 0 ? store.OpenCollection(part, base.Name, true) : -1;
     if (coll <= 0) {
         ShowError(PlaceText::CannotAddBase);
-        return false;
+        throw EAbort();
     }
     const auto proc = [](const TMCall* call) { return call ? call->Proc : QString(); };
     const auto module = [](const TMCall* call) { return call ? call->Module : QString(); };
-    store.WriteInteger(coll, pbValueType, base->ValueType);
-    store.WriteString(coll, pbName, base->Name);
-    store.WriteString(coll, pbCaption, base->Caption);
-    store.WriteString(coll, pbDescription, base->Description);
-    store.WriteString(coll, pbValidModule, module(base->Valid));
-    store.WriteString(coll, pbValidProc, proc(base->Valid));
-    store.WriteString(coll, pbSprModule, module(base->Spr));
-    store.WriteString(coll, pbSprProc, proc(base->Spr));
-    store.WriteString(coll, pbSprHint, base->Spr ? base->Spr->Hint : QString());
-    store.WriteString(coll, pbCategory, base->Category);
-    store.WriteString(coll, pbAltModule, module(base->Alt));
-    store.WriteString(coll, pbAltProc, proc(base->Alt));
-    store.WriteString(coll, pbAltHint, base->Alt ? base->Alt->AltHint : QString());
-    store.WriteString(coll, pbCtrlHint, base->Alt ? base->Alt->CtrlHint : QString());
-    store.WriteString(coll, pbShiftHint, base->Alt ? base->Alt->ShiftHint : QString());
-    store.WriteString(coll, pbVerFrom, base->VerFrom);
-    store.WriteString(coll, pbVerTo, base->VerTo);
-    store.WriteString(coll, pbHistory, base->History);
-    store.WriteString(coll, pbInitModule, module(base->Init));
-    store.WriteString(coll, pbInitProc, proc(base->Init));
-    store.WriteInteger(coll, pbValidAfter, base->Valid ? base->Valid->After : 0);
+    store.WriteInteger(coll, pbValueType, base.ValueType);
+    store.WriteString(coll, pbName, base.Name);
+    store.WriteString(coll, pbCaption, base.Caption);
+    store.WriteString(coll, pbDescription, base.Description);
+    store.WriteString(coll, pbValidModule, module(base.Valid));
+    store.WriteString(coll, pbValidProc, proc(base.Valid));
+    store.WriteString(coll, pbSprModule, module(base.Spr));
+    store.WriteString(coll, pbSprProc, proc(base.Spr));
+    store.WriteString(coll, pbSprHint, base.Spr ? base.Spr->Hint : QString());
+    store.WriteString(coll, pbCategory, base.Category);
+    store.WriteString(coll, pbAltModule, module(base.Alt));
+    store.WriteString(coll, pbAltProc, proc(base.Alt));
+    store.WriteString(coll, pbAltHint, base.Alt ? base.Alt->AltHint : QString());
+    store.WriteString(coll, pbCtrlHint, base.Alt ? base.Alt->CtrlHint : QString());
+    store.WriteString(coll, pbShiftHint, base.Alt ? base.Alt->ShiftHint : QString());
+    store.WriteString(coll, pbVerFrom, base.VerFrom);
+    store.WriteString(coll, pbVerTo, base.VerTo);
+    store.WriteString(coll, pbHistory, base.History);
+    store.WriteString(coll, pbInitModule, module(base.Init));
+    store.WriteString(coll, pbInitProc, proc(base.Init));
+    store.WriteInteger(coll, pbValidAfter, base.Valid ? base.Valid->After : 0);
+    // A base for every table type is written as the stores without this property have it.
+    if (!base.TableType.trimmed().isEmpty() && base.TableType != kAnyTableType)
+        store.WriteString(coll, pbTableType, base.TableType);
     store.CloseCollection(coll);
-    if (base->States && base->States->Count() > 0) {
+    if (base.States && base.States->Count() > 0) {
         const int states = store.OpenPart(part, kStatesName, true);
         if (states > 0) {
             if (const int head = store.OpenCollection(states, kStatesName, true); head > 0) {
-                store.WriteString(head, psHeading, base->States->Text);
+                store.WriteString(head, psHeading, base.States->Text);
                 store.CloseCollection(head);
             }
-            for (int i = 0; i < base->States->Count(); ++i) {
-                const TWizCtlItem* item = base->States->Item(i);
+            for (int i = 0; i < base.States->Count(); ++i) {
+                const TWizCtlItem* item = base.States->Item(i);
                 const int state = store.OpenCollection(states, kStateName + QString::number(i), true);
                 if (state <= 0) continue;
                 const int type = item->Value.Type();
@@ -326,7 +329,38 @@ bool TMBases::AddBase(TMBase* base)
         }
     }
     store.ClosePart(part);
-    store.ClosePart(bases);
+}
+
+}  // namespace
+
+bool TMBases::AddBase(TMBase* base)
+{
+    ++writes_;
+    if (!base) return false;
+    Load();
+    try {
+        TConfigBase store;
+        if (!store.Open(storeName_, true, kStoreKind)) {
+            ShowError(PlaceText::CannotOpenMasob);
+            return false;
+        }
+        const int bases = store.OpenPart(0, kBasesPart, true);
+        if (bases <= 0) {
+            ShowError(PlaceText::CannotAddBase);
+            return false;
+        }
+        // Written whole before the stored base of that name goes: a failure halfway leaves it.
+        RewritePart(store, bases, base->Name,
+                    [&](const QString& writeName) { WriteBase(store, bases, writeName, *base); });
+        store.ClosePart(bases);
+        store.Close();
+    } catch (const EAbort&) {
+        // The store has told the user already.
+        return false;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
     const QString key = base->Name.toLower();
     if (const auto it = bases_.find(key); it != bases_.end()) {
         if (it->second != base) retired_.push_back(it->second);
@@ -342,19 +376,27 @@ bool TMBases::DeleteBase(const QString& name)
 {
     ++writes_;
     Load();
-    TConfigBase store;
-    if (!OpenForReading(store, storeName_)) {
-        ShowError(PlaceText::CannotOpenMasob);
+    try {
+        TConfigBase store;
+        if (!OpenForReading(store, storeName_)) {
+            ShowError(PlaceText::CannotOpenMasob);
+            return false;
+        }
+        const int bases = store.OpenPart(0, kBasesPart, false);
+        if (bases <= 0) {
+            ShowError(PlaceText::CannotDeletePlace);
+            return false;
+        }
+        // Deleting a part takes everything inside it, the states' part with it.
+        store.DeletePart(bases, name);
+        store.ClosePart(bases);
+        store.Close();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
         return false;
     }
-    const int bases = store.OpenPart(0, kBasesPart, false);
-    if (bases <= 0) {
-        ShowError(PlaceText::CannotDeletePlace);
-        return false;
-    }
-    // Deleting a part takes everything inside it, the states' part with it.
-    store.DeletePart(bases, name);
-    store.ClosePart(bases);
     if (const auto it = bases_.find(name.toLower()); it != bases_.end()) {
         retired_.push_back(it->second);
         bases_.erase(it);

@@ -34,7 +34,8 @@ struct TMBase {
     QString Description;
     QString Picture;  // the picture shown for the base in lists
     QString Category;
-    // The type of table the base is meant for.
+    // The type of table the base is meant for; "MSTDOCUMENT" stands for every type. It is
+    // stored only when it names a type, so a store written without it reads "MSTDOCUMENT".
     QString TableType = QStringLiteral("MSTDOCUMENT");
     TValueType ValueType = vtOther;
     TWizCtlInfo* States = nullptr;
@@ -59,6 +60,8 @@ public:
 
     // Reads the bases once (a failed read is not tried again): the list then stays empty.
     void Load();
+    // Whether the store opened when the list was read (read first when it was not yet).
+    bool Available();
     // The base place of the name (any case), null when none. Moves the iterator.
     virtual TMBase* FindBase(const QString& name);
     // The bases in the order of their lower-case names; null at the end.
@@ -67,9 +70,12 @@ public:
     int Count() const { return int(bases_.size()); }
 
     // Stores the base (offering to create the store) and files it (taking it over); false
-    // with a message when the store or its part of bases cannot be had.
+    // with a message when the store or its part of bases cannot be had or a write fails: the
+    // base then stays the caller's, and the stored base of that name and the list are as they
+    // were. The base's part is written whole, so states it no longer has do not stay behind.
     bool AddBase(TMBase* base);
-    // Removes the base with its states from the store and from the list.
+    // Removes the base with its states from the store and from the list; false with a message
+    // when the store refuses, the list then unchanged.
     bool DeleteBase(const QString& name);
 
     // The table types by index; an index out of range gives the empty text.
@@ -102,6 +108,7 @@ private:
     std::map<QString, TMBase*> bases_;  // lower-case name -> owned base
     std::map<QString, TMBase*>::iterator pos_;
     bool loaded_ = false;
+    bool available_ = false;
     // Bases replaced or deleted while the program runs: places built from them still call
     // their actions, which go with the list.
     std::vector<TMBase*> retired_;

@@ -278,9 +278,28 @@ TWizCtlInfo::TWizCtlInfo(const TWizCtlInfo& other) : Text(other.Text)
     for (const TWizCtlItem* item : other.Items) Items.push_back(new TWizCtlItem(*item));
 }
 
-TWizCtlInfo::~TWizCtlInfo()
+TWizCtlInfo::~TWizCtlInfo() { Clear(); }
+
+void TWizCtlInfo::Delete(int index)
+{
+    if (index < 0 || index >= Count()) return;
+    delete Items[size_t(index)];
+    Items.erase(Items.begin() + index);
+}
+
+void TWizCtlInfo::Clear()
 {
     for (TWizCtlItem* item : Items) delete item;
+    Items.clear();
+}
+
+void TWizCtlInfo::Assign(const TWizCtlInfo& other)
+{
+    if (&other == this) return;
+    Text = other.Text;
+    Clear();
+    Items.reserve(other.Items.size());
+    for (const TWizCtlItem* item : other.Items) Items.push_back(new TWizCtlItem(*item));
 }
 
 QString WizCtlInfoToText(const TWizCtlInfo* states)

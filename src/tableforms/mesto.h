@@ -44,6 +44,12 @@ public:
     ~TWizCtlInfo();
 
     void Add(TWizCtlItem* item) { Items.push_back(item); }
+    // Frees the state at the index and removes it; nothing for an index out of range.
+    void Delete(int index);
+    // Frees every state.
+    void Clear();
+    // Takes the other's class name and a copy of each of its states, in order, in place of its own.
+    void Assign(const TWizCtlInfo& other);
     int Count() const { return int(Items.size()); }
     TWizCtlItem* Item(int index) const { return index >= 0 && index < Count() ? Items[size_t(index)] : nullptr; }
 

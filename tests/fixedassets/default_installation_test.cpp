@@ -943,7 +943,8 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
             if (typeOf(leaf.code) == kItemSystem) system << leaf.parameter;
         }
     std::sort(system.begin(), system.end());
-    EXPECT_EQ(system, (QStringList{QStringLiteral("Менеджер БД"), QStringLiteral("Настройка путей к DAT-файлам")}));
+    EXPECT_EQ(system, (QStringList{QStringLiteral("Менеджер БД"), QStringLiteral("Настройка путей к DAT-файлам"),
+                                   QStringLiteral("Редактор базовых элементов")}));
 }
 
 // An installation built while "Менеджер БД" was open to everybody has it closed at the next

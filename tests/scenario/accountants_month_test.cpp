@@ -88,6 +88,9 @@
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/forms/word_setup_dialogs.h"
+#include "screenforms/forms/edit_tt.h"
+#include "screenforms/forms/ne_base.h"
+#include "screenforms/forms/wiz_info.h"
 #include "tableforms/m_bases.h"
 #include "screenforms/print_interpr.h"
 #include "tableforms/standard_register.h"
@@ -6704,6 +6707,142 @@ MONTH_STEP(ATableFormDescriptionEditedInTheDesigner)
     EXPECT_EQ(after.Columns.Count(), before.Columns.Count());
     EXPECT_EQ(after.Conds.Count(), before.Conds.Count());
     EXPECT_EQ(after.ToolBar.Count(), before.ToolBar.Count());
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// An administrator keeps the base places in "Редактор базовых элементов": a base of the card
+// table's type with a check box for the screen-form wizard, created, copied, the copy changed
+// and deleted; MASOB.DAT, read afresh, holds what each left, and the audit log a row for each.
+MONTH_STEP(ABasePlaceOfTheCardTablesTypeCreatedCopiedChangedAndDeleted)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+    }
+    const size_t from = s.prompts.shown().size();
+    TTblInfo nom;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), nom, TTblInfo::kHeaderOnly);
+    const QString type = nom.TableType;
+    ASSERT_FALSE(type.isEmpty());
+    const auto logged = [](const QString& text) {
+        return Number(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'").arg(text));
+    };
+    const QString tail = S(" базовый элемент МОМ ");
+    const double createdBefore = logged(S("Создан") + tail + S("OC_FLAG")) + logged(S("Создан") + tail + S("OC_FLAG2"));
+    // A value edit typed as the user does: a key opens it, the text replaces what it held, Return takes it.
+    const auto retype = [](TGetEdit* e, const QString& text) {
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("x"));
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::KeyAction::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const auto choose = [](QComboBox* combo, int index) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    };
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); };
+    const auto rowOf = [](QTreeWidget* list, const QString& code) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == code) return list->topLevelItem(i);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    const auto clickRow = [](QTreeWidget* list, QTreeWidgetItem* row) {
+        ASSERT_TRUE(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    };
+    bool copiedShown = false;
+    auto editor = WhenModal<TEditTT>([&](TEditTT* e) {
+        ASSERT_FALSE(e->Closed());
+        const int at = e->cbGroup->findText(type);
+        ASSERT_GT(at, 0);
+        choose(e->cbGroup, at);
+        // Only the bases of the type are listed: the module's check box among them.
+        ASSERT_TRUE(rowOf(e->lvTypes, QStringLiteral("OC_CHECK")));
+        for (int i = 0; i < e->lvTypes->topLevelItemCount(); ++i)
+            EXPECT_EQ(GetMBases().FindBase(e->lvTypes->topLevelItem(i)->text(0))->TableType, type);
+        s.Picture(QStringLiteral("base_elements_editor"), e);
+
+        auto created = WhenModal<TNEBase>([&](TNEBase* d) {
+            EXPECT_EQ(d->cbGroup->currentText(), type);
+            retype(d->geField, QStringLiteral("OC_FLAG"));
+            choose(d->cbType, 3);
+            retype(d->geTitle, S("Флажок проверки"));
+            auto wizard = WhenModal<TWizInfo>([&](TWizInfo* w) {
+                choose(w->cbCN, w->cbCN->findText(QStringLiteral("TWizCtlCheckBox")));
+                auto state = WhenModal<TWizAddEditItem>([&](TWizAddEditItem* item) {
+                    retype(item->geText, S("Проверено"));
+                    choose(item->cbType, 3);
+                    item->geVal->SetValue(TMValue(true));
+                    click(item->bOk);
+                });
+                click(w->bAdd);
+                EXPECT_TRUE(*state);
+                click(w->bOk);
+            });
+            click(d->GetButton1);
+            EXPECT_TRUE(*wizard);
+            s.Picture(QStringLiteral("base_place_new"), d);
+            click(d->bOk);
+        });
+        click(e->bNew);
+        ASSERT_TRUE(*created) << TextsSince(s.prompts, from).toStdString();
+        ASSERT_TRUE(rowOf(e->lvTypes, QStringLiteral("OC_FLAG")));
+        EXPECT_TRUE(rowOf(e->lvTypes, QStringLiteral("OC_FLAG"))->isSelected());
+
+        auto copied = WhenModal<TNEBase>([&](TNEBase* d) {
+            copiedShown = d->geField->GetText().isEmpty() && d->geTitle->GetText() == S("Флажок проверки");
+            retype(d->geField, QStringLiteral("OC_FLAG2"));
+            click(d->bOk);
+        });
+        click(e->bCopy);
+        ASSERT_TRUE(*copied);
+        auto changed = WhenModal<TNEBase>([&](TNEBase* d) {
+            EXPECT_EQ(d->geField->GetText(), QStringLiteral("OC_FLAG2"));
+            retype(d->geTitle, S("Флажок копии"));
+            click(d->bOk);
+        });
+        clickRow(e->lvTypes, rowOf(e->lvTypes, QStringLiteral("OC_FLAG2")));
+        click(e->bEdit);
+        ASSERT_TRUE(*changed);
+        EXPECT_EQ(rowOf(e->lvTypes, QStringLiteral("OC_FLAG2"))->text(1), S("Флажок копии"));
+        s.Picture(QStringLiteral("base_elements_editor_copy"), e);
+
+        s.prompts.Answer(mrYes, S("Удалить строку?"));
+        clickRow(e->lvTypes, rowOf(e->lvTypes, QStringLiteral("OC_FLAG2")));
+        QTest::keyClick(e->lvTypes, Qt::Key_Delete);
+        EXPECT_FALSE(rowOf(e->lvTypes, QStringLiteral("OC_FLAG2")));
+        click(e->bClose);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Редактор базовых элементов")),
+                          S("Редактор базовых элементов")));
+    ASSERT_TRUE(WaitFor([&] { return bool(*editor); })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(copiedShown);
+
+    // MASOB.DAT read afresh: the base with its type and its check box, the copy gone.
+    TMBases stored(GetMBases().StoreName());
+    const TMBase* flag = stored.FindBase(QStringLiteral("OC_FLAG"));
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->TableType, type);
+    EXPECT_EQ(flag->ValueType, vtLogical);
+    EXPECT_EQ(flag->Caption, S("Флажок проверки"));
+    ASSERT_TRUE(flag->States);
+    EXPECT_EQ(flag->States->Text, QStringLiteral("TWizCtlCheckBox"));
+    ASSERT_EQ(flag->States->Count(), 1);
+    EXPECT_EQ(flag->States->Item(0)->Caption, S("Проверено"));
+    EXPECT_TRUE(flag->States->Item(0)->Value.AsBool());
+    EXPECT_EQ(stored.FindBase(QStringLiteral("OC_FLAG2")), nullptr);
+    EXPECT_EQ(logged(S("Создан") + tail + S("OC_FLAG")) + logged(S("Создан") + tail + S("OC_FLAG2")), createdBefore + 2);
+    EXPECT_GE(logged(S("Изменен") + tail + S("OC_FLAG2")), 1);
+    EXPECT_GE(logged(S("Удален") + tail + S("OC_FLAG2")), 1);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 

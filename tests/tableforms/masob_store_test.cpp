@@ -3,6 +3,7 @@
 // missing store, gaps in the states and unknown state types.
 
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "tables/config_node_image.h"
 #include "tableforms/field_actions.h"
 #include "tableforms/m_bases.h"
@@ -191,6 +192,62 @@ TEST_F(MasobStore, DeletingABaseTakesItsStatesAndAnotherListNoLongerFindsIt)
     ASSERT_TRUE(store.Open(path, false, QString()));
     const int part = store.OpenPart(0, QStringLiteral("Bases"), false);
     EXPECT_LE(store.OpenPart(part, QStringLiteral("PLDEP"), false), 0);
+}
+
+// A base's table type reads back as written, and a base for every type is written as the
+// stores without the type have it; a base written again drops the states it no longer has;
+// a write the store refuses leaves the stored base and the list as they were.
+TEST_F(MasobStore, ATableTypeIsKeptAndARefusedWriteLeavesTheStoredBase)
+{
+    MakeStore();
+    TMBases bases(path);
+    TMBase* typed = MakeBase(QStringLiteral("PLDEP"));
+    typed->TableType = QStringLiteral("OCT");
+    ASSERT_TRUE(bases.AddBase(typed));
+    ASSERT_TRUE(bases.AddBase(new TMBase(vtString, QStringLiteral("ALL"), QString(), QString(), QString(), QString(), nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, QString(), QString(), QString())));
+    {
+        TMBases reader(path);
+        EXPECT_EQ(reader.FindBase(QStringLiteral("PLDEP"))->TableType, QStringLiteral("OCT"));
+        EXPECT_EQ(reader.FindBase(QStringLiteral("ALL"))->TableType, QStringLiteral("MSTDOCUMENT"));
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(path, false, QString()));
+        const int all = store.OpenPath(0, QStringLiteral("Bases\\ALL\\ALL"), false, true);
+        ASSERT_GT(all, 0);
+        QString type;
+        EXPECT_FALSE(store.ReadString(all, 106, type));
+    }
+
+    TMBase* fewer = MakeBase(QStringLiteral("PLDEP"));
+    fewer->States->Delete(4);
+    fewer->States->Delete(0);
+    ASSERT_TRUE(bases.AddBase(fewer));
+    {
+        TMBases reader(path);
+        ASSERT_EQ(reader.FindBase(QStringLiteral("PLDEP"))->States->Count(), 3);
+        EXPECT_EQ(reader.FindBase(QStringLiteral("PLDEP"))->States->Item(0)->Caption, QStringLiteral("Пусто"));
+    }
+
+    for (int failAt : {1, 3, 12}) {
+        SCOPED_TRACE(failAt);
+        TMBase* refused = MakeBase(QStringLiteral("PLDEP"));
+        refused->Caption = QStringLiteral("Другое");
+        TConfigBaseFile::SetFailChangeAt(failAt);
+        EXPECT_FALSE(bases.AddBase(refused));
+        TConfigBaseFile::SetFailChangeAt(0);
+        FreeMBase(refused);
+        EXPECT_EQ(bases.FindBase(QStringLiteral("PLDEP")), fewer);
+        TMBases reader(path);
+        ASSERT_TRUE(reader.FindBase(QStringLiteral("PLDEP")));
+        EXPECT_EQ(reader.FindBase(QStringLiteral("PLDEP"))->Caption, QStringLiteral("Подразделение"));
+        EXPECT_EQ(reader.FindBase(QStringLiteral("PLDEP"))->States->Count(), 3);
+    }
+    TConfigBaseFile::SetFailChangeAt(1);
+    EXPECT_FALSE(bases.DeleteBase(QStringLiteral("PLDEP")));
+    TConfigBaseFile::SetFailChangeAt(0);
+    EXPECT_EQ(bases.FindBase(QStringLiteral("PLDEP")), fewer);
+    EXPECT_TRUE(TMBases(path).FindBase(QStringLiteral("PLDEP")));
+    EXPECT_EQ(prompts.texts.size(), 4);
 }
 
 TEST_F(MasobStore, AStoreOfAnotherKindLeavesTheListEmptyForTheRun)

@@ -22,6 +22,7 @@
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
+#include "screenforms/forms/edit_tt.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -66,6 +67,10 @@ void InstallOCDispatchWindows()
     // The dispatcher lets only an administrator reach the target.
     SetOCTarget(TOCTarget::DBAdmin, [](const TOCTargetArgs&) {
         ShowDBAdmin(true, QString());
+        return true;
+    });
+    SetOCTarget(TOCTarget::BaseElementsEditor, [](const TOCTargetArgs&) {
+        ShowEditTT();
         return true;
     });
     InstallOCColorWindows();

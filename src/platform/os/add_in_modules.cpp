@@ -26,12 +26,6 @@ Modules& Loaded()
     return modules;
 }
 
-bool BareName(const QString& name)
-{
-    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
-           !name.contains(QStringLiteral("..")) && !name.contains(QChar(0));
-}
-
 // The file names a Windows module name may have here, most specific first.
 QStringList Candidates(const QString& name)
 {
@@ -43,9 +37,15 @@ QStringList Candidates(const QString& name)
 
 }  // namespace
 
+bool IsBareModuleName(const QString& name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') &&
+           !name.contains(QStringLiteral("..")) && !name.contains(QChar(0));
+}
+
 void* LoadAddInModule(const QString& module)
 {
-    if (!BareName(module))
+    if (!IsBareModuleName(module))
         throw EModuleError(EModuleError::BadName, OsMessage(OsText::BadModuleName, module), module);
     const QString folder = AddInFolder();
     Modules& m = Loaded();

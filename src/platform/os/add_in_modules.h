@@ -25,6 +25,9 @@ private:
     QString function_;
 };
 
+// A module name that stays inside the add-in folder: not blank, no folder ("/" or "\"), no
+// "..", no drive or device (":").
+bool IsBareModuleName(const QString& name);
 // Loads the named module (once) and returns its handle; raises EModuleError.
 void* LoadAddInModule(const QString& module);
 // A function of the named module; raises EModuleError when the module or function is missing.

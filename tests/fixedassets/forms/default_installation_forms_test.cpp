@@ -2989,7 +2989,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Редактор базовых элементов"), "the editors of the places array"},
         {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
@@ -6392,8 +6391,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
         {QStringLiteral("TTblManWindows.EditTblInfo"),
          "the table description editor: later work; until then \"Команда пока недоступна: описание таблицы\""},
-        {QStringLiteral("TTfEditServices.SelectBP"), "the procedure chooser \"Бизнес-процедуры\": later work; its buttons disabled and an alias typed by hand meanwhile"},
-        {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile"},
+        {QStringLiteral("TTfEditServices.SelectBP"), "the procedure chooser \"Бизнес-процедуры\": later work; its buttons disabled and an alias typed by hand meanwhile; F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Бизнес-процедуры\""},
+        {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile; Ctrl+F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Список бизнес-процедур\""},
         {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
     };
 
