@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -146,8 +147,12 @@ void TFTableSQL::TableChosen()
             ShowAppException(e);
         }
     }
-    forms_->clear();
-    forms_->addItems(forms);
+    {
+        // Refilling is no choice of the user's.
+        const QSignalBlocker quiet(forms_);
+        forms_->clear();
+        forms_->addItems(forms);
+    }
     forms_->SetItemIndexSilently(0);
     TableFormChosen();
     ok_->setEnabled(!alias.isEmpty());

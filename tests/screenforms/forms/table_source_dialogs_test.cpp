@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -324,6 +325,188 @@ TEST_F(ConditionDialogs, KeyFormulasOfATableForm)
     EXPECT_FALSE(Enabled(&empty, "cbKey1"));
     QTest::mouseClick(Get<QPushButton>(&empty, "OkButton"), Qt::LeftButton);
     EXPECT_EQ(empty.Result(), B);
+}
+
+}  // namespace
+
+#include "config/config_base.h"
+#include "tableforms/tf_man.h"
+#include "tables/tables_fixture.h"
+#include "tables/tbl_man.h"
+#include "screenforms/forms/table_sql.h"
+
+#include <QTimer>
+
+namespace {
+
+// Runs `step` on the modal dialog of the class once it is shown.
+template <class D>
+void WhenShown(std::function<void(D*)> step)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [step, poll] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        step(dialog);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+class TableDialog : public TablesTest {
+protected:
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        GetTblMan()->SetStoreName(dir.File(QStringLiteral("TBLMAN.DAT")));
+        Table("ZCARDS", "Карточки", {{"NAME", 1}, {"SUMMA", 0}, {"DAT", 2}, {"OK", 3}});
+        Table("DOCS", "Документы", {{"NOM", 1}});
+        Table("ACTS", "Акты", {{"KOD", 0}});
+        GetTblMan()->LoadList();
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+        GetTfMan()->ListLoaded = false;
+        Form("CARDS_ALL", "ZCARDS", "Все карточки", {"NAME", "DAT"});
+        Form("CARDS_OS", "ZCARDS", "Основные средства", {"NAME"});
+        Form("DOCS_TF", "DOCS", "Документы", {});
+        SetCurrentUserKindProvider({});
+    }
+    void TearDown() override
+    {
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
+        TablesTest::TearDown();
+    }
+    void Table(const char* alias, const char* caption, std::vector<std::pair<const char*, int>> fields)
+    {
+        TTblInfo info;
+        info.Alias = info.PhysicalName = QString::fromUtf8(alias);
+        info.Caption = QString::fromUtf8(caption);
+        for (const auto& [name, kind] : fields) AddField(info, name, kind, kind == 1 ? 20 : 0);
+        GetTblMan()->SaveTblInfo(info, false);
+    }
+    void Form(const char* alias, const char* table, const char* title, QStringList keys)
+    {
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = QString::fromUtf8(alias);
+        info.TblAlias = QString::fromUtf8(table);
+        info.Title = QString::fromUtf8(title);
+        for (int i = 0; i < keys.size(); ++i) info.Restrict.KeyField[i] = keys[i];
+        info.Restrict.NumKeyFields = int(keys.size());
+        GetTfMan()->SaveInfo(info, false);
+    }
+    QStringList Items(TGetComboBox* box)
+    {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i).section('\t', 0, 0);
+        return items;
+    }
+    ScriptedPrompts prompts;
+};
+
+TEST_F(TableDialog, ANewTableItsFormsAndItsCondition)
+{
+    TFTableSQL form(nullptr);
+    form.show();
+    Settle();
+    auto* tables = form.findChild<TGetComboBox*>("cbTable");
+    auto* forms = form.findChild<TGetComboBox*>("cbTableForm");
+    auto* ok = form.findChild<QPushButton*>("OkButton");
+    ASSERT_TRUE(tables && forms && ok);
+    // The first activation drops the list down.
+    EXPECT_TRUE(tables->Dropped());
+    Save(&form, "table_sql_new");
+    tables->hidePopup();
+    EXPECT_EQ(Items(tables), (QStringList{"ACTS", "DOCS", "ZCARDS"}));
+    EXPECT_EQ(tables->currentIndex(), 0);
+    EXPECT_EQ(form.findChild<QLabel*>("lDescription")->text(), "Акты");
+    EXPECT_TRUE(ok->isEnabled());
+
+    Choose(&form, "cbTable", "ZCARDS\tКарточки");
+    EXPECT_EQ(form.findChild<QLabel*>("lDescription")->text(), "Карточки");
+    EXPECT_EQ(Items(forms), (QStringList{"(нет)", "CARDS_ALL", "CARDS_OS"}));
+    EXPECT_EQ(forms->currentIndex(), 0);
+    ASSERT_EQ(form.Fields().size(), 4);
+    EXPECT_EQ(form.Fields()[2].Alias, "DAT");
+    EXPECT_EQ(form.Fields()[2].Type, vtDate);
+    EXPECT_EQ(form.Fields()[3].Type, vtLogical);
+
+    // The condition dialog over the table's fields; its text comes back.
+    WhenShown<TFConditionSQL>([](TFConditionSQL* dialog) {
+        Choose(dialog, "cbField1", "SUMMA");
+        Retype(dialog->findChild<TGetEdit*>("eValue1"), "5");
+        Save(dialog, "table_sql_condition");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>("bCondition"), Qt::LeftButton);
+    EXPECT_EQ(form.SqlCondition(), Bar({"", "SUMMA", "=", "5"}));
+    EXPECT_EQ(form.focusWidget(), ok);
+
+    // With a table form: the key formulas of its key fields.
+    Choose(&form, "cbTableForm", "CARDS_ALL\tВсе карточки");
+    WhenShown<TFCondTForm>([](TFCondTForm* dialog) {
+        EXPECT_EQ(dialog->findChild<QCheckBox*>("cbKey1")->text(), "NAME");
+        EXPECT_EQ(dialog->findChild<QCheckBox*>("cbKey2")->text(), "DAT");
+        EXPECT_FALSE(dialog->findChild<QCheckBox*>("cbKey3")->isEnabled());
+        auto* box = dialog->findChild<QCheckBox*>("cbKey2");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        Retype(dialog->findChild<TGetEdit*>("eFormula2"), "[01.01.2024]");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>("bCondition"), Qt::LeftButton);
+    EXPECT_EQ(form.TableFormCondition(), Bar({"DAT", "[01.01.2024]"}));
+    Save(&form, "table_sql_form");
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(form.TableAlias(), "ZCARDS");
+    EXPECT_EQ(form.TableFormAlias(), "CARDS_ALL");
+    EXPECT_EQ(form.Condition(), Bar({"DAT", "[01.01.2024]"}));
+}
+
+TEST_F(TableDialog, AnExistingSourceAndAnUnknownTable)
+{
+    const QString condition = Bar({"", "NAME", "=", "'A'"});
+    {
+        TFTableSQL form(nullptr, "ZCARDS", condition);
+        form.show();
+        Settle();
+        EXPECT_FALSE(form.findChild<TGetComboBox*>("cbTable")->Dropped());
+        EXPECT_EQ(form.SqlCondition(), condition);
+        EXPECT_EQ(form.focusWidget(), form.findChild<QPushButton*>("OkButton"));
+        // Another table clears the condition.
+        Choose(&form, "cbTable", "DOCS\tДокументы");
+        EXPECT_TRUE(form.SqlCondition().isEmpty());
+    }
+    {
+        const QString keys = Bar({"NAME", "\"A\""});
+        TFTableSQL form(nullptr, "ZCARDS", keys, "CARDS_OS");
+        form.show();
+        Settle();
+        EXPECT_EQ(form.findChild<TGetComboBox*>("cbTableForm")->currentText().section('\t', 0, 0), "CARDS_OS");
+        EXPECT_EQ(form.TableFormCondition(), keys);
+        EXPECT_TRUE(form.SqlCondition().isEmpty());
+        QTest::mouseClick(form.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        EXPECT_EQ(form.TableAlias(), "ZCARDS");
+        EXPECT_EQ(form.TableFormAlias(), "CARDS_OS");
+        EXPECT_EQ(form.Condition(), keys);
+    }
+    {
+        TFTableSQL form(nullptr, "GONE", condition);
+        form.show();
+        Settle();
+        EXPECT_EQ(form.findChild<TGetComboBox*>("cbTable")->currentIndex(), -1);
+        EXPECT_FALSE(form.findChild<QPushButton*>("OkButton")->isEnabled());
+    }
 }
 
 }  // namespace
