@@ -111,6 +111,19 @@ TEST(SelCondition, SeparatorInAValueIsRefused)
     EXPECT_EQ(MessageOf([] { CheckSelValueText("a b"); }), "no error");
 }
 
+// A "<[formula]>" kept in a stored constructor text reaches the statement builder as it
+// stood, and the builder refuses it there.
+TEST(SelCondition, KeptPlainMarkIsLeftToTheStatementBuilder)
+{
+    TTblInfo info;
+    DescribeTextCards(info);
+    TEvaluate ev;
+    const QString stored = Bar({"", "KOD", ">", "<[\"1 OR 1=1\"]>"});
+    const QString written = TSelCondition::Read(stored, {{"KOD", vtNumber}}, nullptr).Text();
+    EXPECT_EQ(written, stored);
+    EXPECT_EQ(MessageOf([&] { BuildSelectSql(written, info, ev); }), "Неверное условие отбора: " + stored);
+}
+
 TEST(SelCondition, KeyFormulaPairs)
 {
     const TKeyFormulas pairs = {{"KOD", "DOC@KOD"}, {"DAT", "[01.01.2024]"}};
