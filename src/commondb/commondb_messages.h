@@ -24,6 +24,16 @@ inline constexpr char16_t BadConditionItem[] = u"Недопустимый эле
 inline constexpr char16_t IncompleteCondition[] = u"Неполное условие в тексте '";
 inline constexpr char16_t BadSelectCondition[] = u"Неверное условие отбора: ";
 
+// Reading a selection-and-sorting text
+inline constexpr char16_t FieldQuote[] = u"Поле '";
+inline constexpr char16_t NotInConditionTable[] = u"' в условии отсутствует в таблице";
+inline constexpr char16_t NotInSortTable[] = u"' в сортировке отсутствует в таблице";
+inline constexpr char16_t BadJoinHead[] = u"Неверный объединение '";
+inline constexpr char16_t BadJoinTail[] = u"' в условии будет заменено на 'AND'.";
+inline constexpr char16_t BadSignHead[] = u"Неверный знак '";
+inline constexpr char16_t BadSignTail[] = u"' в условии будет заменен на '='.";
+inline constexpr char16_t BarInValue[] = u"Значение не может содержать символ '\u00A6'";
+
 // Next key values and companion tables
 inline constexpr char16_t PictureWriteFailed[] = u"Ошибка при записи изображения в таблицу ";
 inline constexpr char16_t NoFreeValueOfField[] = u":\n не удалось подобрать свободное значение поля ";

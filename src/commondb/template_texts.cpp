@@ -6,6 +6,7 @@
 #include "common/text_utils.h"
 #include "common/var_text.h"
 #include "commondb/commondb_messages.h"
+#include "commondb/sel_condition.h"
 #include "commondb/sql_conditions.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
@@ -162,16 +163,6 @@ namespace {
 // A quoted literal's text: the quotes dropped, doubled inner quotes made single.
 QString Unquoted(const QString& value) { return value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")); }
 
-// A stored date literal as the constructor writes it, in the common day formats.
-bool DateOfText(const QString& text, QDate& date)
-{
-    for (const char* format : {"dd.MM.yyyy", "yyyy-MM-dd", "dd.MM.yy", "MM/dd/yyyy", "dd/MM/yyyy"}) {
-        date = QDate::fromString(text.trimmed(), QString::fromLatin1(format));
-        if (date.isValid()) return true;
-    }
-    return false;
-}
-
 // True when the text holds ";" outside its quoted literals.
 bool HasStatementEnd(const QString& text)
 {
@@ -242,8 +233,10 @@ TFilterSql BuildSelectSql(const QString& condition, const TTblInfo& description,
                     Variant bound;
                     QDate day;
                     if (IsFormulaMark(value)) bound = MValueToVariant(CalcMark(value, evaluator));
-                    else if (IsQuotedLiteral(value) && field->Kind == 2 && DateOfText(Unquoted(value), day))
-                        bound = Variant(FromQDate(day));
+                    else if (field->Kind == 2 && ReadDateLiteral(value, day)) bound = Variant(FromQDate(day));
+                    else if (field->Kind == 3 && (value.compare(u"True", Qt::CaseInsensitive) == 0 ||
+                                                  value.compare(u"False", Qt::CaseInsensitive) == 0))
+                        bound = Variant(value.compare(u"True", Qt::CaseInsensitive) == 0);
                     else if (IsQuotedLiteral(value)) bound = Variant(Unquoted(value));
                     else if (IsNumberText(value)) bound = Variant(StrToFloat(Trim(value)));
                     else BadSelect(condition);

@@ -36,7 +36,8 @@ QString BuildSelectText(const QString& condition, const TTblInfo& description, T
 // the parameters ":GRD1", ":GRD2"... in order. In the "¦" form the connective (AND, OR), the
 // field (a field alias of the description), the sign (=, <>, <, >, <=, >=, LIKE, IS [NOT]
 // with NULL) and the sort names are checked, each value (a quoted text, a number, a
-// "<{formula}>" mark) becomes a parameter. A ";" text is one condition whose "<{formula}>"
+// "<{formula}>" mark; for a date field a date literal, for a logical one True or False)
+// becomes a parameter. A ";" text is one condition whose "<{formula}>"
 // marks are bound and whose "<[formula]>" marks must give a number; a ";" of its own outside
 // quotes is refused. Anything else raises "Неверное условие отбора: " + the text.
 TFilterSql BuildSelectSql(const QString& condition, const TTblInfo& description, TEvaluate& evaluator);
