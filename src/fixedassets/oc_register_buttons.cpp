@@ -34,6 +34,7 @@
 #include "tables/xtable.h"
 
 #include <QMetaObject>
+#include <QSet>
 
 namespace {
 
@@ -78,7 +79,8 @@ void AmortGroup(TTfCom& com, const QString&) { AmortGroupCommand(com, TOCCommand
 void Duplicate(TTfCom& com, const QString&) { DuplicateCard(com); }
 void CardOfRow(TTfCom& com, const QString&) { OpenCardOfRow(TableOf(com), com); }
 void PostRow(TTfCom& com, const QString&) { Post(com); }
-// The result's rows the window shows, posted together: the window's period, every card.
+// The result's rows the window shows, posted together: the window's period, the cards marked
+// in it, or every card when none is.
 void PostPeriodRows(TTfCom& com, const QString&)
 {
     if (!OCFormMayWrite(com)) return;
@@ -86,6 +88,9 @@ void PostPeriodRows(TTfCom& com, const QString&)
     TField* cod = FieldOfAlias(table, "COD");
     TField* period = FieldOfAlias(table, "PERIOD");
     if (!cod || !period) throw Exception(T(OCRegisterText::NoPeriodRows));
+    QSet<QString> marked;
+    if (com.Form)
+        for (const QString& key : com.Form->MarkedRowKeys()) marked.insert(key.trimmed());
     QList<qint32> rows;
     QString month = GetOCPeriod().AmortViewPeriod.trimmed();
     {
@@ -105,6 +110,7 @@ void PostPeriodRows(TTfCom& com, const QString&)
         } back{table, here};
         for (table.First(); !table.Eof(); table.Next()) {
             if (cod->IsNull()) continue;
+            if (!marked.isEmpty() && !marked.contains(cod->DisplayText().trimmed())) continue;
             if (month.isEmpty()) month = period->AsString().trimmed();
             rows << qint32(cod->AsInteger());
         }

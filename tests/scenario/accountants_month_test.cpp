@@ -1650,8 +1650,8 @@ MONTH_STEP(ThePostingsAndTheJournal)
                      << " rows without the cost and amortisation accounts (CH_ZT, CHT_AMO) that their posting reads, so a "
                         "month computed again cannot be posted (\"заполнены суммы, но не заполнены счета\"): not mended yet";
 
-    // December's amortisation by one click of "Провести в главную книгу" in the window
-    // "Амортизация" of the menu "Реестры": every card of the period posted under one wait
+    // December's amortisation by "Провести в главную книгу" in the window "Амортизация" of the
+    // menu "Реестры": the marked cards, or every card of the period, posted under one wait
     // window, no card's form, and one protocol of what was posted.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Амортизация")));
     TTfWndForm* amort = OpenTableFormWindow(QStringLiteral("OC_AMORT"));
@@ -1670,14 +1670,42 @@ MONTH_STEP(ThePostingsAndTheJournal)
         ++*forms;
         qobject_cast<TInterpForm*>(w)->done(2);
     });
-    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    // Two cards marked by Ins are posted alone first, then, the marks cleared by Alt+Ins,
+    // every card left.
+    TXTable& shown = *amort->Table();
+    QWidget* grid = &amort->Grid();
+    grid->setFocus();
+    shown.First();
+    const QString firstCard = shown.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    while (!shown.Eof() && shown.FieldByName(QStringLiteral("COD")).AsString().trimmed() == firstCard)
+        QTest::keyClick(grid, Qt::Key_Down);
+    const QString secondCard = shown.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(amort->MarkedRowKeys().size(), 2) << amort->MarkedRowKeys().join(u' ').toStdString();
+    s.Picture(QStringLiteral("amortisation_two_cards_marked"), amort->window());
+    const int markedRows = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND COD IN (%1, %2)")
+                                      .arg(firstCard, secondCard))
+                               .toInt();
+    ASSERT_GT(markedRows, 0);
+    size_t protocolsBefore = s.prompts.protocolViews.size();
+    QTest::mouseClick(postAll, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    EXPECT_EQ(s.prompts.protocolViews.back().Lines.value(0), S("Проведено карточек: 2, строк амортизации: %1.").arg(markedRows))
+        << s.prompts.protocolViews.back().Lines.join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND NOM_PROV > 0")).toInt(), markedRows);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::AltModifier);
+    EXPECT_TRUE(amort->MarkedRowKeys().isEmpty());
+    protocolsBefore = s.prompts.protocolViews.size();
     QTest::mouseClick(postAll, Qt::LeftButton);
     QApplication::processEvents();
     *watching = false;
     EXPECT_EQ(*forms, 0) << "a card's posting form opened";
     ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
     const QStringList protocol = s.prompts.protocolViews.back().Lines;
-    EXPECT_EQ(protocol.value(0), S("Проведено карточек: %1, строк амортизации: %2.").arg(cardCount).arg(rowCount))
+    EXPECT_EQ(protocol.value(0), S("Проведено карточек: %1, строк амортизации: %2.").arg(cardCount - 2).arg(rowCount - markedRows))
         << protocol.join(u'\n').toStdString();
     s.Picture(QStringLiteral("amortisation_posted"), amort->window());
     amort->Close();

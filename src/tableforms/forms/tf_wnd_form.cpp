@@ -702,6 +702,19 @@ void TTfWndForm::BringToFront()
 
 bool TTfWndForm::CurrentRowMarked() const { return insList_ && insList_->IsMarked(); }
 
+void TTfWndForm::SetupRowMarks(const QString& keyAlias)
+{
+    if (insList_ || !table_) return;
+    const TTblField* key = table_->TblInfo().FindField(keyAlias);
+    TField* field = key ? table_->FindField(key->FieldName) : nullptr;
+    if (!field) return;
+    auto list = std::make_unique<TInsList>();
+    list->Setup(grid_, field, PopupMenu());
+    SetInsList(std::move(list));
+}
+
+QStringList TTfWndForm::MarkedRowKeys() const { return insList_ ? QStringList(*insList_) : QStringList(); }
+
 void TTfWndForm::LeaveEditMode()
 {
     if (grid_->EditorMode()) grid_->SetEditorMode(false);
