@@ -351,6 +351,11 @@ void AddOCPopupItems(TTfCom& com)
         }
         return;
     }
+    if (alias == u"OC_POCK") {
+        // The coefficients' rows go by Ctrl+Del as by the form's own deletion, its question first.
+        w->AddCommandKey(QStringLiteral("DelRecBtnClick"), QStringLiteral("Ctrl+Del"));
+        return;
+    }
     if (alias == u"OC_AMORT_CH") {
         w->AddPopupSeparator();
         w->AddPopupCommand(MoveText(MoveMsg::PostEntry), QStringLiteral("CTRL+F2"), Guarded([c] { Post(*c); }));

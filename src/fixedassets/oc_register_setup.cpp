@@ -413,6 +413,10 @@ void ApplyOCRegisterFormCreate(TTfCom& com)
         if (auto& post = OCRegisterSteps().PostAmortSummary) post(com);
         return;
     }
+    if (Is(form, "OC_POCK")) {
+        PopupItems(com);
+        return;
+    }
 }
 
 TOCRegisterSteps& OCRegisterSteps()

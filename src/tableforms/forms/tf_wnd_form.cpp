@@ -713,6 +713,16 @@ void TTfWndForm::SetupRowMarks(const QString& keyAlias)
     SetInsList(std::move(list));
 }
 
+void TTfWndForm::AddCommandKey(const QString& handler, const QString& shortcut)
+{
+    auto* key = new QAction(this);
+    key->setObjectName(handler + QStringLiteral("_key"));
+    key->setShortcut(QKeySequence(shortcut));
+    key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(key);
+    connect(key, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+}
+
 QStringList TTfWndForm::MarkedRowKeys() const { return insList_ ? QStringList(*insList_) : QStringList(); }
 
 void TTfWndForm::LeaveEditMode()

@@ -99,6 +99,7 @@ public:
     void BringToFront() override;
     bool CurrentRowMarked() const override;
     void SetupRowMarks(const QString& keyAlias) override;
+    void AddCommandKey(const QString& handler, const QString& shortcut) override;
     QStringList MarkedRowKeys() const override;
     TTfCom* LinkCom() const override { return com_; }
     QString CurrentFieldName() const override;
