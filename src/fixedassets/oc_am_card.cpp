@@ -505,6 +505,8 @@ void TOCAmCalc::CalcCard(bool amortise)
             if (TField* f = Find(row, a, "PERIOD")) f->SetAsString(per.CurPeriod);
             SetNum(row, a, "LOC_YEAR", per.CurPeriod.left(4).toInt());
             SetNum(row, a, "MAINFLAG", 0);
+            // Not carried into the card yet.
+            SetNum(row, a, "ON_CARD", 0);
             ComputeRow(row, card, split);
             if (TField* spis = Find(row, a, "SPIS"); spis && OCDescribedField(n, "OPER_SPIS") && OCDescribedField(n, "DSPIS")) {
                 const TMDate d = FieldDateValue(*Find(card, n, "DSPIS"));

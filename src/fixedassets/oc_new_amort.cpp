@@ -644,11 +644,11 @@ int NewAmortCorrect(const TNewAmortSelection& s)
         const QString period = QuotedPeriod(s.Period);
         QString deptCorrect = dept;
         if (amort.Kind == 7) deptCorrect.replace(L("'"), L("''"));
-        // The correction and the carry into the cards go together or not at all.
+        // The month stays out of the cards while it is open: its close carries it in and its
+        // reopening takes it out again, so that a close and a reopening give the cards back
+        // as they were.
         TUnit unit;
         RunAmortQuery(unit, T(M::UpdAmort), {period, group, deptCorrect, card});
-        wait.Show(T(M::ToCards));
-        RunAmortQuery(unit, T(M::UpdNom), {period, group, dept, card, L("+")});
         unit.Commit();
         return kNewAmortDone;
     });

@@ -496,10 +496,13 @@ bool OpenPeriodNew()
     const bool done = RunPeriodUnit(per, wait, unit, [&] {
         const TMonthPageCache cache{TDesc("OC_NOM")};
         try {
-            if (AmortRows(next, true) > 0) {
+            // The month after it first, whose carry stands on this one's; then the month
+            // itself, which its close carried: an open month is not in the cards.
+            for (const QString& month : {next, target}) {
+                if (AmortRows(month, true) == 0) continue;
                 wait.Show(T(M::Opening) + per.PeriodText(1, target));
                 wait.Show(T(M::FromCards));
-                RunNewAmortQuery(unit, T(M::UpdNom), {Quoted(next), kAll, kAll, kAll, L("-")});
+                RunNewAmortQuery(unit, T(M::UpdNom), {Quoted(month), kAll, kAll, kAll, L("-")});
                 wait.PopAll();
             }
         } catch (const EAbort&) {

@@ -4,6 +4,7 @@
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "common/prompts.h"
+#include "common/rounding.h"
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
 #include "configdb/config_db.h"
@@ -67,6 +68,11 @@ struct TAmountPair {
 };
 constexpr TAmountPair kAmounts[] = {{"S_IZNOC", "E_IZNOC"}, {"AMMEC", "SAM"},        {"S_IZNOV", "E_IZNOV"},
                                     {"AVMEC", "SAM_V"},     {"AMMEC_KR", "SAM_KR"}, {"AVMEC_KR", "SAM_KR_V"}};
+
+// The residual values follow the wear the month carries into the card or takes back out of
+// it, to the kopeck, as the stored queries' carry keeps them; a month that adds nothing
+// leaves them as they are, an empty one empty.
+void FollowResiduals(TDataSet& card, TDataSet& row, TNames& n, TNames& a, int sign);
 
 bool IsMissingProcedure(const std::exception& e, const QString& alias)
 {
@@ -190,14 +196,11 @@ public:
         return row_;
     }
     bool HasMoves(int cod) const { return withMoves_.contains(cod); }
-    // Every row of the card in the period: 1 carried; 0 not carried, written as the empty
-    // mark the run leaves its rows with, so that a close and an open leave them as they were.
+    // Every row of the card in the period: 1 carried, 0 not carried (the mark both runs
+    // write their rows with, so that a close and an open leave them as they were).
     void Mark(int cod, int mark)
     {
-        if (mark == 0)
-            mark_.ParamByName(L("MARK")).Clear();
-        else
-            mark_.ParamByName(L("MARK")).SetAsInteger(mark);
+        mark_.ParamByName(L("MARK")).SetAsInteger(mark);
         mark_.ParamByName(L("PERIOD")).SetAsString(period_);
         mark_.ParamByName(L("COD")).SetAsInteger(cod);
         mark_.ExecSQL();
@@ -380,8 +383,10 @@ public:
         if (moves) engine_.StateAtDate(card);
         if (!hasRow && moves) WearFromMoves(card, c.Cod);
         SetCardDate(card, nom_, "DBBOD", moved > lastDay_ ? moved : lastDay_);
+        const bool carrying = hasRow && !amort_["ON_CARD"].isEmpty() && int(RowNum(row, amort_, "ON_CARD")) != 1;
+        if (carrying) FollowResiduals(card, row, nom_, amort_, -1);
         card.Post();
-        if (hasRow && !amort_["ON_CARD"].isEmpty() && int(RowNum(row, amort_, "ON_CARD")) != 1) cards_.Mark(c.Cod, 1);
+        if (carrying) cards_.Mark(c.Cod, 1);
         if (hasRow && procedure_) {
             if (!cards_.RunProcedure(L("OC_CLOSE_NP"), c.Cod)) {
                 // Told once; the close goes on as with an empty procedure.
@@ -476,6 +481,7 @@ public:
             dbbod = lastCur_;
         }
         SetCardDate(card, nom_, "DBBOD", dbbod);
+        if (carried && inPeriod) FollowResiduals(card, row, nom_, amort_, 1);
         card.Post();
         // A missing procedure is no error here, and is not looked for again.
         if (hasRow && procedure_) procedure_ = cards_.RunProcedure(L("OC_OPEN_NP"), c.Cod);
@@ -488,6 +494,16 @@ private:
     bool hasBefore_ = false;
     bool procedure_ = true;
 };
+
+void FollowResiduals(TDataSet& card, TDataSet& row, TNames& n, TNames& a, int sign)
+{
+    for (const auto& [residual, month] : {std::pair{"OSTCTOIM", "SAM"}, std::pair{"OSTCTOIV", "SAM_V"}}) {
+        const double amount = RowNum(row, a, month);
+        if (amount == 0 || n[residual].isEmpty()) continue;
+        TField& f = card.FieldByName(n[residual]);
+        f.SetAsFloat(RoundTo(FieldAsDouble(f) + sign * amount, 2));
+    }
+}
 
 // Runs the card steps over every card with the progress panel counting and Stop offered.
 // The count label names the card's inventory number while a period closes.

@@ -35,6 +35,7 @@
 #include "tables/xtable.h"
 
 #include <QMetaObject>
+#include <QSet>
 
 namespace {
 
@@ -77,7 +78,8 @@ void AmortGroup(TTfCom& com, const QString&) { AmortGroupCommand(com, TOCCommand
 void Duplicate(TTfCom& com, const QString&) { DuplicateCard(com); }
 void CardOfRow(TTfCom& com, const QString&) { OpenCardOfRow(TableOf(com), com); }
 void PostRow(TTfCom& com, const QString&) { Post(com); }
-// The result's rows the window shows, posted together: the window's period, every card.
+// The result's rows the window shows, posted together: the window's period, the cards marked
+// in it, or every card when none is.
 void PostPeriodRows(TTfCom& com, const QString&)
 {
     if (!OCFormMayWrite(com)) return;
@@ -85,6 +87,9 @@ void PostPeriodRows(TTfCom& com, const QString&)
     TField* cod = FieldOfAlias(table, "COD");
     TField* period = FieldOfAlias(table, "PERIOD");
     if (!cod || !period) throw Exception(T(OCRegisterText::NoPeriodRows));
+    QSet<QString> marked;
+    if (com.Form)
+        for (const QString& key : com.Form->MarkedRowKeys()) marked.insert(key.trimmed());
     QList<qint32> rows;
     QString month = GetOCPeriod().AmortViewPeriod.trimmed();
     {
@@ -104,6 +109,7 @@ void PostPeriodRows(TTfCom& com, const QString&)
         } back{table, here};
         for (table.First(); !table.Eof(); table.Next()) {
             if (cod->IsNull()) continue;
+            if (!marked.isEmpty() && !marked.contains(cod->DisplayText().trimmed())) continue;
             if (month.isEmpty()) month = period->AsString().trimmed();
             rows << qint32(cod->AsInteger());
         }
@@ -342,6 +348,11 @@ void AddOCPopupItems(TTfCom& com)
             w->AddTreePopupCommand(T(OCRegisterText::CalcAmort), QStringLiteral("CTRL+F3"),
                                    Guarded([c] { AmortGroupCommand(*c, TOCCommandSource::PopupItem); }), open);
         }
+        return;
+    }
+    if (alias == u"OC_POCK") {
+        // The coefficients' rows go by Ctrl+Del as by the form's own deletion, its question first.
+        w->AddCommandKey(QStringLiteral("DelRecBtnClick"), QStringLiteral("Ctrl+Del"));
         return;
     }
     if (alias == u"OC_AMORT_CH") {

@@ -395,7 +395,11 @@ void ApplyOCRegisterFormCreate(TTfCom& com)
     }
     if (Is(form, "OC_AMORT") || Is(form, "OC_AMORT_CH")) {
         PopupItems(com);
-        if (Is(form, "OC_AMORT")) PrintLeadsTo(com, 0);
+        if (Is(form, "OC_AMORT")) {
+            PrintLeadsTo(com, 0);
+            // Cards marked by Ins are what "Провести в главную книгу" posts.
+            if (com.Form && !IsLookupWindow(com)) com.Form->SetupRowMarks(QStringLiteral("COD"));
+        }
         if (OtherPeriod(per.AmortViewPeriod)) DisableButtons(com, {"CALC_GRP", "CALC_NEWAMORT", "DEL_NEWAMORT"});
         InstallOCGridColors(com);
         return;
@@ -407,6 +411,10 @@ void ApplyOCRegisterFormCreate(TTfCom& com)
     }
     if (Is(form, "OC_ASVOD")) {
         if (auto& post = OCRegisterSteps().PostAmortSummary) post(com);
+        return;
+    }
+    if (Is(form, "OC_POCK")) {
+        PopupItems(com);
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include "tables/restrict_info.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,13 @@ public:
     virtual void BringToFront() {}
     // Whether the window keeps marked rows (Alt+Ins) and the current row is one of them.
     virtual bool CurrentRowMarked() const { return false; }
+    // Row marks by the field of the alias (Ins marks a row, Alt+Ins clears every mark), and
+    // the key texts of the rows marked now: none when the window keeps no marks.
+    virtual void SetupRowMarks(const QString& /*keyAlias*/) {}
+    // One more key for one of the window's own commands (by its handler's name), with no menu
+    // item of its own: the command runs as its button runs it.
+    virtual void AddCommandKey(const QString& /*handler*/, const QString& /*shortcut*/) {}
+    virtual QStringList MarkedRowKeys() const { return {}; }
     // A local copy of the window's table binds to the window (not owned by it): the window
     // offers its refresh command for it.
     virtual void AttachTempCargo(TTempCargo& /*copy*/) {}

@@ -223,22 +223,23 @@ TEST_P(DefaultQueries, TaxValuesGoIntoTheMonthAndTheCardAndBack)
         EXPECT_EQ(q->FieldByName(QStringLiteral("SROK")).AsInteger(), 480);
         EXPECT_EQ(q->FieldByName(QStringLiteral("METOD")).AsInteger(), 0);
     }
-    // The month's values of the administrative building, as the tax procedure writes them.
+    // The month's values of the administrative building, as the tax procedure writes them; the
+    // values at the month's start are the card's own, an empty one kept empty.
+    Run(QStringLiteral("UPDATE OC_NOM SET N_MON_K = NULL WHERE COD = 1"));
     {
         std::unique_ptr<TQuery> q = OpenQueryByAlias(nal + QStringLiteral("OC_NAL_UPD"));
         const struct {
             const char* name;
             double value;
-        } values[] = {{"N_AM", 26041.67},    {"N_PERV", 12500000},  {"N_AMNI_N", 1796875.23}, {"N_AMNI_K", 1822916.90},
-                      {"N_OST_N", 10703124.77}, {"N_OST_K", 10677083.10}, {"N_MNA_N", 69}, {"N_MNA_K", 70},
-                      {"N_BAZ", 0},          {"N_MON", 0},          {"COD", 1}};
+        } values[] = {{"N_AM", 26041.67}, {"N_PERV", 12500000}, {"N_AMNI_K", 1822916.90}, {"N_OST_K", 10677083.10},
+                      {"N_MNA_K", 70},    {"N_BAZ", 0},         {"N_MON", 0},           {"COD", 1}};
         for (const auto& v : values) q->ParamByName(QLatin1String(v.name)).SetAsFloat(v.value);
         q->ParamByName(QStringLiteral("PERIOD")).SetAsString(QStringLiteral("202612"));
         RunSqlScript(q->DatabaseName, q->SQL.join(u'\n'), q->Params());
     }
-    EXPECT_EQ(Column(QStringLiteral("SELECT N_AM, N_AMNI_N, N_AMNI_K, N_OST_K, N_MNA_K FROM OC_AMORT "
+    EXPECT_EQ(Column(QStringLiteral("SELECT N_AM, N_AMNI_N, N_AMNI_K, N_OST_N, N_OST_K, N_MNA_N, N_MNA_K, N_MON_N FROM OC_AMORT "
                                     "WHERE PERIOD = '202612' AND COD = 1 AND MAINFLAG = 0")),
-              QStringList{QStringLiteral("26041.67 1796875.23 1822916.90 10677083.10 70.00")});
+              QStringList{QStringLiteral("26041.67 1796875.23 1822916.90 10703124.77 10677083.10 69.00 70.00 -")});
     auto cardTax = [&](int cod) {
         return One(QStringLiteral("SELECT N_AMNI_K, N_OST_K, N_MNA_K FROM OC_NOM WHERE COD = %1").arg(cod));
     };
@@ -250,9 +251,12 @@ TEST_P(DefaultQueries, TaxValuesGoIntoTheMonthAndTheCardAndBack)
     run("OC_NAL_CLOSE", 1);
     EXPECT_EQ(cardTax(1), QStringLiteral("1822916.90 10677083.10 70.00"));
     EXPECT_EQ(cardTax(2), card2);
-    // The open puts back the start of the month; a month without its start values leaves the card.
+    // The open puts back the start of the month as it was, an empty value empty again; a month
+    // without its tax figures leaves the card.
     run("OC_NAL_OPEN", 1);
     EXPECT_EQ(cardTax(1), QStringLiteral("1796875.23 10703124.77 69.00"));
+    EXPECT_EQ(One(QStringLiteral("SELECT N_MON_K FROM OC_NOM WHERE COD = 1")), QStringLiteral("-"));
+    Run(QStringLiteral("UPDATE OC_AMORT SET N_AMNI_K = NULL, N_AMNI_N = 1 WHERE PERIOD = '202612' AND COD = 2"));
     run("OC_NAL_OPEN", 2);
     EXPECT_EQ(cardTax(2), card2);
 }

@@ -1,6 +1,6 @@
 // The run by stored queries and formulas over the sample enterprise with the queries the
 // default installation ships, on each server: a month calculated, carried into the cards
-// and deleted again.
+// by the close's query and deleted again.
 
 #include "default_content_fixture.h"
 #include "fixedassets/oc_new_amort.h"
@@ -31,6 +31,13 @@ TEST_P(DefaultNewAmort, TheMonthIsCalculatedCarriedAndDeleted)
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701'")), QStringLiteral("20"));
     EXPECT_EQ(Amount(QStringLiteral("SELECT SAM FROM OC_AMORT WHERE PERIOD = '202701' AND COD = 1")), 12500.0);
+    // The open month stays out of the cards.
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701' AND ON_CARD = 0")),
+              QStringLiteral("20"));
+    EXPECT_EQ(Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 1")), wear);
+    // Carried into the cards as the close carries it: the deletion takes it back.
+    RunMacros(kAm + QStringLiteral("OC_UPD_NOM"), {QStringLiteral("'202701'"), QStringLiteral("1=1"), QStringLiteral("1=1"),
+                                                   QStringLiteral("1=1"), QStringLiteral("+")});
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202701' AND ON_CARD = 1")),
               QStringLiteral("20"));
     EXPECT_EQ(Amount(QStringLiteral("SELECT S_IZNOC FROM OC_NOM WHERE COD = 1")), wear + 12500.0);

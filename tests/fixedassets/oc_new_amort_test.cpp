@@ -259,18 +259,21 @@ TEST_P(OCNewAmortTest, TheChainRunsEveryStepWithItsMacroValues)
                            kInit + S("|1=1|(mov.OTDEL='01')|1=1|(mov.OTD_OLD='01')|1=1"),
                            S("Формулы.LINEAR|'202601'|1=1|1=1|1|1=1"), S("Формулы.FLAGGED|'202601'|1=1|1=1|4|1=1"),
                            S("Расчет_Амортизации.OC_UPD_AMORT|'202601'|1=1|1=1|1=1"),
-                           S("Расчет_Амортизации.OC_UPD_NOM|'202601'|1=1|1=1|1=1|+"),
                            S("Расчет_Амортизации.OC_INS_AM_CH|'202601'|1=1|1=1|1=1")}));
-    // Card 3: 10.05 * 2.5 = 25.125, two places for SAM and SAM_KR, none for SAM_V.
-    EXPECT_EQ(Rows(), S("202601:1:100:0:0:1:1 202601:2:24:0:0:24:1 202601:3:25.13:25.13:25:1:1"));
-    EXPECT_EQ(Cards(), S("1:100 2:24 3:25.13"));
+    // Card 3: 10.05 * 2.5 = 25.125, two places for SAM and SAM_KR, none for SAM_V. The open
+    // month stays out of the cards.
+    EXPECT_EQ(Rows(), S("202601:1:100:0:0:1:0 202601:2:24:0:0:24:0 202601:3:25.13:25.13:25:1:0"));
+    EXPECT_EQ(Cards(), S("1:0 2:0 3:0"));
     EXPECT_EQ(Rows("OC_AMORT_CH", "COD, SAM"), S("202601:1:100"));
 
-    // A second run with the rows there: the rows are taken back out of the cards and made anew.
+    // A second run with the rows there, carried meanwhile: the rows are taken back out of the
+    // cards and made anew.
+    Run(S("UPDATE OC_AMORT SET ON_CARD = 1"));
+    Run(S("UPDATE OC_NOM SET S_IZNOC = S_IZNOC + (SELECT SAM FROM OC_AMORT a WHERE a.COD = OC_NOM.COD)"));
     prompts.Answer(mrYes, S("Обнаружены записи за данный период.\nПроизвести расчет заново?"));
     EXPECT_EQ(Calc(), 0);
-    EXPECT_EQ(Cards(), S("1:100 2:24 3:25.13"));
-    EXPECT_EQ(Rows(), S("202601:1:100:0:0:1:1 202601:2:24:0:0:24:1 202601:3:25.13:25.13:25:1:1"));
+    EXPECT_EQ(Cards(), S("1:0 2:0 3:0"));
+    EXPECT_EQ(Rows(), S("202601:1:100:0:0:1:0 202601:2:24:0:0:24:0 202601:3:25.13:25.13:25:1:0"));
     EXPECT_EQ(TakeSeen().mid(0, 1), QStringList{S("Расчет_Амортизации.OC_UPD_NOM|'202601'|1=1|1=1|1=1|-")});
 }
 
@@ -301,7 +304,8 @@ TEST_P(OCNewAmortTest, SelectionsBecomeConditionsOfEveryStep)
         const QStringList seenNow = TakeSeen();
         ASSERT_FALSE(seenNow.isEmpty());
         EXPECT_EQ(seenNow[0], kInit + u'|' + c.init[0]);
-        EXPECT_TRUE(seenNow.contains(S("Расчет_Амортизации.OC_UPD_NOM|'202601'|") + S(c.am) + S("|+")));
+        EXPECT_TRUE(seenNow.contains(S("Расчет_Амортизации.OC_UPD_AMORT|'202601'|") + S(c.am)));
+        EXPECT_FALSE(seenNow.join(u' ').contains(S("OC_UPD_NOM")));
         EXPECT_EQ(Rows("OC_AMORT", "COD, SAM"), S(c.rows));
     }
     // With a card the existing rows go without a question.
@@ -385,11 +389,11 @@ TEST_P(OCNewAmortTest, AFailureInAStepRollsBackItsUnitAndStopsTheChain)
         {"formula query declined", "LINEAR", "bad", {{mrNo, "Ошибка в запросе Линейный\nПродолжить расчет?"}},
          "202601:1:0 202601:2:0 202601:3:0", "1:0 2:0 3:0", 1},
         {"formula query passed over", "LINEAR", "bad", {{mrYes, "Ошибка в запросе Линейный"}},
-         "202601:1:0 202601:2:24 202601:3:25.13", "1:0 2:24 3:25.13", 0},
-        {"carry fails with the correction", "OC_UPD_NOM", "bad", {{mrOk, "NO_SUCH_TABLE"}},
+         "202601:1:0 202601:2:24 202601:3:25.13", "1:0 2:0 3:0", 0},
+        {"correction fails", "OC_UPD_AMORT", "bad", {{mrOk, "NO_SUCH_TABLE"}},
          "202601:1:100 202601:2:24 202601:3:25.13", "1:0 2:0 3:0", 1},
         {"split missing", "OC_INS_AM_CH", "", {{mrOk, "OC_INS_AM_CH"}},
-         "202601:1:100 202601:2:24 202601:3:25.13", "1:100 2:24 3:25.13", 1},
+         "202601:1:100 202601:2:24 202601:3:25.13", "1:0 2:0 3:0", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -401,8 +405,8 @@ TEST_P(OCNewAmortTest, AFailureInAStepRollsBackItsUnitAndStopsTheChain)
         EXPECT_TRUE(prompts.AllAnswered());
         EXPECT_EQ(Rows("OC_AMORT", "COD, SAM"), S(c.rows));
         EXPECT_EQ(Cards(), S(c.cards));
-        // The correction and its carry are one unit: SAM_KR_V stays as the formulas left it.
-        if (QByteArray(c.query) == "OC_UPD_NOM") EXPECT_EQ(Rows("OC_AMORT", "SAM_KR_V").count(u'7'), 0);
+        // The correction's unit is rolled back whole: SAM_KR_V stays as the formulas left it.
+        if (QByteArray(c.query) == "OC_UPD_AMORT") EXPECT_EQ(Rows("OC_AMORT", "SAM_KR_V").count(u'7'), 0);
     }
 }
 
@@ -412,6 +416,10 @@ TEST_P(OCNewAmortTest, DeletingTakesBackEveryCarriedPeriodFromTheLatestDown)
         TNewAmortSelection s{S(p), 0, false, 0, false, {}};
         ASSERT_EQ(CalcNewAmortisation(s), 0);
         AddClose(S(p), 0);
+        // Carried into the cards, as a close or the carry command carries them.
+        Run(S("UPDATE OC_AMORT SET ON_CARD = 1 WHERE PERIOD = '%1'").arg(S(p)));
+        Run(S("UPDATE OC_NOM SET S_IZNOC = S_IZNOC + (SELECT SAM FROM OC_AMORT a WHERE a.COD = OC_NOM.COD AND a.PERIOD = '%1')")
+                .arg(S(p)));
     }
     EXPECT_EQ(Cards(), S("1:300 2:72 3:75.39"));
     TakeSeen();
@@ -460,11 +468,9 @@ TEST_P(OCNewAmortTest, TheOracleDoublingReachesTheCorrectionOnly)
     GetTblMan()->ReadTblInfo(S("OC_AMORT"), amort);
     amort.ServerKind = 7;
     GetTblMan()->SaveTblInfo(amort, false);
-    MakeStore({{S("OC_UPD_AMORT"), S("UPDATE OC_NOM SET S_IZNOC = S_IZNOC WHERE %s = ''")},
-               {S("OC_UPD_NOM"), S("UPDATE OC_NOM SET S_IZNOC = S_IZNOC WHERE %s = ''")}});
+    MakeStore({{S("OC_UPD_AMORT"), S("UPDATE OC_NOM SET S_IZNOC = S_IZNOC WHERE %s = ''")}});
     EXPECT_EQ(NewAmortCorrect({S("202601"), 0, false, 0, false, S("02")}), 0);
-    EXPECT_EQ(TakeSeen(), (QStringList{S("Расчет_Амортизации.OC_UPD_AMORT|'202601'|1=1|(am.OTDEL=''02'')|1=1"),
-                                       S("Расчет_Амортизации.OC_UPD_NOM|'202601'|1=1|(am.OTDEL='02')|1=1|+")}));
+    EXPECT_EQ(TakeSeen(), (QStringList{S("Расчет_Амортизации.OC_UPD_AMORT|'202601'|1=1|(am.OTDEL=''02'')|1=1")}));
 }
 
 TEST_P(OCNewAmortTest, TheDriverRefusesClosedPeriodsAsksAndMarksTheCalculatedPeriod)

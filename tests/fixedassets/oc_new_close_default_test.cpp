@@ -46,10 +46,13 @@ TEST_P(DefaultNewClose, TheCalculatedMonthClosesWithTheCheckAndOpensAgain)
     EXPECT_EQ(One(QStringLiteral("SELECT CLOSE_FLAG FROM OC_CLOSE WHERE PERIOD = '202612'")), QStringLiteral("1"));
     EXPECT_EQ(period.CurPeriod, QStringLiteral("202701"));
     EXPECT_EQ(period.LastClosed, month);
-    // Every card of the month now stands in the next month; the carry was made by the run.
+    // Every card of the month now stands in the next month, the month carried into it by the
+    // close: the run left it out of the cards.
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '202701'")),
               One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0")));
-    EXPECT_EQ(One(QStringLiteral("SELECT SUM(S_IZNOC) FROM OC_NOM")), wear);
+    EXPECT_NEAR(Amount(QStringLiteral("SELECT SUM(S_IZNOC) FROM OC_NOM")),
+                wear.toDouble() + Amount(QStringLiteral("SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0")),
+                0.005);
 
     prompts.Answer(mrYes, QStringLiteral("Вы хотите открыть предыдущий период "));
     prompts.Answer(mrOk, QStringLiteral("Открытие периода прошло успешно"));
@@ -59,6 +62,7 @@ TEST_P(DefaultNewClose, TheCalculatedMonthClosesWithTheCheckAndOpensAgain)
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '202701'")), QStringLiteral("0"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_CLOSE WHERE CLOSE_FLAG = 1")), list);
     EXPECT_EQ(period.CurPeriod, month);
+    EXPECT_EQ(One(QStringLiteral("SELECT SUM(S_IZNOC) FROM OC_NOM")), wear);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultNewClose, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

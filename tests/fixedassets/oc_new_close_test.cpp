@@ -286,19 +286,22 @@ TEST_P(OCNewCloseTest, ClosingCarriesOnlyWhatIsNotCarriedAndDecemberGoesToJanuar
     EXPECT_EQ(Rows(S("cfg_OCperd")), QStringList{S("1900-01-01..2095-12-07=202601")});
     EXPECT_EQ(Rows(S("cfg_OCperClose")), QStringList{S("1900-01-01..2095-12-07=202512")});
 
-    // Everything carried: no carry at all. January opens back to December.
+    // January, without results, opens back to December, and December's carry is taken out of
+    // the cards: an open month is not in them.
     Run(S("DELETE FROM MON_LOG"));
     prompts.Answer(mrYes, S("Вы хотите открыть предыдущий период "));
     prompts.Answer(mrOk, S("Открытие периода прошло успешно"));
     ASSERT_TRUE(OpenPeriodNew());
     EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Information);
-    EXPECT_EQ(TakeSeen(), MonthQueries("OC_OPEN_MON", "202512"));
+    expected = QStringList{S("OC_UPD_NOM|'202512'|1=1|1=1|1=1|-")};
+    expected << MonthQueries("OC_OPEN_MON", "202512");
+    EXPECT_EQ(TakeSeen(), expected);
     EXPECT_EQ(Close(), S("202512:0"));
     EXPECT_EQ(Stored(u"cfg_OCperd"), S("202512"));
     EXPECT_EQ(Stored(u"cfg_OCperClose"), QString());
     EXPECT_EQ(period.AmortViewPeriod, S("202512"));
-    // Opening leaves the opened month's own carry in the cards.
-    EXPECT_EQ(Wear(), S("530"));
+    EXPECT_EQ(Wear(), S("480"));
+    EXPECT_EQ(Carried(), S("202512:0"));
 }
 
 TEST_P(OCNewCloseTest, TheReopenRulesAskOrRefuseInTheirOrder)

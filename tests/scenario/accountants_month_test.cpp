@@ -1670,8 +1670,8 @@ MONTH_STEP(ThePostingsAndTheJournal)
                      << " rows without the cost and amortisation accounts (CH_ZT, CHT_AMO) that their posting reads, so a "
                         "month computed again cannot be posted (\"заполнены суммы, но не заполнены счета\"): not mended yet";
 
-    // December's amortisation by one click of "Провести в главную книгу" in the window
-    // "Амортизация" of the menu "Реестры": every card of the period posted under one wait
+    // December's amortisation by "Провести в главную книгу" in the window "Амортизация" of the
+    // menu "Реестры": the marked cards, or every card of the period, posted under one wait
     // window, no card's form, and one protocol of what was posted.
     TTfWndForm* amort = OpenFromMenu(s.form.get(), S("Реестры"), S("Амортизация"), QStringLiteral("OC_AMORT"));
     ASSERT_NE(amort, nullptr);
@@ -1689,14 +1689,42 @@ MONTH_STEP(ThePostingsAndTheJournal)
         ++*forms;
         qobject_cast<TInterpForm*>(w)->done(2);
     });
-    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    // Two cards marked by Ins are posted alone first, then, the marks cleared by Alt+Ins,
+    // every card left.
+    TXTable& shown = *amort->Table();
+    QWidget* grid = &amort->Grid();
+    grid->setFocus();
+    shown.First();
+    const QString firstCard = shown.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    while (!shown.Eof() && shown.FieldByName(QStringLiteral("COD")).AsString().trimmed() == firstCard)
+        QTest::keyClick(grid, Qt::Key_Down);
+    const QString secondCard = shown.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(amort->MarkedRowKeys().size(), 2) << amort->MarkedRowKeys().join(u' ').toStdString();
+    s.Picture(QStringLiteral("amortisation_two_cards_marked"), amort->window());
+    const int markedRows = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND COD IN (%1, %2)")
+                                      .arg(firstCard, secondCard))
+                               .toInt();
+    ASSERT_GT(markedRows, 0);
+    size_t protocolsBefore = s.prompts.protocolViews.size();
+    QTest::mouseClick(postAll, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    EXPECT_EQ(s.prompts.protocolViews.back().Lines.value(0), S("Проведено карточек: 2, строк амортизации: %1.").arg(markedRows))
+        << s.prompts.protocolViews.back().Lines.join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND NOM_PROV > 0")).toInt(), markedRows);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::AltModifier);
+    EXPECT_TRUE(amort->MarkedRowKeys().isEmpty());
+    protocolsBefore = s.prompts.protocolViews.size();
     QTest::mouseClick(postAll, Qt::LeftButton);
     QApplication::processEvents();
     *watching = false;
     EXPECT_EQ(*forms, 0) << "a card's posting form opened";
     ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
     const QStringList protocol = s.prompts.protocolViews.back().Lines;
-    EXPECT_EQ(protocol.value(0), S("Проведено карточек: %1, строк амортизации: %2.").arg(cardCount).arg(rowCount))
+    EXPECT_EQ(protocol.value(0), S("Проведено карточек: %1, строк амортизации: %2.").arg(cardCount - 2).arg(rowCount - markedRows))
         << protocol.join(u'\n').toStdString();
     s.Picture(QStringLiteral("amortisation_posted"), amort->window());
     amort->Close();
@@ -2763,8 +2791,8 @@ MONTH_STEP(TheCloseAndTheReopening)
     std::map<int, double> december;
     for (const TCardFigures& c : s.decemberCards)
         if (InService(c, kDecember)) december[c.cod] = MonthAmount(c);
-    // The cards' wear without December's month: the run by stored queries has already carried
-    // it into the cards whose rows it marked.
+    // The cards' wear without December's month, had a run or a command carried it into the
+    // cards whose rows it marked.
     std::map<int, double> startWear;
     for (const TCardFigures& c : before) {
         const bool carried =
@@ -2877,12 +2905,88 @@ MONTH_STEP(TheCloseAndTheReopening)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT CLOSE_FLAG FROM OC_CLOSE WHERE PERIOD = '202612'")), QStringLiteral("0"));
         EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
         labelsShow("Декабрь", "2026");
-        // The cards keep December's month; only the month after it, when carried, is taken back.
+        // December is taken out of the cards again, with the month after it when carried: an
+        // open month is not in the cards.
+        for (const TCardFigures& c : before)
+            EXPECT_DOUBLE_EQ(Kopecks(CardField(c.cod, "S_IZNOC").toDouble()), Kopecks(startWear[c.cod])) << c.cod;
+    };
+
+    // December closed and opened again by the standard road, without moving on: the cards,
+    // the month's rows and the list of periods are as they were, every column of them, but
+    // for what the open sets by its rules: a card's former department and group as its
+    // latest movement of the month gives them (checked below), and the counted-up-to date.
+    {
+        const QSet<QString> setByTheOpen{QStringLiteral("OTD_OLD"), QStringLiteral("SUBCOD_OLD"), QStringLiteral("DBBOD")};
+        const auto everything = [&] {
+            QStringList out;
+            for (const char* sql : {"SELECT * FROM OC_NOM ORDER BY COD", "SELECT * FROM OC_AMORT ORDER BY PERIOD, COD, MAINFLAG, OTDEL",
+                                    "SELECT PERIOD, CLOSE_FLAG FROM OC_CLOSE ORDER BY PERIOD"}) {
+                std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QString::fromLatin1(sql));
+                const bool cards = QByteArray(sql).contains("OC_NOM");
+                for (; !q->Eof(); q->Next()) {
+                    QStringList values;
+                    for (int i = 0; i < q->Fields().Count(); ++i) {
+                        const TField& f = q->Fields()[i];
+                        if (cards && setByTheOpen.contains(f.FieldName().toUpper())) continue;
+                        values << f.FieldName() + u'=' +
+                                      (f.IsNull() ? QStringLiteral("NULL")
+                                       : f.DataType() == ftFloat ? QString::number(f.AsFloat(), 'g', 17)
+                                                                 : f.AsString().trimmed());
+                    }
+                    out << values.join(u' ');
+                }
+            }
+            return out;
+        };
+        const QStringList beforeClose = everything();
+        std::map<int, QDate> countedBefore;
+        for (const TCardFigures& c : before) countedBefore[c.cod] = DateField(c.cod, "DBBOD");
+        s.prompts.Answer(mrYes, S("Закрыть расчетный период?"));
+        s.prompts.Answer(mrNo, S("Перейти на следующий расчетный период?"));
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Амортизация"), S("Закрытие периода ОС")));
+        ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT CLOSE_FLAG FROM OC_CLOSE WHERE PERIOD = '202612'")), QStringLiteral("1"));
+        // The month is in the cards, its tax figures too.
         for (const TCardFigures& c : before) {
             const double month = december.count(c.cod) ? december[c.cod] : 0;
             EXPECT_DOUBLE_EQ(Kopecks(CardField(c.cod, "S_IZNOC").toDouble()), Kopecks(startWear[c.cod] + month)) << c.cod;
+            const QString taxEnd =
+                Scalar(QStringLiteral("SELECT N_OST_K FROM OC_AMORT WHERE PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(c.cod));
+            if (!taxEnd.isEmpty()) EXPECT_EQ(CardField(c.cod, "N_OST_K"), taxEnd) << c.cod;
         }
-    };
+        const size_t from = s.prompts.shown().size();
+        s.prompts.Answer(mrYes, S("Открыть период Декабрь 2026 г. ?"));
+        s.prompts.Answer(mrOk, S("Открытие периода прошло успешно"));
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Амортизация"), S("Открытие периода ОС")));
+        ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+        toldAsInformation(from, S("Открытие периода прошло успешно\nРасчетный период: Декабрь 2026 г."));
+        s.Picture(QStringLiteral("reopened_by_the_standard_road"));
+        const QStringList afterOpen = everything();
+        ASSERT_EQ(afterOpen.size(), beforeClose.size());
+        for (qsizetype i = 0; i < beforeClose.size(); ++i) EXPECT_EQ(afterOpen[i], beforeClose[i]);
+        // The counted-up-to date: as it was, or a day of December for a card received or moved
+        // in it; the former department and group: the latest movement's up to December's end.
+        for (const TCardFigures& c : before) {
+            SCOPED_TRACE(c.cod);
+            const QDate receivedOn = DateField(c.cod, "DPRIH");
+            bool inDecember = receivedOn.isValid() && receivedOn.year() == 2026 && receivedOn.month() == 12;
+            // The card's movements up to December's end, the latest first.
+            std::unique_ptr<TQuery> q =
+                OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT OPER_DATE, OTD_OLD, SUBCOD_OLD FROM OC_MOVE WHERE COD = %1 "
+                                                                 "ORDER BY OPER_DATE DESC, ID DESC")
+                                                      .arg(c.cod));
+            while (!q->Eof() && ToQDate(q->Fields()[0].AsDateTime()) > QDate(2026, 12, 31)) q->Next();
+            if (!q->Eof()) inDecember = inDecember || ToQDate(q->Fields()[0].AsDateTime()) > QDate(2026, 11, 30);
+            const QDate counted = DateField(c.cod, "DBBOD");
+            if (inDecember && counted != countedBefore[c.cod])
+                EXPECT_TRUE(counted > QDate(2026, 11, 30) && counted <= QDate(2026, 12, 31)) << counted.toString().toStdString();
+            else
+                EXPECT_EQ(counted, countedBefore[c.cod]);
+            if (q->Eof()) continue;
+            EXPECT_EQ(CardField(c.cod, "OTD_OLD").trimmed(), q->Fields()[1].AsString().trimmed());
+            EXPECT_EQ(CardField(c.cod, "SUBCOD_OLD").toDouble(), q->Fields()[2].AsFloat());
+        }
+    }
 
     closeByQueries();
     if (::testing::Test::HasFatalFailure()) return;

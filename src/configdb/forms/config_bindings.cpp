@@ -289,8 +289,13 @@ void LockCommonBoundControls(TFKConfig& form)
 {
     for (const TConfigBinding& row : ConfigBindings()) {
         const TDescript* d = RecordOf(row);
-        if (!d || d->Private) continue;
-        for (QWidget* w : ControlsOf(form, row)) TFKConfig::KeepReadOnly(w);
+        if (!d) continue;
+        for (QWidget* w : ControlsOf(form, row)) {
+            // The sub-page for all operators holds the posting controls every operator works
+            // under, though some are kept per operator: only an administrator sets them.
+            const bool everybodys = form.tsUchetAll && form.tsUchetAll->isAncestorOf(w);
+            if (!d->Private || everybodys) TFKConfig::KeepReadOnly(w);
+        }
     }
 }
 
@@ -307,7 +312,8 @@ void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& b
         }
         bool marked = false;
         for (QWidget* w : controls) marked = marked || ControlMarked(w);
-        if (!marked) continue;
+        // What the dialog shows read-only is never written.
+        if (!marked || TFKConfig::IsKeptReadOnly(controls.front())) continue;
         auto clear = [controls] {
             for (QWidget* w : controls) SetControlMark(w, false);
         };

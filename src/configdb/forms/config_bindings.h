@@ -54,7 +54,8 @@ void SetControlMark(QWidget* control, bool marked);
 // batch, each clearing its marks once stored. Controls the dialog does not have are skipped.
 void FillBoundControls(TFKConfig& form, TConfigGroup group);
 void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch);
-// The controls of every common setting (one value for everybody) made read-only.
+// The controls of every common setting (one value for everybody) and of the sub-page for all
+// operators made read-only.
 void LockCommonBoundControls(TFKConfig& form);
 // False, with the control and the text, when a marked value of the page cannot be written.
 struct TConfigRefusal;

@@ -72,9 +72,11 @@ public:
 
 }  // namespace
 
+bool TFKConfig::IsKeptReadOnly(const QWidget* control) { return control && control->property("ReadOnlyLock").toBool(); }
+
 void TFKConfig::KeepReadOnly(QWidget* control)
 {
-    if (!control || control->property("ReadOnlyLock").toBool()) return;
+    if (!control || IsKeptReadOnly(control)) return;
     control->setProperty("ReadOnlyLock", true);
     control->installEventFilter(new TReadOnlyLock(control));
     control->setEnabled(false);

@@ -56,6 +56,7 @@ public:
     bool GeneralReadOnly() const { return generalReadOnly_; }
     // Keeps the control disabled, whatever a page's rules enable later.
     static void KeepReadOnly(QWidget* control);
+    static bool IsKeptReadOnly(const QWidget* control);
 
     // The help context of a page of any of the dialog's page controls (0: none).
     static void SetHelpContext(QWidget* page, int context);

@@ -702,6 +702,29 @@ void TTfWndForm::BringToFront()
 
 bool TTfWndForm::CurrentRowMarked() const { return insList_ && insList_->IsMarked(); }
 
+void TTfWndForm::SetupRowMarks(const QString& keyAlias)
+{
+    if (insList_ || !table_) return;
+    const TTblField* key = table_->TblInfo().FindField(keyAlias);
+    TField* field = key ? table_->FindField(key->FieldName) : nullptr;
+    if (!field) return;
+    auto list = std::make_unique<TInsList>();
+    list->Setup(grid_, field, PopupMenu());
+    SetInsList(std::move(list));
+}
+
+void TTfWndForm::AddCommandKey(const QString& handler, const QString& shortcut)
+{
+    auto* key = new QAction(this);
+    key->setObjectName(handler + QStringLiteral("_key"));
+    key->setShortcut(QKeySequence(shortcut));
+    key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(key);
+    connect(key, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+}
+
+QStringList TTfWndForm::MarkedRowKeys() const { return insList_ ? QStringList(*insList_) : QStringList(); }
+
 void TTfWndForm::LeaveEditMode()
 {
     if (grid_->EditorMode()) grid_->SetEditorMode(false);

@@ -98,6 +98,9 @@ public:
     bool FormVisible() const override;
     void BringToFront() override;
     bool CurrentRowMarked() const override;
+    void SetupRowMarks(const QString& keyAlias) override;
+    void AddCommandKey(const QString& handler, const QString& shortcut) override;
+    QStringList MarkedRowKeys() const override;
     TTfCom* LinkCom() const override { return com_; }
     QString CurrentFieldName() const override;
     void AddPopupSeparator() override;

@@ -490,7 +490,9 @@ TEST_P(ConfigFormTest, AnOrdinaryUserChangesOnlyHisOwnSettings)
         {"rseYear", false},         {"grgOt_P", false},         {"gcbPodNal", false},
         {"gcbDivByGTD", false},     {"geNxoz", true},           {"geDefNal", true},
         {"gcbCheckOldPeriod", true}, {"rseOkr_B", false},       {"gcbDelOpl", false},
-        {"grgLevelProv", true},     {"grgDateFill", true},      {"gedBooksAvans", false},
+        // The posting controls for all operators are the administrator's, though kept per
+        // operator; the sub-page for the current operator is his own.
+        {"grgLevelProv", false},    {"grgDateFill", true},      {"gedBooksAvans", false},
         {"grgEditor", true},        {"geChtKassa", false},      {"gcbAutor", true},
         {"gcbCloseTf", true},       {"cbSPRNOMAllow", true},
     };

@@ -415,6 +415,44 @@ TEST_P(OCConfigFormTest, AnOrdinaryUserReadsTheModulesPagesAndSavesHisOwnValues)
     EXPECT_EQ(Stored()["cfg_OCBsps"], QStringLiteral("2"));
 }
 
+// The control page's sub-page for all operators is the administrator's, though some of its
+// settings are kept per operator: an ordinary user reads it and cannot write it; his own
+// sub-page stays his.
+TEST_P(OCConfigFormTest, AnOrdinaryUserReadsTheControlsForAllOperatorsAndWritesOnlyHisOwn)
+{
+    user.admin = false;
+    auto form = Open();
+    ClickTab(form->pcPages, form->tsUchet);
+    auto* inner = form->tsUchet->findChild<QTabWidget*>();
+    ASSERT_NE(inner, nullptr);
+    ClickTab(inner, form->tsUchetAll);
+    const auto editors = [](QWidget* page) {
+        QStringList open;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                 qobject_cast<QAbstractSpinBox*>(w)) &&
+                w->isEnabled())
+                open << w->objectName() + u'/' + w->parentWidget()->objectName();
+        return open;
+    };
+    EXPECT_TRUE(editors(form->tsUchetAll).isEmpty()) << editors(form->tsUchetAll).join(u' ').toStdString();
+    form->grab().save(QDir::current().filePath(QStringLiteral("oc_config_control_ordinary_user.png")));
+    // A click on a read-only control changes nothing.
+    Click(Child<QWidget>(*form, "rbBegStop"));
+    ClickBox(Child<QWidget>(*form, "cbOtdStart"));
+    EXPECT_FALSE(form->geApply->isEnabled());
+
+    ClickTab(inner, form->tsUchetOper);
+    EXPECT_FALSE(editors(form->tsUchetOper).isEmpty());
+    ClickBox(Child<QWidget>(*form, "gcbFillRec"));
+    ASSERT_TRUE(form->geApply->isEnabled());
+    Click(form->GetButton1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("cfg_FillRec")).size(), 1);
+    for (const char* key : {"cfg_dates_warn", "cfg_edit_prov", "cfg_level", "kfg_OtdelDate"})
+        EXPECT_TRUE(Rows(QLatin1String(key)).isEmpty()) << key;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, OCConfigFormTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
 
 }  // namespace

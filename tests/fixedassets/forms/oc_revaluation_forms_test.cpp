@@ -407,6 +407,13 @@ TEST_F(OCRevaluationForms, TheCoefficientCommandOpensItsFormAndAClosedFormWrites
     QApplication::processEvents();
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(Column(S("SELECT COUNT(*) FROM OC_POCK WHERE PERIOD = '202612'")), S("2.00")) << prompts.Texts().join(u'\n').toStdString();
+    // And one by Ctrl+Del in the grid, after the same question.
+    w->Grid().setFocus();
+    prompts.Answer(mrYes, S("Удалить"));
+    QTest::keyClick(&w->Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Column(S("SELECT COUNT(*) FROM OC_POCK WHERE PERIOD = '202612'")), S("1.00")) << prompts.Texts().join(u'\n').toStdString();
     // Its rows gone, the closed form says the period has no coefficients.
     Exec(S("DELETE FROM OC_POCK"));
     w->Close();
