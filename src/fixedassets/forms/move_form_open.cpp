@@ -7,7 +7,7 @@
 #include "common/wait_window.h"
 #include "common/forms/form_view_mode.h"
 #include "common/forms/get_form_messages.h"
-#include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/forms/oc_card_session.h"
 #include "fixedassets/forms/transfer_form.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_model.h"
@@ -443,10 +443,10 @@ public:
         bool& changed = GetMoveContext().CardFormChanged;
         if (!changed) return;
         changed = false;
-        const TOCCardFormState* state = OCCardFormState();
-        TInterpForm* form = state && state->Open && state->Interpreter ? state->Interpreter->GetForm() : nullptr;
+        TOCCardSession* session = TOCCardSession::Current();
+        TInterpForm* form = session ? session->Form() : nullptr;
         if (!form) return;
-        ForgetCardFieldChanges(*form);
+        session->ForgetFieldChanges();
         if (!form->ViewMode()) form->SetModified(true);
     }
     TCardFormChangeWatch(const TCardFormChangeWatch&) = delete;

@@ -97,6 +97,7 @@
 #include "documents/ree_delete.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/forms/oc_card_session.h"
 #include "fixedassets/forms/oc_sub_table.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_card_dop_tables.h"
@@ -4755,6 +4756,115 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT DPRIH FROM OC_NOM WHERE COD = 4"));
     ASSERT_FALSE(q->Eof());
     EXPECT_EQ(ToQDate(q->Fields()[0].AsDateTime()), QDate(2026, 12, 20));
+}
+
+// The open card is one session: two cards opened in turn each start from nothing of the other,
+// and a card whose store fails at OK, or whose form fails to open, leaves no card, step or
+// flag of the movement rules set once its form is gone.
+TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
+{
+    LogOn();
+    TOCCardFormState& state = *OCCardFormState();
+    TCardRegister reg;
+    const auto nothingLeft = [&](const char* road) {
+        SCOPED_TRACE(road);
+        EXPECT_EQ(TOCCardSession::Current(), nullptr);
+        EXPECT_FALSE(state.Open);
+        EXPECT_FALSE(state.NewCard);
+        EXPECT_FALSE(state.CheckPassed);
+        EXPECT_EQ(state.CardTable, nullptr);
+        EXPECT_EQ(state.MoveGrid, nullptr);
+        EXPECT_EQ(state.Places, nullptr);
+        EXPECT_EQ(state.Interpreter, nullptr);
+        EXPECT_EQ(state.RegTable, nullptr);
+        EXPECT_EQ(state.CallerTable, nullptr);
+        EXPECT_FALSE(state.Doks);
+        EXPECT_FALSE(OCCardFormSteps().AskSaveNewCard);
+        EXPECT_FALSE(OCCardFormSteps().ReloadCardData);
+        const TMoveContext& moves = GetMoveContext();
+        EXPECT_FALSE(moves.CardFormChanged);
+        EXPECT_FALSE(moves.Busy);
+        EXPECT_FALSE(moves.DeleteTx);
+        EXPECT_FALSE(moves.Edit.FromCardChange);
+        EXPECT_FALSE(moves.Edit.StoredFromCard);
+        EXPECT_EQ(CardGridContext().DopTables.CompTable, nullptr);
+        EXPECT_FALSE(CardGridContext().DopTables.ChangeActive);
+        EXPECT_EQ(reg.table.State(), dsBrowse);
+    };
+    const auto prodName = [](int cod) {
+        std::unique_ptr<TQuery> q =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = %1").arg(cod));
+        return q->Fields()[0].AsString().trimmed();
+    };
+
+    for (const int cod : {4, 5}) {
+        ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(cod)));
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+            ASSERT_NE(TOCCardSession::Current(), nullptr);
+            EXPECT_EQ(TOCCardSession::Current()->Form(), &form);
+            EXPECT_TRUE(state.Open);
+            EXPECT_EQ(state.CardCod, cod);
+            ASSERT_NE(state.CardTable, nullptr);
+            EXPECT_EQ(state.CardTable->FieldByName(QStringLiteral("COD")).AsInteger(), cod);
+            EXPECT_TRUE(OCCardFormSteps().AskSaveNewCard);
+            // The first card's document list is its own.
+            ASSERT_TRUE(state.Doks);
+            EXPECT_TRUE(state.Doks->IsEmpty()) << cod;
+            state.Doks->Put(CardDok{QStringLiteral("1"), QStringLiteral("2")});
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
+        })) << cod;
+        nothingLeft("a card closed by Esc");
+    }
+
+    // OK on a changed card whose store fails: the error is shown, nothing is written, the form
+    // stays; Esc and No close it.
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    const QString before = prodName(4);
+    {
+        const TStepHandle<std::function<void(TOCCardFormState&)>> failing(
+            OCCardFormSteps().SetupCardMoveGrids, [](TOCCardFormState&) { throw Exception(QStringLiteral("Сбой записи карточки")); });
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+            form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
+            EnterInto(form, "ePROD_NAME", QStringLiteral("Не записано"));
+            EXPECT_TRUE(form.IsModified());
+            prompts.Answer(mrOk, QStringLiteral("Сбой записи карточки"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            EXPECT_EQ(prodName(4), before);
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("ePROD_NAME"))->text().trimmed(), QStringLiteral("Не записано"));
+            EXPECT_TRUE(form.IsModified());
+            EXPECT_TRUE(state.Open);
+            prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
+        }));
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prodName(4), before);
+    nothingLeft("a store that failed at OK");
+
+    // A form that fails while it opens: the error is shown and no form is left.
+    {
+        const TStepHandle<std::function<void(TTfInfo&, TXTable&)>> failing(
+            OCCardFormSteps().EnableCardFormFieldEvents,
+            [](TTfInfo&, TXTable&) { throw Exception(QStringLiteral("Сбой открытия карточки")); });
+        prompts.Answer(mrOk, QStringLiteral("Сбой открытия карточки"));
+        EXPECT_FALSE(OnCardForm(reg, [](TInterpForm&) {}));
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    nothingLeft("a form that failed to open");
+
+    // A new card's row left unstored is cancelled in the register.
+    reg.table.Append();
+    reg.table.FieldByName(QStringLiteral("COD")).SetAsInteger(102);
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        EXPECT_TRUE(state.NewCard);
+        form.done(2);
+    }));
+    nothingLeft("a new card dropped");
+    EXPECT_EQ(CardInw(102), QStringLiteral("<none>"));
 }
 
 // A component added on the card's components page: its quantity and price give its amount; the
