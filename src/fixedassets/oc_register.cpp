@@ -234,7 +234,7 @@ void OCRegisterLookup(TTfOC&, TField& field)
     // The formula editor and the look-ups of the movement and revaluation tables come with
     // those tables' own rules.
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) {
-        MoveFieldLookup(*place.Table, field, place.FieldAlias, nullptr);
+        MoveFieldLookup(*place.Table, field, place.FieldAlias, nullptr, OCCardFormState());
         return;
     }
     if (place.Table && Is(place.TableAlias, "OC_POCK")) {
@@ -317,7 +317,7 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
     }
     if (Is(place.TableAlias, "OC_MOVE")) {
         try {
-            MoveFieldValidate(*place.Table, field, place.FieldAlias);
+            MoveFieldValidate(*place.Table, field, place.FieldAlias, OCCardFormState());
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {
@@ -361,7 +361,7 @@ void InstallCardFormulaSteps()
         if (!table || !table->Active() || !com.Form) return;
         const QString name = com.Form->CurrentFieldName();
         const TTblField* f = name.isEmpty() ? nullptr : table->TblInfo().FindFieldByName(name);
-        if (f) MoveBeforeEditCell(*table, f->Alias);
+        if (f) MoveBeforeEditCell(*table, f->Alias, OCCardFormState());
     };
 }
 void RegisterOCComponents()

@@ -47,6 +47,7 @@ public:
 };
 
 class TCardDoks;
+class TMoveCardForm;
 
 // What the program knows of the open card form: the alias of the register table the card was
 // opened from, the card's form and its card table. Empty while no card has been opened.
@@ -74,6 +75,8 @@ struct TOCCardFormState {
     qint32 CardCod = 0;
     // The documents of the card's movements whose basis changed while the form is open.
     std::shared_ptr<TCardDoks> Doks;
+    // While the card form is open: the form as the movement rules are handed it.
+    TMoveCardForm* Form = nullptr;
 };
 
 // The register object every handler is bound to.

@@ -25,6 +25,7 @@
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_table_setup.h"
 #include "tables/xtable.h"
+#include "tables/xtransaction.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -149,10 +150,13 @@ TOCCardSession::TOCCardSession(TOCCardFormState& state, TXTable& regTable, TTfCo
     state_.NewCard = regTable.State() == dsInsert;
     state_.CardCod = state_.NewCard ? 0 : int(regTable.FieldByName(QStringLiteral("COD")).AsFloat());
     state_.Doks = doks_;
+    state_.Form = this;
 }
 
 TOCCardSession::~TOCCardSession()
 {
+    // Movements of a card that was never stored go with it.
+    DropCardTransaction();
     try {
         if (reg_.State() != dsBrowse) reg_.Cancel();
     } catch (const std::exception& e) {
@@ -164,7 +168,6 @@ TOCCardSession::~TOCCardSession()
     ReleaseCompChange(CardGridContext().DopTables);
     CardGridContext().DopTables.CompTable = nullptr;
     TMoveContext& moves = GetMoveContext();
-    moves.CardFormChanged = false;
     moves.Edit.FromCardChange = false;
     moves.Edit.StoredFromCard = false;
     moves.Edit.TypeFixed = false;
@@ -176,6 +179,7 @@ TOCCardSession::~TOCCardSession()
     state_.CardTable = nullptr;
     state_.MoveGrid = nullptr;
     state_.Doks.reset();
+    state_.Form = nullptr;
     // The register's window may close before the next card opens: nothing keeps its table
     // past this form (a movement grid of the card form opened on its own would read it).
     state_.RegTable = nullptr;
@@ -244,6 +248,7 @@ void TOCCardSession::Close(TFIValidInfo& info)
     if (!form) return;
     if (!form->IsModified()) {
         form->ApplyChanges(false, true);
+        DropCardTransaction();
     } else {
         state_.RefreshRegister = true;
         state_.CheckPassed = false;
@@ -258,7 +263,10 @@ void TOCCardSession::Close(TFIValidInfo& info)
                 return;
             }
             store = answer == mrYes;
-            if (!store) form->ApplyChanges(false, true);
+            if (!store) {
+                form->ApplyChanges(false, true);
+                DropCardTransaction();
+            }
         }
         if (store) {
             state_.CheckPassed = CheckCardRequiredFields(state_, *form->Places);
@@ -296,6 +304,7 @@ void TOCCardSession::Store(TFISaveInfo& info)
     state_.CheckPassed = false;
     try {
         StoreCard(state_, *card_, *info.Places);
+        CommitCardTransaction();
     } catch (const std::exception& e) {
         wait.PopAll();
         ShowAppException(e);
@@ -309,6 +318,8 @@ void TOCCardSession::Store(TFISaveInfo& info)
 
 void TOCCardSession::Reload()
 {
+    // Another card takes the form: what the last one did not store goes.
+    DropCardTransaction();
     TDataSet* reg = state_.RegTable;
     state_.NewCard = reg && reg->State() == dsInsert;
     TField* cod = reg && reg->Active() && !state_.NewCard ? reg->FindField(QStringLiteral("COD")) : nullptr;
@@ -349,4 +360,39 @@ bool TOCCardSession::AskSaveNewCard()
 void TOCCardSession::ForgetFieldChanges()
 {
     if (watch_) watch_->Remember();
+}
+
+TDataSet* TOCCardSession::CardRow() { return state_.CardTable; }
+TDataSet* TOCCardSession::MoveRows() { return state_.MoveGrid; }
+TMasOb* TOCCardSession::CardPlaces() { return state_.Places; }
+
+void TOCCardSession::JoinCardTransaction()
+{
+    if (HoldsCardTransaction()) return;
+    const QString database = card_ && !card_->TblInfo().Database.isEmpty() ? card_->TblInfo().Database : QStringLiteral("TRAMIN");
+    auto transaction = std::make_unique<TXTransaction>(database);
+    // A transaction someone else holds is theirs to end.
+    if (transaction->InTransaction()) return;
+    transaction->Start();
+    if (transaction->IsStarted()) cardTransaction_ = std::move(transaction);
+}
+
+bool TOCCardSession::HoldsCardTransaction() const { return cardTransaction_ && cardTransaction_->IsStarted(); }
+
+void TOCCardSession::CommitCardTransaction()
+{
+    if (!cardTransaction_) return;
+    cardTransaction_->Commit();
+    cardTransaction_.reset();
+}
+
+void TOCCardSession::DropCardTransaction()
+{
+    if (!cardTransaction_) return;
+    try {
+        if (cardTransaction_->IsStarted()) cardTransaction_->Rollback();
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    cardTransaction_.reset();
 }

@@ -5,6 +5,7 @@
 // other fixed-asset tables call while it is open are installed by handles that take
 // themselves back when it ends, whichever way it ends.
 
+#include "fixedassets/movements/move_card_form.h"
 #include "fixedassets/oc_card_form.h"
 #include "tableforms/tf_com.h"
 
@@ -17,6 +18,7 @@ class TFormInterpr;
 class TInterpForm;
 class TMasOb;
 class TXTable;
+class TXTransaction;
 struct TFISaveInfo;
 struct TFIValidInfo;
 
@@ -36,13 +38,13 @@ private:
 
 class TCardFieldWatch;
 
-class TOCCardSession {
+class TOCCardSession final : public TMoveCardForm {
 public:
     // Takes the card-form state for the card of the register row; the form is not loaded yet.
     TOCCardSession(TOCCardFormState& state, TXTable& regTable, TTfCom& caller);
     // Gives back every step and empties the state of the open card; a register row still being
     // inserted is cancelled.
-    ~TOCCardSession();
+    ~TOCCardSession() override;
     TOCCardSession(const TOCCardSession&) = delete;
     TOCCardSession& operator=(const TOCCardSession&) = delete;
 
@@ -71,7 +73,22 @@ public:
     // The card's values as they stand count as seen by the field watch.
     void ForgetFieldChanges();
 
+    // TMoveCardForm: the open card as the movement rules take it.
+    TDataSet* CardRow() override;
+    TDataSet* MoveRows() override;
+    TMasOb* CardPlaces() override;
+    void JoinCardTransaction() override;
+    void ChangedByMoves() override { changedByMoves_ = true; }
+    // Whether a movement's after-save work wrote into the card since the last call.
+    bool TakeChangedByMoves() { return std::exchange(changedByMoves_, false); }
+    // Movements written from the form wait in the card's transaction for the card's store.
+    bool HoldsCardTransaction() const;
+
 private:
+    // The card's transaction ends with the card: kept by its store, dropped without one.
+    void CommitCardTransaction();
+    void DropCardTransaction();
+
     TOCCardFormState& state_;
     TXTable& reg_;
     TTfCom cardCom_;
@@ -81,6 +98,8 @@ private:
     // Owned by the form (a hidden child that hears its notices).
     TCardFieldWatch* watch_ = nullptr;
     std::shared_ptr<TCardDoks> doks_;
+    std::unique_ptr<TXTransaction> cardTransaction_;
+    bool changedByMoves_ = false;
     TOCCardSession* outer_ = nullptr;
     TStepHandle<std::function<bool(TOCCardFormState&)>> askSave_;
     TStepHandle<std::function<void(TOCCardFormState&)>> reload_;

@@ -4758,6 +4758,146 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
     EXPECT_EQ(ToQDate(q->Fields()[0].AsDateTime()), QDate(2026, 12, 20));
 }
 
+// A movement accepted on the card's form waits for the card: closing the card with "Нет" drops
+// the movement with the card's change, and OK then stores neither half alone.
+void MovementOfACardClosedWithoutStoringGoesWithIt(DefaultInstallation& t)
+{
+    const TMoveRowSeen before = CardMoveRow(4, QStringLiteral("ВВОД"));
+    ASSERT_NE(before.OperDate, QDate(2026, 12, 20));
+    const auto dprih = [] {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT DPRIH FROM OC_NOM WHERE COD = 4"));
+        return ToQDate(q->Fields()[0].AsDateTime());
+    };
+    const QDate cardBefore = dprih();
+    TDatabase* db = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+    ASSERT_NE(db, nullptr);
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    // The card's movements page, on its row of putting into service.
+    const auto movesOnRow = [](TInterpForm& card) -> TMasGrid* {
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        if (!grid) return nullptr;
+        ShowPageOf(*grid);
+        if (!QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait)) return nullptr;
+        return grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))) ? grid : nullptr;
+    };
+    const auto enterMove = [&](TInterpForm& card) {
+        TMasGrid* grid = movesOnRow(card);
+        ASSERT_NE(grid, nullptr);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        t.prompts.Answer(mrYes, QStringLiteral("о вводе в эксплуатацию"));
+        QApplication::setActiveWindow(&card);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_TRUE(card.IsModified());
+        // The row stands in the form; the database holds it only with the card.
+        EXPECT_TRUE(db->InTransaction());
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
+        card.findChild<TMasEdit*>(QStringLiteral("eN_GR"))->setFocus();
+    };
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        enterMove(card);
+        t.prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).Count, before.Count);
+    EXPECT_EQ(dprih(), cardBefore);
+
+    // The same movement, the card's check refusing OK: nothing of either is stored until the
+    // card is, and "Нет" then drops both.
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        enterMove(card);
+        EnterInto(card, "eN_GR", QStringLiteral("0"));
+        t.prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
+        QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+        t.prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
+    EXPECT_EQ(dprih(), cardBefore);
+
+    // A movement whose own write fails inside the card's transaction is undone alone: the form
+    // says why and keeps the operation; the card stored afterwards takes nothing of it.
+    {
+        int writes = 0;
+        GetMoveContext().BeforeWrite = [&](const QString&, int) {
+            ++writes;
+            throw Exception(QStringLiteral("Сбой записи движения"));
+        };
+        struct TUnhook {
+            ~TUnhook() { GetMoveContext().BeforeWrite = nullptr; }
+        } unhook;
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+            TMasGrid* grid = movesOnRow(card);
+            ASSERT_NE(grid, nullptr);
+            TOnMoveForm move([&](TInterpForm& form) {
+                EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+                t.prompts.Answer(mrYes, QStringLiteral("о вводе в эксплуатацию"))
+                    .Answer(mrOk, QStringLiteral("Сбой записи движения"));
+                QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+                EXPECT_TRUE(form.isVisible());
+                form.done(2);
+            });
+            QApplication::setActiveWindow(&card);
+            grid->Grid().setFocus();
+            QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+            EXPECT_TRUE(move.ran);
+            GetMoveContext().BeforeWrite = nullptr;
+            QApplication::setActiveWindow(&card);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+            card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
+            EnterInto(card, "ePROD_NAME", QStringLiteral("Станок после сбоя"));
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(card.isVisible());
+        }));
+        EXPECT_GT(writes, 0);
+    }
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
+    EXPECT_EQ(dprih(), cardBefore);
+
+    // OK stores both.
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        enterMove(card);
+        QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, QDate(2026, 12, 20));
+    EXPECT_EQ(dprih(), QDate(2026, 12, 20));
+}
+
+TEST_F(DefaultInstallation, AMovementOfACardClosedWithoutStoringGoesWithIt)
+{
+    LogOn();
+    MovementOfACardClosedWithoutStoringGoesWithIt(*this);
+}
+
+TEST_F(DefaultInstallationOnServer, AMovementOfACardClosedWithoutStoringGoesWithItOnAServer)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    LogOn();
+    MovementOfACardClosedWithoutStoringGoesWithIt(*this);
+}
+
 // The open card is one session: two cards opened in turn each start from nothing of the other,
 // and a card whose store fails at OK, or whose form fails to open, leaves no card, step or
 // flag of the movement rules set once its form is gone.
@@ -4782,7 +4922,6 @@ TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
         EXPECT_FALSE(OCCardFormSteps().AskSaveNewCard);
         EXPECT_FALSE(OCCardFormSteps().ReloadCardData);
         const TMoveContext& moves = GetMoveContext();
-        EXPECT_FALSE(moves.CardFormChanged);
         EXPECT_FALSE(moves.Busy);
         EXPECT_FALSE(moves.DeleteTx);
         EXPECT_FALSE(moves.Edit.FromCardChange);
@@ -4993,6 +5132,8 @@ TEST_F(DefaultInstallation, ConservationSwitchedOnInTheCardIsEnteredAsItsOperati
         EXPECT_TRUE(move.ran);
         QApplication::setActiveWindow(&card);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+        // The operation waits for the card: Esc asks, and Yes stores both.
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
     }));
