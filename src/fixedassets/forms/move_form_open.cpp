@@ -287,7 +287,7 @@ void OpenMoveScreenForm(TXTable& moves, bool typeFixed)
         if (!inserting && form && form->Places)
             if (TMesto* inw = form->Places->FindMesto(QStringLiteral("_FIELDS@INW")); inw && inw->Control)
                 inw->Control->SetControlEnabled(false);
-        if (inserting && form && form->Places) PresetOperAccount(nullptr, edit, moves, *form->Places);
+        if (inserting && form && form->Places) PresetOperAccount(OpenCardState(), edit, moves, *form->Places);
         if (form) new TMoveFormFieldWatch(*form, moves);
         interpreter.Show(inserting);
         edit.TypeFixed = false;
