@@ -4781,6 +4781,15 @@ void MovementOfACardClosedWithoutStoringGoesWithIt(DefaultInstallation& t)
         if (!QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait)) return nullptr;
         return grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))) ? grid : nullptr;
     };
+    // Neither the movement nor the card's change is stored, and no transaction is left.
+    const auto nothingStored = [&](const char* road) {
+        SCOPED_TRACE(road);
+        EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
+        EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).Count, before.Count);
+        EXPECT_EQ(dprih(), cardBefore);
+    };
     const auto enterMove = [&](TInterpForm& card) {
         TMasGrid* grid = movesOnRow(card);
         ASSERT_NE(grid, nullptr);
@@ -4808,11 +4817,7 @@ void MovementOfACardClosedWithoutStoringGoesWithIt(DefaultInstallation& t)
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
     }));
-    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
-    EXPECT_FALSE(db->InTransaction());
-    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
-    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).Count, before.Count);
-    EXPECT_EQ(dprih(), cardBefore);
+    nothingStored("closed with No");
 
     // The same movement, the card's check refusing OK: nothing of either is stored until the
     // card is, and "Нет" then drops both.
@@ -4827,10 +4832,7 @@ void MovementOfACardClosedWithoutStoringGoesWithIt(DefaultInstallation& t)
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
     }));
-    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
-    EXPECT_FALSE(db->InTransaction());
-    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
-    EXPECT_EQ(dprih(), cardBefore);
+    nothingStored("refused by the check, then No");
 
     // A movement whose own write fails inside the card's transaction is undone alone: the form
     // says why and keeps the operation; the card stored afterwards takes nothing of it.
@@ -4868,10 +4870,7 @@ void MovementOfACardClosedWithoutStoringGoesWithIt(DefaultInstallation& t)
         }));
         EXPECT_GT(writes, 0);
     }
-    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
-    EXPECT_FALSE(db->InTransaction());
-    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
-    EXPECT_EQ(dprih(), cardBefore);
+    nothingStored("the movement's own write failed, the card stored");
 
     // OK stores both.
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
