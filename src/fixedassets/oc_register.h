@@ -89,9 +89,12 @@ public:
 
     // Owns the objects of its lines (TOCButtonEntry); keys compare without letter case.
     TStringList& ButtonHandlers() { return *buttonHandlers_; }
+    // What the register knows of the card form opened from it; the handlers read it here.
+    TOCCardFormState& CardForm() { return cardForm_; }
 
 private:
     std::unique_ptr<TStringList> buttonHandlers_;
+    TOCCardFormState cardForm_;
 };
 
 // The handlers of the register's components.
@@ -118,16 +121,16 @@ inline constexpr auto kOCTableType = "OCT";
 inline constexpr auto kKorGrpAlias = "KOR_GRP";
 inline constexpr auto kOCRbpAlias = "OC_RBP";
 
-// Creates the register object and the empty card-form state and registers its three
+// Creates the register object with its empty card-form state and registers its three
 // components (MultiForm on): table type "OCT" with sixteen events, "KOR_GRP" with OnInit,
 // "OC_RBP" with OnNewRecord, OnPlusRecord and OnInit. A second call does nothing.
 void RegisterOCComponents();
 // The register's steps of the card formulas and of the movement table's cell guard.
 void InstallCardFormulaSteps();
-// Unregisters the components, frees the card-form state and destroys the register object.
+// Unregisters the components and destroys the register object with its card-form state.
 void FreeOCComponents();
 // The register object; null before RegisterOCComponents.
 TTfOC* GetTfOC();
-// The card form's state, made empty with the register object and freed before it; null
-// outside.
+// The card-form state of the register object, for code that is not one of its handlers;
+// null outside the register object's life.
 TOCCardFormState* OCCardFormState();
