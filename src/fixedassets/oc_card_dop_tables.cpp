@@ -1,4 +1,5 @@
 #include "fixedassets/oc_card_dop_tables.h"
+#include "fixedassets/oc_card_form.h"
 
 #include "common/app_exception.h"
 #include "common/field_access.h"
@@ -338,7 +339,8 @@ void CompChangeToMoves(TOC_DopTables& dop, TOCCardFormState& state, TDataSet& ca
             if (dop.CompOldValues[size_t(i)] == 0.0) continue;
             TField* f = FieldOf(card, kCompCardFields[i]);
             if (!f) continue;
-            GetMoveOperations().CorrectMovesForCardChange(card, L(kCompMoveFields[i]), cardCode, TMValue(f));
+            GetMoveOperations().CorrectMovesForCardChange(card, state.Open ? state.Form : nullptr, L(kCompMoveFields[i]), cardCode,
+                                                          TMValue(f));
         }
     }
 }
@@ -403,7 +405,7 @@ void OCCompAfterPost(TOCCardGridContext& ctx, TOCCardFormState& state, TDataSet&
     for (const auto& d : cardInfo.Fields)
         if (TField* f = card.FindField(d->FieldName)) before.emplace_back(f, f->IsNull() ? QVariant() : f->Value());
     const TDataSetState cardState = card.State();
-    TXTransaction tx(cardInfo.Database);
+    TXTransaction tx(cardInfo.Database, JoinCardFormTransaction(state, card));
     try {
         tx.Start();
         if (!Editing(card)) card.Edit();
@@ -415,7 +417,7 @@ void OCCompAfterPost(TOCCardGridContext& ctx, TOCCardFormState& state, TDataSet&
             const double now = Number(f) + delta;
             if (!std::isfinite(now)) throw Exception(QStringLiteral("Недопустимое значение поля ") + f->FieldName());
             SetFieldValue(*f, TMValue(now));
-            UpdateCardDependentValues(card, cardInfo, L(kCompCardFields[i]));
+            UpdateCardDependentValues(&state, card, cardInfo, L(kCompCardFields[i]));
         }
         if (CardValuesChanged(card)) CompChangeToMoves(dop, state, card);
         tx.Commit();

@@ -144,7 +144,7 @@ bool g_correcting = false;
 
 // The card's movement rows corrected for the change, in one transaction with it: a failure
 // undoes the rows and the changed field, and passes on.
-void CorrectMoves(TDataSet& table, TField& field, const QString& moveField)
+void CorrectMoves(TOCCardFormState& state, TDataSet& table, TField& field, const QString& moveField)
 {
     struct TCorrecting {
         TCorrecting() { g_correcting = true; }
@@ -152,11 +152,11 @@ void CorrectMoves(TDataSet& table, TField& field, const QString& moveField)
     } correcting;
     TXTable* x = XTable(&table);
     const QString database = x && !x->TblInfo().Database.isEmpty() ? x->TblInfo().Database : QStringLiteral("TRAMIN");
-    TXTransaction transaction(database);
+    TXTransaction transaction(database, JoinCardFormTransaction(state, table));
     transaction.Start();
     try {
-        GetMoveOperations().CorrectMovesForCardChange(table, moveField, int(Number(FieldOf(table, QStringLiteral("COD")))),
-                                                      TMValue(&field));
+        GetMoveOperations().CorrectMovesForCardChange(table, state.Open ? state.Form : nullptr, moveField,
+                                                      int(Number(FieldOf(table, QStringLiteral("COD")))), TMValue(&field));
         transaction.Commit();
     } catch (...) {
         transaction.Rollback();
@@ -164,7 +164,7 @@ void CorrectMoves(TDataSet& table, TField& field, const QString& moveField)
             RestoreBeforeEdit(field);
         } catch (const std::exception&) {
         }
-        if (OCCardFormState()) ShowFieldPlace(*OCCardFormState(), field);
+        ShowFieldPlace(state, field);
         throw;
     }
 }
@@ -183,12 +183,12 @@ void ValueBranch(TOCCardFormState& state, TDataSet& table, TField& field, const 
 {
     TXTable* x = XTable(&table);
     static const TTblInfo none;
-    UpdateCardDependentValues(table, x ? x->TblInfo() : none, name);
+    UpdateCardDependentValues(&state, table, x ? x->TblInfo() : none, name);
     try {
         if (CardValuesChanged(table) && ReflectChange(state, 6, true)) {
             const int w = ChangeKind(KindWhileAdding(state, CardSetting(u"cfg_OCIMove1", 2)));
             if (w == 1) OpenOperation(QString::fromUtf16(kMoveOperTypes[6].Text), true);
-            else if (w == 0) CorrectMoves(table, field, MoveFieldOf(name));
+            else if (w == 0) CorrectMoves(state, table, field, MoveFieldOf(name));
         }
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
@@ -250,7 +250,7 @@ void RegisterTransferBranch(TOCCardFormState& state, TDataSet& table, TField& fi
                 ops.PrepareTransferForm(table, field);
                 if (TField* old = FieldOf(table, QStringLiteral("OTD_OLD"))) SetFieldValue(*old, TMValue(&field), true);
             } else if (w == 0) {
-                CorrectMoves(table, field, QStringLiteral("OTDEL"));
+                CorrectMoves(state, table, field, QStringLiteral("OTDEL"));
             }
         }
         for (const char* alias : {"OC_MOVE", "OC_AMORT", "OC_POCR"}) RefreshTableForms(L(alias));
@@ -268,7 +268,7 @@ void DepartmentBranch(TOCCardFormState& state, TDataSet& table, TField& field, c
             int w = KindWhileAdding(state, CardSetting(u"cfg_OCIMove1", 2));
             if (w == 2) w = 1;
             if (w == 1) OpenOperation(QString::fromUtf16(kMoveOperTypes[k].Text), false);
-            else if (w == 0) CorrectMoves(table, field, name);
+            else if (w == 0) CorrectMoves(state, table, field, name);
             return;
         }
         if (state.NewCard) return;
@@ -410,7 +410,7 @@ bool CardValuesChanged(TDataSet& card)
     return false;
 }
 
-void UpdateCardDependentValues(TDataSet& card, const TTblInfo& cardInfo, const QString& fieldAlias)
+void UpdateCardDependentValues(TOCCardFormState* state, TDataSet& card, const TTblInfo& cardInfo, const QString& fieldAlias)
 {
     std::array<bool, kCardMarkCount> marks{};
     try {
@@ -427,7 +427,6 @@ void UpdateCardDependentValues(TDataSet& card, const TTblInfo& cardInfo, const Q
             }
         if (!handled && Is(fieldAlias, "N_PERV")) {
             // The tax cost is shown again unless the movement row is of another operation.
-            const TOCCardFormState* state = OCCardFormState();
             TDataSet* grid = state ? state->MoveGrid : nullptr;
             if (grid && grid->Active()) {
                 TField* oper = FieldOf(*grid, QStringLiteral("OPER_COD"));
@@ -441,7 +440,6 @@ void UpdateCardDependentValues(TDataSet& card, const TTblInfo& cardInfo, const Q
         ShowAppException(e);
         return;
     }
-    TOCCardFormState* state = OCCardFormState();
     if (!state || !state->Open || !state->Places || !XTable(&card)) return;
     try {
         for (int i = 0; i < kCardMarkCount; ++i) {

@@ -31,9 +31,9 @@ void RememberCardValues(TDataSet& card);
 bool CardValuesChanged(TDataSet& card);
 
 // After the field `fieldAlias` of the card changed: the values that follow it are written
-// (all of them or, on an error, none: the error is shown) and, while the card form is open,
-// the places of the values concerned show the card's values. Never raises.
-void UpdateCardDependentValues(TDataSet& card, const TTblInfo& cardInfo, const QString& fieldAlias);
+// (all of them or, on an error, none: the error is shown) and, while the card form `state` is
+// open, the places of the values concerned show the card's values. Never raises.
+void UpdateCardDependentValues(TOCCardFormState* state, TDataSet& card, const TTblInfo& cardInfo, const QString& fieldAlias);
 
 // The change and validation events of the card's watched fields of a register table; its
 // table form's columns too, unless the table works over a local copy other than OC_NOM's.

@@ -1,5 +1,6 @@
 #include "fixedassets/oc_card_form.h"
 #include "platform/base/utf16_text.h"
+#include "fixedassets/movements/move_card_form.h"
 #include "tableforms/ref_code_checks.h"
 
 #include "common/app_exception.h"
@@ -454,6 +455,13 @@ void WriteCardBack(TOCCardFormState& state, TXTable& card)
     MirrorIntoGroupTable(state, card);
 }
 
+TXTransaction::TNesting JoinCardFormTransaction(TOCCardFormState& state, const TDataSet& table)
+{
+    if (!state.Open || !state.Form || &table != state.CardTable) return TXTransaction::TNesting::None;
+    state.Form->JoinCardTransaction();
+    return TXTransaction::TNesting::Savepoint;
+}
+
 TOCCardFormSteps& OCCardFormSteps()
 {
     static TOCCardFormSteps steps;
@@ -471,7 +479,10 @@ void StoreCard(TOCCardFormState& state, TXTable& card, TMasOb& places)
     if (auto* caller = XTable(state.CallerTable); caller && caller->FViewOnly) throw Exception(T(OCDispatchText::ReadOnly));
     TDataSet* reg = state.RegTable;
     const bool wasNew = state.NewCard;
-    TXTransaction transaction(card.TblInfo().Database.isEmpty() ? QStringLiteral("TRAMIN") : card.TblInfo().Database);
+    // Inside the card form's transaction (movements written from the form wait there for the
+    // card) the store is a part of it of its own, undone alone when it fails.
+    TXTransaction transaction(card.TblInfo().Database.isEmpty() ? QStringLiteral("TRAMIN") : card.TblInfo().Database,
+                              TXTransaction::TNesting::Savepoint);
     transaction.Start();
     try {
         // The working row's own AfterPost is the write-back; it runs inside this transaction.

@@ -5,6 +5,7 @@
 // forms, all of one store in one transaction.
 
 #include "fixedassets/oc_register.h"
+#include "tables/xtransaction.h"
 
 #include <QString>
 
@@ -70,6 +71,12 @@ void StoreCard(TOCCardFormState& state, TXTable& card, TMasOb& places);
 // "Для документов ОС.UPDATE_AKT" for each document of the list, each in its own transaction;
 // an entry that fails is skipped. The list is emptied.
 void UpdateCardDocuments(TOCCardFormState& state);
+
+// Before a change of the card's movements made from its working row `table`: while the card
+// form is open on that row, its transaction is joined and the change is a part of it of its
+// own (a savepoint), so that the movements are stored with the card or dropped with it; any
+// other table's change takes a transaction of its own as before.
+TXTransaction::TNesting JoinCardFormTransaction(TOCCardFormState& state, const TDataSet& table);
 
 // The steps of the card form that the card's field events, its movements and the other
 // fixed-asset tables fill in; each does nothing until its owner installs it.

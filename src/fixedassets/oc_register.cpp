@@ -50,7 +50,6 @@ namespace {
 
 struct TOCComponents {
     std::unique_ptr<TTfOC> oc;
-    std::unique_ptr<TOCCardFormState> cardState;
     std::array<std::unique_ptr<TTfCom>, 3> coms;
 };
 
@@ -179,7 +178,7 @@ void OCRegisterBeforePost(TTfOC&, TDataSet& table)
     }
     OCRegisterPostingRow(table);
 }
-void OCRegisterScreenForm(TTfOC&, TTfCom& com)
+void OCRegisterScreenForm(TTfOC& oc, TTfCom& com)
 {
     if (!com.Table || !com.Info) return;
     TXTable& table = *com.Table;
@@ -188,11 +187,11 @@ void OCRegisterScreenForm(TTfOC&, TTfCom& com)
         // An empty register opens a new row.
         if (table.Bof() && table.Eof() && table.State() != dsInsert) table.Append();
         if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO")) {
-            TOCCardFormState* state = OCCardFormState();
+            TOCCardFormState& state = oc.CardForm();
             auto& open = OCRegisterSteps().OpenCardScreenForm;
-            if (!state || !open) return;
-            open(*state, table, com);
-            if (state->RefreshRegister) RefreshTableForms(com.Info->TblAlias);
+            if (!open) return;
+            open(state, table, com);
+            if (state.RefreshRegister) RefreshTableForms(com.Info->TblAlias);
             return;
         }
         if (Is(alias, "OC_MOVE")) {
@@ -206,16 +205,16 @@ void OCRegisterScreenForm(TTfOC&, TTfCom& com)
         ShowAppException(e);
     }
 }
-void OCRegisterBeforeEditCell(TTfOC&, TTfCom& com)
+void OCRegisterBeforeEditCell(TTfOC& oc, TTfCom& com)
 {
     const QString alias = TableAliasOf(com);
     if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO"))
         throw Exception(QString::fromUtf16(OCRegisterText::OnlyByScreenForm));
     if (Is(alias, "OC_MOVE"))
-        if (auto& guard = OCRegisterSteps().ValidateMoveInvNumber) guard(com);
+        if (auto& guard = OCRegisterSteps().ValidateMoveInvNumber) guard(oc.CardForm(), com);
     if (Is(alias, "OC_POCR")) RevalResultFieldGuard(com);
 }
-void OCRegisterLookup(TTfOC&, TField& field)
+void OCRegisterLookup(TTfOC& oc, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
     if (place.Table && Is(place.TableAlias, "OC_GROUP") && Is(place.FieldAlias, "TEMPTABLE_FORM")) {
@@ -234,7 +233,7 @@ void OCRegisterLookup(TTfOC&, TField& field)
     // The formula editor and the look-ups of the movement and revaluation tables come with
     // those tables' own rules.
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) {
-        MoveFieldLookup(*place.Table, field, place.FieldAlias, nullptr);
+        MoveFieldLookup(*place.Table, field, place.FieldAlias, nullptr, &oc.CardForm());
         return;
     }
     if (place.Table && Is(place.TableAlias, "OC_POCK")) {
@@ -268,7 +267,7 @@ void OCRegisterAfterPost(TTfOC&, TDataSet& table)
     }
     LoadOCGroupList();
 }
-void OCRegisterFieldValidate(TTfOC&, TField& field)
+void OCRegisterFieldValidate(TTfOC& oc, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
     if (!place.Table || InChoiceWindow(*place.Table)) return;
@@ -301,7 +300,7 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
         return;
     }
     if (Is(place.TableAlias, "OC_NOM") && keyField) {
-        if (TOCCardFormState* state = OCCardFormState()) ValidateCardKeyField(*state, field);
+        ValidateCardKeyField(oc.CardForm(), field);
         return;
     }
     if (Is(place.TableAlias, "OC_POCK")) {
@@ -317,7 +316,7 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
     }
     if (Is(place.TableAlias, "OC_MOVE")) {
         try {
-            MoveFieldValidate(*place.Table, field, place.FieldAlias);
+            MoveFieldValidate(*place.Table, field, place.FieldAlias, &oc.CardForm());
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {
@@ -326,14 +325,14 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
         }
     }
 }
-void OCRegisterFieldChange(TTfOC&, TField& field)
+void OCRegisterFieldChange(TTfOC& oc, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
     if (!place.Table || InChoiceWindow(*place.Table)) return;
     if ((Is(place.TableAlias, "OC_NOM") || Is(place.TableAlias, "OC_NOMO")) && !Is(place.FieldAlias, "INW") &&
         !Is(place.FieldAlias, "SUBCOD")) {
         try {
-            if (auto& change = OCRegisterSteps().OCCardFieldChange) change(*OCCardFormState(), field);
+            if (auto& change = OCRegisterSteps().OCCardFieldChange) change(oc.CardForm(), field);
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& e) {
@@ -356,12 +355,12 @@ void InstallCardFormulaSteps()
         return GetOCAmCalc().BindCardIds(text, true) ? QString() : text;
     };
     // A cell of the movement table opens for editing unless the movement rules refuse it.
-    steps.ValidateMoveInvNumber = [](TTfCom& com) {
+    steps.ValidateMoveInvNumber = [](const TOCCardFormState& card, TTfCom& com) {
         TXTable* table = com.Table;
         if (!table || !table->Active() || !com.Form) return;
         const QString name = com.Form->CurrentFieldName();
         const TTblField* f = name.isEmpty() ? nullptr : table->TblInfo().FindFieldByName(name);
-        if (f) MoveBeforeEditCell(*table, f->Alias);
+        if (f) MoveBeforeEditCell(*table, f->Alias, &card);
     };
 }
 void RegisterOCComponents()
@@ -371,7 +370,6 @@ void RegisterOCComponents()
     OCRegisterSteps().OCNewRecordDefaults = [](TXTable& table) { OCNewRecordDefaults(table); };
     InstallCardFormulaSteps();
     c.oc = std::make_unique<TTfOC>();
-    c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();
     InstallCardFieldEvents();
     InstallCarryOperations();
@@ -419,10 +417,13 @@ void FreeOCComponents()
 {
     TOCComponents& c = Components();
     for (auto& com : c.coms) com.reset();
-    c.cardState.reset();
     c.oc.reset();
 }
 
 TTfOC* GetTfOC() { return Components().oc.get(); }
 
-TOCCardFormState* OCCardFormState() { return Components().cardState.get(); }
+TOCCardFormState* OCCardFormState()
+{
+    TTfOC* oc = GetTfOC();
+    return oc ? &oc->CardForm() : nullptr;
+}

@@ -47,6 +47,7 @@ public:
 };
 
 class TCardDoks;
+class TMoveCardForm;
 
 // What the program knows of the open card form: the alias of the register table the card was
 // opened from, the card's form and its card table. Empty while no card has been opened.
@@ -74,6 +75,8 @@ struct TOCCardFormState {
     qint32 CardCod = 0;
     // The documents of the card's movements whose basis changed while the form is open.
     std::shared_ptr<TCardDoks> Doks;
+    // While the card form is open: the form as the movement rules are handed it.
+    TMoveCardForm* Form = nullptr;
 };
 
 // The register object every handler is bound to.
@@ -86,9 +89,12 @@ public:
 
     // Owns the objects of its lines (TOCButtonEntry); keys compare without letter case.
     TStringList& ButtonHandlers() { return *buttonHandlers_; }
+    // What the register knows of the card form opened from it; the handlers read it here.
+    TOCCardFormState& CardForm() { return cardForm_; }
 
 private:
     std::unique_ptr<TStringList> buttonHandlers_;
+    TOCCardFormState cardForm_;
 };
 
 // The handlers of the register's components.
@@ -115,16 +121,16 @@ inline constexpr auto kOCTableType = "OCT";
 inline constexpr auto kKorGrpAlias = "KOR_GRP";
 inline constexpr auto kOCRbpAlias = "OC_RBP";
 
-// Creates the register object and the empty card-form state and registers its three
+// Creates the register object with its empty card-form state and registers its three
 // components (MultiForm on): table type "OCT" with sixteen events, "KOR_GRP" with OnInit,
 // "OC_RBP" with OnNewRecord, OnPlusRecord and OnInit. A second call does nothing.
 void RegisterOCComponents();
 // The register's steps of the card formulas and of the movement table's cell guard.
 void InstallCardFormulaSteps();
-// Unregisters the components, frees the card-form state and destroys the register object.
+// Unregisters the components and destroys the register object with its card-form state.
 void FreeOCComponents();
 // The register object; null before RegisterOCComponents.
 TTfOC* GetTfOC();
-// The card form's state, made empty with the register object and freed before it; null
-// outside.
+// The card-form state of the register object, for code that is not one of its handlers;
+// null outside the register object's life.
 TOCCardFormState* OCCardFormState();

@@ -239,7 +239,7 @@ void OpenCardOfRow(TXTable& table, TTfCom& com)
             throw Exception(T(OCRegisterText::CardOfRowNotFound) + inw);
         }
         if (auto& open = OCRegisterSteps().OpenCardScreenForm)
-            if (TOCCardFormState* state = OCCardFormState()) open(*state, cards, com);
+            if (TTfOC* oc = GetTfOC()) open(oc->CardForm(), cards, com);
         TTblMan::CloseTable(cards);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {

@@ -24,8 +24,9 @@ struct TOCRegisterSteps {
     std::function<void(TTfCom& com)> AddOCPopupItems;
     // Opens the operation's screen form on the current movement row.
     std::function<void(TXTable& table)> OpenMoveScreenForm;
-    // The movement table's guard of an in-grid edit: raises to refuse it.
-    std::function<void(TTfCom& com)> ValidateMoveInvNumber;
+    // The movement table's guard of an in-grid edit, with the register's card-form state:
+    // raises to refuse it.
+    std::function<void(const TOCCardFormState& card, TTfCom& com)> ValidateMoveInvNumber;
     // Carries a changed field of the card into its rows of the other fixed-asset tables, or
     // deletes those rows; raises when a table could not be changed.
     std::function<void(TXTable& card, TField* changed, bool deleteRows)> ApplyCardToOCTables;

@@ -224,6 +224,11 @@ public:
     // Every post runs in a transaction of its own that its after-save handlers share: a
     // failure of theirs undoes the post and puts the record back in edit.
     bool FPostInTransaction = false;
+    // With FPostInTransaction: a post inside a transaction begun by someone else is a part of
+    // it of its own (a savepoint), undone alone when it fails. FBeforePostTransaction runs
+    // before the post decides its transaction (its owner may open the one the post joins).
+    bool FNestPostTransaction = false;
+    std::function<void(TXTable&)> FBeforePostTransaction;
     bool FViewOnly = false;
     bool FRunEventProcs = true;
     bool CanModify() const override { return FUseTempCargo || TPreXTable::CanModify(); }

@@ -212,9 +212,11 @@ bool TXTable::BeginPostTransaction()
     FPostTransaction.reset();
     const int index = AfterPostProcIndex(FLastPostState);
     if (!FPostInTransaction && (!FRunEventProcs || index < 0 || FEventProcs[index].trimmed().isEmpty())) return false;
+    if (FBeforePostTransaction) FBeforePostTransaction(*this);
     TDatabase* db = GetTblMan()->GetDatabase(DatabaseName);
-    if (!db || !db->Connected() || db->InTransaction()) return false;
-    FPostTransaction = std::make_shared<TXTransaction>(db);
+    const bool nested = FPostInTransaction && FNestPostTransaction;
+    if (!db || !db->Connected() || (db->InTransaction() && !nested)) return false;
+    FPostTransaction = std::make_shared<TXTransaction>(db, nested ? TXTransaction::TNesting::Savepoint : TXTransaction::TNesting::None);
     FPostTransaction->Start();
     return FPostTransaction->IsStarted();
 }

@@ -42,7 +42,7 @@ public:
         calls << QStringLiteral("open %1 %2").arg(operType).arg(valueChange ? 1 : 0);
         return opens;
     }
-    void CorrectMovesForCardChange(TDataSet&, const QString& moveField, int cardCode, const TMValue& value) override
+    void CorrectMovesForCardChange(TDataSet&, TMoveCardForm*, const QString& moveField, int cardCode, const TMValue& value) override
     {
         calls << QStringLiteral("correct %1 %2 %3").arg(moveField).arg(cardCode).arg(value.AsString().trimmed());
         if (duringCorrection) duringCorrection();

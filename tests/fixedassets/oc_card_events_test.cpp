@@ -42,7 +42,7 @@ public:
         calls << QStringLiteral("open %1 %2").arg(operType).arg(valueChange ? 1 : 0);
         return opens;
     }
-    void CorrectMovesForCardChange(TDataSet&, const QString& moveField, int cardCode, const TMValue& value) override
+    void CorrectMovesForCardChange(TDataSet&, TMoveCardForm*, const QString& moveField, int cardCode, const TMValue& value) override
     {
         calls << QStringLiteral("correct %1 %2 %3").arg(moveField).arg(cardCode).arg(value.AsString().trimmed());
         if (duringCorrection) duringCorrection();
@@ -302,12 +302,12 @@ TEST_P(OCCardEventsTest, ThePlacesOfTheValuesConcernedShowTheCard)
     // Nothing is refreshed with the form closed.
     state.Open = false;
     places->FindMesto(QStringLiteral("_FIELDS@OSTCTOIM"))->Value = TMValue(-1.0);
-    UpdateCardDependentValues(cardTable, cardTable.TblInfo(), QStringLiteral("CTOIM"));
+    UpdateCardDependentValues(OCCardFormState(), cardTable, cardTable.TblInfo(), QStringLiteral("CTOIM"));
     EXPECT_EQ(Place("OSTCTOIM"), QStringLiteral("-1"));
     // A field the description lacks, or a card without DPRIH and DBBOD, raises nothing.
     TTblInfo bare;
-    EXPECT_NO_THROW(UpdateCardDependentValues(cardTable, bare, QStringLiteral("IZNOC")));
-    EXPECT_NO_THROW(UpdateCardDependentValues(cardTable, cardTable.TblInfo(), QStringLiteral("NO_SUCH")));
+    EXPECT_NO_THROW(UpdateCardDependentValues(OCCardFormState(), cardTable, bare, QStringLiteral("IZNOC")));
+    EXPECT_NO_THROW(UpdateCardDependentValues(OCCardFormState(), cardTable, cardTable.TblInfo(), QStringLiteral("NO_SUCH")));
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
@@ -322,7 +322,7 @@ TEST_P(OCCardEventsTest, ARuleThatFailsHalfWayWritesNothing)
     bad.Edit();
     bad.FieldByName(QStringLiteral("IZNOC")).SetAsFloat(300);
     prompts.Answer(mrOk, QStringLiteral("завтра"));
-    UpdateCardDependentValues(bad, bad.TblInfo(), QStringLiteral("IZNOC"));
+    UpdateCardDependentValues(OCCardFormState(), bad, bad.TblInfo(), QStringLiteral("IZNOC"));
     EXPECT_EQ(bad.FieldByName(QStringLiteral("S_IZNOC")).AsFloat(), 0.0);
     EXPECT_EQ(bad.FieldByName(QStringLiteral("DBBOD")).AsFloat(), 5.0);
     EXPECT_TRUE(prompts.AllAnswered());

@@ -96,7 +96,7 @@ protected:
     void Carry(const char* field, const TMValue& value)
     {
         TXTable card;
-        ReflectCardChangeInMoves(card, QLatin1String(field), 1, value);
+        ReflectCardChangeInMoves(card, nullptr, QLatin1String(field), 1, value);
     }
 
     ScriptedPrompts prompts;

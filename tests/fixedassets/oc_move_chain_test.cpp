@@ -1,6 +1,7 @@
 // The movement chain of a card: re-chaining the rows after a change or a deletion and
 // rewriting the card from them, on each server, over small cards made in the test.
 
+#include "fixedassets/movements/move_card_form.h"
 #include "fixedassets/movements/move_chain.h"
 #include "fixedassets/movements/move_texts.h"
 #include "oc_am_calc_fixture.h"
@@ -75,6 +76,7 @@ protected:
             form->Open = false;
             form->CardTable = form->MoveGrid = nullptr;
             form->Places = nullptr;
+            form->Form = nullptr;
         }
         places.reset();
         formMoves.reset();
@@ -165,11 +167,15 @@ protected:
         for (const char* f : {"OTDEL", "OTD_OLD", "MOL"}) add("_FIELDS", f, TMValue(QString()));
         for (const char* f : {"SUBCOD", "SUBCOD_OLD", "KOL", "CTOIM"}) add("_FIELDS", f, TMValue(0.0));
         add("OC", "OC_CHECK", TMValue(0));
+        standIn.card = formCard.get();
+        standIn.moves = formMoves.get();
+        standIn.places = places.get();
         TOCCardFormState* form = OCCardFormState();
         form->Open = true;
         form->MoveGrid = formMoves.get();
         form->CardTable = formCard.get();
         form->Places = places.get();
+        form->Form = &standIn;
     }
     // Empties the tables; an open card form is closed first.
     void ClearTables()
@@ -178,6 +184,7 @@ protected:
             form->Open = false;
             form->CardTable = form->MoveGrid = nullptr;
             form->Places = nullptr;
+            form->Form = nullptr;
         }
         places.reset();
         formMoves.reset();
@@ -207,7 +214,7 @@ protected:
         for (const char* f : changed) MarkMoveFieldChanged(QString::fromLatin1(f));
         OpenCardForm();
         ctx().Rule.CardView = std::make_unique<TNomStruct>();
-        EXPECT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, rowId, QStringLiteral("N1")));
+        EXPECT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, rowId, QStringLiteral("N1"), StandIn()));
         const int r = RechainMoves(nullptr, moveInfo, 1, type, rowId);
         const quint8 state = ctx().Rule.RuleState;
         ctx().EndRun();
@@ -250,11 +257,27 @@ protected:
     }
     QString Card() { return QStringList{CardField("OTDEL"), CardField("MOL"), CardField("SUBCOD"), CardField("CTOIM")}.join(u' '); }
 
+    // The card form as the rules are handed it, without a window: the test's data sets.
+    struct TStandInCardForm final : TMoveCardForm {
+        TDataSet* card = nullptr;
+        TDataSet* moves = nullptr;
+        TMasOb* places = nullptr;
+        int changes = 0;
+        TDataSet* CardRow() override { return card; }
+        TDataSet* MoveRows() override { return moves; }
+        TMasOb* CardPlaces() override { return places; }
+        void JoinCardTransaction() override {}
+        void ChangedByMoves() override { ++changes; }
+    };
+    // The open card form; null while none is open.
+    TMoveCardForm* StandIn() { return formMoves ? &standIn : nullptr; }
+
     TTblInfo moveInfo;
     bool formMode = false;
     bool registered = false;
     std::unique_ptr<TQuery> formMoves, formCard;
     std::unique_ptr<TMasOb> places;
+    TStandInCardForm standIn;
 };
 
 const QStringList kRechained{
@@ -301,7 +324,7 @@ TEST_P(OCMoveChainTest, ARowAnotherUserChangedMeanwhileIsNotOverwritten)
     MarkMoveFieldChanged(QStringLiteral("E_CTOIM"));
     OpenCardForm();
     ctx().Rule.CardView = std::make_unique<TNomStruct>();
-    ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, 1, QStringLiteral("N1")));
+    ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, 1, QStringLiteral("N1"), StandIn()));
     // Another user writes row 3 between the reading and the writing.
     db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'Q' WHERE ID = 3"));
     const QStringList before = Chain();
@@ -370,7 +393,7 @@ TEST_P(OCMoveChainTest, EveryCardViewReadsTheRowsAndTheCardAsTheyAreNow)
     auto view = [&](int skipId = 0) {
         ctx().Rule.Deleting = skipId != 0;
         auto v = std::make_unique<TNomStruct>();
-        EXPECT_TRUE(v->Open(moveInfo, 1, skipId, QStringLiteral("N1")));
+        EXPECT_TRUE(v->Open(moveInfo, 1, skipId, QStringLiteral("N1"), StandIn()));
         ctx().Rule.Deleting = false;
         return v;
     };
@@ -438,7 +461,7 @@ TEST_P(OCMoveChainTest, CardViewsInATransactionReadTheRowsAsEveryOtherViewReadsT
     auto view = [&](int skipId = 0) {
         ctx().Rule.Deleting = skipId != 0;
         TNomStruct v;
-        EXPECT_TRUE(v.Open(moveInfo, 1, skipId, QStringLiteral("N1")));
+        EXPECT_TRUE(v.Open(moveInfo, 1, skipId, QStringLiteral("N1"), StandIn()));
         ctx().Rule.Deleting = false;
         std::string out = "card " + recordText(v.Card);
         for (const TMoveRecord& r : v.Moves) out += recordText(r);
@@ -504,7 +527,7 @@ TEST_P(OCMoveChainTest, ACardOfferedByItsReaderServesTheViewOnlyWhileNothingCanH
     other.Open();
     auto viewed = [&](int cod = 1) {
         TNomStruct v;
-        EXPECT_TRUE(v.Open(moveInfo, cod, 0, QStringLiteral("N1")));
+        EXPECT_TRUE(v.Open(moveInfo, cod, 0, QStringLiteral("N1"), StandIn()));
         return RecordText(v.Card, "OTDEL");
     };
     // The reader's row is read before the transaction and another program changes the card
@@ -696,7 +719,7 @@ TEST_P(OCMoveChainTest, DeletingARowRechainsFromItsSnapshot)
         ctx().Rule.Snapshot = {QStringLiteral("A"), QString(), 1.0,  QStringLiteral("M1"), QString(), 1200.0,
                                0.0,                 0.0,       0.0,  0.0,                 1.0,       0.0};
         ctx().Rule.CardView = std::make_unique<TNomStruct>();
-        ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, c.deleted, QStringLiteral("N1")));
+        ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, c.deleted, QStringLiteral("N1"), StandIn()));
         db->Execute(QStringLiteral("DELETE FROM OC_MOVE WHERE ID = %1").arg(c.deleted));
         RechainMoves(nullptr, moveInfo, 1, QStringLiteral("ПОСТ"), c.deleted);
         ctx().EndRun();
@@ -743,7 +766,7 @@ TEST_P(OCMoveChainTest, AMissingCardIsNamedByItsInventoryNumber)
     Add({1, "2004-01-10", u"ПОСТ", "A"}, 7);
     TNomStruct view;
     prompts.Answer(mrOk);
-    EXPECT_FALSE(view.Open(moveInfo, 7, 1, QStringLiteral("INV'7")));
+    EXPECT_FALSE(view.Open(moveInfo, 7, 1, QStringLiteral("INV'7"), nullptr));
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].text, MoveText(MoveMsg::CardNotFound) + QStringLiteral("INV'7") +
                                            MoveText(MoveMsg::CardNotFoundTail));
@@ -758,7 +781,7 @@ protected:
     {
         OpenCardForm();
         ctx().Rule.CardView = std::make_unique<TNomStruct>();
-        ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, 0, QStringLiteral("N1")));
+        ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, 0, QStringLiteral("N1"), StandIn()));
         WriteCardFromMoves(nullptr, moveInfo, 1, ask, type);
         const quint8 state = ctx().Rule.RuleState;
         ctx().EndRun();

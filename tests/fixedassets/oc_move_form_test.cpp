@@ -108,7 +108,7 @@ TEST_P(OCMoveFormTest, TheBasisActIsTiedToTheCardAndTheRow)
                                0, 0));
     places.FindMesto(QStringLiteral("OSN@ID"))->Value = TMValue(QStringLiteral("3"));
     edit.BasisChanged = true;
-    UpdateMoveBasisDoc(edit, places, rows);
+    UpdateMoveBasisDoc(nullptr, edit, places, rows);
     EXPECT_EQ(Act(), QStringLiteral("1,N'1,7"));
     EXPECT_FALSE(edit.BasisChanged);
     EXPECT_TRUE(prompts.shown().empty()) << S(prompts.Texts());
@@ -147,7 +147,7 @@ TEST_P(OCMoveFormTest, ANewRowTakesTheCardsMovedValues)
     card.FieldByName(QStringLiteral("CTOIM")).SetAsFloat(1200);
     card.FieldByName(QStringLiteral("S_IZNOC")).SetAsFloat(250);
     row.Append();
-    RecordCardDeltas(row, QStringLiteral("МОДЕР"));
+    RecordCardDeltas(&state, row, QStringLiteral("МОДЕР"));
     const auto v = [&](const char* f) {
         TField& field = row.FieldByName(QLatin1String(f));
         return field.IsNull() ? QStringLiteral("-") : QString::number(field.AsFloat());
@@ -239,7 +239,7 @@ TEST_P(OCCardMoveGridTest, AChangedCardFieldGoesIntoItsOperationsRow)
     TField& doc = card.FieldByName(QStringLiteral("DOC_POST"));
     doc.SetAsString(QStringLiteral("П-2"));
     places.FindMesto(QStringLiteral("_FIELDS@DOC_POST"))->Value = TMValue(&doc);
-    StartCardChangeMove(edit, QStringLiteral("ПОСТ"), doc);
+    StartCardChangeMove(OCCardFormState(), edit, QStringLiteral("ПОСТ"), doc);
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(S(Stored()), "МОДЕР 20.03 - - - | ПОСТ 02.03 П-2 - -");
 
@@ -247,14 +247,14 @@ TEST_P(OCCardMoveGridTest, AChangedCardFieldGoesIntoItsOperationsRow)
     db->Execute(QStringLiteral("UPDATE OC_MOVE SET OPER_DATE = '2004-03-05' WHERE OPER_TYPE = 'ПОСТ'"));
     rows.Refresh();
     doc.SetAsString(QStringLiteral("П-3"));
-    StartCardChangeMove(edit, QStringLiteral("ПОСТ"), doc);
+    StartCardChangeMove(OCCardFormState(), edit, QStringLiteral("ПОСТ"), doc);
     EXPECT_EQ(S(Stored()), "МОДЕР 20.03 - - - | ПОСТ 05.03 П-3 - -");
 
     // The date of putting into service typed on the card is the new row's date, not the receipt's.
     TField& dprih = card.FieldByName(QStringLiteral("DPRIH"));
     dprih.SetAsDateTime(FromQDate(QDate(2004, 3, 10)));
     places.FindMesto(QStringLiteral("_FIELDS@DPRIH"))->Value = TMValue(&dprih);
-    StartCardChangeMove(edit, QStringLiteral("ВВОД"), dprih);
+    StartCardChangeMove(OCCardFormState(), edit, QStringLiteral("ВВОД"), dprih);
     EXPECT_EQ(S(Stored()), "МОДЕР 20.03 - - - | ПОСТ 05.03 П-3 - - | ВВОД 10.03 - 07 5");
     card.Cancel();
     EXPECT_TRUE(prompts.shown().empty()) << S(prompts.Texts());
@@ -279,7 +279,7 @@ TEST_P(OCCardMoveGridTest, ARowBegunFromTheCardTakesItsOperationsValues)
         SCOPED_TRACE(c.type);
         const QStringList before = Stored();
         edit.TypeIndex = -1;
-        EXPECT_EQ(BeginMoveRow(edit, rows, QString::fromUtf8(c.type), 1, nullptr), c.ok);
+        EXPECT_EQ(BeginMoveRow(OCCardFormState(), edit, rows, QString::fromUtf8(c.type), 1, nullptr), c.ok);
         if (!c.ok) {
             EXPECT_EQ(rows.State(), dsBrowse);
             EXPECT_EQ(Stored(), before);

@@ -1202,6 +1202,46 @@ MONTH_STEP(AReferenceBooksWorkbookOpensInTheDesktopsProgram)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
 }
 
+// A transfer begun on the card and accepted on its operation's form, the card then closed by
+// Esc and "Нет": the operation goes with the card's change. Neither the movement row nor the
+// card's department is stored, and no transaction is left open.
+MONTH_STEP(ATransferDroppedWithItsCard)
+{
+    if (MoveRowsWithoutId() > 0) GTEST_SKIP() << kMoveIdSkip;
+
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr);
+    ClickNode(*reg, S("Все группы"));
+    if (::testing::Test::HasFatalFailure()) return;
+    const int rowsBefore = MoveRow(8, S("ПЕРЕМ")).count;
+    ASSERT_EQ(CardField(8, "OTDEL"), QStringLiteral("01"));
+    EXPECT_TRUE(OnCard(*reg, 8, [&](TInterpForm& card) {
+        Page(card, 0);
+        auto transfer = WhenModalWindow(IsMoveForm, [&](QWidget* w) {
+            TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+            EnterInto(Edit(form, "eOPER_DATE"), QStringLiteral("16.12.2026"));
+            EnterInto(Edit(form, "eOPER_COD"), QStringLiteral("4"));
+            QTest::mouseClick(Child<QWidget>(&form, "bOk"), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible()) << s.prompts.Texts().join(u'\n').toStdString();
+            if (form.isVisible()) form.done(2);
+        });
+        s.prompts.Answer(mrYes, S("перемещении"));
+        EnterInto(Edit(card, "eOTDEL"), QStringLiteral("021"));
+        EXPECT_TRUE(*transfer);
+        s.Picture(QStringLiteral("transfer_waiting_for_the_card"), &card);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kScenarioWait));
+        s.prompts.Answer(mrNo, S("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+    }));
+    EXPECT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(MoveRow(8, S("ПЕРЕМ")).count, rowsBefore);
+    EXPECT_EQ(CardField(8, "OTDEL"), QStringLiteral("01"));
+    TDatabase* db = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+    ASSERT_NE(db, nullptr);
+    EXPECT_FALSE(db->InTransaction());
+}
+
 MONTH_STEP(ATransferAndAWriteOff)
 {
     if (MoveRowsWithoutId() > 0) GTEST_SKIP() << kMoveIdSkip;

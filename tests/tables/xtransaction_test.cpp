@@ -84,6 +84,66 @@ TEST_P(XTransactionTest, CommitKeepsRollbackDropsAndTheOuterOwnerDecides)
              db->Commit();
          },
          1},
+        {"a nesting guard outside a transaction begins one of its own", [&] {
+             TXTransaction tr(db.get(), TXTransaction::TNesting::Savepoint);
+             tr.Start();
+             EXPECT_TRUE(tr.IsStarted());
+             Write(1);
+             tr.Rollback();
+         },
+         0},
+        {"a nesting guard undoes its own part alone", [&] {
+             TXTransaction outer(db.get());
+             outer.Start();
+             Write(1);
+             {
+                 TXTransaction part(db.get(), TXTransaction::TNesting::Savepoint);
+                 part.Start();
+                 EXPECT_TRUE(part.IsStarted());
+                 Write(2);
+                 part.Rollback();
+                 EXPECT_FALSE(part.IsStarted());
+             }
+             {
+                 TXTransaction part(db.get(), TXTransaction::TNesting::Savepoint);
+                 part.Start();
+                 Write(3);
+                 part.Commit();
+             }
+             {
+                 // Left without an end: its part goes, the outer one goes on.
+                 TXTransaction part(db.get(), TXTransaction::TNesting::Savepoint);
+                 part.Start();
+                 Write(4);
+             }
+             EXPECT_TRUE(db->InTransaction());
+             outer.Commit();
+         },
+         2},
+        {"parts nested in one another end only their own", [&] {
+             TXTransaction outer(db.get());
+             outer.Start();
+             TXTransaction first(db.get(), TXTransaction::TNesting::Savepoint);
+             first.Start();
+             Write(1);
+             TXTransaction second(db.get(), TXTransaction::TNesting::Savepoint);
+             second.Start();
+             Write(2);
+             second.Rollback();
+             first.Commit();
+             outer.Commit();
+         },
+         1},
+        {"a part kept is dropped with the outer transaction", [&] {
+             TXTransaction outer(db.get());
+             outer.Start();
+             TXTransaction part(db.get(), TXTransaction::TNesting::Savepoint);
+             part.Start();
+             Write(1);
+             part.Commit();
+             outer.Rollback();
+         },
+         0},
         {"a name no database bears", [&] {
              TXTransaction tr("NO_SUCH_DB");
              tr.Start();

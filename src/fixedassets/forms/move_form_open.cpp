@@ -7,7 +7,7 @@
 #include "common/wait_window.h"
 #include "common/forms/form_view_mode.h"
 #include "common/forms/get_form_messages.h"
-#include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/forms/oc_card_session.h"
 #include "fixedassets/forms/transfer_form.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_model.h"
@@ -40,6 +40,13 @@ QString L(const char* text) { return QString::fromLatin1(text); }
 
 bool Editing(const TDataSet& d) { return d.State() == dsEdit || d.State() == dsInsert; }
 
+// The state of the card form now open; null when none is.
+TOCCardFormState* OpenCardState()
+{
+    TOCCardSession* session = TOCCardSession::Current();
+    return session ? &session->State() : nullptr;
+}
+
 void Warn(const QString& caption, const QString& text) { GetPrompts().Message(TMsgKind::Warning, caption, text, mbOK, mrOk); }
 
 QString PlaceText(TMasOb& places, const char* name) { return MoveFormPlaceText(places, name); }
@@ -50,7 +57,7 @@ TField* RowField(TDataSet& row, const char* alias) { return MoveRowField(row, al
 void CancelCardEdit(const TMoveEditState& edit)
 {
     if (!edit.FromCardChange) return;
-    TOCCardFormState* state = OCCardFormState();
+    TOCCardFormState* state = OpenCardState();
     if (state && state->Open && state->CardTable && Editing(*state->CardTable)) state->CardTable->Cancel();
 }
 
@@ -99,7 +106,7 @@ public:
             if (code ? (f->IsNull() || f->AsInteger() == 0) : (row_.State() != dsInsert || f->AsString().trimmed().isEmpty()))
                 continue;
             try {
-                MoveFieldValidate(row_, *f, QString::fromLatin1(alias));
+                MoveFieldValidate(row_, *f, QString::fromLatin1(alias), OpenCardState());
             } catch (const EAbort&) {
                 Restore(*f, before);
             } catch (const std::exception& e) {
@@ -152,7 +159,7 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
     }
     // An operation of the open card goes with the card: a card its checks refuse takes no
     // movement either. The check says why; nothing is written and the form stays.
-    if (TOCCardFormState* state = OCCardFormState();
+    if (TOCCardFormState* state = OpenCardState();
         state && state->Open && state->Places && (edit.FromCardChange || &row == state->MoveGrid) &&
         !CheckCardRequiredFields(*state, *state->Places)) {
         edit.Stored = false;
@@ -162,7 +169,7 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
     try {
         // The card's grid row goes into editing without its before-edit handler, so that the
         // marks of the fields the operation changed survive.
-        if (const TOCCardFormState* state = OCCardFormState(); state && state->Open && &row == state->MoveGrid &&
+        if (const TOCCardFormState* state = OpenCardState(); state && state->Open && &row == state->MoveGrid &&
                                                                  row.State() == dsBrowse) {
             TDataSetNotify beforeEdit = std::move(row.BeforeEdit);
             row.BeforeEdit = nullptr;
@@ -190,7 +197,7 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
             // The form wrote what was typed into the card's grid row without the field's
             // events: the fields it changed are marked here, so that the after-save work
             // carries the operation into the card.
-            if (const TOCCardFormState* state = OCCardFormState(); state && state->Open && &row == state->MoveGrid)
+            if (const TOCCardFormState* state = OpenCardState(); state && state->Open && &row == state->MoveGrid)
                 for (const char* alias : kTrackedMoveFields)
                     if (TField* f = RowField(row, alias)) {
                         const QVariant now = f->IsNull() ? QVariant() : f->Value();
@@ -226,7 +233,7 @@ void MoveFormFinish(TMoveEditState& edit, TFormInterpr& interpreter, TFIValidInf
             info.Accept = false;
             return;
         }
-        if (withBasis && row) UpdateMoveBasisDoc(edit, *form->Places, *row);
+        if (withBasis && row) UpdateMoveBasisDoc(OpenCardState(), edit, *form->Places, *row);
     };
     if (!form->IsModified()) {
         form->ApplyChanges(false, true);
@@ -280,7 +287,7 @@ void OpenMoveScreenForm(TXTable& moves, bool typeFixed)
         if (!inserting && form && form->Places)
             if (TMesto* inw = form->Places->FindMesto(QStringLiteral("_FIELDS@INW")); inw && inw->Control)
                 inw->Control->SetControlEnabled(false);
-        if (inserting && form && form->Places) PresetOperAccount(edit, moves, *form->Places);
+        if (inserting && form && form->Places) PresetOperAccount(OpenCardState(), edit, moves, *form->Places);
         if (form) new TMoveFormFieldWatch(*form, moves);
         interpreter.Show(inserting);
         edit.TypeFixed = false;
@@ -334,7 +341,7 @@ void ShowGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
     TXTable& rows = grid.Table();
     TMasOb places;
     places.LoadSmart(&rows, 0);
-    TOCCardFormState* state = OCCardFormState();
+    TOCCardFormState* state = OpenCardState();
     if (state && state->Open && !AskSaveNewCardOfForm(*state)) return;
     TFormInterpr interpreter(&places, false);
     // A form that is missing or does not read is said once, by the card's own message.
@@ -352,7 +359,7 @@ void ShowGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
     if (!form || !form->Places) throw ECannotOpenMoveForm();
     if (CardFormViewOnly(state)) SetScreenFormViewMode(*form, QString::fromUtf16(OCCardText::ViewSuffix));
     const bool inserting = rows.State() == dsInsert;
-    if (inserting) PresetOperAccount(edit, rows, *form->Places);
+    if (inserting) PresetOperAccount(state, edit, rows, *form->Places);
     edit.Stored = true;
     edit.Closing = false;
     edit.StoredFromCard = false;
@@ -380,7 +387,7 @@ void OpenGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
 
 bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAsNew)
 {
-    TOCCardFormState* state = OCCardFormState();
+    TOCCardFormState* state = OpenCardState();
     const int k = MoveOperTypeIndex(typeText);
     TMasGrid* grid = state && k >= 0 ? CardMoveGrid(*state) : nullptr;
     if (!grid) return false;
@@ -397,7 +404,7 @@ bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAs
         if (components && !dop.Deleting) found = LocateCardMoveRow(rows, type, QVariant(dop.RowUnicod));
         else if (k <= 2) found = LocateCardMoveRow(rows, type);
         if (!found) {
-            if (!BeginMoveRow(edit, rows, type, 1, nullptr)) return false;
+            if (!BeginMoveRow(state, edit, rows, type, 1, nullptr)) return false;
             // The component's row is found again by its code at the component's next change.
             if (components && !dop.Deleting)
                 if (TField* c = MoveRowField(rows, "COD_COMPLECT")) SetFieldValue(*c, TMValue(Variant(dop.RowUnicod)), true);
@@ -406,7 +413,7 @@ bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAs
             if (!Editing(rows)) rows.Edit();
             ApplyCompDeltasToMove(dop, *state->CardTable, rows);
         } else if (rows.State() == dsInsert) {
-            RecordCardDeltas(rows, type);
+            RecordCardDeltas(state, rows, type);
         }
         edit.FromCardChange = true;
         edit.ShowAsNew = showAsNew;
@@ -437,16 +444,22 @@ namespace {
 // whether to store the card.
 class TCardFormChangeWatch {
 public:
-    TCardFormChangeWatch() { GetMoveContext().CardFormChanged = false; }
+    TCardFormChangeWatch()
+    {
+        if (TOCCardSession* session = TOCCardSession::Current()) session->TakeChangedByMoves();
+    }
     ~TCardFormChangeWatch()
     {
-        bool& changed = GetMoveContext().CardFormChanged;
-        if (!changed) return;
-        changed = false;
-        const TOCCardFormState* state = OCCardFormState();
-        TInterpForm* form = state && state->Open && state->Interpreter ? state->Interpreter->GetForm() : nullptr;
+        TOCCardSession* session = TOCCardSession::Current();
+        if (!session) return;
+        // A movement waiting in the card's transaction is a change of the card: the close asks
+        // whether to store it, and No drops the movement with the card's change.
+        const bool changed = session->TakeChangedByMoves();
+        if (!changed && !session->HoldsCardTransaction()) return;
+        TInterpForm* form = session->Form();
         if (!form) return;
-        ForgetCardFieldChanges(*form);
+        // The card's values as they stand now are those the movement was made for.
+        session->ForgetFieldChanges();
         if (!form->ViewMode()) form->SetModified(true);
     }
     TCardFormChangeWatch(const TCardFormChangeWatch&) = delete;
@@ -460,6 +473,12 @@ void CardMoveGridHandlers(TTfCtl& grid)
     TMoveEditState& edit = GetMoveContext().Edit;
     TXTable& table = grid.Table();
     MarkMoveFieldsTracked(nullptr, table);
+    // A row of the card's movements is written in the card's transaction, each post a part of
+    // its own: it is stored with the card or dropped with it.
+    table.FNestPostTransaction = true;
+    table.FBeforePostTransaction = [](TXTable&) {
+        if (TOCCardSession* session = TOCCardSession::Current()) session->JoinCardTransaction();
+    };
     // The grid's columns of the tracked fields reach the handlers too.
     for (const char* name : kTrackedMoveFields) {
         const TTblField* f = table.TblInfo().FindField(L(name));
@@ -471,11 +490,11 @@ void CardMoveGridHandlers(TTfCtl& grid)
     grid.BeforeEdit = [](TDataSet&) { ResetMoveFieldChanges(); };
     table.AfterInsert = [](TDataSet&) { ResetMoveFieldChanges(); };
     table.BeforeInsert = [](TDataSet&) {
-        TOCCardFormState* state = OCCardFormState();
+        TOCCardFormState* state = OpenCardState();
         if (state && state->Open && !AskSaveNewCardOfForm(*state)) throw EAbort();
     };
     table.AfterOpen = [&edit](TDataSet&) {
-        const TOCCardFormState* state = OCCardFormState();
+        const TOCCardFormState* state = OpenCardState();
         int cod = state ? state->CardCod : 0;
         if (state && state->RegTable && state->RegTable->Active())
             if (TField* f = state->RegTable->FindField(QStringLiteral("COD")); f && !f->IsNull()) cod = int(f->AsFloat());
@@ -490,13 +509,13 @@ void CardMoveGridHandlers(TTfCtl& grid)
     TTfCtl* owner = &grid;
     grid.OnCallLookup = [rows, owner](TField& f) {
         try {
-            MoveFieldLookup(*rows, f, AliasOf(*rows, f), owner);
+            MoveFieldLookup(*rows, f, AliasOf(*rows, f), owner, OpenCardState());
         } catch (const std::exception&) {
         }
     };
     grid.OnFieldValidate = [rows](TField& f) {
         try {
-            MoveFieldValidate(*rows, f, AliasOf(*rows, f));
+            MoveFieldValidate(*rows, f, AliasOf(*rows, f), OpenCardState());
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {
@@ -506,16 +525,16 @@ void CardMoveGridHandlers(TTfCtl& grid)
     };
     grid.OnFieldChange = [rows](TField& f) { MarkMoveFieldChanged(AliasOf(*rows, f)); };
     grid.SetBeforeEditCell([rows](TTfCtl& g) {
-        if (TField* f = g.Grid().SelectedField()) MoveBeforeEditCell(*rows, AliasOf(*rows, *f));
+        if (TField* f = g.Grid().SelectedField()) MoveBeforeEditCell(*rows, AliasOf(*rows, *f), OpenCardState());
     });
     grid.OnNewRecord = [rows](TDataSet& ds) {
-        const TOCCardFormState* state = OCCardFormState();
+        const TOCCardFormState* state = OpenCardState();
         auto* card = state && state->Open ? dynamic_cast<TXTable*>(state->CardTable) : nullptr;
         if (card && card->Active()) CardToMoveRow(card->TblInfo(), *card, rows->TblInfo(), ds);
     };
     grid.AfterPost = [rows, &edit](TDataSet& ds) {
         const TCardFormChangeWatch watch;
-        MoveAfterPost(ds, rows->TblInfo());
+        MoveAfterPost(ds, rows->TblInfo(), TOCCardSession::Current());
         TField* t = MoveRowField(ds, "OPER_TYPE");
         const QString type = t ? t->AsString().trimmed() : QString();
         const int k = MoveOperTypeIndex(type);
@@ -523,7 +542,7 @@ void CardMoveGridHandlers(TTfCtl& grid)
     };
     grid.BeforeDelete = [rows, &edit](TDataSet& ds) {
         try {
-            MoveBeforeDelete(ds, rows->TblInfo());
+            MoveBeforeDelete(ds, rows->TblInfo(), TOCCardSession::Current());
             if (TField* t = MoveRowField(ds, "OPER_TYPE")) edit.CardTypes.removeAll(t->AsString().trimmed());
         } catch (...) {
             throw EAbort();
@@ -531,7 +550,7 @@ void CardMoveGridHandlers(TTfCtl& grid)
     };
     grid.AfterDelete = [rows](TDataSet& ds) {
         const TCardFormChangeWatch watch;
-        MoveAfterDelete(ds, rows->TblInfo());
+        MoveAfterDelete(ds, rows->TblInfo(), TOCCardSession::Current());
     };
     grid.SetOnCallScrForm([&edit](TTfCtl& g) { OpenGridMoveForm(edit, g); });
 }
@@ -543,7 +562,7 @@ bool TOCFormMoveOperations::SetupMoveCompGrid(const QString& operType, bool valu
 
 void TOCFormMoveOperations::ApplyOperGroupChange(const QString& group, TField& field)
 {
-    StartCardChangeMove(GetMoveContext().Edit, group, field);
+    StartCardChangeMove(OpenCardState(), GetMoveContext().Edit, group, field);
 }
 
 void InstallMoveScreenForm()

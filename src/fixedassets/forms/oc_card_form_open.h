@@ -1,7 +1,8 @@
 #pragma once
 // The asset card opened from a register row in its stored screen form: the group's card
 // table names the working table and its table form, whose description names the form; OK
-// checks and stores the card, Esc asks before it drops the changes.
+// checks and stores the card, Esc asks before it drops the changes. The open card itself is
+// a TOCCardSession (oc_card_session.h).
 
 struct TOCCardFormState;
 class TInterpForm;
@@ -13,12 +14,7 @@ class TXTable;
 // cancelled when the card was not stored. A second card form while one is open is refused.
 void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& caller);
 
-// Before a movement operation on a card opened for the first time: asks to store it and
-// stores it through the form. False when the user declines or the store failed (the card is
-// still new, the operation is not started); true otherwise. Clears the basis flags of the
-// movement rules.
-bool AskSaveNewCard(TOCCardFormState& state, TInterpForm& form);
-
-// The card's values as they stand count as seen by the form's change watch: what the movement
-// rules wrote into the card starts no card event of its own.
-void ForgetCardFieldChanges(TInterpForm& form);
+// The card form's controls as the card takes them: the group and the sums carried from the
+// movements are not typed, the document of receipt is offered only for a new card, the
+// operations' document places take no hand entry, the department and person get look-ups.
+void PrepareCardFormControls(TInterpForm& form, bool inserting);

@@ -189,7 +189,7 @@ QString CarriedOperType(const QString& moveField)
     return c ? U(c->Type) : QString();
 }
 
-void ReflectCardChangeInMoves(TDataSet& /*card*/, const QString& moveField, int cardCode, const TMValue& value)
+void ReflectCardChangeInMoves(TDataSet& /*card*/, TMoveCardForm* form, const QString& moveField, int cardCode, const TMValue& value)
 {
     const TCarriedChange* change = ChangeOf(moveField);
     if (!change) return;
@@ -212,10 +212,10 @@ void ReflectCardChangeInMoves(TDataSet& /*card*/, const QString& moveField, int 
         TMoveContext& ctx;
         ~TEnd() { ctx.EndRun(); }
     } end{ctx};
-    if (!view.Open(moveInfo, cardCode, 0, QString())) throw EAbort();
-    // While the card form is open its rows are those of its movement grid: a form without one
-    // has none here, and the server's rows and card are not written behind the open form.
-    if (const TOCCardFormState* form = OCCardFormState(); form && form->Open && !view.FormMode) throw EAbort();
+    if (!view.Open(moveInfo, cardCode, 0, QString(), form)) throw EAbort();
+    // On the card form the rows are those of its movement grid: a form without one has none
+    // here, and the server's rows and card are not written behind the open form.
+    if (form && !view.FormMode) throw EAbort();
     if (view.Moves.empty()) {
         // Nothing to carry into; a form without rows says nothing either.
         throw EAbort();
@@ -256,9 +256,10 @@ void ReflectCardChangeInMoves(TDataSet& /*card*/, const QString& moveField, int 
     }
 }
 
-void TOCCarryOperations::CorrectMovesForCardChange(TDataSet& card, const QString& moveField, int cardCode, const TMValue& value)
+void TOCCarryOperations::CorrectMovesForCardChange(TDataSet& card, TMoveCardForm* form, const QString& moveField, int cardCode,
+                                                   const TMValue& value)
 {
-    ReflectCardChangeInMoves(card, moveField, cardCode, value);
+    ReflectCardChangeInMoves(card, form, moveField, cardCode, value);
 }
 
 void InstallCarryOperations()

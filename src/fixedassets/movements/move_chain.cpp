@@ -1,4 +1,5 @@
 #include "fixedassets/movements/move_chain.h"
+#include "fixedassets/movements/move_card_form.h"
 
 #include "common/app_exception.h"
 #include "common/mdate.h"
@@ -504,7 +505,7 @@ public:
     {
         nomTx_.Commit();
         moveTx_.Commit();
-        if (!cardOld_.empty()) GetMoveContext().CardFormChanged = true;
+        if (!cardOld_.empty() && view_.Form) view_.Form->ChangedByMoves();
     }
     void Rollback() override
     {
@@ -817,7 +818,7 @@ void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardC
     }
     if (WriteAll(*view, operType, {}, &card, fields)) {
         view->Card = card;
-        RememberCardSums(card);
+        if (view->FormMode) RememberCardSums(card);
     }
 }
 
@@ -986,7 +987,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
         view->Moves = std::move(rows);
         if (writeCard) {
             view->Card = card;
-            RememberCardSums(card);
+            if (view->FormMode) RememberCardSums(card);
         }
     } catch (const std::exception& e) {
         ctx.WriteFailed = true;

@@ -111,16 +111,14 @@ const std::vector<TFixedFields>& FixedFields()
     return rows;
 }
 
-const TOCCardFormState* OpenCardForm()
-{
-    const TOCCardFormState* form = OCCardFormState();
-    return form && form->Open ? form : nullptr;
-}
+// The card form handed to the rules, while it is open.
+const TOCCardFormState* OpenCardForm(const TOCCardFormState* card) { return card && card->Open ? card : nullptr; }
 
-// The card of the row read by its code: CONS, -1 when there is no card.
-int CardCons(TDataSet& row, const TTblInfo& info)
+// The card of the row read by its code (the open card form's working row): CONS, -1 when
+// there is no card.
+int CardCons(TDataSet& row, const TTblInfo& info, const TOCCardFormState* card)
 {
-    const TOCCardFormState* form = OpenCardForm();
+    const TOCCardFormState* form = OpenCardForm(card);
     if (form && form->CardTable) {
         TField* f = form->CardTable->FindField(QStringLiteral("CONS"));
         return f && !f->IsNull() ? int(f->AsFloat()) : 0;
@@ -140,11 +138,11 @@ int CardCons(TDataSet& row, const TTblInfo& info)
 }
 
 // Reads the card of an inventory number into the row and empties its operation.
-void TakeCard(TDataSet& row, const TTblInfo& info, TDataSet& card, const TTblInfo& cardInfo)
+void TakeCard(TDataSet& row, const TTblInfo& info, TDataSet& card, const TTblInfo& cardInfo, const TOCCardFormState* form)
 {
     CardToMoveRow(cardInfo, card, info, row);
     QString message;
-    if (!ApplyMoveOperCode(0, row, info, message)) throw Exception(message);
+    if (!ApplyMoveOperCode(0, row, info, message, form)) throw Exception(message);
 }
 
 QString CardNotFound(const QString& inw)
@@ -279,7 +277,7 @@ void NormaliseMoveFields(TDataSet& row, const TTblInfo& info, bool withDefaultCo
 
 // --- applying an operation code ---
 
-bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& message)
+bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& message, const TOCCardFormState* card)
 {
     TXTable* opers = OCMovesTable();
     if (!opers) {
@@ -287,7 +285,7 @@ bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& m
         return false;
     }
     const bool hasDocument = !Text(row, info, "NOM_DOC").isEmpty();
-    const TOCCardFormState* form = OpenCardForm();
+    const TOCCardFormState* form = OpenCardForm(card);
     const TMoveEditState& edit = GetMoveContext().Edit;
     if (code > 0 && LocateMoveOper(code)) {
         const TTblInfo& oi = opers->TblInfo();
@@ -327,7 +325,7 @@ bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& m
             return false;
         }
         if (index == 4) {
-            const int cardCons = CardCons(row, info);
+            const int cardCons = CardCons(row, info, form);
             // Without a card the conservation is refused as for an unconserved one.
             if (cardCons < 0) {
                 message = CardNotFound(Text(row, info, "INW"));
@@ -374,7 +372,7 @@ bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& m
 
 // --- the table form's events ---
 
-void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObject* owner)
+void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObject* owner, const TOCCardFormState* card)
 {
     const TTblInfo& info = table.TblInfo();
     try {
@@ -399,13 +397,13 @@ void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObjec
             return;
         }
         if (alias.compare(L("INW"), Qt::CaseInsensitive) == 0) {
-            if (OpenCardForm() || table.State() != dsInsert) throw Exception(MoveText(MoveMsg::InventoryFixed));
+            if (OpenCardForm(card) || table.State() != dsInsert) throw Exception(MoveText(MoveMsg::InventoryFixed));
             TXTable cards;
             if (!GetTblMan()->OpenTable(L("OC_NOM"), cards)) return;
             if (!GetTfMan()->LookupEx(owner, cards, nullptr, nullptr, L("OC_NOM"))) return;
             if (!Editing(table)) table.Edit();
             table.SkipFieldEvent = 1;
-            TakeCard(table, info, cards, cards.TblInfo());
+            TakeCard(table, info, cards, cards.TblInfo(), card);
             table.SkipFieldEvent = 0;
         }
     } catch (const EAbort&) {
@@ -415,7 +413,7 @@ void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObjec
     }
 }
 
-void MoveFieldValidate(TXTable& table, TField& field, const QString& alias)
+void MoveFieldValidate(TXTable& table, TField& field, const QString& alias, const TOCCardFormState* card)
 {
     if (table.SkipFieldEvent) {
         table.SkipFieldEvent = 0;
@@ -431,7 +429,7 @@ void MoveFieldValidate(TXTable& table, TField& field, const QString& alias)
             if (r == 0) throw Exception(MoveText(MoveMsg::OperOtherType));
         }
         QString message;
-        if (!ApplyMoveOperCode(code, table, info, message)) throw Exception(message);
+        if (!ApplyMoveOperCode(code, table, info, message, card)) throw Exception(message);
     } else if (alias.compare(L("INW"), Qt::CaseInsensitive) == 0) {
         const QString inw = field.AsString().trimmed();
         TTblInfo nom;
@@ -444,8 +442,8 @@ void MoveFieldValidate(TXTable& table, TField& field, const QString& alias)
         q.ParamByName(L("INW")).SetAsString(field.AsString());
         q.Open();
         if (q.Eof()) throw Exception(CardNotFound(inw));
-        TakeCard(table, info, q, nom);
-    } else if (alias.compare(L("COD"), Qt::CaseInsensitive) == 0 && table.State() == dsInsert && !OpenCardForm() &&
+        TakeCard(table, info, q, nom, card);
+    } else if (alias.compare(L("COD"), Qt::CaseInsensitive) == 0 && table.State() == dsInsert && !OpenCardForm(card) &&
                !field.IsNull()) {
         // A new row of the movement table takes its card by the card's code as well: its
         // inventory number, department, person and group come with it.
@@ -462,15 +460,15 @@ void MoveFieldValidate(TXTable& table, TField& field, const QString& alias)
         q.ParamByName(L("COD")).SetAsInteger(cod);
         q.Open();
         if (q.Eof()) throw Exception(MoveText(MoveMsg::CardCodeNotFound).arg(code));
-        TakeCard(table, info, q, nom);
+        TakeCard(table, info, q, nom, card);
     }
     ConfirmFixedMoveFieldChange(MoveOperTypeIndex(Text(table, info, "OPER_TYPE")), alias);
     Listed(table, &field);
 }
 
-void MoveBeforeEditCell(TXTable& table, const QString& alias)
+void MoveBeforeEditCell(TXTable& table, const QString& alias, const TOCCardFormState* card)
 {
-    const TOCCardFormState* form = OpenCardForm();
+    const TOCCardFormState* form = OpenCardForm(card);
     if (form && form->NewCard) return;
     const TTblInfo& info = table.TblInfo();
     const int type = MoveOperTypeIndex(Text(table, info, "OPER_TYPE"));

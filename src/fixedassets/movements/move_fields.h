@@ -7,6 +7,7 @@
 
 #include <optional>
 
+struct TOCCardFormState;
 class QObject;
 class TField;
 class TTfCom;
@@ -42,15 +43,21 @@ private:
 // The before and after department, person and group made consistent with the row's type;
 // with `withDefaultCode` the type's default operation code too.
 void NormaliseMoveFields(TDataSet& row, const TTblInfo& info, bool withDefaultCode);
+// The rules below that take a `card` are handed the state of the card form open over the
+// row's card (null, or a state not open, where no card form is open): a row of the card form
+// takes its card from the form.
+
 // Applies an operation code (0 empties the operation fields); false with the message.
-bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& message);
+bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& message,
+                       const TOCCardFormState* card = nullptr);
 
 // The table form's events for the fields of OC_MOVE, by the field's logical name.
-void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObject* owner);
+void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObject* owner,
+                     const TOCCardFormState* card = nullptr);
 // Raises to refuse the value (the message already in the error).
-void MoveFieldValidate(TXTable& table, TField& field, const QString& alias);
+void MoveFieldValidate(TXTable& table, TField& field, const QString& alias, const TOCCardFormState* card = nullptr);
 // Raises when the cell of the field may not be edited.
-void MoveBeforeEditCell(TXTable& table, const QString& alias);
+void MoveBeforeEditCell(TXTable& table, const QString& alias, const TOCCardFormState* card = nullptr);
 
 // Asks when a field that the row's type keeps fixed is changed; a No raises the silent abort.
 void ConfirmFixedMoveFieldChange(int typeIndex, const QString& fieldAlias);

@@ -107,13 +107,12 @@ bool ValidateMoveForm(TMoveEditState&, TMasOb& places)
     return true;
 }
 
-void PresetOperAccount(TMoveEditState&, TDataSet& row, TMasOb& places)
+void PresetOperAccount(TOCCardFormState* state, TMoveEditState&, TDataSet& row, TMasOb& places)
 {
     try {
         TField* type = RowField(row, "OPER_TYPE");
         const QString t = type ? type->AsString().trimmed() : QString();
         const char* target = t == QStringLiteral("ПОСТ") ? "DEBT_OPER" : t == QStringLiteral("ВЫБ") ? "CREDIT_OPER" : nullptr;
-        TOCCardFormState* state = OCCardFormState();
         if (!target || !state || !state->RegTable) return;
         TField* account = state->RegTable->FindField(QStringLiteral("N_CH"));
         if (!account) return;
@@ -122,7 +121,7 @@ void PresetOperAccount(TMoveEditState&, TDataSet& row, TMasOb& places)
     }
 }
 
-void RecordCardDeltas(TDataSet& row, const QString&)
+void RecordCardDeltas(TOCCardFormState* state, TDataSet& row, const QString&)
 {
     static const struct {
         const char* Card;
@@ -133,7 +132,6 @@ void RecordCardDeltas(TDataSet& row, const QString&)
                   {"N_PERV_K", "E_CTOIM_N", "CTOIM_N"},
                   {"S_IZNOC", "E_IZNOC", "S_IZNOC"},
                   {"S_IZNOV", "E_IZNOV", "S_IZNOV"}};
-    const TOCCardFormState* state = OCCardFormState();
     TDataSet* card = state && state->Open ? state->CardTable : nullptr;
     if (!card) return;
     for (const auto& pair : kPairs) {
@@ -149,9 +147,8 @@ void RecordCardDeltas(TDataSet& row, const QString&)
     }
 }
 
-void UpdateMoveBasisDoc(TMoveEditState& edit, TMasOb& places, TDataSet& row)
+void UpdateMoveBasisDoc(TOCCardFormState* state, TMoveEditState& edit, TMasOb& places, TDataSet& row)
 {
-    const TOCCardFormState* state = OCCardFormState();
     const bool cardOpen = state && state->Open;
     const auto record = [&] {
         if (!cardOpen || !state->Doks) return;
@@ -301,14 +298,14 @@ bool LocateCardMoveRow(TDataSet& grid, const QString& typeText, const QVariant& 
     return false;
 }
 
-bool BeginMoveRow(TMoveEditState& edit, TDataSet& grid, const QString& typeText, int mode, TField* changed)
+bool BeginMoveRow(TOCCardFormState* state, TMoveEditState& edit, TDataSet& grid, const QString& typeText, int mode,
+                  TField* changed)
 {
     const int k = MoveOperTypeIndex(typeText);
     if (typeText.trimmed().isEmpty() || k < 0) return false;
     edit.TypeIndex = qint8(k);
     const QString type = QString::fromUtf16(kMoveOperTypes[k].Text);
     const TTblInfo& info = InfoOf(grid);
-    TOCCardFormState* state = OCCardFormState();
     auto* card = state && state->Open ? dynamic_cast<TXTable*>(state->CardTable) : nullptr;
     const bool linked = k <= 2;
     try {
@@ -366,7 +363,7 @@ bool BeginMoveRow(TMoveEditState& edit, TDataSet& grid, const QString& typeText,
         if (TField* code = RowField(grid, "OPER_COD"); code && !code->IsNull() && code->AsInteger() != 0) {
             // A code the rules refuse leaves the row as it stands; the form's own checks follow.
             QString message;
-            ApplyMoveOperCode(code->AsInteger(), grid, info, message);
+            ApplyMoveOperCode(code->AsInteger(), grid, info, message, state);
         }
     } catch (const std::exception&) {
         if (Editing(grid)) grid.Cancel();
@@ -375,15 +372,14 @@ bool BeginMoveRow(TMoveEditState& edit, TDataSet& grid, const QString& typeText,
     return true;
 }
 
-void StartCardChangeMove(TMoveEditState& edit, const QString& typeText, TField& changed)
+void StartCardChangeMove(TOCCardFormState* state, TMoveEditState& edit, const QString& typeText, TField& changed)
 {
-    TOCCardFormState* state = OCCardFormState();
     TDataSet* grid = state && state->Open ? state->MoveGrid : nullptr;
     if (!grid || !grid->Active()) return;
     try {
         if (Editing(*grid)) grid->Cancel();
         const bool found = LocateCardMoveRow(*grid, typeText);
-        if (BeginMoveRow(edit, *grid, typeText, found ? 0 : 1, &changed) && Editing(*grid)) grid->Post();
+        if (BeginMoveRow(state, edit, *grid, typeText, found ? 0 : 1, &changed) && Editing(*grid)) grid->Post();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);

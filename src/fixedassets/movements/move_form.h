@@ -11,6 +11,7 @@ class TCardDoks;
 class TField;
 class TMasOb;
 class TXTable;
+struct TOCCardFormState;
 
 // The text a place of the form shows, trimmed; blank for a missing or empty place.
 QString MoveFormPlaceText(TMasOb& places, const char* name);
@@ -22,14 +23,19 @@ TField* MoveRowField(TDataSet& row, const char* alias);
 // The date and the code of the operation are given and the date lies in the current open
 // period (or the user accepts another one); each refusal is said in a box.
 bool ValidateMoveForm(TMoveEditState& edit, TMasOb& places);
-// A new receipt shows the card's account in DEBT_OPER, a new disposal in CREDIT_OPER.
-void PresetOperAccount(TMoveEditState& edit, TDataSet& row, TMasOb& places);
+// The functions below that take a `card` are handed the open card form's state (null where
+// no card form is open); they read no window's state of their own.
+
+// A new receipt of the card form `card` shows the card's account in DEBT_OPER, a new
+// disposal in CREDIT_OPER.
+void PresetOperAccount(TOCCardFormState* card, TMoveEditState& edit, TDataSet& row, TMasOb& places);
 // A new row of an operation started from the card form: each of the card's watched values that
 // moved since the card was loaded gives the row its value after (the card's now) and before.
-void RecordCardDeltas(TDataSet& row, const QString& typeText);
+void RecordCardDeltas(TOCCardFormState* card, TDataSet& row, const QString& typeText);
 // After OK: the basis act chosen or changed in the form is tied to the card and the row (bound
-// values; a database error is shown and does not keep the form open).
-void UpdateMoveBasisDoc(TMoveEditState& edit, TMasOb& places, TDataSet& row);
+// values; a database error is shown and does not keep the form open); on the card form the
+// act goes into the card's list of documents.
+void UpdateMoveBasisDoc(TOCCardFormState* card, TMoveEditState& edit, TMasOb& places, TDataSet& row);
 // The entry of the row `moveId` gets the other texts, or a new entry is added; true when an
 // entry was updated.
 bool AddCardDok(TCardDoks& list, const QString& moveId, const QString& osnId, const QString& operCod,
@@ -48,8 +54,9 @@ bool LocateCardMoveRow(TDataSet& grid, const QString& typeText, const QVariant& 
 // card's values of the operation, its type and its pairs; otherwise the changed field's value
 // goes into its place of the row. False for a type that is none of the eight, or when the row
 // could not begin (its edit or insert is then cancelled).
-bool BeginMoveRow(TMoveEditState& edit, TDataSet& grid, const QString& typeText, int mode, TField* changed);
+bool BeginMoveRow(TOCCardFormState* card, TMoveEditState& edit, TDataSet& grid, const QString& typeText, int mode,
+                  TField* changed);
 // A card-linked field of the open card changed and goes straight into its operation's row of
 // the grid, which is posted (the after-save work follows). A failure is shown once; the row is
 // left as it was.
-void StartCardChangeMove(TMoveEditState& edit, const QString& typeText, TField& changed);
+void StartCardChangeMove(TOCCardFormState* card, TMoveEditState& edit, const QString& typeText, TField& changed);

@@ -1,4 +1,5 @@
 #include "fixedassets/movements/move_model.h"
+#include "fixedassets/movements/move_card_form.h"
 
 #include "common/app_exception.h"
 #include "common/prompts.h"
@@ -626,7 +627,7 @@ bool TCardOffer::ReadStraight(const TTblInfo& cardInfo, int cod, const TStraight
 
 const TTblInfo TNomStruct::kNoInfo;
 
-bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw)
+bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw, TMoveCardForm* form)
 {
     Ok = false;
     HasCard = false;
@@ -642,11 +643,11 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
     }
     Cod = cod;
     skipId_ = GetMoveContext().Rule.Deleting ? id : 0;
-    const TOCCardFormState* form = OCCardFormState();
-    FormMode = form && form->Open && form->MoveGrid && form->CardTable;
-    MoveSet = FormMode ? form->MoveGrid : nullptr;
-    CardSet = FormMode ? form->CardTable : nullptr;
-    Places = FormMode ? form->Places : nullptr;
+    FormMode = form && form->MoveRows() && form->CardRow();
+    Form = FormMode ? form : nullptr;
+    MoveSet = FormMode ? form->MoveRows() : nullptr;
+    CardSet = FormMode ? form->CardRow() : nullptr;
+    Places = FormMode ? form->CardPlaces() : nullptr;
     try {
         nomInfo_ = CardViewDescription();
         const TTblInfo& NomInfo = *nomInfo_;
@@ -777,8 +778,6 @@ const QString& MoveName(const char* alias)
 void CardChangesToMoves(TMoveRecord&, const TTblInfo&, const QString&) {}
 void RememberCardSums(const TMoveRecord& card)
 {
-    const TOCCardFormState* state = OCCardFormState();
-    if (!state || !state->Open) return;
     for (TRememberedCardValue& v : RememberedCardValues())
         if (const QVariant* value = card.Find(v.Alias)) v.Value = value->isNull() ? 0.0 : value->toDouble();
 }

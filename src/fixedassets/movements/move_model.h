@@ -24,6 +24,7 @@
 
 class TQuery;
 class TMasOb;
+class TMoveCardForm;
 
 // --- operation types ---
 
@@ -106,8 +107,8 @@ private:
 };
 
 // What the rules know of the card of a row: the card's OC_NOM row and its movement rows in
-// operation-date order, read through bound queries, or, while the card form is open, from
-// that form's working table and movement data set.
+// operation-date order, read through bound queries, or, when the view is handed the open card
+// form, from that form's working table and movement data set.
 class TNomStruct {
 public:
     TNomStruct() = default;
@@ -115,8 +116,10 @@ public:
     TNomStruct& operator=(const TNomStruct&) = delete;
 
     // Reads the rows of the card `cod` (without the row `id` while a delete is in progress)
-    // and the card. A failure is shown and answers false; a missing card names `inw`.
-    bool Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw);
+    // and the card: those of the card form `form` once its working table and movement grid
+    // stand (null: no card form is open), else the database's. A failure is shown and answers
+    // false; a missing card names `inw`.
+    bool Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw, TMoveCardForm* form);
     // The rows read again (after they were rewritten).
     void ReloadMoves();
 
@@ -137,6 +140,7 @@ public:
     bool Ok = false;
     // The card form's data sets and places while the view stands on them (not owned).
     bool FormMode = false;
+    TMoveCardForm* Form = nullptr;
     TDataSet* MoveSet = nullptr;
     TDataSet* CardSet = nullptr;
     TMasOb* Places = nullptr;
@@ -238,9 +242,6 @@ struct TMoveContext {
     bool WriteFailed = false;
     // A save's or deletion's after-save work is running.
     bool Busy = false;
-    // Set when the after-save work wrote into the open card form's working row: the card form
-    // then holds a change of its own to store or drop.
-    bool CardFormChanged = false;
     // The transaction of a deletion, from its check to its after-save work.
     std::unique_ptr<TXTransaction> DeleteTx;
     // The card row offered to the card views (see TCardOffer); null without one.
@@ -254,7 +255,7 @@ TMoveContext& GetMoveContext();
 
 // After a card field was written: recalculates the card fields that depend on it.
 void CardChangesToMoves(TMoveRecord& card, const TTblInfo& cardInfo, const QString& fieldAlias);
-// While the card form is open: the card's sums become its reference values.
+// For the card of the open card form: the card's sums become its reference values.
 void RememberCardSums(const TMoveRecord& card);
 
 // --- reflection question ---

@@ -1,7 +1,7 @@
 #include "fixedassets/movements/move_operations.h"
 
 bool TOCMoveOperations::SetupMoveCompGrid(const QString&, bool) { return false; }
-void TOCMoveOperations::CorrectMovesForCardChange(TDataSet&, const QString&, int, const TMValue&) {}
+void TOCMoveOperations::CorrectMovesForCardChange(TDataSet&, TMoveCardForm*, const QString&, int, const TMValue&) {}
 void TOCMoveOperations::ApplyOperGroupChange(const QString&, TField&) {}
 void TOCMoveOperations::PrepareTransferForm(TDataSet&, TField&) {}
 void TOCMoveOperations::ReleaseTransferForm() {}

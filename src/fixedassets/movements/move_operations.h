@@ -9,6 +9,7 @@
 
 class TDataSet;
 class TField;
+class TMoveCardForm;
 class TMValue;
 
 class TOCMoveOperations {
@@ -18,8 +19,10 @@ public:
     // screen form (a new row when the card has none); false when the form cannot open.
     virtual bool SetupMoveCompGrid(const QString& operType, bool valueChange);
     // Rewrites the field of the card's existing movement rows of the field's operation for a
-    // changed card value. Runs inside the caller's transaction; errors pass on.
-    virtual void CorrectMovesForCardChange(TDataSet& card, const QString& moveField, int cardCode, const TMValue& value);
+    // changed card value: the rows of the card form `form` when the card is changed on one
+    // (null: none is open). Runs inside the caller's transaction; errors pass on.
+    virtual void CorrectMovesForCardChange(TDataSet& card, TMoveCardForm* form, const QString& moveField, int cardCode,
+                                           const TMValue& value);
     // Applies a changed field of an operation group to its movement row (or a new one).
     virtual void ApplyOperGroupChange(const QString& group, TField& field);
     // Opens the transfer operation of the card of the register row whose department changed;

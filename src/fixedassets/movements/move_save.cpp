@@ -6,6 +6,7 @@
 #include "common/mdate.h"
 #include "common/prompts.h"
 #include "commondb/commondb_seams.h"
+#include "fixedassets/movements/move_card_form.h"
 #include "fixedassets/movements/move_chain.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_texts.h"
@@ -61,18 +62,13 @@ QDate RowDate(TDataSet& rows, const TTblInfo& info, const char* alias)
     return f && !f->IsNull() ? ToQDate(f->AsDateTime()) : QDate();
 }
 
-const TOCCardFormState* OpenCardForm()
-{
-    const TOCCardFormState* form = OCCardFormState();
-    return form && form->Open ? form : nullptr;
-}
-
-// The card view of the row, opened as the mode gives it; raises when it did not open.
-void OpenCardView(TDataSet& rows, const TTblInfo& info)
+// The card view of the row, over the open card form when one is handed; raises when it did
+// not open.
+void OpenCardView(TDataSet& rows, const TTblInfo& info, TMoveCardForm* card)
 {
     TMoveRuleState& rule = GetMoveContext().Rule;
     rule.CardView = std::make_unique<TNomStruct>();
-    if (!rule.CardView->Open(info, RowInt(rows, info, "COD"), RowInt(rows, info, "ID"), RowText(rows, info, "INW")))
+    if (!rule.CardView->Open(info, RowInt(rows, info, "COD"), RowInt(rows, info, "ID"), RowText(rows, info, "INW"), card))
         throw Exception(MoveText(MoveMsg::LinkedTablesFailed));
 }
 
@@ -165,19 +161,19 @@ TOCEntries* SetOCEntries(TOCEntries* entries)
 
 // --- the card mirror ---
 
-void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear)
+void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear, TMoveCardForm* form)
 {
     TMoveContext& ctx = GetMoveContext();
     const int type = MoveOperTypeIndex(RowText(rows, info, "OPER_TYPE"));
     if (type < 0 || type > 2) return;
     if (ctx.Rule.RuleState == 0) ctx.Rule.RuleState = 1;
-    const TOCCardFormState* form = OpenCardForm();
-    if (form && form->MoveGrid && form->CardTable) {
-        TDataSet& card = *form->CardTable;
+    if (form && form->MoveRows() && form->CardRow()) {
+        TDataSet& card = *form->CardRow();
+        TMasOb* places = form->CardPlaces();
         if (card.State() != dsEdit && card.State() != dsInsert) EditWithoutEvents(card);
         for (int p = 0; p < 6; ++p) {
             const QString cardField = L(kCardLinkedFields[type][p]);
-            TMesto* place = form->Places ? form->Places->FindMesto(L("_FIELDS@") + cardField) : nullptr;
+            TMesto* place = places ? places->FindMesto(L("_FIELDS@") + cardField) : nullptr;
             if (!place) continue;
             TField* source = RowField(rows, info, kMoveLinkedFields[p]);
             TField* target = card.FindField(cardField);
@@ -189,9 +185,9 @@ void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear)
                 if (target) SetFieldValue(*target, TMValue(source), true);
             }
         }
-        if (form->Places) form->Places->RefreshControls(nullptr);
+        if (places) places->RefreshControls(nullptr);
         PostWithoutEvents(card);
-        ctx.CardFormChanged = true;
+        form->ChangedByMoves();
         return;
     }
     TNomStruct* view = ctx.Rule.CardView.get();
@@ -239,10 +235,9 @@ bool RunMoveRechain(TDataSet& rows, const TTblInfo& info, const QString& typeTex
     return true;
 }
 
-void MoveAfterPost(TDataSet& rows, const TTblInfo& info)
+void MoveAfterPost(TDataSet& rows, const TTblInfo& info, TMoveCardForm* form)
 {
     TMoveContext& ctx = GetMoveContext();
-    const TOCCardFormState* form = OpenCardForm();
     const bool deletion = ctx.Rule.Deleting;
     bool failed = false;
     ctx.WriteFailed = false;
@@ -287,12 +282,12 @@ void MoveAfterPost(TDataSet& rows, const TTblInfo& info)
         if (work) {
             rows.DisableControls();
             controlsOff = true;
-            if (ctx.Rule.RuleState != 2) OpenCardView(rows, info);
+            if (ctx.Rule.RuleState != 2) OpenCardView(rows, info, form);
             bool ok = true;
             if (mirror && ctx.Rule.RuleState == 0) ok = ShouldReflectMove(typeText);
             TNomStruct* view = ctx.Rule.CardView.get();
             if (ok && mirror && ctx.Rule.RuleState <= 1)
-                ReflectMoveToCard(rows, info, false);
+                ReflectMoveToCard(rows, info, false, form);
             else if (!ok || !view || !view->Ok)
                 ctx.Rule.RuleState = 3;
             if (form)
@@ -351,14 +346,16 @@ void DiscardMoveDelete()
     ctx.EndRun();
 }
 
-void MoveBeforeDelete(TDataSet& rows, const TTblInfo& info)
+void MoveBeforeDelete(TDataSet& rows, const TTblInfo& info, TMoveCardForm* card)
 {
     if (rows.State() == dsInsert) return;
     TMoveContext& ctx = GetMoveContext();
     if (ctx.Busy) throw Exception(MoveText(MoveMsg::SaveRunning));
     DiscardMoveDelete();
     try {
-        ctx.DeleteTx = std::make_unique<TXTransaction>(info.Database);
+        if (card) card->JoinCardTransaction();
+        ctx.DeleteTx = std::make_unique<TXTransaction>(
+            info.Database, card ? TXTransaction::TNesting::Savepoint : TXTransaction::TNesting::None);
         ctx.DeleteTx->Start();
         const TOCPeriod& per = GetOCPeriod();
         const QDate date = RowDate(rows, info, "OPER_DATE");
@@ -389,9 +386,9 @@ void MoveBeforeDelete(TDataSet& rows, const TTblInfo& info)
                 ctx.Rule.Snapshot[size_t(p)] = v;
             }
             if (MoveOperTypeIndex(typeText) == 4) ctx.Rule.Snapshot[2] = 1.0 - ctx.Rule.Snapshot[2].toDouble();
-            OpenCardView(rows, info);
+            OpenCardView(rows, info, card);
             ctx.Rule.RuleState = 2;
-            if (MoveOperTypeIndex(typeText) <= 2) ReflectMoveToCard(rows, info, true);
+            if (MoveOperTypeIndex(typeText) <= 2) ReflectMoveToCard(rows, info, true, card);
         }
         ctx.Rule.DeletedDate = RowDate(rows, info, "OPER_DATE");
     } catch (const EAbort&) {
@@ -404,12 +401,12 @@ void MoveBeforeDelete(TDataSet& rows, const TTblInfo& info)
     }
 }
 
-void MoveAfterDelete(TDataSet& rows, const TTblInfo& info)
+void MoveAfterDelete(TDataSet& rows, const TTblInfo& info, TMoveCardForm* card)
 {
     TMoveContext& ctx = GetMoveContext();
     ctx.Rule.RuleState = 2;
     if (ctx.Rule.CardView) {
-        MoveAfterPost(rows, info);
+        MoveAfterPost(rows, info, card);
         return;
     }
     ctx.EndRun();

@@ -6,6 +6,7 @@
 
 #include "fixedassets/movements/move_model.h"
 
+class TMoveCardForm;
 class TTfCom;
 
 // The asset entries as the movement rules and the register's menu use them. Until the
@@ -26,16 +27,18 @@ TOCEntries* SetOCEntries(TOCEntries* entries);
 
 // The after-save work of a posted (or, through MoveAfterDelete, deleted) row. Errors are
 // shown once; a failure then raises the silent abort, so that the post's transaction is
-// rolled back and the row is back in edit with what the user typed.
-void MoveAfterPost(TDataSet& rows, const TTblInfo& info);
-// With the card form closed: settles the rule state (the question) and re-chains.
+// rolled back and the row is back in edit with what the user typed. `card` is the card form
+// open over the row's card (its movement grid posted the row); null for any other table.
+void MoveAfterPost(TDataSet& rows, const TTblInfo& info, TMoveCardForm* card = nullptr);
+// Without a card form: settles the rule state (the question) and re-chains.
 bool RunMoveRechain(TDataSet& rows, const TTblInfo& info, const QString& typeText);
 // Mirrors the row's document and operation into the card's six fields of its type, or
-// empties them.
-void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear);
+// empties them: those of the card form `card` when one is handed, else the card's row.
+void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear, TMoveCardForm* card = nullptr);
 // Before a row is deleted: refuses by raising (the message shown, then the silent abort);
-// otherwise prepares the deletion's after-save work in a transaction of its own.
-void MoveBeforeDelete(TDataSet& rows, const TTblInfo& info);
-void MoveAfterDelete(TDataSet& rows, const TTblInfo& info);
+// otherwise prepares the deletion's after-save work in a transaction of its own. A row of
+// the open card form `card` is deleted in the card's transaction, as a part of its own.
+void MoveBeforeDelete(TDataSet& rows, const TTblInfo& info, TMoveCardForm* card = nullptr);
+void MoveAfterDelete(TDataSet& rows, const TTblInfo& info, TMoveCardForm* card = nullptr);
 // A deletion prepared and then refused by the database: its state and transaction go.
 void DiscardMoveDelete();

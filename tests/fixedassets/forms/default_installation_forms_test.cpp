@@ -97,6 +97,7 @@
 #include "documents/ree_delete.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/forms/oc_card_session.h"
 #include "fixedassets/forms/oc_sub_table.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_card_dop_tables.h"
@@ -4748,6 +4749,253 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
     EXPECT_EQ(ToQDate(q->Fields()[0].AsDateTime()), QDate(2026, 12, 20));
 }
 
+// A movement accepted on the card's form waits for the card: closing the card with "Нет" drops
+// the movement with the card's change, and OK then stores neither half alone.
+void MovementOfACardClosedWithoutStoringGoesWithIt(DefaultInstallation& t)
+{
+    const TMoveRowSeen before = CardMoveRow(4, QStringLiteral("ВВОД"));
+    ASSERT_NE(before.OperDate, QDate(2026, 12, 20));
+    const auto dprih = [] {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT DPRIH FROM OC_NOM WHERE COD = 4"));
+        return ToQDate(q->Fields()[0].AsDateTime());
+    };
+    const QDate cardBefore = dprih();
+    TDatabase* db = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+    ASSERT_NE(db, nullptr);
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    // The card's movements page, on its row of putting into service.
+    const auto movesOnRow = [](TInterpForm& card) -> TMasGrid* {
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        if (!grid) return nullptr;
+        ShowPageOf(*grid);
+        if (!QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait)) return nullptr;
+        return grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))) ? grid : nullptr;
+    };
+    // Neither the movement nor the card's change is stored, and no transaction is left.
+    const auto nothingStored = [&](const char* road) {
+        SCOPED_TRACE(road);
+        EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, before.OperDate);
+        EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).Count, before.Count);
+        EXPECT_EQ(dprih(), cardBefore);
+    };
+    const auto enterMove = [&](TInterpForm& card) {
+        TMasGrid* grid = movesOnRow(card);
+        ASSERT_NE(grid, nullptr);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        t.prompts.Answer(mrYes, QStringLiteral("о вводе в эксплуатацию"));
+        QApplication::setActiveWindow(&card);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_TRUE(card.IsModified());
+        // The row stands in the form; the database holds it only with the card.
+        EXPECT_TRUE(db->InTransaction());
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
+        card.findChild<TMasEdit*>(QStringLiteral("eN_GR"))->setFocus();
+    };
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        enterMove(card);
+        t.prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    nothingStored("closed with No");
+
+    // The same movement, the card's check refusing OK: nothing of either is stored until the
+    // card is, and "Нет" then drops both.
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        enterMove(card);
+        EnterInto(card, "eN_GR", QStringLiteral("0"));
+        t.prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
+        QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+        t.prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    nothingStored("refused by the check, then No");
+
+    // A movement whose own write fails inside the card's transaction is undone alone: the form
+    // says why and keeps the operation; the card stored afterwards takes nothing of it.
+    {
+        int writes = 0;
+        GetMoveContext().BeforeWrite = [&](const QString&, int) {
+            ++writes;
+            throw Exception(QStringLiteral("Сбой записи движения"));
+        };
+        struct TUnhook {
+            ~TUnhook() { GetMoveContext().BeforeWrite = nullptr; }
+        } unhook;
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+            TMasGrid* grid = movesOnRow(card);
+            ASSERT_NE(grid, nullptr);
+            TOnMoveForm move([&](TInterpForm& form) {
+                EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+                t.prompts.Answer(mrYes, QStringLiteral("о вводе в эксплуатацию"))
+                    .Answer(mrOk, QStringLiteral("Сбой записи движения"));
+                QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+                EXPECT_TRUE(form.isVisible());
+                form.done(2);
+            });
+            QApplication::setActiveWindow(&card);
+            grid->Grid().setFocus();
+            QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+            EXPECT_TRUE(move.ran);
+            GetMoveContext().BeforeWrite = nullptr;
+            QApplication::setActiveWindow(&card);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+            card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
+            EnterInto(card, "ePROD_NAME", QStringLiteral("Станок после сбоя"));
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(card.isVisible());
+        }));
+        EXPECT_GT(writes, 0);
+    }
+    nothingStored("the movement's own write failed, the card stored");
+
+    // OK stores both.
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        enterMove(card);
+        QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, QDate(2026, 12, 20));
+    EXPECT_EQ(dprih(), QDate(2026, 12, 20));
+}
+
+TEST_F(DefaultInstallation, AMovementOfACardClosedWithoutStoringGoesWithIt)
+{
+    LogOn();
+    MovementOfACardClosedWithoutStoringGoesWithIt(*this);
+}
+
+TEST_F(DefaultInstallationOnServer, AMovementOfACardClosedWithoutStoringGoesWithItOnAServer)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    LogOn();
+    MovementOfACardClosedWithoutStoringGoesWithIt(*this);
+}
+
+// The open card is one session: two cards opened in turn each start from nothing of the other,
+// and a card whose store fails at OK, or whose form fails to open, leaves no card, step or
+// flag of the movement rules set once its form is gone.
+TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
+{
+    LogOn();
+    TOCCardFormState& state = *OCCardFormState();
+    TCardRegister reg;
+    const auto nothingLeft = [&](const char* road) {
+        SCOPED_TRACE(road);
+        EXPECT_EQ(TOCCardSession::Current(), nullptr);
+        EXPECT_FALSE(state.Open);
+        EXPECT_FALSE(state.NewCard);
+        EXPECT_FALSE(state.CheckPassed);
+        EXPECT_EQ(state.CardTable, nullptr);
+        EXPECT_EQ(state.MoveGrid, nullptr);
+        EXPECT_EQ(state.Places, nullptr);
+        EXPECT_EQ(state.Interpreter, nullptr);
+        EXPECT_EQ(state.RegTable, nullptr);
+        EXPECT_EQ(state.CallerTable, nullptr);
+        EXPECT_FALSE(state.Doks);
+        EXPECT_FALSE(OCCardFormSteps().AskSaveNewCard);
+        EXPECT_FALSE(OCCardFormSteps().ReloadCardData);
+        const TMoveContext& moves = GetMoveContext();
+        EXPECT_FALSE(moves.Busy);
+        EXPECT_FALSE(moves.DeleteTx);
+        EXPECT_FALSE(moves.Edit.FromCardChange);
+        EXPECT_FALSE(moves.Edit.StoredFromCard);
+        EXPECT_EQ(CardGridContext().DopTables.CompTable, nullptr);
+        EXPECT_FALSE(CardGridContext().DopTables.ChangeActive);
+        EXPECT_EQ(reg.table.State(), dsBrowse);
+    };
+    const auto prodName = [](int cod) {
+        std::unique_ptr<TQuery> q =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = %1").arg(cod));
+        return q->Fields()[0].AsString().trimmed();
+    };
+
+    for (const int cod : {4, 5}) {
+        ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(cod)));
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+            ASSERT_NE(TOCCardSession::Current(), nullptr);
+            EXPECT_EQ(TOCCardSession::Current()->Form(), &form);
+            EXPECT_TRUE(state.Open);
+            EXPECT_EQ(state.CardCod, cod);
+            ASSERT_NE(state.CardTable, nullptr);
+            EXPECT_EQ(state.CardTable->FieldByName(QStringLiteral("COD")).AsInteger(), cod);
+            EXPECT_TRUE(OCCardFormSteps().AskSaveNewCard);
+            // The first card's document list is its own.
+            ASSERT_TRUE(state.Doks);
+            EXPECT_TRUE(state.Doks->IsEmpty()) << cod;
+            state.Doks->Put(CardDok{QStringLiteral("1"), QStringLiteral("2")});
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
+        })) << cod;
+        nothingLeft("a card closed by Esc");
+    }
+
+    // OK on a changed card whose store fails: the error is shown, nothing is written, the form
+    // stays; Esc and No close it.
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    const QString before = prodName(4);
+    {
+        const TStepHandle<std::function<void(TOCCardFormState&)>> failing(
+            OCCardFormSteps().SetupCardMoveGrids, [](TOCCardFormState&) { throw Exception(QStringLiteral("Сбой записи карточки")); });
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+            form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
+            EnterInto(form, "ePROD_NAME", QStringLiteral("Не записано"));
+            EXPECT_TRUE(form.IsModified());
+            prompts.Answer(mrOk, QStringLiteral("Сбой записи карточки"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            EXPECT_EQ(prodName(4), before);
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("ePROD_NAME"))->text().trimmed(), QStringLiteral("Не записано"));
+            EXPECT_TRUE(form.IsModified());
+            EXPECT_TRUE(state.Open);
+            prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
+        }));
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prodName(4), before);
+    nothingLeft("a store that failed at OK");
+
+    // A form that fails while it opens: the error is shown and no form is left.
+    {
+        const TStepHandle<std::function<void(TTfInfo&, TXTable&)>> failing(
+            OCCardFormSteps().EnableCardFormFieldEvents,
+            [](TTfInfo&, TXTable&) { throw Exception(QStringLiteral("Сбой открытия карточки")); });
+        prompts.Answer(mrOk, QStringLiteral("Сбой открытия карточки"));
+        EXPECT_FALSE(OnCardForm(reg, [](TInterpForm&) {}));
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    nothingLeft("a form that failed to open");
+
+    // A new card's row left unstored is cancelled in the register.
+    reg.table.Append();
+    reg.table.FieldByName(QStringLiteral("COD")).SetAsInteger(102);
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        EXPECT_TRUE(state.NewCard);
+        form.done(2);
+    }));
+    nothingLeft("a new card dropped");
+    EXPECT_EQ(CardInw(102), QStringLiteral("<none>"));
+}
+
 // A component added on the card's components page: its quantity and price give its amount; the
 // saved row adds the amount to the card's cost after the question and, taken as a new operation,
 // opens the modernisation in the operation's screen form with the cost before and after; OK
@@ -4874,6 +5122,8 @@ TEST_F(DefaultInstallation, ConservationSwitchedOnInTheCardIsEnteredAsItsOperati
         EXPECT_TRUE(move.ran);
         QApplication::setActiveWindow(&card);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+        // The operation waits for the card: Esc asks, and Yes stores both.
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
     }));
