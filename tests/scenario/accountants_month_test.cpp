@@ -1930,7 +1930,7 @@ MONTH_STEP(TheTurnoverStatementWindow)
     QString grand;
     for (const QStringList& r : preview.rows) {
         if (r.size() < 7) continue;
-        if (r[0].trimmed().isEmpty()) {
+        if (r[0].trimmed() == S("Итого")) {
             grand = r[2];
             continue;
         }
@@ -1955,7 +1955,7 @@ MONTH_STEP(TheTurnoverStatementWindow)
     ASSERT_NO_THROW(book = ReadXlsx(workbook));
     std::vector<qint64> totals(5, 0);
     for (const QStringList& r : preview.rows) {
-        if (r.size() < 7 || r[0].trimmed().isEmpty()) continue;
+        if (r.size() < 7 || r[0].trimmed().isEmpty() || r[0].trimmed() == S("Итого")) continue;
         SCOPED_TRACE(r[0].trimmed().toStdString());
         const QString of = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0 AND INW = '%1'").arg(r[0].trimmed());
         const bool gone = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE INW = '%1' AND OPER_TYPE = '%2' AND PERIOD = '202612'")

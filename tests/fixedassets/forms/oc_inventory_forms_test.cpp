@@ -120,7 +120,7 @@ private:
 // The cells of a data row; empty for a total row.
 QStringList DataCells(const QString& row)
 {
-    if (!row.startsWith(QStringLiteral("D "))) return {};
+    if (!row.startsWith(QStringLiteral("D ")) || IsEndTotalsRow(row)) return {};
     QString text = row.mid(2);
     const int flags = text.indexOf(QStringLiteral(" {"));
     if (flags >= 0) text = text.left(flags);

@@ -782,7 +782,7 @@ public:
 // The cells of a data row; empty for a total row.
 QStringList DataCells(const QString& row)
 {
-    if (!row.startsWith(QStringLiteral("D "))) return {};
+    if (!row.startsWith(QStringLiteral("D ")) || IsEndTotalsRow(row)) return {};
     QString text = row.mid(2);
     const int flags = text.indexOf(QStringLiteral(" {"));
     if (flags >= 0) text = text.left(flags);
@@ -863,12 +863,13 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
         int rows = 0;
         QStringList grand;
         for (const QString& r : output.rows) {
-            const QStringList cells = DataCells(r);
-            if (cells.size() < 7) continue;
-            if (cells[0].isEmpty()) {
-                grand = cells;
+            if (IsEndTotalsRow(r)) {
+                grand = r.mid(2, r.indexOf(QStringLiteral(" {")) - 2).split(u'|');
+                EXPECT_EQ(grand.value(0), S("Итого"));
                 continue;
             }
+            const QStringList cells = DataCells(r);
+            if (cells.size() < 7 || cells[0].isEmpty()) continue;
             ++rows;
             value += Number(cells[2]);
             rest += Number(cells[6]);
