@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -48,6 +49,67 @@ public:
         DefaultReports::TearDown();
     }
 };
+
+// With TRAMIN_REPORT_PAGES naming a folder, the files written are copied there to be looked at.
+void KeepForLooking(const QString& file)
+{
+    const QString folder = qEnvironmentVariable("TRAMIN_REPORT_PAGES");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+    QFile::remove(target);
+    QFile::copy(file, target);
+}
+
+// The words of the report's column headings, each as it stands in its caption.
+void HeadingWords(const TXRHeaderItem& item, QStringList& out)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    if (!item.IsRoot()) out << item.CaptionText.split(blanks, Qt::SkipEmptyParts);
+    if (item.SubLevel)
+        for (int i = 0; i < item.SubLevel->Count(); ++i)
+            if (item.SubLevel->Items(i)->IsVisible()) HeadingWords(*item.SubLevel->Items(i), out);
+}
+
+// The printed pages read as a finished form: every heading word whole on the page, every
+// amount of a thousand or more with its thousands set apart, every closing total line and the
+// report's totals captioned, and no page opening on totals cut from the rows they close.
+void ExpectPagesReadAsAForm(TXReport& report, const QString& pdf)
+{
+    const QString text = PdfText(pdf);
+    QStringList words;
+    HeadingWords(*report.Header->Root, words);
+    for (const QString& word : words) EXPECT_TRUE(text.contains(word)) << "heading word " << word.toStdString() << "\n" << text.toStdString();
+
+    static const QRegularExpression ungrouped(QStringLiteral("(?<![\\d.,])\\d{4,}[.,]\\d\\d(?!\\d)"));
+    EXPECT_FALSE(ungrouped.match(text).hasMatch()) << ungrouped.match(text).captured().toStdString() << "\n" << text.toStdString();
+
+    int captioned = 0;
+    report.RewindRows();
+    do {
+        report.LoadRow();
+        const bool endTotals = report.TotalsFont && (report.RowFlags & (1 << rfBoldAbove)) && report.IsAtLastRow();
+        if (!endTotals && !(report.CurrentTotalLine && report.CurrentTotalLine->LineKind == 1)) continue;
+        QString caption;
+        if (report.CurrentTotalLine) {
+            for (auto& item : report.CurrentTotalLine->Items)
+                if (item->Cell.Text.startsWith(QStringLiteral("Итого"))) caption = item->Cell.Text;
+        } else {
+            for (int i = 0; i < report.Columns->Count(); ++i)
+                if (report.Columns->Items(i)->Cell.Text == QStringLiteral("Итого")) caption = QStringLiteral("Итого");
+        }
+        EXPECT_FALSE(caption.isEmpty()) << "a total line without its caption, row " << report.CurrentRow;
+        ++captioned;
+    } while (report.MoveRows(1) == 1);
+    EXPECT_GE(text.count(QStringLiteral("Итого")), captioned) << text.toStdString();
+
+    for (int page = 2; page <= PdfPages(pdf); ++page)
+        for (const QString& line : PdfText(pdf, page).split(u'\n'))
+            if (!PrintedAmounts(line).empty()) {
+                EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("Итого"))) << "page " << page << " opens on totals: " << line.toStdString();
+                break;
+            }
+}
 
 }  // namespace
 
@@ -120,6 +182,8 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         const QString pdf = QDir(dir.Path()).filePath(alias + QString::number(printed) + QStringLiteral(".pdf"));
         ASSERT_TRUE(PrintReportToPdf(report, pdf));
         ASSERT_GE(PdfPages(pdf), 1);
+        KeepForLooking(pdf);
+        ExpectPagesReadAsAForm(report, pdf);
         const QString text = PdfText(pdf);
         const std::vector<qint64> onPages = PageAmounts(text);
         EXPECT_EQ(AmountsMissing(rows, onPages), "") << text.toStdString();
@@ -150,6 +214,7 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         ASSERT_TRUE(sheet.Sheet);
         EXPECT_EQ(sheet.Show(nullptr), 0);
         ASSERT_TRUE(QFileInfo::exists(xlsx)) << prompts.Texts().join(u'\n').toStdString();
+        KeepForLooking(xlsx);
         std::unique_ptr<TWorkbook> book;
         ASSERT_NO_THROW(book = ReadXlsx(xlsx));
         const std::vector<qint64> inCells = WorkbookAmounts(*book);
