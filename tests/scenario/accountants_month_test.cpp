@@ -2531,10 +2531,10 @@ MONTH_STEP(ThePrintOfForm11)
         const qsizetype total = texts.indexOf(S("Основные фонды - всего"));
         ASSERT_GE(total, 1) << all.toStdString();
         EXPECT_EQ(texts[total - 1], QStringLiteral("01"));
-        // The four values of the line, each a number of two decimals.
+        // The four values of the line, each a number of two decimals, its thousands set apart.
         for (int c = 1; c <= 4; ++c) {
             bool number = false;
-            texts.value(total + c).toDouble(&number);
+            QString(texts.value(total + c)).remove(u' ').toDouble(&number);
             EXPECT_TRUE(number && texts.value(total + c).contains(u'.')) << texts.value(total + c).toStdString();
         }
         EXPECT_EQ(texts.count(S("Основные фонды - всего")), 1);
@@ -2614,11 +2614,11 @@ MONTH_STEP(TheCompositionOfForm11)
     const QString all = texts.join(u'|');
     EXPECT_FALSE(all.contains(S("ОШИБКА"))) << all.toStdString();
     EXPECT_TRUE(all.contains(S("Форма № 11 (полная)")));
-    // The values of line k (4 numbers after its name).
+    // The values of line k (4 numbers after its name, their thousands set apart).
     const auto line = [&](const QString& code) {
         std::vector<double> v;
         const qsizetype at = texts.indexOf(code);
-        for (int c = 2; c <= 5 && at >= 0; ++c) v.push_back(texts.value(at + c).toDouble());
+        for (int c = 2; c <= 5 && at >= 0; ++c) v.push_back(QString(texts.value(at + c)).remove(u' ').toDouble());
         return v;
     };
     const std::vector<double> total = line(QStringLiteral("01"));
@@ -2653,7 +2653,16 @@ MONTH_STEP(TheCompositionOfForm11)
                                            "x.COD = m.COD AND x.PERIOD <= '%1') AND m.OPER_TYPE <> '%2'");
     const std::vector<qint64> inPdf = PageAmounts(pdfText);
     EXPECT_EQ(AmountsMissing(onPage, inPdf), "") << pdfText.toStdString();
-    const std::vector<qint64> lineOne = PageLineAmounts(pdfText, QStringLiteral("01"));
+    // Every amount of a thousand or more has its thousands set apart.
+    static const QRegularExpression ungrouped(QStringLiteral("(?<![\\d.,])\\d{4,}[.,]\\d\\d(?!\\d)"));
+    EXPECT_FALSE(ungrouped.match(pdfText).hasMatch()) << pdfText.toStdString();
+    // Line 01's amounts read whole: no count stands before them to join a group.
+    std::vector<qint64> lineOne;
+    for (const QString& l : pdfText.split(u'\n'))
+        if (l.trimmed().startsWith(QStringLiteral("01 "))) {
+            lineOne = PrintedAmounts(l);
+            break;
+        }
     ASSERT_EQ(lineOne.size(), 4u) << pdfText.toStdString();
     EXPECT_EQ(KopecksText(lineOne.front()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202512"), S("ВЫБ"))))));
     EXPECT_EQ(KopecksText(lineOne.back()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202612"), S("ВЫБ"))))));
