@@ -73,7 +73,8 @@ void HeadingWords(const TXRHeaderItem& item, QStringList& out)
 
 // The printed pages read as a finished form: every heading word whole on the page, every
 // amount of a thousand or more with its thousands set apart, every closing total line and the
-// report's totals captioned, and no page opening on totals cut from the rows they close.
+// report's totals captioned, the table within the page's width, and no page opening on totals
+// cut from the rows they close.
 void ExpectPagesReadAsAForm(TXReport& report, const QString& pdf)
 {
     const QString text = PdfText(pdf);
@@ -102,6 +103,13 @@ void ExpectPagesReadAsAForm(TXReport& report, const QString& pdf)
         ++captioned;
     } while (report.MoveRows(1) == 1);
     EXPECT_GE(text.count(QStringLiteral("Итого")), captioned) << text.toStdString();
+
+    // The table fits the width of its landscape page: no page is printed in parts.
+    TXRPrintout printout(report);
+    int pages = 0, fragments = 0;
+    printout.CountPages(pages, fragments);
+    EXPECT_EQ(fragments, 1) << "a page printed in parts";
+    EXPECT_FALSE(text.contains(QStringLiteral("часть"))) << text.toStdString();
 
     for (int page = 2; page <= PdfPages(pdf); ++page)
         for (const QString& line : PdfText(pdf, page).split(u'\n'))
