@@ -614,9 +614,16 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                 if (c->Run && c->Run->TotalAtEnd) break;
                 if (!caption || (caption->ValueType != 1 && c->ValueType == 1)) caption = c;
             }
+            // The cells keep their values as well, so that a workbook receives the totals as numbers.
             for (TXRColumn* c : columns)
-                if (c->Run && c->Run->TotalAtEnd) c->Cell.Text = FormatReportNumber(c->Run->Format, c->Run->GrandTotal);
-            if (caption) caption->Cell.Text = QString::fromUtf16(ReportText::GrandTotal);
+                if (c->Run && c->Run->TotalAtEnd) {
+                    c->Cell.Text = FormatReportNumber(c->Run->Format, c->Run->GrandTotal);
+                    c->Cell.Value = TMValue(c->Round ? RoundTo(c->Run->GrandTotal, c->Decimals) : c->Run->GrandTotal);
+                }
+            if (caption) {
+                caption->Cell.Text = QString::fromUtf16(ReportText::GrandTotal);
+                caption->Cell.Value = TMValue(caption->Cell.Text);
+            }
             AddFlag(*this, rfBoldAbove);
             const bool totalsFont = TotalsFont;
             TotalsFont = true;

@@ -370,7 +370,10 @@ void TSheetReportOutput::PutHeaderItem(TXReport& report, TXRHeaderItem& item, in
         const int top = firstRow + lay.Level;
         const int bottom = item.ColumnIfAny() && lay.Level < depth_ ? firstRow + depth_ : top;
         const int left = firstColumn, right = firstColumn + lay.Span - 1;
-        const quint8 horz = item.CaptionAlign == 0 ? HAlignLeft : item.CaptionAlign == 1 ? HAlignRight : HAlignCenterAcross;
+        // Only the caption row of an item over several columns centres across them: a centred
+        // cell beside empty ones would take their neighbour's caption into its selection.
+        const quint8 centred = lay.Span > 1 ? HAlignCenterAcross : HAlignCenter;
+        const quint8 horz = item.CaptionAlign == 0 ? HAlignLeft : item.CaptionAlign == 1 ? HAlignRight : centred;
         const quint8 outline = prt.HeaderLines ? 2 : 0;
         TStyleKey key;
         key.Font = FontStyle(prt.Fonts[pfColTitles]);
@@ -379,12 +382,15 @@ void TSheetReportOutput::PutHeaderItem(TXReport& report, TXRHeaderItem& item, in
         key.Fill = true;
         for (int r = top; r <= bottom; ++r)
             for (int c = left; c <= right; ++c) {
+                key.Horz = r == top || horz != HAlignCenterAcross ? horz : HAlignCenter;
                 key.Top = r == top ? outline : 0;
                 key.Bottom = r == bottom ? outline : 0;
                 key.Left = c == left ? outline : 0;
                 key.Right = c == right ? outline : 0;
                 ws.SetStyle(r, c, Style(key));
             }
+        // A column's caption over both heading rows is one cell in the office program.
+        if (bottom > top && lay.Span == 1) ws.MergeCells({top, left, bottom, right});
         QString caption = item.CaptionText;
         caption.replace(u';', u'\n');
         ws.SetText(top, horz == HAlignRight ? right : left, caption);

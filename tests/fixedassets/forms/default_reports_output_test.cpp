@@ -119,6 +119,40 @@ void ExpectPagesReadAsAForm(TXReport& report, const QString& pdf)
             }
 }
 
+// The workbook as the office program shows it: every run of cells centred across a selection
+// starts at its caption (an empty centred cell before a caption takes that caption into its
+// selection, which then stands over the wrong columns), and the report's totals row holds its
+// amounts as numbers beside its caption.
+void ExpectWorkbookReadsAsTheReport(const TWorkbook& book, bool endTotals)
+{
+    const TWorksheet& ws = book.Sheet(0);
+    int lastColumn = 0;
+    ws.ForEachCell([&](int, int c, const TSheetCell&) { lastColumn = std::max(lastColumn, c); });
+    bool totalsFound = false;
+    for (int r = 1; r <= ws.LastRow(); ++r) {
+        bool inRun = false, captioned = false;
+        for (int c = 1; c <= lastColumn; ++c) {
+            const TSheetCell* cell = ws.Cell(r, c);
+            const bool across = cell && book.Style(cell->Style()).HorzAlign == HAlignCenterAcross;
+            const bool filled = cell && cell->Kind() != TCellKind::Empty;
+            if (across && !filled) EXPECT_TRUE(inRun) << "row " << r << ", column " << c << ": an empty cell centred across the next";
+            inRun = across;
+            captioned |= cell && cell->Kind() == TCellKind::Text && cell->Text() == QStringLiteral("Итого");
+        }
+        if (!captioned) continue;
+        totalsFound = true;
+        int numbers = 0;
+        for (int c = 1; c <= lastColumn; ++c) {
+            const TSheetCell* cell = ws.Cell(r, c);
+            if (!cell || cell->Kind() == TCellKind::Empty || cell->Text() == QStringLiteral("Итого")) continue;
+            EXPECT_EQ(int(cell->Kind()), int(TCellKind::Number)) << "the totals row, column " << c;
+            ++numbers;
+        }
+        EXPECT_GT(numbers, 0);
+    }
+    EXPECT_EQ(totalsFound, endTotals);
+}
+
 }  // namespace
 
 TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndItsWorkbook)
@@ -225,6 +259,9 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         KeepForLooking(xlsx);
         std::unique_ptr<TWorkbook> book;
         ASSERT_NO_THROW(book = ReadXlsx(xlsx));
+        bool endTotals = false;
+        for (int i = 0; i < sheet.Columns->Count(); ++i) endTotals |= sheet.Columns->Items(i)->TotalAtEnd != 0;
+        ExpectWorkbookReadsAsTheReport(*book, endTotals);
         const std::vector<qint64> inCells = WorkbookAmounts(*book);
         EXPECT_EQ(AmountsMissing(rows, inCells), "");
         EXPECT_EQ(AmountsMissing(database, inCells), "");
