@@ -495,8 +495,10 @@ void TSheetReportOutput::PutSheetCell(TXReport& report, int row, int firstColumn
     const QString usable = IsUsableFormat(numberFormat) ? numberFormat : QString();
     switch (value.Type()) {
     case vtNumber:
+        // Without a format of its column a number shows as the printed report shows it: a
+        // code 1 as "1", not as an amount "1.00".
         cell = TSheetCell::MakeNumber(value.AsDouble());
-        format = FormatId(usable.isEmpty() ? T(SheetNumberFormat::Decimal) : usable);
+        format = FormatId(usable.isEmpty() ? T(SheetNumberFormat::Standard) : usable);
         break;
     case vtInteger:
         cell = TSheetCell::MakeNumber(value.AsInteger());

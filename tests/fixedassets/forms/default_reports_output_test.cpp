@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <map>
+#include <set>
 
 using namespace defaultreports;
 
@@ -121,9 +122,10 @@ void ExpectPagesReadAsAForm(TXReport& report, const QString& pdf)
 
 // The workbook as the office program shows it: every run of cells centred across a selection
 // starts at its caption (an empty centred cell before a caption takes that caption into its
-// selection, which then stands over the wrong columns), and the report's totals row holds its
-// amounts as numbers beside its caption.
-void ExpectWorkbookReadsAsTheReport(const TWorkbook& book, bool endTotals)
+// selection, which then stands over the wrong columns), a number of a column without a format
+// is not written as an amount, and the report's totals row holds its amounts as numbers beside
+// its caption.
+void ExpectWorkbookReadsAsTheReport(const TWorkbook& book, bool endTotals, const std::set<int>& unformatted)
 {
     const TWorksheet& ws = book.Sheet(0);
     int lastColumn = 0;
@@ -137,6 +139,9 @@ void ExpectWorkbookReadsAsTheReport(const TWorkbook& book, bool endTotals)
             const bool filled = cell && cell->Kind() != TCellKind::Empty;
             if (across && !filled) EXPECT_TRUE(inRun) << "row " << r << ", column " << c << ": an empty cell centred across the next";
             inRun = across;
+            // A number of a column without a format (a code) shows as printed, not as an amount.
+            if (cell && cell->Kind() == TCellKind::Number && unformatted.count(c))
+                EXPECT_FALSE(book.Style(cell->Style()).NumberFormat.contains(QStringLiteral("0.00"))) << "row " << r << ", column " << c;
             captioned |= cell && cell->Kind() == TCellKind::Text && cell->Text() == QStringLiteral("Итого");
         }
         if (!captioned) continue;
@@ -260,8 +265,15 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         std::unique_ptr<TWorkbook> book;
         ASSERT_NO_THROW(book = ReadXlsx(xlsx));
         bool endTotals = false;
-        for (int i = 0; i < sheet.Columns->Count(); ++i) endTotals |= sheet.Columns->Items(i)->TotalAtEnd != 0;
-        ExpectWorkbookReadsAsTheReport(*book, endTotals);
+        std::set<int> unformatted;
+        for (int i = 0, shown = 0; i < sheet.Columns->Count(); ++i) {
+            const TXRColumn& column = *sheet.Columns->Items(i);
+            endTotals |= column.TotalAtEnd != 0;
+            if (column.IsHidden()) continue;
+            ++shown;
+            if (column.Format.isEmpty()) unformatted.insert(sheet.SheetFirstColumn + shown);
+        }
+        ExpectWorkbookReadsAsTheReport(*book, endTotals, unformatted);
         const std::vector<qint64> inCells = WorkbookAmounts(*book);
         EXPECT_EQ(AmountsMissing(rows, inCells), "");
         EXPECT_EQ(AmountsMissing(database, inCells), "");
