@@ -38,7 +38,7 @@ constexpr int kDefaultOkpoSize = 10;
 struct TBandMetrics {
     TRCanvas& Canvas;
     const TFontMetrics& Font;
-    int H = 0;  // the height of "Wg"
+    double H = 0;  // the pitch of the text block's lines
     int G = 0;  // the width of "g"
     double Right = 0;
 
@@ -187,13 +187,18 @@ void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
 {
     if (!report || !report->Info || !report->Canvas || !report->Canvas->GetDC()) return;
     TRCanvas& canvas = *report->Canvas;
-    double v = 0, h = 0;
+    // H is the pitch of the text block's lines, so that the boxes and values drawn by line
+    // stand on the lines the block shows (one line's "Wg" is shorter than the pitch by the
+    // font's leading, and the difference grew down the title).
+    double v = 0, h = 0, two = 0;
     canvas.MeasureText(QStringLiteral("Wg"), 0, v, h);
+    canvas.MeasureText(QStringLiteral("Wg\nWg"), 0, two, h);
     TBandMetrics m{canvas, canvas.GetDC()->Metrics()};
-    m.H = int(v);
+    m.H = std::max(v, two - v);
     m.G = int(m.Font.TextWidth(u"g"));
     m.Right = x + report->PrintWidth;
-    const int H = m.H, G = m.G;
+    const double H = m.H;
+    const int G = m.G;
     const TXRInfo& info = *report->Info;
     const QRectF block(x, y, report->PrintWidth, 0);
 
@@ -231,11 +236,23 @@ void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
     QStringList lines = BandLines(BuildRepText(&info.TitleText, report, true));
     // The leading lines blank in their first 140 columns go to the right-hand text.
     QString right;
+    int rightLines = 0;
     for (int i = 0; i < lines.size() && lines[i].left(140).trimmed().isEmpty(); ++i) {
         right += lines[i] + QStringLiteral("  \n");
+        if (!lines[i].trimmed().isEmpty()) rightLines = i + 1;
         lines[i].clear();
     }
     if (!right.isEmpty()) DrawTextRight(canvas, block, m.Right, right);
+    // The code box stands at the right edge, as on the official form, whatever blanks put its
+    // caption in the template's line: the caption is drawn beside the box, not in the block.
+    const double codeBoxRight = m.Right;
+    const double codeBoxLeftEdge = codeBoxRight - double(G) * (okpoSize + 1);
+    std::vector<QString> codeCaptions(size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(QStringLiteral("по ОКУД"))) {
+            codeCaptions[size_t(i)] = lines[i].trimmed();
+            lines[i].clear();
+        }
     DrawTextRect(*report, lines.join(u'\n'), block);
 
     // The first title line that names the responsible person; a later drawing of the title
@@ -245,12 +262,19 @@ void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const double Lt = y + double(i) * H;
-        qsizetype p = line.indexOf(QStringLiteral("по ОКУД"));
-        if (p >= 0) {
-            const double X0 = x + m.W(line, p + 7) + G;
-            const double X1 = X0 + double(G) * (okpoSize + 1);
+        qsizetype p = 0;
+        if (!codeCaptions[size_t(i)].isEmpty()) {
+            const double X0 = codeBoxLeftEdge;
+            const double X1 = codeBoxRight;
             const double T = Lt - 2 * H - H / 2;
-            DrawBox(canvas, X0, T, X1, Lt + 17 * H + H / 2);
+            // The heading row "Код" begins under the right-hand text above it.
+            const double top = std::max(T, double(y) + double(rightLines) * H);
+            DrawBox(canvas, X0, top, X1, Lt + 17 * H + H / 2);
+            // The box's heading row, and the captions of its first two rows beside it.
+            const QString code = QStringLiteral("Код");
+            m.Text(X0 + (X1 - X0 - m.Font.TextWidth(code)) / 2, top + (T + 2 * H - top - H) / 2, code);
+            const QString& caption = codeCaptions[size_t(i)];
+            m.Text(X0 - G - m.Font.TextWidth(caption), Lt, caption);
             std::unique_ptr<TQuery> head = OpenQueryByAlias(L(kHeadQuery));
             head->Open();
             if (!head->Eof() && head->Fields().Count() > 0) {
@@ -262,9 +286,9 @@ void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
                 }
             }
             head->Close();
-            const qsizetype n = std::min<qsizetype>(p + 7, line.size());
-            m.Text(x + m.W(line, n - 9), Lt + 2 * H, QStringLiteral("по ОКПО"));
-            for (int k = 0; k < 10; ++k) DrawLine(canvas, X0, T + 2 * k * H, X1, T + 2 * k * H);
+            const QString okpoCaption = QStringLiteral("по ОКПО");
+            m.Text(X0 - G - m.Font.TextWidth(okpoCaption), Lt + 2 * H, okpoCaption);
+            for (int k = 1; k < 10; ++k) DrawLine(canvas, X0, T + 2 * k * H, X1, T + 2 * k * H);
             codeBoxLeft = X0;
         }
         p = line.indexOf(QStringLiteral("распоряжение"));

@@ -181,6 +181,34 @@ TEST_F(OCInventoryForms, InvOnePrintsTheCardsOnTheBooksFromTheMenu)
     for (const QString& inw : inventory) EXPECT_TRUE(text.contains(inw)) << inw.toStdString();
     EXPECT_TRUE(text.contains(S("Итого по странице"))) << text.toStdString();
     EXPECT_TRUE(Flat(text).contains(S("количество порядковых номеров ") + OCCountInWords(rows))) << text.toStdString();
+
+    // The title block as the official form lays it out: no two of its words overlap, and the
+    // code box with its heading "Код" stands at the right edge under the form's name, its row
+    // captions just left of it.
+    const std::vector<TPdfWord> words = PdfWords(file, 1);
+    ASSERT_FALSE(words.empty());
+    double right = 0;
+    for (const TPdfWord& w : words) right = std::max(right, w.Box.right());
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t k = i + 1; k < words.size(); ++k) {
+            const QRectF both = words[i].Box.intersected(words[k].Box);
+            EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                << words[i].Text.toStdString() << " over " << words[k].Text.toStdString();
+        }
+    const auto find = [&](const QString& text) {
+        for (const TPdfWord& w : words)
+            if (w.Text == text) return w.Box;
+        return QRectF();
+    };
+    const QRectF code = find(S("Код")), okud = find(S("ОКУД")), okpo = find(S("ОКПО")), form = find(S("Госкомстата"));
+    ASSERT_FALSE(code.isNull());
+    ASSERT_FALSE(okud.isNull());
+    ASSERT_FALSE(okpo.isNull());
+    EXPECT_GT(code.left(), okud.right());
+    EXPECT_GT(code.left(), okpo.right());
+    EXPECT_GT(code.top(), form.bottom());
+    EXPECT_GT(okud.right(), right * 0.75);
+    EXPECT_GT(okpo.right(), right * 0.75);
 }
 
 
