@@ -129,6 +129,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -2452,6 +2453,10 @@ MONTH_STEP(AssetsReceivedInAPeriodFromAProcedure)
             return;
         }
         asked = true;
+        // The title bar has room for the whole title beside its buttons.
+        QFont bold = form->font();
+        bold.setBold(true);
+        EXPECT_GT(form->width(), QFontMetrics(bold).horizontalAdvance(form->windowTitle()) + 100);
         auto* begin = form->findChild<TGetEdit*>(QStringLiteral("geValue1"));
         auto* end = form->findChild<TGetEdit*>(QStringLiteral("geValue2"));
         auto* ok = form->findChild<QPushButton*>(QStringLiteral("OkButton"));
