@@ -406,16 +406,16 @@ TEST_F(Printout, RecordsPrintedAreRaisedForTheRowsOfEachSheet)
     for (int i = 0; i < 150; ++i) EXPECT_EQ(seen[size_t(i)], QStringLiteral("r%1").arg(i));
 }
 
-// A cell's text keeps half a millimetre from the rule at its left, so that it never touches
-// the rule or the text of the column before it.
+// A cell's text stands at least half a millimetre right of the rule at its left (its padding
+// and the rule's own share), so that it never touches the rule or the column before it.
 TEST_F(Printout, CellTextsKeepClearOfTheRulesBetweenColumns)
 {
     Make(5, 3, 10);
     Open();
     PrintAll();
     ASSERT_FALSE(log.drawn.empty());
-    const double half = own->GetPrtInfo()->DotsPerMmX / 2;
-    ASSERT_GT(half, 0);
+    const double clear = own->GetPrtInfo()->DotsPerMmX / 2;
+    ASSERT_GT(clear, 0);
     int cells = 0;
     for (const TDisplayItem& text : log.drawn.front().Items()) {
         if (text.Kind != TDisplayItemKind::Text || !(text.Text.startsWith(u'r') || text.Text.startsWith(u'v'))) continue;
@@ -426,7 +426,7 @@ TEST_F(Printout, CellTextsKeepClearOfTheRulesBetweenColumns)
                 rule = std::max(rule, r.Rect.right());
         if (rule < 0) continue;
         ++cells;
-        EXPECT_GE(text.Origin.x() - rule, half - 0.01) << text.Text.toStdString();
+        EXPECT_GE(text.Origin.x() - rule, clear - 0.01) << text.Text.toStdString();
     }
     EXPECT_GE(cells, 15);
 }
