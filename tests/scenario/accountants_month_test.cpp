@@ -147,6 +147,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -2017,6 +2018,13 @@ void ExpectRowsOnPdfPages(TXReport& report)
     static QTemporaryDir folder;
     const QString pdf = folder.filePath(report.RepAlias() + QStringLiteral(".pdf"));
     ASSERT_TRUE(PrintReportToPdf(report, pdf)) << report.RepAlias().toStdString();
+    // Beside the steps' pictures, every page at the printer's resolution, to be looked at.
+    if (const QString pictures = qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES"); !pictures.isEmpty()) {
+        QProcess pages;
+        pages.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf,
+                                                 QDir(pictures).filePath(QStringLiteral("report_") + report.RepAlias())});
+        pages.waitForFinished(60000);
+    }
     const QString text = PdfText(pdf);
     EXPECT_EQ(AmountsMissing(amounts, PageAmounts(text)), "") << report.RepAlias().toStdString() << "\n" << text.toStdString();
 }
