@@ -451,20 +451,41 @@ void TSheetReportOutput::PutColumnHeads(TXReport& report)
 void TSheetReportOutput::PutBandText(TXReport& report, int band, int row)
 {
     TXRInfo& info = *report.Info;
+    QString text = BuildRepText(band == 0 ? &info.TitleText : &info.FooterText, &report, true);
+    text.replace(kCrLf, QStringLiteral("\n"));
+    PutBandLines(report, band, row, text.split(u'\n'), {});
+}
+
+void TSheetReportOutput::PutBandLines(TXReport& report, int band, int row, const QStringList& lines,
+                                      const std::vector<TBandCell>& cells)
+{
+    TXRInfo& info = *report.Info;
     TWorksheet& ws = Form().Model().Sheet();
     TPrtInfo& prt = *report.GetPrtInfo();
-    const QStringList* lines = band == 0 ? &info.TitleText : &info.FooterText;
-    QString text = BuildRepText(lines, &report, true);
-    text.replace(kCrLf, QStringLiteral("\n"));
     TStyleKey key;
     key.Font = FontStyle(prt.Fonts[band == 0 ? pfReportTitle : pfReportFooter]);
     const int style = Style(key);
     if (band == 1 && info.FooterSeparatePage) ws.InsertPageBreak(row);
-    for (const QString& line : text.split(u'\n')) {
+    const int first = row;
+    for (const QString& line : lines) {
         TSheetCell cell = TSheetCell::MakeText(line);
         cell.SetStyle(style);
         ws.SetCell(row, report.SheetFirstColumn + 1, cell);
         ++row;
+    }
+    for (const TBandCell& c : cells) {
+        if (c.Line < 0 || c.Column < 1) continue;
+        TStyleKey k = key;
+        if (c.Framed) k.Top = k.Bottom = k.Left = k.Right = 1;
+        if (c.RightAligned) k.Horz = HAlignRight;
+        if (c.Text.isEmpty()) {
+            ws.SetStyle(first + c.Line, c.Column, Style(k));
+        } else {
+            TSheetCell cell = TSheetCell::MakeText(c.Text);
+            cell.SetStyle(Style(k));
+            ws.SetCell(first + c.Line, c.Column, cell);
+        }
+        row = std::max(row, first + c.Line + 1);
     }
     ++row;
     if (band == 0 && info.TitleSeparated) ws.InsertPageBreak(row);

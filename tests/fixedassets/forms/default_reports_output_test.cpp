@@ -12,6 +12,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/workbook_io.h"
 #include "reports/forms/xl_pro_form.h"
+#include "fixedassets/forms/workbook_export_answer.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
 
@@ -241,21 +242,13 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         if (c.fill) c.fill(*this);
         const QString xlsx = QDir(dir.Path()).filePath(alias + QString::number(printed) + QStringLiteral(".xlsx"));
         TXReport sheet;
+        TFormed s;
         int exported = 0;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<TfrmXLPro*>(QApplication::activeModalWidget());
-            if (!dialog || exported) return;
-            ++exported;
-            dialog->edFile->setFocus();
-            dialog->edFile->selectAll();
-            QTest::keyClicks(dialog->edFile, xlsx);
-            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
-        });
-        poll.start();
-        const TFormed s = Form(sheet, alias, c.macros, 1);
-        poll.stop();
+        {
+            const WorkbookExportAnswer answer(xlsx);
+            s = Form(sheet, alias, c.macros, 1);
+            exported = answer.Answered();
+        }
         ASSERT_TRUE(s.built) << prompts.Texts().join(u'\n').toStdString();
         ASSERT_EQ(exported, 1);
         ASSERT_TRUE(sheet.Sheet);
