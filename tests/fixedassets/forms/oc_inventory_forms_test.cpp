@@ -315,11 +315,12 @@ bool Framed(const TWorkbook& book, const TWorksheet& ws, int row, int column)
 }
 
 // INV-1 written into a workbook from the inventory page, for the whole enterprise and for a
-// department's cards of one group: the workbook carries what the printed title shows (the
+// department's cards of one group, and INV-8 of the precious metals: the workbook carries
+// what the printed title shows (the
 // company's name above its caption, the code box with its heading and captions at the right,
 // the group's and the department's names) and the count in words after the list; the office
 // program reads the file and shows the same.
-TEST_F(OCInventoryForms, InvOneWorkbookCarriesTheTitlesValuesAndTheCountInWords)
+TEST_F(OCInventoryForms, InventoryWorkbooksCarryTheTitlesValuesAndTheCountInWords)
 {
     InstallSheetExport();
     SetShellOpenProgram(QStringLiteral("true"));
@@ -329,16 +330,32 @@ TEST_F(OCInventoryForms, InvOneWorkbookCarriesTheTitlesValuesAndTheCountInWords)
     const QString group = Scalar(onBooks.section(u' ', 0, 0) + QStringLiteral(" MIN(SUBCOD)") +
                                  onBooks.mid(onBooks.indexOf(QStringLiteral(" FROM"))) + QStringLiteral(" AND OTDEL = '021'"));
     ASSERT_FALSE(group.isEmpty());
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAGS (COD, NAIM) VALUES (1, 'Золото')");
+        q.ExecSQL();
+        q.SQL.clear();
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAG (COD, LOC_COD, KOLVO, UNICOD) SELECT MIN(COD), 1, 2, 1 FROM OC_NOM WHERE DSPIS IS NULL");
+        q.ExecSQL();
+    }
     const struct Case {
         const char* name;
+        int form;
         bool selection;
-    } cases[] = {{"the whole enterprise", false}, {"a department's group", true}};
+        const char* footer;
+        const char* count;  // SQL: the count of rows, the selection's condition added
+    } cases[] = {
+        {"INV-1 of the whole enterprise", 0, false, "Итого по описи", nullptr},
+        {"INV-1 of a department's group", 0, true, "Итого по описи", nullptr},
+        {"INV-8", 2, false, "Итого по акту", "SELECT COUNT(*) FROM OC_DRAG"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString xlsx = QDir(dir.Path()).filePath(QStringLiteral("inv1_%1.xlsx").arg(int(c.selection)));
+        const QString xlsx = QDir(dir.Path()).filePath(QStringLiteral("inv%1_%2.xlsx").arg(c.form).arg(int(c.selection)));
         int exported = 0;
         EXPECT_TRUE(FromMenu("Инвентаризационная опись", [&](TOCRepWnd& w) {
-            EXPECT_EQ(w.rgFilterGroupOC->GetItemIndex(), 0);
+            ClickRadio(w.rgFilterGroupOC, c.form);
             if (c.selection) {
                 w.edOtInw->setFocus();
                 QTest::keyClicks(w.edOtInw, QStringLiteral("021"));
@@ -357,7 +374,7 @@ TEST_F(OCInventoryForms, InvOneWorkbookCarriesTheTitlesValuesAndTheCountInWords)
         EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
         ASSERT_EQ(exported, 1);
         ASSERT_TRUE(QFileInfo::exists(xlsx)) << prompts.Texts().join(u'\n').toStdString();
-        KeepPdf(xlsx, c.selection ? "oc_inventory_inv1_selection.xlsx" : "oc_inventory_inv1.xlsx");
+        KeepPdf(xlsx, QFileInfo(xlsx).fileName().prepend(QStringLiteral("oc_inventory_")).toLatin1().constData());
         std::unique_ptr<TWorkbook> book;
         ASSERT_NO_THROW(book = ReadXlsx(xlsx));
         const TWorksheet& ws = book->Sheet(0);
@@ -380,15 +397,16 @@ TEST_F(OCInventoryForms, InvOneWorkbookCarriesTheTitlesValuesAndTheCountInWords)
         EXPECT_EQ(int(book->Style(ws.Cell(okud.Row, okud.Column)->Style()).HorzAlign), int(HAlignRight));
 
         // The list's count in words after it, counted by the rules.
-        const QString count = Scalar(onBooks + (c.selection ? QStringLiteral(" AND OTDEL = '021' AND SUBCOD = ") + group : QString()));
+        const QString count = c.count ? Scalar(QString::fromUtf8(c.count))
+                                      : Scalar(onBooks + (c.selection ? QStringLiteral(" AND OTDEL = '021' AND SUBCOD = ") + group : QString()));
         ASSERT_GT(count.toInt(), 0);
-        EXPECT_TRUE(FindCell(ws, S("Итого по описи: количество порядковых номеров ") + OCCountInWords(count.toInt())).Row)
+        EXPECT_TRUE(FindCell(ws, S(c.footer) + S(": количество порядковых номеров ") + OCCountInWords(count.toInt())).Row)
             << count.toStdString();
 
         // The group's and the department's names, as chosen.
         const TFound assets = FindCell(ws, S("Основные средства"), true);
-        ASSERT_TRUE(assets.Row);
-        const QString assetsLine = ws.Cell(assets.Row, assets.Column)->Text();
+        EXPECT_EQ(assets.Row != 0, c.form == 0);
+        const QString assetsLine = assets.Row ? ws.Cell(assets.Row, assets.Column)->Text() : QString();
         const TFound unit = FindCell(ws, S("структурное подразделение"));
         ASSERT_TRUE(unit.Row);
         const TSheetCell* above = ws.Cell(unit.Row - 1, unit.Column);
@@ -399,7 +417,7 @@ TEST_F(OCInventoryForms, InvOneWorkbookCarriesTheTitlesValuesAndTheCountInWords)
             EXPECT_TRUE(assetsLine.endsWith(S("(группа)"))) << assetsLine.toStdString();
             ASSERT_TRUE(above);
             EXPECT_EQ(above->Text(), Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'")).trimmed());
-        } else {
+        } else if (c.form == 0) {
             EXPECT_EQ(assetsLine.simplified(), S("Основные средства (группа)"));
             EXPECT_TRUE(!above || above->Text().trimmed().isEmpty());
         }
