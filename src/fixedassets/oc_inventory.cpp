@@ -18,6 +18,7 @@
 #include "reports/xreport.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ constexpr int kDefaultOkpoSize = 10;
 struct TBandMetrics {
     TRCanvas& Canvas;
     const TFontMetrics& Font;
-    int H = 0;  // the height of "Wg"
+    double H = 0;  // the pitch of the text block's lines
     int G = 0;  // the width of "g"
     double Right = 0;
 
@@ -64,6 +65,33 @@ QStringList BandLines(QString text)
     text.remove(u'\r');
     return text.split(u'\n');
 }
+
+// The company's name and its code for the title's code box.
+struct THeadValues {
+    QString Name;
+    QString Code;
+};
+THeadValues HeadValues()
+{
+    THeadValues values;
+    std::unique_ptr<TQuery> head = OpenQueryByAlias(L(kHeadQuery));
+    head->Open();
+    if (!head->Eof() && head->Fields().Count() > 0) {
+        const TField& name = head->Fields()[0];
+        values.Name = name.IsNull() ? QString() : name.AsString().trimmed();
+        if (head->Fields().Count() > 1) {
+            const TField& code = head->Fields()[1];
+            values.Code = code.IsNull() ? QString() : code.AsString().trimmed();
+        }
+    }
+    head->Close();
+    return values;
+}
+
+// The title's lines that are blank in their first 140 columns lead it and stand at the right.
+bool IsRightHandLine(const QString& line) { return line.left(140).trimmed().isEmpty(); }
+
+const char* const kGroupWords[] = {"Нематериальные активы", "Основные средства"};
 
 }  // namespace
 
@@ -183,17 +211,110 @@ void TInwOborReport::RecordPrinted(TXReport* report)
     }
 }
 
+QString TInwOborReport::GroupTitleText() const
+{
+    QString text;
+    if (!GroupCond.trimmed().isEmpty() && GroupCode > 0)
+        text = LookedUp("OC_GROUP", "COD", QString::number(GroupCode), "GR_NAME");
+    if (!ProizvCond.trimmed().isEmpty())
+        text += ProizvIndex != 0 ? QStringLiteral(" непроизводственные") : QStringLiteral(" в производстве");
+    return text;
+}
+
+void TInwOborReport::PutSheetBand(TXReport* report, int band, int row)
+{
+    if (!report || !report->Info || !report->Sheet) return;
+    TReportSheet& sheet = *report->Sheet;
+    const TXRInfo& info = *report->Info;
+    std::vector<TReportSheet::TBandCell> cells;
+    if (band == xbFooter) {
+        QStringList lines = BandLines(BuildRepText(&info.FooterText, report, true));
+        // The sheet has no pages: the count is that of the whole list.
+        const int count = WorkTbl && WorkTbl->Active() ? WorkTbl->RecordCount() : 0;
+        for (QString& line : lines)
+            if (line.contains(QStringLiteral("номеров")) && count > 0) line = line.trimmed() + u' ' + OCCountInWords(count);
+        sheet.PutBandLines(*report, 1, row, lines, cells);
+        return;
+    }
+    if (band != xbTitle) return;
+    const int last = report->SheetFirstColumn + std::max(report->Columns ? report->Columns->VisibleCount : 0, 3);
+    QStringList lines = BandLines(BuildRepText(&info.TitleText, report, true));
+    // A value in a line of the title: a blank line takes it, a caption keeps its text after it.
+    const auto place = [&](int i, const QString& value) {
+        if (i < 0 || i >= lines.size() || value.isEmpty()) return;
+        lines[i] = lines[i].trimmed().isEmpty() ? value : lines[i].trimmed() + QStringLiteral("   ") + value;
+    };
+    const auto insertAfter = [&](int i, qsizetype end, const QString& value) {
+        if (value.trimmed().isEmpty()) return;
+        const QString rest = lines[i].mid(end).trimmed();
+        lines[i] = lines[i].left(end).trimmed() + u' ' + value.trimmed() + (rest.isEmpty() ? QString() : QStringLiteral("   ") + rest);
+    };
+    for (int i = 0; i < lines.size() && IsRightHandLine(lines[i]); ++i) {
+        if (!lines[i].trimmed().isEmpty()) cells.push_back({i, last, lines[i].trimmed(), false, true});
+        lines[i].clear();
+    }
+    QString molCode = MolCode;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i];
+        if (line.contains(QStringLiteral("по ОКУД"))) {
+            const THeadValues head = HeadValues();
+            cells.push_back({i - 1, last, QStringLiteral("Код"), true, false});
+            cells.push_back({i, last - 1, line.trimmed(), false, true});
+            cells.push_back({i, last, QString(), true, false});
+            cells.push_back({i + 2, last - 1, QStringLiteral("по ОКПО"), false, true});
+            cells.push_back({i + 2, last, head.Code, true, false});
+            lines[i].clear();
+            place(i + 2, head.Name);
+            continue;
+        }
+        for (const char* words : kGroupWords) {
+            const qsizetype p = line.indexOf(L(words));
+            if (p >= 0) {
+                insertAfter(i, p + L(words).size(), GroupTitleText());
+                break;
+            }
+        }
+        qsizetype p = line.indexOf(QStringLiteral("Местонахождение:"));
+        if (p >= 0 && MestoCode > 0)
+            insertAfter(i, p + 16, LookedUp("MEST", "MESTO_KOD", QString::number(MestoCode), "MESTO"));
+        p = line.indexOf(QStringLiteral("Арендодатель:"));
+        if (p >= 0 && ArendCode > 0) insertAfter(i, p + 13, LookedUp("PL_TR", "COD1", QString::number(ArendCode), "PYR3"));
+        if (line.contains(QStringLiteral("структурное подразделение")) && !OtdelCode.trimmed().isEmpty())
+            place(i - 1, LookedUp("OTDEL", "COD", OtdelCode, "D_NAME"));
+        if (line.contains(QStringLiteral("должность")) && !molCode.trimmed().isEmpty()) {
+            QString who = LookedUp("KADRY", "TAB_N", molCode, "DOLGN");
+            if (line.contains(QStringLiteral("расшифровка подписи"))) {
+                const QString name = LookedUp("KADRY", "TAB_N", molCode, "FAMALIO");
+                if (!name.isEmpty()) who += (who.isEmpty() ? QString() : QStringLiteral("   ")) + name;
+            }
+            place(i - 1, who);
+            molCode.clear();
+        }
+    }
+    sheet.PutBandLines(*report, 0, row, lines, cells);
+}
+
 void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
 {
+    if (report && report->OutputKind == 1 && report->Sheet) {
+        if (band == xbTitle) PutSheetBand(report, band, y);
+        else if (band == xbFooter) PutSheetBand(report, band, y + 1);
+        return;
+    }
     if (!report || !report->Info || !report->Canvas || !report->Canvas->GetDC()) return;
     TRCanvas& canvas = *report->Canvas;
-    double v = 0, h = 0;
+    // H is the pitch of the text block's lines, so that the boxes and values drawn by line
+    // stand on the lines the block shows (one line's "Wg" is shorter than the pitch by the
+    // font's leading, and the difference grew down the title).
+    double v = 0, h = 0, two = 0;
     canvas.MeasureText(QStringLiteral("Wg"), 0, v, h);
+    canvas.MeasureText(QStringLiteral("Wg\nWg"), 0, two, h);
     TBandMetrics m{canvas, canvas.GetDC()->Metrics()};
-    m.H = int(v);
+    m.H = std::max(v, two - v);
     m.G = int(m.Font.TextWidth(u"g"));
     m.Right = x + report->PrintWidth;
-    const int H = m.H, G = m.G;
+    const double H = m.H;
+    const int G = m.G;
     const TXRInfo& info = *report->Info;
     const QRectF block(x, y, report->PrintWidth, 0);
 
@@ -231,11 +352,23 @@ void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
     QStringList lines = BandLines(BuildRepText(&info.TitleText, report, true));
     // The leading lines blank in their first 140 columns go to the right-hand text.
     QString right;
-    for (int i = 0; i < lines.size() && lines[i].left(140).trimmed().isEmpty(); ++i) {
+    int rightLines = 0;
+    for (int i = 0; i < lines.size() && IsRightHandLine(lines[i]); ++i) {
         right += lines[i] + QStringLiteral("  \n");
+        if (!lines[i].trimmed().isEmpty()) rightLines = i + 1;
         lines[i].clear();
     }
     if (!right.isEmpty()) DrawTextRight(canvas, block, m.Right, right);
+    // The code box stands at the right edge, as on the official form, whatever blanks put its
+    // caption in the template's line: the caption is drawn beside the box, not in the block.
+    const double codeBoxRight = m.Right;
+    const double codeBoxLeftEdge = codeBoxRight - double(G) * (okpoSize + 1);
+    std::vector<QString> codeCaptions(size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(QStringLiteral("по ОКУД"))) {
+            codeCaptions[size_t(i)] = lines[i].trimmed();
+            lines[i].clear();
+        }
     DrawTextRect(*report, lines.join(u'\n'), block);
 
     // The first title line that names the responsible person; a later drawing of the title
@@ -245,26 +378,25 @@ void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const double Lt = y + double(i) * H;
-        qsizetype p = line.indexOf(QStringLiteral("по ОКУД"));
-        if (p >= 0) {
-            const double X0 = x + m.W(line, p + 7) + G;
-            const double X1 = X0 + double(G) * (okpoSize + 1);
+        qsizetype p = 0;
+        if (!codeCaptions[size_t(i)].isEmpty()) {
+            const double X0 = codeBoxLeftEdge;
+            const double X1 = codeBoxRight;
             const double T = Lt - 2 * H - H / 2;
-            DrawBox(canvas, X0, T, X1, Lt + 17 * H + H / 2);
-            std::unique_ptr<TQuery> head = OpenQueryByAlias(L(kHeadQuery));
-            head->Open();
-            if (!head->Eof() && head->Fields().Count() > 0) {
-                const TField& name = head->Fields()[0];
-                m.Text(x + 40, Lt + 2 * H, name.IsNull() ? QString() : name.AsString().trimmed());
-                if (head->Fields().Count() > 1) {
-                    const TField& code = head->Fields()[1];
-                    m.Text(X0 + G / 2, Lt + 2 * H, code.IsNull() ? QString() : code.AsString().trimmed());
-                }
-            }
-            head->Close();
-            const qsizetype n = std::min<qsizetype>(p + 7, line.size());
-            m.Text(x + m.W(line, n - 9), Lt + 2 * H, QStringLiteral("по ОКПО"));
-            for (int k = 0; k < 10; ++k) DrawLine(canvas, X0, T + 2 * k * H, X1, T + 2 * k * H);
+            // The heading row "Код" begins under the right-hand text above it.
+            const double top = std::max(T, double(y) + double(rightLines) * H);
+            DrawBox(canvas, X0, top, X1, Lt + 17 * H + H / 2);
+            // The box's heading row, and the captions of its first two rows beside it.
+            const QString code = QStringLiteral("Код");
+            m.Text(X0 + (X1 - X0 - m.Font.TextWidth(code)) / 2, top + (T + 2 * H - top - H) / 2, code);
+            const QString& caption = codeCaptions[size_t(i)];
+            m.Text(X0 - G - m.Font.TextWidth(caption), Lt, caption);
+            const THeadValues head = HeadValues();
+            m.Text(x + 40, Lt + 2 * H, head.Name);
+            m.Text(X0 + G / 2, Lt + 2 * H, head.Code);
+            const QString okpoCaption = QStringLiteral("по ОКПО");
+            m.Text(X0 - G - m.Font.TextWidth(okpoCaption), Lt + 2 * H, okpoCaption);
+            for (int k = 1; k < 10; ++k) DrawLine(canvas, X0, T + 2 * k * H, X1, T + 2 * k * H);
             codeBoxLeft = X0;
         }
         p = line.indexOf(QStringLiteral("распоряжение"));
@@ -275,16 +407,11 @@ void TInwOborReport::DrawBand(TXReport* report, int band, int x, int y)
             DrawBox(canvas, X0, Lt - H / 2, X1, Lt + H + H / 2);
             DrawBox(canvas, X0, Lt + H + H / 2, X1, Lt + 3 * H + H / 2);
         }
-        p = line.indexOf(QStringLiteral("Нематериальные активы"));
-        if (p < 0) p = line.indexOf(QStringLiteral("Основные средства"));
+        p = line.indexOf(L(kGroupWords[0]));
+        if (p < 0) p = line.indexOf(L(kGroupWords[1]));
         if (p >= 0) {
-            QString text;
-            if (!GroupCond.trimmed().isEmpty() && GroupCode > 0)
-                text = LookedUp("OC_GROUP", "COD", QString::number(GroupCode), "GR_NAME");
-            if (!ProizvCond.trimmed().isEmpty())
-                text += ProizvIndex != 0 ? QStringLiteral(" непроизводственные") : QStringLiteral(" в производстве");
             const qsizetype n = std::min<qsizetype>(p + 30, line.size());
-            m.Text(x + m.W(line, n - 9), Lt, text);
+            m.Text(x + m.W(line, n - 9), Lt, GroupTitleText());
         }
         p = line.indexOf(QStringLiteral("Номер документа"));
         if (p >= 0) {

@@ -53,6 +53,12 @@ public:
     // the template's texts with the code box, the boxes and the looked-up values of the
     // title, and the counts in words of the footers.
     void DrawBand(TXReport* report, int band, int x, int y);
+    // The same title and report end written into the report's spreadsheet from the row `row`
+    // on: the template's lines with the looked-up values in them, the code box in the last
+    // columns and the count in words after the report's end.
+    void PutSheetBand(TXReport* report, int band, int row);
+    // The group's name of the title's "Основные средства" line, with the purpose chosen.
+    QString GroupTitleText() const;
     // Takes the page's count from the page total line of the form; a value it cannot read
     // ends the printout with its message.
     void RecordPrinted(TXReport* report);

@@ -1037,6 +1037,7 @@ double TBrowsew::FillPage(int& count)
                 e.SeekLine(e.LineCount - 1);
             }
         }
+        if (full && !pageBreak && e.LineCount > 1) KeepBoundRowsTogether();
         count = e.LineCount;
     } else {
         e.ReserveInForce = 0;
@@ -1050,6 +1051,32 @@ double TBrowsew::FillPage(int& count)
     SavePos();
     Notify(1);
     return e.TotalHeight;
+}
+
+void TBrowsew::KeepBoundRowsTogether()
+{
+    TBrowseEngine& e = *engine_;
+    // The lines kept while the last one is a heading or the row after the page is bound to the
+    // one before it; a page of nothing but bound rows stays full.
+    int kept = e.LineCount;
+    while (kept > 1) {
+        if (!e.SeekLine(kept - 1)) return;
+        LoadRow();
+        bool bound = RowBinding() == rbWithNext;
+        if (!bound && e.Step(1)) {
+            LoadRow();
+            bound = RowBinding() == rbWithPrevious;
+            e.Step(-1);
+        }
+        if (!bound) break;
+        --kept;
+    }
+    if (kept == 1 || kept == e.LineCount) {
+        e.SeekLine(e.LineCount - 1);
+        return;
+    }
+    while (e.LineCount > kept) e.RemoveLine(e.LineCount - 1);
+    e.SeekLine(e.LineCount - 1);
 }
 
 int TBrowsew::PrintBand(int start, bool measureOnly, int& columns)

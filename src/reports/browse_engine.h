@@ -390,6 +390,10 @@ public:
     }
     virtual bool IsPageBreak() { return false; }
     virtual bool FollowsGroupEnd() { return true; }
+    // Not a hook of the row source's protocol: how the current row keeps to its neighbours on a
+    // printed page, so that a page neither ends on a heading nor opens with the totals alone.
+    enum TRowBinding { rbFree, rbWithNext, rbWithPrevious };
+    virtual TRowBinding RowBinding() { return rbFree; }
 
     // Not a hook of the row source's protocol: how many rows the source holds at most (-1 when
     // it cannot tell); it bounds every walk over the rows.
@@ -399,6 +403,9 @@ protected:
     bool HasRows() const;
 
 private:
+    // A full page gives its last lines to the next one while they are bound across the break.
+    void KeepBoundRowsTogether();
+
     friend class TBrowseEngine;
 
     TBrowseWindow* window_ = nullptr;

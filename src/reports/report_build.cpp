@@ -13,6 +13,7 @@
 #include "reports/report_error.h"
 #include "reports/report_formulas.h"
 #include "reports/report_groups.h"
+#include "reports/report_messages.h"
 #include "reports/report_params.h"
 #include "reports/report_texts.h"
 #include "reports/xreport.h"
@@ -605,10 +606,28 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
             ReportManagerError(e.Message());
         }
         if (result && endTotals) {
+            // The row is captioned in the first text column before the totals (else the first
+            // column before them) and printed in the font of total lines, as the groups' are.
+            TXRColumn* caption = nullptr;
+            for (TXRColumn* c : columns) {
+                if (c->Run && c->Run->TotalAtEnd) break;
+                if (!caption || (caption->ValueType != 1 && c->ValueType == 1)) caption = c;
+            }
+            // The cells keep their values as well, so that a workbook receives the totals as numbers.
             for (TXRColumn* c : columns)
-                if (c->Run && c->Run->TotalAtEnd) c->Cell.Text = FormatReportNumber(c->Run->Format, c->Run->GrandTotal);
+                if (c->Run && c->Run->TotalAtEnd) {
+                    c->Cell.Text = FormatReportNumber(c->Run->Format, c->Run->GrandTotal);
+                    c->Cell.Value = TMValue(c->Round ? RoundTo(c->Run->GrandTotal, c->Decimals) : c->Run->GrandTotal);
+                }
+            if (caption) {
+                caption->Cell.Text = QString::fromUtf16(ReportText::GrandTotal);
+                caption->Cell.Value = TMValue(caption->Cell.Text);
+            }
             AddFlag(*this, rfBoldAbove);
+            const bool totalsFont = TotalsFont;
+            TotalsFont = true;
             AddRow();
+            TotalsFont = totalsFont;
         }
         ended = true;
         AddEnd();

@@ -19,6 +19,8 @@ inline constexpr char16_t Attention[] = u"Внимание!";
 inline constexpr char16_t ReportCaptionPrefix[] = u"Отчет: ";
 inline constexpr char16_t DefaultFace[] = u"Arial";
 inline constexpr char16_t ScreenFace[] = u"MS Sans Serif";
+// The caption of the end-of-report totals row.
+inline constexpr char16_t GrandTotal[] = u"Итого";
 }  // namespace ReportText
 
 // The fonts the user chooses, in the order of the editor's list (print font types 0 to 6).

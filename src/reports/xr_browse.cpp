@@ -475,6 +475,15 @@ bool TXRBrowse::IsPageBreak() { return Bit(report_->RowFlags, rfNewPage); }
 
 bool TXRBrowse::FollowsGroupEnd() { return Bit(report_->RowFlags, rfAfterGroupEnd); }
 
+// A group's heading line stays with its first row; its closing lines, and the end-of-report
+// totals, with the rows they close.
+TBrowsew::TRowBinding TXRBrowse::RowBinding()
+{
+    if (const TXRTotalLine* line = report_->CurrentTotalLine) return line->LineKind == 0 ? rbWithNext : rbWithPrevious;
+    if (report_->TotalsFont && Bit(report_->RowFlags, rfBoldAbove) && report_->IsAtLastRow()) return rbWithPrevious;
+    return rbFree;
+}
+
 qint64 TXRBrowse::RowCount() { return report_->RowCount; }
 
 // ---- search ----------------------------------------------------------------------------

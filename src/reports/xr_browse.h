@@ -78,6 +78,7 @@ public:
     void Attach(TBrowseWindow* window) override;
     bool IsPageBreak() override;
     bool FollowsGroupEnd() override;
+    TRowBinding RowBinding() override;
     qint64 RowCount() override;
 
 private:

@@ -111,7 +111,7 @@ void TXRHeader::MeasureItem(TXRHeaderItem& item)
     if (Canvas->Fonts().Find(font)) Canvas->SelectFont(font);
     if (item.AutoWrap && !item.CaptionText.isEmpty()) {
         QString wrapped;
-        Canvas->WrapText(me.Width, caption, false, wrapped);
+        Canvas->WrapText(me.Width, caption, true, wrapped);
         caption = wrapped;
         item.CaptionText = wrapped;
     }

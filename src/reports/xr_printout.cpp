@@ -89,8 +89,12 @@ void TXRPrintout::PreparePass(TDrawContext* device)
     Report->Header->RuleWidthH = h;
     Browse->ThickRule = v;
     Browse->ThinRule = std::max(1, v / 2);
+    // A cell's text keeps 0.1 mm from the rules above and below it and 0.3 mm from those at
+    // its sides, so that an amount right-aligned in its column never touches the rule or the
+    // text of the next column.
     const int pad = int(std::lround(PrtInfo->DotsPerMmX / 10));
-    Browse->SetCellPadding(pad, pad);
+    const int sidePad = int(std::lround(PrtInfo->DotsPerMmX * 3 / 10));
+    Browse->SetCellPadding(pad, sidePad);
 
     Browse->BeginPrint(device, PrtInfo);
     TRCanvas& canvas = Browse->Canvas();

@@ -130,6 +130,27 @@ public:
         (void)band;
         (void)row;
     }
+    // A cell a report's own band writer puts beside its lines: `Line` counts from the band's
+    // first row; a framed cell is boxed, a right-aligned one runs out to its left.
+    struct TBandCell {
+        int Line = 0;
+        int Column = 0;
+        QString Text;
+        bool Framed = false;
+        bool RightAligned = false;
+    };
+    // The lines of a title (band 0) or footer (band 1) as a report's band writer made them,
+    // one a row from `row` on in the band's font in the first column, and the cells beside
+    // them; the report's next row follows as after PutBandText.
+    virtual void PutBandLines(TXReport& report, int band, int row, const QStringList& lines,
+                              const std::vector<TBandCell>& cells)
+    {
+        (void)report;
+        (void)band;
+        (void)row;
+        (void)lines;
+        (void)cells;
+    }
 };
 using TReportSheetFactory = std::function<std::unique_ptr<TReportSheet>(TXReport& report)>;
 void SetReportSheetFactory(TReportSheetFactory factory);

@@ -62,6 +62,9 @@ QString SumText(const Currency& sum)
 
 // The measures of the page parts: printer pixels, and points of the page's drawing (through
 // screen pixels when the pages are for the screen).
+// The blank between a framed field's side lines and its text, in points (0.75 mm).
+constexpr double kFramedTextInset = 72.0 * 0.75 / 25.4;
+
 struct TPageMeasures {
     explicit TPageMeasures(TPrintPageHost& host)
         : printer(host.Printer()), printing(host.Printing())
@@ -314,8 +317,15 @@ void DrawRichText(const std::shared_ptr<const TRichText>& text, TPrintPageHost& 
                 bottom = m.pageHeight;
                 clipped = true;
             }
-            const QRectF rect = m.Rect(state.PageRect.Left, top, state.PageRect.Right, std::max(top, bottom));
+            QRectF rect = m.Rect(state.PageRect.Left, top, state.PageRect.Right, std::max(top, bottom));
             const int from = next;
+            // Within a frame the text keeps clear of its side lines, unless that costs it a line.
+            if (state.Border && rect.width() > 4 * kFramedTextInset) {
+                const QRectF inner = rect.adjusted(kFramedTextInset, 0, -kFramedTextInset, 0);
+                const TRichLayoutResult plain = layout.Render(text, from, rect, m.prnDpiY);
+                const TRichLayoutResult inset = layout.Render(text, from, inner, m.prnDpiY);
+                if (inset.Next >= plain.Next && inset.Height <= plain.Height + 0.01) rect = inner;
+            }
             const TRichLayoutResult r = layout.Render(text, from, rect, m.prnDpiY, canvas);
             next = r.Next;
             usedPoints += r.Height;

@@ -30,15 +30,13 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         TXRInfo& info = *report.Info;
         for (const QStringList* text : {&info.TitleText, &info.FooterText, &info.PageHeaderText, &info.PageFooterText})
             EXPECT_NO_THROW(BuildTemplateText(text, info, false));
-        // The second page's header names its page, never "2/1"; the wide consolidated
-        // statements name the part of the page as well.
+        // The second page's header names its page, never "2/1" (every report fits its page's
+        // width, the consolidated statements too).
         if (report.Evaluator) {
             report.PageNo = 2;
             report.FrgmNo = 1;
             const QString header = BuildRepText(&info.PageHeaderText, &report, false).trimmed();
-            const bool wide = alias.startsWith(QLatin1String("OC_SVVED"));
-            EXPECT_TRUE(header.endsWith(wide ? QStringLiteral("страница 2, часть 1") : QStringLiteral("страница 2")))
-                << header.toStdString();
+            EXPECT_TRUE(header.endsWith(QStringLiteral("страница 2"))) << header.toStdString();
         }
         if (alias == QLatin1String("OC_F11_GR")) {
             EXPECT_TRUE(BuildTemplateText(&info.TitleText, info, false).contains(QStringLiteral(" ЗА 2026 ГОД")));

@@ -53,9 +53,11 @@ protected:
         fonts.Add(0, Font());
         canvas.SetFonts(fonts);
         canvas.SelectFont(0);
-        double v = 0, h = 0;
+        // H: the pitch of the lines of a text block.
+        double v = 0, h = 0, two = 0;
         canvas.MeasureText(QStringLiteral("Wg"), 0, v, h);
-        H = int(v);
+        canvas.MeasureText(QStringLiteral("Wg\nWg"), 0, two, h);
+        H = std::max(v, two - v);
         G = int(canvas.GetDC()->Metrics().TextWidth(u"g"));
         report.Canvas = &canvas;
         report.PrintWidth = kWidth;
@@ -148,7 +150,7 @@ protected:
     TRCanvas canvas{&dc};
     TXReport report;
     TInwOborReport record;
-    int H = 0;
+    double H = 0;
     int G = 0;
 };
 
@@ -204,9 +206,10 @@ TEST_P(Inventory, TheFillingQueriesFillTheWorkingTablesForTheSelection)
     }
 }
 
-// The markers of the title, each at its place in H and G units of the canvas font: the code
-// box and its lines, the enterprise's name and "по ОКПО", the boxes of the order and of the
-// document number, the group with its purpose, the location, the department and the person.
+// The markers of the title, each at its place in H (the pitch of the title's lines) and G units
+// of the canvas font: the code box at the right edge with its heading "Код", its lines and the
+// captions of its first rows beside it, the enterprise's name, the boxes of the order and of
+// the document number, the group with its purpose, the location, the department and the person.
 TEST_P(Inventory, TheTitleDrawsItsMarkersAtTheirPlaces)
 {
     record.GroupCond = QStringLiteral("(NOM.SUBCOD=1)");
@@ -230,19 +233,26 @@ TEST_P(Inventory, TheTitleDrawsItsMarkersAtTheirPlaces)
     };
     Title(lines);
     const double L1 = kY + 1 * H;
-    const QString& okud = lines[1];
-    const qsizetype p = okud.indexOf(S("по ОКУД"));
-    const double X0 = kX + W(okud, p + 7) + G;
-    const double X1 = X0 + G * 11;  // PL_TR declares no OKPO: ten digits
-    const double T = L1 - 2 * H - H / 2, B = L1 + 17 * H + H / 2;
-    EXPECT_TRUE(HasRule(QRectF(X0, T, 1, B - T))) << "left side";
-    EXPECT_TRUE(HasRule(QRectF(X1, T, 1, B - T))) << "right side";
-    for (int k = 0; k < 10; ++k) EXPECT_TRUE(HasRule(QRectF(X0, T + 2 * k * H, X1 - X0, 1))) << "line " << k;
+    const double X1 = kX + kWidth;
+    const double X0 = X1 - G * 11;  // PL_TR declares no OKPO: ten digits
+    // The box begins at the title's top: its heading row would reach above it.
+    const double T = L1 - 2 * H - H / 2, B = L1 + 17 * H + H / 2, top = std::max(T, double(kY));
+    EXPECT_TRUE(HasRule(QRectF(X0, top, 1, B - top))) << "left side";
+    EXPECT_TRUE(HasRule(QRectF(X1, top, 1, B - top))) << "right side";
+    EXPECT_TRUE(HasRule(QRectF(X0, top, X1 - X0, 1))) << "top";
+    for (int k = 1; k < 10; ++k) EXPECT_TRUE(HasRule(QRectF(X0, T + 2 * k * H, X1 - X0, 1))) << "line " << k;
+    EXPECT_GT(At(S("Код")).x(), X0);
+    EXPECT_EQ(Count(S("Форма по ОКУД")), 1);
+    const QPointF okud = At(S("Форма по ОКУД")), okpo = At(S("по ОКПО"));
+    const auto width = [&](const QString& t) { return canvas.GetDC()->Metrics().TextWidth(t); };
+    EXPECT_NEAR(okud.x(), X0 - G - width(S("Форма по ОКУД")), 1);
+    EXPECT_NEAR(okud.y(), L1, 0.01);
+    EXPECT_NEAR(okpo.x(), X0 - G - width(S("по ОКПО")), 1);
+    EXPECT_NEAR(okpo.y(), L1 + 2 * H, 0.01);
     const QString company = One(S("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_pred'"));
     if (!company.isEmpty()) {
         EXPECT_EQ(At(company), QPointF(kX + 40, L1 + 2 * H));
     }
-    EXPECT_EQ(At(S("по ОКПО")), QPointF(kX + W(okud, p + 7 - 9), L1 + 2 * H));
 
     const double L8 = kY + 8 * H;
     const QString& order = lines[8];
@@ -286,9 +296,8 @@ TEST_P(Inventory, TheTitlesEdgeCases)
     ASSERT_GE(shown.first.x(), 0) << "the right-hand text";
     EXPECT_NEAR(shown.first.x() + canvas.GetDC()->Metrics().TextWidth(shown.second), kX + kWidth, canvas.SpaceWidth());
     EXPECT_EQ(shown.first.y(), kY);
-    // The block's lines stand one line height of the canvas apart, the markers' lines whole
-    // multiples of H: the second line differs by the fraction.
-    EXPECT_NEAR(At(S("ИНВЕНТАРИЗАЦИОННАЯ ОПИСЬ")).y(), kY + H, 1);
+    // The block's lines stand one pitch H apart, where the markers draw.
+    EXPECT_NEAR(At(S("ИНВЕНТАРИЗАЦИОННАЯ ОПИСЬ")).y(), kY + H, 0.5);
     EXPECT_TRUE(Rules().empty()) << "no marker, no rule";
 
     Title({S("x") + right, S("ИНВЕНТАРИЗАЦИОННАЯ ОПИСЬ")});

@@ -143,7 +143,7 @@ TEST_P(ReportBuild, ASmallReportWithAGroupATotalAndAFormulaCellByCell)
         const std::vector<QString> expected = {
             "D 1|Станок|10.00|20.0|1 {2}", "D 2|Станок|20.50|41.0|2",   "F 30.50 {2}",
             "D 4|Пресс|100.00|200.0|3 {10}", "D 5|Пресс|1.25|2.5|4",   "F 101.25 {2}",
-            "D 6|Кран|7.00|14.0|5 {10}",     "F 7.00 {2}",            "D ||138.75|| {2}",
+            "D 6|Кран|7.00|14.0|5 {10}",     "F 7.00 {2}",            "D |Итого|138.75|| {2} *",
         };
         EXPECT_EQ(rows, expected) << formation << "\n" << ShowReportRows(rows);
         EXPECT_EQ(ReportFormationRows(), 5);
@@ -266,23 +266,26 @@ TEST_P(ReportBuild, NumbersKeptInTheRowsShowTheTextsOfTheirFormats)
                                                   FormatFloat("0.000", sums[i] / 3 - 20), FormatFloat("0.00", 20 - sums[i]),
                                                   FormatFloat("#,##0.00", sums[i]), QString::fromUtf8(names[i])}
                                           .join('|'));
-        expected.push_back("D |" + FormatFloat("0.00", 142.75) + "||||");
-        expected.back() += " {2}";
+        // The end-of-report totals are captioned in the column before them, in the totals' font.
+        expected.push_back("D Итого|" + FormatFloat("0.00", 142.75) + "||||");
+        expected.back() += " {2} *";
         DecimalSeparator = u'.';
         EXPECT_EQ(rows, expected) << ShowReportRows(rows);
         // The widths as the texts give them: the longest text and one.
         ASSERT_EQ(report.Columns->Count(), 6);
         for (int i = 0; i < report.Columns->Count(); ++i) {
             TXRColumn* c = report.Columns->Items(i);
-            qint32 longest = 0;
+            qint32 longest = 0, longestData = 0;
             report.RewindRows();
             do {
                 report.LoadRow();
                 longest = std::max<qint32>(longest, qint32(c->Cell.Text.size()));
+                if (!report.TotalsFont) longestData = std::max<qint32>(longestData, qint32(c->Cell.Text.size()));
             } while (report.MoveRows(1) == 1);
             EXPECT_EQ(c->MaxTextLength, longest + 1) << c->FieldName.toStdString() << c->Expression.toStdString();
-            // A number's characters are as wide as a character each (a capital is wider).
-            if (c->ValueType == 0) EXPECT_EQ(c->FontWidths[0], quint16((longest + 1) << 8)) << c->FieldName.toStdString();
+            // A number's characters are as wide as a character each (a capital is wider); the
+            // totals' row is measured in its own font.
+            if (c->ValueType == 0) EXPECT_EQ(c->FontWidths[0], quint16((longestData + 1) << 8)) << c->FieldName.toStdString();
         }
     }
 
@@ -467,7 +470,7 @@ TEST_P(ReportBuild, ANamedQueryWithAParameterAndAFailingOne)
     EXPECT_EQ(Form(), std::vector<QString>{"false"});
     EXPECT_TRUE(prompts.shown().empty());
     SetAskRepParamsDialog({});
-    EXPECT_EQ(rows, (std::vector<QString>{"D 2|20.50", "D 4|100.00", "D |120.50 {2}"})) << ShowReportRows(rows);
+    EXPECT_EQ(rows, (std::vector<QString>{"D 2|20.50", "D 4|100.00", "D Итого|120.50 {2} *"})) << ShowReportRows(rows);
 
     // A query that fails to open names itself and the server's message.
     TQueryInfo bad;

@@ -38,6 +38,16 @@ inline std::vector<QString> DumpReportRows(TXReport& report)
     return rows;
 }
 
+// The dumped row of the end-of-report totals: a data row in the totals' font captioned "Итого".
+inline bool IsEndTotalsRow(const QString& row)
+{
+    if (!row.startsWith(QStringLiteral("D ")) || !row.endsWith(QStringLiteral(" *"))) return false;
+    QString text = row.mid(2);
+    const qsizetype flags = text.indexOf(QStringLiteral(" {"));
+    text = text.left(flags >= 0 ? flags : text.size() - 2);
+    return text.split(u'|').contains(QStringLiteral("Итого"));
+}
+
 inline std::string ShowReportRows(const std::vector<QString>& rows)
 {
     QStringList all;

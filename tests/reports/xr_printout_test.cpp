@@ -22,6 +22,7 @@ class TRecordingPrinter final : public TPrintDevice {
 public:
     struct Log {
         std::vector<QStringList> pages;
+        std::vector<TDisplayList> drawn;
         int opened = 0;
         int closed = 0;
         int cancelled = 0;
@@ -40,11 +41,13 @@ protected:
         ++log_.opened;
         log_.title = Title();
         log_.pages.clear();
+        log_.drawn.clear();
         return true;
     }
     bool Emit(const TDisplayList& page, QString&) override
     {
         log_.pages.push_back(page.Texts());
+        log_.drawn.push_back(page);
         return true;
     }
     bool Close(QString&) override
@@ -401,6 +404,31 @@ TEST_F(Printout, RecordsPrintedAreRaisedForTheRowsOfEachSheet)
     PrintAll();
     ASSERT_EQ(seen.size(), 150u);
     for (int i = 0; i < 150; ++i) EXPECT_EQ(seen[size_t(i)], QStringLiteral("r%1").arg(i));
+}
+
+// A cell's text stands at least half a millimetre right of the rule at its left (its padding
+// and the rule's own share), so that it never touches the rule or the column before it.
+TEST_F(Printout, CellTextsKeepClearOfTheRulesBetweenColumns)
+{
+    Make(5, 3, 10);
+    Open();
+    PrintAll();
+    ASSERT_FALSE(log.drawn.empty());
+    const double clear = own->GetPrtInfo()->DotsPerMmX / 2;
+    ASSERT_GT(clear, 0);
+    int cells = 0;
+    for (const TDisplayItem& text : log.drawn.front().Items()) {
+        if (text.Kind != TDisplayItemKind::Text || !(text.Text.startsWith(u'r') || text.Text.startsWith(u'v'))) continue;
+        double rule = -1;  // the nearest vertical rule at the text's left on its line
+        for (const TDisplayItem& r : log.drawn.front().Items())
+            if (r.Kind == TDisplayItemKind::Rule && r.Rect.width() < r.Rect.height() && r.Rect.right() <= text.Origin.x() + 0.01 &&
+                r.Rect.top() <= text.Origin.y() + 1 && r.Rect.bottom() >= text.Origin.y())
+                rule = std::max(rule, r.Rect.right());
+        if (rule < 0) continue;
+        ++cells;
+        EXPECT_GE(text.Origin.x() - rule, clear - 0.01) << text.Text.toStdString();
+    }
+    EXPECT_GE(cells, 15);
 }
 
 TEST_F(Printout, FailuresOfARunAreToldAndEndTheRunCleanly)

@@ -132,6 +132,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -150,6 +151,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -2017,7 +2019,7 @@ MONTH_STEP(TheTurnoverStatementWindow)
     QString grand;
     for (const QStringList& r : preview.rows) {
         if (r.size() < 7) continue;
-        if (r[0].trimmed().isEmpty()) {
+        if (r[0].trimmed() == S("Итого")) {
             grand = r[2];
             continue;
         }
@@ -2042,7 +2044,7 @@ MONTH_STEP(TheTurnoverStatementWindow)
     ASSERT_NO_THROW(book = ReadXlsx(workbook));
     std::vector<qint64> totals(5, 0);
     for (const QStringList& r : preview.rows) {
-        if (r.size() < 7 || r[0].trimmed().isEmpty()) continue;
+        if (r.size() < 7 || r[0].trimmed().isEmpty() || r[0].trimmed() == S("Итого")) continue;
         SCOPED_TRACE(r[0].trimmed().toStdString());
         const QString of = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0 AND INW = '%1'").arg(r[0].trimmed());
         const bool gone = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE INW = '%1' AND OPER_TYPE = '%2' AND PERIOD = '202612'")
@@ -2103,6 +2105,13 @@ void ExpectRowsOnPdfPages(TXReport& report)
     static QTemporaryDir folder;
     const QString pdf = folder.filePath(report.RepAlias() + QStringLiteral(".pdf"));
     ASSERT_TRUE(PrintReportToPdf(report, pdf)) << report.RepAlias().toStdString();
+    // Beside the steps' pictures, every page at the printer's resolution, to be looked at.
+    if (const QString pictures = qEnvironmentVariable("TRAMIN_SCENARIO_PICTURES"); !pictures.isEmpty()) {
+        QProcess pages;
+        pages.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf,
+                                                 QDir(pictures).filePath(QStringLiteral("report_") + report.RepAlias())});
+        pages.waitForFinished(60000);
+    }
     const QString text = PdfText(pdf);
     EXPECT_EQ(AmountsMissing(amounts, PageAmounts(text)), "") << report.RepAlias().toStdString() << "\n" << text.toStdString();
 }
@@ -2539,6 +2548,10 @@ MONTH_STEP(AssetsReceivedInAPeriodFromAProcedure)
             return;
         }
         asked = true;
+        // The title bar has room for the whole title beside its buttons.
+        QFont bold = form->font();
+        bold.setBold(true);
+        EXPECT_GT(form->width(), QFontMetrics(bold).horizontalAdvance(form->windowTitle()) + 100);
         auto* begin = form->findChild<TGetEdit*>(QStringLiteral("geValue1"));
         auto* end = form->findChild<TGetEdit*>(QStringLiteral("geValue2"));
         auto* ok = form->findChild<QPushButton*>(QStringLiteral("OkButton"));
@@ -2618,10 +2631,10 @@ MONTH_STEP(ThePrintOfForm11)
         const qsizetype total = texts.indexOf(S("Основные фонды - всего"));
         ASSERT_GE(total, 1) << all.toStdString();
         EXPECT_EQ(texts[total - 1], QStringLiteral("01"));
-        // The four values of the line, each a number of two decimals.
+        // The four values of the line, each a number of two decimals, its thousands set apart.
         for (int c = 1; c <= 4; ++c) {
             bool number = false;
-            texts.value(total + c).toDouble(&number);
+            QString(texts.value(total + c)).remove(u' ').toDouble(&number);
             EXPECT_TRUE(number && texts.value(total + c).contains(u'.')) << texts.value(total + c).toStdString();
         }
         EXPECT_EQ(texts.count(S("Основные фонды - всего")), 1);
@@ -2701,11 +2714,11 @@ MONTH_STEP(TheCompositionOfForm11)
     const QString all = texts.join(u'|');
     EXPECT_FALSE(all.contains(S("ОШИБКА"))) << all.toStdString();
     EXPECT_TRUE(all.contains(S("Форма № 11 (полная)")));
-    // The values of line k (4 numbers after its name).
+    // The values of line k (4 numbers after its name, their thousands set apart).
     const auto line = [&](const QString& code) {
         std::vector<double> v;
         const qsizetype at = texts.indexOf(code);
-        for (int c = 2; c <= 5 && at >= 0; ++c) v.push_back(texts.value(at + c).toDouble());
+        for (int c = 2; c <= 5 && at >= 0; ++c) v.push_back(QString(texts.value(at + c)).remove(u' ').toDouble());
         return v;
     };
     const std::vector<double> total = line(QStringLiteral("01"));
@@ -2740,7 +2753,16 @@ MONTH_STEP(TheCompositionOfForm11)
                                            "x.COD = m.COD AND x.PERIOD <= '%1') AND m.OPER_TYPE <> '%2'");
     const std::vector<qint64> inPdf = PageAmounts(pdfText);
     EXPECT_EQ(AmountsMissing(onPage, inPdf), "") << pdfText.toStdString();
-    const std::vector<qint64> lineOne = PageLineAmounts(pdfText, QStringLiteral("01"));
+    // Every amount of a thousand or more has its thousands set apart.
+    static const QRegularExpression ungrouped(QStringLiteral("(?<![\\d.,])\\d{4,}[.,]\\d\\d(?!\\d)"));
+    EXPECT_FALSE(ungrouped.match(pdfText).hasMatch()) << pdfText.toStdString();
+    // Line 01's amounts read whole: no count stands before them to join a group.
+    std::vector<qint64> lineOne;
+    for (const QString& l : pdfText.split(u'\n'))
+        if (l.trimmed().startsWith(QStringLiteral("01 "))) {
+            lineOne = PrintedAmounts(l);
+            break;
+        }
     ASSERT_EQ(lineOne.size(), 4u) << pdfText.toStdString();
     EXPECT_EQ(KopecksText(lineOne.front()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202512"), S("ВЫБ"))))));
     EXPECT_EQ(KopecksText(lineOne.back()), KopecksText(KopecksOf(Number(onBooks.arg(QStringLiteral("202612"), S("ВЫБ"))))));

@@ -493,6 +493,52 @@ TEST_F(PrintControls, FillAndBorderFollowTheColoursAndWhiteDrawsNoFill)
     factory.SetHost(host.get());
 }
 
+// A framed field's text keeps a blank from the frame's side lines, so that a right-aligned
+// amount or a name does not touch them; where the blank would cost the text a line, the text
+// takes the whole box as an unframed one does.
+TEST_F(PrintControls, AFramedFieldsTextKeepsClearOfItsSideLinesUnlessThatWrapsIt)
+{
+    struct Case {
+        const char* text;
+        qint64 right;  // of the box, from 600
+        bool inset;
+    } const cases[] = {
+        {"23 682 500.00", 600 + 2400, true},
+        {"Наличие", 600 + 200, false},  // as wide as its box: a blank would break it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TPlainPageHost pages(*printer);
+        factory.SetHost(&pages);
+        TFICtlEditPrt* f = Field(TRichText::FromPlain(QString::fromUtf8(c.text)), 100, 200, true);
+        f->SetProp({628, true});
+        f->BeginPass(1);
+        f->State.PageRect = {600, 100, c.right, 300};
+        f->Print(true);
+        const auto rich = ItemsOf(pages.Page(1), TDisplayItemKind::RichText);
+        ASSERT_EQ(rich.size(), 1u);
+        const QRectF box(QPointF(Pt(600), Pt(100)), QPointF(Pt(c.right), Pt(300)));
+        if (c.inset) {
+            EXPECT_GE(rich[0]->Rect.left() - box.left(), 2.0);
+            EXPECT_GE(box.right() - rich[0]->Rect.right(), 2.0);
+        } else {
+            EXPECT_DOUBLE_EQ(rich[0]->Rect.left(), box.left());
+            EXPECT_DOUBLE_EQ(rich[0]->Rect.right(), box.right());
+        }
+        factory.SetHost(host.get());
+    }
+    // Without a frame the text takes its whole box.
+    TPlainPageHost pages(*printer);
+    factory.SetHost(&pages);
+    TFICtlEditPrt* f = Field(TRichText::FromPlain(QStringLiteral("12.00")), 100, 200, true);
+    f->State.PageRect = {600, 100, 3000, 300};
+    f->Print(true);
+    const auto rich = ItemsOf(pages.Page(1), TDisplayItemKind::RichText);
+    ASSERT_EQ(rich.size(), 1u);
+    EXPECT_DOUBLE_EQ(rich[0]->Rect.left(), Pt(600));
+    factory.SetHost(host.get());
+}
+
 TEST_F(PrintControls, AGrowingFieldContinuesAtTheTopOfTheNextPageWithItsWholeHeight)
 {
     QString lines;

@@ -175,6 +175,11 @@ void PrintUnifiedForms(TOCRepWnd& w)
         if (!record.Bind(report.get(), group, otdel, mol, mestoCond, arendCond, proizv, expIn, none))
             throw Exception(L(kBindFailed));
         report->OnStartPrinting = [&record](TXReport* sender) { record.StartPrinting(sender); };
+        // A workbook carries the title's values and the count in words as the pages do.
+        report->OnDrawBand = [&record](TXReport* r, TXRBandType band, int x, int y) {
+            if (r->OutputKind == 1 && r->Sheet) record.DrawBand(r, int(band), x, y);
+            else r->DefaultDrawBand(band, x, y);
+        };
 
         table.SetTblAlias(L(form.WorkTable));
         table.FTempKeyField = L("ID");

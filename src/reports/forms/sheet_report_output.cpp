@@ -369,7 +369,10 @@ void TSheetReportOutput::PutHeaderItem(TXReport& report, TXRHeaderItem& item, in
         const int top = firstRow + lay.Level;
         const int bottom = item.ColumnIfAny() && lay.Level < depth_ ? firstRow + depth_ : top;
         const int left = firstColumn, right = firstColumn + lay.Span - 1;
-        const quint8 horz = item.CaptionAlign == 0 ? HAlignLeft : item.CaptionAlign == 1 ? HAlignRight : HAlignCenterAcross;
+        // Only the caption row of an item over several columns centres across them: a centred
+        // cell beside empty ones would take their neighbour's caption into its selection.
+        const quint8 centred = lay.Span > 1 ? HAlignCenterAcross : HAlignCenter;
+        const quint8 horz = item.CaptionAlign == 0 ? HAlignLeft : item.CaptionAlign == 1 ? HAlignRight : centred;
         const quint8 outline = prt.HeaderLines ? 2 : 0;
         TStyleKey key;
         key.Font = FontStyle(prt.Fonts[pfColTitles]);
@@ -378,12 +381,15 @@ void TSheetReportOutput::PutHeaderItem(TXReport& report, TXRHeaderItem& item, in
         key.Fill = true;
         for (int r = top; r <= bottom; ++r)
             for (int c = left; c <= right; ++c) {
+                key.Horz = r == top || horz != HAlignCenterAcross ? horz : HAlignCenter;
                 key.Top = r == top ? outline : 0;
                 key.Bottom = r == bottom ? outline : 0;
                 key.Left = c == left ? outline : 0;
                 key.Right = c == right ? outline : 0;
                 ws.SetStyle(r, c, Style(key));
             }
+        // A column's caption over both heading rows is one cell in the office program.
+        if (bottom > top && lay.Span == 1) ws.MergeCells({top, left, bottom, right});
         QString caption = item.CaptionText;
         caption.replace(u';', u'\n');
         ws.SetText(top, horz == HAlignRight ? right : left, caption);
@@ -444,20 +450,41 @@ void TSheetReportOutput::PutColumnHeads(TXReport& report)
 void TSheetReportOutput::PutBandText(TXReport& report, int band, int row)
 {
     TXRInfo& info = *report.Info;
+    QString text = BuildRepText(band == 0 ? &info.TitleText : &info.FooterText, &report, true);
+    text.replace(kCrLf, QStringLiteral("\n"));
+    PutBandLines(report, band, row, text.split(u'\n'), {});
+}
+
+void TSheetReportOutput::PutBandLines(TXReport& report, int band, int row, const QStringList& lines,
+                                      const std::vector<TBandCell>& cells)
+{
+    TXRInfo& info = *report.Info;
     TWorksheet& ws = Form().Model().Sheet();
     TPrtInfo& prt = *report.GetPrtInfo();
-    const QStringList* lines = band == 0 ? &info.TitleText : &info.FooterText;
-    QString text = BuildRepText(lines, &report, true);
-    text.replace(kCrLf, QStringLiteral("\n"));
     TStyleKey key;
     key.Font = FontStyle(prt.Fonts[band == 0 ? pfReportTitle : pfReportFooter]);
     const int style = Style(key);
     if (band == 1 && info.FooterSeparatePage) ws.InsertPageBreak(row);
-    for (const QString& line : text.split(u'\n')) {
+    const int first = row;
+    for (const QString& line : lines) {
         TSheetCell cell = TSheetCell::MakeText(line);
         cell.SetStyle(style);
         ws.SetCell(row, report.SheetFirstColumn + 1, cell);
         ++row;
+    }
+    for (const TBandCell& c : cells) {
+        if (c.Line < 0 || c.Column < 1) continue;
+        TStyleKey k = key;
+        if (c.Framed) k.Top = k.Bottom = k.Left = k.Right = 1;
+        if (c.RightAligned) k.Horz = HAlignRight;
+        if (c.Text.isEmpty()) {
+            ws.SetStyle(first + c.Line, c.Column, Style(k));
+        } else {
+            TSheetCell cell = TSheetCell::MakeText(c.Text);
+            cell.SetStyle(Style(k));
+            ws.SetCell(first + c.Line, c.Column, cell);
+        }
+        row = std::max(row, first + c.Line + 1);
     }
     ++row;
     if (band == 0 && info.TitleSeparated) ws.InsertPageBreak(row);
@@ -488,8 +515,10 @@ void TSheetReportOutput::PutSheetCell(TXReport& report, int row, int firstColumn
     const QString usable = IsUsableFormat(numberFormat) ? numberFormat : QString();
     switch (value.Type()) {
     case vtNumber:
+        // Without a format of its column a number shows as the printed report shows it: a
+        // code 1 as "1", not as an amount "1.00".
         cell = TSheetCell::MakeNumber(value.AsDouble());
-        format = FormatId(usable.isEmpty() ? T(SheetNumberFormat::Decimal) : usable);
+        format = FormatId(usable.isEmpty() ? T(SheetNumberFormat::Standard) : usable);
         break;
     case vtInteger:
         cell = TSheetCell::MakeNumber(value.AsInteger());

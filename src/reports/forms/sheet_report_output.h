@@ -65,6 +65,8 @@ public:
     bool WriteWorkbook(const QString& absolutePath) override;
     bool ShowModal(int col, int row) override;
     void PutBandText(TXReport& report, int band, int row) override;
+    void PutBandLines(TXReport& report, int band, int row, const QStringList& lines,
+                      const std::vector<TBandCell>& cells) override;
 
     // The cell writer: the range's font and borders by the row's flags, the value in the cell
     // of the alignment (0 left, 1 right, 2 centre), a data cell wrapped.

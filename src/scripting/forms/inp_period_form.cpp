@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -24,6 +25,8 @@ namespace {
 constexpr int kBevel = 1;
 constexpr int kPanelHeight = 41;
 constexpr int kDesignedLabelHeight = 57;
+// What a title bar takes beside the title: the window's icon and its buttons.
+constexpr int kTitleBarButtons = 120;
 
 TMDate DateOf(const TGetEdit* edit)
 {
@@ -141,6 +144,21 @@ TInpPeriod::TInpPeriod(QWidget* parent) : TKGetForm(parent)
 void TInpPeriod::Prepare(const TPeriodInputRequest& request)
 {
     setWindowTitle(request.Caption);
+    // The form is at least as wide as its title and the title bar's icon and buttons, so that
+    // the window manager does not cut the procedure's name; the dates keep to the right edge.
+    QFont bold = font();
+    bold.setBold(true);
+    const int extra = QFontMetrics(bold).horizontalAdvance(request.Caption) + kTitleBarButtons - width();
+    if (extra > 0) {
+        setFixedSize(width() + extra, height());
+        for (QWidget* w : {static_cast<QWidget*>(InputBox), static_cast<QWidget*>(BottomPanel), static_cast<QWidget*>(DescLabel),
+                           static_cast<QWidget*>(cbFlag)})
+            w->resize(w->width() + extra, w->height());
+        for (QWidget* w : {static_cast<QWidget*>(geValue1), static_cast<QWidget*>(geValue2), static_cast<QWidget*>(SpinBtn1),
+                           static_cast<QWidget*>(SpinBtn2)})
+            w->move(w->x() + extra, w->y());
+        for (QWidget* w : {OkButton, CancelButton, HelpButton}) w->move(w->x() + extra / 2, w->y());
+    }
     DescLabel->setText(request.Description);
     InputBox->setTitle(request.BoxCaption);
     if (!request.OkCaption.isEmpty()) {

@@ -7136,8 +7136,9 @@ TEST_F(DefaultInstallation, Form11IsComposedFromTheMenuIntoAPdfOfTheEnterprise)
         QStringList amounts;
         for (const QString& line : text.split(u'\n'))
             if (line.contains(QStringLiteral("Основные фонды - всего"))) {
-                static const QRegularExpression number(QStringLiteral("-?\\d+\\.\\d\\d"));
-                for (auto it = number.globalMatch(line); it.hasNext();) amounts << it.next().captured();
+                // The thousands set apart by a blank.
+                static const QRegularExpression number(QStringLiteral("-?\\d{1,3}(?: \\d{3})*\\.\\d\\d"));
+                for (auto it = number.globalMatch(line); it.hasNext();) amounts << it.next().captured().remove(u' ');
                 EXPECT_TRUE(line.trimmed().startsWith(QStringLiteral("01"))) << line.toStdString();
             }
         ASSERT_EQ(amounts.size(), 4) << text.toStdString();

@@ -12,6 +12,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/workbook_io.h"
 #include "reports/forms/xl_pro_form.h"
+#include "fixedassets/forms/workbook_export_answer.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
 
@@ -20,10 +21,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <map>
+#include <set>
 
 using namespace defaultreports;
 
@@ -48,6 +51,113 @@ public:
         DefaultReports::TearDown();
     }
 };
+
+// With TRAMIN_REPORT_PAGES naming a folder, the files written are copied there to be looked at.
+void KeepForLooking(const QString& file)
+{
+    const QString folder = qEnvironmentVariable("TRAMIN_REPORT_PAGES");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+    QFile::remove(target);
+    QFile::copy(file, target);
+}
+
+// The words of the report's column headings, each as it stands in its caption.
+void HeadingWords(const TXRHeaderItem& item, QStringList& out)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    if (!item.IsRoot()) out << item.CaptionText.split(blanks, Qt::SkipEmptyParts);
+    if (item.SubLevel)
+        for (int i = 0; i < item.SubLevel->Count(); ++i)
+            if (item.SubLevel->Items(i)->IsVisible()) HeadingWords(*item.SubLevel->Items(i), out);
+}
+
+// The printed pages read as a finished form: every heading word whole on the page, every
+// amount of a thousand or more with its thousands set apart, every closing total line and the
+// report's totals captioned, the table within the page's width, and no page opening on totals
+// cut from the rows they close.
+void ExpectPagesReadAsAForm(TXReport& report, const QString& pdf)
+{
+    const QString text = PdfText(pdf);
+    QStringList words;
+    HeadingWords(*report.Header->Root, words);
+    for (const QString& word : words) EXPECT_TRUE(text.contains(word)) << "heading word " << word.toStdString() << "\n" << text.toStdString();
+
+    static const QRegularExpression ungrouped(QStringLiteral("(?<![\\d.,])\\d{4,}[.,]\\d\\d(?!\\d)"));
+    EXPECT_FALSE(ungrouped.match(text).hasMatch()) << ungrouped.match(text).captured().toStdString() << "\n" << text.toStdString();
+
+    int captioned = 0;
+    report.RewindRows();
+    do {
+        report.LoadRow();
+        const bool endTotals = report.TotalsFont && (report.RowFlags & (1 << rfBoldAbove)) && report.IsAtLastRow();
+        if (!endTotals && !(report.CurrentTotalLine && report.CurrentTotalLine->LineKind == 1)) continue;
+        QString caption;
+        if (report.CurrentTotalLine) {
+            for (auto& item : report.CurrentTotalLine->Items)
+                if (item->Cell.Text.startsWith(QStringLiteral("Итого"))) caption = item->Cell.Text;
+        } else {
+            for (int i = 0; i < report.Columns->Count(); ++i)
+                if (report.Columns->Items(i)->Cell.Text == QStringLiteral("Итого")) caption = QStringLiteral("Итого");
+        }
+        EXPECT_FALSE(caption.isEmpty()) << "a total line without its caption, row " << report.CurrentRow;
+        ++captioned;
+    } while (report.MoveRows(1) == 1);
+    EXPECT_GE(text.count(QStringLiteral("Итого")), captioned) << text.toStdString();
+
+    // The table fits the width of its landscape page: no page is printed in parts.
+    TXRPrintout printout(report);
+    int pages = 0, fragments = 0;
+    printout.CountPages(pages, fragments);
+    EXPECT_EQ(fragments, 1) << "a page printed in parts";
+    EXPECT_FALSE(text.contains(QStringLiteral("часть"))) << text.toStdString();
+
+    for (int page = 2; page <= PdfPages(pdf); ++page)
+        for (const QString& line : PdfText(pdf, page).split(u'\n'))
+            if (!PrintedAmounts(line).empty()) {
+                EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("Итого"))) << "page " << page << " opens on totals: " << line.toStdString();
+                break;
+            }
+}
+
+// The workbook as the office program shows it: every run of cells centred across a selection
+// starts at its caption (an empty centred cell before a caption takes that caption into its
+// selection, which then stands over the wrong columns), a number of a column without a format
+// is not written as an amount, and the report's totals row holds its amounts as numbers beside
+// its caption.
+void ExpectWorkbookReadsAsTheReport(const TWorkbook& book, bool endTotals, const std::set<int>& unformatted)
+{
+    const TWorksheet& ws = book.Sheet(0);
+    int lastColumn = 0;
+    ws.ForEachCell([&](int, int c, const TSheetCell&) { lastColumn = std::max(lastColumn, c); });
+    bool totalsFound = false;
+    for (int r = 1; r <= ws.LastRow(); ++r) {
+        bool inRun = false, captioned = false;
+        for (int c = 1; c <= lastColumn; ++c) {
+            const TSheetCell* cell = ws.Cell(r, c);
+            const bool across = cell && book.Style(cell->Style()).HorzAlign == HAlignCenterAcross;
+            const bool filled = cell && cell->Kind() != TCellKind::Empty;
+            if (across && !filled) EXPECT_TRUE(inRun) << "row " << r << ", column " << c << ": an empty cell centred across the next";
+            inRun = across;
+            // A number of a column without a format (a code) shows as printed, not as an amount.
+            if (cell && cell->Kind() == TCellKind::Number && unformatted.count(c))
+                EXPECT_FALSE(book.Style(cell->Style()).NumberFormat.contains(QStringLiteral("0.00"))) << "row " << r << ", column " << c;
+            captioned |= cell && cell->Kind() == TCellKind::Text && cell->Text() == QStringLiteral("Итого");
+        }
+        if (!captioned) continue;
+        totalsFound = true;
+        int numbers = 0;
+        for (int c = 1; c <= lastColumn; ++c) {
+            const TSheetCell* cell = ws.Cell(r, c);
+            if (!cell || cell->Kind() == TCellKind::Empty || cell->Text() == QStringLiteral("Итого")) continue;
+            EXPECT_EQ(int(cell->Kind()), int(TCellKind::Number)) << "the totals row, column " << c;
+            ++numbers;
+        }
+        EXPECT_GT(numbers, 0);
+    }
+    EXPECT_EQ(totalsFound, endTotals);
+}
 
 }  // namespace
 
@@ -120,6 +230,8 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         const QString pdf = QDir(dir.Path()).filePath(alias + QString::number(printed) + QStringLiteral(".pdf"));
         ASSERT_TRUE(PrintReportToPdf(report, pdf));
         ASSERT_GE(PdfPages(pdf), 1);
+        KeepForLooking(pdf);
+        ExpectPagesReadAsAForm(report, pdf);
         const QString text = PdfText(pdf);
         const std::vector<qint64> onPages = PageAmounts(text);
         EXPECT_EQ(AmountsMissing(rows, onPages), "") << text.toStdString();
@@ -130,28 +242,31 @@ TEST_P(DefaultReportsOutput, EveryReportPrintsTheFiguresOfItsRowsIntoItsPdfAndIt
         if (c.fill) c.fill(*this);
         const QString xlsx = QDir(dir.Path()).filePath(alias + QString::number(printed) + QStringLiteral(".xlsx"));
         TXReport sheet;
+        TFormed s;
         int exported = 0;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<TfrmXLPro*>(QApplication::activeModalWidget());
-            if (!dialog || exported) return;
-            ++exported;
-            dialog->edFile->setFocus();
-            dialog->edFile->selectAll();
-            QTest::keyClicks(dialog->edFile, xlsx);
-            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
-        });
-        poll.start();
-        const TFormed s = Form(sheet, alias, c.macros, 1);
-        poll.stop();
+        {
+            const WorkbookExportAnswer answer(xlsx);
+            s = Form(sheet, alias, c.macros, 1);
+            exported = answer.Answered();
+        }
         ASSERT_TRUE(s.built) << prompts.Texts().join(u'\n').toStdString();
         ASSERT_EQ(exported, 1);
         ASSERT_TRUE(sheet.Sheet);
         EXPECT_EQ(sheet.Show(nullptr), 0);
         ASSERT_TRUE(QFileInfo::exists(xlsx)) << prompts.Texts().join(u'\n').toStdString();
+        KeepForLooking(xlsx);
         std::unique_ptr<TWorkbook> book;
         ASSERT_NO_THROW(book = ReadXlsx(xlsx));
+        bool endTotals = false;
+        std::set<int> unformatted;
+        for (int i = 0, shown = 0; i < sheet.Columns->Count(); ++i) {
+            const TXRColumn& column = *sheet.Columns->Items(i);
+            endTotals |= column.TotalAtEnd != 0;
+            if (column.IsHidden()) continue;
+            ++shown;
+            if (column.Format.isEmpty()) unformatted.insert(sheet.SheetFirstColumn + shown);
+        }
+        ExpectWorkbookReadsAsTheReport(*book, endTotals, unformatted);
         const std::vector<qint64> inCells = WorkbookAmounts(*book);
         EXPECT_EQ(AmountsMissing(rows, inCells), "");
         EXPECT_EQ(AmountsMissing(database, inCells), "");

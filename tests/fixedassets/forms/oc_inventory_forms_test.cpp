@@ -35,7 +35,11 @@
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/print_messages.h"
 #include "platform/print/printer_list.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheet/workbook_io.h"
+#include "fixedassets/forms/workbook_export_answer.h"
 #include "reports/xr_printout.h"
+#include "support/office_program.h"
 #include "support/pdf_tools.h"
 #include "reports/report_dump.h"
 #include "reports/report_man.h"
@@ -60,6 +64,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,7 +125,7 @@ private:
 // The cells of a data row; empty for a total row.
 QStringList DataCells(const QString& row)
 {
-    if (!row.startsWith(QStringLiteral("D "))) return {};
+    if (!row.startsWith(QStringLiteral("D ")) || IsEndTotalsRow(row)) return {};
     QString text = row.mid(2);
     const int flags = text.indexOf(QStringLiteral(" {"));
     if (flags >= 0) text = text.left(flags);
@@ -181,6 +186,34 @@ TEST_F(OCInventoryForms, InvOnePrintsTheCardsOnTheBooksFromTheMenu)
     for (const QString& inw : inventory) EXPECT_TRUE(text.contains(inw)) << inw.toStdString();
     EXPECT_TRUE(text.contains(S("Итого по странице"))) << text.toStdString();
     EXPECT_TRUE(Flat(text).contains(S("количество порядковых номеров ") + OCCountInWords(rows))) << text.toStdString();
+
+    // The title block as the official form lays it out: no two of its words overlap, and the
+    // code box with its heading "Код" stands at the right edge under the form's name, its row
+    // captions just left of it.
+    const std::vector<TPdfWord> words = PdfWords(file, 1);
+    ASSERT_FALSE(words.empty());
+    double right = 0;
+    for (const TPdfWord& w : words) right = std::max(right, w.Box.right());
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t k = i + 1; k < words.size(); ++k) {
+            const QRectF both = words[i].Box.intersected(words[k].Box);
+            EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                << words[i].Text.toStdString() << " over " << words[k].Text.toStdString();
+        }
+    const auto find = [&](const QString& text) {
+        for (const TPdfWord& w : words)
+            if (w.Text == text) return w.Box;
+        return QRectF();
+    };
+    const QRectF code = find(S("Код")), okud = find(S("ОКУД")), okpo = find(S("ОКПО")), form = find(S("Госкомстата"));
+    ASSERT_FALSE(code.isNull());
+    ASSERT_FALSE(okud.isNull());
+    ASSERT_FALSE(okpo.isNull());
+    EXPECT_GT(code.left(), okud.right());
+    EXPECT_GT(code.left(), okpo.right());
+    EXPECT_GT(code.top(), form.bottom());
+    EXPECT_GT(okud.right(), right * 0.75);
+    EXPECT_GT(okpo.right(), right * 0.75);
 }
 
 
@@ -255,6 +288,153 @@ TEST_F(OCInventoryForms, EachFormPrintsTheRowsOfItsSelection)
         }
         EXPECT_TRUE(Flat(text).contains(S("количество порядковых номеров ") + OCCountInWords(rows))) << text.toStdString();
     }
+}
+
+// The cell of the sheet whose text is `text` (or, with `part`, holds it): its row and column,
+// 0 when none.
+struct TFound {
+    int Row = 0;
+    int Column = 0;
+};
+TFound FindCell(const TWorksheet& ws, const QString& text, bool part = false)
+{
+    TFound found;
+    ws.ForEachCell([&](int r, int c, const TSheetCell& cell) {
+        if (found.Row || cell.Kind() != TCellKind::Text) return;
+        if (part ? cell.Text().contains(text) : cell.Text() == text) found = {r, c};
+    });
+    return found;
+}
+
+bool Framed(const TWorkbook& book, const TWorksheet& ws, int row, int column)
+{
+    const TSheetCell* cell = ws.Cell(row, column);
+    if (!cell) return false;
+    const TCellStyle& s = book.Style(cell->Style());
+    return s.Top.Style && s.Bottom.Style && s.Left.Style && s.Right.Style;
+}
+
+// INV-1 written into a workbook from the inventory page, for the whole enterprise and for a
+// department's cards of one group, and INV-8 of the precious metals: the workbook carries
+// what the printed title shows (the
+// company's name above its caption, the code box with its heading and captions at the right,
+// the group's and the department's names) and the count in words after the list; the office
+// program reads the file and shows the same.
+TEST_F(OCInventoryForms, InventoryWorkbooksCarryTheTitlesValuesAndTheCountInWords)
+{
+    InstallSheetExport();
+    SetShellOpenProgram(QStringLiteral("true"));
+    const QString company = Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_pred'"));
+    ASSERT_FALSE(company.trimmed().isEmpty());
+    const QString onBooks = QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE DSPIS IS NULL AND DPOST IS NOT NULL");
+    const QString group = Scalar(onBooks.section(u' ', 0, 0) + QStringLiteral(" MIN(SUBCOD)") +
+                                 onBooks.mid(onBooks.indexOf(QStringLiteral(" FROM"))) + QStringLiteral(" AND OTDEL = '021'"));
+    ASSERT_FALSE(group.isEmpty());
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAGS (COD, NAIM) VALUES (1, 'Золото')");
+        q.ExecSQL();
+        q.SQL.clear();
+        q.SQL << QStringLiteral("INSERT INTO OC_DRAG (COD, LOC_COD, KOLVO, UNICOD) SELECT MIN(COD), 1, 2, 1 FROM OC_NOM WHERE DSPIS IS NULL");
+        q.ExecSQL();
+    }
+    const struct Case {
+        const char* name;
+        int form;
+        bool selection;
+        const char* footer;
+        const char* count;  // SQL: the count of rows, the selection's condition added
+    } cases[] = {
+        {"INV-1 of the whole enterprise", 0, false, "Итого по описи", nullptr},
+        {"INV-1 of a department's group", 0, true, "Итого по описи", nullptr},
+        {"INV-8", 2, false, "Итого по акту", "SELECT COUNT(*) FROM OC_DRAG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString xlsx = QDir(dir.Path()).filePath(QStringLiteral("inv%1_%2.xlsx").arg(c.form).arg(int(c.selection)));
+        int exported = 0;
+        EXPECT_TRUE(FromMenu("Инвентаризационная опись", [&](TOCRepWnd& w) {
+            ClickRadio(w.rgFilterGroupOC, c.form);
+            if (c.selection) {
+                w.edOtInw->setFocus();
+                QTest::keyClicks(w.edOtInw, QStringLiteral("021"));
+                QTest::keyClick(w.edOtInw, Qt::Key_Tab);
+                if (w.chkOtInw->isChecked()) QTest::mouseClick(w.chkOtInw, Qt::LeftButton, {}, QPoint(8, w.chkOtInw->height() / 2));
+                w.edGrInw->setFocus();
+                QTest::keyClicks(w.edGrInw, group);
+                QTest::keyClick(w.edGrInw, Qt::Key_Tab);
+                if (w.chkGrInw->isChecked()) QTest::mouseClick(w.chkGrInw, Qt::LeftButton, {}, QPoint(8, w.chkGrInw->height() / 2));
+            }
+            prompts.AnswerChoice(1, QStringLiteral("В каком формате печатать отчет?"));  // the spreadsheet
+            const WorkbookExportAnswer answer(xlsx);
+            QTest::mouseClick(w.PrintBtn, Qt::LeftButton);
+            exported = answer.Answered();
+        }));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        ASSERT_EQ(exported, 1);
+        ASSERT_TRUE(QFileInfo::exists(xlsx)) << prompts.Texts().join(u'\n').toStdString();
+        KeepPdf(xlsx, QFileInfo(xlsx).fileName().prepend(QStringLiteral("oc_inventory_")).toLatin1().constData());
+        std::unique_ptr<TWorkbook> book;
+        ASSERT_NO_THROW(book = ReadXlsx(xlsx));
+        const TWorksheet& ws = book->Sheet(0);
+
+        // The company's name stands in the row above its caption.
+        const TFound name = FindCell(ws, company.trimmed());
+        const TFound caption = FindCell(ws, S("(организация)"));
+        ASSERT_TRUE(name.Row) << company.toStdString();
+        EXPECT_EQ(name.Row + 1, caption.Row);
+        // The code box: its heading over the row of "по ОКУД", the "по ОКПО" row two below, each
+        // caption just left of its framed cell, all at the right of the title.
+        const TFound code = FindCell(ws, S("Код")), okud = FindCell(ws, S("по ОКУД"), true), okpo = FindCell(ws, S("по ОКПО"));
+        ASSERT_TRUE(code.Row && okud.Row && okpo.Row);
+        EXPECT_EQ(code.Row + 1, okud.Row);
+        EXPECT_EQ(okud.Row + 2, okpo.Row);
+        EXPECT_EQ(okud.Column + 1, code.Column);
+        EXPECT_EQ(okpo.Column + 1, code.Column);
+        EXPECT_GT(code.Column, 3);
+        for (int row : {code.Row, okud.Row, okpo.Row}) EXPECT_TRUE(Framed(*book, ws, row, code.Column)) << "row " << row;
+        EXPECT_EQ(int(book->Style(ws.Cell(okud.Row, okud.Column)->Style()).HorzAlign), int(HAlignRight));
+
+        // The list's count in words after it, counted by the rules.
+        const QString count = c.count ? Scalar(QString::fromUtf8(c.count))
+                                      : Scalar(onBooks + (c.selection ? QStringLiteral(" AND OTDEL = '021' AND SUBCOD = ") + group : QString()));
+        ASSERT_GT(count.toInt(), 0);
+        EXPECT_TRUE(FindCell(ws, S(c.footer) + S(": количество порядковых номеров ") + OCCountInWords(count.toInt())).Row)
+            << count.toStdString();
+
+        // The group's and the department's names, as chosen.
+        const TFound assets = FindCell(ws, S("Основные средства"), true);
+        EXPECT_EQ(assets.Row != 0, c.form == 0);
+        const QString assetsLine = assets.Row ? ws.Cell(assets.Row, assets.Column)->Text() : QString();
+        const TFound unit = FindCell(ws, S("структурное подразделение"));
+        ASSERT_TRUE(unit.Row);
+        const TSheetCell* above = ws.Cell(unit.Row - 1, unit.Column);
+        if (c.selection) {
+            const QString groupName = Scalar(QStringLiteral("SELECT GR_NAME FROM OC_GROUP WHERE COD = ") + group).trimmed();
+            ASSERT_FALSE(groupName.isEmpty());
+            EXPECT_TRUE(assetsLine.startsWith(S("Основные средства ") + groupName)) << assetsLine.toStdString();
+            EXPECT_TRUE(assetsLine.endsWith(S("(группа)"))) << assetsLine.toStdString();
+            ASSERT_TRUE(above);
+            EXPECT_EQ(above->Text(), Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '021'")).trimmed());
+        } else if (c.form == 0) {
+            EXPECT_EQ(assetsLine.simplified(), S("Основные средства (группа)"));
+            EXPECT_TRUE(!above || above->Text().trimmed().isEmpty());
+        }
+
+        // The office program opens the workbook and shows the same texts.
+        if (LibreOffice().isEmpty()) continue;
+        TempFolder office;
+        const QString csv = Convert(xlsx, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), office);
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << csv.toStdString();
+        const QString shown = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(shown.contains(company.trimmed())) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(S("по ОКПО"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(OCCountInWords(count.toInt()))) << shown.toStdString();
+    }
+    SetShellOpenProgram(QString());
+    SetReportSheetFactory({});
 }
 
 // The inventory register (the asset register's kind): a department chosen restricts its rows

@@ -1136,7 +1136,7 @@ public:
         for (int i = 0; i < report.Columns->Count(); ++i) columns << report.Columns->Items(i)->Alias;
         rows.clear();
         for (const QString& row : DumpReportRows(report)) {
-            if (!row.startsWith(QStringLiteral("D "))) continue;
+            if (!row.startsWith(QStringLiteral("D ")) || IsEndTotalsRow(row)) continue;
             QString text = row.mid(2);
             const qsizetype flags = text.indexOf(QStringLiteral(" {"));
             if (flags >= 0) text = text.left(flags);

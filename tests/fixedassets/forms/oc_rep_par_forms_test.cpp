@@ -104,7 +104,7 @@ public:
     {
         QStringList out;
         for (const QString& r : rows) {
-            if (!r.startsWith(QStringLiteral("D "))) continue;
+            if (!r.startsWith(QStringLiteral("D ")) || IsEndTotalsRow(r)) continue;
             QString text = r.mid(2);
             const int flags = text.indexOf(QStringLiteral(" {"));
             if (flags >= 0) text = text.left(flags);

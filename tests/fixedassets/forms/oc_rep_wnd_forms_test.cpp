@@ -783,7 +783,7 @@ public:
 // The cells of a data row; empty for a total row.
 QStringList DataCells(const QString& row)
 {
-    if (!row.startsWith(QStringLiteral("D "))) return {};
+    if (!row.startsWith(QStringLiteral("D ")) || IsEndTotalsRow(row)) return {};
     QString text = row.mid(2);
     const int flags = text.indexOf(QStringLiteral(" {"));
     if (flags >= 0) text = text.left(flags);
@@ -889,14 +889,19 @@ TEST_F(OCRepWndForms, TheTurnoverStatementPrintsForEachChoiceOfObjects)
         QStringList printed;
         QString grand;
         for (const QString& r : output.rows) {
+            if (IsEndTotalsRow(r)) {
+                const QStringList cells = r.mid(2, r.indexOf(QStringLiteral(" {")) - 2).split(u'|');
+                EXPECT_EQ(cells.value(0), S("Итого"));
+                QStringList figures{QString()};
+                for (int i = 2; i < 7; ++i) figures << fixed(Number(cells.value(i)));
+                grand = figures.join(u' ');
+                continue;
+            }
             const QStringList cells = DataCells(r);
-            if (cells.size() < 7) continue;
+            if (cells.size() < 7 || cells[0].isEmpty()) continue;
             QStringList figures{cells[0].trimmed()};
             for (int i = 2; i < 7; ++i) figures << fixed(Number(cells[i]));
-            if (cells[0].isEmpty())
-                grand = figures.join(u' ');
-            else
-                printed << figures.join(u' ');
+            printed << figures.join(u' ');
         }
         expected.sort();
         printed.sort();

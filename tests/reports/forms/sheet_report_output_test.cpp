@@ -275,7 +275,8 @@ TEST_P(SheetReport, ATemplateWithTwoHeaderLevelsAGroupAndTotalsIsWrittenSavedAnd
         ASSERT_NE(s.Cell(r.row, 1), nullptr);
         EXPECT_EQ(s.Cell(r.row, 1)->Kind(), TCellKind::Number);
         EXPECT_EQ(QString::number(s.Cell(r.row, 1)->Number()), QString::fromUtf8(r.code));
-        EXPECT_EQ(style(r.row, 1).NumberFormat, "#,##0.00");  // a number without a format
+        // A code without a format shows as the printed report shows it ("1"), not as an amount.
+        EXPECT_EQ(style(r.row, 1).NumberFormat, QString());
         EXPECT_EQ(text(r.row, 2), QString::fromUtf8(r.name));
         EXPECT_EQ(style(r.row, 2).HorzAlign, HAlignLeft);
         EXPECT_TRUE(style(r.row, 2).WordWrap);
@@ -451,10 +452,10 @@ TEST(SheetReportRules, TheBordersOfACellFollowTheRowFlags)
         EXPECT_EQ(b.Style(s.StyleAt(row, c.last)).Bottom.Style, c.bottom);
         EXPECT_EQ(b.Style(s.StyleAt(row, c.first)).Left.Style, c.left);
         EXPECT_EQ(b.Style(s.StyleAt(row, c.last)).Right.Style, c.right);
-        // Right alignment: the value in the last cell, with the built-in number format.
+        // Right alignment: the value in the last cell, in the standard format (no format given).
         ASSERT_NE(s.Cell(row, c.last), nullptr);
         EXPECT_DOUBLE_EQ(s.Cell(row, c.last)->Number(), 12.5);
-        EXPECT_EQ(b.Style(s.StyleAt(row, c.last)).NumberFormat, "#,##0.00");
+        EXPECT_EQ(b.Style(s.StyleAt(row, c.last)).NumberFormat, QString());
         ++row;
     }
     // An integer gets the "Целый" format, a blank text writes nothing but the frame.

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -198,6 +199,7 @@ TEST_P(PeriodFormTest, TheProceduresTextsShowAndTheFlagIsKeptForTheOperatorOrFor
         EXPECT_TRUE(period.Flag);
         ok = Input(period, {QStringLiteral("Период")}, [](TInpPeriod* f) {
             EXPECT_FALSE(f->cbFlag->isVisible());
+            EXPECT_EQ(f->width(), 300);  // a short title keeps the designed width
             QTest::mouseClick(f->OkButton, Qt::LeftButton);
         });
         EXPECT_TRUE(ok);
@@ -214,6 +216,25 @@ TEST_P(PeriodFormTest, TheProceduresTextsShowAndTheFlagIsKeptForTheOperatorOrFor
     }));
     EXPECT_TRUE(period.Flag);
     EXPECT_TRUE(Stored(QStringLiteral("   ")).isEmpty());
+}
+
+// A long title widens the form beyond it and the title bar's buttons, so that the window
+// manager shows it whole; the dates stand at the right edge still.
+TEST_P(PeriodFormTest, ALongTitleWidensTheFormSoThatItShowsWhole)
+{
+    BP_Period period;
+    period.Begin = D(2024, 1, 1);
+    period.End = D(2024, 12, 31);
+    const QString title = QStringLiteral("Поступление основных средств за период с расшифровкой по группам");
+    EXPECT_TRUE(Input(period, {title}, [&](TInpPeriod* f) {
+        QFont bold = f->font();
+        bold.setBold(true);
+        EXPECT_GT(f->width(), QFontMetrics(bold).horizontalAdvance(title) + 100);
+        EXPECT_EQ(f->InputBox->width(), f->width());
+        EXPECT_EQ(f->width() - f->SpinBtn1->geometry().right(), 300 - 279 - f->SpinBtn1->width() + 1);
+        EXPECT_LT(f->geValue1->geometry().right(), f->SpinBtn1->x());
+        QTest::mouseClick(f->OkButton, Qt::LeftButton);
+    }));
 }
 
 TEST_P(PeriodFormTest, AnEmptyDateIsRefusedAndTheSpinsAndTheCalendarKeepTheOrder)
