@@ -108,6 +108,7 @@
 #include "screenforms/print_forms_list.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
+#include "screenforms/forms/wiz_engine.h"
 #include "platform/os/export_table.h"
 #include "../../tableforms/forms/grid_keys.h"
 #include "screenforms/forms/place_controls.h"
@@ -6265,6 +6266,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
+        // The form designers' windows that later work builds. The engine also reaches its design
+        // surface and its controls through TWizSurface, TWizCtl and TWizCtls, which the surface's
+        // and the controls' work implement; the tests give it stand-ins of their own.
+        {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<6>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
@@ -6356,6 +6361,13 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
+        // No menu reaches the form designers yet: the screen-form designer's issue opens them.
+        {QStringLiteral("TWizEngineSteps.ShowInspector"), "the designer's inspector: later work; meanwhile \"Команда пока недоступна: свойства формы\""},
+        {QStringLiteral("TWizEngineSteps.ShowAlign"), "the designer's alignment dialog: later work"},
+        {QStringLiteral("TWizEngineSteps.ShowSize"), "the designer's size dialog: later work"},
+        {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
+        {QStringLiteral("TWizEngineSteps.MakePlaceTree"), "the place tree as the designer's tool window: later work"},
+        {QStringLiteral("TWizEngineSteps.StoreForm"), "storing a designed form in the form store: later work; meanwhile a save says so"},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6457,6 +6469,10 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         {"ChooseTableType",
          {QStringLiteral("src/screenforms/forms/tf_print_choice.h"), QStringLiteral("src/screenforms/forms/tf_print_choice.cpp")},
          "the table-type button of the table description editor's general page (issue 319)"},
+        {"TWizEngine",
+         {QStringLiteral("src/screenforms/forms/wiz_engine.h"), QStringLiteral("src/screenforms/forms/wiz_engine.cpp")},
+         "the screen-form designer, which derives from it and which \"Администрирование\" → \"Мастер экранных форм\" "
+         "opens (later work)"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},

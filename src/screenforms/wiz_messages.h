@@ -1,0 +1,56 @@
+#pragma once
+// The texts of the form designers' frame, engine and preferences, and the registry names of
+// the preferences.
+
+namespace WizText {
+// The frame of every designer.
+inline constexpr char16_t FrameCaption[] = u"Мастер шаблонов";
+inline constexpr char16_t Save[] = u"Сохранить";
+inline constexpr char16_t Help[] = u"Справка";
+inline constexpr char16_t Close[] = u"Закрыть";
+inline constexpr char16_t FormMenu[] = u"Форма";
+inline constexpr char16_t Properties[] = u"Свойства...";
+inline constexpr char16_t SaveChanges[] = u"Сохранить изменения в шаблоне?";
+inline constexpr char16_t HelpFile[] = u"..\\help\\Tramin2.hlp";
+
+// The engine under the designers of forms made of controls.
+inline constexpr char16_t EngineCaption[] = u"WizEngine";
+inline constexpr char16_t Data[] = u"Данные";
+inline constexpr char16_t Elements[] = u"Элементы...";
+inline constexpr char16_t AlignToGridCommand[] = u"Выровнять по сетке";
+inline constexpr char16_t PreferencesCommand[] = u"Предпочтения...";
+// What the user is told while a window of the designer is not built yet, after "Команда пока
+// недоступна: ".
+inline constexpr char16_t InspectorLater[] = u"свойства формы";
+inline constexpr char16_t AlignLater[] = u"выравнивание элементов";
+inline constexpr char16_t SizeLater[] = u"размер элементов";
+inline constexpr char16_t ControlListLater[] = u"список элементов";
+inline constexpr char16_t PlaceTreeLater[] = u"данные формы";
+inline constexpr char16_t StoreLater[] = u"сохранение формы";
+inline constexpr char16_t StreamLater[] = u"запись формы";
+
+// The preferences dialog.
+inline constexpr char16_t ParamsCaption[] = u"Предпочтения";
+inline constexpr char16_t GridGroup[] = u"Координатная сетка";
+inline constexpr char16_t GridX[] = u"Размер X:";
+inline constexpr char16_t GridY[] = u"Размер Y:";
+inline constexpr char16_t AlignToGrid[] = u"Выравнивать по сетке";
+inline constexpr char16_t ShowGrid[] = u"Показывать сетку";
+inline constexpr char16_t DefaultsGroup[] = u"Значения по умолчанию для новых элементов";
+inline constexpr char16_t Sample[] = u"Пример";
+inline constexpr char16_t LabelFont[] = u"Шрифт для Метки...";
+inline constexpr char16_t OCButtons[] = u"Кнопки OK и Отмена в поле ввода";
+inline constexpr char16_t Ok[] = u"OK";
+inline constexpr char16_t Cancel[] = u"Отмена";
+inline constexpr char16_t BadGridStep[] = u"Размер координатной сетки должен быть больше 0 и меньше 128!";
+inline constexpr char16_t SaveParamsFailed[] = u"Не удалось сохранить параметры:\n";
+
+// The preferences in the registry of the current user.
+inline constexpr char16_t RegistryKey[] = u"Software\\Tramin\\SQL\\FormWizard";
+inline constexpr char16_t RegGrid[] = u"Grid";
+inline constexpr char16_t RegGridAlign[] = u"GridAlign";
+inline constexpr char16_t RegGridX[] = u"GridX";
+inline constexpr char16_t RegGridY[] = u"GridY";
+inline constexpr char16_t RegFont[] = u"Font";
+inline constexpr char16_t RegOCButtons[] = u"OCButtons";
+}  // namespace WizText
