@@ -5,6 +5,7 @@
 // every path, aligning to the grid, the data window, and the in-place editor of a name.
 
 #include "admin/forms/test_main_window.h"
+#include "common/forms/control_utils.h"
 #include "platform/os/locations.h"
 #include "screenforms/forms/wiz_designer_fixture.h"
 #include "support/scripted_prompts.h"
@@ -145,6 +146,16 @@ TEST_F(WizDesigner, ShowsInTheMainWindowsAreaWithItsPanelAndFormMenu)
     EXPECT_EQ(items, (QStringList{QStringLiteral("Свойства..."), QStringLiteral("Данные"), QStringLiteral("Элементы..."),
                                   QStringLiteral("Предпочтения...")}));
     SavePng(&main.window, "wiz_designer_window");
+
+    // Help opens the designer's topic, the index while it has none.
+    std::vector<std::pair<QString, int>> help;
+    SetHelpViewer([&](const QString& file, int context) { help.emplace_back(file, context); });
+    QTest::mouseClick(first->btHelp, Qt::LeftButton);
+    first->HelpContext = 27;
+    QTest::mouseClick(first->btHelp, Qt::LeftButton);
+    SetHelpViewer(nullptr);
+    EXPECT_EQ(help, (std::vector<std::pair<QString, int>>{{QStringLiteral("..\\help\\Tramin2.hlp"), 0},
+                                                          {QStringLiteral("..\\help\\Tramin2.hlp"), 27}}));
 
     // Only the active designer's menu stands in the main menu.
     Designer* second = Open();
