@@ -41,6 +41,8 @@ public:
     // Hides or shows the handles of a selected control.
     virtual void ShowHandles(bool shown) = 0;
     virtual TWizEditorLayout EditorLayout() const = 0;
+    // A graphic kind has no window of its own and takes no pasted controls.
+    virtual bool IsGraphic() const = 0;
 };
 
 class TWizCtls {
@@ -50,6 +52,11 @@ public:
     virtual TWizCtl* Item(int index) const = 0;
     // Sends the code to every control.
     virtual void NotifyAll(int code) = 0;
+    // Every control but the excepted one selected or deselected, the excepted one the other
+    // way: (false, none) deselects all, (false, one) selects that one only.
+    virtual void SetSelection(bool selected, TWizCtl* except, bool showHandles) = 0;
+    // Deletes every control, or every selected one, with the controls inside it.
+    virtual void DeleteControls(bool selectedOnly) = 0;
     // Makes a control of the class in the container (the form's background when null) with
     // the rectangle, snapped on the axes asked, and the name (a free one when empty); null
     // when the container takes no control of the class. Raises the factory's errors.

@@ -4,13 +4,19 @@
 #include "common/common_messages.h"
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
+#include "screenforms/form_storage_messages.h"
 #include "screenforms/forms/wiz_params_form.h"
+#include "screenforms/fw_stream.h"
 #include "screenforms/wiz_ctl_props.h"
 #include "screenforms/wiz_messages.h"
 #include "tableforms/mas_ob.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -71,7 +77,34 @@ void Run(F&& f)
     }
 }
 
+// Every element of the pasted group and of the groups inside it must be of a class that a
+// designer knows and that this designer makes.
+void CheckPastedKinds(const TFWElement& group, const TWizEngine& engine)
+{
+    for (const TFWElement& element : group.Children) {
+        const QString& kind = element.Header.ClassName;
+        if (FWPropOrder(kind).empty())
+            throw Exception(T(WizCtlText::WrongClassHead) + kind + T(WizCtlText::WrongClassTail));
+        if (!engine.MakesKind(kind)) TCreateCtls::RaiseUnsupported(kind);
+        CheckPastedKinds(element, engine);
+    }
+}
+
+// The hourglass while the clipboard is written.
+struct TBusyCursor {
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
 }  // namespace
+
+bool ClipboardHoldsWizControls()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QLatin1String(kWizControlsMime));
+}
 
 const TWizBaseTool& WizBaseTool(TWizBaseKind kind) { return kBaseTools[static_cast<int>(kind)]; }
 
@@ -186,6 +219,58 @@ void TWizEngine::SaveToStream(QIODevice&, bool)
 }
 
 bool TWizEngine::LoadFromStream(int, QIODevice&, TWizCtl*, bool, std::vector<TWizCtl*>*) { return false; }
+
+bool TWizEngine::MakesKind(const QString& className) const { return !IsPrintedKind(className); }
+
+void TWizEngine::CopyToClipboard()
+{
+    QByteArray bytes;
+    {
+        const TBusyCursor busy;
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::WriteOnly);
+        SaveToStream(stream, true);
+    }
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kWizControlsMime), bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+    PasteCount = 0;
+}
+
+void TWizEngine::CopySelection() { Run([this] { CopyToClipboard(); }); }
+
+void TWizEngine::CutSelection()
+{
+    Run([this] {
+        CopyToClipboard();
+        if (Ctls) Ctls->DeleteControls(true);
+        SetModified(true);
+    });
+}
+
+void TWizEngine::PasteControls()
+{
+    if (!ClipboardHoldsWizControls()) return;
+    QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(QLatin1String(kWizControlsMime));
+    Run([&] {
+        // Read whole and checked before anything is made: the clipboard is anyone's.
+        CheckPastedKinds(ReadFWControls(bytes), *this);
+        TWizCtl* target = nullptr;
+        if (Ctls) {
+            for (int i = 0; i < Ctls->Count() && !target; ++i)
+                if (TWizCtl* ctl = Ctls->Item(i); ctl && ctl->IsSelected()) target = ctl;
+        }
+        if (target && target->IsGraphic()) target = nullptr;
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        ++PasteCount;
+        std::vector<TWizCtl*> pasted;
+        LoadFromStream(0, stream, target, true, &pasted);
+        if (Ctls) Ctls->SetSelection(false, nullptr, false);
+        for (TWizCtl* ctl : pasted) ctl->Select(true, true);
+        SetModified(true);
+    });
+}
 
 void TWizEngine::NotifyAll(int code)
 {

@@ -48,6 +48,12 @@ public:
     virtual void SetAlias(const QString& alias) = 0;
 };
 
+// The clipboard's type of copied controls: the property stream of the selected controls,
+// their control group without a form element.
+inline constexpr char kWizControlsMime[] = "application/x-form-wizard-controls";
+// Whether the clipboard holds copied controls ("Вставить" is offered only then).
+bool ClipboardHoldsWizControls();
+
 inline constexpr int kWizStateIdle = 0;
 inline constexpr int kWizStatePlacing = 9;
 
@@ -99,9 +105,21 @@ public:
     // Writes the form, or only the selected controls, as a property stream.
     virtual void SaveToStream(QIODevice& stream, bool selectionOnly);
     // Reads a stream (mode 0 everything, 1 the form's own properties, 2 the controls) into
-    // the target control or the form; none here.
+    // the target control or the form, the top-level controls read given in `read`; none here.
     virtual bool LoadFromStream(int mode, QIODevice& stream, TWizCtl* target, bool pasting,
                                 std::vector<TWizCtl*>* read);
+    // Whether this designer makes controls of the class: the screen kinds here.
+    virtual bool MakesKind(const QString& className) const;
+
+    // The selected controls to the clipboard; the paste count starts again.
+    void CopySelection();
+    // Copies, then deletes the selected controls; nothing is deleted when the copy fails.
+    void CutSelection();
+    // Pastes the clipboard's controls into the first selected windowed control or the form.
+    // The whole block is read and checked first, within the stream's bounds: damaged or
+    // foreign bytes, a class no designer knows and a kind this designer does not make refuse
+    // the paste with their message before any control is made.
+    void PasteControls();
 
     // Places a control of the kind being placed in the surface's chosen container; called by
     // the surface at the end of a placing band. An error is shown and places nothing.
@@ -153,6 +171,7 @@ protected:
 private:
     void Build();
     void NotifyAll(int code);
+    void CopyToClipboard();
 
     QPointer<QAction> defaultTag_;  // the tool's menu item ticked while placing
 };

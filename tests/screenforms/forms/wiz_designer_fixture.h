@@ -65,8 +65,11 @@ public:
     }
     void ShowHandles(bool shown) override { handlesShown = shown; }
     TWizEditorLayout EditorLayout() const override { return layout; }
+    bool IsGraphic() const override { return graphic; }
 
     wiztest::Props props;
+    QString kind = QStringLiteral("TWizCtlLabel");
+    bool graphic = false;
     QPointer<QLabel> label;
     bool selected = false;
     bool handlesShown = false;
@@ -100,6 +103,22 @@ public:
     int Count() const override { return int(items.size()); }
     TWizCtl* Item(int index) const override { return items[size_t(index)].get(); }
     void NotifyAll(int code) override { notified.push_back(code); }
+    void SetSelection(bool selected, TWizCtl* except, bool showHandles) override
+    {
+        for (auto& c : items)
+            if (c.get() != except) c->Select(selected, showHandles);
+        if (except) except->Select(!selected, showHandles);
+    }
+    void DeleteControls(bool selectedOnly) override
+    {
+        std::erase_if(items, [&](const std::unique_ptr<Ctl>& c) { return !selectedOnly || c->selected; });
+    }
+    Ctl* Find(const QString& name) const
+    {
+        for (auto& c : items)
+            if (c->props.name == name) return c.get();
+        return nullptr;
+    }
     TWizCtl* AddNew(QWidget* container, const QString& className, const TPropHeader& r, bool, bool, const QString& name,
                     bool) override
     {
@@ -109,6 +128,7 @@ public:
         items.push_back(std::make_unique<Ctl>(container ? container : background_, made,
                                               QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)));
         classes << className;
+        items.back()->kind = className;
         return items.back().get();
     }
     Ctl& Add(const QString& name, const QRect& rect)
@@ -180,7 +200,7 @@ protected:
 
 // A designer of the tests' own: its identity from the surface, its modified state kept by
 // the frame unless told to answer for itself.
-class Designer final : public TWizEngine {
+class Designer : public TWizEngine {
 public:
     explicit Designer(quint8 kind = 0, TWizForms family = TWizForms::Screen) : kind_(kind), family_(family)
     {
