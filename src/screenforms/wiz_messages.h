@@ -29,6 +29,10 @@ inline constexpr char16_t PlaceTreeLater[] = u"данные формы";
 inline constexpr char16_t StoreLater[] = u"сохранение формы";
 inline constexpr char16_t StreamLater[] = u"запись формы";
 
+// The controls of a designed form.
+inline constexpr char16_t EmptyName[] = u"Имя элемента не может быть пустым";
+inline constexpr char16_t NegativeCoord[] = u"Координаты должны быть больше нуля!";
+
 // The preferences dialog.
 inline constexpr char16_t ParamsCaption[] = u"Предпочтения";
 inline constexpr char16_t GridGroup[] = u"Координатная сетка";

@@ -40,6 +40,7 @@ public:
     virtual void SetPlacingCursor(const QCursor& cursor) = 0;
     // 0 idle, 1 a band selection, 9 placing; a change notifies every control with code 3.
     virtual void SetState(int state) = 0;
+    virtual int State() const = 0;
     virtual QString DatFile() const = 0;
     // The alias the form is to be stored under (the inspector sets it).
     virtual QString StoredAlias() const = 0;

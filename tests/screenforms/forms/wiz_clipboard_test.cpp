@@ -38,10 +38,11 @@ public:
     void SaveToStream(QIODevice& stream, bool selectionOnly) override
     {
         TFWElement group;
-        for (const auto& c : ctls->items) {
-            if (selectionOnly && !c->selected) continue;
-            const TPropHeader r = c->props.GetRect();
-            group.Children.push_back(Element(c->kind, c->props.name, r.Left, r.Top));
+        for (int i = 0; i < ctls->Count(); ++i) {
+            TWizCtl* c = ctls->Item(i);
+            if (selectionOnly && !c->IsSelected()) continue;
+            const TPropHeader r = c->Props().GetRect();
+            group.Children.push_back(Element(c->ClassName(), c->Props().GetName(), r.Left, r.Top));
         }
         WriteFWControls(stream, group);
     }
@@ -53,7 +54,7 @@ public:
         targets.push_back(target);
         for (const TFWElement& e : ReadFWControls(stream).Children) {
             TPropHeader r = e.Header;
-            const bool clash = ctls->Find(r.Name) != nullptr;
+            const bool clash = ctls->FindByName(r.Name) != nullptr;
             const int shift = clash ? 8 * PasteCount : 0;
             r.Left += shift;
             r.Top += shift;
@@ -80,14 +81,15 @@ protected:
 
     Ctl& Add(const char* name, int left, int top, bool selected)
     {
-        Ctl& c = d->ctls->Add(QLatin1String(name), QRect(left, top, 60, 20));
+        Ctl& c = d->ctls->AddLabel(QLatin1String(name), QRect(left, top, 60, 20));
         c.Select(selected, selected);
         return c;
     }
     QStringList Names() const
     {
         QStringList out;
-        for (const auto& c : d->ctls->items) out << c->props.name + (c->selected ? QStringLiteral("*") : QString());
+        for (int i = 0; i < d->ctls->Count(); ++i)
+            out << d->ctls->Item(i)->Props().GetName() + (d->ctls->Item(i)->IsSelected() ? QStringLiteral("*") : QString());
         return out;
     }
     void PutOnClipboard(const QByteArray& bytes)
@@ -142,16 +144,17 @@ TEST_F(WizClipboard, PastingTwiceAfterOneCopyMovesTheSecondCopiesTwoSteps)
     EXPECT_EQ(d->PasteCount, 2);
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Label1"), QStringLiteral("Label2"), QStringLiteral("Label3"),
                                     QStringLiteral("Label4*")}));
-    EXPECT_EQ(d->ctls->items[2]->label->geometry().topLeft(), QPoint(24, 24));
-    EXPECT_EQ(d->ctls->items[3]->label->geometry().topLeft(), QPoint(32, 32));
-    EXPECT_TRUE(d->ctls->items[3]->handlesShown);
+    EXPECT_EQ(d->ctls->At(2)->Control()->geometry().topLeft(), QPoint(24, 24));
+    EXPECT_EQ(d->ctls->At(3)->Control()->geometry().topLeft(), QPoint(32, 32));
+    EXPECT_TRUE(d->ctls->At(3)->HandlesShown());
     EXPECT_TRUE(d->IsModified());
-    // The first paste went into the selected label; a graphic one takes none.
+    // A selected label, graphic, takes no pasted controls; a windowed control does.
     ASSERT_EQ(d->targets.size(), 2U);
-    EXPECT_EQ(d->targets[0], d->ctls->items[0].get());
-    d->ctls->items[3]->graphic = true;
+    EXPECT_EQ(d->targets[0], nullptr);
+    d->ctls->At(0)->graphic = false;
+    d->ctls->SetSelection(false, d->ctls->Item(0), true);
     d->PasteControls();
-    EXPECT_EQ(d->targets.back(), nullptr);
+    EXPECT_EQ(d->targets.back(), d->ctls->Item(0));
 }
 
 TEST_F(WizClipboard, CutCopiesThenDeletesTheSelection)
@@ -225,7 +228,7 @@ TEST_F(WizClipboard, ForeignDamagedAndOversizedBytesAreRefusedBeforeAnyControlIs
 TEST_F(WizClipboard, ACopyThatCannotBeWrittenLeavesTheClipboardAndTheForm)
 {
     Designer plain;
-    Ctl& c = plain.ctls->Add(QStringLiteral("Label1"), QRect(10, 10, 60, 20));
+    Ctl& c = plain.ctls->AddLabel(QStringLiteral("Label1"), QRect(10, 10, 60, 20));
     c.Select(true, true);
     QApplication::clipboard()->setText(QStringLiteral("прежний текст"));
     prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: запись формы"));

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -23,129 +25,107 @@
 
 namespace wiztest {
 
-class Ctl;
-
-class Props final : public TWizBaseProp {
+// A graphic kind: a framed label.
+class Ctl : public TWizCtl {
 public:
-    explicit Props(Ctl& ctl) : ctl_(ctl) {}
-    QString GetName() const override { return name; }
-    bool CheckName(const QString& n) const override { return !n.isEmpty(); }
-    void SetName(const QString& n) override;
-    TPropHeader GetRect() const override;
-    void SetRect(const TPropHeader& rect) override;
-    TPropValue GetProp(int) const override { return {}; }
-    TParentProp GetParentProp() const override { return {}; }
-
-    QString name;
-    QStringList renames;
-
-private:
-    Ctl& ctl_;
-};
-
-class Ctl final : public TWizCtl {
-public:
-    Ctl(QWidget* parent, const QString& name, const QRect& rect) : props(*this), label(new QLabel(name, parent))
+    explicit Ctl(const QString& kind = QStringLiteral("TWizCtlLabel")) : TWizCtl(new QLabel), kind_(kind)
     {
-        props.name = name;
-        label->setObjectName(name);
-        label->setGeometry(rect);
-        label->setFrameShape(QFrame::Box);
-        label->show();
+        static_cast<QLabel*>(Control())->setFrameShape(QFrame::Box);
+        Control()->resize(65, 17);
     }
-    ~Ctl() override { delete label.data(); }
-    TWizBaseProp& Props() override { return props; }
-    QWidget* Control() override { return label; }
-    bool IsSelected() const override { return selected; }
-    void Select(bool s, bool showHandles) override
-    {
-        if (s == selected) return;
-        selected = s;
-        handlesShown = s && showHandles;
-    }
-    void ShowHandles(bool shown) override { handlesShown = shown; }
+    QString ClassName() const override { return kind_; }
+    QString DisplayName() const override { return QStringLiteral("Label"); }
     TWizEditorLayout EditorLayout() const override { return layout; }
     bool IsGraphic() const override { return graphic; }
+    int Notify(int code, TWizCtl* first, TWizCtl* second) override
+    {
+        heard.push_back(code);
+        return TWizCtl::Notify(code, first, second);
+    }
 
-    wiztest::Props props;
-    QString kind = QStringLiteral("TWizCtlLabel");
-    bool graphic = false;
-    QPointer<QLabel> label;
-    bool selected = false;
-    bool handlesShown = false;
     TWizEditorLayout layout;
+    bool graphic = true;
+    std::vector<int> heard;
+
+private:
+    QString kind_;
 };
 
-inline void Props::SetName(const QString& n)
-{
-    if (!CheckName(n)) throw Exception(QStringLiteral("Имя элемента не может быть пустым"));
-    name = n;
-    renames << n;
-    ctl_.label->setText(n);
-}
+// A windowed kind: a framed box that holds other controls but no buttons.
+class Box final : public TWizWinCtl {
+public:
+    explicit Box(const QString& kind) : TWizWinCtl(new QFrame), kind_(kind)
+    {
+        static_cast<QFrame*>(Control())->setFrameShape(QFrame::Panel);
+        Control()->resize(120, 80);
+    }
+    QString ClassName() const override { return kind_; }
+    QString DisplayName() const override { return QStringLiteral("Box"); }
+    TWizEditorLayout EditorLayout() const override { return {true, 0}; }
+    bool IsContainer() const override { return true; }
+    bool Accepts(const QString& className) const override { return className != QStringLiteral("TWizCtlButton"); }
 
-inline TPropHeader Props::GetRect() const
-{
-    const QRect g = ctl_.label->geometry();
-    TPropHeader h;
-    h.Left = g.left();
-    h.Top = g.top();
-    h.Right = g.left() + g.width();
-    h.Bottom = g.top() + g.height();
-    return h;
-}
+private:
+    QString kind_;
+};
 
-inline void Props::SetRect(const TPropHeader& r) { ctl_.label->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+// The tests' creator: labels and buttons are graphic labels, edits and groups windowed boxes.
+class Maker final : public TEWizCtls {
+public:
+    using TEWizCtls::TEWizCtls;
+    std::unique_ptr<TCreateCtl> MakeLabel(const QString&) override { return Make(std::make_unique<Ctl>()); }
+    std::unique_ptr<TCreateCtl> MakeButton(const QString&) override
+    {
+        return Make(std::make_unique<Ctl>(QStringLiteral("TWizCtlButton")));
+    }
+    std::unique_ptr<TCreateCtl> MakeEdit(const QString&) override
+    {
+        return Make(std::make_unique<Box>(QStringLiteral("TWizCtlEdit")));
+    }
+    std::unique_ptr<TCreateCtl> MakeGroup(const QString&) override
+    {
+        return Make(std::make_unique<Box>(QStringLiteral("TWizCtlGroup")));
+    }
 
+private:
+    static std::unique_ptr<TCreateCtl> Make(std::unique_ptr<TWizCtl> c) { return std::make_unique<TCWizCtl>(std::move(c)); }
+};
+
+// The designer's list over the tests' creator; it records what it is told to send.
 class Ctls final : public TWizCtls {
 public:
-    explicit Ctls(QWidget* background) : background_(background) {}
-    int Count() const override { return int(items.size()); }
-    TWizCtl* Item(int index) const override { return items[size_t(index)].get(); }
-    void NotifyAll(int code) override { notified.push_back(code); }
-    void SetSelection(bool selected, TWizCtl* except, bool showHandles) override
-    {
-        for (auto& c : items)
-            if (c.get() != except) c->Select(selected, showHandles);
-        if (except) except->Select(!selected, showHandles);
-    }
-    void DeleteControls(bool selectedOnly) override
-    {
-        std::erase_if(items, [&](const std::unique_ptr<Ctl>& c) { return !selectedOnly || c->selected; });
-    }
-    Ctl* Find(const QString& name) const
-    {
-        for (auto& c : items)
-            if (c->props.name == name) return c.get();
-        return nullptr;
-    }
-    TWizCtl* AddNew(QWidget* container, const QString& className, const TPropHeader& r, bool, bool, const QString& name,
-                    bool) override
+    using TWizCtls::TWizCtls;
+    TWizCtl* AddNew(QWidget* container, const QString& className, const TPropHeader& r, bool snapX, bool snapY,
+                    const QString& name, bool visible) override
     {
         if (className == refused) return nullptr;
         if (className == failing) throw Exception(QStringLiteral("Неверный тип элемента: '") + className + u'\'');
-        const QString made = name.isEmpty() ? QStringLiteral("Label%1").arg(items.size() + 1) : name;
-        items.push_back(std::make_unique<Ctl>(container ? container : background_, made,
-                                              QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)));
-        classes << className;
-        items.back()->kind = className;
-        return items.back().get();
+        Maker maker(*this);
+        TCreateCtl* made = Add(maker, container, className, r, snapX, snapY, name, visible);
+        if (made) classes << className;
+        return made ? static_cast<TCWizCtl*>(made)->Control() : nullptr;
     }
-    Ctl& Add(const QString& name, const QRect& rect)
+    int NotifyAll(int code, TWizCtl* first = nullptr, TWizCtl* second = nullptr) override
     {
-        items.push_back(std::make_unique<Ctl>(background_, name, rect));
-        return *items.back();
+        notified.push_back(code);
+        return TWizCtls::NotifyAll(code, first, second);
     }
+    Ctl& AddLabel(const QString& name, const QRect& rect)
+    {
+        TPropHeader h;
+        h.Left = rect.left();
+        h.Top = rect.top();
+        h.Right = rect.left() + rect.width();
+        h.Bottom = rect.top() + rect.height();
+        return *static_cast<Ctl*>(AddNew(nullptr, QStringLiteral("TWizCtlLabel"), h, false, false, name, true));
+    }
+    Ctl* At(int index) const { return dynamic_cast<Ctl*>(Item(index)); }
     int Notified(int code) const { return int(std::count(notified.begin(), notified.end(), code)); }
 
-    std::vector<std::unique_ptr<Ctl>> items;
     std::vector<int> notified;
     QStringList classes;
     QString refused;  // a class the container takes not
     QString failing;  // a class whose making raises
-
-private:
-    QWidget* background_;
 };
 
 class Surface final : public QWidget, public TWizSurface {
@@ -166,6 +146,7 @@ public:
     QWidget* Widget() override { return this; }
     QWidget* NewParent() const override { return newParent; }
     void SetPlacingCursor(const QCursor& c) override { placingCursor = c; }
+    int State() const override { return state; }
     void SetState(int s) override
     {
         state = s;
@@ -189,6 +170,25 @@ public:
     QString alias;
     int repaints = 0;
 
+    // The control under a point of the surface: the innermost of those whose platform control
+    // holds it, the later one among equals.
+    TWizCtl* ControlAt(const QPoint& point) const
+    {
+        TWizCtl* found = nullptr;
+        int depth = -1;
+        for (int i = 0; ctls && i < ctls->Count(); ++i) {
+            QWidget* w = ctls->Item(i)->Control();
+            if (!w || !w->isVisible() || !QRect(w->mapTo(this, QPoint(0, 0)), w->size()).contains(point)) continue;
+            int d = 0;
+            for (QWidget* p = w; p && p != this; p = p->parentWidget()) ++d;
+            if (d >= depth) {
+                found = ctls->Item(i);
+                depth = d;
+            }
+        }
+        return found;
+    }
+
 protected:
     // The surface's Esc while placing.
     void keyPressEvent(QKeyEvent* e) override
@@ -196,6 +196,32 @@ protected:
         if (e->key() == Qt::Key_Escape && state == kWizStatePlacing && engine) engine->EndPlacing(false);
         else QWidget::keyPressEvent(e);
     }
+    // The mouse handed to the control under it, as the surface does.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        pressed_ = ControlAt(e->position().toPoint());
+        if (!pressed_) return;
+        const QPoint at = pressed_->Control()->mapFrom(this, e->position().toPoint());
+        if (e->button() == Qt::LeftButton) pressed_->LeftPress(at, e->modifiers());
+        else if (e->button() == Qt::RightButton) pressed_->RightPress(at, e->buttons(), e->modifiers());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (pressed_) pressed_->MouseMove(pressed_->Control()->mapFrom(this, e->position().toPoint()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (pressed_ && e->button() == Qt::LeftButton)
+            pressed_->LeftRelease(pressed_->Control()->mapFrom(this, e->position().toPoint()));
+        pressed_ = nullptr;
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (TWizCtl* c = ControlAt(e->position().toPoint())) c->DoubleClick();
+    }
+
+private:
+    TWizCtl* pressed_ = nullptr;
 };
 
 // A designer of the tests' own: its identity from the surface, its modified state kept by
@@ -209,7 +235,7 @@ public:
         sbWiz->setWidget(surface);
         Panel = surface;
         Base = surface;
-        auto list = std::make_unique<wiztest::Ctls>(surface);
+        auto list = std::make_unique<wiztest::Ctls>(this, surface, surface);
         ctls = list.get();
         Ctls = std::move(list);
         surface->engine = this;

@@ -449,9 +449,9 @@ TEST_F(WizDesigner, PlacingEndsByEveryPath)
         ASSERT_EQ(d->ctls->Count(), c.added ? 1 : 0);
         if (c.added) {
             EXPECT_EQ(d->ctls->classes, QStringList{QStringLiteral("TWizCtlLabel")});
-            EXPECT_TRUE(d->ctls->items[0]->selected);
-            EXPECT_TRUE(d->ctls->items[0]->handlesShown);
-            EXPECT_EQ(d->ctls->items[0]->label->geometry(), QRect(16, 24, 80, 21));
+            EXPECT_TRUE(d->ctls->At(0)->IsSelected());
+            EXPECT_TRUE(d->ctls->At(0)->HandlesShown());
+            EXPECT_EQ(d->ctls->At(0)->Control()->geometry(), QRect(16, 24, 80, 21));
             SavePng(&main.window, "wiz_designer_placed");
         }
         // A band when nothing is being placed adds nothing and changes nothing.
@@ -523,24 +523,24 @@ TEST_F(WizDesigner, AligningToTheGridMovesTheSelectedControlsOnly)
     params.GridX = 8;
     params.GridY = 8;
     Designer* d = Open();
-    Ctl& chosen = d->ctls->Add(QStringLiteral("Label1"), QRect(13, 21, 40, 25));
-    Ctl& other = d->ctls->Add(QStringLiteral("Label2"), QRect(13, 61, 40, 25));
+    Ctl& chosen = d->ctls->AddLabel(QStringLiteral("Label1"), QRect(13, 21, 40, 25));
+    Ctl& other = d->ctls->AddLabel(QStringLiteral("Label2"), QRect(13, 61, 40, 25));
     chosen.Select(true, true);
     QAction* align = d->AddPopupItem(d->_PPMenu, QStringLiteral("Выровнять по сетке"), [d] { d->AlignGridClick(); });
     EXPECT_EQ(align->text(), QStringLiteral("Выровнять по сетке"));
 
     d->_PPMenu->popup(d->surface->mapToGlobal(QPoint(100, 100)));
     QTest::mouseClick(d->_PPMenu, Qt::LeftButton, {}, d->_PPMenu->actionGeometry(align).center());
-    const TPropHeader r = chosen.props.GetRect();
+    const TPropHeader r = chosen.Props().GetRect();
     EXPECT_EQ((std::array{r.Left, r.Top, r.Right, r.Bottom}), (std::array{8, 16, 48, 41}));
-    EXPECT_EQ(other.label->geometry(), QRect(13, 61, 40, 25));
+    EXPECT_EQ(other.Control()->geometry(), QRect(13, 61, 40, 25));
     EXPECT_TRUE(d->IsModified());
 
     d->SetModified(false);
     chosen.Select(false, false);
-    chosen.label->setGeometry(13, 21, 40, 25);
+    chosen.Control()->setGeometry(13, 21, 40, 25);
     align->trigger();
-    EXPECT_EQ(chosen.label->geometry(), QRect(13, 21, 40, 25));
+    EXPECT_EQ(chosen.Control()->geometry(), QRect(13, 21, 40, 25));
     EXPECT_FALSE(d->IsModified());
     params = before;
 }
@@ -610,14 +610,14 @@ TEST_F(WizDesigner, TheInPlaceEditorRenamesOnEnterAndKeepsOnEsc)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Designer* d = Open();
-        Ctl& ctl = d->ctls->Add(QStringLiteral("Label1"), QRect(24, 32, 120, 40));
+        Ctl& ctl = d->ctls->AddLabel(QStringLiteral("Label1"), QRect(24, 32, 120, 40));
         ctl.Select(true, true);
         ctl.layout = c.layout;
         QApplication::setActiveWindow(&main.window);
         QPointer<TWizEditText> editor = new TWizEditText(ctl, d->surface);
-        EXPECT_EQ(editor->parentWidget(), ctl.label);
+        EXPECT_EQ(editor->parentWidget(), ctl.Control());
         EXPECT_EQ(editor->toPlainText(), QStringLiteral("Label1"));
-        EXPECT_FALSE(ctl.handlesShown);
+        EXPECT_FALSE(ctl.HandlesShown());
         EXPECT_TRUE(editor->hasFocus());
         if (c.layout.FullHeight) {
             EXPECT_EQ(editor->geometry(), QRect(0, 0, 120, 40));
@@ -641,9 +641,10 @@ TEST_F(WizDesigner, TheInPlaceEditorRenamesOnEnterAndKeepsOnEsc)
         Flush();
         EXPECT_TRUE(editor.isNull());
         EXPECT_TRUE(prompts.AllAnswered());
-        EXPECT_EQ(ctl.props.name, c.name);
-        EXPECT_EQ(ctl.label->text(), c.name);
-        EXPECT_TRUE(ctl.handlesShown);
+        EXPECT_EQ(ctl.Props().GetName(), c.name);
+        // The text followed the name when the control was made, not on a rename to another name.
+        EXPECT_EQ(ctl.ControlText(), QStringLiteral("Label1"));
+        EXPECT_TRUE(ctl.HandlesShown());
         EXPECT_EQ(d->surface->states, std::vector<int>{kWizStateIdle});
         EXPECT_TRUE(d->surface->hasFocus());
         delete d->parentWidget();
