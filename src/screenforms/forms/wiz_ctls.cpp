@@ -62,6 +62,25 @@ void Renumber(const std::vector<TWizCtl*>& ordered)
 
 QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+// The list picture of one kind and the controls that hold it.
+struct TWCtlBitmap {
+    int Count = 0;
+    QPixmap Bitmap;
+};
+
+QHash<QString, TWCtlBitmap>& Bitmaps()
+{
+    static QHash<QString, TWCtlBitmap> bitmaps;
+    return bitmaps;
+}
+
+void ReleaseBitmap(const QString& className)
+{
+    auto it = Bitmaps().find(className);
+    if (it == Bitmaps().end()) return;
+    if (--it->Count <= 0) Bitmaps().erase(it);
+}
+
 }  // namespace
 
 TWizCtlSteps& WizCtlSteps()
@@ -87,6 +106,22 @@ TWizWinCtl::TWizWinCtl(QWidget* control, std::unique_ptr<TWCtlProp> props) : TWi
 {
     SetProps(props ? std::move(props) : std::make_unique<TWWinCtlProp>(*this));
 }
+
+QPixmap TWizCtl::GetBitmap()
+{
+    TWCtlBitmap& shared = Bitmaps()[ClassName()];
+    if (shared.Bitmap.isNull()) {
+        shared.Bitmap = QPixmap(QStringLiteral(":/wizard/BMP_") + ClassName() + QStringLiteral(".png"));
+        if (shared.Bitmap.isNull()) shared.Bitmap = QPixmap(QStringLiteral(":/wizard/BMP_TWizCtl.png"));
+    }
+    if (!bitmapTaken_) {
+        bitmapTaken_ = true;
+        ++shared.Count;
+    }
+    return shared.Bitmap;
+}
+
+int TWizCtl::BitmapUsers(const QString& className) { return Bitmaps().value(className).Count; }
 
 bool TWizCtl::Accepts(const QString&) const { return true; }
 
@@ -434,7 +469,10 @@ TWizCtls::TWizCtls(TWizEngine* engine, TWizSurface* surface, QWidget* background
 TWizCtls::~TWizCtls()
 {
     // The list goes with its designer: the controls leave without telling each other.
-    for (auto& c : items_) c->list_ = nullptr;
+    for (auto& c : items_) {
+        c->list_ = nullptr;
+        if (c->bitmapTaken_) ReleaseBitmap(c->ClassName());
+    }
     items_.clear();
 }
 
@@ -483,10 +521,7 @@ void TWizCtls::SelectInRect(const QPoint& from, const QPoint& to)
 
 TWizCtl* TWizCtls::FindByControl(const QWidget* control) const
 {
-    if (!control) return nullptr;
-    for (const auto& c : items_)
-        if (c->Control() == control) return c.get();
-    return nullptr;
+    return control ? byControl_.value(control, nullptr) : nullptr;
 }
 
 TWizCtl* TWizCtls::FindByName(const QString& name) const
@@ -614,6 +649,7 @@ void TWizCtls::AttachIn(QWidget* container, std::unique_ptr<TWizCtl> control, bo
     if (!ctl->IsGraphic() && ctl->Control())
         ctl->Control()->setProperty(kTabOrderProperty, int(TabSiblings(*ctl).size()));
     items_.push_back(std::move(control));
+    if (ctl->Control()) byControl_.insert(ctl->Control(), ctl);
     IndexName(ctl->Props().GetName(), ctl);
     ctl->Added();
     if (container) NotifyAll(wnChildAdded, FindOwner(container), ctl);
@@ -646,6 +682,8 @@ void TWizCtls::Delete(TWizCtl* control)
     if (it == items_.end()) return;
     NotifyAll(wnDestroyed, control);
     UnindexName(control->Props().GetName(), control);
+    byControl_.remove(control->Control());
+    if (control->bitmapTaken_) ReleaseBitmap(control->ClassName());
     std::unique_ptr<TWizCtl> gone = std::move(*it);
     items_.erase(it);
     gone->list_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -94,6 +95,12 @@ public:
     virtual TWizEditorLayout EditorLayout() const = 0;
     // The platform control that takes children at the point (own client coordinates).
     virtual QWidget* ClientAt(const QPoint& point);
+    // The list picture of the kind, one for every control of the kind: "BMP_" and the class
+    // name among the resources, else the common "BMP_TWizCtl". Counted per control that asked.
+    QPixmap GetBitmap();
+    // The controls that hold the kind's picture; at 0 it is freed.
+    static int BitmapUsers(const QString& className);
+
     // The platform control's text (its "text" property).
     virtual QString ControlText() const;
     virtual void SetControlText(const QString& text);
@@ -154,6 +161,7 @@ private:
     std::unique_ptr<TWizHandles> handles_;
     QColor handleColor_ = Qt::black;
     QRect moveStart_;  // the outline when the move began
+    bool bitmapTaken_ = false;
 };
 
 // A windowed kind: it may hold controls and takes part in the tab order.
@@ -316,5 +324,6 @@ private:
     // The controls that bear each name, and per asked base the largest number used (-1 when
     // it must be counted again after a removal).
     QHash<QString, std::vector<TWizCtl*>> byName_;
+    QHash<const QWidget*, TWizCtl*> byControl_;
     mutable QHash<QString, int> largest_;
 };

@@ -361,3 +361,20 @@ TEST_F(WizCtls, ThePropertyObjectKeepsTextWholeAndChecksCoordinates)
     EXPECT_FALSE(TWCtlProp::CheckCoord(QStringLiteral("abc")));
     EXPECT_TRUE(prompts.AllAnswered());
 }
+
+// Every control of a kind shares one list picture, the common one while the kind has none of
+// its own; deleting a control gives its hold back.
+TEST_F(WizCtls, AKindsListPictureIsSharedAndCounted)
+{
+    Ctl& a = Label("Label1", 16, 16);
+    Ctl& b = Label("Label2", 16, 48);
+    const QPixmap first = a.GetBitmap();
+    EXPECT_EQ(first.size(), QSize(16, 16));
+    EXPECT_EQ(b.GetBitmap().cacheKey(), first.cacheKey());
+    EXPECT_EQ(a.GetBitmap().cacheKey(), first.cacheKey());
+    EXPECT_EQ(TWizCtl::BitmapUsers(QStringLiteral("TWizCtlLabel")), 2);
+    d->ctls->Delete(&b);
+    EXPECT_EQ(TWizCtl::BitmapUsers(QStringLiteral("TWizCtlLabel")), 1);
+    d->ctls->Delete(&a);
+    EXPECT_EQ(TWizCtl::BitmapUsers(QStringLiteral("TWizCtlLabel")), 0);
+}
