@@ -384,10 +384,30 @@ TParentProp TWCtlProp::GetParentProp() const
     }
 }
 
-int TWCtlProp::ParseCoord(const QString& text)
+std::array<Currency, 4> TWCtlProp::GetCoords() const
 {
-    return NameNumber(QStringView(text).trimmed());
+    const TPropHeader r = GetRect();
+    return {Currency::FromDouble(r.Left), Currency::FromDouble(r.Top), Currency::FromDouble(r.Right),
+            Currency::FromDouble(r.Bottom)};
 }
+
+void TWCtlProp::SetCoords(const std::array<Currency, 4>& coords)
+{
+    const auto whole = [](Currency c) { return int(c.Scaled / 10000); };
+    TPropHeader r;
+    r.Left = whole(coords[0]);
+    r.Top = whole(coords[1]);
+    r.Right = whole(coords[2]);
+    r.Bottom = whole(coords[3]);
+    SetRect(r);
+}
+
+Currency TWCtlProp::ParseCoord(const QString& text)
+{
+    return Currency::FromScaled(qint64(NameNumber(QStringView(text).trimmed())) * 10000);
+}
+
+QString TWCtlProp::FormatCoord(Currency value) { return QString::number(value.Scaled / 10000); }
 
 bool TWCtlProp::CheckCoord(const QString& text)
 {

@@ -6,6 +6,7 @@
 // finds, names, makes, moves and deletes them; a name index keeps finding a name and the next
 // free name of a kind cheap however many controls the form holds.
 
+#include "platform/base/currency.h"
 #include "screenforms/fw_stream.h"
 #include "screenforms/wiz_ctl_props.h"
 
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -193,8 +195,14 @@ public:
     virtual TPropValue GetPropByCode(int code) const;
     virtual int CodeAt(int index) const;
 
-    // The leading whole number of the text, 0 when there is none.
-    static int ParseCoord(const QString& text);
+    // The bounds as four whole fixed-point numbers (left, top, right, bottom), as the
+    // inspector edits them; set back each cut to a whole number.
+    std::array<Currency, 4> GetCoords() const;
+    void SetCoords(const std::array<Currency, 4>& coords);
+    // The leading whole number of the text, 0 when there is none; written back as its whole
+    // part in decimal.
+    static Currency ParseCoord(const QString& text);
+    static QString FormatCoord(Currency value);
     // A whole number not below 0; otherwise its message is shown and the answer is false.
     static bool CheckCoord(const QString& text);
 

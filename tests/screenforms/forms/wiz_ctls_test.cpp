@@ -8,6 +8,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 
@@ -300,6 +301,7 @@ TEST_F(WizCtls, TheRightPressMenuCarriesTheControlsCommands)
     EXPECT_EQ(items, (QStringList{QStringLiteral("Свойства элемента..."), QStringLiteral("-"),
                                   QStringLiteral("Страницы..."), QStringLiteral("-"),
                                   QStringLiteral("Выровнять по сетке")}));
+    d->_PPMenu->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wiz_control_menu.png")));
     d->_PPMenu->actions()[2]->trigger();
     EXPECT_EQ(pages->runs, 1);
     d->_PPMenu->hide();
@@ -351,8 +353,14 @@ TEST_F(WizCtls, ThePropertyObjectKeepsTextWholeAndChecksCoordinates)
     EXPECT_EQ(label.Props().CodeAt(0), TWCtlProp::kText);
     EXPECT_TRUE(label.Props().GetParentProp().IsEmpty());
 
-    EXPECT_EQ(TWCtlProp::ParseCoord(QStringLiteral("12px")), 12);
-    EXPECT_EQ(TWCtlProp::ParseCoord(QStringLiteral("x")), 0);
+    EXPECT_EQ(TWCtlProp::FormatCoord(TWCtlProp::ParseCoord(QStringLiteral("12px"))), QStringLiteral("12"));
+    EXPECT_EQ(TWCtlProp::ParseCoord(QStringLiteral("x")).Scaled, 0);
+    EXPECT_EQ(TWCtlProp::FormatCoord(Currency::FromDouble(37.75)), QStringLiteral("37"));
+    // The inspector's four coordinates, cut to whole numbers when set.
+    label.Props().SetCoords({Currency::FromDouble(20.9), Currency::FromDouble(30), Currency::FromDouble(120.5),
+                             Currency::FromDouble(50)});
+    EXPECT_EQ(label.Control()->geometry(), QRect(20, 30, 100, 20));
+    EXPECT_EQ(label.Props().GetCoords()[2], Currency::FromDouble(120));
     EXPECT_TRUE(TWCtlProp::CheckCoord(QStringLiteral("12")));
     EXPECT_TRUE(TWCtlProp::CheckCoord(QStringLiteral("0")));
     prompts.Answer(mrOk, QStringLiteral("Координаты должны быть больше нуля!"));
