@@ -232,6 +232,24 @@ TEST_F(WizCtls, PlacingKeepsTheOwnSizeOfAClickAndAsksTheContainer)
     EXPECT_EQ(box->DeepestAt(QPoint(250, 200)), nullptr);
     EXPECT_TRUE(box->IsContainerAt(QPoint(250, 200)));
     EXPECT_TRUE(box->IsContainerAt(QPoint(120, 160)));
+
+    // A kind the factory does not know, or one this designer does not make, raises the
+    // factory's message and makes nothing.
+    const int before = d->ctls->Count();
+    const std::pair<const char*, const char*> refusals[] = {
+        {"TWizCtlRocket", "Неверный тип элемента: 'TWizCtlRocket'"},
+        {"TWizCtlGrid", "Элемент TWizCtlGrid не поддерживается в данном мастере форм"},
+        {"TWizCtlEditPrt", "Элемент TWizCtlEditPrt не поддерживается в данном мастере форм"},
+    };
+    for (const auto& [kind, message] : refusals) {
+        try {
+            d->ctls->AddNew(nullptr, QString::fromUtf8(kind), Rect(0, 0, 40, 20), false, false, {}, true);
+            ADD_FAILURE() << kind;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(message));
+        }
+    }
+    EXPECT_EQ(d->ctls->Count(), before);
 }
 
 // Deleting a container deletes the controls inside it first, each heard of by the others, and
