@@ -29,6 +29,11 @@ inline constexpr char16_t PlaceTreeLater[] = u"данные формы";
 inline constexpr char16_t StoreLater[] = u"сохранение формы";
 inline constexpr char16_t StreamLater[] = u"запись формы";
 
+// The design surface.
+inline constexpr char16_t NoName[] = u"Без имени";
+// A dropped place the designer's places lack: the text, the place's full name and a '"'.
+inline constexpr char16_t NoPlaceHead[] = u"Отсутствует идентификатор: \"";
+
 // The controls of a designed form.
 inline constexpr char16_t EmptyName[] = u"Имя элемента не может быть пустым";
 inline constexpr char16_t NegativeCoord[] = u"Координаты должны быть больше нуля!";

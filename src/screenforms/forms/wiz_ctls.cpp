@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/free_name.h"
 #include "platform/base/sysutils.h"
+#include "screenforms/forms/wiz_corners.h"
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
@@ -83,12 +84,6 @@ void ReleaseBitmap(const QString& className)
 
 }  // namespace
 
-TWizCtlSteps& WizCtlSteps()
-{
-    static TWizCtlSteps steps;
-    return steps;
-}
-
 // ---- TWizCtl ----
 
 TWizCtl::TWizCtl(QWidget* control, std::unique_ptr<TWCtlProp> props) : control_(control), props_(std::move(props))
@@ -143,7 +138,8 @@ void TWizCtl::Select(bool selected, bool showHandles)
     if (selected == selected_) return;
     selected_ = selected;
     if (selected) {
-        if (WizCtlSteps().MakeHandles) handles_ = WizCtlSteps().MakeHandles(*this);
+        if (list_ && list_->Background() && control_)
+            handles_ = std::make_unique<TWizCorners>(list_->Background(), control_, *this);
         if (list_) list_->SetSelectionColor(list_->SelectedCount() < 2 ? kOneSelected : kSeveralSelected);
         else SetHandleColor(kOneSelected);
         ShowHandles(showHandles);
@@ -193,9 +189,9 @@ TWizCtl* TWizCtl::DeepestAt(const QPoint& point)
         const QObjectList& children = level->children();
         for (auto it = children.crbegin(); it != children.crend(); ++it) {
             auto* child = qobject_cast<QWidget*>(*it);
+            // Every design-time control is a widget of its own here, graphic kinds included,
+            // so each is found and searched like a windowed one.
             if (!child || !child->isVisible() || !child->geometry().contains(at)) continue;
-            // A graphic control under the point ends the search.
-            if (TWizCtl* owner = list_->FindByControl(child); owner && owner->IsGraphic()) return nullptr;
             next = child;
             break;
         }
@@ -350,7 +346,7 @@ void TWCtlProp::SetRect(const TPropHeader& rect)
     QWidget* w = control_.Control();
     if (!w) return;
     w->setGeometry(rect.Left, rect.Top, std::max(0, rect.Right - rect.Left), std::max(0, rect.Bottom - rect.Top));
-    if (TWizHandles* handles = control_.Handles()) handles->PlaceAll();
+    if (TWizCorners* handles = control_.Handles()) handles->PlaceAll();
     control_.Notify(wnBoundsChanged, &control_, nullptr);
 }
 
@@ -474,7 +470,7 @@ void TCWizCtl::SetBounds(const TPropHeader& rect) { control_->Props().SetRect(re
 void TCWizCtl::SetVisible(bool visible)
 {
     if (QWidget* w = control_->Control()) w->setVisible(visible);
-    if (TWizHandles* handles = control_->Handles()) handles->SetShown(control_->HandlesShown() && visible);
+    if (TWizCorners* handles = control_->Handles()) handles->UpdateVisible();
 }
 
 void TCWizCtl::SetProperty(const TPropValue& value) { control_->Props().SetProp(value); }
@@ -674,6 +670,7 @@ void TWizCtls::AttachIn(QWidget* container, std::unique_ptr<TWizCtl> control, bo
     ctl->Added();
     if (container) NotifyAll(wnChildAdded, FindOwner(container), ctl);
     if (select) SetSelection(false, ctl, true);
+    FocusSurface();
 }
 
 void TWizCtls::CollectChildren(QWidget* container, std::vector<TWizCtl*>& found, bool deep) const
@@ -709,6 +706,7 @@ void TWizCtls::Delete(TWizCtl* control)
     gone->list_ = nullptr;
     gone.reset();
     MarkModified();
+    FocusSurface();
 }
 
 void TWizCtls::DeleteChildren(QWidget* container)
@@ -804,6 +802,58 @@ void TWizCtls::EndMove(bool apply)
     moving_ = false;
     if (surface) surface->update();
     if (apply) MarkModified();
+}
+
+void TWizCtls::BeginResize(int index, const QPoint& point)
+{
+    pressPoint_ = point;
+    resizing_ = true;
+    for (const auto& c : items_)
+        if (c->IsSelected() && c->Handles()) c->Handles()->BeginDrag(index, point);
+}
+
+void TWizCtls::ResizeTo(int index, const QPoint& point)
+{
+    if (!resizing_) return;
+    QPoint to = WizParams().AlignToGrid ? SnappedFromPress(point) : point;
+    // Each control in turn may pull the point back so that its frame stays on the background;
+    // then every frame follows the point all of them allow.
+    for (const auto& c : items_) {
+        if (!c->IsSelected() || !c->Handles()) continue;
+        int x = to.x();
+        int y = to.y();
+        c->Handles()->TrackDrag(false, index, x, y);
+        to += QPoint(x, y);
+    }
+    for (const auto& c : items_) {
+        if (!c->IsSelected() || !c->Handles()) continue;
+        int x = to.x();
+        int y = to.y();
+        c->Handles()->TrackDrag(true, index, x, y);
+    }
+}
+
+void TWizCtls::EndResize(bool apply)
+{
+    if (!resizing_) return;
+    const bool updates = background_ && background_->updatesEnabled();
+    if (updates) background_->setUpdatesEnabled(false);
+    bool changed = false;
+    for (const auto& c : items_) {
+        if (!c->IsSelected() || !c->Handles() || !c->Control()) continue;
+        const QRect before = c->Control()->geometry();
+        c->Handles()->EndDrag(apply);
+        changed = changed || c->Control()->geometry() != before;
+    }
+    if (updates) background_->setUpdatesEnabled(true);
+    resizing_ = false;
+    // A release where the press was changes no control and leaves the form as it was.
+    if (apply && changed) MarkModified();
+}
+
+void TWizCtls::FocusSurface() const
+{
+    if (QWidget* surface = surface_ ? surface_->Widget() : nullptr) surface->setFocus();
 }
 
 void TWizCtls::MarkModified()

@@ -26,6 +26,7 @@
 class QMenu;
 class TCWizCtl;
 class TWCtlProp;
+class TWizCorners;
 class TWizCtl;
 class TWizCtls;
 class TWizEngine;
@@ -56,23 +57,6 @@ struct TWizCmd {
     bool Hidden = false;
     bool End = true;  // the marker after the last command
 };
-
-// The eight handles around a selected control; the handles' own work places, paints and drags
-// them.
-class TWizHandles {
-public:
-    virtual ~TWizHandles() = default;
-    virtual void SetShown(bool shown) = 0;
-    virtual void SetColor(const QColor& color) = 0;
-    virtual void PlaceAll() = 0;
-};
-
-// The handles of a selected control, which later work builds; without them a control is
-// selected all the same, with nothing drawn around it.
-struct TWizCtlSteps {
-    std::function<std::unique_ptr<TWizHandles>(TWizCtl& control)> MakeHandles;
-};
-TWizCtlSteps& WizCtlSteps();
 
 class TWizCtl {
 public:
@@ -120,7 +104,7 @@ public:
     bool HandlesShown() const { return selected_ && handlesShown_; }
     void SetHandleColor(const QColor& color);
     QColor HandleColor() const { return handleColor_; }
-    TWizHandles* Handles() const { return handles_.get(); }
+    TWizCorners* Handles() const { return handles_.get(); }
 
     // Puts the platform control into the parent for the surface; it takes no input itself.
     void AttachTo(QWidget* parent, TWizSurface* surface);
@@ -160,7 +144,7 @@ private:
     TWizSurface* surface_ = nullptr;
     bool selected_ = false;
     bool handlesShown_ = false;
-    std::unique_ptr<TWizHandles> handles_;
+    std::unique_ptr<TWizCorners> handles_;
     QColor handleColor_ = Qt::black;
     QRect moveStart_;  // the outline when the move began
     bool bitmapTaken_ = false;
@@ -309,6 +293,13 @@ public:
     void MoveTo(const QPoint& point);
     void EndMove(bool apply);
     bool MovingSelection() const { return moving_; }
+    // The selection resized alike through the handle of that index: the press point in the
+    // pressed handle's coordinates, the offset cut to whole grid steps, every frame kept
+    // inside the background. Only the frames are painted until the end.
+    void BeginResize(int index, const QPoint& point);
+    void ResizeTo(int index, const QPoint& point);
+    void EndResize(bool apply);
+    bool ResizingSelection() const { return resizing_; }
 
     TWizEngine* Engine() const { return engine_; }
     TWizSurface* Surface() const { return surface_; }
@@ -321,6 +312,8 @@ private:
     void UnindexName(const QString& name, TWizCtl* control);
     QPoint SnappedFromPress(const QPoint& point) const;
     void MarkModified();
+    // The surface becomes its form's active control.
+    void FocusSurface() const;
 
     TWizEngine* engine_;
     TWizSurface* surface_;
@@ -328,6 +321,7 @@ private:
     std::vector<std::unique_ptr<TWizCtl>> items_;
     QColor selectionColor_ = Qt::black;
     bool moving_ = false;
+    bool resizing_ = false;
     QPoint pressPoint_;
     // The controls that bear each name, and per asked base the largest number used (-1 when
     // it must be counted again after a removal).

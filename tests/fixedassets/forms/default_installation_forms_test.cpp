@@ -6267,12 +6267,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
-        // The form designers' windows that later work builds. The engine also reaches its design
-        // surface through TWizSurface, which the surface's work implements, and makes its
-        // controls through TWizCtls::AddNew, which the control kinds' work fills; the tests give
-        // it a surface and two kinds of their own.
+        // The form designers' windows that later work builds. The engine makes its controls
+        // through TWizCtls::AddNew, which the control kinds' work fills; the tests give it kinds
+        // of their own.
         {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<6>(WizEngineSteps()); }},
-        {"src/screenforms/forms/wiz_ctls.h", "TWizCtlSteps", [] { return seams::StepsSet<1>(WizCtlSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
@@ -6371,7 +6369,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
         {QStringLiteral("TWizEngineSteps.MakePlaceTree"), "the place tree as the designer's tool window: later work"},
         {QStringLiteral("TWizEngineSteps.StoreForm"), "storing a designed form in the form store: later work; meanwhile a save says so"},
-        {QStringLiteral("TWizCtlSteps.MakeHandles"), "the selection handles of a designed control: later work; none drawn meanwhile"},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6475,7 +6472,9 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
          "the table-type button of the table description editor's general page (issue 319)"},
         {"TWizEngine",
          {QStringLiteral("src/screenforms/forms/wiz_engine.h"), QStringLiteral("src/screenforms/forms/wiz_engine.cpp"),
-          QStringLiteral("src/screenforms/forms/wiz_ctls.h"), QStringLiteral("src/screenforms/forms/wiz_ctls.cpp")},
+          QStringLiteral("src/screenforms/forms/wiz_ctls.h"), QStringLiteral("src/screenforms/forms/wiz_ctls.cpp"),
+          QStringLiteral("src/screenforms/forms/wiz_corners.cpp"), QStringLiteral("src/screenforms/forms/wiz_panel.h"),
+          QStringLiteral("src/screenforms/forms/wiz_panel.cpp")},
          "the screen-form designer, which derives from it and which \"Администрирование\" → \"Мастер экранных форм\" "
          "opens (later work)"},
         {"EditTfAliasValue", tfList, designer},

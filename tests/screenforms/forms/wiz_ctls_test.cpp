@@ -223,12 +223,13 @@ TEST_F(WizCtls, PlacingKeepsTheOwnSizeOfAClickAndAsksTheContainer)
     EXPECT_EQ(d->ctls->AddNew(box->Control(), QStringLiteral("TWizCtlButton"), Rect(10, 40, 60, 20), false, false, {}, true),
               nullptr);
     EXPECT_EQ(d->ctls->Count(), 3);
-    // Under the point: a windowed control inside is found, a graphic one ends the search.
+    // Under the point: a control inside is found, a graphic kind too (at design time its
+    // widget is a window like the others').
     TWizCtl* edit =
         d->ctls->AddNew(box->Control(), QStringLiteral("TWizCtlEdit"), Rect(10, 50, 60, 30), false, false, {}, true);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(box->DeepestAt(QPoint(120, 160)), edit);
-    EXPECT_EQ(box->DeepestAt(QPoint(115, 115)), nullptr);
+    EXPECT_EQ(box->DeepestAt(QPoint(115, 115)), inside);
     EXPECT_EQ(box->DeepestAt(QPoint(250, 200)), nullptr);
     EXPECT_TRUE(box->IsContainerAt(QPoint(250, 200)));
     EXPECT_TRUE(box->IsContainerAt(QPoint(120, 160)));
