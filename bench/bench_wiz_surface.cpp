@@ -1,4 +1,4 @@
-// The design surface's painting: a full repaint of a 2,000 x 1,500 form background with its
+// The design surface's painting: full repaints of a 2,000 x 1,500 form background with its
 // grid at steps 1 and 8 against a plain fill of the same area, and 100 tracked mouse moves of
 // 200 selected controls (the outlines painted on the overlay, the controls left alone) against
 // painting 200 rectangle outlines 100 times on an overlay of the same size. Each within 3
@@ -22,6 +22,8 @@ constexpr int kWidth = 2000;
 constexpr int kHeight = 1500;
 constexpr int kControls = 200;
 constexpr int kMoves = 100;
+// Full repaints timed together, so that one run is long enough to measure.
+constexpr int kRepaints = 20;
 
 class TBenchLabel final : public TWizWinCtl {
 public:
@@ -76,9 +78,12 @@ public:
     using QWidget::QWidget;
     std::vector<QRect> outlines;
 
+    int paints = 0;  // the plain side truly painted
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        ++paints;
         QPainter p(this);
         if (outlines.empty()) {
             p.fillRect(rect(), palette().color(QPalette::Button));
@@ -111,10 +116,19 @@ int main(int argc, char** argv)
     bounds.Right = kWidth;
     bounds.Bottom = kHeight;
     designer.panel->Props().SetRect(bounds);
-    TPlainFill fill;
-    fill.setAttribute(Qt::WA_OpaquePaintEvent);
-    fill.resize(kWidth, kHeight);
-    fill.show();
+    // The same form in a second designer: the plain sides paint over its surface, a fill of
+    // the whole form, then an overlay that paints the outlines.
+    TBenchDesigner same;
+    same.resize(kWidth + 100, kHeight + 100);
+    same.show();
+    same.panel->Props().SetRect(bounds);
+    auto* fill = new TPlainFill(same.panel->parentWidget());
+    fill->setAttribute(Qt::WA_OpaquePaintEvent);
+    fill->setGeometry(0, 0, kWidth, kHeight);
+    fill->show();
+    fill->raise();
+    // Painted only once the windows are on the screen.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 
     for (const int step : {1, 8}) {
         TWizParams params = TWizParams::Defaults();
@@ -122,22 +136,26 @@ int main(int argc, char** argv)
         WizParams().Assign(params);
         const QByteArray what = QStringLiteral("the background with its grid at %1").arg(step).toUtf8();
         BenchCompareBest(
-            what.constData(), [&] { designer.base->repaint(); }, "a plain fill", [&] { fill.repaint(); }, 3,
+            what.constData(),
+            [&] {
+                for (int i = 0; i < kRepaints; ++i) designer.base->repaint();
+            },
+            "a plain fill",
+            [&] {
+                for (int i = 0; i < kRepaints; ++i) fill->repaint();
+            },
+            3,
             [](const char*) {});
     }
     WizParams().Assign(TWizParams::Defaults());
+    fill->hide();
 
-    // The same form in a second designer, with an overlay of its own over its surface that
-    // paints the outlines.
-    TBenchDesigner same;
-    same.resize(kWidth + 100, kHeight + 100);
-    same.show();
-    same.panel->Props().SetRect(bounds);
     auto* overlay = new TPlainFill(same.panel->parentWidget());
     overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     overlay->setGeometry(0, 0, kWidth, kHeight);
     overlay->show();
     overlay->raise();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     for (TBenchDesigner* d : {&designer, &same}) {
         for (int i = 0; i < kControls; ++i) {
             const QRect r = Place(i);
@@ -174,6 +192,7 @@ int main(int argc, char** argv)
         },
         3, [](const char*) {});
 
+    BenchCheck(fill->paints > 0 && overlay->paints > 0, QStringLiteral("the plain sides painted"));
     moves();
     for (int i = 0; i < kControls; ++i)
         BenchCheck(designer.ctls->Item(i)->Control()->geometry() == Place(i), QStringLiteral("a control moved while tracked"));

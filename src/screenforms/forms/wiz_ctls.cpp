@@ -737,6 +737,7 @@ void TWizCtls::BeginMove(const QPoint& point)
 {
     pressPoint_ = point;
     moving_ = true;
+    if (surface_) surface_->TrackingChanged(true);
     QWidget* surface = surface_ ? surface_->Widget() : nullptr;
     for (const auto& c : items_) {
         if (!c->IsSelected() || !c->Control()) continue;
@@ -800,6 +801,7 @@ void TWizCtls::EndMove(bool apply)
     }
     if (updates) background_->setUpdatesEnabled(true);
     moving_ = false;
+    if (surface_) surface_->TrackingChanged(false);
     if (surface) surface->update();
     if (apply) MarkModified();
 }
@@ -808,6 +810,7 @@ void TWizCtls::BeginResize(int index, const QPoint& point)
 {
     pressPoint_ = point;
     resizing_ = true;
+    if (surface_) surface_->TrackingChanged(true);
     for (const auto& c : items_)
         if (c->IsSelected() && c->Handles()) c->Handles()->BeginDrag(index, point);
 }
@@ -847,6 +850,7 @@ void TWizCtls::EndResize(bool apply)
     }
     if (updates) background_->setUpdatesEnabled(true);
     resizing_ = false;
+    if (surface_) surface_->TrackingChanged(false);
     // A release where the press was changes no control and leaves the form as it was.
     if (apply && changed) MarkModified();
 }

@@ -47,6 +47,9 @@ public:
     // The alias the form is stored under now; empty while never stored.
     virtual QString Alias() const = 0;
     virtual void SetAlias(const QString& alias) = 0;
+    // A move or a resize of the selection begins or ends: while it lasts only the outlines
+    // change, the controls below stay as they are.
+    virtual void TrackingChanged(bool tracking) { (void)tracking; }
 };
 
 // The clipboard's type of copied controls: the property stream of the selected controls,

@@ -198,26 +198,31 @@ void TWizBase::paintEvent(QPaintEvent* event)
     }
     const int gx = std::max(1, params.GridX);
     const int gy = std::max(1, params.GridY);
-    // One cell of the grid, a black point at its top-left, laid over the area like tiles.
-    if (cell_.isNull() || cellStep_ != QSize(gx, gy) || cellFace_ != face) {
-        cell_ = QPixmap(gx, gy);
-        cell_.fill(gx == 1 || gy == 1 ? QColor(Qt::black) : face);
-        if (gx > 1 && gy > 1) {
-            QPainter cp(&cell_);
-            cp.setPen(Qt::black);
-            cp.drawPoint(0, 0);
-        } else {
-            // A step of 1 one way makes lines of points: every point of them black.
-            QImage img(gx, gy, QImage::Format_RGB32);
-            img.fill(face);
-            for (int x = 0; x < gx; ++x) img.setPixelColor(x, 0, Qt::black);
-            for (int y = 0; y < gy; ++y) img.setPixelColor(0, y, Qt::black);
-            cell_ = QPixmap::fromImage(img);
-        }
+    if (gx == 1 && gy == 1) {
+        p.fillRect(clip, Qt::black);
+        return;
+    }
+    // The form colour over the area, then the rows of grid points copied from one row made
+    // once: a black point at every grid step across the whole width.
+    p.fillRect(clip, face);
+    const qreal ratio = devicePixelRatioF();
+    const int rowWidth = gx * ((width() + gx - 1) / gx);
+    if (cell_.isNull() || cellStep_ != QSize(gx, gy) || cellFace_ != face ||
+        cell_.deviceIndependentSize().width() != rowWidth || cell_.devicePixelRatio() != ratio) {
+        cell_ = QPixmap(QSize(rowWidth, 1) * ratio);
+        cell_.setDevicePixelRatio(ratio);
+        cell_.fill(face);
+        QPainter row(&cell_);
+        row.setPen(Qt::black);
+        for (int x = 0; x < rowWidth; x += gx) row.drawPoint(x, 0);
         cellStep_ = QSize(gx, gy);
         cellFace_ = face;
     }
-    p.drawTiledPixmap(clip, cell_, QPoint(clip.x() % gx, clip.y() % gy));
+    const int right = std::min(clip.x() + clip.width(), rowWidth);
+    if (right <= clip.x()) return;
+    const QRect source(clip.x(), 0, right - clip.x(), 1);
+    for (int y = clip.y() - clip.y() % gy; y < clip.y() + clip.height(); y += gy)
+        if (y >= clip.y()) p.drawPixmap(QPoint(clip.x(), y), cell_, source);
 }
 
 // ---- TWPCorner ----
@@ -346,6 +351,13 @@ void TWizPanel::RefreshBase()
     if (base_) base_->update();
 }
 
+void TWizPanel::TrackingChanged(bool tracking)
+{
+    tracked_ = tracking && base_ && isVisible() ? base_->grab() : QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, !tracked_.isNull());
+    update();
+}
+
 QWidget* TWizPanel::ControlAt(const QPoint& point) const
 {
     if (!base_) return nullptr;
@@ -448,13 +460,19 @@ bool TWizPanel::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TWizPanel::paintEvent(QPaintEvent*)
+void TWizPanel::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    const QPoint base = base_ ? base_->pos() - pos() : QPoint();
+    if (!tracked_.isNull()) {
+        const QRect area = event->rect();
+        const qreal ratio = tracked_.devicePixelRatio();
+        const QRectF source(QPointF(area.translated(-base).topLeft()) * ratio, QSizeF(area.size()) * ratio);
+        p.drawPixmap(QRectF(area), tracked_, source);
+    }
     if (BandDrawn) PaintFrame(p, BandStart, BandEnd);
     TWizCtls* ctls = Ctls();
     if (!ctls) return;
-    const QPoint base = base_ ? base_->pos() - pos() : QPoint();
     for (int i = 0; i < ctls->Count(); ++i) {
         TWizCtl* c = ctls->Item(i);
         if (!c) continue;

@@ -126,6 +126,9 @@ public:
     QString Alias() const override { return alias_; }
     void SetAlias(const QString& alias) override { alias_ = alias; }
     void RefreshBase() override;
+    // While a move or resize lasts the surface shows a picture of the background taken at its
+    // start under the outlines, so that no control or handle below is painted again.
+    void TrackingChanged(bool tracking) override;
 
     void SetStoredAlias(const QString& alias) { storedAlias_ = alias; }
     void SetDatFile(const QString& datFile) { datFile_ = datFile; }
@@ -182,4 +185,5 @@ private:
     int state_ = kWizStateIdle;
     QString storedAlias_, alias_, datFile_;
     QPointer<QWidget> captured_;  // the control or handle that took the press
+    QPixmap tracked_;             // the background while a move or resize lasts
 };

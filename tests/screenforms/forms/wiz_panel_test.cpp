@@ -477,12 +477,17 @@ TEST_F(WizPanel, AMoveShowsItsOutlineAndEscCancelsIt)
     EXPECT_TRUE(a.OutlineDrawn);
     EXPECT_EQ(a.Outline, QRect(56, 48, 100, 20));
     EXPECT_EQ(Geometry(a), QRect(40, 40, 100, 20));
+    // While tracking the overlay shows the picture of the form taken at the press: nothing
+    // below it is painted again.
+    EXPECT_TRUE(p->testAttribute(Qt::WA_OpaquePaintEvent));
+    SavePng(p->parentWidget(), "wiz_surface_move");
     QTest::keyClick(p, Qt::Key_Escape);
     EXPECT_FALSE(d->ctls->MovingSelection());
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(71, 61));
     EXPECT_EQ(Geometry(a), QRect(40, 40, 100, 20));
     EXPECT_FALSE(d->IsModified());
     EXPECT_TRUE(a.HandlesShown());
+    EXPECT_FALSE(p->testAttribute(Qt::WA_OpaquePaintEvent));
 
     QTest::mousePress(p, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(p, QPoint(71, 61));
