@@ -37,6 +37,8 @@ inline constexpr char16_t NoPlaceHead[] = u"Отсутствует иденти�
 // The controls of a designed form.
 inline constexpr char16_t EmptyName[] = u"Имя элемента не может быть пустым";
 inline constexpr char16_t NegativeCoord[] = u"Координаты должны быть больше нуля!";
+// A grid calculation's data holding the character that stands for its line breaks.
+inline constexpr char16_t BadCalcChar[] = u"Недопустимый символ в тексте";
 
 // The preferences dialog.
 inline constexpr char16_t ParamsCaption[] = u"Предпочтения";
