@@ -40,6 +40,19 @@ inline constexpr char16_t NegativeCoord[] = u"Координаты должны 
 // A grid calculation's data holding the character that stands for its line breaks.
 inline constexpr char16_t BadCalcChar[] = u"Недопустимый символ в тексте";
 
+// The display names of the screen-form kinds, the stems of new controls' names.
+inline constexpr char16_t KindEdit[] = u"Поле";
+inline constexpr char16_t KindButton[] = u"Кнопка";
+inline constexpr char16_t KindLabel[] = u"Метка";
+inline constexpr char16_t KindPages[] = u"Страницы";
+inline constexpr char16_t KindGroup[] = u"Группа";
+inline constexpr char16_t KindShape[] = u"Рамка";
+inline constexpr char16_t KindGrid[] = u"Таблица";
+inline constexpr char16_t KindCheckBox[] = u"Флажок";
+inline constexpr char16_t KindRadioGroup[] = u"Переключатели";
+inline constexpr char16_t KindComboBox[] = u"ВыпадающийСписок";
+inline constexpr char16_t KindImage[] = u"Изображение";
+
 // The preferences dialog.
 inline constexpr char16_t ParamsCaption[] = u"Предпочтения";
 inline constexpr char16_t GridGroup[] = u"Координатная сетка";

@@ -1,0 +1,180 @@
+#include "screenforms/forms/wiz_kinds.h"
+
+#include "common/forms/get_edit.h"
+#include "screenforms/forms/wiz_font_text.h"
+#include "screenforms/wiz_messages.h"
+#include "screenforms/wiz_params.h"
+#include "tableforms/forms/tf_ctl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+
+// A widget made without a parent is 640 x 480 until given a size: each kind starts at the size
+// its control has when dropped on a form.
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+template <class Kind>
+std::unique_ptr<TCreateCtl> Make()
+{
+    return std::make_unique<TCWizCtl>(std::make_unique<Kind>());
+}
+
+constexpr int kImageWidth = 100;
+constexpr int kImageHeight = 150;
+constexpr int kImageLineStep = 10;
+
+}  // namespace
+
+// ---- design-time widgets ----
+
+TWinLabel::TWinLabel(QWidget* parent) : QWidget(parent), Inner(new QLabel(this))
+{
+    Inner->setWordWrap(false);
+    Inner->move(0, 0);
+    Fit();
+}
+
+void TWinLabel::setText(const QString& text)
+{
+    Inner->setText(text);
+    Fit();
+}
+
+void TWinLabel::Fit()
+{
+    Inner->adjustSize();
+    resize(Inner->size());
+}
+
+void TWinLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Inner->resize(size());
+}
+
+TWinShape::TWinShape(QWidget* parent) : QWidget(parent) { resize(65, 65); }
+
+void TWinShape::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    // The "mask" pen: the frame darkens what lies below and never covers it.
+    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+TWinImage::TWinImage(QWidget* parent) : QWidget(parent) { resize(kImageWidth, kImageHeight); }
+
+void TWinImage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::black);
+    for (int y = kImageLineStep; y < height(); y += kImageLineStep) p.drawLine(0, y, width(), y);
+}
+
+// ---- the kinds ----
+
+TWizCtlEdit::TWizCtlEdit() : TWizWinCtl(new TGetEdit) { Control()->resize(121, 21); }
+QString TWizCtlEdit::DisplayName() const { return T(WizText::KindEdit); }
+
+void TWizCtlEdit::Added()
+{
+    auto* edit = static_cast<TGetEdit*>(Control());
+    edit->SetOKButtons(true);
+    edit->SetOCButtons(WizParams().OCButtons);
+}
+
+TWizCtlButton::TWizCtlButton() : TWizWinCtl(new QPushButton)
+{
+    Control()->setProperty("modalResult", kWizCommandResult);
+    Control()->resize(75, 25);
+}
+QString TWizCtlButton::DisplayName() const { return T(WizText::KindButton); }
+
+TWizCtlLabel::TWizCtlLabel() : TWizCtl(new TWinLabel) {}
+QString TWizCtlLabel::DisplayName() const { return T(WizText::KindLabel); }
+
+void TWizCtlLabel::Added()
+{
+    const QString font = WizParams().Font;
+    if (font.trimmed().isEmpty()) return;
+    auto* label = static_cast<TWinLabel*>(Control());
+    TWizFont wf;
+    wf.Font = label->Inner->font();
+    FontFromText(font, wf);
+    label->Inner->setFont(wf.Font);
+    label->Fit();
+}
+
+int TWizCtlLabel::Notify(int code, TWizCtl* first, TWizCtl*)
+{
+    if (code == wnDestroyed && first == Linked) Linked = nullptr;
+    return 0;
+}
+
+TWizCtlPages::TWizCtlPages() : TWizWinCtl(new QTabWidget) { Control()->resize(185, 105); }
+QString TWizCtlPages::DisplayName() const { return T(WizText::KindPages); }
+bool TWizCtlPages::IsContainer() const { return static_cast<QTabWidget*>(Control())->count() > 0; }
+QWidget* TWizCtlPages::ClientAt(const QPoint&) { return static_cast<QTabWidget*>(Control())->currentWidget(); }
+
+TWizCtlGroup::TWizCtlGroup() : TWizWinCtl(new QGroupBox) { Control()->resize(185, 105); }
+QString TWizCtlGroup::DisplayName() const { return T(WizText::KindGroup); }
+QString TWizCtlGroup::ControlText() const { return static_cast<QGroupBox*>(Control())->title(); }
+void TWizCtlGroup::SetControlText(const QString& text) { static_cast<QGroupBox*>(Control())->setTitle(text); }
+
+TWizCtlShape::TWizCtlShape() : TWizCtl(new TWinShape) {}
+QString TWizCtlShape::DisplayName() const { return T(WizText::KindShape); }
+
+TWizCtlGrid::TWizCtlGrid() : TWizWinCtl(new TTfCtl) { Control()->resize(320, 120); }
+QString TWizCtlGrid::DisplayName() const { return T(WizText::KindGrid); }
+
+TWizCtlCheckBox::TWizCtlCheckBox() : TWizWinCtl(new QCheckBox) { Control()->resize(97, 17); }
+QString TWizCtlCheckBox::DisplayName() const { return T(WizText::KindCheckBox); }
+
+TWizCtlRadioGroup::TWizCtlRadioGroup() : TWizWinCtl(new QGroupBox) { Control()->resize(185, 105); }
+QString TWizCtlRadioGroup::DisplayName() const { return T(WizText::KindRadioGroup); }
+QString TWizCtlRadioGroup::ControlText() const { return static_cast<QGroupBox*>(Control())->title(); }
+void TWizCtlRadioGroup::SetControlText(const QString& text) { static_cast<QGroupBox*>(Control())->setTitle(text); }
+
+TWizCtlComboBox::TWizCtlComboBox() : TWizWinCtl(new QComboBox) { Control()->resize(145, 21); }
+QString TWizCtlComboBox::DisplayName() const { return T(WizText::KindComboBox); }
+QString TWizCtlComboBox::ControlText() const { return static_cast<QComboBox*>(Control())->itemText(0); }
+
+void TWizCtlComboBox::SetControlText(const QString& text)
+{
+    auto* box = static_cast<QComboBox*>(Control());
+    if (box->count() == 0) box->addItem(text);
+    else box->setItemText(0, text);
+}
+
+TWizCtlImage::TWizCtlImage() : TWizWinCtl(new TWinImage) {}
+QString TWizCtlImage::DisplayName() const { return T(WizText::KindImage); }
+
+// ---- the creator and the list ----
+
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeEdit(const QString&) { return Make<TWizCtlEdit>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeButton(const QString&) { return Make<TWizCtlButton>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakePages(const QString&) { return Make<TWizCtlPages>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeGroup(const QString&) { return Make<TWizCtlGroup>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeLabel(const QString&) { return Make<TWizCtlLabel>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeShape(const QString&) { return Make<TWizCtlShape>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeGrid(const QString&) { return Make<TWizCtlGrid>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeCheckBox(const QString&) { return Make<TWizCtlCheckBox>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeRadioGroup(const QString&) { return Make<TWizCtlRadioGroup>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeComboBox(const QString&) { return Make<TWizCtlComboBox>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakeImage(const QString&) { return Make<TWizCtlImage>(); }
+
+TWizCtl* TFormWizCtls::AddNew(QWidget* container, const QString& className, const TPropHeader& rect, bool snapX,
+                              bool snapY, const QString& name, bool visible)
+{
+    TCWizCtls creator(*this);
+    auto* made = dynamic_cast<TCWizCtl*>(Add(creator, container, className, rect, snapX, snapY, name, visible));
+    return made ? made->Control() : nullptr;
+}

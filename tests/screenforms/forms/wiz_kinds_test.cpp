@@ -1,0 +1,195 @@
+// The eleven control kinds of the screen-form designer, placed through the screen form's list
+// on the real surface: their class and display names, windowed or graphic, the in-place
+// editor's layout, containers and their clients, the text on their widgets, and the looks of
+// the label, frame and image widgets.
+
+#include "common/forms/get_edit.h"
+#include "screenforms/forms/wiz_kinds.h"
+#include "screenforms/forms/wiz_panel.h"
+#include "screenforms/wiz_params.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/forms/tf_ctl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FormDesigner final : public TWizEngine {
+public:
+    FormDesigner()
+    {
+        panel = new TWizPanel(std::make_unique<TWPanelProp>(), this);
+        base = new TWizBase(panel);
+        Panel = panel;
+        Base = base;
+        Ctls = std::make_unique<TFormWizCtls>(this, panel, base);
+    }
+    TWizardInfo GetWizardInfo(bool) override { return {}; }
+    TWizPanel* panel;
+    TWizBase* base;
+};
+
+TPropHeader At(int left, int top)
+{
+    TPropHeader h;
+    h.Left = h.Right = left;
+    h.Top = h.Bottom = top;
+    return h;
+}
+
+class WizKinds : public ::testing::Test {
+protected:
+    WizKinds()
+    {
+        saved = WizParams();
+        WizParams() = TWizParams::Defaults();
+        d = new FormDesigner;
+        d->resize(720, 520);
+        d->show();
+    }
+    ~WizKinds() override
+    {
+        delete d;
+        WizParams() = saved;
+    }
+    TWizCtl* Place(const char* kind, int left, int top, QWidget* container = nullptr)
+    {
+        return d->Ctls->AddNew(container, QString::fromUtf8(kind), At(left, top), false, false, {}, true);
+    }
+
+    ScriptedPrompts prompts;
+    TWizParams saved;
+    FormDesigner* d;
+};
+
+}  // namespace
+
+// Each kind by its class name: its display name and the first free name made from it, its
+// widget, windowed or graphic, the editor's layout, whether it holds controls.
+TEST_F(WizKinds, EachKindHasItsNamesWidgetAndLayout)
+{
+    struct Case {
+        const char* kind;
+        const char* display;
+        bool graphic;
+        TWizEditorLayout layout;
+        bool container;
+        std::function<bool(QWidget*)> widget;
+    };
+    const Case cases[] = {
+        {"TWizCtlEdit", "Поле", false, {true, 0}, false, [](QWidget* w) { return qobject_cast<TGetEdit*>(w); }},
+        {"TWizCtlButton", "Кнопка", false, {false, 2}, false, [](QWidget* w) { return qobject_cast<QPushButton*>(w); }},
+        {"TWizCtlLabel", "Метка", true, {false, 0}, false, [](QWidget* w) { return qobject_cast<TWinLabel*>(w); }},
+        {"TWizCtlPages", "Страницы", false, {false, 0}, false, [](QWidget* w) { return qobject_cast<QTabWidget*>(w); }},
+        {"TWizCtlGroup", "Группа", false, {false, 0}, true, [](QWidget* w) { return qobject_cast<QGroupBox*>(w); }},
+        {"TWizCtlShape", "Рамка", true, {false, 0}, false, [](QWidget* w) { return qobject_cast<TWinShape*>(w); }},
+        {"TWizCtlGrid", "Таблица", false, {true, 0}, false, [](QWidget* w) { return qobject_cast<TTfCtl*>(w); }},
+        {"TWizCtlCheckBox", "Флажок", false, {true, 0}, false, [](QWidget* w) { return qobject_cast<QCheckBox*>(w); }},
+        {"TWizCtlRadioGroup", "Переключатели", false, {true, 0}, false,
+         [](QWidget* w) { return qobject_cast<QGroupBox*>(w); }},
+        {"TWizCtlComboBox", "ВыпадающийСписок", false, {true, 0}, false,
+         [](QWidget* w) { return qobject_cast<QComboBox*>(w); }},
+        {"TWizCtlImage", "Изображение", false, {false, 0}, false, [](QWidget* w) { return qobject_cast<TWinImage*>(w); }},
+    };
+    int column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TWizCtl* made = Place(c.kind, 16 + 232 * (column % 3), 16 + 128 * (column / 3));
+        ++column;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->ClassName(), QString::fromUtf8(c.kind));
+        EXPECT_EQ(made->DisplayName(), QString::fromUtf8(c.display));
+        EXPECT_EQ(made->Props().GetName(), QString::fromUtf8(c.display) + u'1');
+        EXPECT_EQ(made->IsGraphic(), c.graphic);
+        EXPECT_EQ(made->EditorLayout().FullHeight, c.layout.FullHeight);
+        EXPECT_EQ(made->EditorLayout().Alignment, c.layout.Alignment);
+        EXPECT_EQ(made->IsContainer(), c.container);
+        EXPECT_TRUE(c.widget(made->Control()));
+        EXPECT_TRUE(made->Control()->isVisible());
+        made->Props().SetProp(TPropValue(TWCtlProp::kText, QString::fromUtf8(c.display) + QStringLiteral(" формы")));
+    }
+    ASSERT_EQ(d->Ctls->Count(), 11);
+    // The text shows on the widgets that show one: a group's as its title, a combo box's as
+    // its item, a label's fitted.
+    EXPECT_EQ(static_cast<QGroupBox*>(d->Ctls->Item(4)->Control())->title(), QStringLiteral("Группа формы"));
+    EXPECT_EQ(static_cast<QComboBox*>(d->Ctls->Item(9)->Control())->currentText(), QStringLiteral("ВыпадающийСписок формы"));
+    auto* label = static_cast<TWinLabel*>(d->Ctls->Item(2)->Control());
+    EXPECT_EQ(label->text(), QStringLiteral("Метка формы"));
+    EXPECT_EQ(label->size(), label->Inner->sizeHint());
+    EXPECT_EQ(d->Ctls->Item(0)->Props().GetPropByCode(TWCtlProp::kText).Value.toString(), QStringLiteral("Поле формы"));
+    EXPECT_EQ(d->Ctls->Item(1)->Control()->property("modalResult").toInt(), 108);
+    EXPECT_EQ(d->Ctls->Item(10)->Control()->size(), QSize(100, 150));
+    // A click places every kind at a size of a control, none at a widget's unset 640 x 480.
+    for (int i = 0; i < d->Ctls->Count(); ++i) {
+        EXPECT_LE(d->Ctls->Item(i)->Control()->width(), 320) << i;
+        EXPECT_LE(d->Ctls->Item(i)->Control()->height(), 150) << i;
+    }
+    d->panel->Props().SetRect([] {
+        TPropHeader h;
+        h.Right = 700;
+        h.Bottom = 420;
+        return h;
+    }());
+    d->panel->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wiz_kinds.png")));
+
+    // A printed-form kind is refused by the screen form's list.
+    try {
+        Place("TWizCtlEditPrt", 0, 0);
+        ADD_FAILURE() << "a printed-form kind was made";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Элемент TWizCtlEditPrt не поддерживается в данном мастере форм"));
+    }
+}
+
+// The group takes children into itself; the pages kind only once it has a page, onto the
+// active page; the image placeholder is white with a line every 10 pixels.
+TEST_F(WizKinds, ContainersTakeTheirChildrenAndTheImageShowsItsPlaceholder)
+{
+    TWizCtl* group = Place("TWizCtlGroup", 16, 16);
+    EXPECT_EQ(group->ClientAt(QPoint(5, 5)), group->Control());
+    TWizCtl* inside = Place("TWizCtlCheckBox", 8, 20, group->ClientAt(QPoint(5, 5)));
+    EXPECT_EQ(inside->Control()->parentWidget(), group->Control());
+
+    TWizCtl* pages = Place("TWizCtlPages", 240, 16);
+    EXPECT_FALSE(pages->IsContainer());
+    EXPECT_EQ(pages->ClientAt(QPoint(5, 5)), nullptr);
+    auto* tabs = static_cast<QTabWidget*>(pages->Control());
+    auto* first = new QWidget;
+    tabs->addTab(first, QStringLiteral("Новая1"));
+    EXPECT_TRUE(pages->IsContainer());
+    EXPECT_EQ(pages->ClientAt(QPoint(5, 5)), first);
+
+    TWizCtl* image = Place("TWizCtlImage", 16, 200);
+    const QImage shown = image->Control()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(50, 5), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(50, 10), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(50, 15), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(50, 140), QColor(Qt::black));
+}
+
+// A new label takes the labels' font of the preferences; a label's link goes with the control
+// it was linked to; a new edit keeps its OK and Cancel buttons as the preference says.
+TEST_F(WizKinds, ALabelTakesThePreferredFontAndDropsItsLinkAndAnEditItsButtons)
+{
+    WizParams().Font = QStringLiteral("0;14;1;0;0;0;204;;;;;Arial");
+    WizParams().OCButtons = true;
+    auto* label = static_cast<TWizCtlLabel*>(Place("TWizCtlLabel", 16, 16));
+    const QFont font = static_cast<TWinLabel*>(label->Control())->Inner->font();
+    EXPECT_EQ(font.pointSize(), 14);
+    EXPECT_TRUE(font.bold());
+    TWizCtl* edit = Place("TWizCtlEdit", 16, 60);
+    auto* widget = static_cast<TGetEdit*>(edit->Control());
+    EXPECT_TRUE(widget->OCButtons());
+    EXPECT_TRUE(widget->FixedButtons());
+    label->Linked = edit;
+    d->Ctls->Delete(edit);
+    EXPECT_EQ(label->Linked, nullptr);
+}
