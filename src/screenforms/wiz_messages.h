@@ -28,6 +28,7 @@ inline constexpr char16_t ControlListLater[] = u"список элементов
 inline constexpr char16_t PlaceTreeLater[] = u"данные формы";
 inline constexpr char16_t StoreLater[] = u"сохранение формы";
 inline constexpr char16_t StreamLater[] = u"запись формы";
+inline constexpr char16_t ChoosePageLater[] = u"выбор страницы";
 
 // The design surface.
 inline constexpr char16_t NoName[] = u"Без имени";
@@ -52,6 +53,20 @@ inline constexpr char16_t KindCheckBox[] = u"Флажок";
 inline constexpr char16_t KindRadioGroup[] = u"Переключатели";
 inline constexpr char16_t KindComboBox[] = u"ВыпадающийСписок";
 inline constexpr char16_t KindImage[] = u"Изображение";
+
+// The commands of the pages kind.
+inline constexpr char16_t NewPage[] = u"Новая страница";
+inline constexpr char16_t NextPage[] = u"Следующая страница";
+inline constexpr char16_t PrevPage[] = u"Предыдущая страница";
+inline constexpr char16_t ChoosePage[] = u"Выбрать страницу...";
+inline constexpr char16_t DeletePage[] = u"Удалить страницу";
+inline constexpr char16_t RenamePage[] = u"Имя страницы...";
+inline constexpr char16_t NewPageCaption[] = u"Новая";
+inline constexpr char16_t NewPageName[] = u"Pages";
+inline constexpr char16_t DeletePageQuestion[] = u"Удалить текущую страницу? Отмена этого действия невозможна!";
+inline constexpr char16_t DeletePageCaptionTail[] = u" - Мастер форм";
+inline constexpr char16_t RenamePageCaption[] = u"Имя страницы";
+inline constexpr char16_t RenamePagePrompt[] = u"Введите имя страницы";
 
 // The preferences dialog.
 inline constexpr char16_t ParamsCaption[] = u"Предпочтения";

@@ -234,6 +234,12 @@ public:
     void SetVisible(bool visible) override;
     void SetProperty(const TPropValue& value) override;
     TWizCtl* Control() const { return control_; }
+    // The container for a control read onto the page of the entry: none but in pages.
+    virtual QWidget* PageFor(const TParentProp& entry)
+    {
+        (void)entry;
+        return nullptr;
+    }
     // The control taken by its list.
     std::unique_ptr<TWizCtl> Release() { return std::move(owned_); }
 

@@ -26,6 +26,7 @@ class QIcon;
 class QIODevice;
 class QMenu;
 class QScrollArea;
+class QTabWidget;
 class TMasOb;
 class TWizEngine;
 
@@ -87,6 +88,9 @@ struct TWizEngineSteps {
     std::function<QWidget*(TWizEngine& engine)> MakePlaceTree;
     // Stores the designed form as a screen form (the store's errors raised).
     std::function<void(TWizEngine& engine)> StoreForm;
+    // The dialog "Выбрать страницу" over the pages; true when it ended with OK and another
+    // page is active.
+    std::function<bool(TWizEngine& engine, QTabWidget& pages)> ChoosePage;
 };
 TWizEngineSteps& WizEngineSteps();
 

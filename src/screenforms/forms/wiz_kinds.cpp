@@ -1,6 +1,12 @@
 #include "screenforms/forms/wiz_kinds.h"
 
+#include "common/app_exception.h"
+#include "common/common_messages.h"
 #include "common/forms/get_edit.h"
+#include "common/free_name.h"
+#include "common/message_boxes.h"
+#include "platform/base/prompts.h"
+#include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_font_text.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
@@ -12,6 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 // A widget made without a parent is 640 x 480 until given a size: each kind starts at the size
 // its control has when dropped on a form.
@@ -124,6 +132,115 @@ QString TWizCtlPages::DisplayName() const { return T(WizText::KindPages); }
 bool TWizCtlPages::IsContainer() const { return static_cast<QTabWidget*>(Control())->count() > 0; }
 QWidget* TWizCtlPages::ClientAt(const QPoint&) { return static_cast<QTabWidget*>(Control())->currentWidget(); }
 
+QTabWidget* TWizCtlPages::Tabs() const { return static_cast<QTabWidget*>(Control()); }
+
+TWizCmd TWizCtlPages::GetCommand(int index) const
+{
+    const int pages = Tabs()->count();
+    auto* self = const_cast<TWizCtlPages*>(this);
+    const auto command = [](const char16_t* caption, std::function<void()> handler) {
+        return TWizCmd{T(caption), std::move(handler), false, false};
+    };
+    const TWizCmd hidden{QString(), nullptr, true, false};
+    switch (index) {
+    case 0: return command(WizText::NewPage, [self] { self->AddPage(); });
+    case 1: return pages >= 2 ? command(WizText::NextPage, [self] { self->NextPage(1); }) : hidden;
+    case 2: return pages >= 2 ? command(WizText::PrevPage, [self] { self->NextPage(-1); }) : hidden;
+    case 3: return pages >= 2 ? command(WizText::ChoosePage, [self] { self->ChoosePage(); }) : hidden;
+    case 4: {
+        if (pages < 1) return hidden;
+        TWizCmd cmd = command(WizText::DeletePage, [self] { self->DeletePage(); });
+        if (List() && List()->HasWizardControls(Tabs()->currentWidget())) cmd.Caption += QStringLiteral("...");
+        return cmd;
+    }
+    case 5: return pages >= 1 ? command(WizText::RenamePage, [self] { self->RenamePage(); }) : hidden;
+    default: return {};
+    }
+}
+
+void TWizCtlPages::MarkModified() const
+{
+    if (List() && List()->Engine()) List()->Engine()->SetModified(true);
+}
+
+QWidget* TWizCtlPages::AddPage()
+{
+    QTabWidget* tabs = Tabs();
+    const int count = tabs->count();
+    const QString caption = NextFreeName([tabs](int i) { return tabs->tabText(i); }, count, T(WizText::NewPageCaption));
+    const QString name =
+        NextFreeName([tabs](int i) { return tabs->widget(i)->objectName(); }, count, T(WizText::NewPageName));
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    tabs->setCurrentIndex(tabs->addTab(page, caption));
+    tabs->update();
+    MarkModified();
+    return page;
+}
+
+void TWizCtlPages::NextPage(int step)
+{
+    QTabWidget* tabs = Tabs();
+    if (tabs->count() == 0) return;
+    tabs->setCurrentIndex((tabs->currentIndex() + step + tabs->count()) % tabs->count());
+}
+
+void TWizCtlPages::ChoosePage()
+{
+    TWizEngineSteps& steps = WizEngineSteps();
+    TWizEngine* engine = List() ? List()->Engine() : nullptr;
+    if (!steps.ChoosePage || !engine) {
+        InfoBox(ApplicationTitle(), T(CommonText::CommandNotAvailable) + T(WizText::ChoosePageLater));
+        return;
+    }
+    if (steps.ChoosePage(*engine, *Tabs())) MarkModified();
+}
+
+void TWizCtlPages::DeletePage()
+{
+    QTabWidget* tabs = Tabs();
+    QWidget* page = tabs->currentWidget();
+    if (!page) return;
+    if (List() && List()->HasWizardControls(page) &&
+        ShowMsgBox(T(WizText::DeletePageQuestion), ApplicationTitle() + T(WizText::DeletePageCaptionTail),
+                   QStringLiteral("YN")) != mrYes)
+        return;
+    if (List()) List()->DeleteChildren(page);
+    const int index = tabs->currentIndex();
+    tabs->removeTab(index);
+    delete page;
+    if (tabs->count() > 0) tabs->setCurrentIndex(std::max(0, index - 1));
+    MarkModified();
+}
+
+void TWizCtlPages::RenamePage()
+{
+    QTabWidget* tabs = Tabs();
+    if (tabs->count() == 0) return;
+    QString caption = tabs->tabText(tabs->currentIndex());
+    if (!GetPrompts().InputText(T(WizText::RenamePageCaption), T(WizText::RenamePagePrompt), caption)) return;
+    tabs->setTabText(tabs->currentIndex(), caption);
+    MarkModified();
+}
+
+QWidget* TWizCtlPages::PageFor(const TParentProp& entry)
+{
+    QTabWidget* tabs = Tabs();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == entry.Name) return tabs->widget(i);
+    auto* page = new QWidget;
+    page->setObjectName(entry.Name);
+    tabs->addTab(page, entry.Caption);
+    return page;
+}
+
+TCWizPages::TCWizPages(std::unique_ptr<TWizCtlPages> control)
+    : TCWizCtl(std::move(control)), pages_(static_cast<TWizCtlPages*>(Control()))
+{
+}
+
+QWidget* TCWizPages::PageFor(const TParentProp& entry) { return pages_->PageFor(entry); }
+
 TWizCtlGroup::TWizCtlGroup() : TWizWinCtl(new QGroupBox) { Control()->resize(185, 105); }
 QString TWizCtlGroup::DisplayName() const { return T(WizText::KindGroup); }
 QString TWizCtlGroup::ControlText() const { return static_cast<QGroupBox*>(Control())->title(); }
@@ -161,7 +278,10 @@ QString TWizCtlImage::DisplayName() const { return T(WizText::KindImage); }
 
 std::unique_ptr<TCreateCtl> TCWizCtls::MakeEdit(const QString&) { return Make<TWizCtlEdit>(); }
 std::unique_ptr<TCreateCtl> TCWizCtls::MakeButton(const QString&) { return Make<TWizCtlButton>(); }
-std::unique_ptr<TCreateCtl> TCWizCtls::MakePages(const QString&) { return Make<TWizCtlPages>(); }
+std::unique_ptr<TCreateCtl> TCWizCtls::MakePages(const QString&)
+{
+    return std::make_unique<TCWizPages>(std::make_unique<TWizCtlPages>());
+}
 std::unique_ptr<TCreateCtl> TCWizCtls::MakeGroup(const QString&) { return Make<TWizCtlGroup>(); }
 std::unique_ptr<TCreateCtl> TCWizCtls::MakeLabel(const QString&) { return Make<TWizCtlLabel>(); }
 std::unique_ptr<TCreateCtl> TCWizCtls::MakeShape(const QString&) { return Make<TWizCtlShape>(); }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QWidget>
 
+class QTabWidget;
+
 // The label kind's widget: a window around an inner label that fits its text.
 class TWinLabel final : public QWidget {
     Q_OBJECT
@@ -89,6 +91,33 @@ public:
     // A container while it has a page; children go onto the active page.
     bool IsContainer() const override;
     QWidget* ClientAt(const QPoint& point) override;
+    // New, next, previous, choose, delete and rename the page; those that need pages the
+    // control lacks come as hidden commands.
+    TWizCmd GetCommand(int index) const override;
+
+    QTabWidget* Tabs() const;
+    // "Новая" and "Pages" numbered one above the largest number in use; the new page active.
+    QWidget* AddPage();
+    void NextPage(int step);
+    void ChoosePage();
+    // Asks first when the active page holds controls; they go with it.
+    void DeletePage();
+    void RenamePage();
+    // The page of that name, or a new one of that name and caption after the last.
+    QWidget* PageFor(const TParentProp& entry);
+
+private:
+    void MarkModified() const;
+};
+
+// The creation record of a pages control: controls read into it find their pages by name.
+class TCWizPages final : public TCWizCtl {
+public:
+    explicit TCWizPages(std::unique_ptr<TWizCtlPages> control);
+    QWidget* PageFor(const TParentProp& entry) override;
+
+private:
+    TWizCtlPages* pages_;
 };
 
 class TWizCtlGroup final : public TWizWinCtl {

@@ -6270,7 +6270,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The form designers' windows that later work builds. The engine makes its controls
         // through TWizCtls::AddNew, which the control kinds' work fills; the tests give it kinds
         // of their own.
-        {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<6>(WizEngineSteps()); }},
+        {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<7>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
@@ -6369,6 +6369,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
         {QStringLiteral("TWizEngineSteps.MakePlaceTree"), "the place tree as the designer's tool window: later work"},
         {QStringLiteral("TWizEngineSteps.StoreForm"), "storing a designed form in the form store: later work; meanwhile a save says so"},
+        {QStringLiteral("TWizEngineSteps.ChoosePage"), "the page choice dialog of the pages kind: later work; meanwhile \"Команда пока недоступна: выбор страницы\""},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6474,7 +6475,7 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
          {QStringLiteral("src/screenforms/forms/wiz_engine.h"), QStringLiteral("src/screenforms/forms/wiz_engine.cpp"),
           QStringLiteral("src/screenforms/forms/wiz_ctls.h"), QStringLiteral("src/screenforms/forms/wiz_ctls.cpp"),
           QStringLiteral("src/screenforms/forms/wiz_corners.cpp"), QStringLiteral("src/screenforms/forms/wiz_panel.h"),
-          QStringLiteral("src/screenforms/forms/wiz_panel.cpp")},
+          QStringLiteral("src/screenforms/forms/wiz_panel.cpp"), QStringLiteral("src/screenforms/forms/wiz_kinds.cpp")},
          "the screen-form designer, which derives from it and which \"Администрирование\" → \"Мастер экранных форм\" "
          "opens (later work)"},
         {"EditTfAliasValue", tfList, designer},

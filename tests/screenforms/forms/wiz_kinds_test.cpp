@@ -3,6 +3,7 @@
 // editor's layout, containers and their clients, the text on their widgets, and the looks of
 // the label, frame and image widgets.
 
+#include "common/app_exception.h"
 #include "common/forms/get_edit.h"
 #include "screenforms/forms/wiz_kinds.h"
 #include "screenforms/forms/wiz_panel.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QMenu>
+#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -33,6 +36,13 @@ public:
         Ctls = std::make_unique<TFormWizCtls>(this, panel, base);
     }
     TWizardInfo GetWizardInfo(bool) override { return {}; }
+    // The surface's menu holds the control's properties; the control's commands join it.
+    QMenu* ContextMenu(const QPoint&) override
+    {
+        _PPMenu->clear();
+        AddPopupItem(_PPMenu, QStringLiteral("Свойства..."), nullptr);
+        return _PPMenu;
+    }
     TWizPanel* panel;
     TWizBase* base;
 };
@@ -192,4 +202,122 @@ TEST_F(WizKinds, ALabelTakesThePreferredFontAndDropsItsLinkAndAnEditItsButtons)
     label->Linked = edit;
     d->Ctls->Delete(edit);
     EXPECT_EQ(label->Linked, nullptr);
+}
+
+namespace {
+
+QStringList Offered(const TWizCtl& control)
+{
+    QStringList out;
+    for (int i = 0;; ++i) {
+        const TWizCmd cmd = control.GetCommand(i);
+        if (cmd.End) break;
+        if (!cmd.Hidden) out << cmd.Caption;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The pages kind's commands as its pages allow them, run from the right-press menu: new pages
+// numbered above the largest number in use, the next and previous page wrapping, a page with
+// controls deleted only after the question, the rename box; pages found or made by name for
+// controls read onto them.
+TEST_F(WizKinds, ThePagesCommandsFollowItsPages)
+{
+    auto* pages = static_cast<TWizCtlPages*>(Place("TWizCtlPages", 40, 40));
+    pages->Props().SetRect([] {
+        TPropHeader h;
+        h.Left = 40;
+        h.Top = 40;
+        h.Right = 340;
+        h.Bottom = 240;
+        return h;
+    }());
+    QTabWidget* tabs = pages->Tabs();
+    const QString n = QStringLiteral("Новая страница"), next = QStringLiteral("Следующая страница"),
+                  prev = QStringLiteral("Предыдущая страница"), choose = QStringLiteral("Выбрать страницу..."),
+                  del = QStringLiteral("Удалить страницу"), ren = QStringLiteral("Имя страницы...");
+    EXPECT_EQ(Offered(*pages), QStringList{n});
+    EXPECT_FALSE(pages->IsContainer());
+
+    // Through the menu of a right press on the control.
+    QWidget* surface = d->panel;
+    const QPoint on = surface->mapFromGlobal(pages->Control()->mapToGlobal(QPoint(150, 10)));
+    const auto run = [&](const QString& caption) {
+        QTest::mousePress(surface, Qt::RightButton, {}, on);
+        QMenu* menu = d->_PPMenu;
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == caption) found = a;
+        ASSERT_NE(found, nullptr) << caption.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
+        menu->hide();
+    };
+    run(n);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Новая1"));
+    EXPECT_EQ(tabs->widget(0)->objectName(), QStringLiteral("Pages1"));
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_EQ(Offered(*pages), (QStringList{n, del, ren}));
+    EXPECT_TRUE(pages->IsContainer());
+    run(n);
+    run(n);
+    EXPECT_EQ(Offered(*pages), (QStringList{n, next, prev, choose, del, ren}));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Новая3"));
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    run(next);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    run(prev);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+
+    // An empty page goes without a question; the next new one is numbered above those left.
+    tabs->setCurrentIndex(0);
+    run(del);
+    EXPECT_EQ(tabs->count(), 2);
+    run(n);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Новая4"));
+    EXPECT_EQ(tabs->widget(2)->objectName(), QStringLiteral("Pages4"));
+
+    // Renamed in the box; the next new page is numbered above the new caption.
+    prompts.AnswerText(QStringLiteral("Новая7"), true, QStringLiteral("Введите имя страницы"));
+    run(ren);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Новая7"));
+    EXPECT_EQ(tabs->widget(2)->objectName(), QStringLiteral("Pages4"));
+    prompts.AnswerText(QStringLiteral("Другая"), false);
+    run(ren);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Новая7"));
+    pages->AddPage();
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("Новая8"));
+
+    // A page holding a control: "..." and the question; No keeps both.
+    tabs->setCurrentIndex(1);
+    TWizCtl* onPage = Place("TWizCtlCheckBox", 8, 8, pages->ClientAt(QPoint(5, 5)));
+    ASSERT_EQ(onPage->Control()->parentWidget(), tabs->widget(1));
+    EXPECT_EQ(Offered(*pages).value(4), del + QStringLiteral("..."));
+    prompts.Answer(mrNo, QStringLiteral("Удалить текущую страницу? Отмена этого действия невозможна!"));
+    run(del + QStringLiteral("..."));
+    EXPECT_EQ(tabs->count(), 4);
+    EXPECT_EQ(d->Ctls->Count(), 2);
+    prompts.Answer(mrYes, QStringLiteral("Удалить текущую страницу?"));
+    run(del + QStringLiteral("..."));
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(d->Ctls->Count(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(prompts.Captions().contains(ApplicationTitle() + QStringLiteral(" - Мастер форм")))
+        << prompts.Captions().join(u'|').toStdString();
+
+    // The choice dialog is later work: its command says so.
+    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: выбор страницы"));
+    run(choose);
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    // Pages for controls read onto them: found by name, else made with the stored caption.
+    TCWizPages record(std::make_unique<TWizCtlPages>());
+    auto* own = static_cast<TWizCtlPages*>(record.Control());
+    QWidget* made = record.PageFor({QStringLiteral("Pages9"), QStringLiteral("Итоги")});
+    EXPECT_EQ(own->Tabs()->count(), 1);
+    EXPECT_EQ(own->Tabs()->tabText(0), QStringLiteral("Итоги"));
+    EXPECT_EQ(record.PageFor({QStringLiteral("Pages9"), QStringLiteral("Другое")}), made);
+    EXPECT_EQ(own->Tabs()->count(), 1);
 }
