@@ -40,6 +40,10 @@ inline constexpr char16_t EmptyName[] = u"Имя элемента не може�
 inline constexpr char16_t NegativeCoord[] = u"Координаты должны быть больше нуля!";
 // A grid calculation's data holding the character that stands for its line breaks.
 inline constexpr char16_t BadCalcChar[] = u"Недопустимый символ в тексте";
+// A button's picture whose bytes are no picture, then the button's name.
+inline constexpr char16_t BadGlyph[] = u"Изображение кнопки не читается: ";
+// A grid's place that the form's places lack, then the place in quotation marks.
+inline constexpr char16_t NoGridPlace[] = u"В источнике данных отсутствует элемент";
 
 // The display names of the screen-form kinds, the stems of new controls' names.
 inline constexpr char16_t KindEdit[] = u"Поле";

@@ -8,6 +8,7 @@
 #include "platform/base/prompts.h"
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_font_text.h"
+#include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
 #include "tableforms/forms/tf_ctl.h"
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -89,7 +91,11 @@ void TWinImage::paintEvent(QPaintEvent*)
 
 // ---- the kinds ----
 
-TWizCtlEdit::TWizCtlEdit() : TWizWinCtl(new TGetEdit) { Control()->resize(121, 21); }
+TWizCtlEdit::TWizCtlEdit() : TWizWinCtl(new TGetEdit)
+{
+    SetProps(std::make_unique<TWEditCtlProp>(*this));
+    Control()->resize(121, 21);
+}
 QString TWizCtlEdit::DisplayName() const { return T(WizText::KindEdit); }
 
 void TWizCtlEdit::Added()
@@ -101,12 +107,13 @@ void TWizCtlEdit::Added()
 
 TWizCtlButton::TWizCtlButton() : TWizWinCtl(new QPushButton)
 {
+    SetProps(std::make_unique<TWButtonCtlProp>(*this));
     Control()->setProperty("modalResult", kWizCommandResult);
     Control()->resize(75, 25);
 }
 QString TWizCtlButton::DisplayName() const { return T(WizText::KindButton); }
 
-TWizCtlLabel::TWizCtlLabel() : TWizCtl(new TWinLabel) {}
+TWizCtlLabel::TWizCtlLabel() : TWizCtl(new TWinLabel) { SetProps(std::make_unique<TWLabelCtlProp>(*this)); }
 QString TWizCtlLabel::DisplayName() const { return T(WizText::KindLabel); }
 
 void TWizCtlLabel::Added()
@@ -127,7 +134,11 @@ int TWizCtlLabel::Notify(int code, TWizCtl* first, TWizCtl*)
     return 0;
 }
 
-TWizCtlPages::TWizCtlPages() : TWizWinCtl(new QTabWidget) { Control()->resize(185, 105); }
+TWizCtlPages::TWizCtlPages() : TWizWinCtl(new QTabWidget)
+{
+    SetProps(std::make_unique<TWPagesCtlProp>(*this));
+    Control()->resize(185, 105);
+}
 QString TWizCtlPages::DisplayName() const { return T(WizText::KindPages); }
 bool TWizCtlPages::IsContainer() const { return static_cast<QTabWidget*>(Control())->count() > 0; }
 QWidget* TWizCtlPages::ClientAt(const QPoint&) { return static_cast<QTabWidget*>(Control())->currentWidget(); }
@@ -249,29 +260,65 @@ void TWizCtlGroup::SetControlText(const QString& text) { static_cast<QGroupBox*>
 TWizCtlShape::TWizCtlShape() : TWizCtl(new TWinShape) {}
 QString TWizCtlShape::DisplayName() const { return T(WizText::KindShape); }
 
-TWizCtlGrid::TWizCtlGrid() : TWizWinCtl(new TTfCtl) { Control()->resize(320, 120); }
+TWizCtlGrid::TWizCtlGrid() : TWizWinCtl(new TTfCtl)
+{
+    SetProps(std::make_unique<TWGridCtlProp>(*this));
+    Control()->resize(320, 120);
+}
 QString TWizCtlGrid::DisplayName() const { return T(WizText::KindGrid); }
 
-TWizCtlCheckBox::TWizCtlCheckBox() : TWizWinCtl(new QCheckBox) { Control()->resize(97, 17); }
+TWizCtlCheckBox::TWizCtlCheckBox() : TWizWinCtl(new QCheckBox)
+{
+    SetProps(std::make_unique<TWCheckBoxCtlProp>(*this));
+    Control()->resize(97, 17);
+}
 QString TWizCtlCheckBox::DisplayName() const { return T(WizText::KindCheckBox); }
 
-TWizCtlRadioGroup::TWizCtlRadioGroup() : TWizWinCtl(new QGroupBox) { Control()->resize(185, 105); }
+TWizCtlRadioGroup::TWizCtlRadioGroup() : TWizWinCtl(new QGroupBox)
+{
+    SetProps(std::make_unique<TWRadioGroupCtlProp>(*this));
+    Control()->resize(185, 105);
+}
+
+void TWizCtlRadioGroup::SetItems(const QStringList& captions)
+{
+    QWidget* box = Control();
+    qDeleteAll(box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly));
+    const int columns = std::max(1, Columns);
+    const int rows = (int(captions.size()) + columns - 1) / columns;
+    const int top = 18;
+    const int width = box->width() / columns;
+    const int height = rows > 0 ? std::max(1, (box->height() - top) / rows) : 0;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* item = new QRadioButton(captions[i], box);
+        item->setGeometry(8 + (i / rows) * width, top + (i % rows) * height, width - 8, std::min(height, 20));
+        item->setAttribute(Qt::WA_TransparentForMouseEvents);
+        item->setFocusPolicy(Qt::NoFocus);
+        item->show();
+    }
+}
 QString TWizCtlRadioGroup::DisplayName() const { return T(WizText::KindRadioGroup); }
 QString TWizCtlRadioGroup::ControlText() const { return static_cast<QGroupBox*>(Control())->title(); }
 void TWizCtlRadioGroup::SetControlText(const QString& text) { static_cast<QGroupBox*>(Control())->setTitle(text); }
 
-TWizCtlComboBox::TWizCtlComboBox() : TWizWinCtl(new QComboBox) { Control()->resize(145, 21); }
+TWizCtlComboBox::TWizCtlComboBox() : TWizWinCtl(new QComboBox)
+{
+    SetProps(std::make_unique<TWComboBoxCtlProp>(*this));
+    Control()->resize(145, 21);
+}
 QString TWizCtlComboBox::DisplayName() const { return T(WizText::KindComboBox); }
-QString TWizCtlComboBox::ControlText() const { return static_cast<QComboBox*>(Control())->itemText(0); }
+// The text of a combo box is what it shows while no item is chosen.
+QString TWizCtlComboBox::ControlText() const { return Control()->property("wizText").toString(); }
 
 void TWizCtlComboBox::SetControlText(const QString& text)
 {
     auto* box = static_cast<QComboBox*>(Control());
-    if (box->count() == 0) box->addItem(text);
-    else box->setItemText(0, text);
+    box->setProperty("wizText", text);
+    box->setPlaceholderText(text);
+    box->setCurrentIndex(-1);
 }
 
-TWizCtlImage::TWizCtlImage() : TWizWinCtl(new TWinImage) {}
+TWizCtlImage::TWizCtlImage() : TWizWinCtl(new TWinImage) { SetProps(std::make_unique<TWImageCtlProp>(*this)); }
 QString TWizCtlImage::DisplayName() const { return T(WizText::KindImage); }
 
 // ---- the creator and the list ----

@@ -59,6 +59,11 @@ public:
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
     // The OK and Cancel buttons stay shown while OCButtons is on, as the preference says.
     void Added() override;
+    QString Place;
+    bool WordWrap = false;
+    QString Formula;
+    bool ReadOnly = false;
+    int GEAlign = 0;
 };
 
 class TWizCtlButton final : public TWizWinCtl {
@@ -67,6 +72,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TWizCtlButton"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {false, 2}; }
+    QString Place;
+    bool ReadOnly = false;
 };
 
 class TWizCtlLabel final : public TWizCtl {
@@ -80,6 +87,8 @@ public:
     // The link goes when its control is destroyed.
     int Notify(int code, TWizCtl* first, TWizCtl* second) override;
     TWizCtl* Linked = nullptr;  // the control the label is the link of; not owned
+    qint32 FontColor = 0;  // the stored font's colour and character set
+    int FontCharSet = 1;
 };
 
 class TWizCtlPages final : public TWizWinCtl {
@@ -147,6 +156,12 @@ public:
     QString ClassName() const override { return QStringLiteral("TWizCtlGrid"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
+    QString Place;
+    QString TableForm;
+    QString KeyFields;
+    QString Calculations;  // as stored: line breaks inside the data kept as 0x01 0x01
+    bool ReadOnly = false;
+    bool Delayable = false;
 };
 
 class TWizCtlCheckBox final : public TWizWinCtl {
@@ -155,6 +170,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TWizCtlCheckBox"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
+    QString Place;
+    int UseValid = 0;
 };
 
 class TWizCtlRadioGroup final : public TWizWinCtl {
@@ -165,6 +182,11 @@ public:
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
     QString ControlText() const override;
     void SetControlText(const QString& text) override;
+    QString Place;
+    int UseValid = 0;
+    int Columns = 1;
+    // The items' buttons laid in the columns.
+    void SetItems(const QStringList& captions);
 };
 
 class TWizCtlComboBox final : public TWizWinCtl {
@@ -176,6 +198,8 @@ public:
     // The design-time box shows its text as its one item.
     QString ControlText() const override;
     void SetControlText(const QString& text) override;
+    QString Place;
+    int UseValid = 0;
 };
 
 class TWizCtlImage final : public TWizWinCtl {
@@ -184,6 +208,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TWizCtlImage"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {false, 0}; }
+    QString Place;
 };
 
 // The screen-form creator: the eleven kinds; the printed-form kinds are refused.

@@ -6475,7 +6475,8 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
          {QStringLiteral("src/screenforms/forms/wiz_engine.h"), QStringLiteral("src/screenforms/forms/wiz_engine.cpp"),
           QStringLiteral("src/screenforms/forms/wiz_ctls.h"), QStringLiteral("src/screenforms/forms/wiz_ctls.cpp"),
           QStringLiteral("src/screenforms/forms/wiz_corners.cpp"), QStringLiteral("src/screenforms/forms/wiz_panel.h"),
-          QStringLiteral("src/screenforms/forms/wiz_panel.cpp"), QStringLiteral("src/screenforms/forms/wiz_kinds.cpp")},
+          QStringLiteral("src/screenforms/forms/wiz_panel.cpp"), QStringLiteral("src/screenforms/forms/wiz_kinds.cpp"),
+          QStringLiteral("src/screenforms/forms/wiz_kind_props.cpp")},
          "the screen-form designer, which derives from it and which \"Администрирование\" → \"Мастер экранных форм\" "
          "opens (later work)"},
         {"EditTfAliasValue", tfList, designer},

@@ -19,6 +19,11 @@
 #include <QMenu>
 #include <QTest>
 #include <QPushButton>
+#include <QBuffer>
+#include <QImage>
+#include <QRadioButton>
+#include "tableforms/mas_ob.h"
+#include "tableforms/mesto.h"
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -128,9 +133,9 @@ TEST_F(WizKinds, EachKindHasItsNamesWidgetAndLayout)
     }
     ASSERT_EQ(d->Ctls->Count(), 11);
     // The text shows on the widgets that show one: a group's as its title, a combo box's as
-    // its item, a label's fitted.
+    // the text it shows while no item is chosen, a label's fitted.
     EXPECT_EQ(static_cast<QGroupBox*>(d->Ctls->Item(4)->Control())->title(), QStringLiteral("Группа формы"));
-    EXPECT_EQ(static_cast<QComboBox*>(d->Ctls->Item(9)->Control())->currentText(), QStringLiteral("ВыпадающийСписок формы"));
+    EXPECT_EQ(static_cast<QComboBox*>(d->Ctls->Item(9)->Control())->placeholderText(), QStringLiteral("ВыпадающийСписок формы"));
     auto* label = static_cast<TWinLabel*>(d->Ctls->Item(2)->Control());
     EXPECT_EQ(label->text(), QStringLiteral("Метка формы"));
     EXPECT_EQ(label->size(), label->Inner->sizeHint());
@@ -320,4 +325,130 @@ TEST_F(WizKinds, ThePagesCommandsFollowItsPages)
     EXPECT_EQ(own->Tabs()->tabText(0), QStringLiteral("Итоги"));
     EXPECT_EQ(record.PageFor({QStringLiteral("Pages9"), QStringLiteral("Другое")}), made);
     EXPECT_EQ(own->Tabs()->count(), 1);
+}
+
+// Every kind lists its codes in the stored order; each code set is read back; a code the kind
+// lacks reads as the end and is ignored when set.
+TEST_F(WizKinds, EveryKindReadsBackEveryCodeInItsOrder)
+{
+    d->Places->AddMesto(new TMesto(TMName({}, QStringLiteral("ДАТА"), {}, QStringLiteral("Дата"), QStringLiteral("ДОК"), {}, {}), 0, 0));
+    const QByteArray bmp = [] {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bytes;
+    }();
+    struct Case {
+        const char* kind;
+        std::vector<int> codes;
+        std::vector<std::pair<int, QVariant>> values;
+    };
+    const Case cases[] = {
+        {"TWizCtlEdit",
+         {419, 468, 484, 547, 804, 881, 97, 435},
+         {{419, QStringLiteral("ДОК@ДАТА;#,##0.00;(#,##0.00)")}, {468, true}, {484, true}, {547, QStringLiteral("ДОК@А+1")},
+          {804, true}, {881, 2}, {435, QStringLiteral("Дата")}}},
+        {"TWizCtlButton",
+         {132, 148, 161, 419, 758, 769, 819, 804, 97, 435},
+         {{132, true}, {148, true}, {161, 110}, {419, QStringLiteral("OC_CALC [Расчет]")}, {758, bmp}, {769, 2},
+          {819, QStringLiteral("Провести документ")}, {804, true}}},
+        {"TWizCtlLabel", {117, 484, 515, 435}, {{484, true}, {515, QStringLiteral("0;12;1;0;0;0;204;;;;;Arial")}}},
+        {"TWizCtlPages", {97, 435}, {}},
+        {"TWizCtlGroup", {97, 435}, {{435, QStringLiteral("Реквизиты")}}},
+        {"TWizCtlShape", {435}, {}},
+        {"TWizCtlGrid",
+         {691, 419, 707, 723, 804, 900, 97, 435},
+         {{691, QStringLiteral("OC_MOVE")}, {707, QStringLiteral("ID\\nДОК@ID")}, {723, QStringLiteral("1\\nSUMMA\\nДОК@ИТОГ")},
+          {804, true}, {900, true}}},
+        {"TWizCtlCheckBox", {419, 785, 913, 97, 435}, {{785, 0}, {913, 1}}},
+        {"TWizCtlRadioGroup", {419, 497, 913, 97, 435}, {{497, 3}, {913, 1}}},
+        {"TWizCtlComboBox", {419, 531, 913, 97, 435}, {{531, QStringLiteral("1;")}, {913, 1}}},
+        {"TWizCtlImage", {419, 97, 435}, {{419, QStringLiteral("ДОК@ФОТО")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TWizCtl* made = Place(c.kind, 16, 16);
+        ASSERT_NE(made, nullptr);
+        auto& props = static_cast<TWCtlProp&>(made->Props());
+        std::vector<int> codes;
+        for (int i = 0; props.CodeAt(i) != ptEnd; ++i) codes.push_back(props.CodeAt(i));
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(props.CodeAt(int(codes.size()) + 3), ptEnd);
+        for (const auto& [code, value] : c.values) {
+            props.SetProp(TPropValue(uint16_t(code), value));
+            EXPECT_EQ(props.GetPropByCode(code).Value, value) << code;
+            EXPECT_EQ(props.GetPropByCode(code).Code, code);
+        }
+        EXPECT_TRUE(props.GetPropByCode(2000).IsEnd());
+        props.SetProp(TPropValue(uint16_t(2003), QStringLiteral("ничего")));
+        d->Ctls->DeleteControls(false);
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The Parts' rules of values: the button's X;Y;Z, a procedure text kept whole; a new button
+// reads 108; the label's link to windowed controls only, following renames; the combo box's
+// style; states read into items; a grid place the form lacks is shown and kept; picture bytes
+// that are none are kept with their message.
+TEST_F(WizKinds, TheValueRulesOfTheKinds)
+{
+    auto* place = new TMesto(TMName({}, QStringLiteral("ВИД"), {}, QStringLiteral("Вид"), QStringLiteral("ДОК"), {}, {}), 0, 0);
+    place->Value.ChangeType(vtInteger);
+    d->Places->AddMesto(place);
+
+    TWizCtl* button = Place("TWizCtlButton", 16, 16);
+    auto& bp = static_cast<TWCtlProp&>(button->Props());
+    EXPECT_EQ(bp.GetPropByCode(161).Value.toInt(), 108);
+    bp.SetProp(TPropValue(419, QStringLiteral("ДОК@ПРОВЕСТИ;108;Провести")));
+    EXPECT_EQ(bp.GetPropByCode(419).Value.toString(), QStringLiteral("ДОК@ПРОВЕСТИ"));
+    EXPECT_EQ(bp.GetPropByCode(435).Value.toString(), QStringLiteral("Провести"));
+    bp.SetProp(TPropValue(419, QStringLiteral("ДОК@ЗАКРЫТЬ;108")));
+    EXPECT_EQ(bp.GetPropByCode(419).Value.toString(), QStringLiteral("ДОК@ЗАКРЫТЬ"));
+    EXPECT_EQ(bp.GetPropByCode(435).Value.toString(), QStringLiteral("Провести"));
+    const QString program = QStringLiteral("А := 1;\r\nБ := 2;");
+    bp.SetProp(TPropValue(419, program));
+    EXPECT_EQ(bp.GetPropByCode(419).Value.toString(), program);
+    prompts.Answer(mrOk, QStringLiteral("Изображение кнопки не читается: ") + button->Props().GetName());
+    bp.SetProp(TPropValue(758, QByteArray("not a picture")));
+    EXPECT_EQ(bp.GetPropByCode(758).Value.toByteArray(), QByteArray("not a picture"));
+
+    TWizCtl* edit = Place("TWizCtlEdit", 16, 60);
+    TWizCtl* shape = Place("TWizCtlShape", 200, 60);
+    TWizCtl* label = Place("TWizCtlLabel", 16, 100);
+    auto& lp = static_cast<TWCtlProp&>(label->Props());
+    lp.SetProp(TPropValue(117, edit->Props().GetName()));
+    EXPECT_EQ(lp.GetPropByCode(117).Value.toString(), edit->Props().GetName());
+    edit->Props().SetName(QStringLiteral("Сумма"));
+    EXPECT_EQ(lp.GetPropByCode(117).Value.toString(), QStringLiteral("Сумма"));
+    lp.SetProp(TPropValue(117, shape->Props().GetName()));
+    EXPECT_EQ(lp.GetPropByCode(117).Value.toString(), QString());
+    lp.SetProp(TPropValue(117, QStringLiteral("Сумма")));
+    d->Ctls->Delete(edit);
+    EXPECT_EQ(lp.GetPropByCode(117).Value.toString(), QString());
+
+    TWizCtl* combo = Place("TWizCtlComboBox", 16, 140);
+    auto& cp = static_cast<TWCtlProp&>(combo->Props());
+    EXPECT_EQ(cp.GetPropByCode(531).Value.toString(), QStringLiteral("0;"));
+    cp.SetProp(TPropValue(531, QStringLiteral("1")));
+    EXPECT_EQ(cp.GetPropByCode(531).Value.toString(), QStringLiteral("0;")) << "without \";\" the style stays";
+    combo->Control()->setProperty("wizStyle", 5);
+    EXPECT_EQ(cp.GetPropByCode(531).Value.toString(), QStringLiteral("-1;"));
+    cp.SetProp(TPropValue(419, QStringLiteral("ДОК@ВИД;1;Основные;2;Прочие")));
+    auto* box = static_cast<QComboBox*>(combo->Control());
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(1), QStringLiteral("Прочие"));
+    TWizCtl* radio = Place("TWizCtlRadioGroup", 200, 140);
+    static_cast<TWCtlProp&>(radio->Props()).SetProp(TPropValue(419, QStringLiteral("ДОК@НЕТ;1;Да;0;Нет")));
+    EXPECT_TRUE(radio->Control()->findChildren<QRadioButton*>().isEmpty());
+    static_cast<TWCtlProp&>(radio->Props()).SetProp(TPropValue(419, QStringLiteral("ДОК@ВИД;1;Да;0;Нет")));
+    EXPECT_EQ(radio->Control()->findChildren<QRadioButton*>().size(), 2);
+
+    TWizCtl* grid = Place("TWizCtlGrid", 16, 200);
+    prompts.Answer(mrOk, QStringLiteral("В источнике данных отсутствует элемент \"ДОК@СТРОКИ\""));
+    static_cast<TWCtlProp&>(grid->Props()).SetProp(TPropValue(419, QStringLiteral("ДОК@СТРОКИ")));
+    EXPECT_EQ(static_cast<TWCtlProp&>(grid->Props()).GetPropByCode(419).Value.toString(), QStringLiteral("ДОК@СТРОКИ"));
+    EXPECT_TRUE(prompts.AllAnswered());
 }
