@@ -72,6 +72,13 @@ public:
     // Whether a control of the class may be placed inside this one.
     virtual bool Accepts(const QString& className) const;
     virtual TWizCmd GetCommand(int index) const;
+    // The kind's property page: 0 make it, 1 load it, 2 its page control, 3 nothing, 4 store
+    // it and free it, 5 free it. The pages come with the inspector; until then no kind has one.
+    virtual QWidget* PageOp(int step)
+    {
+        (void)step;
+        return nullptr;
+    }
     virtual int Notify(int code, TWizCtl* first, TWizCtl* second);
     virtual bool IsGraphic() const { return true; }
     // A click-sized rectangle leaves the control its own size.
