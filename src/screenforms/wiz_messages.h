@@ -30,6 +30,19 @@ inline constexpr char16_t StoreLater[] = u"сохранение формы";
 inline constexpr char16_t StreamLater[] = u"запись формы";
 inline constexpr char16_t ChoosePageLater[] = u"выбор страницы";
 
+// A stored form read into the screen-form designer.
+inline constexpr char16_t FormWithoutTable[] = u"Не задано имя таблицы в описании формы!";
+// The alias and "!" follow.
+inline constexpr char16_t FormTableUnknown[] = u"Нет таблицы с псевдонимом ";
+// The audit text of a stored form: "Создана " or "Изменена ", the kind, " форма ", the alias.
+inline constexpr char16_t AuditCreated[] = u"Создана ";
+inline constexpr char16_t AuditChanged[] = u"Изменена ";
+inline constexpr char16_t AuditScreen[] = u"экранная";
+inline constexpr char16_t AuditPrinted[] = u"печатная";
+inline constexpr char16_t AuditForm[] = u" форма ";
+// A control read into a container that takes no control of its kind.
+inline constexpr char16_t ControlNotAccepted[] = u"Элемент не может лежать в своём контейнере: ";
+
 // The design surface.
 inline constexpr char16_t NoName[] = u"Без имени";
 // A dropped place the designer's places lack: the text, the place's full name and a '"'.

@@ -306,6 +306,23 @@ void TWizCtl::RightPress(const QPoint& point, Qt::MouseButtons buttons, Qt::Keyb
     menu->popup(control_->mapToGlobal(point));
 }
 
+// ---- TWizStoredProps ----
+
+void TWizStoredProps::Snapshot(const std::function<TPropValue(int code)>& current)
+{
+    for (TItem& item : items_) item.AsRead = current(item.Stored.Code);
+}
+
+TPropValue TWizStoredProps::At(int index, const std::function<TPropValue(int code)>& current) const
+{
+    if (index < 0 || index >= int(items_.size())) return {};
+    const TItem& item = items_[size_t(index)];
+    // A code the object does not answer is kept as stored.
+    const TPropValue now = current(item.Stored.Code);
+    if (now.IsEnd() || now.Code != item.Stored.Code || now == item.AsRead) return item.Stored;
+    return now;
+}
+
 // ---- TWCtlProp ----
 
 bool TWCtlProp::CheckName(const QString& name) const { return !name.trimmed().isEmpty(); }

@@ -165,6 +165,28 @@ public:
     bool IsGraphic() const override { return false; }
 };
 
+// The property list an element was read with: each stored property (codes, order, values,
+// codes no kind knows) and what the object answered for its code once the whole form was
+// read. Written back, a value that still answers as read goes out as it was stored, a changed
+// one in its place; an element never read writes its kind's list.
+class TWizStoredProps {
+public:
+    void Add(const TPropValue& stored) { items_.push_back({stored, {}}); }
+    // What the object answers now for each stored code becomes the "as read" answer.
+    void Snapshot(const std::function<TPropValue(int code)>& current);
+    bool Empty() const { return items_.empty(); }
+    void Clear() { items_.clear(); }
+    // The n-th property to write; the end value after the last.
+    TPropValue At(int index, const std::function<TPropValue(int code)>& current) const;
+
+private:
+    struct TItem {
+        TPropValue Stored;
+        TPropValue AsRead;
+    };
+    std::vector<TItem> items_;
+};
+
 // The property object of a control: its name (unique in the list), bounds, Text and page.
 class TWCtlProp : public TWCProp {
 public:
@@ -199,6 +221,9 @@ public:
 
     static constexpr int kText = 435;
     static constexpr int kTabOrder = 97;
+
+    // The list the control was read with; empty for a control made in the designer.
+    TWizStoredProps Stored;
 
 protected:
     TWizCtl& control_;

@@ -5,6 +5,7 @@
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
 #include "screenforms/form_storage_messages.h"
+#include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/wiz_params_form.h"
 #include "screenforms/fw_stream.h"
 #include "screenforms/wiz_ctl_props.h"
@@ -90,13 +91,6 @@ void CheckPastedKinds(const TFWElement& group, const TWizEngine& engine)
     }
 }
 
-// The hourglass while the clipboard is written.
-struct TBusyCursor {
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -213,12 +207,108 @@ void TWizEngine::Properties(int mode)
 
 QMenu* TWizEngine::ContextMenu(const QPoint&) { return nullptr; }
 
-void TWizEngine::SaveToStream(QIODevice&, bool)
+namespace {
+
+// An element as the writer takes it from a property object: its header and either the list
+// it was read with or its kind's list.
+class TPropSource final : public TFWElementSource {
+public:
+    TPropSource(const TPropHeader& header, const TWizBaseProp& props, const TWizStoredProps& stored,
+                std::function<TPropValue(int)> byCode)
+        : header_(header), props_(props), stored_(stored), byCode_(std::move(byCode))
+    {
+    }
+    TPropHeader Header() const override { return header_; }
+    TPropValue Property(int index) const override
+    {
+        return stored_.Empty() ? props_.GetProp(index) : stored_.At(index, byCode_);
+    }
+
+private:
+    TPropHeader header_;
+    const TWizBaseProp& props_;
+    const TWizStoredProps& stored_;
+    std::function<TPropValue(int)> byCode_;
+};
+
+TPropHeader HeaderOf(const TWizCtl& control)
 {
-    throw Exception(T(CommonText::CommandNotAvailable) + T(WizText::StreamLater));
+    TPropHeader header = control.Props().GetRect();
+    header.ClassName = control.ClassName();
+    header.Name = control.Props().GetName();
+    return header;
+}
+
+// The wizard controls of a container in the order they were made (so read), looking through
+// windowed children that are no control's own.
+std::vector<TWizCtl*> ControlsIn(const TWizCtls& list, QWidget* container, const QHash<const TWizCtl*, int>& order)
+{
+    std::vector<TWizCtl*> found;
+    list.CollectChildren(container, found, true);
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const TWizCtl* a, const TWizCtl* b) { return order.value(a) < order.value(b); });
+    return found;
+}
+
+void SaveChildren(const TWizCtls& list, QWidget* container, TFWStreamW& writer, bool selectionOnly,
+                  const QHash<const TWizCtl*, int>& order)
+{
+    const std::vector<TWizCtl*> controls = ControlsIn(list, container, order);
+    bool begun = false;
+    TParentsProps parents;
+    for (TWizCtl* control : controls) {
+        const bool written = !selectionOnly || control->IsSelected();
+        if (written) {
+            if (!begun) {
+                writer.BeginGroup();
+                begun = true;
+                if (TWizCtl* owner = list.FindOwner(container)) {
+                    for (int i = 0;; ++i) {
+                        const TWCProp::TPanelInfo info = owner->Props().GetPanelInfo(i);
+                        if (info.IsEmpty()) break;
+                        writer.WriteParent(info.Entry);
+                        parents.Add(info.Entry);
+                    }
+                }
+            }
+            TWCtlProp& props = control->Props();
+            writer.WriteElement(TPropSource(HeaderOf(*control), props, props.Stored,
+                                            [&props](int code) { return props.GetPropByCode(code); }));
+            writer.NewObjectWriter();
+            const TParentProp page = props.GetParentProp();
+            writer.ObjectWriter()->WriteInt(page.IsEmpty() ? -1 : parents.IndexOf(page.Name));
+        }
+        SaveChildren(list, control->Control(), writer, written ? false : selectionOnly, order);
+    }
+    if (begun) writer.EndGroup();
+}
+
+}  // namespace
+
+void TWizEngine::SaveToStream(QIODevice& stream, bool selectionOnly)
+{
+    auto* surface = dynamic_cast<TWizPanel*>(Panel);
+    if (!Ctls || !surface) throw Exception(T(CommonText::CommandNotAvailable) + T(WizText::StreamLater));
+    const TBusyCursor busy;
+    TFWStreamW writer(stream);
+    if (!selectionOnly) {
+        TWPanelProp& form = surface->Props();
+        TPropHeader header = form.GetRect();
+        header.ClassName = form.ClassName();
+        header.Name = form.GetName();
+        writer.BeginGroup();
+        writer.WriteElement(TPropSource(header, form, form.Stored, [&form](int code) { return form.GetPropByCode(code); }));
+        writer.EndGroup();
+    }
+    QHash<const TWizCtl*, int> order;
+    for (int i = 0; i < Ctls->Count(); ++i) order.insert(Ctls->Item(i), i);
+    SaveChildren(*Ctls, Base, writer, selectionOnly, order);
 }
 
 bool TWizEngine::LoadFromStream(int, QIODevice&, TWizCtl*, bool, std::vector<TWizCtl*>*) { return false; }
+
+TBusyCursor::TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+TBusyCursor::~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 bool TWizEngine::MakesKind(const QString& className) const { return !IsPrintedKind(className); }
 

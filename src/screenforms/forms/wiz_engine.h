@@ -59,6 +59,14 @@ inline constexpr char kWizControlsMime[] = "application/x-form-wizard-controls";
 // Whether the clipboard holds copied controls ("Вставить" is offered only then).
 bool ClipboardHoldsWizControls();
 
+// The hourglass while a stream is written or read.
+struct TBusyCursor {
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
 inline constexpr int kWizStateIdle = 0;
 inline constexpr int kWizStatePlacing = 9;
 

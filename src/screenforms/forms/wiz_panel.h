@@ -53,6 +53,8 @@ public:
     static constexpr int kDescription = 867;
 
     TWizPanel* Surface = nullptr;
+    // The list the form element was read with (empty for a new form).
+    TWizStoredProps Stored;
 
 private:
     bool centre_ = false;

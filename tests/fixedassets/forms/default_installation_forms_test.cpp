@@ -67,6 +67,7 @@
 #include "documents/doc_view.h"
 #include "documents/doc_numbering.h"
 #include "platform/office/office_convert.h"
+#include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QElapsedTimer>
@@ -110,6 +111,10 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/wiz_ctls.h"
 #include "screenforms/forms/wiz_engine.h"
+#include "screenforms/forms/wiz_form.h"
+#include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_panel.h"
+#include "screenforms/form_storage.h"
 #include "platform/os/export_table.h"
 #include "../../tableforms/forms/grid_keys.h"
 #include "screenforms/forms/place_controls.h"
@@ -6979,6 +6984,76 @@ TEST_F(DefaultInstallation, TheCurrencyContractsOpenTheirStagesFromTheMenu)
     contracts->Close();
 
     EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// Where two forms first differ: the element's name and what of it differs.
+QString DescribeFirstDifference(const TFWElement& a, const TFWElement& b)
+{
+    if (!(a.Header == b.Header)) return a.Header.Name + QStringLiteral(": header ") + b.Header.Name;
+    if (a.Props != b.Props) {
+        for (size_t i = 0; i < std::min(a.Props.size(), b.Props.size()); ++i)
+            if (!(a.Props[i] == b.Props[i]))
+                return a.Header.Name + QStringLiteral(": property %1 stored ").arg(a.Props[i].Code) +
+                       a.Props[i].Value.toString() + QStringLiteral(", written %1 ").arg(b.Props[i].Code) +
+                       b.Props[i].Value.toString();
+        return a.Header.Name + QStringLiteral(": property count");
+    }
+    if (a.ParentIndex != b.ParentIndex) return a.Header.Name + QStringLiteral(": parent index");
+    if (!(a.Parents == b.Parents)) return a.Header.Name + QStringLiteral(": pages");
+    for (size_t i = 0; i < std::min(a.Children.size(), b.Children.size()); ++i)
+        if (!(a.Children[i] == b.Children[i])) return DescribeFirstDifference(a.Children[i], b.Children[i]);
+    return a.Header.Name + QStringLiteral(": children");
+}
+QString DescribeFirstDifference(const TFWForm& a, const TFWForm& b) { return DescribeFirstDifference(a.Form, b.Form); }
+
+// Every shipped screen form read from FORMS.DAT into the screen-form designer (its own
+// properties, then its controls, from one stream) and written back unchanged gives the bytes
+// it was stored with, every control made and no message shown.
+TEST_F(DefaultInstallation, EveryStoredScreenFormReadIntoTheDesignerIsWrittenBackByteForByte)
+{
+    LogOn();
+    const std::vector<TFormFile> files = DefaultFormFiles({});
+    ASSERT_FALSE(files.empty());
+    for (const TFormFile& f : files) {
+        const TFormText text = ParseFormText(f.Text, f.FileName);
+        SCOPED_TRACE(text.Alias.toStdString());
+        std::unique_ptr<TWMan::TItem> item = GetFWMan().NewItem();
+        GetFWMan().LoadItem(*item, text.Alias);
+        const QByteArray stored = item->Controls.Bytes();
+        ASSERT_FALSE(stored.isEmpty());
+        // The journal's operation forms take their posting places from the journal itself;
+        // the designer's places, built for the table, lack them and says so for each grid.
+        if (text.Alias == u"G_X" || text.Alias == u"G_X_V")
+            for (int i = 0; i < 3; ++i) prompts.Answer(mrOk, QStringLiteral("В источнике данных отсутствует элемент"));
+        const size_t answered = prompts.shown().size();
+        TWizForm designer;
+        TWizIO::TFormPath path;
+        path.Alias = text.Alias;
+        ASSERT_TRUE(LoadWizardForm(designer, path, false));
+        EXPECT_EQ(designer.Surface()->Props().GetName(), item->Caption);
+        int elements = 0;
+        std::function<void(const TFWElement&)> count = [&](const TFWElement& e) {
+            for (const TFWElement& c : e.Children) {
+                ++elements;
+                count(c);
+            }
+        };
+        count(ReadFWForm(stored).Form);
+        EXPECT_EQ(designer.Ctls->Count(), elements);
+        if (text.Alias == u"G_X" || text.Alias == u"G_X_V") EXPECT_EQ(prompts.shown().size(), answered + 3);
+        else EXPECT_EQ(prompts.shown().size(), answered) << prompts.Texts().join(u'\n').toStdString();
+        QByteArray written;
+        QBuffer out(&written);
+        out.open(QIODevice::WriteOnly);
+        designer.SaveToStream(out, false);
+        qsizetype at = 0;
+        while (at < std::min(written.size(), stored.size()) && written[at] == stored[at]) ++at;
+        EXPECT_EQ(written.size(), stored.size());
+        EXPECT_EQ(at, stored.size()) << "first difference at byte " << at << ": "
+                                     << DescribeFirstDifference(ReadFWForm(stored), ReadFWForm(written)).toStdString();
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+
 }
 
 }  // namespace
