@@ -7,16 +7,14 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-QString WithoutTrailingDigits(const QString& name)
+QString NameBase(const QString& name)
 {
     qsizetype n = name.size();
     while (n > 0 && IsDigitChar(name[n - 1])) --n;
     return name.left(n);
 }
 
-int LeadingNumber(QStringView text)
+int NameNumber(QStringView text)
 {
     // A long run of digits saturates instead of overflowing into a negative number.
     qint64 value = 0;
@@ -25,11 +23,13 @@ int LeadingNumber(QStringView text)
     return static_cast<int>(value);
 }
 
+namespace {
+
 template <class Equal>
 QString NextFree(const TNameSource& source, int count, const QString& baseName, bool onlyIfUsed,
                  Equal equal)
 {
-    const QString base = WithoutTrailingDigits(baseName);
+    const QString base = NameBase(baseName);
     bool used = false;
     int largest = 0;
     for (int i = 0; i < count; ++i) {
@@ -37,7 +37,7 @@ QString NextFree(const TNameSource& source, int count, const QString& baseName, 
         if (name.size() < base.size() || !equal(QStringView(name).left(base.size()), base))
             continue;
         used = true;
-        largest = std::max(largest, LeadingNumber(QStringView(name).sliced(base.size())));
+        largest = std::max(largest, NameNumber(QStringView(name).sliced(base.size())));
     }
     if (onlyIfUsed && !used) return base;
     return base + QString::number(largest + 1);

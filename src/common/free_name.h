@@ -13,6 +13,10 @@ using TNameSource = std::function<QString(int index)>;
 // items that begin with it; with onlyIfUsed, the bare base when no item begins with it.
 QString NextFreeName(const TNameSource& source, int count, const QString& baseName,
                      bool onlyIfUsed);
+// The name without its trailing digits, and the number its text begins with (0 when none;
+// a long run saturates): the parts NextFreeName reads a name by.
+QString NameBase(const QString& name);
+int NameNumber(QStringView text);
 // Always numbered.
 QString NextFreeName(const TNameSource& source, int count, const QString& baseName);
 // Compares by the locale, ignoring case when asked.

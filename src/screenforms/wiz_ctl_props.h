@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QObject;
 class TCreateCtls;
 
 // A control made by a factory: the interpreted controls and the wizard's design-time ones.
@@ -100,12 +101,16 @@ public:
     // panel (not owned; null when empty).
     struct TPanelInfo {
         TParentProp Entry;
-        TCreateCtl* Control = nullptr;
-        bool IsEmpty() const { return Entry.IsEmpty() && !Control; }
+        QObject* Page = nullptr;  // the page's platform control
+        bool IsEmpty() const { return Entry.IsEmpty() && !Page; }
     };
 
     // The control lies directly on the form.
     TParentProp GetParentProp() const override { return {}; }
-    // The control is no container page or panel.
-    virtual TPanelInfo GetPanelInfo() const { return {}; }
+    // The page or panel at the index of a container; the empty entry ends the list.
+    virtual TPanelInfo GetPanelInfo(int index) const
+    {
+        (void)index;
+        return {};
+    }
 };

@@ -324,10 +324,17 @@ bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& v
     value = TMValue().ChangeType(type);
     qsizetype cut = states.indexOf(u';');
     const QString valueText = cut < 0 ? states : states.left(cut);
-    try {
-        value.AssignFromText(valueText);
-    } catch (const Exception&) {
-        value = TMValue().ChangeType(type);
+    if (type == vtLogical) {
+        // The stored forms write a logical state as 1 or 0, true or false, or as the value's
+        // own text (Да, Нет); anything else reads as false.
+        const QString word = valueText.trimmed().toLower();
+        value = TMValue(word == u"1" || word == u"true" || word == u"да");
+    } else {
+        try {
+            value.AssignFromText(valueText);
+        } catch (const Exception&) {
+            value = TMValue().ChangeType(type);
+        }
     }
     states = cut < 0 ? QString() : states.mid(cut + 1);
     cut = states.indexOf(u';');

@@ -69,6 +69,7 @@ TEST(MestoStates, PopStateItemTakesStatesInTurn)
         {vtOther, u"1;Да", false, u"", u"1;Да"},
         {vtNumber, u"   ", false, u"", u"   "},
         {vtNumber, u"abc;Нечисло", true, u"Нечисло", u""},
+        {vtLogical, u"1;Включен;0;Выключен", true, u"Включен", u"0;Выключен"},
     };
     for (const Case& c : cases) {
         QString text = QString::fromUtf16(c.text);
@@ -82,6 +83,38 @@ TEST(MestoStates, PopStateItemTakesStatesInTurn)
             EXPECT_EQ(v.Type(), c.type);
         }
     }
+}
+
+// A logical state reads as its value whichever way a stored form wrote it; a text that is no
+// logical value reads as false.
+TEST(MestoStates, LogicalStatesReadAsTheirValues)
+{
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"1", true},     {u"0", false},  {u"true", true}, {u"false", false}, {u"TRUE", true},
+        {u" 1 ", true},   {u"Да", true},  {u"Нет", false}, {u"2", false},     {u"abc", false},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        QString states = QString::fromUtf16(text) + QStringLiteral(";Подпись");
+        QString caption;
+        TMValue value;
+        ASSERT_TRUE(PopStateItem(vtLogical, states, caption, value));
+        EXPECT_EQ(value.Type(), vtLogical);
+        EXPECT_EQ(value.AsBool(), expected);
+        EXPECT_EQ(caption, QStringLiteral("Подпись"));
+    }
+    // The states text a base writes reads back to the same values.
+    TWizCtlInfo written(QStringLiteral("TWizCtlCheckBox"));
+    written.Add(new TWizCtlItem(QStringLiteral("Включен"), TMValue(true)));
+    written.Add(new TWizCtlItem(QStringLiteral("Выключен"), TMValue(false)));
+    QString states = WizCtlInfoToText(&written).mid(1);
+    QString caption;
+    TMValue value;
+    ASSERT_TRUE(PopStateItem(vtLogical, states, caption, value));
+    EXPECT_TRUE(value.AsBool());
+    ASSERT_TRUE(PopStateItem(vtLogical, states, caption, value));
+    EXPECT_FALSE(value.AsBool());
+    EXPECT_EQ(caption, QStringLiteral("Выключен"));
 }
 
 TEST(MestoStates, TextOfStatesAndBaseStates)

@@ -67,6 +67,7 @@
 #include "documents/doc_view.h"
 #include "documents/doc_numbering.h"
 #include "platform/office/office_convert.h"
+#include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QElapsedTimer>
@@ -109,6 +110,12 @@
 #include "screenforms/print_forms_list.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
+#include "screenforms/forms/wiz_ctls.h"
+#include "screenforms/forms/wiz_engine.h"
+#include "screenforms/forms/wiz_form.h"
+#include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_panel.h"
+#include "screenforms/form_storage.h"
 #include "platform/os/export_table.h"
 #include "../../tableforms/forms/grid_keys.h"
 #include "screenforms/forms/place_controls.h"
@@ -6506,6 +6513,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
+        // The form designers' windows that later work builds. The engine makes its controls
+        // through TWizCtls::AddNew, which the control kinds' work fills; the tests give it kinds
+        // of their own.
+        {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<7>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
@@ -6597,6 +6608,14 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
+        // No menu reaches the form designers yet: the screen-form designer's issue opens them.
+        {QStringLiteral("TWizEngineSteps.ShowInspector"), "the designer's inspector: later work; meanwhile \"Команда пока недоступна: свойства формы\""},
+        {QStringLiteral("TWizEngineSteps.ShowAlign"), "the designer's alignment dialog: later work"},
+        {QStringLiteral("TWizEngineSteps.ShowSize"), "the designer's size dialog: later work"},
+        {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
+        {QStringLiteral("TWizEngineSteps.MakePlaceTree"), "the place tree as the designer's tool window: later work"},
+        {QStringLiteral("TWizEngineSteps.StoreForm"), "storing a designed form in the form store: later work; meanwhile a save says so"},
+        {QStringLiteral("TWizEngineSteps.ChoosePage"), "the page choice dialog of the pages kind: later work; meanwhile \"Команда пока недоступна: выбор страницы\""},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6698,6 +6717,14 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         {"ChooseTableType",
          {QStringLiteral("src/screenforms/forms/tf_print_choice.h"), QStringLiteral("src/screenforms/forms/tf_print_choice.cpp")},
          "the table-type button of the table description editor's general page (issue 319)"},
+        {"TWizEngine",
+         {QStringLiteral("src/screenforms/forms/wiz_engine.h"), QStringLiteral("src/screenforms/forms/wiz_engine.cpp"),
+          QStringLiteral("src/screenforms/forms/wiz_ctls.h"), QStringLiteral("src/screenforms/forms/wiz_ctls.cpp"),
+          QStringLiteral("src/screenforms/forms/wiz_corners.cpp"), QStringLiteral("src/screenforms/forms/wiz_panel.h"),
+          QStringLiteral("src/screenforms/forms/wiz_panel.cpp"), QStringLiteral("src/screenforms/forms/wiz_kinds.cpp"),
+          QStringLiteral("src/screenforms/forms/wiz_kind_props.cpp")},
+         "the screen-form designer, which derives from it and which \"Администрирование\" → \"Мастер экранных форм\" "
+         "opens (later work)"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},
@@ -7199,6 +7226,76 @@ TEST_F(DefaultInstallation, TheCurrencyContractsOpenTheirStagesFromTheMenu)
     contracts->Close();
 
     EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// Where two forms first differ: the element's name and what of it differs.
+QString DescribeFirstDifference(const TFWElement& a, const TFWElement& b)
+{
+    if (!(a.Header == b.Header)) return a.Header.Name + QStringLiteral(": header ") + b.Header.Name;
+    if (a.Props != b.Props) {
+        for (size_t i = 0; i < std::min(a.Props.size(), b.Props.size()); ++i)
+            if (!(a.Props[i] == b.Props[i]))
+                return a.Header.Name + QStringLiteral(": property %1 stored ").arg(a.Props[i].Code) +
+                       a.Props[i].Value.toString() + QStringLiteral(", written %1 ").arg(b.Props[i].Code) +
+                       b.Props[i].Value.toString();
+        return a.Header.Name + QStringLiteral(": property count");
+    }
+    if (a.ParentIndex != b.ParentIndex) return a.Header.Name + QStringLiteral(": parent index");
+    if (!(a.Parents == b.Parents)) return a.Header.Name + QStringLiteral(": pages");
+    for (size_t i = 0; i < std::min(a.Children.size(), b.Children.size()); ++i)
+        if (!(a.Children[i] == b.Children[i])) return DescribeFirstDifference(a.Children[i], b.Children[i]);
+    return a.Header.Name + QStringLiteral(": children");
+}
+QString DescribeFirstDifference(const TFWForm& a, const TFWForm& b) { return DescribeFirstDifference(a.Form, b.Form); }
+
+// Every shipped screen form read from FORMS.DAT into the screen-form designer (its own
+// properties, then its controls, from one stream) and written back unchanged gives the bytes
+// it was stored with, every control made and no message shown.
+TEST_F(DefaultInstallation, EveryStoredScreenFormReadIntoTheDesignerIsWrittenBackByteForByte)
+{
+    LogOn();
+    const std::vector<TFormFile> files = DefaultFormFiles({});
+    ASSERT_FALSE(files.empty());
+    for (const TFormFile& f : files) {
+        const TFormText text = ParseFormText(f.Text, f.FileName);
+        SCOPED_TRACE(text.Alias.toStdString());
+        std::unique_ptr<TWMan::TItem> item = GetFWMan().NewItem();
+        GetFWMan().LoadItem(*item, text.Alias);
+        const QByteArray stored = item->Controls.Bytes();
+        ASSERT_FALSE(stored.isEmpty());
+        // The journal's operation forms take their posting places from the journal itself;
+        // the designer's places, built for the table, lack them and says so for each grid.
+        if (text.Alias == u"G_X" || text.Alias == u"G_X_V")
+            for (int i = 0; i < 3; ++i) prompts.Answer(mrOk, QStringLiteral("В источнике данных отсутствует элемент"));
+        const size_t answered = prompts.shown().size();
+        TWizForm designer;
+        TWizIO::TFormPath path;
+        path.Alias = text.Alias;
+        ASSERT_TRUE(LoadWizardForm(designer, path, false));
+        EXPECT_EQ(designer.Surface()->Props().GetName(), item->Caption);
+        int elements = 0;
+        std::function<void(const TFWElement&)> count = [&](const TFWElement& e) {
+            for (const TFWElement& c : e.Children) {
+                ++elements;
+                count(c);
+            }
+        };
+        count(ReadFWForm(stored).Form);
+        EXPECT_EQ(designer.Ctls->Count(), elements);
+        if (text.Alias == u"G_X" || text.Alias == u"G_X_V") EXPECT_EQ(prompts.shown().size(), answered + 3);
+        else EXPECT_EQ(prompts.shown().size(), answered) << prompts.Texts().join(u'\n').toStdString();
+        QByteArray written;
+        QBuffer out(&written);
+        out.open(QIODevice::WriteOnly);
+        designer.SaveToStream(out, false);
+        qsizetype at = 0;
+        while (at < std::min(written.size(), stored.size()) && written[at] == stored[at]) ++at;
+        EXPECT_EQ(written.size(), stored.size());
+        EXPECT_EQ(at, stored.size()) << "first difference at byte " << at << ": "
+                                     << DescribeFirstDifference(ReadFWForm(stored), ReadFWForm(written)).toStdString();
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+
 }
 
 }  // namespace

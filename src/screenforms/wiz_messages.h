@@ -1,0 +1,112 @@
+#pragma once
+// The texts of the form designers' frame, engine and preferences, and the registry names of
+// the preferences.
+
+namespace WizText {
+// The frame of every designer.
+inline constexpr char16_t FrameCaption[] = u"Мастер шаблонов";
+inline constexpr char16_t Save[] = u"Сохранить";
+inline constexpr char16_t Help[] = u"Справка";
+inline constexpr char16_t Close[] = u"Закрыть";
+inline constexpr char16_t FormMenu[] = u"Форма";
+inline constexpr char16_t Properties[] = u"Свойства...";
+inline constexpr char16_t SaveChanges[] = u"Сохранить изменения в шаблоне?";
+inline constexpr char16_t HelpFile[] = u"..\\help\\Tramin2.hlp";
+
+// The engine under the designers of forms made of controls.
+inline constexpr char16_t EngineCaption[] = u"WizEngine";
+inline constexpr char16_t Data[] = u"Данные";
+inline constexpr char16_t Elements[] = u"Элементы...";
+inline constexpr char16_t AlignToGridCommand[] = u"Выровнять по сетке";
+inline constexpr char16_t PreferencesCommand[] = u"Предпочтения...";
+// What the user is told while a window of the designer is not built yet, after "Команда пока
+// недоступна: ".
+inline constexpr char16_t InspectorLater[] = u"свойства формы";
+inline constexpr char16_t AlignLater[] = u"выравнивание элементов";
+inline constexpr char16_t SizeLater[] = u"размер элементов";
+inline constexpr char16_t ControlListLater[] = u"список элементов";
+inline constexpr char16_t PlaceTreeLater[] = u"данные формы";
+inline constexpr char16_t StoreLater[] = u"сохранение формы";
+inline constexpr char16_t StreamLater[] = u"запись формы";
+inline constexpr char16_t ChoosePageLater[] = u"выбор страницы";
+
+// A stored form read into the screen-form designer.
+inline constexpr char16_t FormWithoutTable[] = u"Не задано имя таблицы в описании формы!";
+// The alias and "!" follow.
+inline constexpr char16_t FormTableUnknown[] = u"Нет таблицы с псевдонимом ";
+// The audit text of a stored form: "Создана " or "Изменена ", the kind, " форма ", the alias.
+inline constexpr char16_t AuditCreated[] = u"Создана ";
+inline constexpr char16_t AuditChanged[] = u"Изменена ";
+inline constexpr char16_t AuditScreen[] = u"экранная";
+inline constexpr char16_t AuditPrinted[] = u"печатная";
+inline constexpr char16_t AuditForm[] = u" форма ";
+// A control read into a container that takes no control of its kind.
+inline constexpr char16_t ControlNotAccepted[] = u"Элемент не может лежать в своём контейнере: ";
+
+// The design surface.
+inline constexpr char16_t NoName[] = u"Без имени";
+// A dropped place the designer's places lack: the text, the place's full name and a '"'.
+inline constexpr char16_t NoPlaceHead[] = u"Отсутствует идентификатор: \"";
+
+// The controls of a designed form.
+inline constexpr char16_t EmptyName[] = u"Имя элемента не может быть пустым";
+inline constexpr char16_t NegativeCoord[] = u"Координаты должны быть больше нуля!";
+// A grid calculation's data holding the character that stands for its line breaks.
+inline constexpr char16_t BadCalcChar[] = u"Недопустимый символ в тексте";
+// A button's picture whose bytes are no picture, then the button's name.
+inline constexpr char16_t BadGlyph[] = u"Изображение кнопки не читается: ";
+// A grid's place that the form's places lack, then the place in quotation marks.
+inline constexpr char16_t NoGridPlace[] = u"В источнике данных отсутствует элемент";
+
+// The display names of the screen-form kinds, the stems of new controls' names.
+inline constexpr char16_t KindEdit[] = u"Поле";
+inline constexpr char16_t KindButton[] = u"Кнопка";
+inline constexpr char16_t KindLabel[] = u"Метка";
+inline constexpr char16_t KindPages[] = u"Страницы";
+inline constexpr char16_t KindGroup[] = u"Группа";
+inline constexpr char16_t KindShape[] = u"Рамка";
+inline constexpr char16_t KindGrid[] = u"Таблица";
+inline constexpr char16_t KindCheckBox[] = u"Флажок";
+inline constexpr char16_t KindRadioGroup[] = u"Переключатели";
+inline constexpr char16_t KindComboBox[] = u"ВыпадающийСписок";
+inline constexpr char16_t KindImage[] = u"Изображение";
+
+// The commands of the pages kind.
+inline constexpr char16_t NewPage[] = u"Новая страница";
+inline constexpr char16_t NextPage[] = u"Следующая страница";
+inline constexpr char16_t PrevPage[] = u"Предыдущая страница";
+inline constexpr char16_t ChoosePage[] = u"Выбрать страницу...";
+inline constexpr char16_t DeletePage[] = u"Удалить страницу";
+inline constexpr char16_t RenamePage[] = u"Имя страницы...";
+inline constexpr char16_t NewPageCaption[] = u"Новая";
+inline constexpr char16_t NewPageName[] = u"Pages";
+inline constexpr char16_t DeletePageQuestion[] = u"Удалить текущую страницу? Отмена этого действия невозможна!";
+inline constexpr char16_t DeletePageCaptionTail[] = u" - Мастер форм";
+inline constexpr char16_t RenamePageCaption[] = u"Имя страницы";
+inline constexpr char16_t RenamePagePrompt[] = u"Введите имя страницы";
+
+// The preferences dialog.
+inline constexpr char16_t ParamsCaption[] = u"Предпочтения";
+inline constexpr char16_t GridGroup[] = u"Координатная сетка";
+inline constexpr char16_t GridX[] = u"Размер X:";
+inline constexpr char16_t GridY[] = u"Размер Y:";
+inline constexpr char16_t AlignToGrid[] = u"Выравнивать по сетке";
+inline constexpr char16_t ShowGrid[] = u"Показывать сетку";
+inline constexpr char16_t DefaultsGroup[] = u"Значения по умолчанию для новых элементов";
+inline constexpr char16_t Sample[] = u"Пример";
+inline constexpr char16_t LabelFont[] = u"Шрифт для Метки...";
+inline constexpr char16_t OCButtons[] = u"Кнопки OK и Отмена в поле ввода";
+inline constexpr char16_t Ok[] = u"OK";
+inline constexpr char16_t Cancel[] = u"Отмена";
+inline constexpr char16_t BadGridStep[] = u"Размер координатной сетки должен быть больше 0 и меньше 128!";
+inline constexpr char16_t SaveParamsFailed[] = u"Не удалось сохранить параметры:\n";
+
+// The preferences in the registry of the current user.
+inline constexpr char16_t RegistryKey[] = u"Software\\Tramin\\SQL\\FormWizard";
+inline constexpr char16_t RegGrid[] = u"Grid";
+inline constexpr char16_t RegGridAlign[] = u"GridAlign";
+inline constexpr char16_t RegGridX[] = u"GridX";
+inline constexpr char16_t RegGridY[] = u"GridY";
+inline constexpr char16_t RegFont[] = u"Font";
+inline constexpr char16_t RegOCButtons[] = u"OCButtons";
+}  // namespace WizText
