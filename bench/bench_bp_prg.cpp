@@ -417,14 +417,22 @@ void Compare(const char* what, const std::function<void()>& ours, const std::fun
     constexpr int kPairs = 5;
     std::vector<double> ratios;
     for (int i = 0; i < kPairs; ++i) {
-        const double a = Seconds(ours);
-        const double b = Seconds(theirs);
+        // The order is swapped every pair: the second of a pair runs on the caches the first warmed.
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = Seconds(ours);
+            b = Seconds(theirs);
+        } else {
+            b = Seconds(theirs);
+            a = Seconds(ours);
+        }
         ratios.push_back(a / b);
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[kPairs / 2];
     std::printf("%-22s %6.2f times %s (%.2f..%.2f), target %g: %s\n", what, median, against, ratios.front(),
                 ratios.back(), target, median <= target ? "met" : "NOT MET");
+    BenchTarget(QStringLiteral("%1 / %2").arg(QString::fromUtf8(what), QString::fromUtf8(against)), median, target);
 }
 
 }  // namespace
@@ -449,9 +457,9 @@ int main(int argc, char** argv)
                QStringLiteral("Do While and Select Case: the script and Lua differ"));
     BenchCheck(RunWalkScript() == QString::number(kRows), QStringLiteral("walk: the script did not read every row"));
 
-    Compare("arithmetic with IF", [] { RunScript(kArithmetic); }, [&] { arithmetic.Run(); }, "Lua", 10);
+    Compare("arithmetic with IF", [] { RunScript(kArithmetic); }, [&] { arithmetic.Run(); }, "Lua", 3);
     Compare("string building", [] { RunScript(kStrings); }, [&] { strings.Run(); }, "Lua", 10);
-    Compare("Do While, Select Case", [] { RunScript(kBusiness); }, [&] { business.Run(); }, "Lua", 5);
+    Compare("Do While, Select Case", [] { RunScript(kBusiness); }, [&] { business.Run(); }, "Lua", 4);
     Compare("data-set walk", [] { RunWalkScript(); }, [] { WalkCpp(); }, "C++", 2);
     Calls();
     BenchCheck(CallsKept() == QString::number(kCalls + 1) && CallsScanned() == QString::number(kCalls + 1),

@@ -285,6 +285,7 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs, double target
     std::printf("%s against %s %6.2f times muparser (%.2f..%.2f), target %g: %s\n",
                 qUtf8Printable(text.leftJustified(40)), qUtf8Printable(QString::fromUtf8(theirs).leftJustified(46)),
                 median, ratios.front(), ratios.back(), target, median <= target ? "met" : "NOT MET");
+    BenchTarget(QStringLiteral("%1 / muparser").arg(text), median, target);
 }
 #endif
 
@@ -320,6 +321,7 @@ void CompareWithNativeAppend()
     std::sort(ratios.begin(), ratios.end());
     std::printf("%-40s against %-46s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
                 ratios[kPairs / 2], ratios.front(), ratios.back());
+    BenchFigure(QStringLiteral("s + 'x' / plain QString append"), ratios[kPairs / 2]);
 }
 
 }  // namespace
@@ -334,9 +336,9 @@ int main(int argc, char** argv)
     // BENCH_NO_COMPARE=1 runs the benchmarks alone (for a profiler).
     if (qEnvironmentVariableIntValue("BENCH_NO_COMPARE") > 0) return BenchExit();
 #ifdef TRAMIN_HAVE_MUPARSER
-    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2", 1.5);
-    CompareWithMuparser(u"abs(a-d)", "abs(a-d)", 1.5);
-    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a", 1.5);
+    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2", 1.3);
+    CompareWithMuparser(u"abs(a-d)", "abs(a-d)", 1.3);
+    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a", 1.3);
     CompareWithMuparser(u"substr(s, 3, 5)", "substr_len(s)", 3);
     CompareWithMuparser(u"s + 'x'", "substr_len(s)", 3);
     CompareWithMuparser(u"len(t)+at('с',t)", "len(t)+at_c(t)", 3);

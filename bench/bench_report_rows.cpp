@@ -130,9 +130,9 @@ void BM_RowStoreAgainstVector(benchmark::State& state)
                 kRows, kCells, appendRatio, storeAppend / 1e6 / runs, plainAppend / 1e6 / runs, readRatio,
                 storeRead / 1e6 / runs, plainRead / 1e6 / runs, plainAccess / 1e6 / runs, bytesPerRow,
                 formatPerRow, sizeRatio);
-    BenchCheck(appendRatio <= 1.5, QStringLiteral("appending took %1 times the vector").arg(appendRatio));
-    BenchCheck(readRatio <= 2.0, QStringLiteral("reading took %1 times the vector").arg(readRatio));
-    BenchCheck(sizeRatio <= 1.1, QStringLiteral("the store takes %1 times the format's size").arg(sizeRatio));
+    BenchTarget(QStringLiteral("report rows appended / vector"), appendRatio, 1.3);
+    BenchTarget(QStringLiteral("report rows read / vector"), readRatio, 2);
+    BenchTarget(QStringLiteral("report row store's size / the format's own"), sizeRatio, 1.1);
 }
 BENCHMARK(BM_RowStoreAgainstVector)->Unit(benchmark::kMillisecond)->Iterations(3);
 
