@@ -33,17 +33,13 @@ Calc_Value VarA(TEvCallArgs&) { return Number_Value(gA); }
 Calc_Value VarB(TEvCallArgs&) { return Number_Value(gB); }
 Calc_Value VarC(TEvCallArgs&) { return Number_Value(gC); }
 Calc_Value VarD(TEvCallArgs&) { return Number_Value(gD); }
-// The same numbers on the road of kept number formulas.
-bool NumA(const TEvIdMem&, double& x) { return x = gA, true; }
-bool NumB(const TEvIdMem&, double& x) { return x = gB, true; }
-bool NumC(const TEvIdMem&, double& x) { return x = gC, true; }
-bool NumD(const TEvIdMem&, double& x) { return x = gD, true; }
 Calc_Value VarS(TEvCallArgs&) { return Number_Value(QStringLiteral("Основные средства")); }
 // The text of t, as muparser is given it too.
 const char kTextT[] = "Счёт основных средств";
 Calc_Value VarT(TEvCallArgs&) { return Number_Value(QStringLiteral("Счёт основных средств")); }
 
-// The memory variables a formula of a unit sees.
+// The memory variables a formula of a unit sees, read as the program's identifiers are: through
+// their calc functions alone.
 TEvIdsBF& Variables()
 {
     static const std::unique_ptr<TEvIdsBF> ids = [] {
@@ -52,16 +48,11 @@ TEvIdsBF& Variables()
             const char16_t* name;
             quint8 type;
             TEvIdMem::TCalcFunc calc;
-            TEvIdMem::TNumberFunc number;
-        } vars[] = {{u"a", evtNumber, VarA, NumA}, {u"b", evtNumber, VarB, NumB}, {u"c", evtNumber, VarC, NumC},
-                    {u"d", evtNumber, VarD, NumD}, {u"s", evtString, VarS, nullptr},
-                    {u"t", evtString, VarT, nullptr}};
-        for (const auto& v : vars) {
-            auto id = std::make_unique<TEvIdMem>(QString::fromUtf16(v.name), QString(), v.type, v.calc, QString(),
-                                                 TEvGroup());
-            id->SetNumberFunc(v.number);
-            set->AddId(std::move(id));
-        }
+        } vars[] = {{u"a", evtNumber, VarA}, {u"b", evtNumber, VarB}, {u"c", evtNumber, VarC},
+                    {u"d", evtNumber, VarD}, {u"s", evtString, VarS}, {u"t", evtString, VarT}};
+        for (const auto& v : vars)
+            set->AddId(std::make_unique<TEvIdMem>(QString::fromUtf16(v.name), QString(), v.type, v.calc, QString(),
+                                                  TEvGroup()));
         return set;
     }();
     return *ids;
@@ -270,9 +261,18 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs, double target
     parser.Eval();
     constexpr int kBatch = 200000, kPairs = 7;
     std::vector<double> ratios;
+    const auto ourBatch = [&] { return Time([&] { benchmark::DoNotOptimize(ev.Compile(text).Code); }, kBatch); };
+    const auto theirBatch = [&] { return Time([&] { benchmark::DoNotOptimize(parser.Eval()); }, kBatch); };
     for (int i = 0; i < kPairs; ++i) {
-        const double a = Time([&] { benchmark::DoNotOptimize(ev.Compile(text).Code); }, kBatch);
-        const double b = Time([&] { benchmark::DoNotOptimize(parser.Eval()); }, kBatch);
+        // The order is swapped every pair: the second of a pair runs on the caches the first warmed.
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = ourBatch();
+            b = theirBatch();
+        } else {
+            b = theirBatch();
+            a = ourBatch();
+        }
         ratios.push_back(a / b);
     }
     std::sort(ratios.begin(), ratios.end());

@@ -199,6 +199,9 @@ void Generate(TDatabase& db, int cards)
         if (c % 10 == 3) addMove(2, "2004-01-16", "ПЕРЕМ", "D1", "D2");  // moved within the month
     }
     h.commit();
+    // The cards went in as one transaction, whose pages the write-ahead log kept: it is
+    // emptied, so that the peak watched is the run's own and not the fixture's.
+    if (db.ServerKind() == skLocal) exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 // The run's OC_AMORT rows again, into a fresh table (with OC_AMORT's indexes, or none), one
