@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,6 +144,32 @@ inline void BenchPrintRatio(const char* what, const char* key, const char* plain
                 what, a.wall, a.cpu, b.wall, b.cpu, a.wall / b.wall, a.cpu / b.cpu, limit);
     BenchTarget(QStringLiteral("%1, by the clock").arg(QString::fromUtf8(what)), a.wall / b.wall, limit);
     BenchTarget(QStringLiteral("%1, by CPU").arg(QString::fromUtf8(what)), a.cpu / b.cpu, limit);
+}
+
+// A line of /proc/self/status in KB ("VmRSS:", "VmHWM:"); 0 where there is none.
+inline long BenchStatusKb(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) {
+            kb = std::atol(line + n);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
+// Starts the process's resident peak (VmHWM) again from what it holds now (Linux: clear_refs).
+inline void BenchResetPeak()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 // Fails the run and stops this benchmark with `why`.

@@ -1,5 +1,5 @@
 // The report row store: 1,000,000 rows of 10 cells appended through AddRow against appending
-// the same UTF-8 texts to a std::vector<std::string> (within 1.5 times), read back row by row
+// the same texts, given as QStrings, in UTF-8 to a std::vector<std::string> (within 1.3 times), read back row by row
 // through MoveRows and LoadRow against reading the vector back into the same texts (within 2
 // times), and the store's bytes per row against the format's own size (descriptor, cell
 // headers and texts; within 1.1 times).
@@ -64,7 +64,8 @@ void BM_RowStoreAgainstVector(benchmark::State& state)
         plain.reserve(size_t(kRows) * kCells);
         for (int r = 0; r < kRows; ++r) {
             const size_t base = size_t(r % kPool) * kCells;
-            for (int c = 0; c < kCells; ++c) plain.push_back(texts.utf8[base + size_t(c)]);
+            // Given the texts as the store is given them, as QStrings, and keeping them in UTF-8.
+            for (int c = 0; c < kCells; ++c) plain.push_back(texts.text[base + size_t(c)].toStdString());
         }
         plainAppend += double(t.nsecsElapsed());
 
