@@ -3,9 +3,10 @@
 // building, 300,000 passes of Do While with Select Case and an If of two conditions) are run
 // in our language and in Lua 5.4 with local variables, and a walk over 100,000 rows of a
 // SQLite table reading three fields in our language and in C++ through the data layer. The
-// two sides alternate run by run and the median ratio is printed; targets: within 10 times
-// Lua for the first two loops, within 5 times for the third, within 2 times C++ for the walk.
-// A run that reports an error fails the bench.
+// two sides alternate run by run, the order swapped every pair, and the median ratio is
+// printed; targets: within 3 times Lua for the arithmetic, 10 times for the strings, 4 times
+// for the Do While loop, within 2 times C++ for the walk. A run that reports an error, or a
+// ratio over its target, fails the bench.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -417,15 +418,7 @@ void Compare(const char* what, const std::function<void()>& ours, const std::fun
     constexpr int kPairs = 5;
     std::vector<double> ratios;
     for (int i = 0; i < kPairs; ++i) {
-        // The order is swapped every pair: the second of a pair runs on the caches the first warmed.
-        double a = 0, b = 0;
-        if (i % 2 == 0) {
-            a = Seconds(ours);
-            b = Seconds(theirs);
-        } else {
-            b = Seconds(theirs);
-            a = Seconds(ours);
-        }
+        const auto [a, b] = BenchPair(i, [&] { return Seconds(ours); }, [&] { return Seconds(theirs); });
         ratios.push_back(a / b);
     }
     std::sort(ratios.begin(), ratios.end());

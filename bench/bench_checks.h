@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -135,10 +136,8 @@ inline void BenchFigure(const QString& what, double value)
 inline void BenchPrintRatio(const char* what, const char* key, const char* plainKey, double limit)
 {
     const BenchSpent a = BenchTimes()[key], b = BenchTimes()[plainKey];
-    if (b.wall <= 0 || b.cpu <= 0) {
-        BenchFail(QStringLiteral("%1: no time measured").arg(QString::fromUtf8(what)));
-        return;
-    }
+    // A side left out (--benchmark_filter) has no ratio.
+    if (a.wall <= 0 || b.wall <= 0 || b.cpu <= 0) return;
     std::printf("%s: %.2f s (CPU %.2f s) against %.2f s (CPU %.2f s) plain, %.2f times by the clock, %.2f by CPU "
                 "(at most %g)\n",
                 what, a.wall, a.cpu, b.wall, b.cpu, a.wall / b.wall, a.cpu / b.cpu, limit);
@@ -217,8 +216,22 @@ inline void BenchCompareBest(const char* what, const std::function<void()>& ours
     BenchTarget(QStringLiteral("%1 / %2").arg(QString::fromUtf8(what), QString::fromUtf8(against)), ratio, limit);
 }
 
+// Pair `i` of a comparison: the seconds of our side and of the other, timed by the two
+// callables, the order swapped every pair (the second of a pair runs on the caches the first
+// warmed).
+template <class TOurs, class TTheirs>
+std::pair<double, double> BenchPair(int i, TOurs&& ours, TTheirs&& theirs)
+{
+    if (i % 2 == 0) {
+        const double a = ours();
+        return {a, theirs()};
+    }
+    const double b = theirs();
+    return {ours(), b};
+}
+
 // Times `batch` runs of `ours` and of `plain` (its plain equivalent written out in C++) in
-// alternating pairs after one warming batch of each, and prints the median ratio of the pairs
+// alternating pairs (the order swapped every pair) after one warming batch of each, and prints the median ratio of the pairs
 // with the lowest and highest; returns the median. With a `target` the median is set against
 // it (BenchTarget); without one it is shown as a figure.
 template <class TOurs, class TPlain>
@@ -234,8 +247,7 @@ double PrintPlainRatio(const char* what, const char* against, TOurs&& ours, TPla
     seconds(plain);
     std::vector<double> ratios;
     for (int i = 0; i < pairs; ++i) {
-        const double a = seconds(ours);
-        const double b = seconds(plain);
+        const auto [a, b] = BenchPair(i, [&] { return seconds(ours); }, [&] { return seconds(plain); });
         ratios.push_back(b > 0 ? a / b : 0);
     }
     std::sort(ratios.begin(), ratios.end());

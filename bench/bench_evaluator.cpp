@@ -279,15 +279,7 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs, double target
     const auto ourBatch = [&] { return Time([&] { benchmark::DoNotOptimize(ev.Compile(text).Code); }, kBatch); };
     const auto theirBatch = [&] { return Time([&] { benchmark::DoNotOptimize(parser.Eval()); }, kBatch); };
     for (int i = 0; i < kPairs; ++i) {
-        // The order is swapped every pair: the second of a pair runs on the caches the first warmed.
-        double a = 0, b = 0;
-        if (i % 2 == 0) {
-            a = ourBatch();
-            b = theirBatch();
-        } else {
-            b = theirBatch();
-            a = ourBatch();
-        }
+        const auto [a, b] = BenchPair(i, ourBatch, theirBatch);
         ratios.push_back(a / b);
     }
     std::sort(ratios.begin(), ratios.end());
