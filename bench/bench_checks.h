@@ -231,7 +231,7 @@ std::pair<double, double> BenchPair(int i, TOurs&& ours, TTheirs&& theirs)
 }
 
 // Times `batch` runs of `ours` and of `plain` (its plain equivalent written out in C++) in
-// alternating pairs (the order swapped every pair) after one warming batch of each, and prints the median ratio of the pairs
+// alternating pairs after one warming batch of each, and prints the median ratio of the pairs
 // with the lowest and highest; returns the median. With a `target` the median is set against
 // it (BenchTarget); without one it is shown as a figure.
 template <class TOurs, class TPlain>
@@ -247,7 +247,8 @@ double PrintPlainRatio(const char* what, const char* against, TOurs&& ours, TPla
     seconds(plain);
     std::vector<double> ratios;
     for (int i = 0; i < pairs; ++i) {
-        const auto [a, b] = BenchPair(i, [&] { return seconds(ours); }, [&] { return seconds(plain); });
+        const double a = seconds(ours);
+        const double b = seconds(plain);
         ratios.push_back(b > 0 ? a / b : 0);
     }
     std::sort(ratios.begin(), ratios.end());
