@@ -42,7 +42,8 @@
 
 namespace {
 
-constexpr int kCards = 100000;
+// OC_CLOSE_NEW_BENCH_CARDS sets another number of cards (bench_month runs it at the month's size).
+const int kCards = qEnvironmentVariableIsSet("OC_CLOSE_NEW_BENCH_CARDS") ? qEnvironmentVariableIntValue("OC_CLOSE_NEW_BENCH_CARDS") : 100000;
 constexpr int kDepartments = 200;
 
 const char* const kTables[] = {"OC_NOM", "OC_MOVE", "OC_AMORT", "OC_AMORT_CH", "OC_DOP_CH", "OTDEL",
