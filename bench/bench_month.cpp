@@ -217,11 +217,14 @@ TFigures Measure(const TStep& step, int cards, bool firebird)
                 onFirebird ? ", by CPU" : "", double(f.peakKb) / 1024.0, child.wall);
     Echo(child.out);
     if (child.exitCode != 0) {
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(?m)^FAILED: (.*)$")).match(child.out);
+        // Its own failures are on its standard error, which is ours; its missed targets are named.
+        QStringList missed;
+        auto it = QRegularExpression(QStringLiteral("(?m)^\\[target\\] (.*): NOT MET$")).globalMatch(child.out);
+        while (it.hasNext()) missed << it.next().captured(1);
         BenchFail(QStringLiteral("%1: %2 ended with %3%4")
                       .arg(what, QLatin1String(step.bench))
                       .arg(child.exitCode)
-                      .arg(m.hasMatch() ? QStringLiteral(" (") + m.captured(1) + u')' : QString()));
+                      .arg(missed.isEmpty() ? QString() : QStringLiteral(", over its targets: ") + missed.join(QStringLiteral("; "))));
     }
     if (f.seconds < 0 || f.plain <= 0) {
         BenchFail(what + QStringLiteral(": its bench did not tell its times"));
