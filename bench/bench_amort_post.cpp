@@ -3,8 +3,9 @@
 // operation's transaction, one transaction per card) against plain prepared statements doing
 // the same writes: the G_X, G_X_ANCD and G_X_NOMS rows and the marks of the card's OC_AMORT and
 // OC_AMORT_CH rows, with one commit per card. The ratios by the clock and by the process's CPU
-// are printed; the aim is at most 2 times the plain work. AMORT_POST_BENCH_CARDS sets a smaller
-// period for profiling.
+// are printed; the aim is at most 2 times the plain work. The process's resident peak during
+// each side is set against the other's (at most 1.5 times). AMORT_POST_BENCH_CARDS sets another
+// number of cards (500,000 for the long run, fewer for profiling).
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -26,6 +27,7 @@
 namespace {
 
 double g_postSeconds = 0, g_plainSeconds = 0;  // the last run of each side
+long g_postPeakKb = 0, g_plainPeakKb = 0;       // the process's resident peak during each side
 
 const int kCards =
     qEnvironmentVariableIsSet("AMORT_POST_BENCH_CARDS") ? qEnvironmentVariableIntValue("AMORT_POST_BENCH_CARDS") : 100000;
@@ -99,11 +101,13 @@ void BM_PostAmortRows(benchmark::State& state)
     rows.reserve(kCards);
     for (int i = 1; i <= kCards; ++i) rows << i;
     for (auto _ : state) {
+        BenchResetPeak();
         QElapsedTimer timer;
         timer.start();
         BenchStretch spent("posting");
         const TAmortRowsPosting posted = PostAmortRows(QStringLiteral("202403"), rows, QString());
         spent.Stop();
+        g_postPeakKb = BenchStatusKb("VmHWM:");
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         g_postSeconds = timer.nsecsElapsed() / 1e9;
         if (!posted.Refused.isEmpty()) {
@@ -128,6 +132,7 @@ void BM_PlainInserts(benchmark::State& state)
 {
     Fixture& f = F();
     for (auto _ : state) {
+        BenchResetPeak();
         QElapsedTimer timer;
         timer.start();
         BenchStretch spent("plain");
@@ -180,6 +185,7 @@ void BM_PlainInserts(benchmark::State& state)
             }
         }
         spent.Stop();
+        g_plainPeakKb = BenchStatusKb("VmHWM:");
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         g_plainSeconds = timer.nsecsElapsed() / 1e9;
     }
@@ -193,12 +199,18 @@ void BM_PlainInserts(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_PostAmortRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+// The plain side first: what the posting leaves resident would count in the plain side's peak.
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_PostAmortRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 BENCH_MAIN_THEN([] {
     if (g_postSeconds <= 0 || g_plainSeconds <= 0) return;
     std::printf("%d cards: the posting %.3f s, plain statements %.3f s: ratio %.2f (target 2)\n", kCards, g_postSeconds,
                 g_plainSeconds, g_postSeconds / g_plainSeconds);
     BenchPrintRatio("the posting", "posting", "plain", 2);
+    // The fixture's tables are in both; the posting holds no card's rows after the card.
+    if (g_plainPeakKb > 0) {
+        std::printf("resident peak: the posting %ld KB, plain statements %ld KB\n", g_postPeakKb, g_plainPeakKb);
+        BenchTarget(QStringLiteral("posting's resident peak / plain statements'"), double(g_postPeakKb) / double(g_plainPeakKb), 1.5);
+    }
 })

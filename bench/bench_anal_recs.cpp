@@ -99,7 +99,7 @@ void CompareByHand()
     std::sort(b.begin(), b.end());
     const double ratio = a[a.size() / 2] / b[b.size() / 2];
     std::printf("AddSum / plain map: %.2f (target at most 2)\n", ratio);
-    BenchCheck(ratio <= 2.0, QStringLiteral("AddSum costs %1 times the plain map").arg(ratio));
+    BenchTarget(QStringLiteral("AddSum / plain map"), ratio, 2);
 }
 
 }  // namespace

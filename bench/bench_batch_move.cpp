@@ -108,11 +108,15 @@ bool Run(TestDriver driver, int rows)
         clear();
         std::printf("%s %d rows: statement path %.3fs, plain INSERT ... SELECT %.3fs, ratio %.2f (limit 1.2)\n", name,
                     rows, statement, plainSelect, statement / plainSelect);
+        BenchTarget(QStringLiteral("%1 batch move, statement path / plain INSERT ... SELECT").arg(QString::fromUtf8(name)),
+                    statement / plainSelect, 1.2);
     }
     const double records = Seconds([&] { moved = move(true); });
     check("record path", moved);
     std::printf("%s %d rows: %s path %.3fs, plain prepared loop %.3fs, ratio %.2f (limit 1.5)\n", name, rows,
                 fb ? "parameterised" : "record", records, plainLoop, records / plainLoop);
+    BenchTarget(QStringLiteral("%1 batch move, %2 path / plain prepared loop").arg(QString::fromUtf8(name), fb ? "parameterised" : "record"),
+                records / plainLoop, 1.5);
 
     // A local temporary copy of SRC's description filled from a query on the server.
     UseBenchDictionary(inst.Path());
@@ -144,6 +148,7 @@ bool Run(TestDriver driver, int rows)
     std::printf("%s %d rows: BatchMoveFrom into a local copy %.3fs, plain prepared loop into its file %.3fs, "
                 "ratio %.2f (limit 1.5)\n",
                 name, rows, local, plainLocal, local / plainLocal);
+    BenchTarget(QStringLiteral("%1 BatchMoveFrom into a local copy / plain loop").arg(QString::fromUtf8(name)), local / plainLocal, 1.5);
     file.reset();
     copy.Close();
     return ok;

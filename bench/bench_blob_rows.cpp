@@ -138,10 +138,9 @@ bool Run(TestDriver driver, qint64 size)
         std::printf("%s, %s, %lld MB files: resident memory grew by %ld KB%s\n", server,
                     keyed ? "table with a key" : "table without a key", static_cast<long long>(size >> 20), grown,
                     keyed ? " (limit 2048 KB)" : "");
-        if (keyed && grown >= 2048) {
-            BenchFail(QStringLiteral("%1: a table with a key grew by %2 KB").arg(QString::fromUtf8(server)).arg(grown));
+        if (keyed && !BenchTarget(QStringLiteral("%1 resident growth of a keyed table with files, KB").arg(QString::fromUtf8(server)),
+                                  double(grown), 2047))
             ok = false;
-        }
         // The plain equivalent of the load and the save: the whole file bound to a keyed UPDATE
         // and read back whole by a keyed SELECT into a file, on row 4.
         clock.restart();
@@ -150,6 +149,9 @@ bool Run(TestDriver driver, qint64 size)
         ok = BenchCheck(plainSaved == size, QStringLiteral("%1 bytes saved plainly of %2").arg(plainSaved).arg(size)) && ok;
         std::printf("%s, %s: load, refresh and save streamed %.3f s, plain statements with the whole file %.3f s: ratio %.2f\n", server,
                     keyed ? "table with a key" : "table without a key", streamed, plain, streamed / std::max(plain, 1e-9));
+        BenchFigure(QStringLiteral("%1 %2: streamed load and save / plain statements")
+                        .arg(QString::fromUtf8(server), keyed ? "keyed table" : "table without a key"),
+                    streamed / std::max(plain, 1e-9));
         t.Close();
     }
     return ok;

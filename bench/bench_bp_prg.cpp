@@ -3,9 +3,10 @@
 // building, 300,000 passes of Do While with Select Case and an If of two conditions) are run
 // in our language and in Lua 5.4 with local variables, and a walk over 100,000 rows of a
 // SQLite table reading three fields in our language and in C++ through the data layer. The
-// two sides alternate run by run and the median ratio is printed; targets: within 10 times
-// Lua for the first two loops, within 5 times for the third, within 2 times C++ for the walk.
-// A run that reports an error fails the bench.
+// two sides alternate run by run, the order swapped every pair, and the median ratio is
+// printed; targets: within 3 times Lua for the arithmetic, 10 times for the strings, 4 times
+// for the Do While loop, within 2 times C++ for the walk. A run that reports an error, or a
+// ratio over its target, fails the bench.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -417,14 +418,14 @@ void Compare(const char* what, const std::function<void()>& ours, const std::fun
     constexpr int kPairs = 5;
     std::vector<double> ratios;
     for (int i = 0; i < kPairs; ++i) {
-        const double a = Seconds(ours);
-        const double b = Seconds(theirs);
+        const auto [a, b] = BenchPair(i, [&] { return Seconds(ours); }, [&] { return Seconds(theirs); });
         ratios.push_back(a / b);
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[kPairs / 2];
     std::printf("%-22s %6.2f times %s (%.2f..%.2f), target %g: %s\n", what, median, against, ratios.front(),
                 ratios.back(), target, median <= target ? "met" : "NOT MET");
+    BenchTarget(QStringLiteral("%1 / %2").arg(QString::fromUtf8(what), QString::fromUtf8(against)), median, target);
 }
 
 }  // namespace
@@ -449,9 +450,9 @@ int main(int argc, char** argv)
                QStringLiteral("Do While and Select Case: the script and Lua differ"));
     BenchCheck(RunWalkScript() == QString::number(kRows), QStringLiteral("walk: the script did not read every row"));
 
-    Compare("arithmetic with IF", [] { RunScript(kArithmetic); }, [&] { arithmetic.Run(); }, "Lua", 10);
+    Compare("arithmetic with IF", [] { RunScript(kArithmetic); }, [&] { arithmetic.Run(); }, "Lua", 3);
     Compare("string building", [] { RunScript(kStrings); }, [&] { strings.Run(); }, "Lua", 10);
-    Compare("Do While, Select Case", [] { RunScript(kBusiness); }, [&] { business.Run(); }, "Lua", 5);
+    Compare("Do While, Select Case", [] { RunScript(kBusiness); }, [&] { business.Run(); }, "Lua", 4);
     Compare("data-set walk", [] { RunWalkScript(); }, [] { WalkCpp(); }, "C++", 2);
     Calls();
     BenchCheck(CallsKept() == QString::number(kCalls + 1) && CallsScanned() == QString::number(kCalls + 1),

@@ -166,5 +166,5 @@ BENCH_MAIN_THEN([] {
     if (g_plainNs <= 0) return;
     const double ratio = g_browseNs / g_plainNs;
     std::printf("browse steps / plain reads: %.2f (aim at most 2)\n", ratio);
-    BenchCheck(ratio <= 2.0, QStringLiteral("the browse steps cost %1 times the plain reads").arg(ratio, 0, 'f', 2));
+    BenchTarget(QStringLiteral("browse steps / plain reads"), ratio, 2);
 })

@@ -145,5 +145,6 @@ int main(int argc, char** argv)
     std::printf("screen of %d x %d cells with %d colour rules, hooked / plain QTableView: median %.2f "
                 "(lowest %.2f, highest %.2f; target 2)\n",
                 kRows, kCols, kColorSlotCount, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    BenchTarget(QStringLiteral("screen with colour rules / plain QTableView"), ratios[ratios.size() / 2], 2);
     return BenchExit();
 }

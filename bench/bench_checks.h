@@ -16,10 +16,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -107,14 +110,65 @@ private:
     const char* key_;
     double wall_, cpu_;
 };
-// "what: X s (CPU Y s) against Z s (CPU W s), R times by the clock, C by CPU (at most L)".
+// "what: X s (CPU Y s) against Z s (CPU W s), R times by the clock, C by CPU (at most L)";
+// both ratios are set against L (BenchTarget, further down).
+inline void BenchPrintRatio(const char* what, const char* key, const char* plainKey, double limit);
+
+// One figure of the bench set against its target, in the line that scripts/bench gathers into
+// its table: "[target] WHAT: VALUE, at most TARGET: met" or "... NOT MET", which fails the run.
+// WHAT names the figure (a ratio against the plain side unless it says otherwise).
+inline bool BenchTarget(const QString& what, double value, double target)
+{
+    const bool met = std::isfinite(value) && value <= target;
+    std::printf("[target] %s: %.2f, at most %g: %s\n", qUtf8Printable(what), value, target, met ? "met" : "NOT MET");
+    std::fflush(stdout);
+    if (!met) BenchFail(QStringLiteral("%1 is %2, over its target %3").arg(what).arg(value, 0, 'f', 2).arg(target));
+    return met;
+}
+
+// A figure the bench shows for comparison only, with no target of its own: "[figure] WHAT: VALUE".
+inline void BenchFigure(const QString& what, double value)
+{
+    std::printf("[figure] %s: %.2f\n", qUtf8Printable(what), value);
+    std::fflush(stdout);
+}
+
 inline void BenchPrintRatio(const char* what, const char* key, const char* plainKey, double limit)
 {
     const BenchSpent a = BenchTimes()[key], b = BenchTimes()[plainKey];
-    if (b.wall <= 0 || b.cpu <= 0) return;
+    // A side left out (--benchmark_filter) has no ratio.
+    if (a.wall <= 0 || b.wall <= 0 || b.cpu <= 0) return;
     std::printf("%s: %.2f s (CPU %.2f s) against %.2f s (CPU %.2f s) plain, %.2f times by the clock, %.2f by CPU "
                 "(at most %g)\n",
                 what, a.wall, a.cpu, b.wall, b.cpu, a.wall / b.wall, a.cpu / b.cpu, limit);
+    BenchTarget(QStringLiteral("%1, by the clock").arg(QString::fromUtf8(what)), a.wall / b.wall, limit);
+    BenchTarget(QStringLiteral("%1, by CPU").arg(QString::fromUtf8(what)), a.cpu / b.cpu, limit);
+}
+
+// A line of /proc/self/status in KB ("VmRSS:", "VmHWM:"); 0 where there is none.
+inline long BenchStatusKb(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) {
+            kb = std::atol(line + n);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
+// Starts the process's resident peak (VmHWM) again from what it holds now (Linux: clear_refs).
+inline void BenchResetPeak()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 // Fails the run and stops this benchmark with `why`.
@@ -159,15 +213,30 @@ inline void BenchCompareBest(const char* what, const std::function<void()>& ours
     const double ratio = bestPlain > 0 ? best / bestPlain : 0;
     std::printf("%s %.1f ms, %s %.1f ms, ratio %.2f\n", what, best * 1e3, against, bestPlain * 1e3, ratio);
     std::fflush(stdout);
-    BenchCheck(ratio <= limit, QStringLiteral("%1 took more than %2 times the %3").arg(QString::fromUtf8(what)).arg(limit).arg(QString::fromUtf8(against)));
+    BenchTarget(QStringLiteral("%1 / %2").arg(QString::fromUtf8(what), QString::fromUtf8(against)), ratio, limit);
+}
+
+// Pair `i` of a comparison: the seconds of our side and of the other, timed by the two
+// callables, the order swapped every pair (the second of a pair runs on the caches the first
+// warmed).
+template <class TOurs, class TTheirs>
+std::pair<double, double> BenchPair(int i, TOurs&& ours, TTheirs&& theirs)
+{
+    if (i % 2 == 0) {
+        const double a = ours();
+        return {a, theirs()};
+    }
+    const double b = theirs();
+    return {ours(), b};
 }
 
 // Times `batch` runs of `ours` and of `plain` (its plain equivalent written out in C++) in
 // alternating pairs after one warming batch of each, and prints the median ratio of the pairs
-// with the lowest and highest; returns the median.
+// with the lowest and highest; returns the median. With a `target` the median is set against
+// it (BenchTarget); without one it is shown as a figure.
 template <class TOurs, class TPlain>
 double PrintPlainRatio(const char* what, const char* against, TOurs&& ours, TPlain&& plain, int batch,
-                       int pairs = 7)
+                       int pairs = 7, double target = 0)
 {
     const auto seconds = [batch](auto& once) {
         const auto start = std::chrono::steady_clock::now();
@@ -186,6 +255,11 @@ double PrintPlainRatio(const char* what, const char* against, TOurs&& ours, TPla
     const double median = ratios[ratios.size() / 2];
     std::printf("%-34s %7.2f times %s (%.2f..%.2f)\n", what, median, against, ratios.front(), ratios.back());
     std::fflush(stdout);
+    const QString figure = QStringLiteral("%1 / %2").arg(QString::fromUtf8(what), QString::fromUtf8(against));
+    if (target > 0)
+        BenchTarget(figure, median, target);
+    else
+        BenchFigure(figure, median);
     return median;
 }
 

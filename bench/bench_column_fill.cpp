@@ -186,6 +186,7 @@ BENCH_MAIN_THEN([] {
     if (g_plain <= 0) return;
     const double ratio = g_fill / g_plain;
     std::printf("column fill / plain UPDATE: %.2f (aim at most 2)\n", ratio);
+    BenchTarget(QStringLiteral("column fill / plain UPDATE"), ratio, 2);
     if (g_upperFill > 0)
         std::printf("column fill, the rows shown behind the hidden ones / plain UPDATE: %.2f\n", g_upperFill / g_plain);
     if (g_walk > 0 && g_handlerFill > 0)

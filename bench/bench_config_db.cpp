@@ -68,4 +68,5 @@ BENCH_MAIN_THEN([] {
     if (g_plainNs <= 0 || g_cachedNs <= 0) return;
     std::printf("a cached integer by code: %.1f ns, the plain hash %.1f ns: ratio %.2f\n", g_cachedNs, g_plainNs,
                 g_cachedNs / g_plainNs);
+    BenchFigure(QStringLiteral("cached integer by code / plain hash"), g_cachedNs / g_plainNs);
 })

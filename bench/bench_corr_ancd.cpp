@@ -194,5 +194,5 @@ BENCH_MAIN_THEN([] {
     if (g_walkSeconds <= 0 || g_plainSeconds <= 0) return;
     const double ratio = g_walkSeconds / g_plainSeconds;
     std::printf("%d lines: the walk %.3f s, the plain merge %.3f s: ratio %.2f (at most 2)\n", kLines, g_walkSeconds, g_plainSeconds, ratio);
-    if (ratio > 2.0) BenchFail(QStringLiteral("the walk takes more than twice the plain merge"));
+    BenchTarget(QStringLiteral("correspondence walk / plain merge"), ratio, 2);
 })

@@ -114,7 +114,7 @@ void CompareWithPlainLoop()
     std::printf("DaysInPeriod over 2024, %d times: %.1f ms; plain loop: %.1f ms; ratio median %.2f (%.2f..%.2f), "
                 "asked within 2\n",
                 kRuns, formulaMs, plainMs, median, ratios.front(), ratios.back());
-    if (median > 2) BenchFail(QStringLiteral("DaysInPeriod is more than twice the plain loop"));
+    BenchTarget(QStringLiteral("DaysInPeriod / plain loop"), median, 2);
 }
 
 }  // namespace

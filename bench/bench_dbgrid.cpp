@@ -135,11 +135,15 @@ int main(int argc, char** argv)
         std::printf("first screen of %d rows, data grid / QTableView over QSqlQueryModel: median %.2f "
                     "(lowest %.2f, highest %.2f; target 1.5)\n",
                     rows, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+        BenchTarget(QStringLiteral("data grid's first screen / QTableView"), ratios[ratios.size() / 2], 1.5);
     }
     const long small = Growth(args[0], rows / 10);
     const long large = Growth(args[0], rows);
     std::printf("resident memory growth after Ctrl+End: %d rows %ld KB, %d rows %ld KB, ratio %.2f "
                 "(target 1.5)\n",
                 rows / 10, small, rows, large, small > 0 ? double(large) / small : 0.0);
+    if (small > 0 && large > 0)
+        BenchTarget(QStringLiteral("memory growth after Ctrl+End, %1 rows / %2").arg(rows).arg(rows / 10),
+                    double(large) / small, 1.5);
     return BenchExit();
 }

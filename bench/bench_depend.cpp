@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     const double small = SortSeconds(10000);
     const double large = SortSeconds(100000);
     if (small > 0 && large > 0)
-        std::printf("100000 named formulas: %.1f times the time of 10000 (at most 15)\n", large / small);
+        BenchTarget(QStringLiteral("sort of 100000 named formulas / 10000"), large / small, 15);
     else
         BenchFail(QStringLiteral("the named formulas did not sort"));
     return BenchExit();

@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         const double ratio = prepared / std::max(joined, 1e-9);
         std::printf("lines %d: prepared %.1f ms, one joined SELECT %.1f ms, ratio %.2f (limit 2)\n", lines, prepared * 1e3,
                     joined * 1e3, ratio);
-        if (ratio > 2) BenchFail(QStringLiteral("the deposit lines took %1 times the plain SELECT").arg(ratio, 0, 'f', 2));
+        BenchTarget(QStringLiteral("deposit lines, %1 lines / one joined SELECT").arg(lines), ratio, 2);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

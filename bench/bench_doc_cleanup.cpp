@@ -143,7 +143,7 @@ bool Run(TestDriver driver, int rows, TCleanupPrompts& prompts)
     const double ratio = plain > 0 ? ours / plain : 0;
     std::printf("%s %d documents: clean-up %.3fs, plain DELETE statements %.3fs, ratio %.2f (limit 2)\n", name, rows, ours,
                 plain, ratio);
-    if (ratio > 2.0) ok = false;
+    if (!BenchTarget(QStringLiteral("%1 clean-up / plain DELETE statements").arg(QString::fromUtf8(name)), ratio, 2)) ok = false;
     return ok;
 }
 

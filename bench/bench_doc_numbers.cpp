@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         const double ratio = double(generated) / double(std::max<qint64>(plainNs, 1));
         std::printf("documents %d, numbers %d: generated %.1f ms, plain %.1f ms, ratio %.2f (limit 3)\n", documents, numbers,
                     generated / 1e6, plainNs / 1e6, ratio);
-        if (ratio > 3) BenchFail(QStringLiteral("generated numbers %1 times the plain work").arg(ratio, 0, 'f', 2));
+        BenchTarget(QStringLiteral("document numbers generated / plain work"), ratio, 3);
         CloseLockConnection();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

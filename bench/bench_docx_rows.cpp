@@ -159,8 +159,9 @@ void CompareWithPlain()
         plain += p / 1e6 / kPairs;
         if (pair == 0) CheckBack();
     }
-    std::printf("docx of %d rows of %d fields: filled and saved in %.0f ms, plain pugixml loop %.0f ms, ratio median %.2f, asked within 2\n",
+    std::printf("docx of %d rows of %d fields: filled and saved in %.0f ms, plain pugixml loop %.0f ms, ratio median %.2f, asked within 1.5\n",
                 kRows, kFields, ours, plain, Median(ratios));
+    BenchTarget(QStringLiteral(".docx of %1 rows filled and saved / plain pugixml loop").arg(kRows), Median(ratios), 1.5);
 }
 
 }  // namespace

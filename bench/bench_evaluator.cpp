@@ -1,5 +1,7 @@
 // A formula compiled once and calculated again and again: arithmetic over memory variables,
-// a conditional and a string function. At the end arithmetic, a function call, если and the
+// a conditional and a string function. The variables are read through their calc functions,
+// as the program's identifiers are, and the arithmetic once more with the variables read by
+// their plain numbers, as the program's number parameters are. At the end arithmetic, a function call, если and the
 // text formulas are each set against their nearest muparser form (muparser's string
 // functions take one text, a string constant, and give a number: they do the same work on
 // the text and give its length): the two sides alternate batch by batch and the median ratio
@@ -33,7 +35,8 @@ Calc_Value VarA(TEvCallArgs&) { return Number_Value(gA); }
 Calc_Value VarB(TEvCallArgs&) { return Number_Value(gB); }
 Calc_Value VarC(TEvCallArgs&) { return Number_Value(gC); }
 Calc_Value VarD(TEvCallArgs&) { return Number_Value(gD); }
-// The same numbers on the road of kept number formulas.
+// The same numbers read as the program's number parameters are read by a kept formula: their
+// plain numbers, without a value made.
 bool NumA(const TEvIdMem&, double& x) { return x = gA, true; }
 bool NumB(const TEvIdMem&, double& x) { return x = gB, true; }
 bool NumC(const TEvIdMem&, double& x) { return x = gC, true; }
@@ -43,10 +46,12 @@ Calc_Value VarS(TEvCallArgs&) { return Number_Value(QStringLiteral("Основн
 const char kTextT[] = "Счёт основных средств";
 Calc_Value VarT(TEvCallArgs&) { return Number_Value(QStringLiteral("Счёт основных средств")); }
 
-// The memory variables a formula of a unit sees.
-TEvIdsBF& Variables()
+// The memory variables a formula of a unit sees, read as the program's identifiers are: through
+// their calc functions alone, or (`numbers`) the numbers as the program's number parameters
+// are, by their plain numbers besides.
+TEvIdsBF& Variables(bool numbers = false)
 {
-    static const std::unique_ptr<TEvIdsBF> ids = [] {
+    const auto make = [](bool withNumbers) {
         auto set = std::make_unique<TEvIdsBF>(QStringLiteral("vars"), QStringLiteral("Переменные"));
         const struct {
             const char16_t* name;
@@ -59,12 +64,13 @@ TEvIdsBF& Variables()
         for (const auto& v : vars) {
             auto id = std::make_unique<TEvIdMem>(QString::fromUtf16(v.name), QString(), v.type, v.calc, QString(),
                                                  TEvGroup());
-            id->SetNumberFunc(v.number);
+            if (withNumbers) id->SetNumberFunc(v.number);
             set->AddId(std::move(id));
         }
         return set;
-    }();
-    return *ids;
+    };
+    static const std::unique_ptr<TEvIdsBF> byCalc = make(false), byNumber = make(true);
+    return numbers ? *byNumber : *byCalc;
 }
 
 // The value a formula of the variables gives, as C++ works it out.
@@ -243,10 +249,10 @@ double ResultForMuparser(const Number_Value& result)
     return result.Type == evtString ? double(result.AsString().size()) : result.AsDouble();
 }
 
-void CompareWithMuparser(const char16_t* ours, const char* theirs, double target)
+void CompareWithMuparser(const char16_t* ours, const char* theirs, double target, bool numbers = false)
 {
     TEvaluate ev;
-    ev.AddIds(&Variables(), true, false);
+    ev.AddIds(&Variables(numbers), true, false);
     ev.Flags = TEvaluate::efKeepPol;
     const QString text = QString::fromUtf16(ours);
     if (const TEvError error = ev.Compile(text); error.Code) {
@@ -270,9 +276,10 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs, double target
     parser.Eval();
     constexpr int kBatch = 200000, kPairs = 7;
     std::vector<double> ratios;
+    const auto ourBatch = [&] { return Time([&] { benchmark::DoNotOptimize(ev.Compile(text).Code); }, kBatch); };
+    const auto theirBatch = [&] { return Time([&] { benchmark::DoNotOptimize(parser.Eval()); }, kBatch); };
     for (int i = 0; i < kPairs; ++i) {
-        const double a = Time([&] { benchmark::DoNotOptimize(ev.Compile(text).Code); }, kBatch);
-        const double b = Time([&] { benchmark::DoNotOptimize(parser.Eval()); }, kBatch);
+        const auto [a, b] = BenchPair(i, ourBatch, theirBatch);
         ratios.push_back(a / b);
     }
     std::sort(ratios.begin(), ratios.end());
@@ -282,9 +289,11 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs, double target
         BenchSame(parser.Eval(), ResultForMuparser(ev.Result), QStringLiteral("muparser's ") + QString::fromUtf8(theirs));
     const double median = ratios[kPairs / 2];
     // Padded by characters, not bytes: the formulas hold Cyrillic letters.
+    const QString what = text + (numbers ? QStringLiteral(", by plain numbers") : QString());
     std::printf("%s against %s %6.2f times muparser (%.2f..%.2f), target %g: %s\n",
-                qUtf8Printable(text.leftJustified(40)), qUtf8Printable(QString::fromUtf8(theirs).leftJustified(46)),
+                qUtf8Printable(what.leftJustified(40)), qUtf8Printable(QString::fromUtf8(theirs).leftJustified(46)),
                 median, ratios.front(), ratios.back(), target, median <= target ? "met" : "NOT MET");
+    BenchTarget(QStringLiteral("%1 / muparser").arg(what), median, target);
 }
 #endif
 
@@ -320,6 +329,7 @@ void CompareWithNativeAppend()
     std::sort(ratios.begin(), ratios.end());
     std::printf("%-40s against %-46s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
                 ratios[kPairs / 2], ratios.front(), ratios.back());
+    BenchFigure(QStringLiteral("s + 'x' / plain QString append"), ratios[kPairs / 2]);
 }
 
 }  // namespace
@@ -334,9 +344,13 @@ int main(int argc, char** argv)
     // BENCH_NO_COMPARE=1 runs the benchmarks alone (for a profiler).
     if (qEnvironmentVariableIntValue("BENCH_NO_COMPARE") > 0) return BenchExit();
 #ifdef TRAMIN_HAVE_MUPARSER
-    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2", 1.5);
-    CompareWithMuparser(u"abs(a-d)", "abs(a-d)", 1.5);
-    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a", 1.5);
+    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2", 1.3);
+    CompareWithMuparser(u"abs(a-d)", "abs(a-d)", 1.3);
+    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a", 1.3);
+    // The same over variables read as the number parameters are.
+    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2", 1.3, true);
+    CompareWithMuparser(u"abs(a-d)", "abs(a-d)", 1.3, true);
+    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a", 1.3, true);
     CompareWithMuparser(u"substr(s, 3, 5)", "substr_len(s)", 3);
     CompareWithMuparser(u"s + 'x'", "substr_len(s)", 3);
     CompareWithMuparser(u"len(t)+at('с',t)", "len(t)+at_c(t)", 3);

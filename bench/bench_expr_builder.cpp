@@ -124,5 +124,7 @@ int main(int argc, char** argv)
                 own, plain, own / plain);
     std::printf("find of the last identifier: dialog %.1f ms (target 100), plain walk %.1f ms\n", Median(ownFind),
                 Median(plainFind));
+    BenchTarget(QStringLiteral("formula constructor opened and filled / plain tree"), own / plain, 2);
+    BenchTarget(QStringLiteral("find of the last identifier, ms"), Median(ownFind), 100);
     return BenchExit();
 }

@@ -303,7 +303,9 @@ int main(int argc, char** argv)
         std::printf("form of 200 controls over OC_NOM of %d cards: interpreted %.1f ms, by hand %.1f ms (medians), "
                     "ratio %.2f (target 2)\n",
                     sizes[s], Median(interpreted[s]) * 1000, Median(hand[s]) * 1000, Median(ratios[s]));
+        BenchTarget(QStringLiteral("interpreted form over %1 cards / by hand").arg(sizes[s]), Median(ratios[s]), 2);
     }
     std::printf("interpreted form, best of each, 100000 cards / 1000 cards: %.2f (target 1.2)\n", ours[1] / ours[0]);
+    BenchTarget(QStringLiteral("interpreted form, 100000 cards / 1000 cards"), ours[1] / ours[0], 1.2);
     return BenchExit();
 }

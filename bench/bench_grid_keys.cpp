@@ -91,6 +91,7 @@ void Compare()
     }
     std::printf("key change over %d rows: %.4f s, one UPDATE %.4f s, ratio %.2f (target 3)\n", kRows, viaGrid,
                 plainUpdate, viaGrid / plainUpdate);
+    BenchTarget(QStringLiteral("grid key change / one UPDATE"), viaGrid / plainUpdate, 3);
 
     TMasOb array;
     auto* sum = new TMesto(TMName(QString(), QStringLiteral("ITOG"), QString(), QString(), QStringLiteral("DOC"),
@@ -125,6 +126,7 @@ void Compare()
               plainMax, QStringLiteral("maximum"));
     std::printf("sum and maximum over %d rows: %.4f s, one SELECT %.4f s, ratio %.2f (target 3)\n", kRows, viaTotals,
                 plainSelect, viaTotals / plainSelect);
+    BenchTarget(QStringLiteral("grid sum and maximum / one SELECT"), viaTotals / plainSelect, 3);
 }
 
 // The key filter a key change makes again, over three keys.

@@ -275,6 +275,7 @@ int main(int argc, char** argv)
     std::printf("first screen of %d operations (%d lines), journal window / QTableView over QSqlQueryModel: median %.2f "
                 "(target 1.5)\n",
                 ops, ops * 3, Ratio(form, plain));
+    BenchTarget(QStringLiteral("journal window's first screen / QTableView"), Ratio(form, plain), 1.5);
 
     // The day view's Ctrl+PgDn from its first day.
     TTfWndForm* day = OpenJournal(1);
@@ -302,9 +303,12 @@ int main(int argc, char** argv)
     }
     std::printf("day view Ctrl+PgDn / keyed MIN query with the day's first screen: median %.2f (target 2)\n",
                 Ratio(move, keyed));
+    BenchTarget(QStringLiteral("day view Ctrl+PgDn / keyed MIN query"), Ratio(move, keyed), 2);
     CloseAll(main);
     std::printf("resident memory the window takes, %d operations / %d: %.2f (target 1.2)\n", ops, ops / 10,
                 double(taken[1]) / double(taken[0]));
+    BenchTarget(QStringLiteral("journal window's memory, %1 operations / %2").arg(ops).arg(ops / 10),
+                double(taken[1]) / double(taken[0]), 1.2);
 
     // One operation deleted from a window over a local copy of one day.
     DescribeForm(true);
@@ -349,6 +353,7 @@ int main(int argc, char** argv)
     std::printf("one operation deleted from a window over a local copy and the window following / plain DELETE and a "
                 "keyed re-read of one screen: median %.2f (target 3)\n",
                 Ratio(removal, statements));
+    BenchTarget(QStringLiteral("operation deleted over a local copy / plain DELETE and re-read"), Ratio(removal, statements), 3);
     SetEditCondGroup({});
     CloseAll(main);
     SetConfigDB(nullptr);

@@ -201,8 +201,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return RunBenchMain(argc, argv, [] {
         if (g_writeSeconds <= 0 || g_plainSeconds <= 0) return;
-        std::printf("%d operations: the journal's write %.3f s, plain INSERTs %.3f s: ratio %.2f (target 2)\n", kOperations,
+        std::printf("%d operations: the journal's write %.3f s, plain INSERTs %.3f s: ratio %.2f (target 1.5)\n", kOperations,
                     g_writeSeconds, g_plainSeconds, g_writeSeconds / g_plainSeconds);
-        BenchPrintRatio("the journal's write", "write", "plain", 2);
+        BenchPrintRatio("the journal's write", "write", "plain", 1.5);
     });
 }

@@ -162,5 +162,5 @@ BENCH_MAIN_THEN([] {
     if (g_with <= 0 || g_without <= 0) return;
     const double ratio = g_with / g_without;
     std::printf("with page totals / without: %.2f (aim at most 1.5)\n", ratio);
-    BenchCheck(ratio <= 1.5, QStringLiteral("printing with page totals costs %1 times without").arg(ratio, 0, 'f', 2));
+    BenchTarget(QStringLiteral("inventory with page totals / without"), ratio, 1.5);
 })

@@ -90,7 +90,7 @@ void BM_ListAgainstPlainLoop(benchmark::State& state)
     const double runs = double(state.iterations());
     std::printf("%d rows x %d columns, two totals: the list / the plain loop: %.2f; per run plain %.1f ms, list %.1f ms\n",
                 kRows, kColumns, ratio, plainTime / 1e6 / runs, listTime / 1e6 / runs);
-    BenchCheck(ratio <= 1.5, QStringLiteral("the list took %1 times the plain loop").arg(ratio));
+    BenchTarget(QStringLiteral("list print / plain loop"), ratio, 1.5);
 }
 BENCHMARK(BM_ListAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -190,6 +190,11 @@ void PrintRatios()
     std::printf("load 60 fields: %.0f ns, plain reads %.0f ns, ratio %.2f\n", load, plainLoad, load / plainLoad);
     std::printf("store 60 fields: %.0f ns, plain writes %.0f ns, ratio %.2f\n", store, plainStore, store / plainStore);
     std::fflush(stdout);
+    BenchFigure(QStringLiteral("find by full name / plain map"), ours / plain);
+    BenchFigure(QStringLiteral("find by formula name / plain map"), formula / plain);
+    BenchFigure(QStringLiteral("formula name find, 3000 places / 30"), f3000 / f30);
+    BenchFigure(QStringLiteral("load 60 fields / plain reads"), load / plainLoad);
+    BenchFigure(QStringLiteral("store 60 fields / plain writes"), store / plainStore);
 }
 
 }  // namespace

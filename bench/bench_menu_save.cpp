@@ -137,7 +137,7 @@ void CheckAfter()
     const qint64 plain = Best([&] { PlainWrite(f); });
     std::fprintf(stderr, "SetItems %.1f ms, plain loop %.1f ms, ratio %.2f\n", save / 1e6, plain / 1e6,
                  double(save) / double(std::max<qint64>(plain, 1)));
-    BenchCheck(save <= 3 * plain, QStringLiteral("SetItems took more than three times the plain loop"));
+    BenchTarget(QStringLiteral("menu SetItems / plain loop"), double(save) / double(std::max<qint64>(plain, 1)), 3);
 
     TAdmUser reader;
     reader.MenuFileName = f.adm.MenuFileName;

@@ -152,5 +152,6 @@ int main(int argc, char** argv)
     BenchSame(sorted.join(u' '), expected.join(u' '), QStringLiteral("the schemes chosen"));
     std::printf("scheme set of %d schemes for %d places x %d: %.3f s, the five selections %.3f s, ratio %.2f (target 3)\n",
                 int(loaded.size()), kPlaces, kLoads, load, plain, load / plain);
+    BenchTarget(QStringLiteral("posting scheme set / the five selections"), load / plain, 3);
     return BenchExit();
 }

@@ -182,5 +182,6 @@ int main(int argc, char** argv)
     }
     std::printf("table method of %d source rows into %d target rows: %.3f s, the plain loop %.3f s, ratio %.2f (target 2)\n",
                 kSource, kTarget, scheme, plain, scheme / plain);
+    BenchTarget(QStringLiteral("table method of a scheme / plain loop"), scheme / plain, 2);
     return BenchExit();
 }

@@ -81,6 +81,6 @@ int main(int argc, char** argv)
     std::printf("%d lines into %d pages of %d rows: paging %.1f ms, plain measuring %.1f ms\n", kLines, pages, perPage,
                 pagingNs / 1e6, plainNs / 1e6);
     std::printf("paging / plain measuring: %.2f (aim at most 2)\n", ratio);
-    BenchCheck(ratio <= 2.0, QStringLiteral("the paging costs %1 times the plain measuring").arg(ratio, 0, 'f', 2));
+    BenchTarget(QStringLiteral("notes paging / plain measuring"), ratio, 2);
     return BenchExit();
 }

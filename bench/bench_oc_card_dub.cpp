@@ -192,7 +192,9 @@ BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCH_MAIN_THEN([] {
-    if (g_plain > 0)
+    if (g_plain > 0) {
         std::printf("duplication of %d copies: %.3f ms, plain prepared INSERTs %.3f ms, ratio %.2f (limit 2)\n", kCopies, g_dub / 1e6,
                     g_plain / 1e6, g_dub / g_plain);
+        BenchTarget(QStringLiteral("card duplication / plain prepared INSERTs"), g_dub / g_plain, 2);
+    }
 })

@@ -395,8 +395,9 @@ int main(int argc, char** argv)
     std::printf("openings whose time took in a paint of the window: card form %d, plain %d of %d\n", formPainted,
                 plainPainted, kRounds);
     std::printf("opening the card (median of %d): card form %.2f ms, plain SELECTs and widgets %.2f ms, ratio %.2f "
-                "(median of the rounds' ratios %.2f; limit 1.5)\n",
+                "(median of the rounds' ratios %.2f; limit 1.2)\n",
                 kRounds, Median(ours) / 1e6, Median(hand) / 1e6, Median(ours) / Median(hand), Median(ratios));
+    BenchTarget(QStringLiteral("asset card form opening / plain SELECTs and widgets"), Median(ratios), 1.2);
     reg.Close();
     logon.reset();
     form.reset();

@@ -178,9 +178,12 @@ BENCHMARK(BM_PlainUpdates)->ArgNames({"changed"})->Arg(0)->Arg(1)->Unit(benchmar
 
 BENCH_MAIN_THEN([] {
     for (int changed = 0; changed < 2; ++changed)
-        if (g_plain[changed] > 0)
+        if (g_plain[changed] > 0) {
             std::printf("%s card: store %.3f ms, plain keyed UPDATEs %.3f ms, ratio %.2f (limit 2)\n",
                         changed ? "changed" : "unchanged", g_store[changed] / 1e6, g_plain[changed] / 1e6,
                         g_store[changed] / g_plain[changed]);
+            BenchTarget(QStringLiteral("%1 card stored / plain keyed UPDATEs").arg(changed ? "changed" : "unchanged"),
+                        g_store[changed] / g_plain[changed], 2);
+        }
     std::fflush(stdout);
 })

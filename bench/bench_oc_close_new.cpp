@@ -42,7 +42,8 @@
 
 namespace {
 
-constexpr int kCards = 100000;
+// OC_CLOSE_NEW_BENCH_CARDS sets another number of cards (bench_month runs it at the month's size).
+const int kCards = qEnvironmentVariableIsSet("OC_CLOSE_NEW_BENCH_CARDS") ? qEnvironmentVariableIntValue("OC_CLOSE_NEW_BENCH_CARDS") : 100000;
 constexpr int kDepartments = 200;
 
 const char* const kTables[] = {"OC_NOM", "OC_MOVE", "OC_AMORT", "OC_AMORT_CH", "OC_DOP_CH", "OTDEL",
@@ -325,7 +326,7 @@ int main(int argc, char** argv)
         }
         reads = double(r.nsecsElapsed()) / 1e9;
     }
-    BenchCheck(slowest <= 0.3, QStringLiteral("the reopening asked after %1 s").arg(slowest));
+    BenchTarget(QStringLiteral("the reopening's question at the latest, s"), slowest, 0.3);
 
     t.restart();
     BenchCheck(OpenPeriodNew(), QStringLiteral("the opening failed"));
@@ -343,6 +344,7 @@ int main(int argc, char** argv)
     std::printf("%d cards in %d departments: close %.2f s, open %.2f s, plain statements writing the same rows %.2f s, "
                 "%.2f times plain (at most 3)\n",
                 kCards, kDepartments, close, open, same, (close + open) / same);
+    BenchTarget(QStringLiteral("close and open of the period / plain statements"), (close + open) / same, 3);
     std::printf("plain UPDATEs of ON_CARD alone %.2f s, %.2f times them\n", plain, (close + open) / plain);
     std::printf("the reopening's question after %.4f s on average, %.4f s at most (at most 0.3), the plain reads of "
                 "the settings and the periods %.4f s, %.1f times them\n",

@@ -132,5 +132,6 @@ int main(int argc, char** argv)
     std::printf("%d OC_MOVE rows of %d cards, 8 cells each, providers / plain: median %.2f (lowest %.2f, "
                 "highest %.2f; target 1.3); %lld cells coloured\n",
                 rows, kCards, ratios[ratios.size() / 2], ratios.front(), ratios.back(), colouredCells);
+    BenchTarget(QStringLiteral("OC_MOVE cells coloured by the providers / plain"), ratios[ratios.size() / 2], 1.3);
     return BenchExit();
 }

@@ -154,6 +154,7 @@ void PrintRatios()
     for (const auto& [cards, sides] : Seconds()) {
         if (!sides.count(true) || !sides.count(false) || sides.at(false) <= 0) continue;
         std::printf("mileage fill of %d cards: %.2f times the plain inserts\n", cards, sides.at(true) / sides.at(false));
+        BenchFigure(QStringLiteral("mileage fill of %1 cards / plain inserts").arg(cards), sides.at(true) / sides.at(false));
     }
 }
 

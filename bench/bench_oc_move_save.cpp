@@ -204,8 +204,10 @@ BENCHMARK(BM_SaveTransferRow)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCH_MAIN_THEN([] {
     for (const auto& [n, plain] : g_plain)
-        if (plain > 0 && g_rules.count(n))
+        if (plain > 0 && g_rules.count(n)) {
             std::printf("%d rows: saved by the movement rules %.3f ms, by plain statements %.3f ms, ratio %.2f (limit 2)\n", n,
                         g_rules[n] / 1e6, plain / 1e6, g_rules[n] / plain);
+            BenchTarget(QStringLiteral("movement of %1 rows saved / plain statements").arg(n), g_rules[n] / plain, 2);
+        }
     std::fflush(stdout);
 })

@@ -22,7 +22,7 @@ static void PrintGrowth()
     if (a == 0 || b == 0) return;
     const double wall = (large.wall / b) / (small.wall / a), cpu = (large.cpu / b) / (small.cpu / a);
     std::printf("100,000 lines take %.2f times 10,000 by the clock, %.2f by CPU (at most 11)\n", wall, cpu);
-    BenchCheck(wall <= 11, QStringLiteral("100,000 lines took %1 times 10,000").arg(wall));
+    BenchTarget(QStringLiteral("protocol, 100,000 lines / 10,000 by the clock"), wall, 11);
 }
 
 static void BM_ProtocolAddAndList(benchmark::State& state)

@@ -199,6 +199,9 @@ void Generate(TDatabase& db, int cards)
         if (c % 10 == 3) addMove(2, "2004-01-16", "ПЕРЕМ", "D1", "D2");  // moved within the month
     }
     h.commit();
+    // The cards went in as one transaction, whose pages the write-ahead log kept: it is
+    // emptied, so that the peak watched is the run's own and not the fixture's.
+    if (db.ServerKind() == skLocal) exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 // The run's OC_AMORT rows again, into a fresh table (with OC_AMORT's indexes, or none), one
@@ -512,25 +515,33 @@ int main(int argc, char** argv)
     // SQLite and the server are measured by the clock; the embedded Firebird engine by the
     // process's CPU.
     for (const TResult& r : results) {
-        if (server)
+        if (server) {
             std::printf("%7d cards on the Firebird server: run %.2f s (client CPU %.2f s), plain INSERTs %.2f s (client "
                         "CPU %.2f s), %.2f times plain by the clock; into a table without indexes %.2f s; peak memory "
                         "%ld kB\n",
                         r.cards, r.run, r.runCpu, r.plain, r.plainCpu, r.run / r.plain, r.bare, r.peak);
-        else if (firebird)
+            BenchFigure(QStringLiteral("run of %1 cards on the Firebird server / plain INSERTs").arg(r.cards), r.run / r.plain);
+        } else if (firebird) {
             std::printf("%7d cards: run %.2f s (CPU %.2f s), plain INSERTs %.2f s (CPU %.2f s), %.2f times plain by CPU "
                         "(at most 1.5), %.2f by the clock; into a table without indexes %.2f s; peak memory %ld kB\n",
                         r.cards, r.run, r.runCpu, r.plain, r.plainCpu, r.runCpu / r.plainCpu, r.run / r.plain, r.bare,
                         r.peak);
-        else
+            BenchTarget(QStringLiteral("Firebird run of %1 cards / plain INSERTs, by CPU").arg(r.cards), r.runCpu / r.plainCpu, 1.5);
+        } else {
             std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 2; by CPU %.2f); into a "
                         "table without indexes %.2f s, %.2f times; peak memory %ld kB; peak -wal %.1f MB (at most 64)\n",
                         r.cards, r.run, r.plain, r.run / r.plain, r.runCpu / r.plainCpu, r.bare, r.run / r.bare, r.peak,
                         double(r.wal) / 1024.0);
+            BenchTarget(QStringLiteral("run of %1 cards / plain INSERTs").arg(r.cards), r.run / r.plain, 2);
+            BenchTarget(QStringLiteral("run of %1 cards: peak -wal, MB").arg(r.cards), double(r.wal) / 1024.0, 64);
+        }
     }
-    if (results.size() > 1)
+    if (results.size() > 1) {
         std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                     results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
+        BenchTarget(QStringLiteral("run of 100,000 cards / 10,000"), results[1].run / results[0].run, 12);
+        BenchTarget(QStringLiteral("run's peak memory, 100,000 cards / 10,000"), double(results[1].peak) / double(results[0].peak), 1.5);
+    }
     if (!missing.isEmpty())
         std::printf("the shipped OC_CALC_NAL is not measured: the procedure language lacks %s\n", missing.toUtf8().constData());
     for (size_t i = 0; i < withProcedure.size(); ++i) {
@@ -541,6 +552,8 @@ int main(int argc, char** argv)
                     "tax call%s (at most 1.5; %s %.2f)\n",
                     r.cards, r.run, byCpu ? r.runCpu / r.plainCpu : r.run / r.plain, ratio, byCpu ? " by CPU" : "",
                     byCpu ? "by the clock" : "by CPU", byCpu ? r.run / results[i].run : r.runCpu / results[i].runCpu);
+        BenchTarget(QStringLiteral("run of %1 cards with the shipped OC_CALC_NAL / the counted tax call%2").arg(r.cards).arg(byCpu ? ", by CPU" : ""),
+                    ratio, 1.5);
     }
     return BenchExit();
 }

@@ -261,10 +261,14 @@ int main(int argc, char** argv)
         }
         results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toLong()});
     }
-    for (const TResult& r : results)
+    for (const TResult& r : results) {
         std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 3); peak memory %ld kB\n",
                     r.cards, r.run, r.plain, r.run / r.plain, r.peak);
+        BenchTarget(QStringLiteral("new run of %1 cards / plain INSERTs").arg(r.cards), r.run / r.plain, 3);
+    }
     std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                 results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
+    BenchTarget(QStringLiteral("new run of 100,000 cards / 10,000"), results[1].run / results[0].run, 12);
+    BenchTarget(QStringLiteral("new run's peak memory, 100,000 cards / 10,000"), double(results[1].peak) / double(results[0].peak), 1.5);
     return BenchExit();
 }

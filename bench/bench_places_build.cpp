@@ -121,6 +121,7 @@ void CompareBuilds()
     }
     std::printf("build and load 60 fields x %d: %.3f s, by hand %.3f s, ratio %.2f (target 2)\n", kBuilds, built, plain,
                 built / plain);
+    BenchTarget(QStringLiteral("places built and loaded / by hand"), built / plain, 2);
 }
 
 void ComparePosts()
@@ -187,6 +188,7 @@ void ComparePosts()
     BenchSame(total("POSTS_A", "SUM(SUMMA)"), total("POSTS_B", "SUM(SUMMA)"), QStringLiteral("sum posted through the places"));
     std::printf("post %d filtered records: StoreToTable %.3f s, plain posts %.3f s, ratio %.2f (target 1.5)\n", kRows,
                 stored, plain, stored / plain);
+    BenchTarget(QStringLiteral("StoreToTable / plain posts"), stored / plain, 1.5);
 }
 
 }  // namespace

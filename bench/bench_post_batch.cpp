@@ -257,4 +257,5 @@ BENCH_MAIN_THEN([] {
     if (g_batchSeconds <= 0 || g_directSeconds <= 0) return;
     std::printf("%d documents: the batch %.3f s, direct writes %.3f s: ratio %.2f (target 1.5)\n", kDocs, g_batchSeconds,
                 g_directSeconds, g_batchSeconds / g_directSeconds);
+    BenchTarget(QStringLiteral("posting batch / direct writes"), g_batchSeconds / g_directSeconds, 1.5);
 })

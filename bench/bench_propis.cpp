@@ -107,6 +107,7 @@ void CompareWithFigures()
     std::printf("SUM_PROPIS over %d amounts: %.0f ms; in figures: %.0f ms; ratio median %.2f (%.2f..%.2f), "
                 "asked within 3\n",
                 kAmounts, wordsMs, figuresMs, median, ratios.front(), ratios.back());
+    BenchTarget(QStringLiteral("SUM_PROPIS / amounts in figures"), median, 3);
     benchmark::DoNotOptimize(chars);
 }
 

@@ -74,6 +74,7 @@ inline void CompareFirstScreens(const char* ours, int rows, const std::function<
         std::printf("first screen of %d rows, %s / QTableView over QSqlQueryModel: median %.2f "
                     "(lowest %.2f, highest %.2f; target 1.5)\n",
                     rows, ours, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+        BenchTarget(QStringLiteral("%1's first screen / QTableView").arg(QString::fromUtf8(ours)), ratios[ratios.size() / 2], 1.5);
     } catch (const std::exception& e) {
         BenchFail(QString::fromUtf8(e.what()));
     }

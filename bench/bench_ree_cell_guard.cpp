@@ -156,7 +156,7 @@ int main(int argc, char** argv)
         const double ratio = double(guarded) / double(std::max<qint64>(plainNs, 1));
         std::printf("documents %d, starts %d: guarded %.1f ms, plain %.1f ms, ratio %.2f (limit 2)\n", documents, starts,
                     guarded / 1e6, plainNs / 1e6, ratio);
-        if (ratio > 2) BenchFail(QStringLiteral("cell-edit starts %1 times the plain reads").arg(ratio, 0, 'f', 2));
+        BenchTarget(QStringLiteral("guarded cell-edit starts / plain reads"), ratio, 2);
         table.Close();
         TTfREE::FreeCargo(com);
         DoneReeHandlers();

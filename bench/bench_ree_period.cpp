@@ -152,7 +152,7 @@ bool Run(TestDriver driver, int rows, int quarters)
     const double ratio = next / plain;
     std::printf("%s %d of %d documents: Ctrl+PgDn %.3fs, plain bound SELECT and loop %.3fs, ratio %.2f (limit 1.5)\n", name,
                 expected, rows, next, plain, ratio);
-    if (ratio > 1.5) ok = false;
+    if (!BenchTarget(QStringLiteral("%1 register Ctrl+PgDn / plain bound SELECT").arg(QString::fromUtf8(name)), ratio, 1.5)) ok = false;
     file.reset();
     table.Close();
     return ok;

@@ -167,7 +167,8 @@ bool Run(TestDriver driver, int documents, int lines, int printed)
     std::printf("%s %d documents of %d, %lld goods rows: requests 4 to 8 %.3fs, keyed SELECT per document %.3fs, ratio %.2f (limit 2)\n",
                 name, printed, documents, expected, best, bestPlain, ratio);
     std::fflush(stdout);
-    if (ratio > 2.0) ok = false;
+    if (!BenchTarget(QStringLiteral("%1 print data requests / keyed SELECT per document").arg(QString::fromUtf8(name)), ratio, 2))
+        ok = false;
     return ok;
 }
 

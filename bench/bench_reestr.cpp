@@ -152,10 +152,8 @@ bool Run(TestDriver driver, int rows, int steps)
     std::printf("%s %d steps through %d documents: NextDate %.3fs, plain keyed SELECTs %.3fs, ratio %.2f (target 3)\n",
                 name, steps, rows, best, bestPlain, ratio);
     std::fflush(stdout);
-    if (ratio > 3) {
-        std::fprintf(stderr, "%s: the steps took %.2f times the plain SELECTs, more than 3\n", name, ratio);
+    if (!BenchTarget(QStringLiteral("%1 register NextDate steps / plain keyed SELECTs").arg(QString::fromUtf8(name)), ratio, 3))
         ok = false;
-    }
     r.reset();
     table.Close();
     return ok;

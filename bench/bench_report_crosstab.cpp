@@ -96,7 +96,7 @@ void BM_CrosstabAgainstPlainMap(benchmark::State& state)
     std::printf("%d rows x %d columns: the crosstab index / the plain unordered_map loop: %.2f "
                 "(without the walk: %.2f); per run walk %.1f ms, plain %.1f ms, index %.1f ms\n",
                 kRows, kColumns, whole, ratio, walkTime / 1e6 / runs, plainTime / 1e6 / runs, indexTime / 1e6 / runs);
-    BenchCheck(whole <= 2.0, QStringLiteral("the index took %1 times the plain loop").arg(whole));
+    BenchTarget(QStringLiteral("crosstab index / plain unordered_map loop"), whole, 2);
 }
 BENCHMARK(BM_CrosstabAgainstPlainMap)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -166,7 +166,7 @@ void BM_FormationAgainstPlainLoop(benchmark::State& state)
                 "formation %.1f ms; the row store grows by %.1f bytes per row\n",
                 kRows, ratio, plainTime * 1e3 / runs, formTime * 1e3 / runs, bytesPerRow);
     BenchPrintRatio("formation", "formation", "plain", 1.5);
-    BenchCheck(ratio <= 1.5, QStringLiteral("formation took %1 times the plain loop").arg(ratio));
+    BenchTarget(QStringLiteral("report formation / plain loop"), ratio, 1.5);
 }
 BENCHMARK(BM_FormationAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -163,7 +163,7 @@ void BM_DecodeAgainstPlainMap(benchmark::State& state)
                 "index read %.1f ms\n",
                 kSourceRows, kReferenceRows, ratio, walkTime / 1e6 / runs, plainTime / 1e6 / runs,
                 decodeTime / 1e6 / runs, net, openTime / 1e6 / runs);
-    BenchCheck(ratio <= 1.5, QStringLiteral("decoding took %1 times the plain loop").arg(ratio));
+    BenchTarget(QStringLiteral("report lookup decoding / plain loop"), ratio, 1.5);
 }
 BENCHMARK(BM_DecodeAgainstPlainMap)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,5 +1,5 @@
 // The report row store: 1,000,000 rows of 10 cells appended through AddRow against appending
-// the same UTF-8 texts to a std::vector<std::string> (within 1.5 times), read back row by row
+// the same texts, given as QStrings, in UTF-8 to a std::vector<std::string> (within 1.3 times), read back row by row
 // through MoveRows and LoadRow against reading the vector back into the same texts (within 2
 // times), and the store's bytes per row against the format's own size (descriptor, cell
 // headers and texts; within 1.1 times).
@@ -64,7 +64,8 @@ void BM_RowStoreAgainstVector(benchmark::State& state)
         plain.reserve(size_t(kRows) * kCells);
         for (int r = 0; r < kRows; ++r) {
             const size_t base = size_t(r % kPool) * kCells;
-            for (int c = 0; c < kCells; ++c) plain.push_back(texts.utf8[base + size_t(c)]);
+            // Given the texts as the store is given them, as QStrings, and keeping them in UTF-8.
+            for (int c = 0; c < kCells; ++c) plain.push_back(texts.text[base + size_t(c)].toStdString());
         }
         plainAppend += double(t.nsecsElapsed());
 
@@ -130,9 +131,9 @@ void BM_RowStoreAgainstVector(benchmark::State& state)
                 kRows, kCells, appendRatio, storeAppend / 1e6 / runs, plainAppend / 1e6 / runs, readRatio,
                 storeRead / 1e6 / runs, plainRead / 1e6 / runs, plainAccess / 1e6 / runs, bytesPerRow,
                 formatPerRow, sizeRatio);
-    BenchCheck(appendRatio <= 1.5, QStringLiteral("appending took %1 times the vector").arg(appendRatio));
-    BenchCheck(readRatio <= 2.0, QStringLiteral("reading took %1 times the vector").arg(readRatio));
-    BenchCheck(sizeRatio <= 1.1, QStringLiteral("the store takes %1 times the format's size").arg(sizeRatio));
+    BenchTarget(QStringLiteral("report rows appended / vector"), appendRatio, 1.3);
+    BenchTarget(QStringLiteral("report rows read / vector"), readRatio, 2);
+    BenchTarget(QStringLiteral("report row store's size / the format's own"), sizeRatio, 1.1);
 }
 BENCHMARK(BM_RowStoreAgainstVector)->Unit(benchmark::kMillisecond)->Iterations(3);
 

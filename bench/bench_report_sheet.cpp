@@ -3,6 +3,7 @@
 // against a plain loop that writes the same values with the same styles straight into a
 // workbook and saves it. The ratio is printed; the aim is at most 2.
 
+#include "bench_checks.h"
 #include "common/mvalue.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
@@ -146,5 +147,6 @@ int main(int argc, char** argv)
                 "ratio %.2f (limit 2) [%lld + %lld cells]\n",
                 Rows, Columns, reportNs / 1e6, plainNs / 1e6, ratio, (long long)written.CellCount(),
                 (long long)sheet.CellCount());
-    return ratio <= 2 ? 0 : 1;
+    BenchTarget(QStringLiteral("report into a sheet, saved / plain workbook loop"), ratio, 2);
+    return BenchExit();
 }

@@ -152,11 +152,11 @@ BENCH_MAIN_THEN([] {
     if (g_nearNs > 0 && g_farNs > 0) {
         const double ratio = g_farNs / g_nearNs;
         std::printf("jump to row 900,000 / jump to row 1,000: %.2f (aim at most 2)\n", ratio);
-        BenchCheck(ratio <= 2.0, QStringLiteral("the far jump costs %1 times the near one").arg(ratio, 0, 'f', 2));
+        BenchTarget(QStringLiteral("report view jump to row 900,000 / to row 1,000"), ratio, 2);
     }
     if (g_findNs > 0 && g_plainNs > 0) {
         const double ratio = g_findNs / g_plainNs;
         std::printf("find / plain loop: %.2f (aim at most 2)\n", ratio);
-        BenchCheck(ratio <= 2.0, QStringLiteral("the search costs %1 times the plain loop").arg(ratio, 0, 'f', 2));
+        BenchTarget(QStringLiteral("report view find / plain loop"), ratio, 2);
     }
 })

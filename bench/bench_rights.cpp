@@ -1,10 +1,11 @@
 // The access of every menu item as a menu is built: 2,000 items against 2,000 rights entries
 // for a user of 50 roles under the rule of roles, beside the same answers read from a plain
-// map. The "ratio" counter of the first must stay within 5.
+// map. The ratio of the last run must stay within 5.
 
 #include "bench_checks.h"
 #include "admin/adm_user.h"
 #include "admin/role_man.h"
+#include "config/store_environment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kItems = 2000;
+double g_ratio = 0;  // the last run's
 constexpr int kRoles = 50;
 
 struct Fixture {
@@ -24,6 +26,9 @@ struct Fixture {
     {
         previousRoles = SetRoleMan(&roles);
         roles.Loaded = true;
+        // The roles are the bench's set-up, made as the installation builder makes them; the
+        // user measured is an ordinary one.
+        const TProgramSetUp setUp;
         QStringList list;
         for (int i = 0; i < kRoles * 2; ++i) {
             TRoleItem* role = roles.AddRole();
@@ -110,8 +115,15 @@ static void BM_MenuAccessAgainstPlainMap(benchmark::State& state)
     state.counters["ratio"] = ratio;
     state.counters["rights_us"] = rightsTime * 1e6 / double(state.iterations());
     state.counters["plain_us"] = plainTime * 1e6 / double(state.iterations());
-    if (ratio > 5 && std::getenv("BENCH_NO_LIMIT") == nullptr) state.SkipWithError("the rights answer more than 5 times slower than a plain map");
+    g_ratio = ratio;
 }
 BENCHMARK(BM_MenuAccessAgainstPlainMap)->Unit(benchmark::kMicrosecond);
 
-BENCH_MAIN()
+// BENCH_NO_LIMIT=1 shows the ratio without its target (for a profiler's slower runs).
+BENCH_MAIN_THEN([] {
+    if (g_ratio <= 0) return;
+    if (std::getenv("BENCH_NO_LIMIT"))
+        BenchFigure(QStringLiteral("menu item access / plain map"), g_ratio);
+    else
+        BenchTarget(QStringLiteral("menu item access / plain map"), g_ratio, 5);
+})

@@ -78,9 +78,11 @@ double Seconds(const std::function<void()>& f, double* cpu = nullptr)
 }
 
 // `prepare` runs before each side (outside the timing) so both start from the same data.
-// `verify` runs after each side (outside the timing) and tells whether it did its work.
+// `verify` runs after each side (outside the timing) and tells whether it did its work. With a
+// `target` the median ratio by the clock is set against it (BenchTarget), else shown as a figure.
 void Compare(const char* what, const std::function<void()>& layer, const std::function<void()>& plain,
-             const std::function<void()>& prepare = {}, const std::function<bool()>& verify = {})
+             const std::function<void()>& prepare = {}, const std::function<bool()>& verify = {},
+             double target = 0)
 {
     std::vector<double> ratios, cpuRatios;
     double layerTime = 0, plainTime = 0;
@@ -106,6 +108,11 @@ void Compare(const char* what, const std::function<void()>& layer, const std::fu
         std::printf(";  by CPU %.2f (%.2f..%.2f)", cpuRatios[kPairs / 2], cpuRatios.front(), cpuRatios.back());
     std::printf("\n");
     std::fflush(stdout);
+    const QString figure = QStringLiteral("%1 / plain").arg(QString::fromUtf8(what));
+    if (target > 0)
+        BenchTarget(figure, ratios[kPairs / 2], target);
+    else
+        BenchFigure(figure, ratios[kPairs / 2]);
 }
 
 // The database under the alias "BENCH": SQLite, embedded Firebird or a Firebird server.
@@ -356,6 +363,10 @@ void WalkMemories(const QString& program, bool firebird)
                         "(grew by %.1f MB against %.1f MB; target 1.5)\n",
                         firebird ? "Firebird" : "SQLite", rows, columns, peaks[0] / 1024.0, peaks[1] / 1024.0, peaks[1] ? double(peaks[0]) / peaks[1] : 0.0,
                         growth[0] / 1024.0, growth[1] / 1024.0);
+            if (peaks[1] > 0)
+                BenchTarget(QStringLiteral("%1 walk of %2 rows, %3 columns: peak memory / plain")
+                                .arg(firebird ? "Firebird" : "SQLite").arg(rows).arg(columns),
+                            double(peaks[0]) / peaks[1], 1.5);
             std::fflush(stdout);
         }
     }
@@ -472,7 +483,8 @@ void Edits(Bench& b, int rows)
         },
         [&] { b.PlainWrites(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"), edits, false); },
         // Both sides write the same rows (the first by key) with the same texts, and commit.
-        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME = 'Новое ' || ID")) == edits; });
+        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME = 'Новое ' || ID")) == edits; },
+        b.db().ServerKind() == skLocal ? 1.2 : 0);
 }
 
 void Writes(Bench& b, int rows)
@@ -593,6 +605,7 @@ void Writes(Bench& b, int rows)
         std::printf("parameter read at %6d value rows: %7.2f times a kept QSqlQuery run again (%.1f us against %.1f us); "
                     "%.1f us per write\n",
                     values, readTime / plainTime, readTime / kReads * 1e6, plainTime / kReads * 1e6, writeTime / kReads * 1e6);
+        BenchFigure(QStringLiteral("parameter read at %1 value rows / kept QSqlQuery").arg(values), readTime / plainTime);
     }
 
     const double listTime = Seconds([&] {

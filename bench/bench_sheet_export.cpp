@@ -2,6 +2,7 @@
 // fields, with headings and the frame) against a plain loop that puts the same field values
 // into the cells of a worksheet. The ratio is printed; the aim is at most 2.
 
+#include "bench_checks.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/sheet/forms/sheet_view.h"
@@ -101,5 +102,6 @@ int main(int argc, char** argv)
     std::printf("grid export of %d rows x %d fields: ExportGrid %.1f ms, plain %.1f ms, ratio %.2f (limit 2) [%lld cells]\n",
                 Rows, Fields, exportNs / 1e6, plainNs / 1e6, ratio,
                 (long long)(form.Model().Sheet().CellCount() + sheet.CellCount()));
-    return ratio <= 2 ? 0 : 1;
+    BenchTarget(QStringLiteral("grid export into a sheet / plain loop"), ratio, 2);
+    return BenchExit();
 }

@@ -216,6 +216,8 @@ void CompareWithPlain()
                 kRows, kColumns, oursWrite, plainWrite, Median(writes));
     std::printf("xlsx of %d x %d cells: read in %.0f ms, plain unpack and pugixml parse %.0f ms, ratio median %.2f, asked within 3\n",
                 kRows, kColumns, oursRead, plainRead, Median(reads));
+    BenchTarget(QStringLiteral("xlsx written / plain libxlsxwriter loop"), Median(writes), 1.5);
+    BenchTarget(QStringLiteral("xlsx read / plain unpack and pugixml parse"), Median(reads), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that draws the same visible cells' texts; and the selection text of many single-row ranges
 // against joining the same names.
 
+#include "bench_checks.h"
 #include "platform/sheet/cell_text.h"
 #include "platform/sheet/forms/sheet_view.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     const qint64 plainNs = timer.nsecsElapsed();
     std::printf("sheet view paging: %d pages of %d rows x %d columns, view %.1f ms, plain %.1f ms, ratio %.2f (limit 3)\n",
                 pages, Rows, Columns, viewNs / 1e6, plainNs / 1e6, double(viewNs) / double(plainNs));
+    BenchTarget(QStringLiteral("sheet view paging / plain"), double(viewNs) / double(plainNs), 3);
 
     // The selection text of 16,380 single-row ranges.
     std::vector<TSheetRange> ranges;
@@ -117,5 +119,6 @@ int main(int argc, char** argv)
     const qint64 joinNs = timer.nsecsElapsed();
     std::printf("selection text of 16380 ranges: %.2f ms, join %.2f ms, ratio %.2f (limit 2) [%lld]\n",
                 selectionNs / 1e6 / repeat, joinNs / 1e6 / repeat, double(selectionNs) / double(joinNs), (long long)(sink % 7));
-    return 0;
+    BenchTarget(QStringLiteral("selection text of 16380 ranges / join"), double(selectionNs) / double(joinNs), 2);
+    return BenchExit();
 }

@@ -34,7 +34,8 @@
 
 namespace {
 
-constexpr int kCards = 20000;
+// SVOD_BENCH_CARDS sets another number of cards (bench_month runs it at the month's size).
+const int kCards = qEnvironmentVariableIsSet("SVOD_BENCH_CARDS") ? qEnvironmentVariableIntValue("SVOD_BENCH_CARDS") : 20000;
 const QString kPeriod = QStringLiteral("202612");
 
 struct Fixture : BenchDatabase {

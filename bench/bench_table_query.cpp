@@ -3,6 +3,7 @@
 // same rows in one transaction. Prints both times and their ratio (the target is at most
 // 1.5); exits non-zero when a side fails or leaves a wrong sum. Argument: rows (100,000).
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
 #include "platform/base/exception.h"
@@ -90,5 +91,7 @@ int main(int argc, char** argv)
     }
     std::printf("%d cached updates applied: %.3f s; plain prepared UPDATEs: %.3f s; ratio %.2f (target <= 1.5)\n", rows,
                 cached, plain, plain > 0 ? cached / plain : 0.0);
-    return ok ? 0 : 1;
+    if (!BenchTarget(QStringLiteral("cached updates applied / plain prepared UPDATEs"), plain > 0 ? cached / plain : 0.0, 1.5))
+        ok = false;
+    return ok ? BenchExit() : 1;
 }

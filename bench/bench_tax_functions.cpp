@@ -5,6 +5,7 @@
 // when a result is wrong, or when the tax function takes more than three times the plain
 // arithmetic (the median of the runs); the ratio to the bare call is printed beside it.
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
 #include "formula/evaluate.h"
@@ -144,14 +145,10 @@ void BM_TaxFunctions(benchmark::State& state)
     state.counters["ratio_bare"] = median;
     state.counters["ratio_plain"] = plainMedian;
     std::fprintf(stderr, "извлечь_ндс / the bare call: %.2f; / plain arithmetic: %.2f\n", median, plainMedian);
-    if (plainMedian > 3.0) {
-        std::fprintf(stderr, "bench_tax_functions: the tax function is %.2f times plain arithmetic (limit 3)\n",
-                     plainMedian);
-        std::exit(1);
-    }
+    BenchTarget(QStringLiteral("извлечь_ндс / plain arithmetic"), plainMedian, 3);
 }
 BENCHMARK(BM_TaxFunctions)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -78,6 +78,8 @@ bool Run(TestDriver driver, int rows)
                 load / plain);
     std::printf("%s %d rows: Ctrl+R on the same record %.3fs, plain loop %.3fs, ratio %.2f (limit 2.2)\n", name, rows,
                 reload, plain, reload / plain);
+    if (!BenchTarget(QStringLiteral("%1 load into a local copy / plain loop").arg(QString::fromUtf8(name)), load / plain, 2)) ok = false;
+    if (!BenchTarget(QStringLiteral("%1 Ctrl+R on a local copy / plain loop").arg(QString::fromUtf8(name)), reload / plain, 2.2)) ok = false;
     file.reset();
     table.Close();
     return ok;

@@ -6,6 +6,7 @@
 // ratios; exits non-zero when a load fails or brings a wrong count.
 // Arguments: rows (default 1,000,000).
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
 #include "bench_plain_loop.h"
@@ -115,6 +116,11 @@ bool Run(TestDriver driver, int rows)
                 name, rows, screen, plainScreen, screen / plainScreen);
     std::printf("%s %d rows: whole load %.3fs, plain loop committing per 500 %.3fs, ratio %.2f (limit 2)\n", name, rows,
                 full, plainLoad, full / plainLoad);
+    if (!BenchTarget(QStringLiteral("%1 first screen on a local copy / plain keyed SELECT").arg(QString::fromUtf8(name)),
+                     screen / plainScreen, 1.5))
+        ok = false;
+    if (!BenchTarget(QStringLiteral("%1 whole load of a local copy / plain loop").arg(QString::fromUtf8(name)), full / plainLoad, 2))
+        ok = false;
     std::printf("%s %d rows: Ctrl+R in the middle: first screen %.4fs, whole %.3fs\n", name, rows, splitScreen, splitFull);
     copy.StopReader(true);
     file.reset();
@@ -138,5 +144,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return ok ? 0 : 1;
+    return ok ? BenchExit() : 1;
 }

@@ -180,8 +180,11 @@ int main(int argc, char** argv)
                     qPrintable(kPrefix), size == 0 ? rows / 10 : rows, qPrintable(landed), Median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
                     ctlTimes[size] * 1000);
+        BenchTarget(QStringLiteral("control's quick search in %1 rows / keyed SELECT").arg(size == 0 ? rows / 10 : rows), Median(ratios), 2);
     }
     std::printf("control's quick search, %d rows / %d rows: %.2f (target: not above noise, about 1)\n", rows, rows / 10,
                 ctlTimes[1] / ctlTimes[0]);
+    // Flat: ten times the rows may cost no more than the machine's noise.
+    BenchTarget(QStringLiteral("control's quick search, %1 rows / %2").arg(rows).arg(rows / 10), ctlTimes[1] / ctlTimes[0], 1.5);
     return BenchExit();
 }

@@ -198,6 +198,7 @@ int main(int argc, char** argv)
     std::printf("first screen of a look-up standing on row %d of %d, look-up window / QTableView over "
                 "QSqlQueryModel from that key: median %.2f (lowest %.2f, highest %.2f; target 1.5)\n",
                 key, rows, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    BenchTarget(QStringLiteral("look-up window's first screen on row %1 / QTableView").arg(key), ratios[ratios.size() / 2], 1.5);
     std::printf("rows the look-up's table read to stand there: %lld\n", static_cast<long long>(fetched));
     std::printf("the server's count of the rows before the key alone / QTableView: median %.2f\n",
                 counts[counts.size() / 2]);

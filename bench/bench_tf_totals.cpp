@@ -127,7 +127,7 @@ void BM_TotalsBySqlAgainstPlainSum(benchmark::State& state)
     const double ratio = totalsTime / plainTime;
     state.counters["ratio"] = ratio;
     std::printf("totals by SQL / plain SELECT SUM: %.2f\n", ratio);
-    BenchCheck(ratio <= 1.5, QStringLiteral("the totals query took %1 times the plain sums").arg(ratio));
+    BenchTarget(QStringLiteral("totals by SQL / plain SELECT SUM"), ratio, 1.5);
 }
 
 // Formulas that the server cannot sum: every row is read and evaluated.
@@ -167,7 +167,7 @@ void BM_TotalsByLoopMemory(benchmark::State& state)
     state.counters["peak_kb_100k"] = double(small);
     state.counters["peak_kb_1m"] = double(big);
     std::printf("loop peak memory 1,000,000 / 100,000 rows: %.2f (%ld kB / %ld kB)\n", ratio, big, small);
-    BenchCheck(ratio <= 1.2, QStringLiteral("the loop's memory grew %1 times with the rows").arg(ratio));
+    BenchTarget(QStringLiteral("totals loop peak memory, 1,000,000 rows / 100,000"), ratio, 1.2);
 }
 
 }  // namespace

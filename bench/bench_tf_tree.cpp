@@ -223,6 +223,8 @@ int main(int argc, char** argv)
     std::printf("peak resident growth of the opening, %d records / %d records in %d groups: %ld KB / %ld KB = %.2f "
                 "(target 1.1)\n",
                 records, records / 10, groups, larger, smaller, smaller > 0 ? double(larger) / double(smaller) : 0.0);
+    if (smaller > 0) BenchTarget(QStringLiteral("tree window's opening memory, %1 records / %2").arg(records).arg(records / 10),
+                                 double(larger) / double(smaller), 1.1);
 
     // The tree of the large table's window against the plain tree, and per group at both sizes.
     double perGroup[2] = {0, 0};
@@ -254,10 +256,13 @@ int main(int argc, char** argv)
                     "highest %.2f; target 1.5), %.1f ms\n",
                     count, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()), Median(runs) * 1000);
+        BenchTarget(QStringLiteral("tree of %1 groups / plain QTreeWidget").arg(count), Median(ratios), 1.5);
         CloseAll(main);
     }
     std::printf("build time per group, %d groups / %d groups: %.2f (target: flat, about 1)\n", groups, groups / 10,
                 perGroup[1] / perGroup[0]);
+    // Flat: ten times the groups may cost each group no more than the machine's noise.
+    BenchTarget(QStringLiteral("tree build per group, %1 groups / %2").arg(groups).arg(groups / 10), perGroup[1] / perGroup[0], 1.5);
 
     return BenchExit();
 }

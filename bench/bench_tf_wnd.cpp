@@ -304,6 +304,8 @@ void RegisterCase(BenchMain& main, const char* setting)
                 "medians %.2f ms / %.2f ms\n",
                 setting, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()), Median(ours) * 1e3, Median(plain) * 1e3);
+    BenchTarget(QStringLiteral("asset register by groups, cfg_OC_NOM \"%1\", through its handlers / without").arg(QString::fromUtf8(setting)),
+                Median(ratios), 1.3);
 }
 
 }  // namespace
@@ -375,6 +377,7 @@ int main(int argc, char** argv)
                 "(lowest %.2f, highest %.2f; target 1.5)\n",
                 firebird ? "Firebird: " : "", rows, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
+    BenchTarget(QStringLiteral("%1table-form window's first screen / QTableView").arg(firebird ? "Firebird " : ""), Median(ratios), 1.5);
 
     // Quick search at both sizes.
     double formTimes[2] = {0, 0};
@@ -400,10 +403,13 @@ int main(int argc, char** argv)
                     qPrintable(kPrefix), size == 0 ? rows / 10 : rows, qPrintable(landed), Median(prefixRatios),
                     *std::min_element(prefixRatios.begin(), prefixRatios.end()),
                     *std::max_element(prefixRatios.begin(), prefixRatios.end()), formTimes[size] * 1000);
+        BenchTarget(QStringLiteral("quick search in %1 rows / keyed SELECT").arg(size == 0 ? rows / 10 : rows), Median(prefixRatios), 2);
         CloseAll(main);
     }
     std::printf("quick search, %d rows / %d rows: %.2f (target: not above noise, about 1)\n", rows, rows / 10,
                 formTimes[1] / formTimes[0]);
+    // Flat: ten times the rows may cost no more than the machine's noise.
+    BenchTarget(QStringLiteral("quick search, %1 rows / %2").arg(rows).arg(rows / 10), formTimes[1] / formTimes[0], 1.5);
 
     // The asset register, without and with its local copy.
     if (!sqlite) return BenchExit();

@@ -112,19 +112,39 @@ Calc_Value CalcBool(TEvCallArgs& args)
     return Number_Value(v ? 1.0 : 0.0);
 }
 
+// The number parameters' plain numbers, read as CalcNumberInt and CalcNumberReal read them: a
+// kept formula of plain arithmetic reads them so, without a value made at every calculation.
+bool NumberInt(const TEvIdMem& id, double& x)
+{
+    int v = 0;
+    GetConfigDB()->GetInt(id.LatinName().Text(), v, 3);
+    x = double(v);
+    return true;
+}
+bool NumberReal(const TEvIdMem& id, double& x)
+{
+    double v = 0;
+    GetConfigDB()->GetFloat(id.LatinName().Text(), v, 3);
+    x = v;
+    return true;
+}
+
 std::unique_ptr<TEvId> ParamId(const QString& code, const QString& alias, const QString& caption, int kind)
 {
     TEvIdMem::TCalcFunc calc = CalcString;
+    TEvIdMem::TNumberFunc number = nullptr;
     quint8 type = evtString;
     switch (kind) {
-    case ckInteger: calc = CalcNumberInt; type = evtNumber; break;
-    case ckReal: calc = CalcNumberReal; type = evtNumber; break;
+    case ckInteger: calc = CalcNumberInt; number = NumberInt; type = evtNumber; break;
+    case ckReal: calc = CalcNumberReal; number = NumberReal; type = evtNumber; break;
     case ckDate: calc = CalcDate; type = evtDate; break;
     case ckBoolean: calc = CalcBool; type = evtLogical; break;
     default: break;
     }
-    return std::make_unique<TEvIdMem>(code, alias, type, calc, caption,
-                                      TEvGroup(TEvGroup::Other, Msg(CfgDBText::ParamGroup)));
+    auto id = std::make_unique<TEvIdMem>(code, alias, type, calc, caption,
+                                         TEvGroup(TEvGroup::Other, Msg(CfgDBText::ParamGroup)));
+    id->SetNumberFunc(number);
+    return id;
 }
 
 // The built-in identifiers: the user and the program's titles, read when a formula runs.

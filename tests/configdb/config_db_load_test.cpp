@@ -91,6 +91,35 @@ TEST_P(ConfigDBTest, AliasedParametersBecomeFormulaIdentifiersAndAReloadReplaces
     EXPECT_EQ(cfg->Def, &def);
 }
 
+// A kept formula of plain arithmetic reads the number parameters by their plain numbers: the
+// values their values give, a value written meanwhile seen at the next calculation.
+TEST_P(ConfigDBTest, KeptFormulasReadNumberParametersAsTheirValuesDo)
+{
+    ASSERT_TRUE(Load());
+    Exec(QStringLiteral("INSERT INTO X_DESCR (XAR_OBOZ, XAR_NAIM, XAR_TYPE, XAR_PRIV, XAR_ALIAS) "
+                        "VALUES ('cfg_rate', 'Ставка', 1, 'F', 'СТАВКА')"));
+    Exec(QStringLiteral("INSERT INTO X_DESCR (XAR_OBOZ, XAR_NAIM, XAR_TYPE, XAR_PRIV, XAR_ALIAS) "
+                        "VALUES ('cfg_count', 'Число', 0, 'F', 'ЧИСЛО')"));
+    AddRow(QStringLiteral("cfg_rate"), QStringLiteral("X"), QString(), QString(), QStringLiteral("2,5"));
+    AddRow(QStringLiteral("cfg_count"), QStringLiteral("X"), QString(), QString(), QStringLiteral("7"));
+    FakeDefinitions def;
+    ASSERT_TRUE(cfg->RegisterDef(&def, false));
+    ASSERT_TRUE(cfg->RegisterDef(nullptr, false)) << cfg->LoadErrorText().toStdString();
+    const QString text = QStringLiteral("СТАВКА*ЧИСЛО - ЧИСЛО/2 + cfg_count");
+    TEvaluate kept;
+    kept.Flags = TEvaluate::efKeepPol;
+    for (const double expected : {2.5 * 7 - 3.5 + 7, 2.5 * 7 - 3.5 + 7}) {
+        ASSERT_EQ(kept.Compile(text).Code, 0);
+        EXPECT_DOUBLE_EQ(kept.Result.AsDouble(), expected);
+    }
+    TDescript* count = cfg->FindDescript(QStringLiteral("cfg_count"), 0);
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(cfg->WriteInt(*count, 3));
+    ASSERT_EQ(kept.Compile(text).Code, 0);
+    EXPECT_DOUBLE_EQ(kept.Result.AsDouble(), 2.5 * 3 - 1.5 + 3);
+    EXPECT_DOUBLE_EQ(Calc(text), 2.5 * 3 - 1.5 + 3);
+}
+
 TEST_P(ConfigDBTest, QueriesArePreparedUnlessTheParameterSaysNo)
 {
     ASSERT_TRUE(Load());

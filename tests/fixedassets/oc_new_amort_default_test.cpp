@@ -4,7 +4,12 @@
 
 #include "default_content_fixture.h"
 #include "fixedassets/oc_new_amort.h"
+#include "platform/db/table_catalog.h"
 #include "support/scripted_prompts.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -154,6 +159,61 @@ TEST_P(DefaultNewAmort, ACardWrittenOffInTheMonthHasItsMonth)
                   c.charged ? QStringLiteral("20") : QStringLiteral("19"));
         EXPECT_EQ(DeleteNewAmortisation(QStringLiteral("202701"), 0, false, 0, false, QString()), 0);
     }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The run's first query looks a card's movements up by the card and the period: a department's
+// condition on the movements must not make the server read the department's whole history for
+// every card. The index is made with the table, and again when an installation made before it
+// opens the table.
+TEST_P(DefaultNewAmort, TheMovementsAreLookedUpByCardAndPeriod)
+{
+    ScriptedPrompts prompts;
+    const auto indexed = [&] {
+        db->FlushSchemaCache(QStringLiteral("OC_MOVE"));
+        TIndexDefs defs;
+        ReadIndexDefs(*db, QStringLiteral("OC_MOVE"), defs);
+        return defs.GetIndexForFields(QStringLiteral("COD;PERIOD"), false) != nullptr;
+    };
+    ASSERT_TRUE(indexed());
+
+    if (GetParam() == TestDriver::Sqlite) {
+        const TQueryInfo* info = QueryMan().FindQuery(kAm + QStringLiteral("OC_INIT_AMORT"));
+        ASSERT_NE(info, nullptr);
+        // One department's pass, as the run makes it.
+        const QString mov = QStringLiteral("mov"), all = QStringLiteral("1=1"), dept = QStringLiteral("01");
+        const QString sql = FillQueryMacros(*info, {QStringLiteral("'202701'"), all,
+                                                    OCOtdelCondition(dept, mov, false, QStringLiteral("OTDEL")), all,
+                                                    OCOtdelCondition(dept, mov, false, QStringLiteral("OTD_OLD")), all});
+        // The aliases the query gives OC_MOVE; each is searched by its key or by the card and
+        // the period, never by a department or by the card's whole history.
+        const QRegularExpression search(QStringLiteral("\\b(SCAN|SEARCH) (mov|m|r|rv)\\b(.*)"));
+        QSqlQuery plan(db->Handle());
+        ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << plan.lastError().text().toStdString();
+        int searches = 0;
+        while (plan.next()) {
+            const QString row = plan.value(3).toString();
+            const QRegularExpressionMatch m = search.match(row);
+            if (!m.hasMatch()) continue;
+            ++searches;
+            const QString how = m.captured(3);
+            EXPECT_TRUE(m.captured(1) == QLatin1String("SEARCH") &&
+                        (how.contains(QLatin1String("(ID=?)")) || how.contains(QLatin1String("(COD=? AND PERIOD"))))
+                << row.toStdString();
+        }
+        EXPECT_GT(searches, 0);
+    }
+
+    // An installation whose OC_MOVE was made before the index.
+    Run(QStringLiteral("DROP INDEX OC_MOVE_COD_PERIOD"));
+    ASSERT_FALSE(indexed());
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("OC_MOVE"));
+        t.Open();
+        t.Close();
+    }
+    EXPECT_TRUE(indexed());
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 

@@ -477,6 +477,17 @@ void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 {
     if (NumberingOf(row) != numbering_ && !EnterNumbering(row)) DatabaseError(DbText::RecordChanged);
     if (row < base_) Reach(row);
+    while (!freeSlots_.empty()) {
+        const TRowRef ref = freeSlots_.back();
+        freeSlots_.pop_back();
+        if (ref.chunk >= chunks_.size()) continue;
+        TChunk& chunk = chunks_[ref.chunk];
+        if (!chunk.kept || !chunk.loaded || size_t(ref.offset + 1) * Width() > chunk.values.size()) continue;
+        std::copy(values.begin(), values.begin() + columns_, chunk.values.data() + size_t(ref.offset) * Width());
+        std::vector<TWritten>().swap(chunk.written);
+        rows_.insert(rows_.begin() + (row - base_), ref);
+        return;
+    }
     QVariant* slot = NewRow();
     std::copy(values.begin(), values.begin() + columns_, slot);
     TChunk& chunk = chunks_[lastNew_.chunk];
@@ -488,12 +499,14 @@ void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 
 void TRowStore::RemoveRow(qsizetype row)
 {
-    // The slot stays in its chunk; its values are released now.
+    // The slot stays in its chunk for a row inserted later; its values are released now.
     QVariant* slot = Row(row);
-    chunks_[RefOf(row).chunk].kept = true;
-    std::vector<TWritten>().swap(chunks_[RefOf(row).chunk].written);
+    const TRowRef ref = RefOf(row);
+    chunks_[ref.chunk].kept = true;
+    std::vector<TWritten>().swap(chunks_[ref.chunk].written);
     for (int c = 0; c < columns_; ++c) slot[c] = QVariant();
     rows_.erase(rows_.begin() + (row - base_));
+    freeSlots_.push_back(ref);
 }
 
 void TRowStore::Load(TChunk& chunk)
@@ -539,6 +552,9 @@ void TRowStore::DropGoneChunks()
     const auto gone = quint32(firstLive_);
     chunks_.erase(chunks_.begin(), chunks_.begin() + qsizetype(gone));
     for (TRowRef& ref : rows_) ref.chunk -= gone;
+    // Free slots lie in kept chunks, which never slide out; any other is forgotten.
+    std::erase_if(freeSlots_, [gone](const TRowRef& ref) { return ref.chunk < gone; });
+    for (TRowRef& ref : freeSlots_) ref.chunk -= gone;
     if (lastNew_.chunk >= gone) lastNew_.chunk -= gone;
     if (fill_ >= 0) fill_ -= qsizetype(gone);
     firstLive_ = 0;
@@ -645,6 +661,7 @@ void TRowStore::DropWindow(qsizetype start, bool edgesKept)
     }
     chunks_.clear();
     rows_.clear();
+    freeSlots_.clear();
     loaded_ = 0;
     loadedBytes_ = 0;
     firstLive_ = 0;

@@ -369,6 +369,10 @@ private:
 
     std::vector<TChunk> chunks_;
     std::vector<TRowRef> rows_;
+    // Slots of rows removed, in chunks kept in memory: rows inserted later take them, so that a
+    // data set whose rows are inserted and removed over and over (a long posting's lines)
+    // holds no more slots than rows.
+    std::vector<TRowRef> freeSlots_;
     TRowRef lastNew_{0, 0};
     qsizetype base_ = 0;
     qsizetype fill_ = -1;  // the chunk the source's next rows go to

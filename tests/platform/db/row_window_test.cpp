@@ -224,6 +224,64 @@ TEST_P(RowWindowTest, AnEditInProgressIsPostedAndTheCursorsOwnRowsKeepTheirPlace
     EXPECT_EQ(StoredV(t, kRows), -1);
 }
 
+// Rows inserted and removed over and over (an operation's lines, card after card) take the
+// slots of the rows removed before them: the store holds no more rows than the table has,
+// and every row reads back with its own values, beside the source's rows.
+TEST_P(RowWindowTest, RowsInsertedAfterRowsRemovedTakeTheirSlots)
+{
+    const QString t = UniqueTestName(QStringLiteral("RWS"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, T VARCHAR(200), V INTEGER)").arg(t));
+    const auto text = [](int id) { return QStringLiteral("%1 ").arg(id).repeated(40).left(190); };
+    for (const int id : {1, 2, 1000000})
+        Db().Execute(QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', %2)").arg(t).arg(id).arg(text(id)));
+    TTable table;
+    OpenTable(table, t);
+    table.SetIndexFieldNames(QStringLiteral("ID"));
+    // More rows in all than two chunks take; fewer on Firebird, whose writes are slower, where
+    // the rows are still checked.
+    const int kRounds = GetParam() == TestDriver::Sqlite ? 2500 : 300;
+    constexpr int kPerRound = 4;
+    int id = 10;
+    int most = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kPerRound; ++i) {
+            table.Append();
+            table.FieldByName(QStringLiteral("ID")).SetAsInteger(++id);
+            table.FieldByName(QStringLiteral("T")).SetAsString(text(id));
+            table.FieldByName(QStringLiteral("V")).SetAsInteger(id * 2);
+            table.Post();
+        }
+        most = std::max(most, table.LoadedRowChunks());
+        if (round == kRounds - 1) break;
+        // The round's rows removed, the source's rows kept; one of the source's removed once.
+        for (int i = 0; i < kPerRound; ++i) {
+            ASSERT_TRUE(table.FindKey({Variant(id - i)}));
+            table.Delete();
+        }
+        if (round == kRounds / 2) {
+            ASSERT_TRUE(table.FindKey({Variant(2)}));
+            table.Delete();
+        }
+    }
+    EXPECT_LE(most, 2) << "the slots of the rows removed were not taken again";
+    // Appended rows stand where they were appended, after the source's: the ids are compared sorted.
+    std::vector<int> seen;
+    bool valuesRight = true;
+    for (table.First(); !table.Eof(); table.Next()) {
+        seen.push_back(Id(table));
+        const int v = table.FieldByName(QStringLiteral("V")).AsInteger();
+        valuesRight = valuesRight && table.FieldByName(QStringLiteral("T")).AsString() == text(Id(table)) &&
+                      v == (Id(table) > 10 && Id(table) < 1000000 ? Id(table) * 2 : Id(table));
+    }
+    std::vector<int> expected{1};
+    for (int i = id - kPerRound + 1; i <= id; ++i) expected.push_back(i);
+    expected.push_back(1000000);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(valuesRight);
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), kPerRound + 2);
+}
+
 // Rows the cursor wrote without touching their key or place go with their chunks as the walk
 // goes on, and read again they show what was written: before the commit and after it, over
 // what another user wrote into them meanwhile (until the record is refreshed), and where rows
