@@ -301,6 +301,7 @@ void AttachLines(TMesto& place, TMasOb& array)
     };
     grid.SetOnRowChanged([op, &array, &table](TTfCtl&) { LinesGridRowChanged(*op, array, table); });
     op->AttachToTable(table, &array);
+    grid.RecheckLookup();
     op->ShownLineId = 0;
     op->RefreshAnalit(3, false);
     ApplyCurrencyFormat(*op, table);
@@ -457,6 +458,10 @@ void AttachAnalit(TMesto& place, TMasOb& array)
     SetTableOwner(grid.Table(), &grid);
     grid.SetShowStatusPanel(true);
     (debit ? op->DbtAnalit : op->KrtAnalit) = &grid.Table();
+    if (!readOnly) {
+        op->AttachToAnalit(grid.Table());
+        grid.RecheckLookup();
+    }
     // The other side, while no grid of its own holds it, keeps only its own rows: the write
     // reads both sides' tables whole, and this side's rows now live in the grid.
     TXTable*& other = debit ? op->KrtAnalit : op->DbtAnalit;

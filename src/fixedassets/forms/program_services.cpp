@@ -2,6 +2,7 @@
 
 #include "accounting/kor_ch_form.h"
 #include "accounting/plan_ch.h"
+#include "documents/anal_ref_books.h"
 #include "documents/plan_ch_steps.h"
 #include "accounting/currency_details.h"
 #include "accounting/anal_info.h"
@@ -140,6 +141,7 @@ void InstallProgramServices()
     InstallStartUpServices();
     InstallStartUpForms();
     InstallPartnerChecks();
+    InstallAnalRefBooks();
     RegisterConfigParams();
     // Formulas and documents read currency rates from SPR_CURS.
     SetCurrencyRateReader(&GetCurrencyRate);
