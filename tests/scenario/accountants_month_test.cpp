@@ -6603,6 +6603,7 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
 
     bool optionEnabled = false;
     QString shownContents, given;
+    QStringList postingSums;
     std::shared_ptr<bool> opened, posting;
     auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
         d->geTip->setFocus();
@@ -6621,7 +6622,34 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
             // The write-off act's posting is left for later, as the month's write-off acts are.
             posting = WhenModalWindow(
                 [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
-                [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+                [&](QWidget* p) {
+                    s.Picture(QStringLiteral("basis_write_off_posting"), p);
+                    // Each line the cursor stands on shows its own credit analytics, of its sum.
+                    auto* lines = Child<TMasGrid>(p, "gLines");
+                    auto* credit = Child<TMasGrid>(p, "gKrt");
+                    if (!lines || !credit) return;
+                    TXTable& lt = lines->Table();
+                    TXTable& kt = credit->Table();
+                    const auto shownLine = [&] {
+                        const int prov = lt.FieldByName(QStringLiteral("NOM_PROV")).AsInteger();
+                        double analytic = 0;
+                        for (kt.First(); !kt.Eof(); kt.Next()) {
+                            EXPECT_EQ(kt.FieldByName(QStringLiteral("ID")).AsInteger(), prov);
+                            analytic += kt.FieldByName(QStringLiteral("S_SUM")).AsFloat();
+                        }
+                        postingSums << QStringLiteral("%1/%2").arg(lt.FieldByName(QStringLiteral("S_SUM")).AsFloat(), 0, 'f', 2)
+                                                             .arg(analytic, 0, 'f', 2);
+                    };
+                    // As the form opens, then line by line by the keys.
+                    shownLine();
+                    const int count = lt.RecordCount();
+                    lines->Grid().setFocus();
+                    QTest::keyClick(&lines->Grid(), Qt::Key_Home, Qt::ControlModifier);
+                    for (int i = 0; i < count; ++i) {
+                        if (i > 0) QTest::keyClick(&lines->Grid(), Qt::Key_Down);
+                        shownLine();
+                    }
+                    QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
             QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
         });
         d->btOK->setFocus();
@@ -6634,6 +6662,10 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     ASSERT_TRUE(opened && *opened) << TextsSince(s.prompts, from).toStdString();
     QApplication::processEvents();
     EXPECT_EQ(shownContents, contents);
+    // Each line of the write-off act's posting shows its own credit breakdown, of its sum, as the
+    // form opens and as the keys move on to it.
+    ASSERT_FALSE(postingSums.isEmpty());
+    for (const QString& line : postingSums) EXPECT_EQ(line.section(u'/', 0, 0), line.section(u'/', 1, 1)) << line.toStdString();
     const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
     ASSERT_GT(newId.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("2"));
