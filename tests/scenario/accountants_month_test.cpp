@@ -7977,13 +7977,21 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     // 20 % to the kopeck: a fifth of the sum in whole kopecks.
     const Currency tax = Currency::FromScaled((sum.Scaled / 5 + 50) / 100 * 100);
     const QString typed = QString::number(sum.ToDouble(), 'f', 2);
-    QString schemeShown;
+    // The sums are shown as money: the thousands grouped by a blank, two decimals.
+    const auto money = [](Currency c) {
+        const qint64 kopecks = (c.Scaled + 50) / 100;
+        QString whole = QString::number(kopecks / 100);
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, u' ');
+        return whole + QStringLiteral(".%1").arg(kopecks % 100, 2, 10, QChar(u'0'));
+    };
+    QString schemeShown, sumText, withText;
     double shownTax = 0, shownWith = 0, rateTax = 0, rateWith = 0;
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& form = *qobject_cast<TInterpForm*>(w);
         TMasEdit* rate = Edit(form, "eNDS");
         TMasEdit* without = Edit(form, "eSUMMA");
         ASSERT_TRUE(rate && without);
+        sumText = without->text();
         rate->setFocus();
         TypeInto(rate, QStringLiteral("20"));
         QTest::keyClick(rate, Qt::Key_Return);
@@ -7995,6 +8003,7 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
         QTest::keyClick(without, Qt::Key_Return);
         shownTax = Edit(form, "eSUM_NDS")->Value().AsDouble();
         shownWith = Edit(form, "eSUM_DN")->Value().AsDouble();
+        withText = Edit(form, "eSUM_DN")->text();
         auto dialog = WhenModalWindow([](QWidget* d) { return d->objectName() == u"FNalogi"; }, [&](QWidget* d) {
             if (auto* schemes = d->findChild<QComboBox*>(QStringLiteral("cbCxems"))) schemeShown = schemes->currentText();
             s.Picture(QStringLiteral("contract_tax_dialog"), d);
@@ -8009,6 +8018,8 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     });
     QTest::keyClick(&grid, Qt::Key_F9);
     ASSERT_TRUE(WaitFor([&] { return *opened; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(sumText, money(sum));
+    EXPECT_EQ(withText, money(sum + tax));
     EXPECT_EQ(Currency::FromDouble(rateTax), tax);
     EXPECT_EQ(Currency::FromDouble(rateWith), sum + tax);
     EXPECT_EQ(Currency::FromDouble(shownTax), tax);
