@@ -99,6 +99,9 @@ public:
     QString SetValFormat(TXTable* table, const TValKodInfo& details);
     // Binds FieldChanged to every described field of the lines table and keeps its KOD field.
     void AttachToTable(TXTable& table, TMasOb* places);
+    // The same for an analytics table shown in its grid: its code columns also offer the
+    // reference book of their kind by F7.
+    void AttachToAnalit(TXTable& table);
     // "<ДОКУМЕНТ>" in NAME becomes the comment of the line's document.
     void FillNameFromDocument(TXTable& table);
     // The largest NOM_STR of the table; an empty table keeps the one known.

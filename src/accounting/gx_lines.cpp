@@ -131,6 +131,16 @@ void TGX_Class::AttachToTable(TXTable& table, TMasOb* places)
     }
 }
 
+void TGX_Class::AttachToAnalit(TXTable& table)
+{
+    AttachToTable(table, nullptr);
+    // A code column chooses from the book of the kind the current account gives it; which
+    // kind that is, the look-up decides when it is asked.
+    for (const auto& desc : table.TblInfo().Fields)
+        if (desc->Field && desc->ColumnKind == 0 && desc->Alias.left(9).compare(u"ANAL_CODE", Qt::CaseInsensitive) == 0)
+            desc->HandlerMarks[2] = true;
+}
+
 void TGX_Class::LinesRowChanged(TXTable& lines)
 {
     if (!lines.Active()) return;

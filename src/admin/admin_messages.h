@@ -192,6 +192,8 @@ inline constexpr char16_t AccessParameter[] = u"Параметр доступа"
 inline constexpr char16_t AccessParameterHint[] =
     u"Доступ к активатору по умолчанию \"черного\" списка и системного пункта";
 inline constexpr char16_t AccessApply[] = u"Применить";
+inline constexpr char16_t AccessLocksOut[] =
+    u"Вас нет в \"белом\" списке: пункт станет недоступен и Вам. Применить права?";
 inline constexpr char16_t AccessHelp[] = u"Справка";
 inline constexpr char16_t AccessRolePrefix[] = u"Роль:";
 inline constexpr char16_t AcsUserUser[] = u"Пользователь";

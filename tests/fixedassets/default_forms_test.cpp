@@ -273,6 +273,16 @@ TEST_F(DefaultFormsInstallation, HoldsEveryFormAndPlace)
         TMasOb places;
         BuildFormPlaces(text, places);
         EXPECT_NO_THROW(CheckFormPlaces(text, places, f.FileName));
+        // A button on a command place that has an action runs it only as a command button.
+        for (const QString& line : f.Text.split(u'\n')) {
+            if (!line.startsWith(QStringLiteral("control TWizCtlButton "))) continue;
+            const qsizetype at = line.indexOf(QStringLiteral("place=\""));
+            if (at < 0) continue;
+            const QString name = line.mid(at + 7, line.indexOf(u'"', at + 7) - at - 7);
+            const TMesto* place = places.FindMesto(name);
+            if (place && place->Value.Type() == vtSpecial2 && place->Valid)
+                EXPECT_TRUE(line.contains(QStringLiteral(" result=108"))) << line.toStdString();
+        }
         if (!text.Alias.endsWith(QStringLiteral("TMP"))) continue;
         QStringList named;
         for (const TFormPlaceRef& ref : FormPlaces(text.Form)) named << ref.Place;

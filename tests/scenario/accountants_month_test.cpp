@@ -3863,6 +3863,24 @@ TActMonth AnswerActDateOutsideMonth(TScenario&)
     return m;
 }
 
+// One line of an act typed into the grid of its lines cell by cell: a digit opens the cell's
+// editor and the text is typed over it.
+void TypeActLine(TInterpForm& act, const QStringList& line)
+{
+    auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
+    ASSERT_NE(linesGrid, nullptr);
+    TXDBGrid& cells = linesGrid->Grid();
+    cells.setFocus();
+    for (int column = 0; column < line.size(); ++column) {
+        cells.SetSelectedIndex(column);
+        QTest::keyClick(&cells, Qt::Key_0);
+        if (cells.EditorMode() && cells.InplaceEditor()) {
+            TypeInto(cells.InplaceEditor(), line[column]);
+            QTest::keyClick(cells.InplaceEditor(), Qt::Key_Return);
+        }
+    }
+}
+
 // The acts open in their screen form from the register: F9 on the first act shows its number,
 // date and contents and the grid of its lines; Ctrl+N adds an act in that form, numbered by the
 // type's numbering form with a number free in its year and dated in the register's month (today
@@ -3924,20 +3942,7 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
             << given.toStdString();
         EnterInto(Edit(act, "eSODER"), contents);
         // One line of the act, typed into its grid cell by cell.
-        auto* linesGrid = act.findChild<TMasGrid*>(QStringLiteral("gLines"));
-        ASSERT_NE(linesGrid, nullptr);
-        TXDBGrid& cells = linesGrid->Grid();
-        cells.setFocus();
-        const QString line[] = {QStringLiteral("1"), QStringLiteral("01099"), S("Ноутбук"), QStringLiteral("95000")};
-        for (int column = 0; column < 4; ++column) {
-            cells.SetSelectedIndex(column);
-            // A digit opens the cell's editor; the text is typed over it.
-            QTest::keyClick(&cells, Qt::Key_0);
-            if (cells.EditorMode() && cells.InplaceEditor()) {
-                TypeInto(cells.InplaceEditor(), line[column]);
-                QTest::keyClick(cells.InplaceEditor(), Qt::Key_Return);
-            }
-        }
+        TypeActLine(act, {QStringLiteral("1"), QStringLiteral("01099"), S("Ноутбук"), QStringLiteral("95000")});
         EnterInto(Edit(act, "eSUMMA"), QStringLiteral("95000"));
         s.Picture(QStringLiteral("act_new_screen_form"), &act);
         // The posting that follows the store: its form comes with the typical operation's line
@@ -3985,6 +3990,141 @@ MONTH_STEP(AnActOpenedAndAddedInItsScreenForm)
     EXPECT_TRUE(told.isEmpty()) << told.toStdString();
 }
 
+// Enter on the row of the look-up window whose field holds the value, reached by keys from the
+// first row.
+void ChooseLookupRow(TLookupForm* l, const char* field, const QString& value)
+{
+    TXTable* rows = l->Table();
+    ASSERT_NE(rows, nullptr);
+    l->Grid().setFocus();
+    QTest::keyClick(&l->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 40 && rows->FieldByName(QLatin1String(field)).AsString().trimmed() != value; ++i)
+        QTest::keyClick(&l->Grid(), Qt::Key_Down);
+    QTest::keyClick(&l->Grid(), Qt::Key_Return);
+}
+
+// An act's posting with its department chosen from the book: OK on the posting form of a new
+// act of receipt lists the department the debit 01 lacks in "Не заполнена аналитика";
+// "Заполнить" goes back to the form, where a sum typed over the debit's analytics is put back
+// to the line's by "Заполнить по дебету", a code the departments' book does not hold is refused
+// with its message, and F7 on the department's code opens the book, where Enter takes one,
+// named in the status line. OK then writes the operation with the department chosen.
+MONTH_STEP(AnActsPostingTakesItsDepartmentFromTheBook)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    TXDBGrid& grid = ree->Grid();
+    // The department chosen: the book's warehouse, by its name.
+    const QString store = Scalar(QStringLiteral("SELECT COD FROM OTDEL WHERE D_NAME = '%1'").arg(S("Склад"))).trimmed();
+    ASSERT_FALSE(store.isEmpty());
+    const QString missing = QStringLiteral("99");
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL WHERE COD = '%1'").arg(missing)), QStringLiteral("0"));
+    const double sum = 15000;
+    std::shared_ptr<bool> posting, listed, looked;
+    QStringList listedCodes;
+    QString codeAfterChoice, statusAfterChoice, codeAfterWrong, lookupCaption;
+    double sumAfterFill = 0;
+    int rowsAfterFill = 0;
+    auto added = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& act = *qobject_cast<TInterpForm*>(w);
+        EnterInto(Edit(act, "eSODER"), S("Прием принтера"));
+        TypeActLine(act, {QStringLiteral("1"), QStringLiteral("01099"), S("Принтер"), QString::number(sum)});
+        EnterInto(Edit(act, "eSUMMA"), QString::number(sum));
+        posting = WhenModalWindow(
+            [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
+            [&](QWidget* p) {
+                auto* dbt = Child<TMasGrid>(p, "gDbt");
+                ASSERT_NE(dbt, nullptr);
+                TXTable& analytics = dbt->Table();
+                TXDBGrid& codes = dbt->Grid();
+                // OK with the department empty: the dialog names it, and "Заполнить" goes back.
+                listed = WhenModalWindow([](QWidget* d) { return d->objectName() == u"MissingAnalitDialog"; },
+                                         [&](QWidget* d) {
+                                             if (auto* list = Child<QListWidget>(d, "MissingList"))
+                                                 for (int i = 0; i < list->count(); ++i) listedCodes << list->item(i)->text();
+                                             QTest::mouseClick(Child<QWidget>(d, "FillButton"), Qt::LeftButton);
+                                         });
+                QTest::mouseClick(Child<QWidget>(p, "bOk"), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_TRUE(*listed);
+                ASSERT_TRUE(p->isVisible());
+                // A sum typed over the debit's breakdown; the button puts back the line's.
+                QApplication::setActiveWindow(p);
+                codes.setFocus();
+                codes.SetSelectedIndex(5);
+                QTest::keyClick(&codes, Qt::Key_1);
+                if (codes.EditorMode() && codes.InplaceEditor()) {
+                    TypeInto(codes.InplaceEditor(), QStringLiteral("100"));
+                    QTest::keyClick(codes.InplaceEditor(), Qt::Key_Return);
+                }
+                EXPECT_DOUBLE_EQ(analytics.FieldByName(QStringLiteral("S_SUM")).AsFloat(), 100);
+                QTest::mouseClick(Child<QWidget>(p, "bFillD"), Qt::LeftButton);
+                QApplication::processEvents();
+                rowsAfterFill = analytics.RecordCount();
+                sumAfterFill = analytics.FieldByName(QStringLiteral("S_SUM")).AsFloat();
+                // A code the book does not hold is refused; Esc leaves the code as it was.
+                QApplication::setActiveWindow(p);
+                codes.setFocus();
+                codes.SetSelectedIndex(0);
+                s.prompts.Answer(mrOk, S("Подразделение с кодом ") + missing + S(" не найдено в справочнике!"));
+                QTest::keyClick(&codes, Qt::Key_9);
+                if (codes.EditorMode() && codes.InplaceEditor()) {
+                    TypeInto(codes.InplaceEditor(), missing);
+                    QTest::keyClick(codes.InplaceEditor(), Qt::Key_Return);
+                }
+                QApplication::processEvents();
+                if (codes.EditorMode() && codes.InplaceEditor()) QTest::keyClick(codes.InplaceEditor(), Qt::Key_Escape);
+                codeAfterWrong = analytics.FieldByName(QStringLiteral("ANAL_CODE")).AsString().trimmed();
+                // F7 on the department's code: the book, the warehouse taken by Enter.
+                looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
+                    lookupCaption = l->windowTitle();
+                    s.Picture(QStringLiteral("posting_department_book"), l);
+                    ChooseLookupRow(l, "COD", store);
+                });
+                codes.setFocus();
+                codes.SetSelectedIndex(0);
+                QTest::keyClick(&codes, Qt::Key_F7);
+                QApplication::processEvents();
+                codeAfterChoice = analytics.FieldByName(QStringLiteral("ANAL_CODE")).AsString().trimmed();
+                statusAfterChoice = dbt->StatusBar() ? dbt->StatusBar()->currentMessage() : QString();
+                s.Picture(QStringLiteral("posting_department_chosen"), p);
+                QTest::mouseClick(Child<QWidget>(p, "bOk"), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_FALSE(p->isVisible()) << TextsSince(s.prompts, from).toStdString();
+                if (p->isVisible()) qobject_cast<TInterpForm*>(p)->done(2);
+            });
+        QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(*added) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(listedCodes, QStringList{S("Счета 01 - 08  -  подразделение")});
+    EXPECT_EQ(rowsAfterFill, 1);
+    EXPECT_DOUBLE_EQ(sumAfterFill, sum);
+    EXPECT_TRUE(looked && *looked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(lookupCaption, S("Справочник: Подразделения"));
+    EXPECT_EQ(codeAfterChoice, store);
+    EXPECT_EQ(statusAfterChoice, S("Склад"));
+    EXPECT_EQ(codeAfterWrong, QString());
+    // Written: the act's operation, its one line's debit broken down by the warehouse.
+    const QString id = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = 1"));
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    ASSERT_FALSE(nom.isEmpty());
+    ASSERT_NE(nom, QStringLiteral("0"));
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT A.SIDE, A.ANAL_CODE FROM G_X_ANCD A, G_X G WHERE A.ID = G.NOM_PROV AND G.NOM = %1 "
+                                    "ORDER BY A.SIDE")
+                         .arg(nom)),
+              QStringList{QStringLiteral("D ") + store});
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(A.S_SUM) FROM G_X_ANCD A, G_X G WHERE A.ID = G.NOM_PROV AND G.NOM = %1").arg(nom)), sum);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // An act's partner chosen from the partners' book: F9 on the register's first act shows the
 // partner's name beside his code, F7 on "Партнер" opens the book, Enter takes another partner
 // and his name; a code the book does not hold is refused with the book's message and the field
@@ -4020,13 +4160,7 @@ MONTH_STEP(AnActsPartnerChosenFromTheBookByF7)
         auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
             lookupCaption = l->windowTitle();
             s.Picture(QStringLiteral("act_partner_lookup"), l);
-            TXTable* partners = l->Table();
-            ASSERT_NE(partners, nullptr);
-            l->Grid().setFocus();
-            QTest::keyClick(&l->Grid(), Qt::Key_Home, Qt::ControlModifier);
-            for (int i = 0; i < 40 && partners->FieldByName(QStringLiteral("COD1")).AsString().trimmed() != other; ++i)
-                QTest::keyClick(&l->Grid(), Qt::Key_Down);
-            QTest::keyClick(&l->Grid(), Qt::Key_Return);
+            ChooseLookupRow(l, "COD1", other);
         });
         code->setFocus();
         QTest::keyClick(code, Qt::Key_F7);
@@ -6664,6 +6798,7 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
 
     bool optionEnabled = false;
     QString shownContents, given;
+    QStringList postingSums;
     std::shared_ptr<bool> opened, posting;
     auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
         d->geTip->setFocus();
@@ -6682,7 +6817,34 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
             // The write-off act's posting is left for later, as the month's write-off acts are.
             posting = WhenModalWindow(
                 [](QWidget* p) { return IsReadyForm(p) && p->windowTitle().startsWith(S("Хозяйственная операция")); },
-                [&](QWidget* p) { QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
+                [&](QWidget* p) {
+                    s.Picture(QStringLiteral("basis_write_off_posting"), p);
+                    // Each line the cursor stands on shows its own credit analytics, of its sum.
+                    auto* lines = Child<TMasGrid>(p, "gLines");
+                    auto* credit = Child<TMasGrid>(p, "gKrt");
+                    if (!lines || !credit) return;
+                    TXTable& lt = lines->Table();
+                    TXTable& kt = credit->Table();
+                    const auto shownLine = [&] {
+                        const int prov = lt.FieldByName(QStringLiteral("NOM_PROV")).AsInteger();
+                        double analytic = 0;
+                        for (kt.First(); !kt.Eof(); kt.Next()) {
+                            EXPECT_EQ(kt.FieldByName(QStringLiteral("ID")).AsInteger(), prov);
+                            analytic += kt.FieldByName(QStringLiteral("S_SUM")).AsFloat();
+                        }
+                        postingSums << QStringLiteral("%1/%2").arg(lt.FieldByName(QStringLiteral("S_SUM")).AsFloat(), 0, 'f', 2)
+                                                             .arg(analytic, 0, 'f', 2);
+                    };
+                    // As the form opens, then line by line by the keys.
+                    shownLine();
+                    const int count = lt.RecordCount();
+                    lines->Grid().setFocus();
+                    QTest::keyClick(&lines->Grid(), Qt::Key_Home, Qt::ControlModifier);
+                    for (int i = 0; i < count; ++i) {
+                        if (i > 0) QTest::keyClick(&lines->Grid(), Qt::Key_Down);
+                        shownLine();
+                    }
+                    QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
             QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
         });
         d->btOK->setFocus();
@@ -6695,6 +6857,10 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     ASSERT_TRUE(opened && *opened) << TextsSince(s.prompts, from).toStdString();
     QApplication::processEvents();
     EXPECT_EQ(shownContents, contents);
+    // Each line of the write-off act's posting shows its own credit breakdown, of its sum, as the
+    // form opens and as the keys move on to it.
+    ASSERT_FALSE(postingSums.isEmpty());
+    for (const QString& line : postingSums) EXPECT_EQ(line.section(u'/', 0, 0), line.section(u'/', 1, 1)) << line.toStdString();
     const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
     ASSERT_GT(newId.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("2"));
@@ -8142,13 +8308,21 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     // 20 % to the kopeck: a fifth of the sum in whole kopecks.
     const Currency tax = Currency::FromScaled((sum.Scaled / 5 + 50) / 100 * 100);
     const QString typed = QString::number(sum.ToDouble(), 'f', 2);
-    QString schemeShown;
+    // The sums are shown as money: the thousands grouped by a blank, two decimals.
+    const auto money = [](Currency c) {
+        const qint64 kopecks = (c.Scaled + 50) / 100;
+        QString whole = QString::number(kopecks / 100);
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, u' ');
+        return whole + QStringLiteral(".%1").arg(kopecks % 100, 2, 10, QChar(u'0'));
+    };
+    QString schemeShown, sumText, withText;
     double shownTax = 0, shownWith = 0, rateTax = 0, rateWith = 0;
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& form = *qobject_cast<TInterpForm*>(w);
         TMasEdit* rate = Edit(form, "eNDS");
         TMasEdit* without = Edit(form, "eSUMMA");
         ASSERT_TRUE(rate && without);
+        sumText = without->text();
         rate->setFocus();
         TypeInto(rate, QStringLiteral("20"));
         QTest::keyClick(rate, Qt::Key_Return);
@@ -8160,6 +8334,7 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
         QTest::keyClick(without, Qt::Key_Return);
         shownTax = Edit(form, "eSUM_NDS")->Value().AsDouble();
         shownWith = Edit(form, "eSUM_DN")->Value().AsDouble();
+        withText = Edit(form, "eSUM_DN")->text();
         auto dialog = WhenModalWindow([](QWidget* d) { return d->objectName() == u"FNalogi"; }, [&](QWidget* d) {
             if (auto* schemes = d->findChild<QComboBox*>(QStringLiteral("cbCxems"))) schemeShown = schemes->currentText();
             s.Picture(QStringLiteral("contract_tax_dialog"), d);
@@ -8174,6 +8349,8 @@ MONTH_STEP(AContractsSumCompletesItsTaxThroughTheTaxEngine)
     });
     QTest::keyClick(&grid, Qt::Key_F9);
     ASSERT_TRUE(WaitFor([&] { return *opened; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(sumText, money(sum));
+    EXPECT_EQ(withText, money(sum + tax));
     EXPECT_EQ(Currency::FromDouble(rateTax), tax);
     EXPECT_EQ(Currency::FromDouble(rateWith), sum + tax);
     EXPECT_EQ(Currency::FromDouble(shownTax), tax);

@@ -287,12 +287,17 @@ void AttachLines(TMesto& place, TMasOb& array)
     const TTblField* provField = table.TblInfo().FindField(QStringLiteral("NOM_PROV"));
     const qint32 shown = provField && table.Active() && !table.IsEmpty() ? table.FieldByName(provField->FieldName).AsInteger() : 0;
     if (shown != current || shown == 0) {
-        if (current > 0 && provField && table.Locate(provField->FieldName, Variant(int(current)))) {
+        // A new line's temporary identifier is negative: it is found all the same.
+        if (current != 0 && provField && table.Locate(provField->FieldName, Variant(int(current)))) {
         } else {
             table.First();
         }
         ReloadPlaces(array, table);
     }
+    // The analytics grids attached before this one keyed themselves to the line the places
+    // were loaded from: they follow the line the grid stands on.
+    for (TXTable* side : {op->DbtAnalit, op->KrtAnalit})
+        if (auto* analytics = side ? dynamic_cast<TMasGrid*>(TableOwner(side)) : nullptr) analytics->SelectKeyRows();
     op->Lines = &table;
     grid.SetShowStatusPanel(grid.TfInfo().Orders.Count() > 1);
     table.BeforeCancel = [op, &table](TDataSet&) {
@@ -300,6 +305,7 @@ void AttachLines(TMesto& place, TMasOb& array)
     };
     grid.SetOnRowChanged([op, &array, &table](TTfCtl&) { LinesGridRowChanged(*op, array, table); });
     op->AttachToTable(table, &array);
+    grid.RecheckLookup();
     op->ShownLineId = 0;
     op->RefreshAnalit(3, false);
     ApplyCurrencyFormat(*op, table);
@@ -456,6 +462,10 @@ void AttachAnalit(TMesto& place, TMasOb& array)
     SetTableOwner(grid.Table(), &grid);
     grid.SetShowStatusPanel(true);
     (debit ? op->DbtAnalit : op->KrtAnalit) = &grid.Table();
+    if (!readOnly) {
+        op->AttachToAnalit(grid.Table());
+        grid.RecheckLookup();
+    }
     // The other side, while no grid of its own holds it, keeps only its own rows: the write
     // reads both sides' tables whole, and this side's rows now live in the grid.
     TXTable*& other = debit ? op->KrtAnalit : op->DbtAnalit;

@@ -5,6 +5,7 @@
 #include "admin/forms/admin_buttons.h"
 #include "admin/role_man.h"
 #include "common/forms/control_utils.h"
+#include "common/prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,6 +116,7 @@ TFAccessBase::TFAccessBase(TItemAccessArgs& args, QWidget* parent)
     HelpBtn = AdminButton("HelpBtn", AdmText::AccessHelp, this);
 
     connect(ApplyBtn, &QPushButton::clicked, this, [this] {
+        if (!ConfirmApply()) return;
         FResult = true;
         accept();
     });
@@ -300,6 +302,17 @@ TFAccess::TFAccess(TItemAccessArgs& args, QWidget* parent) : TFAccessBase(args, 
     connect(LBalluser, &QListWidget::itemDoubleClicked, this, &TFAccess::Add);
     connect(LBseluser, &QListWidget::itemDoubleClicked, this, &TFAccess::Remove);
     resize(560, 420);
+}
+
+bool TFAccess::ConfirmApply()
+{
+    if (FEntry.ItemType != kItemWhiteList) return true;
+    const qint32 me = GetAdmUser().CurrentUser.UserNumber;
+    // The user's first entry is the one that decides.
+    const auto own = std::find_if(FEntry.Users.begin(), FEntry.Users.end(), [me](const TAcsUser& u) { return u.UserNumber == me; });
+    const bool listed = own != FEntry.Users.end() && own->Level != kAccessNone;
+    return listed || GetPrompts().Message(TMsgKind::Confirmation, T(AdmText::AttentionCaption),
+                                          T(AdmText::AccessLocksOut), mbYes | mbNo, mrNo) == mrYes;
 }
 
 void TFAccess::FillAllUsers()

@@ -45,6 +45,8 @@ public:
 protected:
     TFAccessBase(TItemAccessArgs& args, QWidget* parent);
     void keyPressEvent(QKeyEvent* event) override;
+    // Asked before the entry is applied; false keeps the dialog open.
+    virtual bool ConfirmApply() { return true; }
 
     // The activator's parameters and the group that shows them.
     void ShowActivatorParameter();
@@ -72,6 +74,10 @@ class TFAccess final : public TFAccessBase {
     Q_OBJECT
 public:
     TFAccess(TItemAccessArgs& args, QWidget* parent = nullptr);
+
+protected:
+    // A white list that leaves out the administrator editing it would shut him out too.
+    bool ConfirmApply() override;
 
 private:
     void SetType(int type);

@@ -68,7 +68,7 @@ public:
         p->setPen(selected ? pal.highlightedText().color() : pal.text().color());
         const QRect text(r.left() + 11, r.top() + 1, form_->ColSectionWidth() - 11, r.height() - 1);
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                    option.fontMetrics.elidedText(c->ColName, Qt::ElideRight, text.width()));
+                    option.fontMetrics.elidedText(form_->RowCaption(index.row()), Qt::ElideRight, text.width()));
         if (c->PrintNumeric) {
             QStyleOptionButton box;
             box.rect = form_->CheckRect(index.row());
@@ -300,6 +300,17 @@ void TTfReportForm::AppendRow(TTfColumn* column)
 {
     auto* item = new QListWidgetItem(ColumnList);
     item->setData(kColumnRole, QVariant::fromValue<void*>(column));
+}
+
+QString TTfReportForm::RowCaption(int row) const
+{
+    const TTfColumn* c = ColumnOf(row);
+    if (!c) return QString();
+    if (TXColumn* g = GridColumnOf(c)) {
+        const QString title = g->Title().Caption().split(u';', Qt::SkipEmptyParts).join(u' ').simplified();
+        if (!title.isEmpty()) return title;
+    }
+    return c->ColName;
 }
 
 void TTfReportForm::UpdateLabels()

@@ -49,6 +49,9 @@ public:
 
     // The description column of a row.
     TTfColumn* ColumnOf(int row) const;
+    // What a row shows: the title the grid gives the column, its lines joined by blanks, else
+    // the description column's name.
+    QString RowCaption(int row) const;
     // The store path of this form's choice: TFORMS, the alias (when there is one), PRINT_SETUP.
     QString SetupPath() const;
     bool LoadPrintSetup();

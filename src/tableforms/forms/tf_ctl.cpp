@@ -463,6 +463,12 @@ void TTfCtl::OpenTable()
 
 void TTfCtl::ColEnter()
 {
+    RecheckLookup();
+    if (OnColEnter) OnColEnter(*this);
+}
+
+void TTfCtl::RecheckLookup()
+{
     TField* field = grid_->SelectedField();
     if (grid_->SelectedIndex() >= 0 && !TfAlias().isEmpty() && field) {
         try {
@@ -471,7 +477,6 @@ void TTfCtl::ColEnter()
             ShowAppException(e);
         }
     }
-    if (OnColEnter) OnColEnter(*this);
 }
 
 void TTfCtl::HookTableEvents(TXTable& table)

@@ -137,6 +137,9 @@ public:
     TInsList* Marks() const { return marks_.get(); }
     void SetMarks(std::unique_ptr<TInsList> marks);
     bool LookupAvailable = false;
+    // Reads LookupAvailable again for the current column, after the host has given the table's
+    // fields their look-ups.
+    void RecheckLookup();
     bool HasConds = false, FoundByCond = false, CanFilter = false, HasTotals = false, CanSort = false,
          HasScrForm = false;
     bool PrefixActive = true;

@@ -9,6 +9,7 @@
 #include "tableforms/places_fixture.h"
 #include "../../tableforms/forms/grid_keys.h"
 #include "../../tableforms/forms/tf_store_fixture.h"
+#include "accounting/anal_info.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/gx_journal.h"
@@ -237,6 +238,63 @@ TEST_P(GxPostingForm, ALineEditedInTheFormIsWrittenWithItsAnalytics)
     // The partner's analytics of the debit carry the line's sum.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE SIDE='D'")), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_ANCD")), 250);
+}
+
+// The reference book of the partners, as the documents give the analytics: F7 chooses the
+// partner 12345, and a typed code is checked against it.
+class PartnerBook final : public TAnalRefServices {
+public:
+    TAnalCheck Check(const QString&, QString& code, bool, QString& name) override
+    {
+        if (code.trimmed() != u"12345") return TAnalCheck::Invalid;
+        name = QStringLiteral("Ромашка");
+        return TAnalCheck::Valid;
+    }
+    bool Choose(const QString& kind, QString& code, bool) override
+    {
+        asked << kind;
+        code = QStringLiteral("12345");
+        return true;
+    }
+    QStringList asked;
+};
+
+// F7 on the code of the debit's analytics, as the form opens, chooses from the book of the
+// column's kind; the code typed is checked there, and OK writes the chosen one.
+TEST_P(GxPostingForm, F7InTheAnalyticsChoosesTheCodeFromTheBookOfItsKind)
+{
+    MakeForm(QStringLiteral("ID\n_FIELDS@NOM_PROV\nSIDE\n'D'"));
+    MakeOperation();
+    // The line's partner left out: the analytics start without a code.
+    op->Lines->Edit();
+    SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("COD1")), TMValue(0), true);
+    op->Lines->Post();
+    db->Execute(QStringLiteral("DELETE FROM T_ANCD"));
+    op->DbtAnalit = nullptr;
+    PartnerBook book;
+    TAnalRefServices* previous = SetAnalRefServices(&book);
+    ScriptedPrompts prompts;
+    const qint32 nom = Post([&](TInterpForm& form) {
+        auto* debit = form.findChild<TMasGrid*>(QStringLiteral("gDbt"));
+        ASSERT_NE(debit, nullptr);
+        TXTable& analytics = debit->Table();
+        TXDBGrid& grid = debit->Grid();
+        grid.setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(grid.SelectedIndex(), 0);
+        GridKey(&grid, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_EQ(book.asked, QStringList{QStringLiteral("пар")});
+        EXPECT_EQ(analytics.FieldByAlias(QStringLiteral("ANAL_CODE")).AsString(), QStringLiteral("       12345"));
+        QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+    });
+    SetAnalRefServices(previous);
+    EXPECT_NE(nom, 0) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE SIDE='D'")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CAST(ANAL_CODE AS INTEGER) FROM T_ANCD")), 12345);
 }
 
 // A look-up window that stands its table on the row whose field holds the value, and tells

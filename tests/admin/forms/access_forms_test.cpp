@@ -167,6 +167,44 @@ TEST_F(AccessFormsTest, ASystemItemKeepsItsListAndCancelDropsEveryChange)
     EXPECT_EQ(Texts(), QStringList{"earlier"});
 }
 
+// A white list that leaves out the administrator applying it shuts him out of the item as
+// well: he is asked first, and "Нет" keeps him in the dialog to add himself.
+TEST_F(AccessFormsTest, AWhiteListWithoutTheAdministratorAsksBeforeItShutsHimOut)
+{
+    const QString question = QStringLiteral("Вас нет в \"белом\" списке: пункт станет недоступен и Вам. Применить права?");
+    entry.ItemType = kItemWhiteList;
+    entry.Users = {User(5, kAccessFull)};
+    ASSERT_TRUE(Edit<TFAccess>([&](TFAccess* d) {
+        prompts.Answer(mrNo, question);
+        QTest::mouseClick(d->ApplyBtn, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        ASSERT_TRUE(d->isVisible());
+        Pick(d->LBalluser, QStringLiteral("ADMIN"));
+        QTest::mouseClick(d->SBAdd, Qt::LeftButton);
+        QTest::mouseClick(d->ApplyBtn, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+    }));
+    EXPECT_EQ(prompts.Texts(), QStringList{question});
+    ASSERT_EQ(entry.Users.size(), 2u);
+    EXPECT_EQ(entry.Users[1].UserNumber, 1);
+
+    // Answered "Да", the list is applied as it stands; a black list asks nothing.
+    const struct { const char* what; int type; bool asked; } cases[] = {
+        {"white list without ADMIN", kItemWhiteList, true},
+        {"black list", kItemBlackList, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = prompts.Texts().size();
+        entry.ItemType = quint8(c.type);
+        entry.Users = {User(5, kAccessFull)};
+        if (c.asked) prompts.Answer(mrYes, question);
+        EXPECT_TRUE(Edit<TFAccess>([&](TFAccess* d) { QTest::mouseClick(d->ApplyBtn, Qt::LeftButton); }));
+        EXPECT_EQ(prompts.Texts().size() - before, c.asked ? 1 : 0);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+}
+
 TEST_F(AccessFormsTest, AnActivatorsUserIsClosedAndGivenAParameterInTheUsersRights)
 {
     entry.ItemType = kItemBlackList;

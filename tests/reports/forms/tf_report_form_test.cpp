@@ -113,7 +113,7 @@ protected:
         QStringList out;
         for (int i = 0; i < f.ColumnList->count(); ++i) {
             const TTfColumn* c = f.ColumnOf(i);
-            out << (c->PrintSelected ? "+" : "-") + c->ColName + (c->PrintTotal ? "$" : "");
+            out << (c->PrintSelected ? "+" : "-") + f.RowCaption(i) + (c->PrintTotal ? "$" : "");
         }
         return out;
     }
@@ -221,6 +221,29 @@ TEST_P(TfReport, F8OpensTheListAndPrintsTheChosenColumnsWithNumbersAndTotals)
         << text.toStdString();
     EXPECT_TRUE(StoredSetup("OC_LIST").front().startsWith("нет")) << StoredSetup("OC_LIST").join(' ').toStdString();
     EXPECT_TRUE(prompts.AllAnswered());
+    w->Close();
+}
+
+// The list names the columns as the form titles them, a title of two lines on one, not by
+// their fields.
+TEST_P(TfReport, TheListNamesTheColumnsByTheirTitles)
+{
+    Save("OC_TITLED", "Карточки", [](TTfInfo& i) {
+        const char* titles[] = {"Код", "Наименование", "Сумма;в рублях"};
+        for (int n = 0; n < i.Columns.Count(); ++n) i.Columns.GetItem(n)->ColTitle = QString::fromUtf8(titles[n]);
+    });
+    TTfWndForm* w = Open("OC_TITLED");
+    ASSERT_NE(w, nullptr);
+    QStringList rows;
+    auto ran = WhenListOpens([&](TTfReportForm& f) {
+        rows = Rows(f);
+        f.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("tf_report_titles.png"));
+        QTest::mouseClick(f.ExitBtn, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(w->window());
+    QTest::keyClick(&w->Grid(), Qt::Key_F8);
+    ASSERT_TRUE(*ran) << prompts.Texts().join('\n').toStdString();
+    EXPECT_EQ(rows, QStringList({"+Код", "+Наименование", "+Сумма в рублях"}));
     w->Close();
 }
 
