@@ -1,5 +1,6 @@
 #include "documents/forms/documents_start_up.h"
 
+#include "documents/anal_ref_books.h"
 #include "documents/doc_find.h"
 #include "documents/doc_grid_element.h"
 #include "documents/doc_links.h"
@@ -48,6 +49,8 @@ void InstallDocuments()
     // and the contracts' lines wrap it in turn.
     InstallDocNumbering();
     InstallPartnerChecks();
+    // The analytics of posting lines are chosen and checked in the books of their kinds.
+    InstallAnalRefBooks();
     SprScrFormSteps().RefreshScreenForm = [](TMasOb& array) { SubtableGrid::RefreshScreenForm(array); };
     // Every table form of table type "REE" is a document register served by one handler set.
     InitReeHandlers();
