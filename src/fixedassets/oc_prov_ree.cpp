@@ -66,7 +66,6 @@ const char16_t AskDelete[] = u"Удалить проводку с номером
 const char16_t NotFormed[] = u"Проводка не сформирована";
 const char16_t NotWritten[] = u"Операция не записана";
 const char16_t BadPeriod[] = u"Неверный период: ";
-const char16_t NotStarted[] = u"Не удалось начать операцию журнала";
 const char16_t InvNumber[] = u", инв. № ";
 const char16_t AmortText[] = u"Начисление амортизации";
 const char16_t ForPeriod[] = u" за ";
@@ -478,7 +477,8 @@ TAmortRowsPosting PostUnits(const TMDate& date, const std::vector<TPostingUnit>&
     GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
     TGX_Class op(gx, nullptr);
     op.Date = date;
-    if (op.Start(true) == 3) throw Exception(T(Txt::NotStarted));
+    // The user's answer to the date's question stops the run: nothing is written.
+    if (op.Start(true) == 3) Abort();
     TXTable& lines = op.GetTable(false);
     // Each unit's lines go with NextInSameTables once written.
     op.LinesDroppedAfterWrite = true;
