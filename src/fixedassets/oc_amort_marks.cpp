@@ -13,6 +13,7 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -123,15 +124,9 @@ int RunMark(const TAmortStatement& s, const QString& sql, const TAmortMarkArgs& 
     return q.RowsAffected();
 }
 
-// The UPDATE of the marks of the rows of the table that the arguments choose.
-QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
+// The terms that choose the rows of the table the arguments name, each handed to `add`.
+void ChoiceTerms(TAmortStatement& s, bool ch, const TAmortMarkArgs& a, const std::function<void(QString)>& add)
 {
-    // A traced statement notes names and values only: its terms are never joined.
-    QStringList terms;
-    const bool traced = s.Traced();
-    const auto add = [&](QString term) {
-        if (!traced) terms << std::move(term);
-    };
     if (a.ByProv != 0) {
         add(s.Term("NOM_PROV", TMValue(int(a.ByProv))));
     } else if (a.BySummary) {
@@ -148,6 +143,17 @@ QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
         add(s.Term("PERIOD", TMValue(a.Period)));
         if (ch && !a.CostAccount.isEmpty()) add(s.Term("CH_ZT", TMValue(a.CostAccount)));
     }
+}
+
+// The UPDATE of the marks of the rows of the table that the arguments choose.
+QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
+{
+    // A traced statement notes names and values only: its terms are never joined.
+    QStringList terms;
+    const bool traced = s.Traced();
+    ChoiceTerms(s, ch, a, [&](QString term) {
+        if (!traced) terms << std::move(term);
+    });
     if (a.OnlyUnmarked) {
         if (traced) {
             s.Name("NOM_PROV");
@@ -297,6 +303,20 @@ int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows)
     const int amort = MarkTable(kAmort, args);
     if (amortRows) *amortRows = amort;
     return amort + MarkTable(kAmortCh, args);
+}
+
+int CountAmortRows(const QString& tableAlias, const TAmortMarkArgs& args)
+{
+    CheckGroup(args);
+    TAmortStatement s(tableAlias);
+    QStringList terms;
+    ChoiceTerms(s, tableAlias.compare(kAmortCh, Qt::CaseInsensitive) == 0, args, [&](QString term) { terms << std::move(term); });
+    TQuery q;
+    q.DatabaseName = s.Info().Database;
+    q.SQL = QStringList{QStringLiteral("SELECT count(*) FROM ") + s.Table() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))};
+    s.Bind(q);
+    q.Open();
+    return q.Eof() ? 0 : int(q.Fields()[0].AsFloat());
 }
 
 std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly)

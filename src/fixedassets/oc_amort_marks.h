@@ -37,6 +37,9 @@ struct TAmortMarkArgs {
 // changed (of OC_AMORT alone in `amortRows`). A summary group with no value raises "Не заданы
 // признаки группы строки свода".
 int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows = nullptr);
+// The number of rows of the table (OC_AMORT or OC_AMORT_CH) the arguments choose, marked or
+// not.
+int CountAmortRows(const QString& tableAlias, const TAmortMarkArgs& args);
 
 class TMValue;
 
@@ -94,6 +97,7 @@ struct TAmortRow {
     QString Inw;     // empty where the table names its cards by code only
     double Sum = 0;  // SAMO of OC_AMORT, SAM of OC_AMORT_CH
     QString ChZt, ChtAmo, Otdel;
+    QString Mol, Shpz;   // a summary row's person and cost code (not read from the tables)
     qint32 NomProv = 0;  // 0 also for NULL
 };
 // The rows of the table (OC_AMORT or OC_AMORT_CH) of the period, by card; with `postedOnly`

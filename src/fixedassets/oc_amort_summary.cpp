@@ -5,9 +5,11 @@
 #include "common/prompts.h"
 #include "common/rounding.h"
 #include "common/wait_window.h"
+#include "commondb/commondb_seams.h"
 #include "commondb/next_keys.h"
 #include "commondb/period_build_lock.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_prov_ree.h"
 #include "fixedassets/oc_summary_texts.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/utf16_text.h"
@@ -232,6 +234,20 @@ void PostAmortSummary(TTfCom& com)
     }
 }
 
+void PostSummaryWindowRows(TTfCom& com)
+{
+    try {
+        if (!MayPostToJournal()) return;
+        QString period = OCSvodCond().Period.trimmed();
+        const QList<qint32> ids = WindowRowKeys(com, "ID", period);
+        PostAmortSummaryRows(period, ids);
+        for (const char* alias : {"OC_ASVOD", "OC_AMORT", "OC_AMORT_CH"}) RefreshTableForms(L(alias));
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
 void HideSummaryColumns(TTfCom& com)
 {
     if (!com.Info) return;
@@ -264,6 +280,8 @@ void AddSummaryPostingMenu(TTfCom& com)
     TTfWindowLink* w = com.Form;
     if (!w) return;
     TTfCom* c = &com;
+    // Rows marked by Ins are what "Провести в главную книгу" posts.
+    w->SetupRowMarks(L("ID"));
     w->AddPopupSeparator();
     w->AddPopupCommand(MoveText(MoveMsg::PostEntry), QStringLiteral("CTRL+F2"), [c] { PostAmortSummary(*c); });
 }
@@ -272,5 +290,5 @@ void InstallAmortSummarySteps()
 {
     OCRegisterSteps().FillSummaryNames = HideSummaryColumns;
     OCRegisterSteps().PostAmortSummary = AddSummaryPostingMenu;
-    OCRegisterSteps().PostSummaryRow = PostAmortSummary;
+    OCRegisterSteps().PostSummaryRow = PostSummaryWindowRows;
 }

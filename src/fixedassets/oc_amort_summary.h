@@ -1,6 +1,7 @@
 #pragma once
 // The amortisation summary's table form OC_ASVOD: the split columns the summary's conditions
-// did not choose are hidden, and its window gets the posting item of the current row.
+// did not choose are hidden, and its window gets the posting item of the current row and
+// the posting of its rows together.
 
 class TTfCom;
 
@@ -20,6 +21,9 @@ bool BuildAmortSummaryFromAccounts(bool deleteOld);
 // Posts the current row of the summary's form to the journal, when the user may write to the
 // journal's form G_X; refusals and errors are shown.
 void PostAmortSummary(TTfCom& com);
+// "Провести в главную книгу" of the summary's window: the rows marked by Ins, or every row the
+// window shows, posted together with one protocol.
+void PostSummaryWindowRows(TTfCom& com);
 
 // Makes these the summary's steps of the register.
 void InstallAmortSummarySteps();

@@ -17,6 +17,8 @@
 #include "common/protocol_view.h"
 #include "platform/base/utf16_text.h"
 #include "platform/db/param.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "common/wait_window.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_amort_marks.h"
@@ -63,7 +65,6 @@ const char16_t AskDelete[] = u"Удалить проводку с номером
 const char16_t NotFormed[] = u"Проводка не сформирована";
 const char16_t NotWritten[] = u"Операция не записана";
 const char16_t BadPeriod[] = u"Неверный период: ";
-const char16_t NotStarted[] = u"Не удалось начать операцию журнала";
 const char16_t InvNumber[] = u", инв. № ";
 const char16_t AmortText[] = u"Начисление амортизации";
 const char16_t ForPeriod[] = u" за ";
@@ -72,6 +73,16 @@ const char16_t PeriodPosting[] = u"Проводка амортизации в г
 const char16_t PeriodPosted[] = u"Проведено карточек: %1, строк амортизации: %2.";
 const char16_t PeriodRefused[] = u"Не проведены:";
 const char16_t PeriodNothing[] = u"Нет строк амортизации для проводки.";
+const char16_t SvodPosted[] = u"Проведено строк свода: %1, строк амортизации: %2.";
+const char16_t SvodNothing[] = u"Нет строк свода для проводки.";
+const char16_t SvodDebit[] = u"Дт ";
+const char16_t SvodCredit[] = u" Кт ";
+const char16_t SvodDept[] = u", подразделение ";
+const char16_t SvodGroup[] = u", группа ";
+const char16_t SvodShpz[] = u", шифр затрат ";
+const char16_t SvodMol[] = u", МОЛ ";
+const char16_t SvodNoAccount[] = u"Не задан счет дебета или кредита";
+const char16_t SvodRowsPosted[] = u"Строки амортизации этой строки свода уже проведены в ЖХО";
 }  // namespace Txt
 
 const QString kMove = QStringLiteral("OC_MOVE");
@@ -433,13 +444,189 @@ void DeleteRowEntry(TXTable& table)
     ree.DeleteEntry(table, nomProv, nom, gx, TMDate());
 }
 
-TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows, const QString& code)
+namespace {
+
+// One operation of a posting without a window: its lines, and its marks written in its own
+// write.
+struct TPostingUnit {
+    QString Name;      // how the protocol names it
+    QString Document;  // the entry's document for a typical operation (DOC@NOM_D)
+    std::vector<TAmortRow> Lines;
+    QString Refusal;  // refused before anything is formed
+    // Runs inside the write with the operation's number and identifier: the rows it counts in
+    // the operation; raises to refuse the unit, its write then undone.
+    std::function<int(qint32 nom, qint32 prov)> Marks;
+};
+
+TMDate LastDayOf(const QString& period)
 {
-    TAmortRowsPosting result;
-    if (rows.isEmpty() || !GetTblMan()->FindItem(QStringLiteral("G_X"))) return result;
     const QDate month = QDate::fromString(period.trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     if (!month.isValid()) throw Exception(T(Txt::BadPeriod) + period);
-    const TMDate date(FromQDate(month.addMonths(1).addDays(-1)), false);
+    return TMDate(FromQDate(month.addMonths(1).addDays(-1)), false);
+}
+
+// The units posted in their order, each an operation of its own dated `date`, its lines from
+// its rows' accounts, sums, departments, persons and cost codes (with a typical operation's
+// code, the lines that operation forms from them).
+TAmortRowsPosting PostUnits(const TMDate& date, const std::vector<TPostingUnit>& units, const QString& code)
+{
+    TAmortRowsPosting result;
+    const auto refuse = [&](const QString& name, const QString& why) { result.Refused << name + QStringLiteral(": ") + why; };
+    TTblInfo gx;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+    TGX_Class op(gx, nullptr);
+    op.Date = date;
+    // The user's answer to the date's question stops the run: nothing is written.
+    if (op.Start(true) == 3) Abort();
+    TXTable& lines = op.GetTable(false);
+    // Each unit's lines go with NextInSameTables once written.
+    op.LinesDroppedAfterWrite = true;
+    // The units' marks are rows of the fixed-asset tables only.
+    op.StepLeavesChartAndParams = true;
+    bool firstUnit = true;
+    // The units' edits of the operation's temporary tables go into their files together, a
+    // number of units at a time: the copies are the run's own scratch, which nobody else reads,
+    // and a unit's edits stay in them whatever becomes of its write, so how often their files
+    // commit changes nothing that is read or stored.
+    constexpr int kUnitsPerCopyCommit = 256;
+    std::optional<TGxCopyEdits> lineEdits, analEdits;
+    int unitsInCopyEdits = 0;
+    const auto holdCopyEdits = [&](std::optional<TGxCopyEdits>& edits, TXTable* table) {
+        if (unitsInCopyEdits == 0 || (edits && !edits->Holds())) edits.reset();
+        if (!edits && table) edits.emplace(*table);
+    };
+    const bool typical = !code.trimmed().isEmpty();
+    for (size_t u = 0; u < units.size(); ++u) {
+        const TPostingUnit& unit = units[u];
+        if (!unit.Refusal.isEmpty()) {
+            refuse(unit.Name, unit.Refusal);
+            continue;
+        }
+        holdCopyEdits(lineEdits, op.LinesTable.get());
+        holdCopyEdits(analEdits, op.AnalitTable.get());
+        unitsInCopyEdits = (unitsInCopyEdits + 1) % kUnitsPerCopyCommit;
+        try {
+            bool formed = true;
+            TMasOb linePlaces;
+            for (size_t i = 0; i < unit.Lines.size() && formed; ++i) {
+                const TAmortRow& r = unit.Lines[i];
+                // Each unit starts an operation of its own.
+                if (i == 0 && !firstUnit) op.NextInSameTables();
+                op.AddLine(i == 0 && firstUnit);
+                firstUnit = false;
+                // The row's accounts, sum and department are the line's; a typical operation
+                // reads them there and in the places of the entry.
+                const auto put = [&](const char* alias, const TMValue& value) {
+                    if (const TTblField* d = lines.TblInfo().FindField(QLatin1String(alias)))
+                        SetFieldValue(d->Field ? *d->Field : F(lines, alias), value, true);
+                };
+                put("V_DBT", TMValue(r.ChZt.trimmed()));
+                put("C_KRT", TMValue(r.ChtAmo.trimmed()));
+                put("S_SUM", TMValue(r.Sum));
+                if (!r.Otdel.trimmed().isEmpty()) put("OTD", TMValue(r.Otdel.trimmed()));
+                if (!r.Mol.trimmed().isEmpty()) put("TAB_N", TMValue(r.Mol.trimmed()));
+                if (!r.Shpz.trimmed().isEmpty()) put("SHZ", TMValue(r.Shpz.trimmed()));
+                if (!typical) {
+                    lines.Post();
+                    // The line's analytics by its accounts' kinds, from its own fields.
+                    op.SetupAnalitFromLine(lines);
+                    continue;
+                }
+                if (i == 0) linePlaces.BuildAndLoad(lines.TblInfo(), &lines);
+                linePlaces.SetDataSet(&lines);
+                TMasOb places;
+                places.AddStandardPlaces(QStringLiteral("G_X"));
+                places.SetValue(QStringLiteral("DOC@DATA_D"), TMValue(date));
+                places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(r.Sum));
+                if (!r.ChZt.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(r.ChZt));
+                if (!r.ChtAmo.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(r.ChtAmo));
+                if (!r.Otdel.trimmed().isEmpty()) places.SetValue(QStringLiteral("OTHER@OTD"), TMValue(r.Otdel));
+                // The unit is the entry's document: a typical operation's data set reads the
+                // unit's rows only, never the whole period's for each unit.
+                places.SetValue(QStringLiteral("DOC@NOM_D"), TMValue(unit.Document));
+                formed = CalcTypicalOper(op, lines, code, nullptr, &linePlaces, false, &places) == 1;
+                if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Post();
+            }
+            if (!formed) {
+                // What the typical operation cannot form for one unit it forms for none: the
+                // run stops rather than ask about every unit.
+                for (size_t rest = u; rest < units.size(); ++rest) refuse(units[rest].Name, T(Txt::NotFormed));
+                break;
+            }
+            // The journal takes any text for an account: an account the chart lacks, from the
+            // typical operation or the unit's rows, keeps the unit out.
+            QString unknown;
+            for (lines.First(); !lines.Eof() && unknown.isEmpty(); lines.Next())
+                for (const char* side : {"V_DBT", "C_KRT"}) {
+                    const QString account = TextOf(lines, side).trimmed();
+                    TParams none;
+                    if (!account.isEmpty() && !GetAccountInfo(account, none)) {
+                        unknown = account;
+                        break;
+                    }
+                }
+            if (!unknown.isEmpty()) {
+                refuse(unit.Name, T(Txt::AccountMissing).arg(unknown));
+                continue;
+            }
+            op.Lines = &lines;
+            TXTable& analytics = op.GetTable(true);
+            if (!analytics.Active()) analytics.Open();
+            op.DbtAnalit = op.KrtAnalit = &analytics;
+            op.LinesChanged = op.AnalitChanged = true;
+            int rows = 0;
+            op.OnWritten = [&](qint32 nom, qint32 prov) { rows = unit.Marks(nom, prov); };
+            if (op.ValidateAndWrite(nullptr, true) == 1) {
+                ++result.Operations;
+                result.Rows += rows;
+            } else {
+                refuse(unit.Name, op.LastError.isEmpty() ? T(Txt::NotWritten) : op.LastError);
+            }
+        } catch (const EAbort&) {
+            refuse(unit.Name, T(Txt::NotWritten));
+        } catch (const std::exception& e) {
+            refuse(unit.Name, ExceptionText(e));
+        }
+        op.OnWritten = {};
+    }
+    return result;
+}
+
+// The protocol of a posting without a window: what was posted, and what was refused and why.
+void ShowPostingProtocol(const QString& posted, const TAmortRowsPosting& result)
+{
+    QStringList lines{posted};
+    if (!result.Refused.isEmpty()) lines << QString() << T(Txt::PeriodRefused) << result.Refused;
+    qsizetype longest = 0;
+    for (const QString& line : lines) longest = std::max(longest, line.size());
+    TProtocolView(lines, T(Txt::PeriodPosting)).Execute(0x100, int(std::clamp<qsizetype>(longest * 7 + 60, 400, 1000)));
+}
+
+// Runs a posting under the posting's wait window; false when it stopped with an error, which
+// was shown.
+bool UnderWait(const std::function<void()>& run)
+{
+    TWaitBox wait(T(Txt::PeriodPosting));
+    try {
+        run();
+    } catch (const EAbort&) {
+        wait.PopAll();
+        return false;
+    } catch (const std::exception& e) {
+        wait.PopAll();
+        ShowAppException(e);
+        return false;
+    }
+    wait.PopAll();
+    return true;
+}
+
+}  // namespace
+
+TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows, const QString& code)
+{
+    if (rows.isEmpty() || !GetTblMan()->FindItem(QStringLiteral("G_X"))) return {};
+    const TMDate date = LastDayOf(period);
     const QSet<qint32> listed(rows.begin(), rows.end());
 
     // The listed rows by card, and the cards that operations of the journal already hold.
@@ -466,165 +653,160 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             else
                 stale[inw] = r.NomProv;
         }
-    const auto refuse = [&](const QString& inw, const QString& why) { result.Refused << inw + QStringLiteral(": ") + why; };
 
-    TTblInfo gx;
-    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
-    TGX_Class op(gx, nullptr);
-    op.Date = date;
-    if (op.Start(true) == 3) throw Exception(T(Txt::NotStarted));
-    TXTable& lines = op.GetTable(false);
-    // Each card's lines go with NextInSameTables once written.
-    op.LinesDroppedAfterWrite = true;
-    // The cards' marks are rows of the amortisation tables only.
-    op.StepLeavesChartAndParams = true;
     TAmortMarker marker;
-    bool firstCard = true;
-    // The cards' edits of the operation's temporary tables go into their files together, a
-    // number of cards at a time: the copies are the run's own scratch, which nobody else reads,
-    // and a card's edits stay in them whatever becomes of its write, so how often their files
-    // commit changes nothing that is read or stored.
-    constexpr int kCardsPerCopyCommit = 256;
-    std::optional<TGxCopyEdits> lineEdits, analEdits;
-    int cardsInCopyEdits = 0;
-    const auto holdCopyEdits = [&](std::optional<TGxCopyEdits>& edits, TXTable* table) {
-        if (cardsInCopyEdits == 0 || (edits && !edits->Holds())) edits.reset();
-        if (!edits && table) edits.emplace(*table);
-    };
-    for (const auto& [inw, cardRows] : cards) {
-        if (const auto it = held.find(inw); it != held.end()) {
-            refuse(inw, T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts));
-            continue;
-        }
-        holdCopyEdits(lineEdits, op.LinesTable.get());
-        holdCopyEdits(analEdits, op.AnalitTable.get());
-        cardsInCopyEdits = (cardsInCopyEdits + 1) % kCardsPerCopyCommit;
-        try {
-            bool formed = true;
-            const bool typical = !code.trimmed().isEmpty();
-            TMasOb linePlaces;
-            for (size_t i = 0; i < cardRows.size() && formed; ++i) {
-                const TAmortRow& r = cardRows[i];
-                // Each card starts an operation of its own.
-                if (i == 0 && !firstCard) op.NextInSameTables();
-                op.AddLine(i == 0 && firstCard);
-                firstCard = false;
-                // The row's accounts, sum and department are the line's; a typical operation
-                // reads them there and in the places of the entry.
-                const auto put = [&](const char* alias, const TMValue& value) {
-                    if (const TTblField* d = lines.TblInfo().FindField(QLatin1String(alias)))
-                        SetFieldValue(d->Field ? *d->Field : F(lines, alias), value, true);
-                };
-                put("V_DBT", TMValue(r.ChZt.trimmed()));
-                put("C_KRT", TMValue(r.ChtAmo.trimmed()));
-                put("S_SUM", TMValue(r.Sum));
-                if (!r.Otdel.trimmed().isEmpty()) put("OTD", TMValue(r.Otdel.trimmed()));
-                if (!typical) {
-                    lines.Post();
-                    // The line's analytics by its accounts' kinds, from its own fields.
-                    op.SetupAnalitFromLine(lines);
-                    continue;
-                }
-                if (i == 0) linePlaces.BuildAndLoad(lines.TblInfo(), &lines);
-                linePlaces.SetDataSet(&lines);
-                TMasOb places;
-                places.AddStandardPlaces(QStringLiteral("G_X"));
-                places.SetValue(QStringLiteral("DOC@DATA_D"), TMValue(date));
-                places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(r.Sum));
-                if (!r.ChZt.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(r.ChZt));
-                if (!r.ChtAmo.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(r.ChtAmo));
-                if (!r.Otdel.trimmed().isEmpty()) places.SetValue(QStringLiteral("OTHER@OTD"), TMValue(r.Otdel));
-                // The card is the entry's document: a typical operation's data set reads the
-                // card's rows only, never the whole period's for each card.
-                places.SetValue(QStringLiteral("DOC@NOM_D"), TMValue(inw));
-                formed = CalcTypicalOper(op, lines, code, nullptr, &linePlaces, false, &places) == 1;
-                if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Post();
-            }
-            if (!formed) {
-                // What the typical operation cannot form for one card it forms for none: the
-                // run stops rather than ask about every card.
-                for (auto it = cards.find(inw); it != cards.end(); ++it) refuse(it->first, T(Txt::NotFormed));
-                break;
-            }
-            // The journal takes any text for an account: an account the chart lacks, from the
-            // typical operation or the card's rows, keeps the card out.
-            QString unknown;
-            for (lines.First(); !lines.Eof() && unknown.isEmpty(); lines.Next())
-                for (const char* side : {"V_DBT", "C_KRT"}) {
-                    const QString account = TextOf(lines, side).trimmed();
-                    TParams none;
-                    if (!account.isEmpty() && !GetAccountInfo(account, none)) {
-                        unknown = account;
-                        break;
-                    }
-                }
-            if (!unknown.isEmpty()) {
-                refuse(inw, T(Txt::AccountMissing).arg(unknown));
-                continue;
-            }
-            op.Lines = &lines;
-            TXTable& analytics = op.GetTable(true);
-            if (!analytics.Active()) analytics.Open();
-            op.DbtAnalit = op.KrtAnalit = &analytics;
-            op.LinesChanged = op.AnalitChanged = true;
-            const int expected = int(cardRows.size());
-            op.OnWritten = [&, &inw = inw, &cardRows = cardRows](qint32 nom, qint32 prov) {
-                TAmortMarkArgs a;
-                a.Inw = inw;
-                a.Cod = cardRows.front().Cod;
-                a.Period = period;
-                a.Nom = nom;
-                a.NomProv = prov;
-                a.OnlyUnmarked = true;
-                if (const auto it = stale.find(inw); it != stale.end()) a.Replaces = it->second;
-                int amortRows = 0;
-                marker.Mark(a, &amortRows);
-                // Another workstation posted the card meanwhile: its operation stands alone.
-                if (amortRows < expected) throw Exception(T(Txt::CardPosted) + inw + T(Txt::InTable) + T(Txt::ByDepts));
-            };
-            if (op.ValidateAndWrite(nullptr, true) == 1) {
-                ++result.Operations;
-                result.Rows += expected;
-            } else {
-                refuse(inw, op.LastError.isEmpty() ? T(Txt::NotWritten) : op.LastError);
-            }
-        } catch (const EAbort&) {
-            refuse(inw, T(Txt::NotWritten));
-        } catch (const std::exception& e) {
-            refuse(inw, ExceptionText(e));
-        }
-        op.OnWritten = {};
+    std::vector<TPostingUnit> units;
+    units.reserve(cards.size());
+    for (auto& [inw, cardRows] : cards) {
+        TPostingUnit unit;
+        unit.Name = unit.Document = inw;
+        if (const auto it = held.find(inw); it != held.end())
+            unit.Refusal = T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts);
+        const int expected = int(cardRows.size());
+        const qint32 cod = cardRows.front().Cod;
+        const qint32 replaces = stale.count(inw) ? stale[inw] : 0;
+        unit.Marks = [&marker, &period, inw = inw, cod, replaces, expected](qint32 nom, qint32 prov) {
+            TAmortMarkArgs a;
+            a.Inw = inw;
+            a.Cod = cod;
+            a.Period = period;
+            a.Nom = nom;
+            a.NomProv = prov;
+            a.OnlyUnmarked = true;
+            a.Replaces = replaces;
+            int amortRows = 0;
+            marker.Mark(a, &amortRows);
+            // Another workstation posted the card meanwhile: its operation stands alone.
+            if (amortRows < expected) throw Exception(T(Txt::CardPosted) + inw + T(Txt::InTable) + T(Txt::ByDepts));
+            return expected;
+        };
+        unit.Lines = std::move(cardRows);
+        units.push_back(std::move(unit));
     }
-    return result;
+    return PostUnits(date, units, code);
+}
+
+TAmortRowsPosting PostSummaryRows(const QString& period, const QList<qint32>& ids)
+{
+    if (ids.isEmpty() || !GetTblMan()->FindItem(QStringLiteral("G_X"))) return {};
+    const TMDate date = LastDayOf(period);
+    TTblInfo svod;
+    GetTblMan()->ReadTblInfo(kSvod, svod);
+    const auto name = [&](const char* alias) {
+        return SqlIdentifier(svod.FieldNameByAlias(QLatin1String(alias)), svod.EffectiveServerKind());
+    };
+    const QString table = SqlIdentifier(svod.PhysicalName, svod.EffectiveServerKind(), true);
+    struct TSvodRow {
+        qint32 Id = 0;
+        TAmortMarkArgs Group;
+        TAmortRow Line;
+        qint32 NomProv = 0;
+        bool FromAmort = true;
+    };
+    std::vector<TSvodRow> rows;
+    {
+        static const char* const columns[] = {"ID", "DEBT", "CREDIT", "SUMMA", "OTDEL", "SUBCOD", "SHPZ", "MOL", "NOM_PROV", "SVODUS"};
+        QStringList select;
+        for (const char* c : columns) select << name(c);
+        TQuery q;
+        q.DatabaseName = svod.Database;
+        q.SQL = QStringList{QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                            name("PERIOD") + QStringLiteral(" = :PERIOD ORDER BY ") + name("ID")};
+        q.ParamByName(QStringLiteral("PERIOD")).SetAsString(period.trimmed());
+        q.Open();
+        const QSet<qint32> listed(ids.begin(), ids.end());
+        const auto text = [&](int i) { return q.Fields()[i].IsNull() ? QString() : q.Fields()[i].AsString().trimmed(); };
+        for (; !q.Eof(); q.Next()) {
+            TSvodRow r;
+            r.Id = q.Fields()[0].AsInteger();
+            if (!listed.contains(r.Id)) continue;
+            TAmortMarkArgs& g = r.Group;
+            g.BySummary = true;
+            g.Period = period.trimmed();
+            g.ChZt = text(1);
+            g.ChtAmo = text(2);
+            g.Otdel = text(4);
+            g.Subcod = q.Fields()[5].IsNull() ? QString() : QString::number(q.Fields()[5].AsInteger());
+            g.Shpz = text(6);
+            g.Mol = text(7);
+            g.OnlyUnmarked = true;
+            r.Line.ChZt = g.ChZt;
+            r.Line.ChtAmo = g.ChtAmo;
+            r.Line.Sum = q.Fields()[3].AsFloat();
+            r.Line.Otdel = g.Otdel;
+            r.Line.Mol = g.Mol;
+            r.Line.Shpz = g.Shpz;
+            r.NomProv = q.Fields()[8].IsNull() ? 0 : q.Fields()[8].AsInteger();
+            // A summary split by department is that of OC_AMORT, any other that of OC_AMORT_CH.
+            r.FromAmort = text(9).startsWith(u'+');
+            rows.push_back(std::move(r));
+        }
+    }
+
+    TAmortMarker marker;
+    std::vector<TPostingUnit> units;
+    units.reserve(rows.size());
+    for (const TSvodRow& r : rows) {
+        TPostingUnit unit;
+        unit.Name = T(Txt::SvodDebit) + r.Line.ChZt + T(Txt::SvodCredit) + r.Line.ChtAmo;
+        if (!r.Group.Otdel.isEmpty()) unit.Name += T(Txt::SvodDept) + r.Group.Otdel;
+        if (!r.Group.Subcod.isEmpty()) unit.Name += T(Txt::SvodGroup) + r.Group.Subcod;
+        if (!r.Group.Shpz.isEmpty()) unit.Name += T(Txt::SvodShpz) + r.Group.Shpz;
+        if (!r.Group.Mol.isEmpty()) unit.Name += T(Txt::SvodMol) + r.Group.Mol;
+        unit.Document = QString::number(r.Id);
+        const bool stale = r.NomProv > 0 && !GetOCEntries().IsEntryInJournal(r.NomProv);
+        if (r.NomProv > 0 && !stale)
+            unit.Refusal = T(Txt::AlreadyPosted);
+        else if (r.Line.ChZt.isEmpty() || r.Line.ChtAmo.isEmpty())
+            unit.Refusal = T(Txt::SvodNoAccount);
+        const qint32 replaces = stale ? r.NomProv : 0;
+        // The rows of its group that the summary was built from: all of them take the
+        // operation's marks, or the row is not posted.
+        const QString source = r.FromAmort ? kAmort : kAmortCh;
+        const int expected = unit.Refusal.isEmpty() ? CountAmortRows(source, r.Group) : 0;
+        unit.Marks = [&, r, replaces, expected](qint32 nom, qint32 prov) {
+            TAmortMarkArgs a = r.Group;
+            a.Nom = nom;
+            a.NomProv = prov;
+            a.Replaces = replaces;
+            int amortRows = 0;
+            const int all = marker.Mark(a, &amortRows);
+            const int covered = r.FromAmort ? amortRows : all - amortRows;
+            if (covered < expected) throw Exception(T(Txt::SvodRowsPosted));
+            TQuery q;
+            q.DatabaseName = svod.Database;
+            q.SQL = QStringList{QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + name("NOM") + QStringLiteral(" = :NOM, ") +
+                                name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + name("ID") + QStringLiteral(" = :ID AND (") +
+                                name("NOM_PROV") + QStringLiteral(" IS NULL OR ") + name("NOM_PROV") + QStringLiteral(" = 0 OR ") +
+                                name("NOM_PROV") + QStringLiteral(" = :OLD)")};
+            q.ParamByName(QStringLiteral("NOM")).SetAsInteger(nom);
+            q.ParamByName(QStringLiteral("NOM_PROV")).SetAsInteger(prov);
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(r.Id);
+            q.ParamByName(QStringLiteral("OLD")).SetAsInteger(replaces);
+            q.ExecSQL();
+            // Posted meanwhile from another workstation: its operation stands alone.
+            if (q.RowsAffected() < 1) throw Exception(T(Txt::AlreadyPosted));
+            return covered;
+        };
+        unit.Lines.push_back(r.Line);
+        units.push_back(std::move(unit));
+    }
+    return PostUnits(date, units, QString());
 }
 
 TAmortRowsPosting PostAmortPeriodRows(const QString& period, const QList<qint32>& rows)
 {
     TAmortRowsPosting result;
-    QStringList lines;
-    {
-        TWaitBox wait(T(Txt::PeriodPosting));
-        try {
-            result = PostAmortRows(period, rows, QString());
-        } catch (const EAbort&) {
-            wait.PopAll();
-            return result;
-        } catch (const std::exception& e) {
-            wait.PopAll();
-            ShowAppException(e);
-            return result;
-        }
-        wait.PopAll();
-    }
-    if (rows.isEmpty()) {
-        lines << T(Txt::PeriodNothing);
-    } else {
-        lines << T(Txt::PeriodPosted).arg(result.Operations).arg(result.Rows);
-        if (!result.Refused.isEmpty()) lines << QString() << T(Txt::PeriodRefused) << result.Refused;
-    }
-    qsizetype longest = 0;
-    for (const QString& line : lines) longest = std::max(longest, line.size());
-    TProtocolView(lines, T(Txt::PeriodPosting)).Execute(0x100, int(std::clamp<qsizetype>(longest * 7 + 60, 400, 1000)));
+    if (!UnderWait([&] { result = PostAmortRows(period, rows, QString()); })) return result;
+    ShowPostingProtocol(rows.isEmpty() ? T(Txt::PeriodNothing) : T(Txt::PeriodPosted).arg(result.Operations).arg(result.Rows), result);
+    return result;
+}
+
+TAmortRowsPosting PostAmortSummaryRows(const QString& period, const QList<qint32>& ids)
+{
+    TAmortRowsPosting result;
+    if (!UnderWait([&] { result = PostSummaryRows(period, ids); })) return result;
+    ShowPostingProtocol(ids.isEmpty() ? T(Txt::SvodNothing) : T(Txt::SvodPosted).arg(result.Operations).arg(result.Rows), result);
     return result;
 }
 

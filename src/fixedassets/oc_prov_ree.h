@@ -59,6 +59,16 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
 // under one wait window, each card's lines from its rows' accounts, sums and departments with
 // no form; one protocol tells what was posted and which cards were refused, and why.
 TAmortRowsPosting PostAmortPeriodRows(const QString& period, const QList<qint32>& rows);
+// Posts the listed OC_ASVOD summary rows (by ID) of the period without a window: one
+// operation per row, dated on the period's last day, its line the row's DEBT, CREDIT, SUMMA,
+// OTDEL, MOL and SHPZ. The row and the amortisation rows of its group take the operation's
+// marks in its own write. A row already posted, one without an account, and one whose group's
+// rows of the summary's own table another operation holds are refused (`Operations` counts
+// rows posted, `Rows` the amortisation rows they cover).
+TAmortRowsPosting PostSummaryRows(const QString& period, const QList<qint32>& ids);
+// "Провести в главную книгу" of the summary's window: PostSummaryRows under one wait window,
+// then one protocol.
+TAmortRowsPosting PostAmortSummaryRows(const QString& period, const QList<qint32>& ids);
 
 // Makes these the asset entries of the movement rules and the registers.
 void InstallOCProvEntries();

@@ -83,37 +83,8 @@ void PostRow(TTfCom& com, const QString&) { Post(com); }
 void PostPeriodRows(TTfCom& com, const QString&)
 {
     if (!OCFormMayWrite(com)) return;
-    TXTable& table = TableOf(com);
-    TField* cod = FieldOfAlias(table, "COD");
-    TField* period = FieldOfAlias(table, "PERIOD");
-    if (!cod || !period) throw Exception(T(OCRegisterText::NoPeriodRows));
-    QSet<QString> marked;
-    if (com.Form)
-        for (const QString& key : com.Form->MarkedRowKeys()) marked.insert(key.trimmed());
-    QList<qint32> rows;
     QString month = GetOCPeriod().AmortViewPeriod.trimmed();
-    {
-        table.DisableControls();
-        const TBookmark here = table.GetBookmark();
-        struct TBack {
-            TXTable& t;
-            const TBookmark& b;
-            ~TBack()
-            {
-                try {
-                    t.GotoBookmark(b);
-                } catch (...) {
-                }
-                t.EnableControls();
-            }
-        } back{table, here};
-        for (table.First(); !table.Eof(); table.Next()) {
-            if (cod->IsNull()) continue;
-            if (!marked.isEmpty() && !marked.contains(cod->DisplayText().trimmed())) continue;
-            if (month.isEmpty()) month = period->AsString().trimmed();
-            rows << qint32(cod->AsInteger());
-        }
-    }
+    const QList<qint32> rows = WindowRowKeys(com, "COD", month);
     if (month.isEmpty()) month = GetOCPeriod().CurPeriod;
     PostAmortPeriodRows(month, rows);
     RefreshTableForms(QStringLiteral("OC_AMORT"));
@@ -176,6 +147,39 @@ void RunNamedHandler(TTfOC& oc, TTfCom& com, const QString& code)
 }
 
 }  // namespace
+
+QList<qint32> WindowRowKeys(TTfCom& com, const char* keyAlias, QString& period)
+{
+    TXTable& table = TableOf(com);
+    TField* key = FieldOfAlias(table, keyAlias);
+    TField* rowPeriod = FieldOfAlias(table, "PERIOD");
+    if (!key || !rowPeriod) throw Exception(T(OCRegisterText::NoPeriodRows));
+    QSet<QString> marked;
+    if (com.Form)
+        for (const QString& k : com.Form->MarkedRowKeys()) marked.insert(k.trimmed());
+    QList<qint32> rows;
+    table.DisableControls();
+    const TBookmark here = table.GetBookmark();
+    struct TBack {
+        TXTable& t;
+        const TBookmark& b;
+        ~TBack()
+        {
+            try {
+                t.GotoBookmark(b);
+            } catch (...) {
+            }
+            t.EnableControls();
+        }
+    } back{table, here};
+    for (table.First(); !table.Eof(); table.Next()) {
+        if (key->IsNull()) continue;
+        if (!marked.isEmpty() && !marked.contains(key->DisplayText().trimmed())) continue;
+        if (period.isEmpty()) period = rowPeriod->AsString().trimmed();
+        rows << qint32(key->AsInteger());
+    }
+    return rows;
+}
 
 bool OCFormMayWrite(const TTfCom& com)
 {

@@ -4,6 +4,7 @@
 // amortisation, mileage, revaluation and posting commands); a code no table claims goes to
 // the register's named handlers, or is answered with a message.
 
+#include <QList>
 #include <QString>
 
 class TTfCom;
@@ -13,6 +14,10 @@ class TXTable;
 // False, after "У Вас доступ к этой команде только для чтения", when the form only shows
 // its table.
 bool OCFormMayWrite(const TTfCom& com);
+
+// The keys (by the field of `keyAlias`) of the rows the form's window marks, or of every row
+// it shows when none is marked; `period` takes the first row's PERIOD when it is blank.
+QList<qint32> WindowRowKeys(TTfCom& com, const char* keyAlias, QString& period);
 
 // Opens the card of the form's current row (found by its COD in OC_NOM); a card that is not
 // there is reported with the row's inventory number. Errors are shown, never raised.

@@ -45,7 +45,8 @@ struct TOCRegisterSteps {
     // The names of the amortisation summary's rows, and its posting command.
     std::function<void(TTfCom& com)> FillSummaryNames;
     std::function<void(TTfCom& com)> PostAmortSummary;
-    // Posts the current row of the summary to the journal, the user's right to it checked.
+    // "Провести в главную книгу" of the summary: its window's rows (the marked ones, or all)
+    // posted to the journal, the user's right to it checked.
     std::function<void(TTfCom& com)> PostSummaryRow;
     // The print command of a register window: the choice of the list printing and of the
     // report of the module the register leads to (0 the turnover statement, 1 the inventory

@@ -717,6 +717,116 @@ TEST_P(OCProvRee, DeletingTheEntryOfAnUnpostedRowIsRefused)
 INSTANTIATE_TEST_SUITE_P(Drivers, OCProvRee, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
+// The summary's rows posted together: the period's rows of OC_AMORT summed by accounts and
+// department, as the summary of the default conditions is, and an extra row without accounts.
+class OCSummaryPosting : public OCAmortMarks {
+protected:
+    void SetUp() override
+    {
+        OCAmortMarks::SetUp();
+        TTblInfo info;
+        info.Alias = info.PhysicalName = QStringLiteral("OC_ASVOD");
+        info.Database = QStringLiteral("TRAMIN");
+        info.ServerKind = static_cast<quint8>(ServerKind());
+        AddField(info, "ID", 0, 0, 0, {}, 11);
+        AddField(info, "PERIOD", 1, 6);
+        AddField(info, "SVODUS", 1, 10);
+        AddField(info, "CREDIT", 1, 8);
+        AddField(info, "DEBT", 1, 8);
+        AddField(info, "SUMMA", 0, 15, 2);
+        AddField(info, "OTDEL", 1, 10);
+        AddField(info, "SUBCOD", 0, 0, 0, {}, 11);
+        AddField(info, "SHPZ", 1, 8);
+        AddField(info, "MOL", 1, 10);
+        AddField(info, "NOM", 0, 0, 0, {}, 11);
+        AddField(info, "NOM_PROV", 0, 0, 0, {}, 11);
+        MakeTable(info, {});
+        Exec(QStringLiteral("INSERT INTO OC_ASVOD (ID, PERIOD, SVODUS, CREDIT, DEBT, SUMMA, OTDEL) SELECT MIN(COD), PERIOD, "
+                            "'+---', CHT_AMO, CH_ZT, SUM(SAMO), OTDEL FROM OC_AMORT WHERE PERIOD='202403' "
+                            "GROUP BY PERIOD, CHT_AMO, CH_ZT, OTDEL"));
+        Exec(QStringLiteral("INSERT INTO OC_ASVOD (ID, PERIOD, SVODUS, CREDIT, SUMMA, OTDEL) VALUES (9, '202403', '+---', '02', 5, '03')"));
+    }
+    // Summary rows whose journal lines differ from them in accounts, department or sum, or
+    // whose marks name no operation of the journal.
+    qint64 Unmatched()
+    {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD s WHERE s.DEBT IS NOT NULL AND NOT EXISTS (SELECT 1 FROM T_GX g "
+                                     "WHERE g.NOM=s.NOM AND g.F_PROV=s.NOM_PROV AND g.V_DBT=s.DEBT AND g.C_KRT=s.CREDIT AND "
+                                     "g.OTD=s.OTDEL AND g.S_SUM=s.SUMMA)"));
+    }
+    // Rows of the period's OC_AMORT whose marks are not those of the summary row of their group.
+    qint64 AmortNotOfItsSummaryRow()
+    {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT a WHERE a.PERIOD='202403' AND NOT EXISTS (SELECT 1 FROM "
+                                     "OC_ASVOD s WHERE s.PERIOD=a.PERIOD AND s.OTDEL=a.OTDEL AND s.DEBT=a.CH_ZT AND "
+                                     "s.CREDIT=a.CHT_AMO AND s.NOM=a.NOM AND s.NOM_PROV=a.NOM_PROV)"));
+    }
+};
+
+TEST_P(OCSummaryPosting, EachRowIsOneOperationItsGroupMarkedAndASecondPostingRefused)
+{
+    const QList<qint32> all{1, 2, 9};
+    const TAmortRowsPosting first = PostSummaryRows(QStringLiteral("202403"), all);
+    EXPECT_EQ(first.Operations, 2);
+    EXPECT_EQ(first.Rows, 3);  // the period's three amortisation rows
+    EXPECT_EQ(first.Refused, QStringList{QStringLiteral("Дт  Кт 02, подразделение 03: Не задан счет дебета или кредита")});
+    // One line per posted row, its sums by accounts and department those of the summary.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")), 2);
+    EXPECT_EQ(Unmatched(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE V_DBT='20' AND OTD='01' AND S_SUM=40")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE DATA_D IS NULL")), 0);
+    EXPECT_EQ(AmortNotOfItsSummaryRow(), 0);
+    EXPECT_EQ(Marks("OC_AMORT")[0], QStringLiteral("A 202402 20:-/-"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE PERIOD='202403' AND (NOM_PROV IS NULL OR NOM_PROV=0)")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE ID=9 AND NOM_PROV IS NULL")), 1);
+
+    // Posted rows are refused, nothing written twice; the cards they cover are refused too.
+    const QStringList before = Rows(QStringLiteral("T_GX"), QStringLiteral("F_PROV"));
+    const TAmortRowsPosting second = PostSummaryRows(QStringLiteral("202403"), {1, 2});
+    EXPECT_EQ(second.Operations, 0);
+    EXPECT_EQ(second.Refused, (QStringList{QStringLiteral("Дт 20 Кт 02, подразделение 01: Операция уже была проведена"),
+                                           QStringLiteral("Дт 26 Кт 02, подразделение 02: Операция уже была проведена")}));
+    EXPECT_EQ(PostAmortRows(QStringLiteral("202403"), {1, 2, 3}, QString()).Operations, 0);
+    EXPECT_EQ(Rows(QStringLiteral("T_GX"), QStringLiteral("F_PROV")), before);
+
+    // A row whose operation the journal no longer holds is posted anew, its group's rows with it.
+    const qint64 gone = Scalar(QStringLiteral("SELECT NOM_PROV FROM OC_ASVOD WHERE ID=2"));
+    Exec(QStringLiteral("DELETE FROM T_GX WHERE F_PROV=%1").arg(gone));
+    const TAmortRowsPosting again = PostSummaryRows(QStringLiteral("202403"), {1, 2});
+    EXPECT_EQ(again.Operations, 1);
+    EXPECT_EQ(again.Rows, 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(Unmatched(), 0);
+    EXPECT_EQ(AmortNotOfItsSummaryRow(), 0);
+}
+
+TEST_P(OCSummaryPosting, ARowWhoseCardIsPostedIsRefusedAndLeavesNothing)
+{
+    // Card B (row 3, in the group of summary row 1) is posted by itself first.
+    ASSERT_EQ(PostAmortRows(QStringLiteral("202403"), {3}, QString()).Operations, 1);
+    const qint64 cardProv = Scalar(QStringLiteral("SELECT NOM_PROV FROM OC_AMORT WHERE COD=3"));
+    ScriptedPrompts prompts;
+    const TAmortRowsPosting r = PostSummaryRows(QStringLiteral("202403"), {1, 2});
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(r.Operations, 1);
+    EXPECT_EQ(r.Refused, QStringList{QStringLiteral("Дт 20 Кт 02, подразделение 01: Строки амортизации этой строки свода уже "
+                                                    "проведены в ЖХО")});
+    // The refused row's write is undone whole: no line, no marks on it or on card A's row.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE ID=1 AND NOM_PROV IS NULL")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE COD=1 AND NOM_PROV IS NULL")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_PROV FROM OC_AMORT WHERE COD=3")), cardProv);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE COD=2 AND NOM_PROV=(SELECT NOM_PROV FROM OC_ASVOD "
+                                    "WHERE ID=2)")),
+              1);
+    // Nothing listed, nothing done.
+    EXPECT_EQ(PostSummaryRows(QStringLiteral("202403"), {}).Operations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCSummaryPosting, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OCAmortMarks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 

@@ -3182,8 +3182,31 @@ MONTH_STEP(TheAmortisationSummaryPosted)
               QStringLiteral("0"));
     s.Picture(QStringLiteral("amortisation_summary"));
 
-    // Each row posted from the window by Ctrl+F2.
+    // "Провести в главную книгу" posts the window's rows together, under one protocol; December's
+    // cards were posted one by one, so every row is refused and the journal keeps one posting
+    // of the month.
     const qint64 journal = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong();
+    QToolButton* postAll = ToolButtonOf(*summary, "TO_GX");
+    ASSERT_NE(postAll, nullptr);
+    EXPECT_EQ(postAll->toolTip().isEmpty() ? postAll->text() : postAll->toolTip(), S("Провести в главную книгу"));
+    const auto postTogether = [&](const QString& why) {
+        const size_t protocolsBefore = s.prompts.protocolViews.size();
+        QApplication::setActiveWindow(summary->window());
+        QTest::mouseClick(postAll, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1) << s.prompts.Texts().join(u'\n').toStdString();
+        const QStringList protocol = s.prompts.protocolViews.back().Lines;
+        EXPECT_EQ(protocol.value(0), S("Проведено строк свода: 0, строк амортизации: 0.")) << protocol.join(u'\n').toStdString();
+        ASSERT_EQ(protocol.size(), 3 + rows.size()) << protocol.join(u'\n').toStdString();
+        for (qsizetype i = 3; i < protocol.size(); ++i)
+            EXPECT_TRUE(protocol[i].startsWith(S("Дт ")) && protocol[i].endsWith(QStringLiteral(": ") + why)) << protocol[i].toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal + (why.startsWith(S("Операция")) ? rows.size() : 0));
+    };
+    postTogether(S("Строки амортизации этой строки свода уже проведены в ЖХО"));
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202612' AND NOM_PROV > 0")), QStringLiteral("0"));
+
+    // Each row posted from the window by Ctrl+F2.
     QApplication::setActiveWindow(summary->window());
     summary->Grid().setFocus();
     QTest::keyClick(&summary->Grid(), Qt::Key_Home, Qt::ControlModifier);
@@ -3204,6 +3227,9 @@ MONTH_STEP(TheAmortisationSummaryPosted)
         ASSERT_TRUE(*posting) << s.prompts.Texts().join(u'\n').toStdString();
         if (i + 1 < rows.size()) QTest::keyClick(&summary->Grid(), Qt::Key_Down);
     }
+    // Posted rows, posted together again, are refused: nothing is written twice.
+    postTogether(S("Операция уже была проведена"));
+    s.Picture(QStringLiteral("amortisation_summary_posted"), summary->window());
     summary->Close();
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal + rows.size());

@@ -43,6 +43,7 @@
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
@@ -66,6 +67,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -1060,6 +1063,61 @@ TEST_F(PostingOnDefault, TheSummaryCommandsRunFromTheMenuOverTheClosedMonth)
     SetTfMenuAccessProvider([](const QString& alias) { return GetTfMenuAccess(alias); });
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal);
+
+    // "Провести в главную книгу": the row marked by Ins alone, then, the marks cleared, every
+    // row, the marked one refused as posted; one protocol each, no posting form.
+    ASSERT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202611' AND NOM_PROV > 0")), QStringLiteral("0"));
+    QToolButton* postAll = nullptr;
+    for (int i = 0; summary->Info() && i < summary->Info()->ToolBar.Count(); ++i)
+        if (summary->Info()->ToolBar.GetItem(i)->ButtonID == u"TO_GX")
+            postAll = static_cast<QToolButton*>(summary->Info()->ToolBar.GetItem(i)->Button);
+    ASSERT_NE(postAll, nullptr);
+    const int summaryRows = One(QStringLiteral("SELECT COUNT(*) FROM OC_ASVOD WHERE PERIOD = '202611'")).toInt();
+    ASSERT_GT(summaryRows, 1);
+    TXTable& shownRows = *summary->Table();
+    shownRows.First();
+    const QString firstId = shownRows.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    summary->Grid().setFocus();
+    QTest::keyClick(&summary->Grid(), Qt::Key_Insert);
+    ASSERT_EQ(summary->MarkedRowKeys(), QStringList{firstId});
+    const QString firstGroup = One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT a JOIN OC_ASVOD s ON s.PERIOD = a.PERIOD AND "
+                                                  "s.OTDEL = a.OTDEL AND s.DEBT = a.CH_ZT AND s.CREDIT = a.CHT_AMO WHERE s.ID = %1")
+                                       .arg(firstId));
+    const auto post = [&] {
+        // The month is before the journal's: the entry keeps the month's last day.
+        prompts.AnswerChoice(1, QStringLiteral("прошлом отчетном периоде"));
+        const size_t before = prompts.protocolViews.size();
+        QTest::mouseClick(postAll, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.protocolViews.size(), before + 1) << prompts.Texts().join(u'\n').toStdString();
+        return prompts.protocolViews.empty() ? QStringList() : prompts.protocolViews.back().Lines;
+    };
+    EXPECT_EQ(post().value(0), QStringLiteral("Проведено строк свода: 1, строк амортизации: %1.").arg(firstGroup));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal + 1);
+    summary->Grid().setFocus();
+    QTest::keyClick(&summary->Grid(), Qt::Key_Insert, Qt::AltModifier);
+    const QStringList all = post();
+    EXPECT_EQ(all.value(0), QStringLiteral("Проведено строк свода: %1, строк амортизации: %2.")
+                                .arg(summaryRows - 1)
+                                .arg(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202611'")).toInt() -
+                                     firstGroup.toInt()))
+        << all.join(u'\n').toStdString();
+    EXPECT_EQ(all.size(), 4) << all.join(u'\n').toStdString();
+    EXPECT_TRUE(all.value(3).endsWith(QStringLiteral(": Операция уже была проведена"))) << all.join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    // One line per summary row, its accounts, department and sum; every amortisation row of
+    // the month carries the operation of its row.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT g.C_KRT, g.V_DBT, g.OTD, g.S_SUM FROM G_X g JOIN OC_ASVOD s ON s.NOM_PROV = g.NOM_PROV "
+                                  "AND s.NOM = g.NOM WHERE s.PERIOD = '202611' ORDER BY g.OTD, g.V_DBT")),
+              Rows(QStringLiteral("SELECT CREDIT, DEBT, OTDEL, SUMMA FROM OC_ASVOD WHERE PERIOD = '202611' ORDER BY OTDEL, DEBT")));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X")).toLongLong(), journal + summaryRows);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X g JOIN OC_ASVOD s ON s.NOM_PROV = g.NOM_PROV WHERE "
+                                 "s.PERIOD = '202611' AND g.DATA_D = '2026-11-30'")),
+              QString::number(summaryRows));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT a WHERE a.PERIOD = '202611' AND NOT EXISTS (SELECT 1 FROM OC_ASVOD s "
+                                 "WHERE s.PERIOD = a.PERIOD AND s.OTDEL = a.OTDEL AND s.DEBT = a.CH_ZT AND s.NOM_PROV = a.NOM_PROV)")),
+              QStringLiteral("0"));
+    summary->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_summary_posted.png")));
     summary->Close();
     QApplication::processEvents();
 
