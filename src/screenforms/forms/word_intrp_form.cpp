@@ -9,6 +9,7 @@
 #include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
 #include "platform/office/office_messages.h"
+#include "platform/os/locations.h"
 #include "reports/xr_printout_messages.h"
 #include "screenforms/forms/word_intrp_messages.h"
 #include "screenforms/print_form_interpr.h"
@@ -38,6 +39,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -502,6 +504,13 @@ void TFWordIntrp::bPrintClick()
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(caption_.isEmpty() ? QFileInfo(templateFile_).fileName() : caption_);
         printer.setCopyCount(std::max(copies_, 1));
+        // Printed to a file, the document lands where the reports' PDFs do; a printer of the
+        // system stays the dialog's first choice.
+        static const QRegularExpression wordSuffix(QStringLiteral("\\.(docx?|dotx?|odt|rtf)$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        printer.setOutputFileName(
+            DocumentsFile(QString(printer.docName()).remove(wordSuffix), QStringLiteral("document"), QStringLiteral("pdf")));
+        if (!QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::NativeFormat);
         const TDesktop& desktop = Desktop();
         if (!desktop.PrintDialog || !desktop.PrintDialog(printer, this)) return;
         PrintPdfPages(pdf, printer, printer.copyCount());
