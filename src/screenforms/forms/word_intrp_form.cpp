@@ -48,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -127,6 +128,41 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Printing
 
+namespace {
+
+// A PDF file printer gets the office program's own pages, whose text stays text (drawn pages
+// would be pictures of it): the copies one after another, written under a spare name and put
+// in place at the end. False when the copies cannot be joined here; they are drawn then.
+bool WritePdfFile(const QString& pdf, const QPrinter& printer, int copies)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return false;
+    const QString unite = copies > 1 ? QStandardPaths::findExecutable(QStringLiteral("pdfunite")) : QString();
+    if (copies > 1 && unite.isEmpty()) return false;
+    const QString target = printer.outputFileName();
+    const QString spare = target + QStringLiteral(".part");
+    QFile::remove(spare);
+    bool written = false;
+    if (copies <= 1) {
+        written = QFile::copy(pdf, spare);
+    } else {
+        QStringList args;
+        for (int i = 0; i < copies; ++i) args << pdf;
+        args << spare;
+        QProcess process;
+        process.start(unite, args);
+        written = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                  process.exitCode() == 0;
+    }
+    written = written && std::rename(QFile::encodeName(spare).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!written) {
+        QFile::remove(spare);
+        PrintFailed(T(WordIntrpText::PrinterRefused));
+    }
+    return true;
+}
+
+}  // namespace
+
 void PrintPdfPages(const QString& pdf, QPrinter& printer, int copies)
 {
     QPdfDocument document;
@@ -134,6 +170,7 @@ void PrintPdfPages(const QString& pdf, QPrinter& printer, int copies)
     const int pages = document.pageCount();
     if (pages <= 0) PrintFailed(T(WordIntrpText::NoPages));
     copies = std::max(copies, 1);
+    if (WritePdfFile(pdf, printer, copies)) return;
     // A printer that makes the copies itself gets one pass; any other gets one per copy.
     int passes = 1;
     printer.setCopyCount(copies);

@@ -308,13 +308,14 @@ TEST_F(WordIntrpWindow, PrintingPreviewAndAPrintMode)
         ~TRestore() { SetDocumentsFolder({}); }
     } restore;
     QString offered;
+    int chosenCopies = 2;
     TFWordIntrp::Desktop().PrintDialog = [&](QPrinter& printer, QWidget*) {
         ++dialogs;
         EXPECT_EQ(printer.copyCount(), 3);
         offered = printer.outputFileName();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
-        printer.setCopyCount(2);
+        printer.setCopyCount(chosenCopies);
         return true;
     };
     auto w = Make(QStringLiteral("t.docx"), {}, false, false, 3);
@@ -325,6 +326,17 @@ TEST_F(WordIntrpWindow, PrintingPreviewAndAPrintMode)
     EXPECT_EQ(offered, outputs.File(Q(u"Счет.pdf")));
     EXPECT_EQ(PdfPages(target), 4);
     EXPECT_TRUE(HasInk(target));
+    // The pages are the office program's: their words are text, in each copy.
+    EXPECT_TRUE(PdfText(target, 1).contains(Q(u"Первая страница"))) << PdfText(target, 1).toStdString();
+    EXPECT_TRUE(PdfText(target, 3).contains(Q(u"Первая страница")));
+    EXPECT_TRUE(PdfText(target, 4).contains(Q(u"Вторая страница")));
+    // One copy is the converted file itself.
+    chosenCopies = 1;
+    target = outputs.File(QStringLiteral("once.pdf"));
+    QTest::mouseClick(Button(*w, "bPrint"), Qt::LeftButton);
+    EXPECT_EQ(PdfPages(target), 2);
+    EXPECT_TRUE(PdfText(target, 2).contains(Q(u"Вторая страница")));
+    chosenCopies = 2;
 
     int previewPages = -1;
     WhenShown([&](QDialog* preview) {
