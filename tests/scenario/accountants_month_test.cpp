@@ -87,6 +87,7 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/place_controls.h"
+#include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/forms/edit_tt.h"
 #include "screenforms/forms/ne_base.h"
@@ -4724,6 +4725,8 @@ MONTH_STEP(AnActPrintedThroughItsWordTemplate)
         auto* button = w->objectName() == u"FWordIntrp" ? w->findChild<QPushButton*>(QStringLiteral("bPreview")) : nullptr;
         return button && button->isEnabled();
     };
+    QTemporaryDir documents;
+    QString offered;
     auto word = WhenModalWindow(filled, [&](QWidget* w) {
         auto* button = w->findChild<QPushButton*>(QStringLiteral("bPreview"));
         s.Picture(QStringLiteral("act_word_window"), w);
@@ -4738,12 +4741,30 @@ MONTH_STEP(AnActPrintedThroughItsWordTemplate)
             p->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
+        // "Печать..." to a file: the system's print dialog, stood in for, keeps the file it is
+        // offered, which lies in the user's documents.
+        TFWordIntrp::TDesktop& desktop = TFWordIntrp::Desktop();
+        const auto dialog = desktop.PrintDialog;
+        desktop.PrintDialog = [&](QPrinter& printer, QWidget*) {
+            offered = printer.outputFileName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(offered);
+            return true;
+        };
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bPrint")), Qt::LeftButton);
+        desktop.PrintDialog = dialog;
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bStop")), Qt::LeftButton);
     });
+    SetDocumentsFolder(documents.path());
     const size_t from = s.prompts.shown().size();
     s.prompts.AnswerChoice(0);
     QTest::keyClick(&ree->Grid(), Qt::Key_F8);
+    SetDocumentsFolder({});
     ASSERT_TRUE(*word) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QDir(documents.path()).absolutePath()) << offered.toStdString();
+    const QString printed = PdfText(offered);
+    EXPECT_TRUE(printed.contains(number)) << printed.toStdString();
+    EXPECT_TRUE(printed.simplified().contains(line.simplified())) << printed.toStdString();
     ASSERT_TRUE(preview && *preview);
     EXPECT_TRUE(s.prompts.AllAnswered());
     EXPECT_EQ(pages, 1);

@@ -2,6 +2,7 @@
 
 #include "platform/db/session.h"
 #include "platform/db/sqlite_setup.h"
+#include "platform/os/locations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 #include <QSortFilterProxyModel>
-#include <QStandardPaths>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QTreeView>
@@ -96,13 +96,6 @@ bool DatabaseFolder(const QDir& folder)
     return false;
 }
 
-// The folder a dialog starts in instead: the user's documents, else his home folder.
-QString UserStartFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
 // Puts the Russian columns under each of Qt's file dialogs as it is first shown, and keeps it
 // off the database files: they are neither listed nor read, and the dialog does not start
 // beside them.
@@ -122,7 +115,7 @@ public:
                     const int width = view->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 16;
                     if (view->header()->sectionSize(kDateColumn) < width) view->header()->resizeSection(kDateColumn, width);
                 }
-                if (DatabaseFolder(dialog->directory())) dialog->setDirectory(UserStartFolder());
+                if (DatabaseFolder(dialog->directory())) dialog->setDirectory(DocumentsFolder());
             }
         }
         return false;

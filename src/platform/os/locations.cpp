@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -13,6 +14,7 @@ struct Locations {
     QString registry;
     QString addIns;
     QString shellOpen;
+    QString documents;
 };
 
 Locations& State()
@@ -55,6 +57,24 @@ QString AddInFolder()
 }
 
 void SetAddInFolder(const QString& folder) { Set(&Locations::addIns, folder); }
+
+QString DocumentsFolder()
+{
+    const QString folder = Get(&Locations::documents);
+    if (!folder.isEmpty()) return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void SetDocumentsFolder(const QString& folder) { Set(&Locations::documents, folder); }
+
+QString DocumentsFile(const QString& title, const QString& fallback, const QString& suffix)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|]"));
+    QString name = title.simplified();
+    name.replace(forbidden, QStringLiteral("_"));
+    return QDir(DocumentsFolder()).filePath((name.isEmpty() ? fallback : name) + u'.' + suffix);
+}
 
 QString ProgramFolder()
 {

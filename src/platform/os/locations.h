@@ -13,6 +13,14 @@ void SetRegistryFolder(const QString& folder);  // empty restores the default
 QString AddInFolder();
 void SetAddInFolder(const QString& folder);  // empty restores the default
 
+// The folder the files the user asks for land in (PDF prints, saved reports): his documents
+// folder, else his home folder.
+QString DocumentsFolder();
+void SetDocumentsFolder(const QString& folder);  // empty restores the default
+// A file of the documents folder named after `title` (the characters a file name cannot
+// hold become "_"; `fallback` for an empty title) with the suffix `suffix`.
+QString DocumentsFile(const QString& title, const QString& fallback, const QString& suffix);
+
 // Folder of the running program's executable.
 QString ProgramFolder();
 

@@ -7,6 +7,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/utf16_text.h"
+#include "platform/os/locations.h"
 #include "platform/print/printer_list.h"
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/xr_chart.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -46,13 +46,13 @@ bool AskPrintFile(QWidget* owner, TPrinter& printer, const QString& title)
     args.Title = T(XRPrintDlgText::PdfTitle);
     args.Filter = T(XRPrintDlgText::PdfFilter);
     args.DefaultExt = QStringLiteral("pdf");
-    QString name = title.simplified();
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    args.FileName = (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
+    // Beside the Word prints, in the user's documents, never in the installation's folder.
+    args.InitialDir = DocumentsFolder();
+    args.FileName = DocumentsFile(title, QStringLiteral("report"), QStringLiteral("pdf"));
     args.Save = true;
     const QString file = GetPrompts().OpenFileName(args);
     if (file.isEmpty()) return false;
-    printer.OutputFileName = QDir::cleanPath(QDir::current().absoluteFilePath(file));
+    printer.OutputFileName = QDir::cleanPath(QDir(args.InitialDir).absoluteFilePath(file));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
 #include "platform/office/office_messages.h"
+#include "platform/os/locations.h"
 #include "reports/xr_printout_messages.h"
 #include "screenforms/forms/word_intrp_messages.h"
 #include "screenforms/print_form_interpr.h"
@@ -38,6 +39,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -46,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -125,6 +128,41 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Printing
 
+namespace {
+
+// A PDF file printer gets the office program's own pages, whose text stays text (drawn pages
+// would be pictures of it): the copies one after another, written under a spare name and put
+// in place at the end. False when the copies cannot be joined here; they are drawn then.
+bool WritePdfFile(const QString& pdf, const QPrinter& printer, int copies)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return false;
+    const QString unite = copies > 1 ? QStandardPaths::findExecutable(QStringLiteral("pdfunite")) : QString();
+    if (copies > 1 && unite.isEmpty()) return false;
+    const QString target = printer.outputFileName();
+    const QString spare = target + QStringLiteral(".part");
+    QFile::remove(spare);
+    bool written = false;
+    if (copies <= 1) {
+        written = QFile::copy(pdf, spare);
+    } else {
+        QStringList args;
+        for (int i = 0; i < copies; ++i) args << pdf;
+        args << spare;
+        QProcess process;
+        process.start(unite, args);
+        written = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                  process.exitCode() == 0;
+    }
+    written = written && std::rename(QFile::encodeName(spare).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!written) {
+        QFile::remove(spare);
+        PrintFailed(T(WordIntrpText::PrinterRefused));
+    }
+    return true;
+}
+
+}  // namespace
+
 void PrintPdfPages(const QString& pdf, QPrinter& printer, int copies)
 {
     QPdfDocument document;
@@ -132,6 +170,7 @@ void PrintPdfPages(const QString& pdf, QPrinter& printer, int copies)
     const int pages = document.pageCount();
     if (pages <= 0) PrintFailed(T(WordIntrpText::NoPages));
     copies = std::max(copies, 1);
+    if (WritePdfFile(pdf, printer, copies)) return;
     // A printer that makes the copies itself gets one pass; any other gets one per copy.
     int passes = 1;
     printer.setCopyCount(copies);
@@ -502,6 +541,13 @@ void TFWordIntrp::bPrintClick()
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(caption_.isEmpty() ? QFileInfo(templateFile_).fileName() : caption_);
         printer.setCopyCount(std::max(copies_, 1));
+        // Printed to a file, the document lands where the reports' PDFs do; a printer of the
+        // system stays the dialog's first choice.
+        static const QRegularExpression wordSuffix(QStringLiteral("\\.(docx?|dotx?|odt|rtf)$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        printer.setOutputFileName(
+            DocumentsFile(QString(printer.docName()).remove(wordSuffix), QStringLiteral("document"), QStringLiteral("pdf")));
+        if (!QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::NativeFormat);
         const TDesktop& desktop = Desktop();
         if (!desktop.PrintDialog || !desktop.PrintDialog(printer, this)) return;
         PrintPdfPages(pdf, printer, printer.copyCount());

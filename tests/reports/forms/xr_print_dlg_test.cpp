@@ -5,6 +5,7 @@
 
 #include "common/forms/title_text_width.h"
 #include "common/main_window.h"
+#include "platform/os/locations.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/print_device.h"
 #include "platform/print/print_messages.h"
@@ -240,6 +241,25 @@ TEST_F(PrintDlg, WithATitleSheetPageOneOfTheRangeIsTheTitleSheet)
     const QString text = PdfText(file, 1);
     EXPECT_TRUE(text.contains("TITLE"));
     EXPECT_FALSE(text.contains("r0"));
+}
+
+// A report's PDF is offered in the user's documents folder under the report's name, and a bare
+// name typed there lands in that folder, not in the folder the program runs in.
+TEST_F(PrintDlg, APdfIsOfferedAndWrittenInTheUsersDocuments)
+{
+    Pages(2);
+    SetDocumentsFolder(dir.path());
+    struct TRestore {
+        ~TRestore() { SetDocumentsFolder({}); }
+    } restore;
+    auto d = Open();
+    prompts.AnswerFile(QStringLiteral("бланк.pdf"));
+    Click(d.get(), "PrintBtn");
+    ASSERT_EQ(prompts.openFiles.size(), 1u);
+    EXPECT_EQ(prompts.openFiles[0].InitialDir, dir.path());
+    EXPECT_EQ(prompts.openFiles[0].FileName, dir.filePath(own->Caption.simplified() + QStringLiteral(".pdf")));
+    EXPECT_EQ(PdfPages(dir.filePath("бланк.pdf")), 2);
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("бланк.pdf")));
 }
 
 TEST_F(PrintDlg, APreviewOfPagesThreeToFiveShowsThemAndPrintsItsFirstPageAsPageThree)

@@ -14,6 +14,8 @@
 #include "platform/office/docx_fixture.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/string_params.h"
+#include "platform/os/locations.h"
+#include "support/pdf_tools.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "tableforms/mas_ob.h"
@@ -74,16 +76,6 @@ void WhenShown(std::function<void(QDialog*)> step)
         step(dialog);
     };
     QTimer::singleShot(0, *poll);
-}
-
-int PdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000)) return -1;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
-    return -1;
 }
 
 // Whether the first page of the PDF file has anything drawn on it.
@@ -311,20 +303,40 @@ TEST_F(WordIntrpWindow, PrintingPreviewAndAPrintMode)
              Para(Text(U(u"Вторая страница"))) + Para(Fml("2*3")));
     QString target = outputs.File(QStringLiteral("printed.pdf"));
     int dialogs = 0;
+    SetDocumentsFolder(outputs.Path());
+    struct TRestore {
+        ~TRestore() { SetDocumentsFolder({}); }
+    } restore;
+    QString offered;
+    int chosenCopies = 2;
     TFWordIntrp::Desktop().PrintDialog = [&](QPrinter& printer, QWidget*) {
         ++dialogs;
         EXPECT_EQ(printer.copyCount(), 3);
+        offered = printer.outputFileName();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
-        printer.setCopyCount(2);
+        printer.setCopyCount(chosenCopies);
         return true;
     };
     auto w = Make(QStringLiteral("t.docx"), {}, false, false, 3);
     ASSERT_TRUE(Formed(*w));
     QTest::mouseClick(Button(*w, "bPrint"), Qt::LeftButton);
     EXPECT_EQ(dialogs, 1);
+    // A file is offered where the reports' PDFs go: the user's documents, named after the document.
+    EXPECT_EQ(offered, outputs.File(Q(u"Счет.pdf")));
     EXPECT_EQ(PdfPages(target), 4);
     EXPECT_TRUE(HasInk(target));
+    // The pages are the office program's: their words are text, in each copy.
+    EXPECT_TRUE(PdfText(target, 1).contains(Q(u"Первая страница"))) << PdfText(target, 1).toStdString();
+    EXPECT_TRUE(PdfText(target, 3).contains(Q(u"Первая страница")));
+    EXPECT_TRUE(PdfText(target, 4).contains(Q(u"Вторая страница")));
+    // One copy is the converted file itself.
+    chosenCopies = 1;
+    target = outputs.File(QStringLiteral("once.pdf"));
+    QTest::mouseClick(Button(*w, "bPrint"), Qt::LeftButton);
+    EXPECT_EQ(PdfPages(target), 2);
+    EXPECT_TRUE(PdfText(target, 2).contains(Q(u"Вторая страница")));
+    chosenCopies = 2;
 
     int previewPages = -1;
     WhenShown([&](QDialog* preview) {
