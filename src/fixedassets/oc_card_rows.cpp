@@ -346,5 +346,5 @@ void InstallOCCardRowSteps()
 {
     OCRegisterSteps().ApplyCardToOCTables = ApplyCardToOCTables;
     OCRegisterSteps().DropOldGroupTableRows = DropOldGroupTableRows;
-    OCCardFormSteps().ApplyCardToOCTables = ApplyCardToOCTables;
+    OCCardSeams().ApplyCardToOCTables = ApplyCardToOCTables;
 }
