@@ -515,7 +515,7 @@ void OCCardFieldChange(TOCCardFormState& state, TField& field)
     const QString name = LogicalName(field);
     const auto applyToTables = [&] {
         if (state.Open || table->State() == dsInsert) return;
-        if (auto& apply = OCCardFormSteps().ApplyCardToOCTables)
+        if (auto& apply = OCCardSeams().ApplyCardToOCTables)
             if (TXTable* x = XTable(table)) apply(*x, &field, false);
     };
     if (Is(name, "INW")) {
@@ -625,7 +625,7 @@ void SetupCardMoveGrids(TOCCardFormState& state)
 
 void InstallCardFieldEvents()
 {
-    TOCCardFormSteps& card = OCCardFormSteps();
+    TOCCardSeams& card = OCCardSeams();
     card.EnableCardFormFieldEvents = [](TTfInfo& info, TXTable& table) { EnableCardFormFieldEvents(info, table); };
     card.RememberCardValues = [](TXTable& table) { RememberCardValues(table); };
     card.SetupCardMoveGrids = [](TOCCardFormState& state) { SetupCardMoveGrids(state); };

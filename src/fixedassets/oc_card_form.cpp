@@ -415,7 +415,7 @@ void PrepareCardTable(TOCCardFormState& state, TXTable& card)
         }
         card.First();
     }
-    if (auto& remember = OCCardFormSteps().RememberCardValues) remember(card);
+    if (auto& remember = OCCardSeams().RememberCardValues) remember(card);
 }
 
 void WriteCardBack(TOCCardFormState& state, TXTable& card)
@@ -435,7 +435,7 @@ void WriteCardBack(TOCCardFormState& state, TXTable& card)
     }
     if (!state.NewCard) {
         // A changed inventory number goes into the card's rows of the other tables.
-        if (auto& apply = OCCardFormSteps().ApplyCardToOCTables)
+        if (auto& apply = OCCardSeams().ApplyCardToOCTables)
             if (IntOf(*reg, "COD") != 0 && TextOf(*reg, "INW") != TextOf(card, "INW"))
                 apply(card, FieldOf(card, QStringLiteral("INW")), false);
         state.CardCod = IntOf(card, "COD");
@@ -451,7 +451,7 @@ void WriteCardBack(TOCCardFormState& state, TXTable& card)
     if (!Editing(card)) card.Edit();
     if (TField* f = FieldOf(card, QStringLiteral("COD"))) SetFieldValue(*f, TMValue(state.CardCod), true);
     PostWithoutEvents(card);
-    if (auto& setup = OCCardFormSteps().SetupCardMoveGrids) setup(state);
+    if (auto& setup = OCCardSeams().SetupCardMoveGrids) setup(state);
     MirrorIntoGroupTable(state, card);
 }
 
@@ -460,6 +460,12 @@ TXTransaction::TNesting JoinCardFormTransaction(TOCCardFormState& state, const T
     if (!state.Open || !state.Form || &table != state.CardTable) return TXTransaction::TNesting::None;
     state.Form->JoinCardTransaction();
     return TXTransaction::TNesting::Savepoint;
+}
+
+TOCCardSeams& OCCardSeams()
+{
+    static TOCCardSeams seams;
+    return seams;
 }
 
 TOCCardFormSteps& OCCardFormSteps()

@@ -78,9 +78,9 @@ void UpdateCardDocuments(TOCCardFormState& state);
 // other table's change takes a transaction of its own as before.
 TXTransaction::TNesting JoinCardFormTransaction(TOCCardFormState& state, const TDataSet& table);
 
-// The steps of the card form that the card's field events, its movements and the other
-// fixed-asset tables fill in; each does nothing until its owner installs it.
-struct TOCCardFormSteps {
+// The card form's steps that the card's field events, its movements and the other
+// fixed-asset tables install at start-up; each does nothing until its owner installs it.
+struct TOCCardSeams {
     // Switches on the change, validation and look-up events of the card's key fields in the
     // description of the card's form and in the working table.
     std::function<void(TTfInfo& info, TXTable& card)> EnableCardFormFieldEvents;
@@ -90,18 +90,10 @@ struct TOCCardFormSteps {
     std::function<void(TOCCardFormState& state)> SetupCardMoveGrids;
     // Carries a changed field of the card into its rows of the other fixed-asset tables.
     std::function<void(TXTable& card, TField* changed, bool deleteRows)> ApplyCardToOCTables;
-    // Asks to store a card opened for the first time before a movement operation starts on
-    // it; false: the user declined or the store failed, and the operation does not start.
-    // Installed by the card form while it is open; true without one.
-    std::function<bool(TOCCardFormState& state)> AskSaveNewCard;
     // Opens an operation of that type for the open card in the movement screen form, the
     // card grid's row of the type found or made first; false when the form cannot open.
     // Installed by the movement forms; false without them.
     std::function<bool(const QString& operType, bool showAsNew)> OpenCardMoveForm;
-    // Re-reads the card's data for the card now current in the register rows, so that the
-    // card's places can load it (the working table filled again, its values taken as seen).
-    // Installed by the card form while it is open.
-    std::function<void(TOCCardFormState& state)> ReloadCardData;
     // The movement edit state's marks that the card's field actions read and set: a row was
     // stored for a card change; a basis act's data were transferred into the operation (its
     // save updates the act); a basis was taken over from the card (its save records it in the
@@ -109,6 +101,19 @@ struct TOCCardFormSteps {
     std::function<bool()> MoveStoredFromCard;
     std::function<void()> MarkActDataTransferred;
     std::function<void()> MarkBasisTakenFromCard;
+};
+TOCCardSeams& OCCardSeams();
+
+// The steps of the card form now open, installed by its session for its own life and given
+// back when it ends; empty while no card form is open.
+struct TOCCardFormSteps {
+    // Asks to store a card opened for the first time before a movement operation starts on
+    // it; false: the user declined or the store failed, and the operation does not start.
+    // True without one.
+    std::function<bool(TOCCardFormState& state)> AskSaveNewCard;
+    // Re-reads the card's data for the card now current in the register rows, so that the
+    // card's places can load it (the working table filled again, its values taken as seen).
+    std::function<void(TOCCardFormState& state)> ReloadCardData;
 };
 TOCCardFormSteps& OCCardFormSteps();
 // The card form's own question before a movement operation, through the installed step.

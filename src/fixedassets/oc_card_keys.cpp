@@ -185,7 +185,7 @@ void CarryPendingGroupChange(TXTable& table)
     Guarded([&] {
         if (p.Old > 0 && p.Old != p.New)
             if (auto& drop = OCRegisterSteps().DropOldGroupTableRows) drop(p.Old, p.New, p.Cod);
-        if (auto& apply = OCCardFormSteps().ApplyCardToOCTables) apply(table, field, false);
+        if (auto& apply = OCCardSeams().ApplyCardToOCTables) apply(table, field, false);
     });
     for (const char* alias : {"OC_MOVE", "OC_AMORT", "OC_POCR"}) RefreshTableForms(QLatin1String(alias));
 }

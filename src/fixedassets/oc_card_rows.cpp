@@ -345,5 +345,5 @@ void InstallOCCardRowSteps()
 {
     OCRegisterSteps().ApplyCardToOCTables = ApplyCardToOCTables;
     OCRegisterSteps().DropOldGroupTableRows = DropOldGroupTableRows;
-    OCCardFormSteps().ApplyCardToOCTables = ApplyCardToOCTables;
+    OCCardSeams().ApplyCardToOCTables = ApplyCardToOCTables;
 }

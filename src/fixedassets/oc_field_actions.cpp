@@ -356,13 +356,13 @@ void TOC_Cart(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb*)
             if (place && place->Name.compare(L(name), Qt::CaseInsensitive) == 0) type = Txt(t);
         if (type.isEmpty()) throw Exception(Txt(OCActionText::NoButtonHandling) + ApplicationTitle());
         if (TOCCardFormState* s = OpenCardForm(); s && !AskSaveNewCardOfForm(*s)) return;
-        auto& open = OCCardFormSteps().OpenCardMoveForm;
+        auto& open = OCCardSeams().OpenCardMoveForm;
         if (!open || !open(type, false)) throw Exception(Txt(OCActionText::CannotOpenScreenForm));
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
-    auto& stored = OCCardFormSteps().MoveStoredFromCard;
+    auto& stored = OCCardSeams().MoveStoredFromCard;
     if (info && !(stored && stored())) info->Apply = false;
 }
 
@@ -526,12 +526,12 @@ void TOCN_osnAltaction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMa
             if (TextOf(operType).isEmpty()) throw Exception(Txt(OCActionText::AskOperType));
             if (TOCCardFormState* s = OpenCardForm()) {
                 if (s->MoveGrid && s->MoveGrid->State() == dsInsert) throw Exception(Txt(OCActionText::SaveOperationFirst));
-                if (auto& setup = OCCardFormSteps().SetupCardMoveGrids) setup(*s);
+                if (auto& setup = OCCardSeams().SetupCardMoveGrids) setup(*s);
             }
         }
         CallCommonAction<TF7ActionProc>("TN_osnAltaction", info, place, array);
         if (shift)
-            if (auto& mark = OCCardFormSteps().MarkBasisTakenFromCard) mark();
+            if (auto& mark = OCCardSeams().MarkBasisTakenFromCard) mark();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         // A blank message ends the action silently.
@@ -647,7 +647,7 @@ TOCFieldActionWindows& OCFieldActionWindows()
 
 void InstallOCFieldActionSteps()
 {
-    TOCCardFormSteps& steps = OCCardFormSteps();
+    TOCCardSeams& steps = OCCardSeams();
     steps.MoveStoredFromCard = [] { return GetMoveContext().Edit.StoredFromCard; };
     steps.MarkActDataTransferred = [] { GetMoveContext().Edit.BasisChanged = true; };
     steps.MarkBasisTakenFromCard = [] { GetMoveContext().Edit.BasisChosen = true; };
@@ -724,5 +724,5 @@ void TransferActData(const QString& operType, TMasOb& array, bool fillCard)
             LoadQueryRowIntoPlaces(Txt(OCActionText::ActToCard), QStringLiteral("Для документов ОС.DATA_CARD_OC"), values, *s->Places,
                                    wait);
     LoadQueryRowIntoPlaces(Txt(OCActionText::ActToMove), QStringLiteral("Для документов ОС.DATA_CARD_MOVIE"), values, array, wait);
-    if (auto& mark = OCCardFormSteps().MarkActDataTransferred) mark();
+    if (auto& mark = OCCardSeams().MarkActDataTransferred) mark();
 }

@@ -138,7 +138,7 @@ void OCRegisterInit(TTfOC& oc, TTfCom& com)
 {
     const QString alias = TableAliasOf(com);
     if (Is(alias, "OC_NOM")) AttachOCNomCargo(oc, com);
-    ApplyOCRegisterInit(com);
+    ApplyOCRegisterInit(oc, com);
     if (Is(alias, "OC_POCK") || Is(alias, "OC_POCR")) EnableRevalFieldEvents(com);
     if (UsesOperReference(alias)) {
         UseOCMovesTable(alias, true);

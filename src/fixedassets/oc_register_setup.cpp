@@ -161,12 +161,11 @@ void PrintLeadsTo(TTfCom& com, int reportKind)
 
 // Only while the card form is open: the cipher look-up shows the ciphers of the card's
 // group's KOD. A KOD that is not a whole number leaves the look-up unfiltered.
-void FilterCiphersByCardGroup(TTfCom& com)
+void FilterCiphersByCardGroup(const TOCCardFormState& card, TTfCom& com)
 {
     try {
-        const TOCCardFormState* state = OCCardFormState();
-        if (!state || !state->Open || !state->CardTable || !com.Table) return;
-        TField* subcod = state->CardTable->FindField(QStringLiteral("SUBCOD"));
+        if (!card.Open || !card.CardTable || !com.Table) return;
+        TField* subcod = card.CardTable->FindField(QStringLiteral("SUBCOD"));
         if (!subcod || subcod->IsNull()) return;
         const QString kod = GetOCGroupInfo(int(subcod->AsFloat()), 2).trimmed();
         bool whole = false;
@@ -253,12 +252,13 @@ void InitComponents(TTfCom& com)
 }
 
 // One row of the set-up: the table alias, the form alias (null: any), whether only a look-up
-// window matches, and the work.
+// window matches, and the work: on the window alone, or with the register's card-form state.
 struct TInitRow {
     const char* Table;
     const char* Form;
     bool LookupOnly;
     void (*Apply)(TTfCom& com);
+    void (*ApplyWithCard)(const TOCCardFormState& card, TTfCom& com) = nullptr;
 };
 
 const TInitRow kInitRows[] = {
@@ -271,7 +271,7 @@ const TInitRow kInitRows[] = {
     {"OC_AMORT", nullptr, false, [](TTfCom& c) { InitAmort(c, TTreePreset::Departments); }},
     {"OC_AMORT_CH", nullptr, false, [](TTfCom& c) { InitAmort(c, TTreePreset::AssetGroups); }},
     {"OC_PROB", nullptr, false, InitMileage},
-    {"OC_CHIFR", "OC_CHIFR", true, FilterCiphersByCardGroup},
+    {"OC_CHIFR", "OC_CHIFR", true, nullptr, FilterCiphersByCardGroup},
     {"OC_MOVE", "OC_MOVE", false,
      [](TTfCom& c) {
          Tree(c, TTreePreset::AssetGroups);
@@ -365,7 +365,7 @@ bool AttachOCNomCargo(TTfOC& oc, TTfCom& com)
     return true;
 }
 
-void ApplyOCRegisterInit(TTfCom& com)
+void ApplyOCRegisterInit(TTfOC& oc, TTfCom& com)
 {
     const QString table = TableAlias(com);
     const QString form = FormAlias(com);
@@ -373,7 +373,8 @@ void ApplyOCRegisterInit(TTfCom& com)
         if (!Is(table, row.Table)) continue;
         if (row.Form && !Is(form, row.Form)) continue;
         if (row.LookupOnly && !IsLookupWindow(com)) continue;
-        row.Apply(com);
+        if (row.Apply) row.Apply(com);
+        else row.ApplyWithCard(oc.CardForm(), com);
         return;
     }
 }

@@ -15,8 +15,9 @@ void OCUseKeyGrouping(TTfCom& com);
 // one go for "1", in the background for more; true when one was attached.
 bool AttachOCNomCargo(TTfOC& oc, TTfCom& com);
 
-// The adaptation of the description by table and form alias (the first matching row).
-void ApplyOCRegisterInit(TTfCom& com);
+// The adaptation of the description by table and form alias (the first matching row); the
+// register object's card-form state for what follows the open card.
+void ApplyOCRegisterInit(TTfOC& oc, TTfCom& com);
 
 // The window's completion by form alias.
 void ApplyOCRegisterFormCreate(TTfCom& com);

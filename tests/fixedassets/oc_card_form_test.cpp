@@ -224,10 +224,14 @@ TEST_P(OCCardForm, TheGroupsCardTableIsWrittenByItsDescriptionAsItStandsAtEachSt
 TEST_P(OCCardForm, TheLaterStepsOfTheCardRunInsideItsStore)
 {
     struct Restore {
-        ~Restore() { OCCardFormSteps() = TOCCardFormSteps(); }
+        ~Restore()
+        {
+            OCCardSeams() = TOCCardSeams();
+            OCCardFormSteps() = TOCCardFormSteps();
+        }
     } restore;
     QStringList calls;
-    TOCCardFormSteps& steps = OCCardFormSteps();
+    TOCCardSeams& steps = OCCardSeams();
     steps.RememberCardValues = [&](TXTable& t) { calls << QStringLiteral("remember ") + t.FieldByName(QStringLiteral("INW")).AsString().trimmed(); };
     steps.ApplyCardToOCTables = [&](TXTable& t, TField* changed, bool deleteRows) {
         ASSERT_NE(changed, nullptr);

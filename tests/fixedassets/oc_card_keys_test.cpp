@@ -75,7 +75,7 @@ protected:
     {
         UseOCMovesTable(S("OC_TEST"), false);
         OCRegisterSteps() = TOCRegisterSteps{};
-        OCCardFormSteps().ApplyCardToOCTables = nullptr;
+        OCCardSeams().ApplyCardToOCTables = nullptr;
         FreeOCComponents();
         OCTest::TearDown();
     }
@@ -350,7 +350,7 @@ TEST_P(OCCardKeys, ARefusedGroupChangeLeavesEveryTableAsItWas)
         EXPECT_EQ(cod, S("1"));
         if (refuse) throw Exception(S("Отказ от переноса"));
     };
-    OCCardFormSteps().ApplyCardToOCTables = [&](TXTable& card, TField* changed, bool) {
+    OCCardSeams().ApplyCardToOCTables = [&](TXTable& card, TField* changed, bool) {
         ASSERT_NE(changed, nullptr);
         const QString cod = card.FieldByName(S("COD")).AsString();
         for (const char* t : {"OC_MOVE", "OC_AMORT"})

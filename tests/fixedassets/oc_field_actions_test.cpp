@@ -115,6 +115,7 @@ protected:
         RegisterOCComponents();
         LoadOCGroupList();
         savedSteps_ = OCCardFormSteps();
+        savedSeams_ = OCCardSeams();
         state = OCCardFormState();
         reg.SetTblAlias(QStringLiteral("OC_NOM"));
         reg.Open();
@@ -132,6 +133,7 @@ protected:
     void TearDown() override
     {
         OCCardFormSteps() = savedSteps_;
+        OCCardSeams() = savedSeams_;
         if (state) {
             state->Open = false;
             state->Places = nullptr;
@@ -212,6 +214,7 @@ private:
     std::unique_ptr<TMBases> bases_;
     TMBases* previousBases_ = nullptr;
     TOCCardFormSteps savedSteps_;
+    TOCCardSeams savedSeams_;
 };
 
 // Next and previous go on to the register's next card shown in the same form; with none the
@@ -327,11 +330,11 @@ TEST_P(OCFieldActions, TheOperationButtonsOpenTheirTypeFromTheCard)
     OpenCard(4);
     QStringList opened;
     bool opens = true, stored = false, saves = true;
-    OCCardFormSteps().OpenCardMoveForm = [&](const QString& type, bool showAsNew) {
+    OCCardSeams().OpenCardMoveForm = [&](const QString& type, bool showAsNew) {
         opened << type + (showAsNew ? QStringLiteral("+new") : QString());
         return opens;
     };
-    OCCardFormSteps().MoveStoredFromCard = [&] { return stored; };
+    OCCardSeams().MoveStoredFromCard = [&] { return stored; };
     OCCardFormSteps().AskSaveNewCard = [&](TOCCardFormState&) { return saves; };
     struct Case {
         const char* name;
@@ -518,7 +521,7 @@ TEST_P(OCFieldActions, AnActsDataAreTransferredOnlyFromAnActOfTheCard)
                 .arg(id + 16)
                 .arg(id * 1000));
     int marks = 0;
-    OCCardFormSteps().MarkActDataTransferred = [&] { ++marks; };
+    OCCardSeams().MarkActDataTransferred = [&] { ++marks; };
     TXTable moves;
     std::unique_ptr<TMasOb> move = ArrayOver(moves, "OC_MOVE", QStringLiteral("COD"), Variant(4));
     ASSERT_NE(move->FindMesto(QStringLiteral("OSN@ID")), nullptr);
@@ -628,8 +631,8 @@ TEST_P(OCFieldActions, TheBasisActionsCheckTheOperationAndCallTheCommonOnes)
     // With the common actions: Shift+F7 sets the card's grids up and marks the basis as taken
     // over from the card; a plain F7 that chose sets the flag, one that did not leaves it.
     int setups = 0, taken = 0;
-    OCCardFormSteps().SetupCardMoveGrids = [&](TOCCardFormState&) { ++setups; };
-    OCCardFormSteps().MarkBasisTakenFromCard = [&] { ++taken; };
+    OCCardSeams().SetupCardMoveGrids = [&](TOCCardFormState&) { ++setups; };
+    OCCardSeams().MarkBasisTakenFromCard = [&] { ++taken; };
     bool choose = false;
     g_commonLookup = [&](TF7Info* info) { info->Apply = choose; };
     Lookup("TOCN_osnAltaction", move.get(), sfShiftF7);
@@ -670,7 +673,7 @@ TEST_P(OCFieldActions, TheBasisActionsCheckTheOperationAndCallTheCommonOnes)
     Run(QStringLiteral("INSERT INTO OC_AKT (ID, COD, INW) VALUES (9, 0, '01004')"));
     Run(QStringLiteral("INSERT INTO OC_AKT_PP (ID_AKT, NOMER, DATA, INW, SUMMA) VALUES (9, '25', '2027-01-19', '01004', 9000)"));
     int marks = 0;
-    OCCardFormSteps().MarkActDataTransferred = [&] { ++marks; };
+    OCCardSeams().MarkActDataTransferred = [&] { ++marks; };
     ASSERT_NE(move->FindMesto(QStringLiteral("OSN@T_OSN")), nullptr);
     move->SetValue(QStringLiteral("OSN@ID"), TMValue(9));
     move->SetValue(QStringLiteral("OSN@T_OSN"), TMValue(56));

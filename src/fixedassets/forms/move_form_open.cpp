@@ -569,7 +569,7 @@ void InstallMoveScreenForm()
 {
     OCRegisterSteps().OpenMoveScreenForm = [](TXTable& moves) { OpenMoveScreenForm(moves, false); };
     CardGridContext().Hooks.CardMoveGridHandlers = CardMoveGridHandlers;
-    OCCardFormSteps().OpenCardMoveForm = [](const QString& operType, bool showAsNew) {
+    OCCardSeams().OpenCardMoveForm = [](const QString& operType, bool showAsNew) {
         return OpenCardMoveForm(GetMoveContext().Edit, operType, showAsNew);
     };
     // The carry and the transfer form serve the card's changes.

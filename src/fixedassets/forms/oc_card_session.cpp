@@ -216,7 +216,7 @@ void TOCCardSession::Run()
     cardCom_.OnCallLookup = [this](TField& f) { CallLookup(f); };
     cardCom_.OnFieldValidate = [this](TField& f) { FieldValidate(f); };
     ApplyTfInfo(card, info, &cardCom_);
-    if (auto& enable = OCCardFormSteps().EnableCardFormFieldEvents) enable(info, card);
+    if (auto& enable = OCCardSeams().EnableCardFormFieldEvents) enable(info, card);
     state_.CardTable = &card;
     PrepareCardTable(state_, card);
     if (info.ScrForm.trimmed().isEmpty()) throw Exception(T(OCCardText::NoScreenForm) + info.TfAlias);

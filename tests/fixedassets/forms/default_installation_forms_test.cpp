@@ -4272,14 +4272,14 @@ void ANewCardIsStoredBeforeItsFirstMovement(DefaultInstallation& t)
     GetMoveContext().Edit.BasisChosen = true;
     // The card's field events are switched on over the form's description and working table.
     QString eventsOn;
-    auto installed = OCCardFormSteps().EnableCardFormFieldEvents;
-    OCCardFormSteps().EnableCardFormFieldEvents = [&](TTfInfo& info, TXTable& card) {
+    auto installed = OCCardSeams().EnableCardFormFieldEvents;
+    OCCardSeams().EnableCardFormFieldEvents = [&](TTfInfo& info, TXTable& card) {
         eventsOn = info.TfAlias + u' ' + card.TblAlias() + u' ' + QString::number(card.Active());
         if (installed) installed(info, card);
     };
     struct Restore {
         std::function<void(TTfInfo&, TXTable&)> installed;
-        ~Restore() { OCCardFormSteps().EnableCardFormFieldEvents = installed; }
+        ~Restore() { OCCardSeams().EnableCardFormFieldEvents = installed; }
     } restore{installed};
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
         EXPECT_EQ(eventsOn, QStringLiteral("OC_NOMTMP OC_NOMTMP 0"));
@@ -4632,7 +4632,7 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
                 grid->TfInfo().ScrForm = QStringLiteral("NO_SUCH_FORM");
                 const int rows = grid->Table().RecordCount();
                 // The card's step itself says nothing: its caller tells the user.
-                EXPECT_FALSE(OCCardFormSteps().OpenCardMoveForm(QStringLiteral("ПЕРЕМ"), false));
+                EXPECT_FALSE(OCCardSeams().OpenCardMoveForm(QStringLiteral("ПЕРЕМ"), false));
                 EXPECT_EQ(grid->Table().State(), dsBrowse);
                 EXPECT_EQ(grid->Table().RecordCount(), rows);
                 // F9 and a disposal date typed on the card each say so in one box.
@@ -4959,7 +4959,7 @@ TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
     const QString before = prodName(4);
     {
         const TStepHandle<std::function<void(TOCCardFormState&)>> failing(
-            OCCardFormSteps().SetupCardMoveGrids, [](TOCCardFormState&) { throw Exception(QStringLiteral("Сбой записи карточки")); });
+            OCCardSeams().SetupCardMoveGrids, [](TOCCardFormState&) { throw Exception(QStringLiteral("Сбой записи карточки")); });
         EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
             form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
             EnterInto(form, "ePROD_NAME", QStringLiteral("Не записано"));
@@ -4984,7 +4984,7 @@ TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
     // A form that fails while it opens: the error is shown and no form is left.
     {
         const TStepHandle<std::function<void(TTfInfo&, TXTable&)>> failing(
-            OCCardFormSteps().EnableCardFormFieldEvents,
+            OCCardSeams().EnableCardFormFieldEvents,
             [](TTfInfo&, TXTable&) { throw Exception(QStringLiteral("Сбой открытия карточки")); });
         prompts.Answer(mrOk, QStringLiteral("Сбой открытия карточки"));
         EXPECT_FALSE(OnCardForm(reg, [](TInterpForm&) {}));
@@ -6262,8 +6262,8 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
     const int moves4 = rowsOf(4), moves5 = rowsOf(5);
     ASSERT_GT(moves4, 0);
     QStringList opened;
-    auto savedOpen = OCCardFormSteps().OpenCardMoveForm;
-    OCCardFormSteps().OpenCardMoveForm = [&](const QString& type, bool asNew) {
+    auto savedOpen = OCCardSeams().OpenCardMoveForm;
+    OCCardSeams().OpenCardMoveForm = [&](const QString& type, bool asNew) {
         opened << type + (asNew ? QStringLiteral("+new") : QString());
         return true;
     };
@@ -6370,7 +6370,7 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
     // Nobody's rows moved to another card.
     EXPECT_EQ(rowsOf(4), moves4);
     EXPECT_EQ(rowsOf(5), moves5);
-    OCCardFormSteps().OpenCardMoveForm = savedOpen;
+    OCCardSeams().OpenCardMoveForm = savedOpen;
     SetOCTarget(TOCTarget::Help, savedHelp);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
@@ -6484,7 +6484,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     const TSeam known[] = {
         {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<18>(OCRegisterSteps()); }},
         {"src/fixedassets/oc_amort_commands.h", "TOCRegisterEngines", [] { return seams::StepsSet<6>(OCRegisterEngines()); }},
-        {"src/fixedassets/oc_card_form.h", "TOCCardFormSteps", [] { return seams::StepsSet<10>(OCCardFormSteps()); }},
+        {"src/fixedassets/oc_card_form.h", "TOCCardSeams", [] { return seams::StepsSet<8>(OCCardSeams()); }},
+        {"src/fixedassets/oc_card_form.h", "TOCCardFormSteps", [] { return seams::StepsSet<2>(OCCardFormSteps()); }},
         {"src/fixedassets/oc_field_actions.h", "TOCFieldActionWindows", [] { return seams::StepsSet<1>(OCFieldActionWindows()); }},
         {"src/admin/adm_startup.h", "TAdmStartUpHooks", [] { return seams::StepsSet<8>(AdmStartUpHooks()); }},
         {"src/tableforms/tf_files.h", "TfFileDialogs", [] { return seams::StepsSet<2>(FileDialogs()); }},
