@@ -9,7 +9,8 @@
 //   bench_month                     100,000 cards
 //   bench_month --cards N           N cards (--large: 500,000)
 //   bench_month --growth M          also M cards, and each step's time at M against N (linear:
-//                                   at most 1.1 times M/N; 5.5 for 500,000 against 100,000)
+//                                   at most 1.1 times M/N; 5.5 for 500,000 against 100,000),
+//                                   shown beside the plain statements' own growth
 //   bench_month --firebird          the amortisation run on embedded Firebird (by CPU, at most
 //                                   1.5); the other steps have SQLite fixtures only
 //
@@ -262,10 +263,15 @@ int main(int argc, char** argv)
         const TFigures large = Measure(step, larger, firebird);
         if (large.seconds < 0) continue;
         const double cardsRatio = double(larger) / double(cards);
-        std::printf("%s: %d cards take %.2f times %d (at most %.2f); memory peak %.2f times\n", step.name, larger,
-                    large.seconds / small.seconds, cards, 1.1 * cardsRatio, double(large.peakKb) / double(small.peakKb));
+        // The plain statements' own growth tells how much of it is the database's (its indexes deepen).
+        std::printf("%s: %d cards take %.2f times %d (at most %.2f), the plain statements %.2f times; memory peak %.2f "
+                    "times\n",
+                    step.name, larger, large.seconds / small.seconds, cards, 1.1 * cardsRatio, large.plain / small.plain,
+                    double(large.peakKb) / double(small.peakKb));
         BenchTarget(QStringLiteral("%1, %2 cards / %3").arg(QLatin1String(step.name)).arg(larger).arg(cards),
                     large.seconds / small.seconds, 1.1 * cardsRatio);
+        BenchFigure(QStringLiteral("%1, plain statements, %2 cards / %3").arg(QLatin1String(step.name)).arg(larger).arg(cards),
+                    large.plain / small.plain);
         BenchFigure(QStringLiteral("%1, memory peak at %2 cards / %3").arg(QLatin1String(step.name)).arg(larger).arg(cards),
                     double(large.peakKb) / double(small.peakKb));
     }
