@@ -297,6 +297,8 @@ void InstallProgramServices()
     InstallAskParamsDialog();
     // A report asks its run-time parameters in "Параметры для формирования отчета".
     InstallAskRepParamsDialog();
+    // "Мастер отчетов" and the template editor of the report manager.
+    InstallReportEditor();
     RegisterOCReportParamDefaults();
     // Business procedures run by alias from menus, table forms, tables and the engine.
     InstallBPManServices();
