@@ -102,6 +102,7 @@
 #include "queries/query_man.h"
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/tf_report_form.h"
+#include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/forms/xl_pro_form.h"
 #include "reports/prt_info.h"
