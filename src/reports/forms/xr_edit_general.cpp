@@ -104,9 +104,10 @@ void TXREditForm::BuildGeneralPage()
     table->addWidget(TblAliasEdit, 0, 1);
     table->addWidget(TblSelectBtn, 0, 2);
     table->addWidget(TblDescBtn, 0, 3);
-    table->addWidget(new QLabel(QStringLiteral("Список полей, задающих сортировку:"), TablePanel), 1, 0);
-    table->addWidget(TblSortingEdit, 1, 1);
-    table->addWidget(SortFieldBtn, 1, 2);
+    table->addWidget(new QLabel(QStringLiteral("Список полей, задающих сортировку:"), TablePanel), 1, 0, 1, 4);
+    table->addWidget(TblSortingEdit, 2, 0, 1, 2);
+    table->addWidget(SortFieldBtn, 2, 2);
+    table->setColumnStretch(1, 1);
 
     QueryPanel = new QWidget(kinds);
     QueryPanel->setObjectName(QStringLiteral("QueryPanel"));
@@ -172,6 +173,9 @@ void TXREditForm::BuildGeneralPage()
     page->addLayout(bottom);
     page->addStretch(1);
 
+    // The read-only boxes show the start of what they hold.
+    for (QLineEdit* box : {TblAliasEdit, TfAliasEdit, QueryAliasEdit, QueryDescEdit})
+        connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
     connect(RepAliasEdit, &QLineEdit::textChanged, this, &TXREditForm::MarkChanged);
     connect(RepCaptionEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         setWindowTitle(T(CaptionPrefix) + text + (ViewOnly ? T(ViewOnlySuffix) : QString()));
