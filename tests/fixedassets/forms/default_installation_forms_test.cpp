@@ -6433,7 +6433,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the settlements journal of a partner: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
-        {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
