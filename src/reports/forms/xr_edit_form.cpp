@@ -223,7 +223,13 @@ void TXREditForm::showEvent(QShowEvent* event)
     if (shown_) return;
     shown_ = true;
     QApplication::restoreOverrideCursor();
-    LoadTemplate();
+    // Nothing escapes the event handler: what could not be shown is told, the rest stays.
+    try {
+        LoadTemplate();
+    } catch (const std::exception& e) {
+        loaded_ = true;
+        ShowAppException(e);
+    }
     if (ViewOnly) MakeViewOnly();
 }
 

@@ -235,7 +235,11 @@ void TXREditForm::ShowDataSource()
     switch (Info.SourceKind) {
     case 0:
         if (!tableLoaded_ && !Info.TableAlias.trimmed().isEmpty()) {
-            tblItem_ = GetTblMan()->FindItem(Info.TableAlias);
+            try {
+                tblItem_ = GetTblMan()->FindItem(Info.TableAlias);
+            } catch (const EAbort&) {
+                tblItem_ = nullptr;
+            }
             if (tblItem_) {
                 TblAliasEdit->setText(EntryText(tblItem_->Alias(), tblItem_->Info.Caption));
                 LoadTableInfo();
@@ -290,8 +294,17 @@ void TXREditForm::LoadQueryInfo()
     QueryDescEdit->clear();
     QueryAliasEdit->setText(Info.QueryAlias);
     Info.SourceQuery->Reset(Info.QueryAlias, Info.QueryDatPath);
-    TQueryInfo* query =
-        Info.QueryAlias.trimmed().isEmpty() ? nullptr : Info.SourceQuery->GetQueryInfo(Info.QueryAlias, Info.QueryDatPath);
+    TQueryInfo* query = nullptr;
+    // A query the store does not hold has been told about by the library: it shows as "???".
+    try {
+        if (!Info.QueryAlias.trimmed().isEmpty())
+            query = Info.SourceQuery->GetQueryInfo(Info.QueryAlias, Info.QueryDatPath);
+    } catch (const EAbort&) {
+        query = nullptr;
+    } catch (const Exception& e) {
+        ShowAppException(e);
+        query = nullptr;
+    }
     if (!query) {
         if (!Info.QueryAlias.trimmed().isEmpty()) QueryDescEdit->setText(T(UnknownEntry));
         return;

@@ -288,6 +288,24 @@ TEST_F(XREditFormTest, TheSourceKindShowsItsControlsAndKeepsTheFormulasAcrossSwi
     EXPECT_EQ(stored.JoinCondition, "КОД");
     EXPECT_TRUE(stored.QueryDatPath.isEmpty());
 
+    // A query that is not found shows "???" and leaves no field list.
+    {
+        TXRInfo t;
+        t.Assign(stored);
+        t.QueryAlias = "NOQUERY";
+        t.Item = man.Find("STOCK");
+        t.IsNew = 0;
+        man.SaveReport(t);
+    }
+    prompts.Answer(mrOk, "NOQUERY");
+    auto query = Open("STOCK");
+    EXPECT_EQ(query->QueryAliasEdit->text(), "NOQUERY");
+    EXPECT_EQ(query->QueryDescEdit->text(), "???");
+    EXPECT_EQ(query->FieldSource(), nullptr);
+    EXPECT_FALSE(query->FilterCheckBtn->isEnabled());
+    EXPECT_EQ(prompts.shown().back().text, "В файле queries.dat отсутствует описание запроса NOQUERY");
+    query->close();
+
     // A table nobody knows: the warning, the box marked, nothing lost.
     {
         TXRInfo t;
