@@ -8,6 +8,7 @@
 #include "reports/forms/xr_edit_form.h"
 #include "reports/report_man.h"
 #include "reports/xr_info.h"
+#include "reports/xreport.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "support/user_kind_scope.h"
@@ -349,6 +350,34 @@ TEST_F(XREditFormTest, ReportTotalLinesAreEditedAsAPseudoGroupThatNeverReachesTh
     ASSERT_EQ(stored.TotalLines[0]->Count(), 1);
     EXPECT_EQ(stored.TotalLines[0]->Items[0]->FirstColumnId, "ITEM1");
     EXPECT_EQ(stored.ChartCaption, "Продажи по месяцам");
+
+    // "Тест..." forms the template as it stands, without the pseudo-group, and shows it.
+    class Output final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport&, QObject*) override { return 0; }
+        void ShowView(TXReport& report, QObject*) override
+        {
+            ++views;
+            groups = report.Info->Groups->Count();
+            lines = int(report.Info->TotalLines.size());
+            caption = report.Info->ChartCaption;
+        }
+        void BringViewToFront(TXReport&) override {}
+        int views = 0, groups = -1, lines = -1;
+        QString caption;
+    } output;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&output);
+    form->geCaption->setText("Для теста");
+    QTest::mouseClick(form->TestBtn, Qt::LeftButton);
+    SetReportOutput(previous);
+    EXPECT_EQ(output.views, 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.groups, 0);
+    EXPECT_EQ(output.lines, 1);
+    EXPECT_EQ(output.caption, "Для теста");
+    // Testing writes nothing.
+    EXPECT_EQ(Stored("SALES")->ChartCaption, "Продажи по месяцам");
+    prompts.Answer(mrNo);
     form->close();
 
     // Without report-level total lines there is no pseudo-group.
