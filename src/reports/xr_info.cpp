@@ -577,6 +577,18 @@ TXRGroup* TXRGroups::Add()
     return items_.back().get();
 }
 
+TXRGroup* TXRGroups::Insert(int index)
+{
+    return items_.insert(items_.begin() + index, std::make_unique<TXRGroup>())->get();
+}
+
+int TXRGroups::IndexOf(const QString& id) const
+{
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->Id == id) return int(i);
+    return -1;
+}
+
 // --- columns ---
 
 TXRColumn::~TXRColumn() = default;

@@ -262,6 +262,11 @@ public:
 class TXRGroups {
 public:
     TXRGroup* Add();
+    // A new group at the index (0 the first).
+    TXRGroup* Insert(int index);
+    void Delete(int index) { items_.erase(items_.begin() + index); }
+    // The index of the group of that identifier (exact), or -1.
+    int IndexOf(const QString& id) const;
     int Count() const { return int(items_.size()); }
     TXRGroup* Items(int i) const { return items_[size_t(i)].get(); }
     void Clear() { items_.clear(); }

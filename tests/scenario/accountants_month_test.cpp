@@ -75,8 +75,10 @@
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
+#include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/report_dump.h"
+#include "reports/report_man.h"
 #include "reports/report_texts.h"
 #include "reports/xr_info.h"
 #include "reports/workbook_open.h"
@@ -2489,6 +2491,57 @@ MONTH_STEP(TheForm11GroupsReport)
             << c;
     EXPECT_NEAR(amount(cars[2]), begin, 0.005);
     EXPECT_NEAR(amount(cars[5]), end, 0.005);
+}
+
+// The administrator edits the Form 11 groups template from "Администрирование" → "Мастер
+// отчетов": chosen among the templates, its description changed and saved by OK; the stored
+// template holds the new description, and the report still forms from "Отчеты".
+MONTH_STEP(TheForm11GroupsTemplateEdited)
+{
+    TReportMan* man = GetReportMan();
+    std::vector<TXRItem*> items;
+    QStringList texts;
+    man->FillAliasList(texts, items, true, true);
+    const auto at = std::find_if(items.begin(), items.end(), [](const TXRItem* i) { return i->Alias == u"OC_F11_GR"; });
+    ASSERT_NE(at, items.end());
+    const QString caption = (*at)->Caption + S(", правлено");
+    s.prompts.AnswerChoice(int(at - items.begin()), S("Шаблон отчета:"));
+    auto edited = WhenModal<TXREditForm>([&](TXREditForm* f) {
+        EXPECT_EQ(f->RepAliasEdit->text(), "OC_F11_GR");
+        EXPECT_FALSE(f->SaveBtn->isEnabled());
+        f->RepCaptionEdit->setFocus();
+        TypeInto(f->RepCaptionEdit, caption);
+        EXPECT_TRUE(f->SaveBtn->isEnabled());
+        s.Picture(QStringLiteral("report_template_editor"), f);
+        QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер отчетов")));
+    ASSERT_TRUE(*edited) << s.prompts.Texts().join(u'\n').toStdString();
+    TXRInfo stored;
+    man->ReadReport(QStringLiteral("OC_F11_GR"), stored);
+    EXPECT_EQ(stored.Caption, caption);
+
+    class Counting final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            rows = report.HasNoRows() ? 0 : 1;
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        int rows = 0;
+    } output;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&output);
+    s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+    const bool clicked = ClickMenu(s.form.get(), S("Отчеты"), S("Форма 11: основные фонды по группам"));
+    SetReportOutput(previous);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(output.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.rows, 1);
 }
 
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure

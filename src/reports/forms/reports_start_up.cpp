@@ -5,6 +5,7 @@
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
+#include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/prt_info.h"
 #include "reports/report_man.h"
@@ -25,6 +26,8 @@ void InstallReports()
     InstallSheetExport();
     // A report asks its run-time parameters in "Параметры для формирования отчета".
     InstallAskRepParamsDialog();
+    // "Мастер отчетов" and the template editor of the report manager.
+    InstallReportEditor();
     // Procedures fill and print reports (Report, PrintReport).
     InstallBPReport();
 }

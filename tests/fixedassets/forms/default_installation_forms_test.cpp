@@ -169,6 +169,8 @@
 #include "configdb/config_lookups.h"
 #include "reports/report_texts.h"
 #include "reports/report_man.h"
+#include "reports/forms/xr_edit_form.h"
+#include "reports/xr_info.h"
 #include "queries/query_man.h"
 #include "tables/xtable_checks.h"
 #include "commondb/input_param.h"
@@ -3005,7 +3007,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
         {QStringLiteral("Мастер запросов"), "the query wizard"},
         {QStringLiteral("Мастер бизнес-процедур"), "the business procedure wizard"},
-        {QStringLiteral("Мастер отчетов"), "the report wizard"},
         {QStringLiteral("Конфигурация"), "the configuration administrator"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
@@ -3032,10 +3033,94 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
             EXPECT_GT(answers, windows);
             continue;
         }
+        // The report wizard offers the templates to choose from.
+        if (QLatin1String(button) == QLatin1String("RepmanButton")) {
+            EXPECT_TRUE(answers > windows || refusing.asked.size() > messages);
+            for (qsizetype i = messages; i < refusing.asked.size(); ++i)
+                EXPECT_FALSE(refusing.asked[i].startsWith(QStringLiteral("Команда пока недоступна: ")))
+                    << refusing.asked[i].toStdString();
+            continue;
+        }
         ASSERT_EQ(refusing.asked.size(), messages + 1);
         EXPECT_TRUE(refusing.asked.last().startsWith(QStringLiteral("Команда пока недоступна: Мастер ")))
             << refusing.asked.last().toStdString();
     }
+}
+
+// Every shipped report template opens in its editor for the administrator and is left by OK
+// without writing a byte; "Мастер отчетов" of the menu offers the templates and edits the
+// chosen one, which then still forms.
+TEST_F(DefaultInstallation, TheShippedReportTemplatesOpenInTheirEditorAndTheMenuReachesIt)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    TReportMan* man = GetReportMan();
+    man->Loaded = false;
+    man->Load();
+    ASSERT_EQ(man->GetItems().size(), 20u);
+    const QString store = dir.File(QStringLiteral("REPMAN.DAT"));
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    std::vector<TXRItem*> items;
+    for (const auto& item : man->GetItems()) items.push_back(item.get());
+    for (TXRItem* item : items) {
+        SCOPED_TRACE(item->Alias.toStdString());
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TXREditForm*>(QApplication::activeModalWidget());
+            if (!editor) return;
+            opened = true;
+            EXPECT_EQ(editor->windowTitle(), QStringLiteral("Описание шаблона отчета:  ") + item->Caption);
+            EXPECT_EQ(editor->RepAliasEdit->text(), item->Alias);
+            EXPECT_FALSE(editor->SaveBtn->isEnabled());
+            QTest::mouseClick(editor->OkBtn, Qt::LeftButton);
+        });
+        EXPECT_TRUE(man->EditReport(item, false));
+        EXPECT_TRUE(opened);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+
+    // The menu's road: the template chosen by its caption and alias, its description changed.
+    std::vector<std::pair<QString, QAction*>> entries;
+    CollectMenuEntries(form->findChild<QMenuBar*>()->actions(), QString(), entries);
+    QAction* wizard = nullptr;
+    for (const auto& [path, action] : entries)
+        if (path.endsWith(QStringLiteral("/Мастер отчетов")) && path.contains(QStringLiteral("Администрирование")))
+            wizard = action;
+    ASSERT_NE(wizard, nullptr);
+    TXRItem* chosen = man->Find(QStringLiteral("OC_F11_GR"));
+    ASSERT_NE(chosen, nullptr);
+    QStringList texts;
+    std::vector<TXRItem*> objects;
+    man->FillAliasList(texts, objects, true, true);
+    const int index = int(std::find(objects.begin(), objects.end(), chosen) - objects.begin());
+    prompts.AnswerChoice(index);
+    const QString original = chosen->Caption;
+    const QString caption = original + QStringLiteral(" (изменено)");
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TXREditForm*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        edited = true;
+        editor->RepCaptionEdit->setText(caption);
+        QTest::mouseClick(editor->OkBtn, Qt::LeftButton);
+    });
+    wizard->trigger();
+    EXPECT_TRUE(edited);
+    ASSERT_EQ(prompts.choices.size(), 1u);
+    EXPECT_EQ(prompts.choices[0].caption, "Мастер отчетов");
+    EXPECT_TRUE(prompts.choices[0].items.contains(original + QStringLiteral(" (OC_F11_GR)")));
+    TXRInfo stored;
+    man->ReadReport(QStringLiteral("OC_F11_GR"), stored);
+    EXPECT_EQ(stored.Caption, caption);
+    EXPECT_EQ(chosen->Caption, caption);
 }
 
 namespace {
@@ -6601,7 +6686,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the settlements journal of a partner: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
-        {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
