@@ -62,6 +62,7 @@
 #include "reports/forms/list_reports.h"
 #include "screenforms/choose_forms.h"
 #include "tableforms/tf_edit_checks.h"
+#include "tableforms/tt_man.h"
 #include "scripting/forms/inp_period_form.h"
 #include "tables/forms/tbl_expr_builder.h"
 #include "fixedassets/main_form_services.h"
@@ -127,6 +128,7 @@
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/word_setup.h"
 #include "tables/xtable.h"
+#include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "configdb/alias_man.h"
@@ -408,6 +410,18 @@ void InstallProgramServices()
     // "Мастер таблиц": the table list with its import and comparisons, the picker of
     // "Сравнить разные" and the logical database aliases of its button.
     InstallTblListForm();
+    // "Описание таблицы" of the list and of the table-form designer's "Описание...", with the
+    // table types and the logical database aliases it offers.
+    InstallTblEditForm();
+    TblEditSteps().TypeCaption = [](const QString& type) {
+        const TTTypeItem* item = GetTTypeMan()->FindType(type);
+        return item ? item->Info.Description : QString();
+    };
+    TblEditSteps().ChooseType = [](QString& type) { return ChooseTableType(type); };
+    TblEditSteps().AddAliasNames = [](QStringList& names) { AliasMan().AddActiveAliasNames(names); };
+    TfEditServices().EditTblInfo = [](QObject* owner, TTblItem& table) {
+        return GetTblMan()->EditTblInfo(owner, table, false);
+    };
     TblManWindows().PickTable = [](QObject* owner, const std::vector<TTblItem*>& entries, int current) {
         TSelTableForm picker(qobject_cast<QWidget*>(owner));
         for (TTblItem* item : entries) picker.AddItem(item);
