@@ -129,6 +129,7 @@
 #include "screenforms/word_setup.h"
 #include "tables/xtable.h"
 #include "tables/forms/tbl_edit_form.h"
+#include "documents/lock_connection.h"
 #include "tables/forms/tbl_list_form.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "configdb/alias_man.h"
@@ -418,7 +419,11 @@ void InstallProgramServices()
         return item ? item->Info.Description : QString();
     };
     TblEditSteps().ChooseType = [](QString& type) { return ChooseTableType(type); };
-    TblEditSteps().AddAliasNames = [](QStringList& names) { AliasMan().AddActiveAliasNames(names); };
+    TblEditSteps().AddAliasNames = [](QStringList& names) {
+        AliasMan().AddActiveAliasNames(names);
+        // The connection of the logical locks is made when first used; its tables are described.
+        if (!names.contains(QLatin1String(kLockConnection), Qt::CaseInsensitive)) names << QLatin1String(kLockConnection);
+    };
     TfEditServices().EditTblInfo = [](QObject* owner, TTblItem& table) {
         return GetTblMan()->EditTblInfo(owner, table, false);
     };

@@ -617,8 +617,12 @@ void InstallTblEditForm()
                                      const TTblInfo* info) {
         SetWaitCursor();
         TTblEditForm form(man, readOnly, qobject_cast<QWidget*>(owner));
-        QStringList names;
+        // The engine's aliases and the databases the session holds besides them.
+        QStringList names, databases;
         Session().GetAliasNames(names);
+        Session().GetDatabaseNames(databases);
+        for (const QString& name : databases)
+            if (!names.contains(name, Qt::CaseInsensitive)) names << name;
         if (TblEditSteps().AddAliasNames) TblEditSteps().AddAliasNames(names);
         form.SetDatabases(names);
         try {
