@@ -13,6 +13,8 @@
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
 #include "tables/forms/tbl_edit_form.h"
+#include "tables/forms/tbl_name_form.h"
+#include "tables/tbl_codes.h"
 #include "tables/xtable_fixture.h"
 
 #include <QApplication>
@@ -21,6 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -395,6 +399,85 @@ TEST_P(TblEditDialog, CreateAndDropThePhysicalTableOnlyAsAdministrator)
     Click(f.DeleteTable);
     EXPECT_EQ(prompts->Texts().value(1), S("Таблица успешно удалена"));
     EXPECT_FALSE(PhysicalTable());
+}
+
+// Runs `act` on the name dialog once it is up; the flag tells that it ran.
+std::shared_ptr<bool> WhenNameForm(std::function<void(TTblNameForm&)> act)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* w = qobject_cast<TTblNameForm*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        *ran = true;
+        act(*w);
+    });
+    poll->start();
+    return ran;
+}
+
+// "Выбрать..." of the physical table: on the local database a file name's suffix sets the
+// server kind, ".DBF" in any case dBASE, and is cut off; adding the columns keeps the fields
+// there are and describes the new ones by their names.
+TEST_P(TblEditDialog, ChoosingThePhysicalTableSetsNameKindAndAddsTheNewColumns)
+{
+    UserKindScope admin(ukAdministrator);
+    TTblInfo cards;
+    DescribeCards(cards);
+    MakeTable(cards, {}, false);
+    const bool local = !IsFirebird(GetParam());
+    if (local) {
+        db->Execute(QStringLiteral("CREATE TABLE \"orders.dbf\" (ID INTEGER)"));
+        db->Execute(QStringLiteral("CREATE TABLE \"KARTA.DBF\" (ID INTEGER)"));
+        db->Execute(QStringLiteral("CREATE TABLE \"LIST.DB\" (ID INTEGER)"));
+    }
+    struct Case {
+        const char* table;
+        int action;
+        const char* name;
+        int kind;
+    } const cases[] = {
+        {"KARTA.DBF", TTblNameForm::faNothing, "KARTA", TblServer::Dbase},
+        {"orders.dbf", TTblNameForm::faNothing, "orders", TblServer::Dbase},
+        {"LIST.DB", TTblNameForm::faNothing, "LIST", TblServer::Paradox},
+        {"CARDS", TTblNameForm::faAppend, "CARDS", -1},
+    };
+    for (const Case& c : cases) {
+        if (!local && c.action == TTblNameForm::faNothing) continue;
+        SCOPED_TRACE(c.table);
+        ResetPrompts();
+        TTblEditForm& f = Open("OC_GROUP");
+        auto chosen = WhenNameForm([&](TTblNameForm& d) {
+            EXPECT_TRUE(d.DoNothingRbtn->isChecked());  // the description has fields
+            const auto rows = d.TablesList->findItems(S(c.table), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            d.TablesList->setCurrentItem(rows.front());
+            QTest::mouseClick(c.action == TTblNameForm::faAppend ? d.AppendRbtn : d.DoNothingRbtn, Qt::LeftButton);
+            QTest::mouseClick(d.SelectBtn, Qt::LeftButton);
+        });
+        Click(f.SelTblNameBtn);
+        EXPECT_TRUE(*chosen);
+        EXPECT_EQ(f.TblNameEdit->text(), S(c.name));
+        if (c.kind >= 0) EXPECT_EQ(f.SelectedServerKind(), c.kind);
+        EXPECT_TRUE(f.SaveBtn->isEnabled());
+        if (c.action == TTblNameForm::faAppend) {
+            QStringList names, captions;
+            for (const auto& field : f.Info.Fields) {
+                names << field->FieldName.toUpper();
+                captions << field->Caption;
+            }
+            EXPECT_EQ(names, (QStringList{"KOD", "ID", "NAIM", "SUMMA", "DATA", "OK"}));
+            EXPECT_EQ(captions.value(3), "Summa");
+            EXPECT_EQ(f.NumFieldsLabel->text(), "6");
+        }
+        EXPECT_TRUE(prompts->shown().empty()) << prompts->Texts().join(u'\n').toStdString();
+        prompts->Answer(mrNo, S("Сохранить изменения?"));
+        f.close();
+        form.reset();
+    }
 }
 
 // The manager's EditTblInfo opens the editor modally; its result tells whether it stored.
