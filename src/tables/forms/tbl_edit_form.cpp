@@ -285,6 +285,13 @@ void TTblEditForm::FillDbmsList(const QString& databaseAlias)
         DBMSCmb->addItem(T(dbmsList_[i].name));
         if (dbmsList_[i].code == kind) select = i;
     }
+    // A server database whose list lacks the kind takes the kind of its driver, so that no
+    // description is stored without one.
+    if (select < 0 && !databaseAlias.isEmpty() && session.IsAlias(databaseAlias)) {
+        const int own = DriverServerKind(session.GetAliasDriverName(databaseAlias));
+        for (int i = 0; i < dbmsCount_; ++i)
+            if (dbmsList_[i].code == own) select = i;
+    }
     DBMSCmb->setCurrentIndex(select);
     Loaded = loaded;
 }
