@@ -119,6 +119,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/forms/sel_field_form.h"
+#include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
 #include "config/dat_path.h"
 #include "tables/tbl_codes.h"
@@ -9391,6 +9392,54 @@ MONTH_STEP(TheTableListComparesADescriptionWithAnotherFile)
     EXPECT_TRUE(WaitFor([&] { return *forms; })) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Мастер таблиц" → the groups' description → "&Редактировать...": the administrator adds a
+// line to the history of changes on "Версия" and saves; the stored description carries the
+// line with its author and time, and its fields and database as they were.
+MONTH_STEP(TheTableEditorStoresANoteOfTheGroupsDescription)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblMan& man = *GetTblMan();
+    TTblInfo before;
+    man.ReadTblInfo(QStringLiteral("OC_GROUP"), before);
+    const QString note = S("Проверка редактора описаний");
+    bool saved = false;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(man.FindItem(QStringLiteral("OC_GROUP"))));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            EXPECT_EQ(f.windowTitle(), S("Описание таблицы:  OC_GROUP"));
+            s.Picture(QStringLiteral("tbl_edit_general"), &f);
+            f.TblPage->setCurrentWidget(f.tsVer);
+            f.meOpis->setFocus();
+            QTest::keyClick(f.meOpis, Qt::Key_End, Qt::ControlModifier);
+            f.meOpis->insertPlainText(u'\n' + note);
+            s.Picture(QStringLiteral("tbl_edit_version"), &f);
+            QTest::mouseClick(f.SaveBtn, Qt::LeftButton);
+            saved = f.Stored && !f.SaveBtn->isEnabled();
+            QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(saved);
+    TTblMan fresh;
+    fresh.SetStoreName(man.StoreName());
+    TTblInfo after;
+    fresh.ReadTblInfo(QStringLiteral("OC_GROUP"), after);
+    EXPECT_TRUE(after.History.endsWith(note)) << after.History.toStdString();
+    EXPECT_FALSE(after.ChangedBy.isEmpty());
+    EXPECT_FALSE(after.ChangedAt.isEmpty());
+    EXPECT_EQ(after.Database, before.Database);
+    EXPECT_EQ(after.Fields.Count(), before.Fields.Count());
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(s.prompts.shown().size(), from) << TextsSince(s.prompts, from).toStdString();
 }
 
 MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)

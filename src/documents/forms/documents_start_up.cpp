@@ -36,12 +36,19 @@
 #include "documents/ree_open.h"
 #include "documents/ree_script.h"
 #include "documents/ree_setup.h"
+#include "configdb/alias_man.h"
+#include "documents/lock_connection.h"
 #include "documents/ree_window.h"
 #include "documents/stage_journals.h"
 #include "documents/utility_actions.h"
 #include "refbooks/forms/spr_scrform_form.h"
 #include "refbooks/rate_tables.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/tf_print_choice.h"
+#include "tableforms/tf_edit_checks.h"
+#include "tableforms/tt_man.h"
+#include "tables/forms/tbl_edit_form.h"
+#include "tables/tbl_man.h"
 
 void InstallDocuments()
 {
@@ -119,4 +126,19 @@ void InstallDocuments()
     InstallDocLinks();
     // The requisites of new documents: the sample or source dialog and the requisites copy.
     InstallRequisitesSourceForms();
+    // "Описание таблицы" names and chooses table types and offers the logical database aliases,
+    // the logical locks' connection among them; the table-form designer's "Описание..." opens it.
+    TblEditSteps().TypeCaption = [](const QString& type) {
+        const TTTypeItem* item = GetTTypeMan()->FindType(type);
+        return item ? item->Info.Description : QString();
+    };
+    TblEditSteps().ChooseType = [](QString& type) { return ChooseTableType(type); };
+    TblEditSteps().AddAliasNames = [](QStringList& names) {
+        AliasMan().AddActiveAliasNames(names);
+        // The connection of the logical locks is made when first used; its tables are described.
+        if (!names.contains(QLatin1String(kLockConnection), Qt::CaseInsensitive)) names << QLatin1String(kLockConnection);
+    };
+    TfEditServices().EditTblInfo = [](QObject* owner, TTblItem& table) {
+        return GetTblMan()->EditTblInfo(owner, table, false);
+    };
 }

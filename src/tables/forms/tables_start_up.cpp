@@ -1,5 +1,6 @@
 #include "tables/forms/tables_start_up.h"
 
+#include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_expr_builder.h"
 #include "tables/forms/tbl_list_form.h"
 
@@ -9,4 +10,6 @@ void InstallTables()
     InstallExprBuilder();
     // "Мастер таблиц": the table list with its import and comparisons.
     InstallTblListForm();
+    // "Описание таблицы" of the list and of the table-form designer's "Описание...".
+    InstallTblEditForm();
 }

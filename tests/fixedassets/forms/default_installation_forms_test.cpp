@@ -191,6 +191,8 @@
 #include "tableforms/tf_refresh.h"
 #include "tableforms/tf_table_setup.h"
 #include "tables/xtable.h"
+#include "tables/forms/tbl_edit_form.h"
+#include "tables/forms/tbl_list_form.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
@@ -6586,6 +6588,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
+        {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<3>(TblEditSteps()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {
              TRefBookServices services = RefBookServices();
@@ -6742,9 +6745,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
-        {QStringLiteral("TTfEditServices.EditTblInfo"), "the table description editor: later work; \"Описание...\" disabled meanwhile"},
-        {QStringLiteral("TTblManWindows.EditTblInfo"),
-         "the table description editor: later work; until then \"Команда пока недоступна: описание таблицы\""},
         {QStringLiteral("TTfEditServices.SelectBP"), "the procedure chooser \"Бизнес-процедуры\": later work; its buttons disabled and an alias typed by hand meanwhile; F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Бизнес-процедуры\""},
         {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile; Ctrl+F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Список бизнес-процедур\""},
         {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
@@ -6799,9 +6799,6 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         {"ChooseFieldGroup",
          {QStringLiteral("src/tables/forms/field_group_choice.h"), QStringLiteral("src/tables/forms/field_group_choice.cpp")},
          "the accounting-group button of the table description editor's fields (issue 320)"},
-        {"ChooseTableType",
-         {QStringLiteral("src/screenforms/forms/tf_print_choice.h"), QStringLiteral("src/screenforms/forms/tf_print_choice.cpp")},
-         "the table-type button of the table description editor's general page (issue 319)"},
         {"TWizEngine",
          {QStringLiteral("src/screenforms/forms/wiz_engine.h"), QStringLiteral("src/screenforms/forms/wiz_engine.cpp"),
           QStringLiteral("src/screenforms/forms/wiz_ctls.h"), QStringLiteral("src/screenforms/forms/wiz_ctls.cpp"),
@@ -7380,7 +7377,62 @@ TEST_F(DefaultInstallation, EveryStoredScreenFormReadIntoTheDesignerIsWrittenBac
                                      << DescribeFirstDifference(ReadFWForm(stored), ReadFWForm(written)).toStdString();
     }
     EXPECT_TRUE(prompts.AllAnswered());
+}
 
+// "Администрирование" → "Мастер таблиц" → "&Редактировать...": every shipped description opens
+// in "Описание таблицы" with its alias, database and counts, without a message, and OK with no
+// change leaves the description store as it was.
+TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWritesNothing)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QAction* item = nullptr;
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->text().remove(u'&') == QStringLiteral("Мастер таблиц")) item = a;
+    ASSERT_NE(item, nullptr);
+    TTblMan& man = *GetTblMan();
+    const QString file = MapDatFilePath(ResolveDatPath(man.StoreName()));
+    auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty()) << file.toStdString();
+    const size_t shownBefore = prompts.shown().size();
+    QStringList opened, wrong;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        std::vector<TTblItem*> items;
+        for (const auto& entry : man.GetItems()) items.push_back(entry.get());
+        for (TTblItem* entry : items) {
+            if (!list.SelectItem(entry)) {
+                wrong << entry->Alias() + QStringLiteral(": not in the list");
+                continue;
+            }
+            auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; },
+                                          [&](QWidget* w) {
+                auto& f = *qobject_cast<TTblEditForm*>(w);
+                const QString alias = entry->Alias();
+                if (f.windowTitle() != QStringLiteral("Описание таблицы:  ") + alias || f.TblAliasEdit->text() != alias ||
+                    f.DbAliasCmb->currentText().compare(entry->Info.Database, Qt::CaseInsensitive) != 0 ||
+                    f.SaveBtn->isEnabled() || !f.OkBtn->isEnabled())
+                    wrong << alias;
+                if (opened.isEmpty()) f.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tbl_edit_shipped.png")));
+                opened << alias;
+                QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+            if (!*edited) wrong << entry->Alias() + QStringLiteral(": no editor");
+        }
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    item->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *listed; }, kLoadedWait));
+    EXPECT_EQ(opened.size(), man.GetItems().Count());
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u' ').toStdString();
+    EXPECT_EQ(prompts.shown().size(), shownBefore) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(bytes() == before);
 }
 
 }  // namespace

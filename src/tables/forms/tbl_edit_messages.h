@@ -1,0 +1,47 @@
+#pragma once
+// The texts of the table description editor "Описание таблицы" that are no control captions
+// (those are kept in TBLEDIT_CAPTIONS.TSV): its caption, buttons, questions and messages.
+
+namespace TblEditText {
+inline constexpr char16_t Caption[] = u"Описание таблицы:  ";
+inline constexpr char16_t BlankAlias[] = u"???";
+inline constexpr char16_t SpecialSheet[] = u"Спец. настройка";
+inline constexpr char16_t VersionSheet[] = u"Версия";
+inline constexpr char16_t AliasLabel[] = u"Псевдоним таблицы:";
+inline constexpr char16_t DbmsLabel[] = u"СУБД:";
+inline constexpr char16_t DbGroup[] = u" Таблица в базе данных ";
+inline constexpr char16_t ChooseBtn[] = u"Выбрать...";
+inline constexpr char16_t CreateBtn[] = u"Создать таблицу";
+inline constexpr char16_t LoadBtn[] = u"Загрузить данные...";
+inline constexpr char16_t RestructBtn[] = u"Изменить структуру...";
+inline constexpr char16_t DeleteBtn[] = u"Удалить таблицу";
+inline constexpr char16_t NumFields[] = u"Полей в записи:";
+inline constexpr char16_t NumIndexes[] = u"Индексов:";
+inline constexpr char16_t OkBtn[] = u"OK";
+inline constexpr char16_t CancelBtn[] = u"Отменить";
+inline constexpr char16_t SaveBtn[] = u"Сохранить";
+inline constexpr char16_t HelpBtn[] = u"Справка";
+inline constexpr char16_t HelpFile[] = u"..\\help\\Tramin2.hlp";
+
+inline constexpr char16_t ErrorCaption[] = u"Ошибка";
+inline constexpr char16_t WarningCaption[] = u"Предупреждение!";
+inline constexpr char16_t MessageCaption[] = u"Сообщение";
+inline constexpr char16_t AttentionCaption[] = u"Внимание!";
+inline constexpr char16_t WizardCaption[] = u"Мастер таблиц";
+
+inline constexpr char16_t NoAlias[] = u"Не задан псевдоним таблицы!";
+inline constexpr char16_t AliasTaken[] = u"Псевдоним '%s' уже используется.\nВведите другое имя!";
+inline constexpr char16_t NoDatabase[] = u"Не задана база данных";
+inline constexpr char16_t UnknownDatabase[] = u"Неизвестная база данных '%s'";
+// Saving with no server kind chosen would store 255.
+inline constexpr char16_t NoServerKind[] = u"Не выбран тип СУБД";
+inline constexpr char16_t StaleScript[] =
+    u"В шаблоне таблицы имеется скрипт создания,\nне соответствующий описанию таблицы.\nОбновить скрипт?";
+inline constexpr char16_t AskSave[] = u"Сохранить изменения?";
+inline constexpr char16_t TableTaken[] = u"Таблица '%s' уже есть в базе.\nСоздать новую таблицу?";
+inline constexpr char16_t InDatabase[] = u"База данных: ";
+inline constexpr char16_t Created[] = u"Таблица успешно создана";
+inline constexpr char16_t AskDrop[] = u"Удалить таблицу?";
+inline constexpr char16_t Dropped[] = u"Таблица успешно удалена";
+inline constexpr char16_t CannotOpen[] = u"Не удалось открыть таблицу ";
+}  // namespace TblEditText
