@@ -128,8 +128,16 @@ void TWizForm::ReadControls(const TFWElement& group, TWizCtl* target, bool pasti
                             r.Bottom = r.Top + h;
                         }
                     } else {
-                        into = parent->PageFor(owner.Parents.Get(e.ParentIndex));
-                        if (!into) into = parent->Control()->Control();
+                        // A control stored inside one that holds none, or on a page its
+                        // parent index does not name, has no place to go.
+                        TWizCtl* holder = parent->Control();
+                        const TParentProp page = owner.Parents.Get(e.ParentIndex);
+                        const bool paged = !holder->Props().GetPanelInfo(0).IsEmpty();
+                        if (!holder->IsContainer() || (paged && page.IsEmpty()))
+                            throw Exception(T(WizText::ControlNotAccepted) + e.Header.ClassName + QLatin1Char(' ') +
+                                            e.Header.Name);
+                        into = paged ? parent->PageFor(page) : nullptr;
+                        if (!into) into = holder->Control();
                     }
                     auto* record = dynamic_cast<TCWizCtl*>(
                         Ctls->Add(creator, into, e.Header.ClassName, r, false, false, e.Header.Name, true));
