@@ -7056,4 +7056,53 @@ TEST_F(DefaultInstallation, EveryStoredScreenFormReadIntoTheDesignerIsWrittenBac
 
 }
 
+// A shipped form opened in the designer and stored as a new form under another alias is a
+// form of the same bytes, told to the audit log as created; stored again it is changed. One
+// who is not an administrator stores nothing.
+TEST_F(DefaultInstallation, AFormStoredFromTheDesignerReadsBackAsStoredAndOnlyAnAdministratorStoresIt)
+{
+    LogOn();
+    struct Recorder final : TblServices {
+        void LogMetaDataChange(const QString& text) override { texts << text; }
+        QStringList texts;
+    } recorder;
+    TblServices* previous = SetTblServices(&recorder);
+    std::unique_ptr<TWMan::TItem> original = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*original, QStringLiteral("ETV"));
+    {
+        TWizForm designer;
+        TWizIO::TFormPath path;
+        path.Alias = QStringLiteral("ETV");
+        ASSERT_TRUE(LoadWizardForm(designer, path, false));
+        designer.Surface()->SetAlias(QString());
+        designer.Surface()->SetStoredAlias(QStringLiteral("ETV_COPY"));
+        EXPECT_FALSE(FormAliasTaken(false, QStringLiteral("ETV"), QStringLiteral("ETV_COPY")));
+        SaveWizardForm(designer, false);
+        designer.Surface()->SetAlias(QStringLiteral("ETV_COPY"));
+        SaveWizardForm(designer, false);
+        EXPECT_TRUE(FormAliasTaken(false, QStringLiteral("ETV"), QStringLiteral("ETV_COPY")));
+        EXPECT_FALSE(FormAliasTaken(false, QStringLiteral("ETV_COPY"), QStringLiteral("ETV_COPY")));
+
+        SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+        designer.Surface()->SetStoredAlias(QStringLiteral("ETV_OTHER"));
+        designer.Surface()->SetAlias(QString());
+        EXPECT_ANY_THROW(SaveWizardForm(designer, false));
+        SetCurrentUserKindProvider(nullptr);
+    }
+    SetTblServices(previous);
+    EXPECT_EQ(recorder.texts, (QStringList{QStringLiteral("Создана экранная форма ETV_COPY"),
+                                           QStringLiteral("Изменена экранная форма ETV_COPY")}));
+    EXPECT_FALSE(GetFWMan().ItemExists(QStringLiteral("ETV_OTHER"), QString()));
+    std::unique_ptr<TWMan::TItem> copy = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*copy, QStringLiteral("ETV_COPY"));
+    EXPECT_EQ(copy->Controls.Bytes(), original->Controls.Bytes());
+    EXPECT_EQ(copy->Caption, original->Caption);
+    EXPECT_EQ(copy->TableAlias, original->TableAlias);
+    EXPECT_EQ(copy->TfAlias, original->TfAlias);
+    // The form it was opened from stays as it was.
+    std::unique_ptr<TWMan::TItem> again = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*again, QStringLiteral("ETV"));
+    EXPECT_EQ(again->Controls.Bytes(), original->Controls.Bytes());
+}
+
 }  // namespace
