@@ -118,6 +118,7 @@
 #include "reports/forms/ask_rep_params_form.h"
 #include "screenforms/common_places_service.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/tf_print_choice.h"
 #include "screenforms/report_dat_files.h"
@@ -174,6 +175,7 @@ void InstallProgramServices()
     // Its printed forms are chosen in "Печать документа" and print the current or the marked
     // documents; a table form's list is put together in "Печатные формы".
     InstallPrintFormsDialogs();
+    InstallScreenFormDesigner();
     // "Экспорт в MS Excel" of table forms and query windows, and reports in a sheet.
     InstallSheetExport();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a

@@ -113,6 +113,7 @@
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/form_storage.h"
 #include "platform/os/export_table.h"
@@ -7103,6 +7104,69 @@ TEST_F(DefaultInstallation, AFormStoredFromTheDesignerReadsBackAsStoredAndOnlyAn
     std::unique_ptr<TWMan::TItem> again = GetFWMan().NewItem();
     GetFWMan().LoadItem(*again, QStringLiteral("ETV"));
     EXPECT_EQ(again->Controls.Bytes(), original->Controls.Bytes());
+}
+
+// "Администрирование" → "Мастер экранных форм": an administrator chooses the table and the
+// alias and gets a new form with its three buttons in the main window, which stores under
+// the alias; anyone else is told the command is the administrator's and nothing opens.
+TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdministratorOnly)
+{
+    LogOn();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Мастер экранных форм"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(QString(group).remove(u'&'), Text("Администрирование"));
+    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
+        return -1;
+    });
+    prompts.AnswerText(QStringLiteral("ETV"));  // taken: asked again
+    prompts.Answer(mrOk, QStringLiteral("Дублирование псевдонима экранной формы!"));
+    prompts.AnswerText(QStringLiteral("FW_NEW"));
+    entry->trigger();
+    SetTblChooser(previous);
+    EXPECT_TRUE(prompts.AllAnswered());
+    const QList<TWizForm*> open = form->findChildren<TWizForm*>();
+    ASSERT_EQ(open.size(), 1);
+    TWizForm& d = *open[0];
+    EXPECT_FALSE(d.IsModified());
+    ASSERT_EQ(d.Ctls->Count(), 3);
+    const QRect client = d.Surface()->contentsRect();
+    struct Case {
+        const char* name;
+        int left;
+        bool isDefault, isCancel;
+        int result;
+    };
+    const Case cases[] = {{"OK", 10, true, false, 1}, {"Сохранить", 95, false, false, 107}, {"Отмена", 180, false, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWizCtl* b = d.Ctls->FindByName(Text(c.name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->IsSelected());
+        EXPECT_EQ(b->ControlText(), Text(c.name));
+        const TPropHeader r = b->Props().GetRect();
+        EXPECT_EQ(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+                  QRect(client.left() + c.left, client.bottom() + 1 - 35, 75, 25));
+        EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::Default).Value.toBool(), c.isDefault);
+        EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::Cancel).Value.toBool(), c.isCancel);
+        EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::ModalResult).Value.toInt(), c.result);
+    }
+    d.parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wiz_form_new.png")));
+    SaveWizardForm(d, false);
+    std::unique_ptr<TWMan::TItem> stored = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*stored, QStringLiteral("FW_NEW"));
+    EXPECT_EQ(stored->TableAlias, QStringLiteral("OC_GROUP"));
+    EXPECT_EQ(ReadFWForm(stored->Controls.Bytes()).Form.Children.size(), 3u);
+    delete d.parentWidget();
+
+    SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+    prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+    entry->trigger();
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(form->findChildren<TWizForm*>().isEmpty());
 }
 
 }  // namespace
