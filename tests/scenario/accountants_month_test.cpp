@@ -94,6 +94,8 @@
 #include "screenforms/forms/edit_tt.h"
 #include "screenforms/forms/ne_base.h"
 #include "screenforms/forms/wiz_info.h"
+#include "screenforms/forms/wiz_form.h"
+#include "screenforms/forms/wiz_io.h"
 #include "tableforms/m_bases.h"
 #include "screenforms/print_interpr.h"
 #include "tableforms/standard_register.h"
@@ -5435,6 +5437,28 @@ MONTH_STEP(TheLockLogCleanedByTheAdministrator)
         << told.toStdString();
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
     log->Close();
+}
+
+// The administrator opens a shipped screen form in the designer and stores it unchanged: the
+// form FORMS.DAT holds keeps its bytes, caption and tables.
+MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)
+{
+    std::unique_ptr<TWMan::TItem> before = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*before, QStringLiteral("ETV"));
+    TWizIO::TFormPath path;
+    path.Alias = QStringLiteral("ETV");
+    TWizForm* designer = OpenScreenFormDesigner(1, path);
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_GT(designer->Ctls->Count(), 0);
+    s.Picture(QStringLiteral("screen_form_designer"));
+    SaveWizardForm(*designer, false);
+    delete designer->parentWidget();
+    std::unique_ptr<TWMan::TItem> after = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*after, QStringLiteral("ETV"));
+    EXPECT_EQ(after->Controls.Bytes(), before->Controls.Bytes());
+    EXPECT_EQ(after->Caption, before->Caption);
+    EXPECT_EQ(after->TableAlias, before->TableAlias);
+    EXPECT_EQ(after->TfAlias, before->TfAlias);
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the

@@ -7,6 +7,7 @@
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/print_forms_dialogs.h"
 #include "screenforms/forms/tf_print_choice.h"
+#include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/print_form_interpr.h"
@@ -33,6 +34,8 @@ void InstallScreenForms()
     // Its printed forms are chosen in "Печать документа" and print the current or the marked
     // documents; a table form's list is put together in "Печатные формы".
     InstallPrintFormsDialogs();
+    // "Мастер экранных форм" opens a stored or a new screen form in the designer.
+    InstallScreenFormDesigner();
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallTfScreenForms();

@@ -278,9 +278,13 @@ void SaveChildren(const TWizCtls& list, QWidget* container, TFWStreamW& writer, 
             const TParentProp page = props.GetParentProp();
             writer.ObjectWriter()->WriteInt(page.IsEmpty() ? -1 : parents.IndexOf(page.Name));
         }
-        SaveChildren(list, control->Control(), writer, written ? false : selectionOnly, order);
+        if (written) SaveChildren(list, control->Control(), writer, false, order);
     }
     if (begun) writer.EndGroup();
+    // Selected controls inside a container that is not written make groups of their own after
+    // this one, which a paste reads in turn.
+    for (TWizCtl* control : controls)
+        if (selectionOnly && !control->IsSelected()) SaveChildren(list, control->Control(), writer, true, order);
 }
 
 }  // namespace

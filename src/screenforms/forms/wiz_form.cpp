@@ -8,8 +8,14 @@
 #include "screenforms/wiz_params.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"
+#include "common/command_services.h"
+#include "config/store_environment.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_kind_props.h"
 
 #include <QBuffer>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 
@@ -128,8 +134,16 @@ void TWizForm::ReadControls(const TFWElement& group, TWizCtl* target, bool pasti
                             r.Bottom = r.Top + h;
                         }
                     } else {
-                        into = parent->PageFor(owner.Parents.Get(e.ParentIndex));
-                        if (!into) into = parent->Control()->Control();
+                        // A control stored inside one that holds none, or on a page its
+                        // parent index does not name, has no place to go.
+                        TWizCtl* holder = parent->Control();
+                        const TParentProp page = owner.Parents.Get(e.ParentIndex);
+                        const bool paged = !holder->Props().GetPanelInfo(0).IsEmpty();
+                        if (!holder->IsContainer() || (paged && page.IsEmpty()))
+                            throw Exception(T(WizText::ControlNotAccepted) + e.Header.ClassName + QLatin1Char(' ') +
+                                            e.Header.Name);
+                        into = paged ? parent->PageFor(page) : nullptr;
+                        if (!into) into = holder->Control();
                     }
                     auto* record = dynamic_cast<TCWizCtl*>(
                         Ctls->Add(creator, into, e.Header.ClassName, r, false, false, e.Header.Name, true));
@@ -204,4 +218,91 @@ bool TWizForm::LoadFromStream(int mode, QIODevice& stream, TWizCtl* target, bool
         ReadControls(group, target, pasting, read);
     } while (pasting && !stream.atEnd());
     return true;
+}
+
+void TWizForm::NewForm(const TWizIO::TFormPath& path)
+{
+    TWPanelProp& form = surface_->Props();
+    if (!path.Caption.isEmpty()) form.SetName(path.Caption);
+    if (!path.TfAlias.isEmpty()) Places->FormAlias = path.TfAlias;
+    if (!path.TableAlias.trimmed().isEmpty()) Places->BuildSmart(path.TableAlias, 0);
+    surface_->SetStoredAlias(path.Alias);
+    form.SetProp(TPropValue(uint16_t(TWPanelProp::kTableAlias), path.TableAlias));
+    form.SetProp(TPropValue(uint16_t(TWPanelProp::kVerFrom), path.VersionFrom));
+    form.SetProp(TPropValue(uint16_t(TWPanelProp::kVerTo), path.VersionTo));
+    form.SetProp(TPropValue(uint16_t(TWPanelProp::kDescription), path.Description));
+    const QRect client = surface_->contentsRect();
+    struct TButton {
+        const char16_t* Name;
+        int Left;
+        bool Default, Cancel;
+        int Result;
+    };
+    const TButton buttons[] = {{WizText::ButtonOK, 10, true, false, 1},
+                               {WizText::Save, 95, false, false, 107},
+                               {WizText::ButtonCancel, 180, false, true, 2}};
+    for (const TButton& b : buttons) {
+        const int left = client.left() + b.Left;
+        const int top = client.bottom() + 1 - 35;
+        TWizCtl* c = Ctls->AddNew(nullptr, QStringLiteral("TWizCtlButton"), {{}, {}, left, top, left + 75, top + 25}, false,
+                                  false, T(b.Name), true);
+        if (!c) continue;
+        if (b.Default) c->Props().SetProp(TPropValue(WizButtonCode::Default, true));
+        if (b.Cancel) c->Props().SetProp(TPropValue(WizButtonCode::Cancel, true));
+        c->Props().SetProp(TPropValue(WizButtonCode::ModalResult, b.Result));
+    }
+    Ctls->SetSelection(true, nullptr, true);
+    SetModified(false);
+}
+
+bool CheckScreenFormAlias(const QString& alias)
+{
+    if (!GetFWMan().ItemExists(alias, QString())) return true;
+    ShowPlain(T(WizText::DuplicateFormAlias));
+    return false;
+}
+
+TWizForm* OpenScreenFormDesigner(int mode, const TWizIO::TFormPath& given)
+{
+    try {
+        RequireAdministratorRight();
+    } catch (const std::exception& e) {
+        ShowPlain(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    TWizIO::TFormPath path = given;
+    if (path.Alias.trimmed().isEmpty()) {
+        // A new form of a table and an alias asked here.
+        TTblMan* tables = GetTblMan();
+        TTblItem* table = tables ? tables->SelectTable(nullptr, QString(), QString()) : nullptr;
+        if (!table) return nullptr;
+        QString alias;
+        do {
+            if (!GetPrompts().InputText(T(WizText::FormWizardCaption), T(WizText::NewFormAlias), alias)) return nullptr;
+            alias = alias.trimmed();
+        } while (alias.isEmpty() || !CheckScreenFormAlias(alias));
+        path.Alias = alias;
+        path.TableAlias = table->Alias();
+        mode = 3;
+    }
+    auto* designer = new TWizForm(path);
+    if (mode == 3) {
+        designer->NewForm(path);
+    } else if (!LoadWizardForm(*designer, path, false)) {
+        delete designer;
+        return nullptr;
+    }
+    const TPropHeader r = designer->Surface()->Props().GetRect();
+    const QSize size(r.Right - r.Left + 50, r.Bottom - r.Top + 50);
+    designer->resize(size);
+    if (QMdiSubWindow* sub = designer->ShowInMainWindow()) sub->resize(size + (sub->size() - sub->widget()->size()));
+    return designer;
+}
+
+void InstallScreenFormDesigner()
+{
+    SetCommandWindow(TCommandWindow::FormWizard, [](const QString&) {
+        OpenScreenFormDesigner(2, TWizIO::TFormPath());
+        return true;
+    });
 }

@@ -26,6 +26,10 @@ public:
 
     TWizPanel* Surface() const { return surface_; }
 
+    // A new form of the path: its caption, table, versions and description, and the buttons
+    // "OK", "Сохранить" and "Отмена" in a row above the bottom, all selected.
+    void NewForm(const TWizIO::TFormPath& path);
+
 private:
     void Make();
     void ReadFormElement(QIODevice& stream);
@@ -33,3 +37,14 @@ private:
 
     TWizPanel* surface_ = nullptr;
 };
+
+// Opens a designer on the path: mode 3 a new form of the path's alias, else the stored form
+// of the alias (a blank alias makes a new form). Until the list of stored screen forms opens
+// here, an empty alias asks for the table and the alias of a new form. Only an administrator
+// opens a designer; the designer opened is answered, none when nothing opened.
+TWizForm* OpenScreenFormDesigner(int mode, const TWizIO::TFormPath& path);
+// True when no stored screen form has the alias; otherwise "Дублирование псевдонима экранной
+// формы!" is shown.
+bool CheckScreenFormAlias(const QString& alias);
+// "Администрирование" → "Мастер экранных форм".
+void InstallScreenFormDesigner();

@@ -64,9 +64,9 @@ namespace {
 
 enum : uint16_t {
     cFocusControl = 117,
-    cDefault = 132,
-    cCancel = 148,
-    cModalResult = 161,
+    cDefault = WizButtonCode::Default,
+    cCancel = WizButtonCode::Cancel,
+    cModalResult = WizButtonCode::ModalResult,
     cPlace = 419,
     cOCButtons = 468,
     cWordWrap = 484,

@@ -14,6 +14,13 @@ QString DecodeCalcData(const QString& stored);
 #include "screenforms/forms/wiz_ctls.h"
 #include "screenforms/forms/wiz_font_text.h"
 
+// The button's codes a new form sets.
+namespace WizButtonCode {
+inline constexpr uint16_t Default = 132;
+inline constexpr uint16_t Cancel = 148;
+inline constexpr uint16_t ModalResult = 161;
+}  // namespace WizButtonCode
+
 // The codes of a kind in their stored order, then 7.
 int KindCodeAt(const QString& className, int index);
 

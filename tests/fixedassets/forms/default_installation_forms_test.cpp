@@ -114,6 +114,7 @@
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/form_storage.h"
 #include "platform/os/export_table.h"
@@ -6799,14 +6800,6 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         {"ChooseFieldGroup",
          {QStringLiteral("src/tables/forms/field_group_choice.h"), QStringLiteral("src/tables/forms/field_group_choice.cpp")},
          "the accounting-group button of the table description editor's fields (issue 320)"},
-        {"TWizEngine",
-         {QStringLiteral("src/screenforms/forms/wiz_engine.h"), QStringLiteral("src/screenforms/forms/wiz_engine.cpp"),
-          QStringLiteral("src/screenforms/forms/wiz_ctls.h"), QStringLiteral("src/screenforms/forms/wiz_ctls.cpp"),
-          QStringLiteral("src/screenforms/forms/wiz_corners.cpp"), QStringLiteral("src/screenforms/forms/wiz_panel.h"),
-          QStringLiteral("src/screenforms/forms/wiz_panel.cpp"), QStringLiteral("src/screenforms/forms/wiz_kinds.cpp"),
-          QStringLiteral("src/screenforms/forms/wiz_kind_props.cpp")},
-         "the screen-form designer, which derives from it and which \"Администрирование\" → \"Мастер экранных форм\" "
-         "opens (later work)"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},
@@ -7433,6 +7426,118 @@ TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWri
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u' ').toStdString();
     EXPECT_EQ(prompts.shown().size(), shownBefore) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(bytes() == before);
+}
+
+// A shipped form opened in the designer and stored as a new form under another alias is a
+// form of the same bytes, told to the audit log as created; stored again it is changed. One
+// who is not an administrator stores nothing.
+TEST_F(DefaultInstallation, AFormStoredFromTheDesignerReadsBackAsStoredAndOnlyAnAdministratorStoresIt)
+{
+    LogOn();
+    struct Recorder final : TblServices {
+        void LogMetaDataChange(const QString& text) override { texts << text; }
+        QStringList texts;
+    } recorder;
+    TblServices* previous = SetTblServices(&recorder);
+    std::unique_ptr<TWMan::TItem> original = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*original, QStringLiteral("ETV"));
+    {
+        TWizForm designer;
+        TWizIO::TFormPath path;
+        path.Alias = QStringLiteral("ETV");
+        ASSERT_TRUE(LoadWizardForm(designer, path, false));
+        designer.Surface()->SetAlias(QString());
+        designer.Surface()->SetStoredAlias(QStringLiteral("ETV_COPY"));
+        EXPECT_FALSE(FormAliasTaken(false, QStringLiteral("ETV"), QStringLiteral("ETV_COPY")));
+        SaveWizardForm(designer, false);
+        designer.Surface()->SetAlias(QStringLiteral("ETV_COPY"));
+        SaveWizardForm(designer, false);
+        EXPECT_TRUE(FormAliasTaken(false, QStringLiteral("ETV"), QStringLiteral("ETV_COPY")));
+        EXPECT_FALSE(FormAliasTaken(false, QStringLiteral("ETV_COPY"), QStringLiteral("ETV_COPY")));
+
+        SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+        designer.Surface()->SetStoredAlias(QStringLiteral("ETV_OTHER"));
+        designer.Surface()->SetAlias(QString());
+        EXPECT_ANY_THROW(SaveWizardForm(designer, false));
+        SetCurrentUserKindProvider(nullptr);
+    }
+    SetTblServices(previous);
+    EXPECT_EQ(recorder.texts, (QStringList{QStringLiteral("Создана экранная форма ETV_COPY"),
+                                           QStringLiteral("Изменена экранная форма ETV_COPY")}));
+    EXPECT_FALSE(GetFWMan().ItemExists(QStringLiteral("ETV_OTHER"), QString()));
+    std::unique_ptr<TWMan::TItem> copy = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*copy, QStringLiteral("ETV_COPY"));
+    EXPECT_EQ(copy->Controls.Bytes(), original->Controls.Bytes());
+    EXPECT_EQ(copy->Caption, original->Caption);
+    EXPECT_EQ(copy->TableAlias, original->TableAlias);
+    EXPECT_EQ(copy->TfAlias, original->TfAlias);
+    // The form it was opened from stays as it was.
+    std::unique_ptr<TWMan::TItem> again = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*again, QStringLiteral("ETV"));
+    EXPECT_EQ(again->Controls.Bytes(), original->Controls.Bytes());
+}
+
+// "Администрирование" → "Мастер экранных форм": an administrator chooses the table and the
+// alias and gets a new form with its three buttons in the main window, which stores under
+// the alias; anyone else is told the command is the administrator's and nothing opens.
+TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdministratorOnly)
+{
+    LogOn();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Мастер экранных форм"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(QString(group).remove(u'&'), Text("Администрирование"));
+    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
+        return -1;
+    });
+    prompts.AnswerText(QStringLiteral("ETV"));  // taken: asked again
+    prompts.Answer(mrOk, QStringLiteral("Дублирование псевдонима экранной формы!"));
+    prompts.AnswerText(QStringLiteral("FW_NEW"));
+    entry->trigger();
+    SetTblChooser(previous);
+    EXPECT_TRUE(prompts.AllAnswered());
+    const QList<TWizForm*> open = form->findChildren<TWizForm*>();
+    ASSERT_EQ(open.size(), 1);
+    TWizForm& d = *open[0];
+    EXPECT_FALSE(d.IsModified());
+    ASSERT_EQ(d.Ctls->Count(), 3);
+    const QRect client = d.Surface()->contentsRect();
+    struct Case {
+        const char* name;
+        int left;
+        bool isDefault, isCancel;
+        int result;
+    };
+    const Case cases[] = {{"OK", 10, true, false, 1}, {"Сохранить", 95, false, false, 107}, {"Отмена", 180, false, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWizCtl* b = d.Ctls->FindByName(Text(c.name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->IsSelected());
+        EXPECT_EQ(b->ControlText(), Text(c.name));
+        const TPropHeader r = b->Props().GetRect();
+        EXPECT_EQ(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+                  QRect(client.left() + c.left, client.bottom() + 1 - 35, 75, 25));
+        EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::Default).Value.toBool(), c.isDefault);
+        EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::Cancel).Value.toBool(), c.isCancel);
+        EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::ModalResult).Value.toInt(), c.result);
+    }
+    d.parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wiz_form_new.png")));
+    SaveWizardForm(d, false);
+    std::unique_ptr<TWMan::TItem> stored = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*stored, QStringLiteral("FW_NEW"));
+    EXPECT_EQ(stored->TableAlias, QStringLiteral("OC_GROUP"));
+    EXPECT_EQ(ReadFWForm(stored->Controls.Bytes()).Form.Children.size(), 3u);
+    delete d.parentWidget();
+
+    SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+    prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+    entry->trigger();
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(form->findChildren<TWizForm*>().isEmpty());
 }
 
 }  // namespace
