@@ -3373,6 +3373,8 @@ TEST_F(DefaultInstallation, TheAdministratorGivesAUserTheReportItemInTheMenuEdit
                 }
                 if (node == report)
                     a->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("menu_editor_report_access.png")));
+                // The list leaves the administrator out: he is warned and applies it knowingly.
+                prompts.Answer(mrYes, QStringLiteral("Вас нет в \"белом\" списке"));
                 QTest::mouseClick(a->ApplyBtn, Qt::LeftButton);
             });
             QTest::mouseClick(access, Qt::LeftButton);
