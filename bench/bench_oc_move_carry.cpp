@@ -72,7 +72,7 @@ void BM_CarryIntoRows(benchmark::State& state)
     for (auto _ : state) {
         const double v = Value(++pass);
         try {
-            ReflectCardChangeInMoves(card, QStringLiteral("E_CTOIM"), kCard, TMValue(v));
+            ReflectCardChangeInMoves(card, nullptr, QStringLiteral("E_CTOIM"), kCard, TMValue(v));
         } catch (const std::exception& e) {
             FailBenchmark(state, e.what());
             break;

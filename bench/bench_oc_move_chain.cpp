@@ -81,7 +81,7 @@ void BM_RechainAndWriteCard(benchmark::State& state)
         ctx.Rule.RuleState = 1;
         MarkMoveFieldChanged(QStringLiteral("E_CTOIM"));
         ctx.Rule.CardView = std::make_unique<TNomStruct>();
-        if (!ctx.Rule.CardView->Open(f.moveInfo, n, n * 10000, QStringLiteral("N"))) FailBenchmark(state, "no card");
+        if (!ctx.Rule.CardView->Open(f.moveInfo, n, n * 10000, QStringLiteral("N"), nullptr)) FailBenchmark(state, "no card");
         RechainMoves(nullptr, f.moveInfo, n, QStringLiteral("ПОСТ"), n * 10000);
         ctx.EndRun();
         ResetMoveFieldChanges();
