@@ -68,16 +68,7 @@ TFCondTForm::TFCondTForm(TMasOb* places, const TTfInfo& info, const QString& tex
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new TGetButton(QString::fromUtf16(GetText::OkText), this);
-    ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setDefault(true);
-    ok->AutoClose = true;
-    auto* cancel = new TGetButton(QString::fromUtf16(GetText::CancelText), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->Cancel = true;
-    cancel->AutoClose = true;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddOkCancelButtons(this, buttons);
     layout->addLayout(buttons);
 }
 

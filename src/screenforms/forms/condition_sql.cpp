@@ -40,6 +40,21 @@ bool IsAdministrator()
 
 }  // namespace
 
+TGetButton* AddOkCancelButtons(QWidget* dialog, QBoxLayout* row)
+{
+    auto* ok = new TGetButton(QString::fromUtf16(GetText::OkText), dialog);
+    ok->setObjectName(QStringLiteral("OkButton"));
+    ok->setDefault(true);
+    ok->AutoClose = true;
+    auto* cancel = new TGetButton(QString::fromUtf16(GetText::CancelText), dialog);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->Cancel = true;
+    cancel->AutoClose = true;
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return ok;
+}
+
 bool EditConditionFormula(TMasOb* places, TEvIdsList* moreIds, int type, QString& text)
 {
     TEvaluate ev;
@@ -155,16 +170,7 @@ void TFConditionSQL::Build()
     bottom->addWidget(constructor_);
     bottom->addWidget(byHand_);
     bottom->addStretch();
-    auto* ok = new TGetButton(QString::fromUtf16(GetText::OkText), this);
-    ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setDefault(true);
-    ok->AutoClose = true;
-    auto* cancel = new TGetButton(QString::fromUtf16(GetText::CancelText), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->Cancel = true;
-    cancel->AutoClose = true;
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    AddOkCancelButtons(this, bottom);
     layout->addLayout(bottom);
     SetManual(false);
 }

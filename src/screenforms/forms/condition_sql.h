@@ -12,6 +12,8 @@ class QPushButton;
 class QRadioButton;
 class TEvIdsList;
 class TGetComboBox;
+class QBoxLayout;
+class TGetButton;
 class TGetEdit;
 class TMasOb;
 
@@ -19,6 +21,10 @@ class TMasOb;
 // table's functions, for a result of the type; true when the user confirmed, `text` then
 // holding the formula.
 bool EditConditionFormula(TMasOb* places, TEvIdsList* moreIds, int type, QString& text);
+
+// The table-source dialogs' "OK" (the default) and "Отмена", both closing the dialog, added to
+// `row`; returns "OK".
+TGetButton* AddOkCancelButtons(QWidget* dialog, QBoxLayout* row);
 
 class TFConditionSQL : public TKGetForm {
     Q_OBJECT

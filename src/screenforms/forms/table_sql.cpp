@@ -71,16 +71,7 @@ TFTableSQL::TFTableSQL(TMasOb* places, const QString& tableAlias, const QString&
     conditionButton->OnClick = [this](TGetButton*) { EditCondition(); };
     buttons->addWidget(conditionButton);
     buttons->addStretch();
-    ok_ = new TGetButton(QString::fromUtf16(GetText::OkText), this);
-    ok_->setObjectName(QStringLiteral("OkButton"));
-    ok_->setDefault(true);
-    ok_->AutoClose = true;
-    auto* cancel = new TGetButton(QString::fromUtf16(GetText::CancelText), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->Cancel = true;
-    cancel->AutoClose = true;
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    ok_ = AddOkCancelButtons(this, buttons);
     layout->addLayout(buttons);
 
     TTblMan* man = GetTblMan();
