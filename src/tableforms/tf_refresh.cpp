@@ -7,6 +7,7 @@
 #include "commondb/commondb_seams.h"
 #include "commondb/db_scope_messages.h"
 #include "configdb/config_db.h"
+#include "configdb/logon.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
@@ -297,7 +298,16 @@ void TTfAutoRefresh::AutoRefreshTimerTick()
 
 void StartTfAutoRefresh()
 {
-    if (!g_autoRefresh) g_autoRefresh = std::make_unique<TTfAutoRefresh>();
+    if (!g_autoRefresh) {
+        g_autoRefresh = std::make_unique<TTfAutoRefresh>();
+        // The refresh belongs to the logon: when its databases close nothing is refreshed, and
+        // the next logon's start reads its own setting again.
+        LogonConnectionClosers().push_back([] {
+            if (!g_autoRefresh) return;
+            g_autoRefresh->Timer().stop();
+            g_autoRefresh->IntervalRead = false;
+        });
+    }
     g_autoRefresh->SetTfRefreshTime(QStringLiteral("110"));
 }
 

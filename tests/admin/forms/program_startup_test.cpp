@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,20 @@ TEST(ProgramStartUp, OnTheServerTheFirstStartAsksTheDatabaseLoginOnce)
     int logins = 0;
     FirstStart(prompts, server, &logins);
     EXPECT_EQ(logins, 1) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A later logon in the same process (another installation opened) must not meet the timer of
+// the one before, which would read its setting from a database that no longer answers for it.
+TEST(ProgramStartUp, TheTablesRefreshStopsWithTheLogonsDatabases)
+{
+    StartTfAutoRefresh();
+    TTfAutoRefresh& refresh = *TfAutoRefresh();
+    refresh.IntervalRead = true;
+    ASSERT_TRUE(refresh.Timer().isActive());
+    CloseLogonConnections();
+    EXPECT_FALSE(refresh.Timer().isActive());
+    EXPECT_FALSE(refresh.IntervalRead);
+    StartTfAutoRefresh();
+    EXPECT_TRUE(refresh.Timer().isActive());
+    CloseLogonConnections();
 }
