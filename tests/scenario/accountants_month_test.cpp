@@ -4345,25 +4345,31 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
         EXPECT_TRUE(lines.FieldByName(QStringLiteral("INW")).AsString().trimmed().isEmpty());
         QApplication::setActiveWindow(&act);
         cells.setFocus();
-        const QString line[] = {QStringLiteral("01077"), S("Принтер лазерный"), QStringLiteral("12500")};
-        for (int column = 1; column < 4; ++column) {
+        // A card's number typed brings the card's name.
+        const auto typeCell = [&](int column, const QString& text) {
             cells.SetSelectedIndex(column);
             QTest::keyClick(&cells, Qt::Key_0);
             if (cells.EditorMode() && cells.InplaceEditor()) {
-                TypeInto(cells.InplaceEditor(), line[column - 1]);
+                TypeInto(cells.InplaceEditor(), text);
                 QTest::keyClick(cells.InplaceEditor(), Qt::Key_Tab);
             }
-        }
+        };
+        const QString card = QStringLiteral("01010");
+        const QString cardName = Scalar(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE INW = '%1'").arg(card)).trimmed();
+        ASSERT_FALSE(cardName.isEmpty());
+        typeCell(1, card);
+        EXPECT_EQ(lines.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), cardName);
+        typeCell(3, QStringLiteral("12500"));
         QTest::keyClick(&cells, Qt::Key_Up);
         EXPECT_EQ(lines.State(), dsBrowse);
         ASSERT_EQ(lines.RecordCount(), before.size() + 1);
 
         // Its copy, numbered after it, kept when the keys move off it untouched.
-        ASSERT_TRUE(lines.Locate(QStringLiteral("INW"), Variant(QStringLiteral("01077"))));
+        ASSERT_TRUE(lines.Locate(QStringLiteral("INW"), Variant(card)));
         QTest::mouseClick(button("bDouble"), Qt::LeftButton);
         ASSERT_EQ(lines.State(), dsInsert);
         EXPECT_EQ(lines.FieldByName(QStringLiteral("N_PP")).AsInteger(), highest + 2);
-        EXPECT_EQ(lines.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), S("Принтер лазерный"));
+        EXPECT_EQ(lines.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), cardName);
         QTest::keyClick(&cells, Qt::Key_Down);
         EXPECT_EQ(lines.State(), dsBrowse);
         EXPECT_EQ(lines.RecordCount(), before.size() + 2);
@@ -4382,9 +4388,10 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
     ASSERT_TRUE(*worked) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered());
     QStringList expected = before.mid(1);
-    expected << QString::number(highest + 1) + u' ' + S("Принтер лазерный") << QString::number(highest + 2) + u' ' + S("Принтер лазерный");
+    const QString cardName = Scalar(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE INW = '01010'")).trimmed();
+    expected << QString::number(highest + 1) + u' ' + cardName << QString::number(highest + 2) + u' ' + cardName;
     EXPECT_EQ(RowsOf(QStringLiteral("SELECT N_PP, NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 ORDER BY N_PP").arg(id)), expected);
-    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUMMA) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 AND INW = '01077'").arg(id)), 25000.0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUMMA) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 AND INW = '01010'").arg(id)), 25000.0);
     EXPECT_EQ(linesOf(QStringLiteral("NOT (ID_D = %1 AND TIP_D = 1)").arg(id)), others);
     EXPECT_EQ(rows.State(), dsBrowse);
     ree->Close();
