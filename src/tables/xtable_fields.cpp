@@ -233,6 +233,12 @@ void TXTable::CalcLocalLookups()
 
 bool TXTable::CalculatedValueOn(const QString& fieldName, TDataSet& row, QVariant& value)
 {
+    TField* own = FindField(fieldName);
+    if (!own) return false;
+    for (const auto& [key, calc] : FSqlLookups) {
+        bool listed = FLookupFields == FOwnLookupFields.get() || FLookupFields->IndexOf(own->FieldName()) >= 0;
+        if (listed && calc->ResultOn(*this, row, *own, value)) return true;
+    }
     for (TLocalLookup& lookup : FLocalLookups) {
         TField* f = lookup.Desc->Field;
         if (!f || f->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0) continue;
