@@ -403,6 +403,9 @@ public:
     // its cursor, or wrote nothing (an update without a key stays in edit state).
     static bool PostBySQL(TXTable& table, const QString& keyAlias);
     static std::unique_ptr<TQuery> BuildPostQuery(TXTable& table, const QString& keyAlias);
+    // A looked-up field, asked of the server or read from a shared table, is worked out from
+    // the other record's keys.
+    bool CalculatedValueOn(const QString& fieldName, TDataSet& row, QVariant& value) override;
 
 protected:
     std::shared_ptr<TRowStore> OpenCursor() override;

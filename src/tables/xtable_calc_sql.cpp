@@ -83,36 +83,71 @@ void TCalcSQL::Calculate(TXTable& table)
         for (size_t i = 0; i < Results.size() && i < resultCache_.size(); ++i) Results[i].second->SetValue(resultCache_[i]);
         return;
     }
-    QString seenKey;
-    for (const QVariant& v : keyCache_) seenKey += (v.isNull() ? QStringLiteral("\x01") : v.toString()) + QChar(0x1f);
+    const QString seenKey = SeenKey(keyCache_);
     if (const auto it = seen_.constFind(seenKey); it != seen_.constEnd()) {
         resultCache_ = *it;
         for (size_t i = 0; i < Results.size() && i < resultCache_.size(); ++i) Results[i].second->SetValue(resultCache_[i]);
         cached_ = true;
         return;
     }
+    if (!Read(keyCache_, seenKey, resultCache_)) {
+        cached_ = false;
+        return;
+    }
+    for (size_t i = 0; i < Results.size(); ++i) Results[i].second->SetValue(resultCache_[i]);
+    cached_ = true;
+}
+
+bool TCalcSQL::ResultOn(TXTable& table, TDataSet& row, const TField& result, QVariant& value)
+{
+    size_t place = 0;
+    while (place < Results.size() && Results[place].second != &result) ++place;
+    if (place == Results.size()) return false;
+    if (!prepared_ && Enabled) Prepare(table);
+    if (!Enabled) return false;
+    std::vector<QVariant> keys;
+    for (TField* key : keyFields_) {
+        const TField* own = row.FindField(key->FieldName());
+        if (!own) return false;
+        keys.push_back(own->Value());
+    }
+    const QString seenKey = SeenKey(keys);
+    std::vector<QVariant> found;
+    if (const auto it = seen_.constFind(seenKey); it != seen_.constEnd())
+        found = *it;
+    else if (!Read(keys, seenKey, found))
+        return false;
+    value = place < found.size() ? found[place] : QVariant();
+    return true;
+}
+
+QString TCalcSQL::SeenKey(const std::vector<QVariant>& keys)
+{
+    QString seenKey;
+    for (const QVariant& v : keys) seenKey += (v.isNull() ? QStringLiteral("\x01") : v.toString()) + QChar(0x1f);
+    return seenKey;
+}
+
+bool TCalcSQL::Read(const std::vector<QVariant>& keys, const QString& seenKey, std::vector<QVariant>& results)
+{
     try {
-        for (size_t n = 0; n < keyFields_.size(); ++n)
-            query_->ParamByName(QStringLiteral("key") + QString::number(n)).SetValue(keyCache_[n]);
+        for (size_t n = 0; n < keys.size(); ++n) query_->ParamByName(QStringLiteral("key") + QString::number(n)).SetValue(keys[n]);
         query_->Close();
         query_->Open();
-        resultCache_.assign(Results.size(), QVariant());
+        results.assign(Results.size(), QVariant());
         const bool found = !query_->IsEmpty();
-        for (size_t i = 0; i < Results.size(); ++i) {
-            if (found) resultCache_[i] = query_->Fields()[int(i)].Value();
-            Results[i].second->SetValue(resultCache_[i]);
-        }
+        for (size_t i = 0; i < Results.size() && found; ++i) results[i] = query_->Fields()[int(i)].Value();
         query_->Close();
-        cached_ = true;
         if (seen_.size() >= kSeenLimit) seen_.clear();
-        seen_.insert(seenKey, resultCache_);
+        seen_.insert(seenKey, results);
+        return true;
     } catch (const std::exception& e) {
         Enabled = false;
-        cached_ = false;
         GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(),
                              TblTextOf(TblText::LookupCalcError) + Results.front().first +
                                  TblTextOf(TblText::LookupCalcTable) + RefInfo.PhysicalName + QStringLiteral(":\n") +
                                  QString::fromUtf8(e.what()),
                              mbOK, mrOk);
+        return false;
     }
 }

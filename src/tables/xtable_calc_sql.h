@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class TDataSet;
 class TField;
 class TQuery;
 class TXTable;
@@ -25,6 +26,9 @@ public:
 
     // Fills the group's result fields for the current record of the table.
     void Calculate(TXTable& table);
+    // The value of one of the group's result fields on another cursor's record over the
+    // table's rows (a grid's row reader); false when that record lacks a key or the group is off.
+    bool ResultOn(TXTable& table, TDataSet& row, const TField& result, QVariant& value);
     // Forgets the answers kept for keys met before: the table has read its rows again.
     void ForgetResults();
 
@@ -37,6 +41,10 @@ public:
 
 private:
     void Prepare(TXTable& table);
+    static QString SeenKey(const std::vector<QVariant>& keys);
+    // Asks the reference table for the results of the keys and keeps them; false, the group
+    // switched off and the failure told, when the query fails.
+    bool Read(const std::vector<QVariant>& keys, const QString& seenKey, std::vector<QVariant>& results);
 
     bool prepared_ = false;
     std::unique_ptr<TQuery> query_;

@@ -210,6 +210,10 @@ void TXTable::CheckFieldValue(TField& field)
 
     if ((desc.LookupType == 2 || desc.LookupType == 3) && !FFillingFromRefBook) {
         if (!CheckRefBook(field, desc)) throw EXTableInternal(0, false, field, *this);
+    } else if (FillsItsGroupWhenTyped(desc) && !FFillingFromRefBook) {
+        // A value chosen freely: found in the book, it brings its group as a choice would; a
+        // value the book does not hold is taken as typed.
+        CheckRefBook(field, desc);
     }
 
     if (desc.HandlerMarks[0] && FOnFieldValidate) FOnFieldValidate(field);
@@ -282,26 +286,23 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
         }
     }
 
-    // With the filter in the check, every field of the reference row is read, those with
-    // their own alias under it too, so the filter may name them either way.
+    // Every field of the reference row is read, for the linked fields it fills and for the
+    // filter; those with their own alias under it too, so the filter may name them either way.
     const bool filtered = desc.ValidateFilter && !desc.FilterExpr.trimmed().isEmpty();
     const QString linkSql = SqlIdentifier(link->FieldName, kind);
-    QString selectList = linkSql;
-    if (filtered) {
-        QStringList items;
-        for (int i = 0; i < ref.Fields.Count(); ++i) {
-            const TTblField& f = *ref.Fields.GetItem(i);
-            if (!f.Physical || f.FieldName.isEmpty()) continue;
-            items << SqlIdentifier(f.FieldName, kind);
-            if (!f.Alias.isEmpty() && f.Alias.compare(f.FieldName, Qt::CaseInsensitive) != 0 &&
-                !ref.FindFieldByName(f.Alias))
-                items.back() += QStringLiteral(", ") + SqlIdentifier(f.FieldName, kind) + QStringLiteral(" as ") +
-                                SqlIdentifier(f.Alias, kind);
-        }
-        // The link field comes first, wherever the description holds it.
-        items.prepend(linkSql + QStringLiteral(" as ") + SqlIdentifier(QStringLiteral("LOOKUP_LINK_VALUE"), kind));
-        selectList = items.join(QStringLiteral(", "));
+    QStringList items;
+    for (int i = 0; i < ref.Fields.Count(); ++i) {
+        const TTblField& f = *ref.Fields.GetItem(i);
+        if (!f.Physical || f.FieldName.isEmpty()) continue;
+        items << SqlIdentifier(f.FieldName, kind);
+        if (filtered && !f.Alias.isEmpty() && f.Alias.compare(f.FieldName, Qt::CaseInsensitive) != 0 &&
+            !ref.FindFieldByName(f.Alias))
+            items.back() += QStringLiteral(", ") + SqlIdentifier(f.FieldName, kind) + QStringLiteral(" as ") +
+                            SqlIdentifier(f.Alias, kind);
     }
+    // The link field comes first, wherever the description holds it.
+    items.prepend(linkSql + QStringLiteral(" as ") + SqlIdentifier(QStringLiteral("LOOKUP_LINK_VALUE"), kind));
+    const QString selectList = items.join(QStringLiteral(", "));
     TQuery q;
     q.DatabaseName = ref.Database;
     q.SQL << QStringLiteral("/*** CheckRefBook ***/ select ") + selectList + QStringLiteral(" from ") +
@@ -336,6 +337,11 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
             if (!filter->Result.AsBool()) continue;
         }
         found = true;
+        // The row found fills the fields linked to it in the field's group.
+        TCheckStateSaver saver(*this);
+        FChecksOff = true;
+        if (FChangedFields) FChangedFields->clear();
+        FillLinkedFields(q, true, desc.LookupForm, desc.GroupNumber, FChangedFields, &field, true);
     }
     q.Close();
     return found;
@@ -367,10 +373,15 @@ int TXTable::EvalIntExpression(const QString& formula)
     return int(ev.Result.Value().AsDouble());
 }
 
+bool FillsItsGroupWhenTyped(const TTblField& desc)
+{
+    return desc.LookupType == 1 && desc.LookupSource == 0 && desc.GroupNumber >= 1;
+}
+
 bool ChecksValueWhenSet(const TTblField& desc)
 {
     return desc.LookupType == 2 || desc.LookupType == 3 || desc.UniqueControl != 0 || desc.CheckOn || desc.NotNull ||
-           desc.HasValueList || desc.RangeCheck;
+           desc.HasValueList || desc.RangeCheck || FillsItsGroupWhenTyped(desc);
 }
 
 QString CheckErrorText(const EXTableInternal& error)

@@ -39,8 +39,11 @@ private:
     std::weak_ptr<TXTable*> table_;
 };
 
+// A field whose value may be chosen from a table form's book and is not checked, but whose
+// group takes the book's row when the value typed is found there.
+bool FillsItsGroupWhenTyped(const TTblField& desc);
 // Whether setting a stored field's value runs its check (a reference-book look-up, a unique
-// value, a check formula, NOT NULL, a list of values or a range).
+// value, a check formula, NOT NULL, a list of values or a range) or fills its group.
 bool ChecksValueWhenSet(const TTblField& desc);
 
 // What the dialog of a failed check tells: the value missing from the reference book, the

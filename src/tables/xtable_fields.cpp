@@ -231,6 +231,36 @@ void TXTable::CalcLocalLookups()
     }
 }
 
+bool TXTable::CalculatedValueOn(const QString& fieldName, TDataSet& row, QVariant& value)
+{
+    TField* own = FindField(fieldName);
+    if (!own) return false;
+    for (const auto& [key, calc] : FSqlLookups) {
+        bool listed = FLookupFields == FOwnLookupFields.get() || FLookupFields->IndexOf(own->FieldName()) >= 0;
+        if (listed && calc->ResultOn(*this, row, *own, value)) return true;
+    }
+    for (TLocalLookup& lookup : FLocalLookups) {
+        TField* f = lookup.Desc->Field;
+        if (!f || f->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0) continue;
+        if (!InLookupList(*lookup.Desc)) return false;
+        std::vector<Variant> keys;
+        QString keyText;
+        for (const QString& name : lookup.Keys) {
+            const TField* key = row.FindField(name);
+            if (!key) return false;
+            keys.push_back(key->AsVariant());
+            keyText += key->AsString() + QChar(0x1f);
+        }
+        auto it = lookup.Cache.constFind(keyText);
+        if (it == lookup.Cache.constEnd())
+            it = lookup.Cache.insert(keyText, FromVariant(lookup.Table->Lookup(lookup.Desc->LookupKeyFields, keys,
+                                                                               lookup.Desc->LookupResult)));
+        value = *it;
+        return true;
+    }
+    return false;
+}
+
 bool TXTable::InLookupList(const TTblField& desc) const
 {
     return FLookupFields == FOwnLookupFields.get() || FLookupFields->IndexOfObject(&desc) >= 0;

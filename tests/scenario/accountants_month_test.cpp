@@ -177,6 +177,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -3648,6 +3649,15 @@ QString MonthCaption(int shift = 0)
     return S(" за ") + S(months[month.month() - 1]) + u' ' + QString::number(month.year()) + S(" года");
 }
 
+// The column of the grid that shows the field of that alias, -1 when none does.
+int ColumnOfField(TXDBGrid& grid, TXTable& table, const char* alias)
+{
+    const QString name = table.TblInfo().FieldNameByAlias(QLatin1String(alias));
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 }  // namespace
 
 // The acts of the month in their registers: each register opens from the menu "Документы"
@@ -3682,12 +3692,34 @@ MONTH_STEP(TheRegistersOfTheActs)
         QApplication::setActiveWindow(ree->window());
         ree->Grid().setFocus();
         QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        TField* partnerName = nullptr;
+        int nameColumn = -1;
+        for (int i = 0; i < ree->Grid().Columns().Count(); ++i)
+            if (ree->Grid().Columns()[i].Title().Caption() == S("Наименование партнера")) {
+                partnerName = rows.FindField(ree->Grid().Columns()[i].FieldName);
+                nameColumn = i;
+            }
+        const auto nameOf = [](const QString& partner) {
+            return partner.isEmpty() ? QString()
+                                     : Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partner)).trimmed();
+        };
         for (int i = 0; i <= stored.size() && !rows.Eof(); ++i) {
             if (!shown.contains(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed()))
                 shown << rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
             EXPECT_EQ(rows.FieldByName(QStringLiteral("TYP_D")).AsInteger(), r.type);
+            // The partner's name beside his code, as the partners' book holds it.
+            const QString partner = rows.FieldByName(QStringLiteral("PLAT")).AsString().trimmed();
+            EXPECT_EQ(partnerName ? partnerName->DisplayText().trimmed() : QStringLiteral("<no column>"), nameOf(partner))
+                << partner.toStdString();
             QTest::keyClick(&ree->Grid(), Qt::Key_Down);
         }
+        // Every row the grid shows carries its partner's name, not the current one alone.
+        TXGridDataLink& shownRows = ree->Grid().DataLink();
+        const int codeColumn = ColumnOfField(ree->Grid(), rows, "PLAT");
+        ASSERT_GE(nameColumn, 0);
+        for (int r = 0; r < shownRows.RecordCount(); ++r)
+            if (r != shownRows.ActiveRecord())
+                EXPECT_EQ(shownRows.RowText(r, nameColumn).trimmed(), nameOf(shownRows.RowText(r, codeColumn).trimmed())) << r;
         shown.sort();
         EXPECT_EQ(shown, stored);
         s.Picture(QString::fromLatin1(r.alias).toLower(), ree->parentWidget());
@@ -3816,7 +3848,7 @@ MONTH_STEP(TheRegisterGuardsItsActs)
     const QString soder = rows.FieldByName(QStringLiteral("SODER")).AsString();
     // A key typed into the contents of a stored act opens the cell's editor: the row read again
     // is the one shown. Esc leaves it as it was.
-    grid.SetSelectedIndex(4);
+    grid.SetSelectedIndex(ColumnOfField(grid, rows, "SODER"));
     QTest::keyClick(&grid, Qt::Key_X);
     EXPECT_TRUE(grid.EditorMode());
     for (int i = 0; i < 2 && rows.State() != dsBrowse; ++i)
@@ -3827,22 +3859,22 @@ MONTH_STEP(TheRegisterGuardsItsActs)
     // The number, the type and the date of a stored act are changed only in its screen form:
     // each typed value is refused with its text and the row keeps what it had.
     const struct {
-        int column;
         const char* typed;
         const char* field;
         const char* text;
-    } guarded[] = {{0, "9", "NOM_D", "Номер документа можно менять только в экранной форме"},
-                   {1, "05.12.2026", "DATA_D", "Дату документов этого вида можно менять\nтолько в полноэкранной форме документа"},
-                   {5, "2", "TYP_D", "Тип существующего документа менять нельзя"}};
+    } guarded[] = {{"9", "NOM_D", "Номер документа можно менять только в экранной форме"},
+                   {"05.12.2026", "DATA_D", "Дату документов этого вида можно менять\nтолько в полноэкранной форме документа"},
+                   {"2", "TYP_D", "Тип существующего документа менять нельзя"}};
     for (const auto& g : guarded) {
         SCOPED_TRACE(g.field);
         const QString was = rows.FieldByName(QLatin1String(g.field)).AsString();
-        grid.SetSelectedIndex(g.column);
+        grid.SetSelectedIndex(ColumnOfField(grid, rows, g.field));
         s.prompts.Answer(mrOk, S(g.text));
         QTest::keyClicks(&grid, QString::fromLatin1(g.typed));
         if (grid.EditorMode() && grid.InplaceEditor()) QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
         EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
-        if (g.column == 1) s.Picture(QStringLiteral("register_act_date_refused"), ree->parentWidget());
+        if (QLatin1String(g.field) == QLatin1String("DATA_D"))
+            s.Picture(QStringLiteral("register_act_date_refused"), ree->parentWidget());
         for (int i = 0; i < 2 && rows.State() != dsBrowse; ++i)
             QTest::keyClick(grid.EditorMode() && grid.InplaceEditor() ? static_cast<QWidget*>(grid.InplaceEditor()) : &grid,
                             Qt::Key_Escape);
@@ -4345,25 +4377,31 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
         EXPECT_TRUE(lines.FieldByName(QStringLiteral("INW")).AsString().trimmed().isEmpty());
         QApplication::setActiveWindow(&act);
         cells.setFocus();
-        const QString line[] = {QStringLiteral("01077"), S("Принтер лазерный"), QStringLiteral("12500")};
-        for (int column = 1; column < 4; ++column) {
+        // A card's number typed brings the card's name.
+        const auto typeCell = [&](int column, const QString& text) {
             cells.SetSelectedIndex(column);
             QTest::keyClick(&cells, Qt::Key_0);
             if (cells.EditorMode() && cells.InplaceEditor()) {
-                TypeInto(cells.InplaceEditor(), line[column - 1]);
+                TypeInto(cells.InplaceEditor(), text);
                 QTest::keyClick(cells.InplaceEditor(), Qt::Key_Tab);
             }
-        }
+        };
+        const QString card = QStringLiteral("01010");
+        const QString cardName = Scalar(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE INW = '%1'").arg(card)).trimmed();
+        ASSERT_FALSE(cardName.isEmpty());
+        typeCell(1, card);
+        EXPECT_EQ(lines.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), cardName);
+        typeCell(3, QStringLiteral("12500"));
         QTest::keyClick(&cells, Qt::Key_Up);
         EXPECT_EQ(lines.State(), dsBrowse);
         ASSERT_EQ(lines.RecordCount(), before.size() + 1);
 
         // Its copy, numbered after it, kept when the keys move off it untouched.
-        ASSERT_TRUE(lines.Locate(QStringLiteral("INW"), Variant(QStringLiteral("01077"))));
+        ASSERT_TRUE(lines.Locate(QStringLiteral("INW"), Variant(card)));
         QTest::mouseClick(button("bDouble"), Qt::LeftButton);
         ASSERT_EQ(lines.State(), dsInsert);
         EXPECT_EQ(lines.FieldByName(QStringLiteral("N_PP")).AsInteger(), highest + 2);
-        EXPECT_EQ(lines.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), S("Принтер лазерный"));
+        EXPECT_EQ(lines.FieldByName(QStringLiteral("NAME")).AsString().trimmed(), cardName);
         QTest::keyClick(&cells, Qt::Key_Down);
         EXPECT_EQ(lines.State(), dsBrowse);
         EXPECT_EQ(lines.RecordCount(), before.size() + 2);
@@ -4382,9 +4420,10 @@ MONTH_STEP(TheLinesOfAnActAddedCopiedAndDeleted)
     ASSERT_TRUE(*worked) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered());
     QStringList expected = before.mid(1);
-    expected << QString::number(highest + 1) + u' ' + S("Принтер лазерный") << QString::number(highest + 2) + u' ' + S("Принтер лазерный");
+    const QString cardName = Scalar(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE INW = '01010'")).trimmed();
+    expected << QString::number(highest + 1) + u' ' + cardName << QString::number(highest + 2) + u' ' + cardName;
     EXPECT_EQ(RowsOf(QStringLiteral("SELECT N_PP, NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 ORDER BY N_PP").arg(id)), expected);
-    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUMMA) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 AND INW = '01077'").arg(id)), 25000.0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUMMA) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 1 AND INW = '01010'").arg(id)), 25000.0);
     EXPECT_EQ(linesOf(QStringLiteral("NOT (ID_D = %1 AND TIP_D = 1)").arg(id)), others);
     EXPECT_EQ(rows.State(), dsBrowse);
     ree->Close();
@@ -4588,7 +4627,7 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
     });
     // With the currency contracts installed beside them the journal is asked for: the rouble one.
     s.prompts.AnswerChoice(1);
-    press(grid, ree, 6, Qt::Key_F7);
+    press(grid, ree, ColumnOfField(grid, rows, "N_DOG_M"), Qt::Key_F7);
     EXPECT_TRUE(*chosen);
     EXPECT_EQ(text("N_DOG_M"), contract);
     EXPECT_EQ(text("ID_DOG"), contractId);
@@ -4606,7 +4645,7 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
         QTest::keyClick(&w->Grid(), Qt::Key_Down);
         QTest::keyClick(&w->Grid(), Qt::Key_Return);
     });
-    press(grid, ree, 7, Qt::Key_F7);
+    press(grid, ree, ColumnOfField(grid, rows, "N_ET"), Qt::Key_F7);
     EXPECT_TRUE(*staged);
     EXPECT_EQ(caption, S("Перечень этапов договора ") + contract);
     EXPECT_EQ(QString::number(listed), Scalar(QStringLiteral("SELECT COUNT(*) FROM ET WHERE N_DOG_M = '") + contract + u'\''));
@@ -4614,19 +4653,19 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
 
     // A stage the contract lacks, typed: told and cleared; one it has is taken silently.
     s.prompts.Answer(mrOk, S("В договоре ") + contract + S(" нет этапа с номером 5"));
-    press(grid, ree, 7, Qt::Key_5);
+    press(grid, ree, ColumnOfField(grid, rows, "N_ET"), Qt::Key_5);
     ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor());
     QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(text("N_ET"), QString());
     s.Picture(QStringLiteral("act_stage_refused"), ree->parentWidget());
-    press(grid, ree, 7, Qt::Key_1);
+    press(grid, ree, ColumnOfField(grid, rows, "N_ET"), Qt::Key_1);
     ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor());
     QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
     EXPECT_EQ(text("N_ET"), QStringLiteral("1"));
 
     // The basis: the write-off act's type typed, then F7 in its register.
-    press(grid, ree, 8, Qt::Key_2);
+    press(grid, ree, ColumnOfField(grid, rows, "T_OSN"), Qt::Key_2);
     ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor());
     QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
     EXPECT_EQ(text("COMM3"), S("Акт о списании основных средств №"));
@@ -4638,7 +4677,7 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
         QTest::keyClick(&w->Grid(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(&w->Grid(), Qt::Key_Return);
     });
-    press(grid, ree, 9, Qt::Key_F7);
+    press(grid, ree, ColumnOfField(grid, rows, "N_OSN"), Qt::Key_F7);
     EXPECT_TRUE(*based);
     EXPECT_EQ(text("N_OSN"), basis);
     EXPECT_EQ(text("ID_OSN"), basisId);
@@ -4672,7 +4711,7 @@ MONTH_STEP(AnActTakesItsContractStageAndBasis)
                                      s.Picture(QStringLiteral("contract_month"), w);
                                      QTest::keyClick(w, Qt::Key_Return);
                                  });
-    press(jgrid, journal, 7, Qt::Key_F7);
+    press(jgrid, journal, ColumnOfField(jgrid, *journal->Table(), "GM_RAS"), Qt::Key_F7);
     EXPECT_TRUE(*month);
     const QString current = GetCurRgm();
     EXPECT_EQ(journal->Table()->FieldByName(QStringLiteral("GM_RAS")).AsString().trimmed(), current);
@@ -6924,6 +6963,7 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     bool optionEnabled = false;
     QString shownContents, given;
     QStringList postingSums;
+    QList<int> lineNumbers;
     std::shared_ptr<bool> opened, posting;
     auto asked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
         d->geTip->setFocus();
@@ -6968,6 +7008,7 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
                     for (int i = 0; i < count; ++i) {
                         if (i > 0) QTest::keyClick(&lines->Grid(), Qt::Key_Down);
                         shownLine();
+                        lineNumbers << lt.FieldByName(QStringLiteral("NOM_STR")).AsInteger();
                     }
                     QTest::mouseClick(Child<QWidget>(p, "bCancel"), Qt::LeftButton); });
             QTest::mouseClick(act.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
@@ -6986,6 +7027,10 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     // form opens and as the keys move on to it.
     ASSERT_FALSE(postingSums.isEmpty());
     for (const QString& line : postingSums) EXPECT_EQ(line.section(u'/', 0, 0), line.section(u'/', 1, 1)) << line.toStdString();
+    // The lines show in the order they were made, by their line numbers.
+    EXPECT_GE(lineNumbers.size(), 2);
+    EXPECT_TRUE(std::is_sorted(lineNumbers.begin(), lineNumbers.end()));
+    EXPECT_EQ(std::adjacent_find(lineNumbers.begin(), lineNumbers.end()), lineNumbers.end());
     const QString newId = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC"));
     ASSERT_GT(newId.toInt(), lastId.toInt()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(newId)), QStringLiteral("2"));
@@ -7847,6 +7892,8 @@ MONTH_STEP(ARateOnceADateAndACrossRateAsACoefficient)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SPR_CROSS WHERE VALUTA1 = '840' AND VALUTA2 = '978' "
                                     "AND KURS IS NULL AND KOEF_COR > 1.005")),
               QStringLiteral("1"));
+    // Cross rates and coefficients show with four decimals too, however they were typed.
+    EXPECT_EQ(cross->Table()->FieldByName(QStringLiteral("KOEF_COR")).DisplayText(), QStringLiteral("1.0100"));
     s.Picture(QStringLiteral("cross_rates"), cross->parentWidget());
     cross->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
@@ -8788,6 +8835,8 @@ MONTH_STEP(ACurrencyContractTakesItsRateAndTheCurrencyCardShowsTheRates)
         QTest::keyClick(Edit(form, "eVALCOD"), Qt::Key_Tab);
         EXPECT_EQ(Edit(form, "eVALUTA")->text().trimmed(), S("Евро"));
         EXPECT_EQ(shownNumber(Edit(form, "eVALCURS")), QString::number(rate, 'f', 2));
+        // The rate shows with the rates' four decimals, not as it was typed into the book.
+        EXPECT_EQ(Edit(form, "eVALCURS")->text().trimmed(), QString::number(rate, 'f', 4));
         const double sum = Edit(form, "eSUMMA")->text().trimmed().remove(u' ').replace(u',', u'.').toDouble();
         EXPECT_EQ(shownNumber(Edit(form, "eSUM_RUB")), roubles(sum));
         TypeInto(Edit(form, "eSUMMA"), QStringLiteral("20000"));

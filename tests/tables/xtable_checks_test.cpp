@@ -219,6 +219,9 @@ TEST_P(XTableChecks, ReferenceBookFoundPassesNotFoundAsks)
 {
     MakeItems(2);
     EXPECT_EQ(OutcomeOf([&] { F("REF").SetValue(QStringLiteral("B2")); }), QString());
+    // The row found fills its group's fields, and no other group's.
+    EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
+    EXPECT_TRUE(F("OTHER").IsNull());
     // Not found: "ignore" keeps the typed value, "cancel" refuses it.
     prompts.Answer(nfIgnore, QStringLiteral("Значение 'ZZ' в справочнике не найдено"));
     EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("ZZ"), nullptr));
@@ -228,6 +231,23 @@ TEST_P(XTableChecks, ReferenceBookFoundPassesNotFoundAsks)
     EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("QQ"), nullptr));
     EXPECT_EQ(F("REF").AsString(), u"ZZ");
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// A value that may only be chosen from the book is not checked: typed and found there, it
+// brings its group as the choice would; one the book lacks is taken as typed, unasked.
+TEST_P(XTableChecks, AFreelyChosenValueTypedFillsItsGroupWhenTheBookHoldsIt)
+{
+    MakeItems(1);
+    EXPECT_EQ(OutcomeOf([&] { F("REF").SetValue(QStringLiteral("B2")); }), QString());
+    EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
+    EXPECT_TRUE(F("OTHER").IsNull());
+    EXPECT_EQ(OutcomeOf([&] { F("REF").SetValue(QStringLiteral("NEW")); }), QString());
+    EXPECT_EQ(F("REF").AsString(), u"NEW");
+    EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
+    EXPECT_TRUE(prompts.shown().empty());
+    // Without a group there is nothing to fill and nothing is looked up.
+    t.GetTblField(F("REF")).GroupNumber = 0;
+    EXPECT_FALSE(FillsItsGroupWhenTyped(t.GetTblField(F("REF"))));
 }
 
 // The table's own fills from a reference book run with the look-up flag lowered, so the

@@ -431,6 +431,13 @@ public:
     void CheckBrowseMode();
     void CheckActive() const;
     virtual bool CanModify() const { return !ReadOnlyFlag(); }
+    // The value a calculated field of this data set has on another cursor's record over the
+    // same rows (a grid's row reader, which carries the stored fields only); false when this
+    // data set cannot tell it so.
+    virtual bool CalculatedValueOn(const QString& /*fieldName*/, TDataSet& /*row*/, QVariant& /*value*/)
+    {
+        return false;
+    }
 
     // Navigation.
     void First();

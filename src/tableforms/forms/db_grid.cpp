@@ -338,6 +338,15 @@ void TXGridDataLink::ReadRows()
         row.bookmark = reader_->GetBookmark();
         for (int c = 0; c < cols.Count(); ++c) {
             TField* f = cols[c].FieldName.isEmpty() ? nullptr : reader_->FindField(cols[c].FieldName);
+            if (!f && !cols[c].FieldName.isEmpty()) {
+                // A calculated field the reader does not carry: its data set works it out.
+                QVariant value;
+                TDataSet* ds = DataSet();
+                row.texts.push_back(ds && ds->CalculatedValueOn(cols[c].FieldName, *reader_, value) ? value.toString()
+                                                                                                     : QString());
+                row.negatives.push_back(false);
+                continue;
+            }
             row.texts.push_back(f ? f->DisplayText() : QString());
             row.negatives.push_back(f && IsNumericType(f->DataType()) && !f->IsNull() && f->AsFloat() < 0);
         }

@@ -1259,7 +1259,9 @@ bool TTfWndForm::FormClose(bool release)
     if (table_) table_->Close();
     table_.reset();
     info_.reset();
-    GetTblMan()->CloseLookupTables(false);
+    // The shared look-up tables no one uses any more close; those another window or table
+    // still holds stay open.
+    GetTblMan()->CloseLookupTables(true);
     return true;
 }
 
