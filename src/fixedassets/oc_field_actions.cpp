@@ -68,11 +68,7 @@ QString TableAliasOf(const TMasOb& array)
     return info ? info->Alias.trimmed().toUpper() : QString();
 }
 
-TOCCardFormState* OpenCardForm()
-{
-    TOCCardFormState* s = OCCardFormState();
-    return s && s->Open ? s : nullptr;
-}
+TOCCardFormState* OpenCardForm() { return OpenCardFormState(); }
 // The card form's state when the array is the open card form's own.
 TOCCardFormState* CardFormOf(const TMasOb* array)
 {
@@ -175,7 +171,7 @@ void ShowCurrentCard(TOCCardFormState& s, TMasOb& array)
             place->Control->SetGridActive(false);
             reopen.push_back(place);
         }
-    if (auto& reload = OCCardFormSteps().ReloadCardData) reload(s);
+    if (TOCOpenCard* open = OpenCard()) open->ReloadCardData();
     array.LoadFromDataSet(s.CardTable ? s.CardTable : array.DataSet);
     array.RefreshControls(nullptr);
     for (TMesto* place : reopen) {
@@ -213,7 +209,7 @@ void MoveToCard(TValidInfo* info, TMasOb* array, bool forward)
         while (!(forward ? reg.Eof() : reg.Bof())) {
             if (forward) reg.Next();
             else reg.Prior();
-            if (IsOCGroupCardTable(IntOf(reg, "SUBCOD"), s->CardTableAlias) && LocateRegisterCard(*s)) {
+            if (IsOCGroupCardTable(IntOf(reg, "SUBCOD"), s->CardTableAlias, s->RegAlias) && LocateRegisterCard(*s)) {
                 taken = true;
                 break;
             }
