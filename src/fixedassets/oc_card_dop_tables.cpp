@@ -96,12 +96,6 @@ bool IsCompTable(TDataSet& dataSet)
     return !t || Is(t->TblInfo().Alias, "OC_COMP") || Is(t->TblAlias(), "OC_COMP");
 }
 
-// The movement rules' mark of a change coming from the card, for one step.
-struct TFromCard {
-    TFromCard() { GetMoveContext().Edit.FromCardChange = true; }
-    ~TFromCard() { GetMoveContext().Edit.FromCardChange = false; }
-};
-
 QString PhysicalField(const TTblInfo& info, const char* alias)
 {
     const TTblField* f = info.FindField(L(alias));
@@ -354,13 +348,9 @@ void OCCompAfterPost(TOCCardGridContext& ctx, TOCCardFormState& state, TDataSet&
     if (state.Places) state.Places->Changed = 1;
     struct TEnd {
         TOC_DopTables& dop;
-        ~TEnd()
-        {
-            dop.Deleting = false;
-            GetMoveContext().Edit.FromCardChange = false;
-        }
+        ~TEnd() { dop.Deleting = false; }
     } end{dop};
-    GetMoveContext().Edit.FromCardChange = true;
+    const TMoveFromCardScope fromCard;
     bool changed = false;
     try {
         if (!dop.Deleting) {

@@ -201,12 +201,6 @@ void ValueBranch(TOCCardFormState& state, TDataSet& table, TField& field, const 
     }
 }
 
-// The card-change flag of the movement rules while a change of the card is applied.
-struct TFromCardChange {
-    TFromCardChange() { GetMoveContext().Edit.FromCardChange = true; }
-    ~TFromCardChange() { GetMoveContext().Edit.FromCardChange = false; }
-};
-
 void GroupBranch(TOCCardFormState& state, TDataSet& table, TField& field, const QString& group)
 {
     try {
@@ -217,7 +211,7 @@ void GroupBranch(TOCCardFormState& state, TDataSet& table, TField& field, const 
         if (doc && !doc->ShownText().trimmed().isEmpty()) {
             // The operation has its document: the change goes into its row.
             if (ReflectChange(state, k, false)) {
-                TFromCardChange flag;
+                const TMoveFromCardScope fromCard;
                 GetMoveOperations().ApplyOperGroupChange(group, field);
             }
             return;

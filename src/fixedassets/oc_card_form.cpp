@@ -25,6 +25,8 @@
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
+#include <utility>
+
 namespace {
 
 const QString kCardsGroup = QStringLiteral("Карточки ОС.");
@@ -468,16 +470,25 @@ TOCCardSeams& OCCardSeams()
     return seams;
 }
 
-TOCCardFormSteps& OCCardFormSteps()
-{
-    static TOCCardFormSteps steps;
-    return steps;
+namespace {
+TOCOpenCard* g_openCard = nullptr;
 }
 
-bool AskSaveNewCardOfForm(TOCCardFormState& state)
+TOCOpenCard* OpenCard() { return g_openCard; }
+
+TOCCardFormState* OpenCardFormState()
 {
-    auto& ask = OCCardFormSteps().AskSaveNewCard;
-    return ask ? ask(state) : true;
+    TOCCardFormState* state = g_openCard ? &g_openCard->State() : nullptr;
+    return state && state->Open ? state : nullptr;
+}
+
+TOpenCardHandle::TOpenCardHandle(TOCOpenCard& card) : before_(std::exchange(g_openCard, &card)) {}
+TOpenCardHandle::~TOpenCardHandle() { g_openCard = before_; }
+
+bool AskSaveNewCardOfForm(TOCCardFormState&)
+{
+    TOCOpenCard* card = OpenCard();
+    return card ? card->AskSaveNewCard() : true;
 }
 
 void StoreCard(TOCCardFormState& state, TXTable& card, TMasOb& places)

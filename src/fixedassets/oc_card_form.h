@@ -104,17 +104,34 @@ struct TOCCardSeams {
 };
 TOCCardSeams& OCCardSeams();
 
-// The steps of the card form now open, installed by its session for its own life and given
-// back when it ends; empty while no card form is open.
-struct TOCCardFormSteps {
+// The card form now open, as the card's rules and field actions reach it: its state and the
+// two steps that need its window.
+class TOCOpenCard {
+public:
+    virtual ~TOCOpenCard() = default;
+    virtual TOCCardFormState& State() = 0;
     // Asks to store a card opened for the first time before a movement operation starts on
     // it; false: the user declined or the store failed, and the operation does not start.
-    // True without one.
-    std::function<bool(TOCCardFormState& state)> AskSaveNewCard;
+    virtual bool AskSaveNewCard() = 0;
     // Re-reads the card's data for the card now current in the register rows, so that the
     // card's places can load it (the working table filled again, its values taken as seen).
-    std::function<void(TOCCardFormState& state)> ReloadCardData;
+    virtual void ReloadCardData() = 0;
 };
-TOCCardFormSteps& OCCardFormSteps();
-// The card form's own question before a movement operation, through the installed step.
+// The card form now open; null while none is.
+TOCOpenCard* OpenCard();
+// The state of the card form now open; null while none is.
+TOCCardFormState* OpenCardFormState();
+// Makes `card` the open card for its own life and then gives back the one before: the card
+// form's session holds one; a test stands in for a card form with one.
+class TOpenCardHandle {
+public:
+    explicit TOpenCardHandle(TOCOpenCard& card);
+    ~TOpenCardHandle();
+    TOpenCardHandle(const TOpenCardHandle&) = delete;
+    TOpenCardHandle& operator=(const TOpenCardHandle&) = delete;
+
+private:
+    TOCOpenCard* before_;
+};
+// The card form's own question before a movement operation; true without an open card form.
 bool AskSaveNewCardOfForm(TOCCardFormState& state);

@@ -68,15 +68,10 @@ QString TableAliasOf(const TMasOb& array)
     return info ? info->Alias.trimmed().toUpper() : QString();
 }
 
-TOCCardFormState* OpenCardForm()
-{
-    TOCCardFormState* s = OCCardFormState();
-    return s && s->Open ? s : nullptr;
-}
 // The card form's state when the array is the open card form's own.
 TOCCardFormState* CardFormOf(const TMasOb* array)
 {
-    TOCCardFormState* s = OpenCardForm();
+    TOCCardFormState* s = OpenCardFormState();
     return s && array && s->Places == array ? s : nullptr;
 }
 
@@ -175,7 +170,7 @@ void ShowCurrentCard(TOCCardFormState& s, TMasOb& array)
             place->Control->SetGridActive(false);
             reopen.push_back(place);
         }
-    if (auto& reload = OCCardFormSteps().ReloadCardData) reload(s);
+    if (TOCOpenCard* open = OpenCard()) open->ReloadCardData();
     array.LoadFromDataSet(s.CardTable ? s.CardTable : array.DataSet);
     array.RefreshControls(nullptr);
     for (TMesto* place : reopen) {
@@ -213,7 +208,7 @@ void MoveToCard(TValidInfo* info, TMasOb* array, bool forward)
         while (!(forward ? reg.Eof() : reg.Bof())) {
             if (forward) reg.Next();
             else reg.Prior();
-            if (IsOCGroupCardTable(IntOf(reg, "SUBCOD"), s->CardTableAlias) && LocateRegisterCard(*s)) {
+            if (IsOCGroupCardTable(IntOf(reg, "SUBCOD"), s->CardTableAlias, s->RegAlias) && LocateRegisterCard(*s)) {
                 taken = true;
                 break;
             }
@@ -275,7 +270,7 @@ void TOC_CmplGrid(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasO
         TMestoControl* grid = place ? place->Control : nullptr;
         const QString table = grid && grid->IsPlaceGrid() ? grid->GridTableAlias().trimmed() : QString();
         if (table.isEmpty()) throw Exception(Txt(OCActionText::CannotOpenTable));
-        if (TOCCardFormState* s = OpenCardForm(); s && array) s->Places = array;
+        if (TOCCardFormState* s = OpenCardFormState(); s && array) s->Places = array;
         grid->SetGridActive(true);
         if (!grid->GridActive()) throw Exception(FormatTblString(11022, {table}));
         grid->HideGridStatusPanel();
@@ -355,7 +350,7 @@ void TOC_Cart(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb*)
         for (const auto& [name, t] : kTypes)
             if (place && place->Name.compare(L(name), Qt::CaseInsensitive) == 0) type = Txt(t);
         if (type.isEmpty()) throw Exception(Txt(OCActionText::NoButtonHandling) + ApplicationTitle());
-        if (TOCCardFormState* s = OpenCardForm(); s && !AskSaveNewCardOfForm(*s)) return;
+        if (TOCCardFormState* s = OpenCardFormState(); s && !AskSaveNewCardOfForm(*s)) return;
         auto& open = OCCardSeams().OpenCardMoveForm;
         if (!open || !open(type, false)) throw Exception(Txt(OCActionText::CannotOpenScreenForm));
     } catch (const EAbort&) {
@@ -505,7 +500,7 @@ void TOsnOCNumValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* plac
                                  mrYes) != mrYes)
             return;
         const QString type = TextOf(operType);
-        const bool fillCard = type == QStringLiteral("ПОСТ") && OpenCardForm() &&
+        const bool fillCard = type == QStringLiteral("ПОСТ") && OpenCardFormState() &&
                               (alias.compare(QStringLiteral("OC_AKT_PP"), Qt::CaseInsensitive) == 0 ||
                                alias.compare(QStringLiteral("OC_AKT_PN"), Qt::CaseInsensitive) == 0);
         TransferActData(type, *array, fillCard);
@@ -524,7 +519,7 @@ void TOCN_osnAltaction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMa
             TMesto* operType = array->FindMesto(QStringLiteral("_FIELDS@OPER_TYPE"));
             if (!operType) return;
             if (TextOf(operType).isEmpty()) throw Exception(Txt(OCActionText::AskOperType));
-            if (TOCCardFormState* s = OpenCardForm()) {
+            if (TOCCardFormState* s = OpenCardFormState()) {
                 if (s->MoveGrid && s->MoveGrid->State() == dsInsert) throw Exception(Txt(OCActionText::SaveOperationFirst));
                 if (auto& setup = OCCardSeams().SetupCardMoveGrids) setup(*s);
             }
@@ -543,7 +538,7 @@ void TOCOsnNumSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TM
 {
     if (!info) return;
     try {
-        if (OpenCardForm() && array) {
+        if (OpenCardFormState() && array) {
             TMesto* operType = array->FindMesto(QStringLiteral("_FIELDS@OPER_TYPE"));
             if (!operType) return;
             if (TextOf(operType).isEmpty()) throw Exception(Txt(OCActionText::AskOperType));
@@ -720,7 +715,7 @@ void TransferActData(const QString& operType, TMasOb& array, bool fillCard)
     TWaitBox wait(Txt(OCActionText::Transferring));
     CheckActAgainstCard(values.front(), array);
     if (fillCard)
-        if (TOCCardFormState* s = OpenCardForm(); s && s->Places)
+        if (TOCCardFormState* s = OpenCardFormState(); s && s->Places)
             LoadQueryRowIntoPlaces(Txt(OCActionText::ActToCard), QStringLiteral("Для документов ОС.DATA_CARD_OC"), values, *s->Places,
                                    wait);
     LoadQueryRowIntoPlaces(Txt(OCActionText::ActToMove), QStringLiteral("Для документов ОС.DATA_CARD_MOVIE"), values, array, wait);

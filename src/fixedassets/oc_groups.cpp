@@ -153,14 +153,11 @@ QString GetOCGroupInfo(int code, int selector)
     }
 }
 
-bool IsOCGroupCardTable(int code, const QString& alias)
+bool IsOCGroupCardTable(int code, const QString& alias, const QString& registerAlias)
 {
     QString table = GetOCGroupInfo(code, 0);
     // A group without a card table of its own shows its cards in the register table's form.
-    if (table.trimmed().isEmpty()) {
-        const TOCCardFormState* state = OCCardFormState();
-        table = state ? state->RegAlias : QString();
-    }
+    if (table.trimmed().isEmpty()) table = registerAlias;
     return table == alias;
 }
 

@@ -36,9 +36,9 @@ void FreeOCGroupList(bool freeList);
 // Selector 0 the card table, 1 the component groups, 2 the cipher code; empty for no list, a
 // negative code, an unknown group or another selector.
 QString GetOCGroupInfo(int code, int selector);
-// Whether the group's card table, or the card form's register alias when the group names none
-// or is unknown, is `alias`.
-bool IsOCGroupCardTable(int code, const QString& alias);
+// Whether the group's card table, or the alias of the register the card form came from when
+// the group names none or is unknown, is `alias`.
+bool IsOCGroupCardTable(int code, const QString& alias, const QString& registerAlias);
 
 // A ";" list of names: split at every ";" without trimming; a blank first piece makes it empty.
 QStringList SplitOCList(const QString& text);

@@ -131,6 +131,6 @@ void InstallCardFormulaSteps();
 void FreeOCComponents();
 // The register object; null before RegisterOCComponents.
 TTfOC* GetTfOC();
-// The card-form state of the register object, for code that is not one of its handlers;
-// null outside the register object's life.
+// The card-form state of the register object; null outside the register object's life. The
+// card's rules reach the card form now open by OpenCard() (oc_card_form.h), not by this.
 TOCCardFormState* OCCardFormState();

@@ -227,7 +227,6 @@ TEST_P(OCCardForm, TheLaterStepsOfTheCardRunInsideItsStore)
         ~Restore()
         {
             OCCardSeams() = TOCCardSeams();
-            OCCardFormSteps() = TOCCardFormSteps();
         }
     } restore;
     QStringList calls;

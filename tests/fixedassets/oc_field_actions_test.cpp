@@ -16,6 +16,7 @@
 #include "fixedassets/oc_field_actions.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_register.h"
+#include "fixedassets/stand_in_card.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
@@ -30,6 +31,8 @@
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+
+#include <optional>
 
 namespace {
 
@@ -114,7 +117,6 @@ protected:
         DropStandardRegister();
         RegisterOCComponents();
         LoadOCGroupList();
-        savedSteps_ = OCCardFormSteps();
         savedSeams_ = OCCardSeams();
         state = OCCardFormState();
         reg.SetTblAlias(QStringLiteral("OC_NOM"));
@@ -122,7 +124,9 @@ protected:
         state->RegTable = &reg;
         state->CallerTable = &reg;
         state->RegAlias = QStringLiteral("OC_NOM");
-        OCCardFormSteps().ReloadCardData = [this](TOCCardFormState& s) {
+        standIn.emplace(*state);
+        standIn->reload = [this] {
+            TOCCardFormState& s = *state;
             ++reloads;
             s.NewCard = reg.State() == dsInsert;
             s.CardCod = s.NewCard ? 0 : reg.FieldByName(QStringLiteral("COD")).AsInteger();
@@ -132,7 +136,7 @@ protected:
     }
     void TearDown() override
     {
-        OCCardFormSteps() = savedSteps_;
+        standIn.reset();
         OCCardSeams() = savedSeams_;
         if (state) {
             state->Open = false;
@@ -209,11 +213,11 @@ protected:
     TRecordingForm form;
     std::unique_ptr<TMasOb> places;
     int reloads = 0;
+    std::optional<TStandInCard> standIn;
 
 private:
     std::unique_ptr<TMBases> bases_;
     TMBases* previousBases_ = nullptr;
-    TOCCardFormSteps savedSteps_;
     TOCCardSeams savedSeams_;
 };
 
@@ -335,7 +339,7 @@ TEST_P(OCFieldActions, TheOperationButtonsOpenTheirTypeFromTheCard)
         return opens;
     };
     OCCardSeams().MoveStoredFromCard = [&] { return stored; };
-    OCCardFormSteps().AskSaveNewCard = [&](TOCCardFormState&) { return saves; };
+    standIn->askSave = [&] { return saves; };
     struct Case {
         const char* name;
         const char* place;

@@ -161,10 +161,6 @@ TEST_P(OCGroups, TheListSortsCodesAsTextAndAnswersEachSelector)
         EXPECT_EQ(GetOCGroupInfo(c.code, c.selector), QLatin1String(c.expected)) << c.code << '/' << c.selector;
     // A group without a card table of its own, an unknown and a negative one show their cards
     // in the form of the register table the card came from.
-    RegisterOCComponents();
-    ASSERT_NE(OCCardFormState(), nullptr);
-    EXPECT_TRUE(OCCardFormState()->RegAlias.isEmpty());
-    OCCardFormState()->RegAlias = QStringLiteral("OC_NOM");
     const struct {
         int code;
         const char* alias;
@@ -174,10 +170,10 @@ TEST_P(OCGroups, TheListSortsCodesAsTextAndAnswersEachSelector)
         {5, "OC_NOM", true},  {-2, "OC_PS", false}, {-2, "OC_NOM", true}, {1, "oc_zdan", false},
     };
     for (const auto& c : tables)
-        EXPECT_EQ(IsOCGroupCardTable(c.code, QLatin1String(c.alias)), c.expected) << c.code << '/' << c.alias;
-    FreeOCComponents();
-    EXPECT_EQ(OCCardFormState(), nullptr);
-    EXPECT_FALSE(IsOCGroupCardTable(10, QStringLiteral("OC_NOM")));
+        EXPECT_EQ(IsOCGroupCardTable(c.code, QLatin1String(c.alias), QStringLiteral("OC_NOM")), c.expected) << c.code << '/' << c.alias;
+    // Without a register alias such a group's cards are in no table's form.
+    EXPECT_FALSE(IsOCGroupCardTable(10, QStringLiteral("OC_NOM"), QString()));
+    EXPECT_TRUE(IsOCGroupCardTable(2, QStringLiteral("OC_PS"), QString()));
     // A later load rebuilds the list in place; freeing without the list keeps it.
     AddGroup(3, 0, 0);
     LoadOCGroupList();

@@ -1,4 +1,5 @@
 #include "fixedassets/oc_card_dop_tables.h"
+#include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_register_steps.h"
 
 #include "fixedassets/forms/oc_currency_grid_columns.h"
@@ -12,6 +13,8 @@
 #include "tableforms/tf_info.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
+
+#include <memory>
 
 namespace {
 bool Is(const QString& name, const char* text) { return name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
@@ -68,35 +71,33 @@ void HookCardGridEvents(QObject* sender)
     auto* grid = qobject_cast<TMasGrid*>(sender);
     if (!grid) return;
     TOCCardGridContext& ctx = CardGridContext();
-    TOCCardFormState* state = OCCardFormState();
+    // The grid of a card form works on that card; a grid of any other form on no card (its
+    // look-ups still open, and a component's change reaches no card).
+    TOCCardFormState* open = OpenCardFormState();
+    std::shared_ptr<TOCCardFormState> noCard = open ? nullptr : std::make_shared<TOCCardFormState>();
+    TOCCardFormState* state = open ? open : noCard.get();
     const QString alias = grid->TfInfo().TblAlias;
     if (Is(alias, "OC_COMP") || Is(alias, "OC_DRAG")) {
         const bool comp = Is(alias, "OC_COMP");
-        grid->OnCallLookup = [&ctx, state, grid](TField& f) {
-            if (state) OCDopTableLookup(ctx, *state, grid->Table(), f);
-        };
+        grid->OnCallLookup = [&ctx, state, noCard, grid](TField& f) { OCDopTableLookup(ctx, *state, grid->Table(), f); };
         grid->OnFieldValidate = [](TField&) {};
         if (comp) {
             grid->OnFieldChange = [](TField& f) { OCCompFieldChange(f); };
-            grid->AfterPost = [&ctx, state](TDataSet& ds) {
-                if (state) OCCompAfterPost(ctx, *state, ds);
-            };
+            grid->AfterPost = [&ctx, state, noCard](TDataSet& ds) { OCCompAfterPost(ctx, *state, ds); };
             grid->BeforeDelete = [&ctx](TDataSet& ds) { OCCompBeforeDelete(ctx.DopTables, ds); };
-            grid->AfterDelete = [&ctx, state](TDataSet& ds) {
-                if (state) OCCompAfterDelete(ctx, *state, ds);
-            };
-            grid->OnNewRecord = [&ctx, state](TDataSet& ds) {
-                PutCardCode(state, ds);
+            grid->AfterDelete = [&ctx, state, noCard](TDataSet& ds) { OCCompAfterDelete(ctx, *state, ds); };
+            grid->OnNewRecord = [&ctx, open](TDataSet& ds) {
+                PutCardCode(open, ds);
                 OCCompNewRecord(ctx.DopTables, ds);
             };
             grid->BeforeEdit = [&ctx](TDataSet& ds) { RememberCompValues(ctx.DopTables, ds); };
             grid->Table().AfterInsert = [&ctx](TDataSet& ds) { RememberCompValues(ctx.DopTables, ds); };
         } else if (KeepsCardInCod(*grid)) {
-            grid->OnNewRecord = [state](TDataSet& ds) { PutCardCode(state, ds); };
+            grid->OnNewRecord = [open](TDataSet& ds) { PutCardCode(open, ds); };
         }
         SetupDopTableGrid(*grid);
     } else if (Is(alias, "OC_MOVE")) {
-        if (state) state->MoveGrid = &grid->Table();
+        if (open) open->MoveGrid = &grid->Table();
         if (ctx.Hooks.CardMoveGridHandlers) ctx.Hooks.CardMoveGridHandlers(*grid);
         GetMoveContext().Edit.FromCardChange = false;
     }
@@ -126,7 +127,7 @@ void InstallCardGridEvents()
         dopCh.OnGridFilled = [](QObject* sender) {
             PrepareCardGridColumns(sender);
             auto* grid = qobject_cast<TTfCtl*>(sender);
-            if (grid && OCCardFormState()) FillNewCardDopCh(*OCCardFormState(), &grid->Table());
+            if (TOCCardFormState* open = OpenCardFormState(); grid && open) FillNewCardDopCh(*open, &grid->Table());
         };
         service.SetAliasEvents(QStringLiteral("OC_DOP_CH"), dopCh);
     }

@@ -37,8 +37,6 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-TOCCardSession* g_current = nullptr;
-
 // The values that follow the card's cost, wear and useful life, as the form shows them: what
 // OK stores is the form's places, so they are the ones set; a value that stands is left alone.
 void FollowCardValues(const TTblInfo& info, TMasOb* places)
@@ -130,9 +128,7 @@ TOCCardSession::TOCCardSession(TOCCardFormState& state, TXTable& regTable, TTfCo
       reg_(regTable),
       card_(std::make_unique<TXTable>()),
       doks_(std::make_shared<TCardDoks>()),
-      outer_(std::exchange(g_current, this)),
-      askSave_(OCCardFormSteps().AskSaveNewCard, [this](TOCCardFormState&) { return AskSaveNewCard(); }),
-      reload_(OCCardFormSteps().ReloadCardData, [this](TOCCardFormState&) { Reload(); })
+      open_(*this)
 {
     state_.CallerTable = caller.Table ? static_cast<TDataSet*>(caller.Table) : static_cast<TDataSet*>(&regTable);
     state_.RegTable = &regTable;
@@ -192,10 +188,9 @@ TOCCardSession::~TOCCardSession()
     interpreter_.reset();
     places_.reset();
     card_.reset();
-    g_current = outer_;
 }
 
-TOCCardSession* TOCCardSession::Current() { return g_current; }
+TOCCardSession* TOCCardSession::Current() { return dynamic_cast<TOCCardSession*>(OpenCard()); }
 
 TInterpForm* TOCCardSession::Form() const { return interpreter_ ? interpreter_->GetForm() : nullptr; }
 

@@ -38,7 +38,7 @@ private:
 
 class TCardFieldWatch;
 
-class TOCCardSession final : public TMoveCardForm {
+class TOCCardSession final : public TMoveCardForm, public TOCOpenCard {
 public:
     // Takes the card-form state for the card of the register row; the form is not loaded yet.
     TOCCardSession(TOCCardFormState& state, TXTable& regTable, TTfCom& caller);
@@ -54,7 +54,7 @@ public:
     // The session of the card form now open; null when none is.
     static TOCCardSession* Current();
 
-    TOCCardFormState& State() { return state_; }
+    TOCCardFormState& State() override { return state_; }
     TXTable* Card() { return card_.get(); }
     TInterpForm* Form() const;
 
@@ -68,8 +68,10 @@ public:
     void Store(TFISaveInfo& info);
     // The card now current in the register read again into the same form.
     void Reload();
-    // Before a movement operation on a card opened for the first time: asks to store it.
-    bool AskSaveNewCard();
+    // TOCOpenCard: before a movement operation on a card opened for the first time, asks to
+    // store it; the reload is Reload.
+    bool AskSaveNewCard() override;
+    void ReloadCardData() override { Reload(); }
     // The card's values as they stand count as seen by the field watch.
     void ForgetFieldChanges();
 
@@ -100,7 +102,6 @@ private:
     std::shared_ptr<TCardDoks> doks_;
     std::unique_ptr<TXTransaction> cardTransaction_;
     bool changedByMoves_ = false;
-    TOCCardSession* outer_ = nullptr;
-    TStepHandle<std::function<bool(TOCCardFormState&)>> askSave_;
-    TStepHandle<std::function<void(TOCCardFormState&)>> reload_;
+    // The card form now open is this one for the session's life.
+    TOpenCardHandle open_;
 };

@@ -116,6 +116,9 @@ TMoveContext& GetMoveContext()
     return context;
 }
 
+TMoveFromCardScope::TMoveFromCardScope() { GetMoveContext().Edit.FromCardChange = true; }
+TMoveFromCardScope::~TMoveFromCardScope() { GetMoveContext().Edit.FromCardChange = false; }
+
 // --- values ---
 
 bool IsBlankValue(const QVariant& value)

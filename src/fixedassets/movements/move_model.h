@@ -250,6 +250,15 @@ struct TMoveContext {
     void EndRun();
 };
 TMoveContext& GetMoveContext();
+// While it lives, what the movement rules write counts as a change coming from the card form
+// (a change of the card carried into its movements); the mark goes with it.
+class TMoveFromCardScope {
+public:
+    TMoveFromCardScope();
+    ~TMoveFromCardScope();
+    TMoveFromCardScope(const TMoveFromCardScope&) = delete;
+    TMoveFromCardScope& operator=(const TMoveFromCardScope&) = delete;
+};
 
 // --- the card's dependent values (filled by the card form) ---
 

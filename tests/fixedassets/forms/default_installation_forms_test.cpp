@@ -4408,7 +4408,7 @@ void ANewCardIsStoredBeforeItsFirstMovement(DefaultInstallation& t)
         EXPECT_FALSE(form.isVisible());
     }));
     // Closed: no form asks, the operation goes on.
-    EXPECT_FALSE(OCCardFormSteps().AskSaveNewCard);
+    EXPECT_EQ(OpenCard(), nullptr);
     EXPECT_TRUE(AskSaveNewCardOfForm(*OCCardFormState()));
     EXPECT_EQ(t.prompts.Texts().count(firstTime), 3) << t.prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(CardInw(101), QStringLiteral("01101"));
@@ -5006,8 +5006,8 @@ TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
         EXPECT_EQ(state.RegTable, nullptr);
         EXPECT_EQ(state.CallerTable, nullptr);
         EXPECT_FALSE(state.Doks);
-        EXPECT_FALSE(OCCardFormSteps().AskSaveNewCard);
-        EXPECT_FALSE(OCCardFormSteps().ReloadCardData);
+        EXPECT_EQ(OpenCard(), nullptr);
+        EXPECT_EQ(OpenCardFormState(), nullptr);
         const TMoveContext& moves = GetMoveContext();
         EXPECT_FALSE(moves.Busy);
         EXPECT_FALSE(moves.DeleteTx);
@@ -5032,7 +5032,8 @@ TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
             EXPECT_EQ(state.CardCod, cod);
             ASSERT_NE(state.CardTable, nullptr);
             EXPECT_EQ(state.CardTable->FieldByName(QStringLiteral("COD")).AsInteger(), cod);
-            EXPECT_TRUE(OCCardFormSteps().AskSaveNewCard);
+            EXPECT_EQ(OpenCard(), TOCCardSession::Current());
+            EXPECT_EQ(OpenCardFormState(), &state);
             // The first card's document list is its own.
             ASSERT_TRUE(state.Doks);
             EXPECT_TRUE(state.Doks->IsEmpty()) << cod;
@@ -6575,7 +6576,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<18>(OCRegisterSteps()); }},
         {"src/fixedassets/oc_amort_commands.h", "TOCRegisterEngines", [] { return seams::StepsSet<6>(OCRegisterEngines()); }},
         {"src/fixedassets/oc_card_form.h", "TOCCardSeams", [] { return seams::StepsSet<8>(OCCardSeams()); }},
-        {"src/fixedassets/oc_card_form.h", "TOCCardFormSteps", [] { return seams::StepsSet<2>(OCCardFormSteps()); }},
         {"src/fixedassets/oc_field_actions.h", "TOCFieldActionWindows", [] { return seams::StepsSet<1>(OCFieldActionWindows()); }},
         {"src/admin/adm_startup.h", "TAdmStartUpHooks", [] { return seams::StepsSet<8>(AdmStartUpHooks()); }},
         {"src/tableforms/tf_files.h", "TfFileDialogs", [] { return seams::StepsSet<2>(FileDialogs()); }},
@@ -6676,8 +6676,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     const std::map<QString, const char*> later = {
         {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
          "the validation of a movement row's field: built with the movement mends"},
-        {QStringLiteral("TOCCardFormSteps.AskSaveNewCard"), "set by the card form while it is open"},
-        {QStringLiteral("TOCCardFormSteps.ReloadCardData"), "set by the card form while it is open"},
         {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
          "optional: the repair of a damaged parameter database; without it the error is shown"},
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},

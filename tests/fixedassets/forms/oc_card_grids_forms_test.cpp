@@ -8,6 +8,7 @@
 #include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_fixture.h"
 #include "fixedassets/oc_register.h"
+#include "fixedassets/stand_in_card.h"
 #include "platform/db/field.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/save_table.h"
@@ -19,6 +20,7 @@
 #include "tables/xtable.h"
 
 #include <QWidget>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,9 @@ TEST_P(OCCardGrids, ANewCardsCostAccountsStartAsItsGroups)
     reg.SetTblAlias(QStringLiteral("OC_NOM"));
     reg.Open();
     state.RegTable = &reg;
+    // The grid fills a new card's accounts only in the card form open over it.
+    state.Open = true;
+    std::optional<TStandInCard> card(std::in_place, state);
     const struct {
         bool newCard;
         QStringList accounts;
@@ -171,8 +176,14 @@ TEST_P(OCCardGrids, ANewCardsCostAccountsStartAsItsGroups)
         accounts.sort();
         EXPECT_EQ(accounts, c.accounts);
     }
+    // Outside a card form the grid is not a card's: it shows the two accounts written above
+    // and adds its group's again to none.
+    card.reset();
+    ASSERT_EQ(OpenCardFormState(), nullptr);
+    EXPECT_EQ(Grid("OC_DOP_CH")->Table().RecordCount(), 2);
     state.RegTable = nullptr;
     state.NewCard = false;
+    state.Open = false;
     FreeOCComponents();
 }
 
