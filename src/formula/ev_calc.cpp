@@ -293,6 +293,21 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
     slot.Pos = item.Value.Pos;
 }
 
+namespace {
+
+// True when x is a power of two whose reciprocal is a double too: x / y and y * (1 / x) are
+// then the same number for every y.
+bool IsExactReciprocal(double x)
+{
+    if (!std::isfinite(x) || x == 0) return false;
+    int exponent = 0;
+    if (std::frexp(std::abs(x), &exponent) != 0.5) return false;
+    const double reciprocal = 1 / x;
+    return std::isfinite(reciprocal) && reciprocal * x == 1;
+}
+
+}  // namespace
+
 bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
 {
     std::vector<TNumStep>& steps = plan.Steps;
@@ -410,6 +425,12 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
     for (TNumStep& step : steps) {
         switch (step.Kind) {
         case pkOperand:
+            // A division by a power of two written in the formula is the multiplication by its
+            // reciprocal, which is exact: the same number, without the slow division.
+            if (step.Then == evoDiv && IsExactReciprocal(step.Value)) {
+                step.Then = evoMul;
+                step.Value = 1 / step.Value;
+            }
             if (const int code = withOperation(step.Then, nsPushAdd); code >= 0)
                 step.Code = quint8(code);
             else

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -864,6 +865,11 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         // Numbers written in the formula as arguments.
         {u"need(2) * a", 0},              {u"round(2.345, 2) + a", 0}, {u"abs(3) - a", 0},
         {u"need(7) - need(a) + cnt", 0},  {u"need(1 / 0)", 1009},     {u"any(3) + need(a)", 0},
+        // Divisions by numbers written in the formula, to the last bit: 7 / 3, 3 / 10 and 3 / 5
+        // are not the products by the reciprocals, the powers of two are.
+        {u"(c + 4) / 3", 0},              {u"(a + 2) / 10", 0},        {u"(b + 1) / 5", 0},
+        {u"(c + 4) / 8", 0},              {u"(a + 2) / 0.25", 0},      {u"-(c + 4) / 1024 + b", 0},
+        {u"(a - 1) / 4", 0},              {u"(a + 2) / 0.1", 0},
     };
     for (const bool roads : {false, true}) {
     SetNumberRoads(roads);
@@ -893,6 +899,10 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         EXPECT_EQ(outcome[0].result.Type, outcome[1].result.Type) << name;
         EXPECT_EQ(outcome[0].result.Pos, outcome[1].result.Pos) << name;
         EXPECT_EQ(outcome[0].result.AsString(), outcome[1].result.AsString()) << name;
+        if (outcome[0].result.Type == evtNumber && outcome[0].result.Value().Value().VType() == varDouble)
+            EXPECT_EQ(std::bit_cast<quint64>(outcome[0].result.AsDouble()),
+                      std::bit_cast<quint64>(outcome[1].result.AsDouble()))
+                << name;
         EXPECT_EQ(outcome[0].result.Value().Type(), outcome[1].result.Value().Type()) << name;
         EXPECT_EQ(outcome[0].result.Emitted, outcome[1].result.Emitted) << name;
         EXPECT_EQ(outcome[0].result.Reserved, outcome[1].result.Reserved) << name;
