@@ -12,6 +12,7 @@
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
 #include "tableforms/forms/tf_ctl.h"
+#include "tableforms/tf_man.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +267,19 @@ TWizCtlGrid::TWizCtlGrid() : TWizWinCtl(new TTfCtl)
     Control()->resize(320, 120);
 }
 QString TWizCtlGrid::DisplayName() const { return T(WizText::KindGrid); }
+TTfCtl* TWizCtlGrid::TableControl() const { return static_cast<TTfCtl*>(Control()); }
+
+void TWizCtlGrid::ShowTableForm(const QString& alias)
+{
+    TTfCtl* shown = TableControl();
+    if (alias.isEmpty() || alias.compare(shown->TfAlias(), Qt::CaseInsensitive) == 0) return;
+    if (!GetTfMan()->FindItem(alias) || !shown->OpenAlias(alias)) return;
+    try {
+        shown->SetActive(true);
+    } catch (const std::exception&) {
+        // The sample rows are a courtesy of the designer: the columns tell the form's look.
+    }
+}
 
 TWizCtlCheckBox::TWizCtlCheckBox() : TWizWinCtl(new QCheckBox)
 {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QTabWidget;
+class TTfCtl;
 
 // The label kind's widget: a window around an inner label that fits its text.
 class TWinLabel final : public QWidget {
@@ -156,6 +157,12 @@ public:
     QString ClassName() const override { return QStringLiteral("TWizCtlGrid"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
+    TTfCtl* TableControl() const;
+    // The design-time grid shows the stored table form of that alias over its table's records,
+    // as the form's user will see them; nothing of the grid's own (key restriction,
+    // calculations) runs. An alias the store lacks, or the one shown, changes nothing; a table
+    // that does not open leaves the columns alone.
+    void ShowTableForm(const QString& alias);
     QString Place;
     QString TableForm;
     QString KeyFields;
