@@ -273,7 +273,12 @@ void TWizCtlGrid::ShowTableForm(const QString& alias)
 {
     TTfCtl* shown = TableControl();
     if (alias.isEmpty() || alias.compare(shown->TfAlias(), Qt::CaseInsensitive) == 0) return;
-    if (!GetTfMan()->FindItem(alias) || !shown->OpenAlias(alias)) return;
+    try {
+        // A store that does not open has said so; the grid then stays empty.
+        if (!GetTfMan()->FindItem(alias) || !shown->OpenAlias(alias)) return;
+    } catch (const std::exception&) {
+        return;
+    }
     try {
         shown->SetActive(true);
     } catch (const std::exception&) {

@@ -371,6 +371,8 @@ TEST_F(WizKinds, EveryKindReadsBackEveryCodeInItsOrder)
         {"TWizCtlComboBox", {419, 531, 913, 97, 435}, {{531, QStringLiteral("1;")}, {913, 1}}},
         {"TWizCtlImage", {419, 97, 435}, {{419, QStringLiteral("ДОК@ФОТО")}}},
     };
+    // Without a table-form store the grid's alias is kept and the store's failure told.
+    prompts.Answer(mrOk, QStringLiteral("Не могу открыть файл с описаниями табличных форм"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         TWizCtl* made = Place(c.kind, 16, 16);
