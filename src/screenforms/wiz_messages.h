@@ -29,6 +29,7 @@ inline constexpr char16_t PlaceTreeLater[] = u"данные формы";
 inline constexpr char16_t StoreLater[] = u"сохранение формы";
 inline constexpr char16_t StreamLater[] = u"запись формы";
 inline constexpr char16_t ChoosePageLater[] = u"выбор страницы";
+inline constexpr char16_t TabOrderLater[] = u"порядок по Tab";
 
 // A stored form read into the screen-form designer.
 inline constexpr char16_t FormWithoutTable[] = u"Не задано имя таблицы в описании формы!";
@@ -46,6 +47,21 @@ inline constexpr char16_t NewFormAlias[] = u"Псевдоним новой фо�
 // The buttons of a new screen form.
 inline constexpr char16_t ButtonOK[] = u"OK";
 inline constexpr char16_t ButtonCancel[] = u"Отмена";
+// The screen-form designer's menus and tools.
+inline constexpr char16_t CreateElement[] = u"Создать элемент";
+inline constexpr char16_t TestForm[] = u"Тест формы";
+inline constexpr char16_t TestFormCommand[] = u"Тест формы...";
+inline constexpr char16_t FormProperties[] = u"Свойства формы...";
+inline constexpr char16_t ElementProperties[] = u"Свойства элемента...";
+inline constexpr char16_t ElementsProperties[] = u"Свойства элементов...";
+inline constexpr char16_t AlignCommand[] = u"Выравнивание...";
+inline constexpr char16_t SizeCommand[] = u"Размер...";
+inline constexpr char16_t CopyCommand[] = u"Копировать";
+inline constexpr char16_t CutCommand[] = u"Вырезать";
+inline constexpr char16_t PasteCommand[] = u"Вставить";
+inline constexpr char16_t TabOrderCommand[] = u"Порядок по Tab...";
+// The test run of a form whose table does not open.
+inline constexpr char16_t TestNoTable[] = u"Не открыть таблицу!";
 // A control read into a container that takes no control of its kind.
 inline constexpr char16_t ControlNotAccepted[] = u"Элемент не может лежать в своём контейнере: ";
 
