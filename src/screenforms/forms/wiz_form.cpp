@@ -69,12 +69,13 @@ constexpr TKindTool kKindTools[] = {
     {"sbNewImage", "miNewImage", u"Изображение", u"TWizCtlImage", u"WIZBIMAGE", false},
 };
 
-// A kind's glyph: its placing picture, else the generic control's.
+// A kind's glyph: the kind's own picture of its placing cursor, below and right of the cross;
+// the generic control's picture for a kind without a cursor.
 QIcon KindGlyph(const char16_t* cursor)
 {
-    QPixmap picture(QStringLiteral(":/wizard/") + T(cursor) + QStringLiteral(".png"));
-    if (picture.isNull()) picture = QPixmap(QStringLiteral(":/wizard/BMP_TWizCtl.png"));
-    return QIcon(picture);
+    const QPixmap picture(QStringLiteral(":/wizard/") + T(cursor) + QStringLiteral(".png"));
+    if (picture.isNull()) return QIcon(QPixmap(QStringLiteral(":/wizard/BMP_TWizCtl.png")));
+    return QIcon(picture.copy(12, 12, 20, 20));
 }
 
 template <class F>
@@ -129,7 +130,7 @@ void TWizForm::MakeTools()
     for (int i = 0; i < int(std::size(kKindTools)); ++i) {
         const TKindTool& kind = kKindTools[size_t(i)];
         QToolButton* tool = AddToolButton(QLatin1String(kind.Button), KindGlyph(kind.Cursor), T(kind.Hint));
-        tool->setIconSize(QSize(22, 22));
+        tool->setIconSize(QSize(20, 20));
         kindTools_.push_back(tool);
         QAction* item = miCreate->addAction(T(kind.Hint));
         item->setObjectName(QLatin1String(kind.MenuItem));
