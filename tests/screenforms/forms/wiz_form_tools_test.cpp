@@ -19,6 +19,7 @@
 #include "tables/xtable.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
@@ -160,6 +161,24 @@ TEST_P(WizFormTools, EachKindsToolAndMenuItemPlaceTheKind)
     }
     EXPECT_TRUE(d->IsModified());
     d->grab().save(QDir::temp().filePath(QStringLiteral("wiz_form_tools.png")));
+
+    // The form of every kind read into another designer writes the same bytes.
+    const auto bytesOf = [](TWizForm& designer) {
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        designer.SaveToStream(out, false);
+        return bytes;
+    };
+    QByteArray written = bytesOf(*d);
+    TWizForm again;
+    prompts.Answer(mrOk, QStringLiteral("неверное наименование места в массиве: \"DOC@KOD\""));
+    QBuffer in(&written);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(again.LoadFromStream(0, in, nullptr, false, nullptr));
+    EXPECT_EQ(again.Ctls->Count(), d->Ctls->Count());
+    EXPECT_EQ(bytesOf(again), written);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 // The surface's menu by the selection, the clipboard and the windowed controls of the level.
