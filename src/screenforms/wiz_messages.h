@@ -65,6 +65,34 @@ inline constexpr char16_t TestNoTable[] = u"Не открыть таблицу!"
 // A control read into a container that takes no control of its kind.
 inline constexpr char16_t ControlNotAccepted[] = u"Элемент не может лежать в своём контейнере: ";
 
+// The inspector "Свойства".
+inline constexpr char16_t InspectCaption[] = u"Свойства";
+inline constexpr char16_t InspectLayout[] = u"Макет";
+inline constexpr char16_t InspectName[] = u"Имя:";
+inline constexpr char16_t InspectText[] = u"Текст:";
+inline constexpr char16_t InspectTitle[] = u"Заголовок:";
+inline constexpr char16_t InspectAlias[] = u"Псевдоним:";
+inline constexpr char16_t InspectCoords[] = u"Координаты";
+inline constexpr char16_t InspectLeft[] = u"Слева:";
+inline constexpr char16_t InspectTop[] = u"Сверху:";
+inline constexpr char16_t InspectWidth[] = u"Ширина:";
+inline constexpr char16_t InspectHeight[] = u"Высота:";
+inline constexpr char16_t InspectCentre[] = u"По центру экрана";
+inline constexpr char16_t InspectNewGoods[] = u"Новый тип товарного раздела";
+inline constexpr char16_t InspectTableForm[] = u"Табличная форма:";
+inline constexpr char16_t InspectTable[] = u"Таблица:";
+inline constexpr char16_t InspectNoName[] = u": <имя не задано>";
+inline constexpr char16_t InspectSeveral[] = u": <несколько объектов>";
+inline constexpr char16_t InspectFormTail[] = u" - Форма";
+inline constexpr char16_t InspectUnknown[] = u" - [???]";
+inline constexpr char16_t InspectTablesCaption[] = u"Таблицы";
+inline constexpr char16_t InspectTfsCaption[] = u"Табличные формы";
+inline constexpr char16_t InspectForTable[] = u" для таблицы ";
+inline constexpr char16_t NameTaken[] = u"Элемент с таким именем уже существует или имя не задано!";
+inline constexpr char16_t TableRequired[] = u"Таблица должна быть задана!";
+inline constexpr char16_t EmptyFormAlias[] = u"Псевдоним экранной формы не может быть пустым!";
+inline constexpr char16_t BadFormAlias[] = u"Неверный символ в псевдониме экранной формы!";
+
 // The design surface.
 inline constexpr char16_t NoName[] = u"Без имени";
 // A dropped place the designer's places lack: the text, the place's full name and a '"'.

@@ -16,6 +16,7 @@
 #include "config/store_environment.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_inspect.h"
 #include "screenforms/forms/wiz_kind_props.h"
 
 #include "screenforms/forms/form_interpr.h"
@@ -310,6 +311,7 @@ TWizardInfo TWizForm::GetWizardInfo(bool identityOnly)
     TWizardInfo info;
     info.Identify = TWizForms::Screen;
     info.Host = TWizForms::Screen;
+    info.AliasCheck = CheckScreenFormAlias;
     if (identityOnly) return info;
     info.Alias = surface_->StoredAlias();
     info.StoredAlias = surface_->Alias();
@@ -584,6 +586,7 @@ int DllCallFW(quint8, void*)
 void InstallScreenFormDesigner()
 {
     RegisterExport(QStringLiteral("DllCallFW"), reinterpret_cast<TExportProc>(&DllCallFW));
+    InstallWizInspector();
     SetCommandWindow(TCommandWindow::FormWizard, [](const QString&) { return CallFormWizardDll(2, nullptr); });
     WizEngineSteps().StoreForm = [](TWizEngine& designer) {
         SaveWizardForm(designer, designer.GetWizardInfo(true).Identify == TWizForms::Printed);

@@ -6700,7 +6700,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // No menu reaches the form designers yet: the screen-form designer's issue opens them.
-        {QStringLiteral("TWizEngineSteps.ShowInspector"), "the designer's inspector: later work; meanwhile \"Команда пока недоступна: свойства формы\""},
         {QStringLiteral("TWizEngineSteps.ShowAlign"), "the designer's alignment dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowSize"), "the designer's size dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
