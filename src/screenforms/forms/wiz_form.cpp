@@ -17,6 +17,7 @@
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_inspect.h"
+#include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wiz_kind_props.h"
 
 #include "screenforms/forms/form_interpr.h"
@@ -587,6 +588,10 @@ void InstallScreenFormDesigner()
 {
     RegisterExport(QStringLiteral("DllCallFW"), reinterpret_cast<TExportProc>(&DllCallFW));
     InstallWizInspector();
+    WizEngineSteps().MakePlaceTree = [](TWizEngine& designer) -> QWidget* {
+        if (!designer.Places) return nullptr;
+        return new TMasobSel(*designer.Places, QString(), 7, false, &designer);
+    };
     SetCommandWindow(TCommandWindow::FormWizard, [](const QString&) { return CallFormWizardDll(2, nullptr); });
     WizEngineSteps().StoreForm = [](TWizEngine& designer) {
         SaveWizardForm(designer, designer.GetWizardInfo(true).Identify == TWizForms::Printed);

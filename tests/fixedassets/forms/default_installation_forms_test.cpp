@@ -6703,7 +6703,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TWizEngineSteps.ShowAlign"), "the designer's alignment dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowSize"), "the designer's size dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
-        {QStringLiteral("TWizEngineSteps.MakePlaceTree"), "the place tree as the designer's tool window: later work"},
         {QStringLiteral("TWizEngineSteps.ChoosePage"), "the page choice dialog of the pages kind: later work; meanwhile \"Команда пока недоступна: выбор страницы\""},
         {QStringLiteral("TWizEngineSteps.ShowTabOrder"), "the tab-order dialog of the designer: later work; meanwhile \"Команда пока недоступна: порядок по Tab\""},
         // The document registers' handlers: until their work lands each event does nothing.
