@@ -11,6 +11,7 @@
 #include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
+#include "screenforms/forms/wiz_pages.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/tf_man.h"
 
@@ -364,3 +365,12 @@ TWizCtl* TFormWizCtls::AddNew(QWidget* container, const QString& className, cons
     auto* made = dynamic_cast<TCWizCtl*>(Add(creator, container, className, rect, snapX, snapY, name, visible));
     return made ? made->Control() : nullptr;
 }
+
+// ---- the kinds' property pages ----
+
+QWidget* TWizCtlLabel::PageOp(int step) { return RunPageOp<TWizPGLabel>(Page, *this, step); }
+QWidget* TWizCtlEdit::PageOp(int step) { return RunPageOp<TWizPGEdit>(Page, *this, step); }
+QWidget* TWizCtlCheckBox::PageOp(int step) { return RunPageOp<TWizPGCheckBox>(Page, *this, step); }
+QWidget* TWizCtlRadioGroup::PageOp(int step) { return RunPageOp<TWizPGList>(Page, *this, step, true); }
+QWidget* TWizCtlComboBox::PageOp(int step) { return RunPageOp<TWizPGList>(Page, *this, step, false); }
+QWidget* TWizCtlImage::PageOp(int step) { return RunPageOp<TWizPGImage>(Page, *this, step); }

@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <memory>
+
 class QTabWidget;
 class TTfCtl;
+class TWizPage;
 
 // The label kind's widget: a window around an inner label that fits its text.
 class TWinLabel final : public QWidget {
@@ -62,6 +65,8 @@ public:
     void Added() override;
     QString Place;
     bool WordWrap = false;
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString Formula;
     bool ReadOnly = false;
     int GEAlign = 0;
@@ -86,6 +91,8 @@ public:
     // The font of new labels from the preferences; an empty one changes nothing.
     void Added() override;
     // The link goes when its control is destroyed.
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     int Notify(int code, TWizCtl* first, TWizCtl* second) override;
     TWizCtl* Linked = nullptr;  // the control the label is the link of; not owned
     qint32 FontColor = 0;  // the stored font's colour and character set
@@ -174,6 +181,8 @@ public:
 class TWizCtlCheckBox final : public TWizWinCtl {
 public:
     TWizCtlCheckBox();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlCheckBox"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
@@ -184,6 +193,8 @@ public:
 class TWizCtlRadioGroup final : public TWizWinCtl {
 public:
     TWizCtlRadioGroup();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlRadioGroup"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
@@ -199,6 +210,8 @@ public:
 class TWizCtlComboBox final : public TWizWinCtl {
 public:
     TWizCtlComboBox();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlComboBox"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
@@ -212,6 +225,8 @@ public:
 class TWizCtlImage final : public TWizWinCtl {
 public:
     TWizCtlImage();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlImage"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {false, 0}; }
