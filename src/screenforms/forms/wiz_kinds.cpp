@@ -12,6 +12,7 @@
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
 #include "screenforms/forms/wiz_pages.h"
+#include "screenforms/forms/wiz_pg_button.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/tf_man.h"
 
@@ -368,6 +369,7 @@ TWizCtl* TFormWizCtls::AddNew(QWidget* container, const QString& className, cons
 
 // ---- the kinds' property pages ----
 
+QWidget* TWizCtlButton::PageOp(int step) { return RunPageOp<TWizPGButton>(Page, *this, step); }
 QWidget* TWizCtlLabel::PageOp(int step) { return RunPageOp<TWizPGLabel>(Page, *this, step); }
 QWidget* TWizCtlEdit::PageOp(int step) { return RunPageOp<TWizPGEdit>(Page, *this, step); }
 QWidget* TWizCtlCheckBox::PageOp(int step) { return RunPageOp<TWizPGCheckBox>(Page, *this, step); }

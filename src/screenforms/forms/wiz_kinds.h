@@ -80,6 +80,8 @@ public:
     TWizEditorLayout EditorLayout() const override { return {false, 2}; }
     QString Place;
     bool ReadOnly = false;
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
 };
 
 class TWizCtlLabel final : public TWizCtl {

@@ -4,6 +4,8 @@
 
 #include "screenforms/forms/wiz_pages.h"
 
+#include "screenforms/forms/wiz_pg_button.h"
+
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_inspect.h"
@@ -14,9 +16,12 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/mesto.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,7 +45,8 @@ protected:
         d = std::make_unique<TWizForm>();
         d->Places->AddGroup(new TMGroup(QStringLiteral("ДОК"), QStringLiteral("Документ")));
         const std::pair<const char*, TValueType> places[] = {{"ФЛАГ", vtLogical}, {"ВИД", vtInteger}, {"СУММА", vtNumber},
-                                                             {"ФОТО", vtBlob}, {"ДАТА", vtDate}, {"ИМЯ", vtString}};
+                                                             {"ФОТО", vtBlob}, {"ДАТА", vtDate}, {"ИМЯ", vtString},
+                                                             {"ПРОВЕСТИ", vtSpecial2}};
         for (const auto& [name, type] : places) {
             auto* place = new TMesto(TMName({}, QString::fromUtf8(name), {}, QString::fromUtf8(name), QStringLiteral("ДОК"), {}, {}), 0, 0);
             place->Value.ChangeType(type);
@@ -259,4 +265,72 @@ TEST_F(WizPages, TheLabelLinksAndTheImageTakesAPicture)
     }
     EXPECT_TRUE(*chosen);
     EXPECT_EQ(Place(image), QStringLiteral("ДОК@ФОТО"));
+}
+
+// The button: the result kind read from ModalResult and Place and written back; a command
+// place is not kept as a procedure once the kind changes; a one-line program written as two
+// lines; the kinds without a place leave it; the picture's variants from its proportions.
+TEST_F(WizPages, TheButtonPageWritesWhatTheButtonRuns)
+{
+    TWizCtl* button = Add("TWizCtlButton", 10, 10);
+    auto& props = button->Props();
+    // The page the inspector shows the pages of.
+    const auto page = [&](TWizInspect&) {
+        return dynamic_cast<TWizPGButton*>(static_cast<TWizCtlButton*>(button)->Page.get());
+    };
+    struct Case {
+        const char* name;
+        int result;           // ModalResult stored
+        const char16_t* place;  // Place stored
+        int item;             // the item Load shows
+        int choose;           // the item chosen, -1 none
+        int written;          // ModalResult written
+        const char16_t* placeAfter;
+    };
+    const Case cases[] = {
+        {"a result no item has", 55, u"ДОК@ПРОВЕСТИ", 0, -1, 108, u"ДОК@ПРОВЕСТИ"},
+        {"a procedure by its alias, kept as stored", 110, u"OC_CALC [Расчет]", 1, -1, 110, u"OC_CALC [Расчет]"},
+        {"a command switched to a procedure needs a new choice", 108, u"ДОК@ПРОВЕСТИ", 0, 1, 110, u""},
+        {"a procedure switched to a program", 110, u"OC_CALC [Расчет]", 1, 6, 110, u"\r\n\r\n"},
+        {"OK keeps the place", 108, u"ДОК@ПРОВЕСТИ", 0, 2, 1, u"ДОК@ПРОВЕСТИ"},
+        {"print keeps the place", 108, u"ДОК@ПРОВЕСТИ", 0, 5, 109, u"ДОК@ПРОВЕСТИ"},
+        {"a program of one line", 110, u"Вернуть 0\r\n\r\n", 6, -1, 110, u"Вернуть 0\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        props.SetProp(TPropValue(uint16_t(161), c.result));
+        props.SetProp(TPropValue(uint16_t(419), QString::fromUtf16(c.place)));
+        auto inspect = Inspect(button);
+        TWizPGButton* p = page(*inspect);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Item(), c.item);
+        if (c.choose >= 0) p->rgRes->button(c.choose)->click();
+        p->cbReadOnly->setChecked(true);
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+        EXPECT_EQ(props.GetPropByCode(161).Value.toInt(), c.written);
+        EXPECT_EQ(props.GetPropByCode(419).Value.toString(), QString::fromUtf16(c.placeAfter));
+        EXPECT_EQ(props.GetPropByCode(804).Value.toBool(), c.written != 108) << "a command is never inactive";
+    }
+    {
+        props.SetProp(TPropValue(uint16_t(161), 110));
+        props.SetProp(TPropValue(uint16_t(419), QStringLiteral("OC_CALC")));
+        auto inspect = Inspect(button);
+        EXPECT_TRUE(page(*inspect)->edBPName->text().isEmpty()) << "no \"[\": no name";
+        TWizPGButton* p = page(*inspect);
+        p->SetPicture(QImage(64, 16, QImage::Format_RGB32));
+        EXPECT_EQ(p->PictNumGlyphsEdit->value(), 4);
+        p->SetPicture(QImage(10, 16, QImage::Format_RGB32));
+        EXPECT_EQ(p->PictNumGlyphsEdit->value(), 1);
+        inspect->pcPages->setCurrentIndex(1);
+        inspect->grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_button.png")));
+        QTest::mouseClick(inspect->bCnacel, Qt::LeftButton);
+    }
+    EXPECT_TRUE(props.GetPropByCode(758).Value.toByteArray().isEmpty()) << "Cancel keeps the picture";
+    {
+        // Until the procedure chooser exists the alias is typed.
+        auto inspect = Inspect(button);
+        page(*inspect)->edBPName->setText(QStringLiteral("OC_NEW"));
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    }
+    EXPECT_EQ(props.GetPropByCode(419).Value.toString(), QStringLiteral("OC_NEW"));
 }
