@@ -96,6 +96,9 @@
 #include "screenforms/forms/wiz_info.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_panel.h"
+#include "screenforms/fw_stream.h"
+#include "support/modal_window.h"
 #include "tableforms/m_bases.h"
 #include "screenforms/print_interpr.h"
 #include "tableforms/standard_register.h"
@@ -165,6 +168,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QBuffer>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -5498,6 +5502,70 @@ MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)
     EXPECT_EQ(after->Caption, before->Caption);
     EXPECT_EQ(after->TableAlias, before->TableAlias);
     EXPECT_EQ(after->TfAlias, before->TfAlias);
+}
+
+// The administrator designs a new screen form of the groups from the menu: places an edit, a
+// label and a button with the tools, stores it with "Сохранить" and runs "Тест формы"; the form
+// reads back from FORMS.DAT as stored, and the test leaves the groups as they were.
+MONTH_STEP(ANewScreenFormDesignedStoredAndTestRun)
+{
+    const QString groupsBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP"));
+    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
+        return -1;
+    });
+    s.prompts.AnswerText(QStringLiteral("FW_GROUPS"));
+    const size_t shown = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    SetTblChooser(previous);
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TWizForm* designer = area->activeSubWindow() ? qobject_cast<TWizForm*>(area->activeSubWindow()->widget()) : nullptr;
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, shown).toStdString();
+    EXPECT_TRUE(area->viewport()->rect().contains(area->activeSubWindow()->geometry()));
+    const std::pair<const char*, QPoint> placed[] = {
+        {"TWizCtlEdit", {120, 40}}, {"TWizCtlLabel", {20, 44}}, {"TWizCtlButton", {300, 40}}};
+    for (const auto& [kind, at] : placed) {
+        QTest::mouseClick(designer->KindTool(QString::fromLatin1(kind)), Qt::LeftButton);
+        QTest::mouseClick(designer->Surface(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(designer->Ctls->Count(), 6);
+    s.Picture(QStringLiteral("screen_form_designed"), area->activeSubWindow());
+    QTest::mouseClick(designer->sbSave, Qt::LeftButton);
+    EXPECT_FALSE(designer->IsModified()) << TextsSince(s.prompts, shown).toStdString();
+
+    bool tested = false;
+    auto test = WhenModalWindow([](QWidget* w) { return dynamic_cast<TInterpForm*>(w) != nullptr; },
+                                [&](QWidget* w) {
+                                    tested = w->windowTitle().startsWith(S("Тест - "));
+                                    s.Picture(QStringLiteral("screen_form_test_run"), w);
+                                    static_cast<QDialog*>(w)->reject();
+                                });
+    QTest::mouseClick(designer->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(*test);
+    EXPECT_TRUE(tested);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP")), groupsBefore);
+    const QByteArray bytes = [&] {
+        QByteArray b;
+        QBuffer out(&b);
+        out.open(QIODevice::WriteOnly);
+        designer->SaveToStream(out, false);
+        return b;
+    }();
+    delete designer->parentWidget();
+
+    std::unique_ptr<TWMan::TItem> stored = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*stored, QStringLiteral("FW_GROUPS"));
+    EXPECT_EQ(stored->TableAlias, QStringLiteral("OC_GROUP"));
+    EXPECT_EQ(stored->Controls.Bytes(), bytes);
+    QStringList kinds;
+    for (const TFWElement& e : ReadFWForm(stored->Controls.Bytes()).Form.Children) kinds << e.Header.ClassName;
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"TWizCtlButton", "TWizCtlButton", "TWizCtlButton", "TWizCtlButton", "TWizCtlEdit",
+                                  "TWizCtlLabel"}));
+    EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the

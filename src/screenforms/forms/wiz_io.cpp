@@ -15,6 +15,8 @@
 
 namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
+// The printed form's page data, kept by its form object and stored with its item.
+constexpr int kPageData = 739;
 }  // namespace
 
 void SaveWizardForm(TWizEngine& designer, bool printed)
@@ -30,6 +32,8 @@ void SaveWizardForm(TWizEngine& designer, bool printed)
     item->Caption = surface->Props().GetName();
     item->TableAlias = surface->Props().GetPropByCode(TWPanelProp::kTableAlias).Value.toString();
     if (designer.Places) item->TfAlias = designer.Places->FormAlias;
+    if (auto* page = dynamic_cast<TPWMan::TPWItem*>(item.get()))
+        page->NewGoodsSection = surface->Props().GetPropByCode(kPageData).Value.toBool();
     QBuffer& stream = item->Controls.Stream();
     stream.close();
     stream.setData(QByteArray());
@@ -61,6 +65,8 @@ bool LoadWizardForm(TWizEngine& designer, const TWizIO::TFormPath& path, bool pr
         stream.open(QIODevice::ReadOnly);
         if (!designer.LoadFromStream(1, stream, nullptr, false, nullptr)) return false;
         surface->Props().SetName(item->Caption);
+        if (const auto* page = dynamic_cast<const TPWMan::TPWItem*>(item.get()))
+            surface->Props().SetProp(TPropValue(uint16_t(kPageData), page->NewGoodsSection));
         designer.LoadFromStream(2, stream, nullptr, false, nullptr);
         if (designer.Ctls) designer.Ctls->SetSelection(false, nullptr, false);
         designer.SetModified(false);

@@ -304,12 +304,22 @@ void TWGridCtlProp::SetProp(const TPropValue& value)
 {
     auto& grid = static_cast<TWizCtlGrid&>(control_);
     switch (value.Code) {
-    case cTableForm: grid.TableForm = value.Value.toString(); break;
-    case cPlace:
-        grid.Place = value.Value.toString();
-        if (!grid.Place.isEmpty() && !FindPlace(grid, grid.Place))
-            InfoBox(ApplicationTitle(), QString::fromUtf16(WizText::NoGridPlace) + QStringLiteral(" \"") + grid.Place + u'"');
+    case cTableForm:
+        grid.TableForm = value.Value.toString();
+        grid.ShowTableForm(grid.TableForm.trimmed());
         break;
+    case cPlace: {
+        grid.Place = value.Value.toString();
+        const TMesto* place = grid.Place.isEmpty() ? nullptr : FindPlace(grid, grid.Place);
+        if (!grid.Place.isEmpty() && !place) {
+            InfoBox(ApplicationTitle(), QString::fromUtf16(WizText::NoGridPlace) + QStringLiteral(" \"") + grid.Place + u'"');
+            break;
+        }
+        // A grid place names its table form as its field; the grid's own alias comes first.
+        const QString own = grid.TableForm.trimmed();
+        grid.ShowTableForm(!own.isEmpty() ? own : place ? place->FieldName.trimmed() : QString());
+        break;
+    }
     case cKeyFields: grid.KeyFields = value.Value.toString(); break;
     case cCalculations: grid.Calculations = value.Value.toString(); break;
     case cReadOnly: grid.ReadOnly = value.Value.toBool(); break;
