@@ -132,7 +132,7 @@ TPropValue TPrtCtlProp::GetPropByCode(int code) const
 int TPrtCtlProp::CodeAt(int index) const
 {
     const std::vector<uint16_t> order = FWPropOrder(ClassName());
-    return index >= 0 && index < int(order.size()) ? order[size_t(index)] : ptEnd;
+    return index >= 0 && index < int(order.size()) ? order[size_t(index)] : int(ptEnd);
 }
 
 QRect TPrtCtlProp::PixelRect() const

@@ -20,7 +20,9 @@
 #include <array>
 
 class QFrame;
+class TMasOb;
 class TPrtMasob;
+class TPrtPage;
 class TTovsList;
 
 // What a designer of printed forms gives its controls: the kind of table being placed (0 a
@@ -34,6 +36,8 @@ public:
     virtual TTovsList* PrintArrays() = 0;
     // The places of the array built again after its table form changed.
     virtual void BuildArrayPlaces(TPrtMasob& array) = 0;
+    // The document's own places (what a table of the dictionary may be selected by).
+    virtual TMasOb* DocumentPlaces() = 0;
 };
 
 // The field's design-time widget: it keeps the field's rich text as the bytes it was read
@@ -147,12 +151,22 @@ public:
     TPrtDesignHost* Host() const;
     // Called once its stored properties are read, while Flags still says so.
     virtual void Loaded() {}
+    // The kind's property page (prt_pages.h): 0 made over this control, 1 filled, 2 its panel
+    // for the inspector, 4 stored and freed, 5 freed. Lines have none.
+    QWidget* PageOp(int step) override;
+    TPrtPage* Page() const;
+    ~TPrtCtl() override;
     // The window text (435): the control's name unless given another.
     QString ControlText() const override { return text_; }
     void SetControlText(const QString& text) override { text_ = text; }
 
+protected:
+    // The kind's page over this control; none here.
+    virtual TPrtPage* MakePage() { return nullptr; }
+
 private:
     QString text_;
+    QPointer<QWidget> page_;  // a TPrtPage
 };
 
 // A printed kind that may hold controls in the stream.
@@ -171,6 +185,7 @@ public:
     // 7 from a table: the field stands in its totals section.
     int Notify(int code, TWizCtl* first, TWizCtl* second) override;
     TPrtFieldView* View() const { return static_cast<TPrtFieldView*>(Control()); }
+    TPrtPage* MakePage() override;
     // The fill and border colours shown as the stored numbers say.
     void Repaint();
 
@@ -188,6 +203,7 @@ public:
     QString DisplayName() const override;
     // The border colour and the picture shown; a picture that does not read shows none.
     void Repaint();
+    TPrtPage* MakePage() override;
     QString Picture;
     QString BorderColour = QStringLiteral("0");
 };
@@ -228,6 +244,7 @@ public:
     QFrame* SectionAt(const QPoint& point) const;
     // "Header", "Details" and "Itogi"; the details for any other name.
     QFrame* SectionFor(const QString& entry) const;
+    TPrtPage* MakePage() override;
 
     QString Source;     // 419
     QString TableForm;  // 691

@@ -63,6 +63,7 @@ public:
     TWizardInfo GetWizardInfo(bool) override { return {}; }
     TTovsList* PrintArrays() override { return &arrays; }
     void BuildArrayPlaces(TPrtMasob& array) override { built.push_back(array.PrtAlias); }
+    TMasOb* DocumentPlaces() override { return nullptr; }
 
     TWizCtl* Place(const QString& className, int left, int top, int width, int height, QWidget* into = nullptr)
     {
