@@ -210,14 +210,19 @@ public:
 
     // The bounds as four whole fixed-point numbers (left, top, right, bottom), as the
     // inspector edits them; set back each cut to a whole number.
-    std::array<Currency, 4> GetCoords() const;
-    void SetCoords(const std::array<Currency, 4>& coords);
+    virtual std::array<Currency, 4> GetCoords() const;
+    virtual void SetCoords(const std::array<Currency, 4>& coords);
     // The leading whole number of the text, 0 when there is none; written back as its whole
     // part in decimal.
     static Currency ParseCoord(const QString& text);
     static QString FormatCoord(Currency value);
     // A whole number not below 0; otherwise its message is shown and the answer is false.
     static bool CheckCoord(const QString& text);
+    // What the inspector's "Координаты" fields call: the three above unless a kind measures
+    // otherwise (the printed kinds in millimetres).
+    virtual Currency TextToCoord(const QString& text) const { return ParseCoord(text); }
+    virtual QString CoordToText(Currency value) const { return FormatCoord(value); }
+    virtual bool ValidateCoord(const QString& text) const { return CheckCoord(text); }
 
     static constexpr int kText = 435;
     static constexpr int kTabOrder = 97;
