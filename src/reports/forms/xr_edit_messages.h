@@ -20,6 +20,25 @@ inline constexpr char16_t SpecialGroupName[] = u"Special Group";
 inline constexpr char16_t ColumnPrefix[] = u"Колонка ";
 inline constexpr char16_t NoErrors[] = u"Ошибок нет";
 inline constexpr char16_t HelpFile[] = u"..\\help\\Tramin2.hlp";
+inline constexpr char16_t NewCodeQuestion[] = u"Сгенерировать новый код?";                          // 15027
+inline constexpr char16_t FormulaErrorCaption[] = u"Ошибка в выражении!";
+
+// The band-line editor "Определение полосы".
+inline constexpr char16_t HeaderBandCaption[] = u"Полоса заголовка группы";
+inline constexpr char16_t FooterBandCaption[] = u"Полоса подвала группы";
+inline constexpr char16_t NoItemCode[] = u"Не задан код элемента полосы!";              // 14014
+inline constexpr char16_t ItemCodeTaken[] = u"Код элемента полосы не уникальный!";      // 14015
+inline constexpr char16_t NoLineCode[] = u"Не задан код полосы итогов!";                // 14016
+inline constexpr char16_t LineCodeTaken[] = u"Код полосы итогов не уникальный!";        // 14017
+inline constexpr char16_t TotalItemName[] = u"Итог \"%s\"";                            // 14027
+inline constexpr char16_t TextItemName[] = u"Текст \"%s\"";                            // 14028
+inline constexpr char16_t NoItemExpression[] = u"Не заполнено выражение для элемента";
+inline constexpr char16_t NotAWholeNumber[] = u"Значение должно быть целым числом";
+inline constexpr char16_t DeleteItemQuestion[] = u"Удалить элемент?";
+inline constexpr char16_t NewItemName[] = u"НОВЫЙ ЭЛЕМЕНТ";
+inline constexpr char16_t TextItemExpression[] = u"'???'";
+inline constexpr int BandHelpContext = 56;
+
 // The stand-in of the template list: a choice of the templates.
 inline constexpr char16_t ListCaption[] = u"Мастер отчетов";
 inline constexpr char16_t ListPrompt[] = u"Шаблон отчета:";
