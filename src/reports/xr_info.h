@@ -265,6 +265,7 @@ public:
     // A new group at the index (0 the first).
     TXRGroup* Insert(int index);
     void Delete(int index) { items_.erase(items_.begin() + index); }
+    void Exchange(int a, int b) { std::swap(items_[size_t(a)], items_[size_t(b)]); }
     // The index of the group of that identifier (exact), or -1.
     int IndexOf(const QString& id) const;
     int Count() const { return int(items_.size()); }

@@ -10,6 +10,7 @@
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
 #include "reports/forms/xr_chart.h"
+#include "reports/forms/xr_edit_groups.h"
 #include "reports/forms/xr_edit_messages.h"
 #include "reports/report_man.h"
 #include "reports/xreport.h"
@@ -66,8 +67,8 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     TextsPage->setObjectName(QStringLiteral("TextsPage"));
     HeaderPage = new QWidget(RepPage);
     HeaderPage->setObjectName(QStringLiteral("HeaderPage"));
-    TotalsPage = new QWidget(RepPage);
-    TotalsPage->setObjectName(QStringLiteral("TotalsPage"));
+    Groups = new TXRGroupsPage(this, RepPage);
+    TotalsPage = Groups;
     ChartPage = new QWidget(RepPage);
     ChartPage->setObjectName(QStringLiteral("ChartPage"));
     VersionPage = new QWidget(RepPage);
@@ -78,8 +79,13 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     RepPage->addTab(TotalsPage, QStringLiteral("Итоги / субитоги"));
     RepPage->addTab(ChartPage, QStringLiteral("Диаграмма"));
     RepPage->addTab(VersionPage, QStringLiteral("Версия"));
-    // The texts, the header tree and the groups are edited by pages still to come.
-    for (int i = 1; i <= 3; ++i) RepPage->setTabEnabled(i, false);
+    // The texts and the header tree are edited by pages still to come.
+    for (int i = 1; i <= 2; ++i) RepPage->setTabEnabled(i, false);
+    // Leaving the groups page takes the current group in.
+    connect(RepPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (RepPage->widget(lastPage_) == TotalsPage && index != lastPage_) Groups->StoreGroup(false);
+        lastPage_ = index;
+    });
 
     BuildGeneralPage();
     BuildChartPage();
@@ -243,6 +249,8 @@ void TXREditForm::MakeViewOnly()
     for (QPushButton* b : findChildren<QPushButton*>()) b->setEnabled(false);
     HelpBtn->setEnabled(true);
     CancelBtn->setEnabled(true);
+    // The band lines open to be looked at.
+    for (const auto& band : Groups->Bands) band.EditBtn->setEnabled(band.List->count() > 0);
 }
 
 void TXREditForm::FillChartColumns()
@@ -299,6 +307,7 @@ void TXREditForm::LoadTemplate()
         special->Name = T(SpecialGroupName);
         for (const auto& line : Info.TotalLines) special->AddLine()->Assign(*line);
     }
+    Groups->Fill();
     loaded_ = true;
     SaveBtn->setEnabled(Info.IsNew && !ViewOnly);
     RepPage->setCurrentWidget(GeneralPage);
@@ -334,6 +343,7 @@ bool TXREditForm::CheckAlias()
 bool TXREditForm::CollectTemplate(bool write)
 {
     if (!CheckAlias()) return false;
+    if (!Groups->StoreGroup(true)) return false;
     StoreGeneral();
     Info.VersionFrom = edVerBeg->text().trimmed();
     Info.VersionTo = edVerEnd->text().trimmed();

@@ -24,6 +24,7 @@ class TReportMan;
 class TTblInfo;
 class TTblItem;
 class TXRItem;
+class TXRGroupsPage;
 
 class TXREditForm : public QDialog {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     QWidget* TextsPage;
     QWidget* HeaderPage;
     QWidget* TotalsPage;
+    // "Итоги / субитоги" (the TotalsPage).
+    TXRGroupsPage* Groups;
     QWidget* ChartPage;
     QWidget* VersionPage;
 
@@ -143,6 +146,7 @@ private:
 
     bool loaded_ = false;
     bool shown_ = false;
+    int lastPage_ = 0;
     bool tableLoaded_ = false;
     bool queryLoaded_ = false;
     TTblItem* tblItem_ = nullptr;

@@ -48,7 +48,9 @@ public:
         initStyleOption(&o, index);
         const QString text = o.text;
         o.text.clear();
-        QStyledItemDelegate::paint(painter, o, index);
+        const QWidget* widget = o.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, widget);
         painter->save();
         const bool selected = o.state & QStyle::State_Selected;
         painter->setPen(o.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
@@ -125,7 +127,7 @@ TXREditForm2::TXREditForm2(QWidget* owner, TXRInfo* info, TXRGroup* group, TXRTo
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
     layout->addLayout(buttons);
-    resize(780, 500);
+    resize(960, 540);
 
     LoadLine();
     if (viewOnly_) MakeViewOnly();
@@ -206,6 +208,7 @@ void TXREditForm2::BuildItemsPage()
 
     ItemPages = new QTabWidget(ItemsPage);
     ItemPages->setObjectName(QStringLiteral("ItemPages"));
+    ItemPages->setUsesScrollButtons(false);
     ItemDefPage = new QWidget(ItemPages);
     ItemViewPage = new QWidget(ItemPages);
     ItemSpecPage = new QWidget(ItemPages);
@@ -238,9 +241,10 @@ void TXREditForm2::BuildItemsPage()
     auto* sourceLayout = new QGridLayout(source);
     sourceLayout->addWidget(ItemSrcColumnRbtn, 0, 0);
     sourceLayout->addWidget(ItemSrcExprRbtn, 1, 0);
-    sourceLayout->addWidget(ItemDataExprEdit, 1, 1);
-    sourceLayout->addWidget(ItemDataExprWizardBtn, 1, 2);
-    sourceLayout->addWidget(ItemDataExprCheckBtn, 1, 3);
+    sourceLayout->addWidget(ItemDataExprEdit, 2, 0, 1, 3);
+    sourceLayout->addWidget(ItemDataExprWizardBtn, 3, 1);
+    sourceLayout->addWidget(ItemDataExprCheckBtn, 3, 2);
+    sourceLayout->setColumnStretch(0, 1);
     auto* sourceGroup = new QButtonGroup(this);
     sourceGroup->addButton(ItemSrcColumnRbtn);
     sourceGroup->addButton(ItemSrcExprRbtn);
@@ -339,8 +343,8 @@ void TXREditForm2::BuildItemsPage()
     columns->addWidget(CreatTextByColmBtn);
 
     auto* page = new QHBoxLayout(ItemsPage);
-    page->addLayout(left, 2);
-    page->addWidget(ItemPages, 4);
+    page->addLayout(left, 3);
+    page->addWidget(ItemPages, 5);
     page->addWidget(ColumnsBox, 3);
 
     connect(NewItemBtn, &QPushButton::clicked, this, &TXREditForm2::NewItem);
@@ -663,7 +667,8 @@ bool TXREditForm2::SaveItem()
     item->Bold = ItemBoldChkBx->isChecked();
     item->Italic = ItemItalicChkBx->isChecked();
     item->Underline = ItemUnderlineChkBx->isChecked();
-    if (QListWidgetItem* row = ItemsList->item(ItemsList->currentRow())) row->setText(item->Name);
+    for (size_t i = 0; i < work_.Items.size(); ++i)
+        if (work_.Items[i].get() == item) ItemsList->item(int(i))->setText(item->Name);
     return true;
 }
 

@@ -39,6 +39,18 @@ inline constexpr char16_t NewItemName[] = u"НОВЫЙ ЭЛЕМЕНТ";
 inline constexpr char16_t TextItemExpression[] = u"'???'";
 inline constexpr int BandHelpContext = 56;
 
+// "Итоги / субитоги".
+inline constexpr char16_t NoGroupCode[] = u"Не задан код группы!";                      // 14018
+inline constexpr char16_t GroupCodeTaken[] = u"Код группы не уникальный!";              // 14019
+inline constexpr char16_t NewGroupName[] = u"НОВАЯ ГРУППА";
+inline constexpr char16_t AllTotalsGroupName[] = u"Итоги по числовым колонкам";
+inline constexpr char16_t NoNumericColumns[] = u"Нет числовых колонок.";
+inline constexpr char16_t ByColumnPrefix[] = u"по колонке ";
+inline constexpr char16_t DeleteGroupQuestion[] = u"Удалить группу?";
+inline constexpr char16_t DeleteBandQuestion[] = u"Удалить полосу?";
+inline constexpr char16_t NewBandName[] = u"НОВАЯ ПОЛОСА";
+inline constexpr char16_t SpaceBandName[] = u"<ПРОБЕЛ>";
+
 // The stand-in of the template list: a choice of the templates.
 inline constexpr char16_t ListCaption[] = u"Мастер отчетов";
 inline constexpr char16_t ListPrompt[] = u"Шаблон отчета:";
