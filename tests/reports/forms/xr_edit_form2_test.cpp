@@ -22,6 +22,12 @@
 
 namespace {
 
+// A click on the radio button's mark.
+void ClickRadio(QRadioButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
 class XREditForm2Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -299,7 +305,7 @@ TEST_F(XREditForm2Test, SavingAnItemChecksItsCodeExpressionAndDecimals)
         {"a blank expression",
          [&] {
              form->ItemIDEdit->setText("A");
-             QTest::mouseClick(form->ItemSrcExprRbtn, Qt::LeftButton);
+             ClickRadio(form->ItemSrcExprRbtn);
          },
          "Не заполнено выражение для элемента", "Ошибка в выражении!", mrOk, form->ItemDataExprEdit, "A"},
         {"an expression that does not compile", [&] { form->ItemDataExprEdit->setText("1 +"); }, nullptr, "Ошибка в выражении!", mrOk,
@@ -348,12 +354,12 @@ TEST_F(XREditForm2Test, SwitchingTheSourceKeepsTheExpressionAndTheWayThatNeedsIt
     a->Expression = "REPCOLS.ITEM3 * 2";
     auto form = Open();
     EXPECT_TRUE(form->CalcKindRbtn[3]->isChecked());
-    QTest::mouseClick(form->ItemSrcColumnRbtn, Qt::LeftButton);
+    ClickRadio(form->ItemSrcColumnRbtn);
     EXPECT_TRUE(form->CalcKindRbtn[2]->isChecked());
     EXPECT_FALSE(form->CalcKindRbtn[3]->isEnabled());
     EXPECT_FALSE(form->ItemDataExprEdit->isEnabled());
     EXPECT_TRUE(form->ItemDataExprEdit->text().isEmpty());
-    QTest::mouseClick(form->ItemSrcExprRbtn, Qt::LeftButton);
+    ClickRadio(form->ItemSrcExprRbtn);
     EXPECT_EQ(form->ItemDataExprEdit->text(), "REPCOLS.ITEM3 * 2");
     EXPECT_TRUE(form->CalcKindRbtn[3]->isChecked());
     // The column formula sees the report's columns.
