@@ -486,6 +486,11 @@ public:
     TXRHeaderItem* FindItem(const QString& id) const;
     TXRColumn* FindColumn(const QString& alias) const;
     TXRTotalLine* AddTotalLine();
+    // Re-validates the column spans of the line's items after the header changed: an item over
+    // a heading or over a reversed span is emptied, items are moved towards the start until
+    // their spans follow the column order, and an item whose span crosses the span before it
+    // is emptied, with `crossing` set. The number of items.
+    int CheckTotalSpans(TXRTotalLine& line, bool* crossing = nullptr) const;
 
     // The identifiers a formula of the template sees (kinds 0 plain, 3 with the "REPCOLS."
     // columns, 4 with the total items of `totalLines`).
