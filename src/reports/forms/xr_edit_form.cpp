@@ -12,6 +12,7 @@
 #include "reports/forms/xr_chart.h"
 #include "reports/forms/xr_edit_groups.h"
 #include "reports/forms/xr_edit_messages.h"
+#include "reports/forms/xr_edit_tree.h"
 #include "reports/report_man.h"
 #include "reports/xreport.h"
 #include "tables/tbl_info.h"
@@ -65,8 +66,8 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     GeneralPage->setObjectName(QStringLiteral("GeneralPage"));
     TextsPage = new QWidget(RepPage);
     TextsPage->setObjectName(QStringLiteral("TextsPage"));
-    HeaderPage = new QWidget(RepPage);
-    HeaderPage->setObjectName(QStringLiteral("HeaderPage"));
+    Header = new TXRHeaderPage(this, RepPage);
+    HeaderPage = Header;
     Groups = new TXRGroupsPage(this, RepPage);
     TotalsPage = Groups;
     ChartPage = new QWidget(RepPage);
@@ -79,10 +80,11 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     RepPage->addTab(TotalsPage, QStringLiteral("Итоги / субитоги"));
     RepPage->addTab(ChartPage, QStringLiteral("Диаграмма"));
     RepPage->addTab(VersionPage, QStringLiteral("Версия"));
-    // The texts and the header tree are edited by pages still to come.
-    for (int i = 1; i <= 2; ++i) RepPage->setTabEnabled(i, false);
-    // Leaving the groups page takes the current group in.
+    // The texts are edited by a page still to come.
+    RepPage->setTabEnabled(1, false);
+    // Leaving the header or the groups page takes the current item or group in.
     connect(RepPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (RepPage->widget(lastPage_) == HeaderPage && index != lastPage_) Header->StoreItem(false);
         if (RepPage->widget(lastPage_) == TotalsPage && index != lastPage_) Groups->StoreGroup(false);
         lastPage_ = index;
     });
@@ -307,6 +309,7 @@ void TXREditForm::LoadTemplate()
         special->Name = T(SpecialGroupName);
         for (const auto& line : Info.TotalLines) special->AddLine()->Assign(*line);
     }
+    Header->BuildTree();
     Groups->Fill();
     loaded_ = true;
     SaveBtn->setEnabled(Info.IsNew && !ViewOnly);
@@ -343,7 +346,7 @@ bool TXREditForm::CheckAlias()
 bool TXREditForm::CollectTemplate(bool write)
 {
     if (!CheckAlias()) return false;
-    if (!Groups->StoreGroup(true)) return false;
+    if (!Header->StoreItem(true) || !Groups->StoreGroup(true)) return false;
     StoreGeneral();
     Info.VersionFrom = edVerBeg->text().trimmed();
     Info.VersionTo = edVerEnd->text().trimmed();

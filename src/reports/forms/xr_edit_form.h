@@ -25,6 +25,7 @@ class TTblInfo;
 class TTblItem;
 class TXRItem;
 class TXRGroupsPage;
+class TXRHeaderPage;
 
 class TXREditForm : public QDialog {
     Q_OBJECT
@@ -52,6 +53,8 @@ public:
     QWidget* TextsPage;
     QWidget* HeaderPage;
     QWidget* TotalsPage;
+    // "Структура заголовка" (the HeaderPage).
+    TXRHeaderPage* Header;
     // "Итоги / субитоги" (the TotalsPage).
     TXRGroupsPage* Groups;
     QWidget* ChartPage;

@@ -51,6 +51,16 @@ inline constexpr char16_t DeleteBandQuestion[] = u"Удалить полосу?"
 inline constexpr char16_t NewBandName[] = u"НОВАЯ ПОЛОСА";
 inline constexpr char16_t SpaceBandName[] = u"<ПРОБЕЛ>";
 
+// "Структура заголовка".
+inline constexpr char16_t RootCaption[] = u"[Верхний уровень]";
+inline constexpr char16_t NoHeaderItemCode[] = u"Не задан код элемента заголовка!";
+inline constexpr char16_t HeaderItemCodeTaken[] = u"Код элемента заголовка не уникальный!";
+inline constexpr char16_t ItemNotDeletable[] = u"Удаление данного элемента запрещено!";  // 14020
+inline constexpr char16_t SubItemNotDeletable[] =                                        // 14021
+    u"Удаление элемента невозможно!\n\nВ подуровне, связанным с данным элементом,\nсодержится элемент, удаление "
+    u"которого запрещено.";
+inline constexpr char16_t CrossingSpans[] = u"Пересекающиеся итоги полосы %s очищены";
+
 // The stand-in of the template list: a choice of the templates.
 inline constexpr char16_t ListCaption[] = u"Мастер отчетов";
 inline constexpr char16_t ListPrompt[] = u"Шаблон отчета:";
