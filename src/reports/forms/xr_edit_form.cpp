@@ -473,17 +473,4 @@ void InstallReportEditor()
     ReportManServices().EditReport = [](TReportMan& man, TXRItem* item, bool viewOnly, const TXRInfo* source) {
         return EditReportTemplate(man, item, viewOnly, source);
     };
-    // Until the template list is built: a choice of the templates and the editor on the chosen.
-    SetCommandWindow(TCommandWindow::ReportList, [](const QString&) {
-        TReportMan* man = GetReportMan();
-        QStringList texts;
-        std::vector<TXRItem*> items;
-        man->FillAliasList(texts, items, true, true);
-        if (items.empty()) return false;
-        QStringList shown;
-        for (const TXRItem* item : items) shown << item->Caption + QStringLiteral(" (") + item->Alias + u')';
-        const int chosen = AskChoice(T(ListCaption), T(ListPrompt), shown.join(u'\n'));
-        if (chosen < 0 || chosen >= int(items.size())) return false;
-        return man->EditReport(items[size_t(chosen)], false);
-    });
 }

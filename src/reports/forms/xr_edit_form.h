@@ -167,6 +167,5 @@ bool ReportEditorIsAdministrator();
 // The editor over the manager's entry (null or a blank new entry: a new template), on a copy
 // of `source` when given; true when it closed with OK.
 bool EditReportTemplate(TReportMan& man, TXRItem* item, bool viewOnly, const TXRInfo* source);
-// The editor behind TReportMan::EditReport and, until the template list is built, the choice of
-// a template behind "Мастер отчетов".
+// The editor behind TReportMan::EditReport.
 void InstallReportEditor();

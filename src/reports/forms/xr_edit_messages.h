@@ -61,7 +61,15 @@ inline constexpr char16_t SubItemNotDeletable[] =                               
     u"которого запрещено.";
 inline constexpr char16_t CrossingSpans[] = u"Пересекающиеся итоги полосы %s очищены";
 
-// The stand-in of the template list: a choice of the templates.
+// "Мастер отчетов".
 inline constexpr char16_t ListCaption[] = u"Мастер отчетов";
-inline constexpr char16_t ListPrompt[] = u"Шаблон отчета:";
+inline constexpr char16_t ListFileCaption[] = u"Шаблоны отчетов  (Файл: %s)";            // 14010
+inline constexpr char16_t ImportCaption[] = u"Импорт шаблона отчета  (Файл: %s)";        // 14011
+inline constexpr char16_t TemplatesCount[] = u"%s шаблон(а,ов)";                          // 15022
+inline constexpr char16_t SelectedCount[] = u"     Выделено: ";
+inline constexpr char16_t DeleteTemplateQuestion[] = u"Удалить шаблон?";
+inline constexpr char16_t ImportDialogTitle[] = u"Выбор файла с шаблонами отчетов";
+inline constexpr char16_t StoreInUse[] = u"Файл '%s' уже используется";                   // 15017
+inline constexpr char16_t CannotOpenFile[] = u"Не могу открыть файл \n";
+inline constexpr char16_t NoTemplatesInFile[] = u"\n\nФайл не содержит описания отчетов.";
 }  // namespace XREditText
