@@ -269,6 +269,15 @@ void TReportMan::SaveReport(TXRInfo& info)
     item->SourceKind = info.SourceKind;
 }
 
+TXRItem* TReportMan::NewItem(const QString& datPath)
+{
+    GetItems();
+    auto made = std::make_unique<TXRItem>();
+    made->DatPath = !datPath.isEmpty() ? datPath : DefaultPath.isEmpty() ? StoreName : DefaultPath;
+    items_.push_back(std::move(made));
+    return items_.back().get();
+}
+
 void TReportMan::DeleteReport(TXRItem* item)
 {
     if (!item) return;

@@ -71,6 +71,8 @@ public:
     void ReadItem(TXRItem& item, TXRInfo& info);
     void SaveReport(TXRInfo& info);
     void DeleteReport(TXRItem* item);
+    // A new entry of the list (not yet saved) in the store given, or the default store.
+    TXRItem* NewItem(const QString& datPath = {});
     bool EditReport(TXRItem* item, bool viewOnly, const TXRInfo* source = nullptr);
     bool ShowList(QString* resultAlias, QStringList* resultList, bool importList);
     // Forms the template's report and shows it; false (after the message) when it was not formed.

@@ -1180,3 +1180,55 @@ TXRColumn* TXRInfo::FindColumn(const QString& alias) const
         if (Columns->Items(i)->Alias == a) return Columns->Items(i);
     return nullptr;
 }
+
+int TXRInfo::CheckTotalSpans(TXRTotalLine& line, bool* crossing) const
+{
+    auto& items = line.Items;
+    const int count = int(items.size());
+    auto empty = [](TXRTotalItem& item) {
+        item.FirstColumnId.clear();
+        item.LastColumnId.clear();
+        item.FirstColumn = item.LastColumn = nullptr;
+    };
+    // Before each position: the next free column and the first column of the span kept last
+    // (-1 when none), so that a move towards the start goes on from there without a restart.
+    std::vector<int> nextBefore(size_t(count) + 1, 0), keptBefore(size_t(count) + 1, -1);
+    int next = 0, kept = -1;
+    for (int i = 0; i < count;) {
+        nextBefore[size_t(i)] = next;
+        keptBefore[size_t(i)] = kept;
+        TXRTotalItem& item = *items[size_t(i)];
+        const TXRHeaderItem* first = FindItem(item.FirstColumnId);
+        const TXRHeaderItem* last = FindItem(item.LastColumnId);
+        if (!first || !last) {
+            ++i;
+            continue;
+        }
+        if (first->HasChildren() || last->HasChildren()) {
+            empty(item);
+            ++i;
+            continue;
+        }
+        const int from = Columns->IndexOf(first->ColumnIfAny());
+        const int to = Columns->IndexOf(last->ColumnIfAny());
+        if (from < 0 || to < from) {
+            empty(item);
+        } else if (from >= next) {
+            next = to + 1;
+            kept = from;
+        } else if (i > 0 && to < kept) {
+            // Wholly before the span kept last: one place towards the start.
+            std::swap(items[size_t(i) - 1], items[size_t(i)]);
+            --i;
+            next = nextBefore[size_t(i)];
+            kept = keptBefore[size_t(i)];
+            continue;
+        } else {
+            // The spans cross: no order of the items puts them in column order.
+            empty(item);
+            if (crossing) *crossing = true;
+        }
+        ++i;
+    }
+    return count;
+}

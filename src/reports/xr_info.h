@@ -265,6 +265,7 @@ public:
     // A new group at the index (0 the first).
     TXRGroup* Insert(int index);
     void Delete(int index) { items_.erase(items_.begin() + index); }
+    void Exchange(int a, int b) { std::swap(items_[size_t(a)], items_[size_t(b)]); }
     // The index of the group of that identifier (exact), or -1.
     int IndexOf(const QString& id) const;
     int Count() const { return int(items_.size()); }
@@ -485,6 +486,11 @@ public:
     TXRHeaderItem* FindItem(const QString& id) const;
     TXRColumn* FindColumn(const QString& alias) const;
     TXRTotalLine* AddTotalLine();
+    // Re-validates the column spans of the line's items after the header changed: an item over
+    // a heading or over a reversed span is emptied, items are moved towards the start until
+    // their spans follow the column order, and an item whose span crosses the span before it
+    // is emptied, with `crossing` set. The number of items.
+    int CheckTotalSpans(TXRTotalLine& line, bool* crossing = nullptr) const;
 
     // The identifiers a formula of the template sees (kinds 0 plain, 3 with the "REPCOLS."
     // columns, 4 with the total items of `totalLines`).

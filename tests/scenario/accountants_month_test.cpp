@@ -76,6 +76,7 @@
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_list_form.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/report_dump.h"
 #include "reports/report_man.h"
@@ -2507,24 +2508,31 @@ MONTH_STEP(TheForm11GroupsReport)
 MONTH_STEP(TheForm11GroupsTemplateEdited)
 {
     TReportMan* man = GetReportMan();
-    std::vector<TXRItem*> items;
-    QStringList texts;
-    man->FillAliasList(texts, items, true, true);
-    const auto at = std::find_if(items.begin(), items.end(), [](const TXRItem* i) { return i->Alias == u"OC_F11_GR"; });
-    ASSERT_NE(at, items.end());
-    const QString caption = (*at)->Caption + S(", правлено");
-    s.prompts.AnswerChoice(int(at - items.begin()), S("Шаблон отчета:"));
-    auto edited = WhenModal<TXREditForm>([&](TXREditForm* f) {
-        EXPECT_EQ(f->RepAliasEdit->text(), "OC_F11_GR");
-        EXPECT_FALSE(f->SaveBtn->isEnabled());
-        f->RepCaptionEdit->setFocus();
-        TypeInto(f->RepCaptionEdit, caption);
-        EXPECT_TRUE(f->SaveBtn->isEnabled());
-        s.Picture(QStringLiteral("report_template_editor"), f);
-        QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+    TXRItem* item = man->Find(QStringLiteral("OC_F11_GR"));
+    ASSERT_NE(item, nullptr);
+    const QString caption = item->Caption + S(", правлено");
+    std::shared_ptr<bool> edited;
+    auto listed = WhenModal<TXRListForm>([&](TXRListForm* list) {
+        const QList<QTreeWidgetItem*> rows = list->RepList->findItems(QStringLiteral("OC_F11_GR"), Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1);
+        list->RepList->setCurrentItem(rows[0]);
+        s.Picture(QStringLiteral("report_template_list"), list);
+        edited = WhenModal<TXREditForm>([&](TXREditForm* f) {
+            EXPECT_EQ(f->RepAliasEdit->text(), "OC_F11_GR");
+            EXPECT_FALSE(f->SaveBtn->isEnabled());
+            f->RepCaptionEdit->setFocus();
+            TypeInto(f->RepCaptionEdit, caption);
+            EXPECT_TRUE(f->SaveBtn->isEnabled());
+            s.Picture(QStringLiteral("report_template_editor"), f);
+            QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+        EXPECT_EQ(rows[0]->text(1), caption);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер отчетов")));
-    ASSERT_TRUE(*edited) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(*listed) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(edited && *edited) << s.prompts.Texts().join(u'\n').toStdString();
     TXRInfo stored;
     man->ReadReport(QStringLiteral("OC_F11_GR"), stored);
     EXPECT_EQ(stored.Caption, caption);

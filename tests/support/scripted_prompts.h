@@ -125,6 +125,9 @@ public:
     void ProcessMessageWindow(bool visible, const QString& text) override;
     std::unique_ptr<TProgressView> CreateProgress(bool withStop) override;
     void ProcessMessages() override;
+    // Counted in `beeps`.
+    void Beep() override { ++beeps; }
+    int beeps = 0;
 
     // The protocols shown, in order.
     struct Protocol {

@@ -6,6 +6,7 @@
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_list_form.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/prt_info.h"
 #include "reports/report_man.h"
@@ -28,6 +29,7 @@ void InstallReports()
     InstallAskRepParamsDialog();
     // "Мастер отчетов" and the template editor of the report manager.
     InstallReportEditor();
+    InstallReportList();
     // Procedures fill and print reports (Report, PrintReport).
     InstallBPReport();
 }

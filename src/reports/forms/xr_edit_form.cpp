@@ -10,7 +10,9 @@
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
 #include "reports/forms/xr_chart.h"
+#include "reports/forms/xr_edit_groups.h"
 #include "reports/forms/xr_edit_messages.h"
+#include "reports/forms/xr_edit_tree.h"
 #include "reports/report_man.h"
 #include "reports/xreport.h"
 #include "tables/tbl_info.h"
@@ -64,10 +66,10 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     GeneralPage->setObjectName(QStringLiteral("GeneralPage"));
     TextsPage = new QWidget(RepPage);
     TextsPage->setObjectName(QStringLiteral("TextsPage"));
-    HeaderPage = new QWidget(RepPage);
-    HeaderPage->setObjectName(QStringLiteral("HeaderPage"));
-    TotalsPage = new QWidget(RepPage);
-    TotalsPage->setObjectName(QStringLiteral("TotalsPage"));
+    Header = new TXRHeaderPage(this, RepPage);
+    HeaderPage = Header;
+    Groups = new TXRGroupsPage(this, RepPage);
+    TotalsPage = Groups;
     ChartPage = new QWidget(RepPage);
     ChartPage->setObjectName(QStringLiteral("ChartPage"));
     VersionPage = new QWidget(RepPage);
@@ -78,8 +80,14 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     RepPage->addTab(TotalsPage, QStringLiteral("Итоги / субитоги"));
     RepPage->addTab(ChartPage, QStringLiteral("Диаграмма"));
     RepPage->addTab(VersionPage, QStringLiteral("Версия"));
-    // The texts, the header tree and the groups are edited by pages still to come.
-    for (int i = 1; i <= 3; ++i) RepPage->setTabEnabled(i, false);
+    // The texts are edited by a page still to come.
+    RepPage->setTabEnabled(1, false);
+    // Leaving the header or the groups page takes the current item or group in.
+    connect(RepPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (RepPage->widget(lastPage_) == HeaderPage && index != lastPage_) Header->StoreItem(false);
+        if (RepPage->widget(lastPage_) == TotalsPage && index != lastPage_) Groups->StoreGroup(false);
+        lastPage_ = index;
+    });
 
     BuildGeneralPage();
     BuildChartPage();
@@ -243,6 +251,8 @@ void TXREditForm::MakeViewOnly()
     for (QPushButton* b : findChildren<QPushButton*>()) b->setEnabled(false);
     HelpBtn->setEnabled(true);
     CancelBtn->setEnabled(true);
+    // The band lines open to be looked at.
+    for (const auto& band : Groups->Bands) band.EditBtn->setEnabled(band.List->count() > 0);
 }
 
 void TXREditForm::FillChartColumns()
@@ -299,6 +309,8 @@ void TXREditForm::LoadTemplate()
         special->Name = T(SpecialGroupName);
         for (const auto& line : Info.TotalLines) special->AddLine()->Assign(*line);
     }
+    Header->BuildTree();
+    Groups->Fill();
     loaded_ = true;
     SaveBtn->setEnabled(Info.IsNew && !ViewOnly);
     RepPage->setCurrentWidget(GeneralPage);
@@ -334,6 +346,7 @@ bool TXREditForm::CheckAlias()
 bool TXREditForm::CollectTemplate(bool write)
 {
     if (!CheckAlias()) return false;
+    if (!Header->StoreItem(true) || !Groups->StoreGroup(true)) return false;
     StoreGeneral();
     Info.VersionFrom = edVerBeg->text().trimmed();
     Info.VersionTo = edVerEnd->text().trimmed();
@@ -460,17 +473,4 @@ void InstallReportEditor()
     ReportManServices().EditReport = [](TReportMan& man, TXRItem* item, bool viewOnly, const TXRInfo* source) {
         return EditReportTemplate(man, item, viewOnly, source);
     };
-    // Until the template list is built: a choice of the templates and the editor on the chosen.
-    SetCommandWindow(TCommandWindow::ReportList, [](const QString&) {
-        TReportMan* man = GetReportMan();
-        QStringList texts;
-        std::vector<TXRItem*> items;
-        man->FillAliasList(texts, items, true, true);
-        if (items.empty()) return false;
-        QStringList shown;
-        for (const TXRItem* item : items) shown << item->Caption + QStringLiteral(" (") + item->Alias + u')';
-        const int chosen = AskChoice(T(ListCaption), T(ListPrompt), shown.join(u'\n'));
-        if (chosen < 0 || chosen >= int(items.size())) return false;
-        return man->EditReport(items[size_t(chosen)], false);
-    });
 }

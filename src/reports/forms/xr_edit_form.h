@@ -24,6 +24,8 @@ class TReportMan;
 class TTblInfo;
 class TTblItem;
 class TXRItem;
+class TXRGroupsPage;
+class TXRHeaderPage;
 
 class TXREditForm : public QDialog {
     Q_OBJECT
@@ -51,6 +53,10 @@ public:
     QWidget* TextsPage;
     QWidget* HeaderPage;
     QWidget* TotalsPage;
+    // "Структура заголовка" (the HeaderPage).
+    TXRHeaderPage* Header;
+    // "Итоги / субитоги" (the TotalsPage).
+    TXRGroupsPage* Groups;
     QWidget* ChartPage;
     QWidget* VersionPage;
 
@@ -143,6 +149,7 @@ private:
 
     bool loaded_ = false;
     bool shown_ = false;
+    int lastPage_ = 0;
     bool tableLoaded_ = false;
     bool queryLoaded_ = false;
     TTblItem* tblItem_ = nullptr;
@@ -160,6 +167,5 @@ bool ReportEditorIsAdministrator();
 // The editor over the manager's entry (null or a blank new entry: a new template), on a copy
 // of `source` when given; true when it closed with OK.
 bool EditReportTemplate(TReportMan& man, TXRItem* item, bool viewOnly, const TXRInfo* source);
-// The editor behind TReportMan::EditReport and, until the template list is built, the choice of
-// a template behind "Мастер отчетов".
+// The editor behind TReportMan::EditReport.
 void InstallReportEditor();

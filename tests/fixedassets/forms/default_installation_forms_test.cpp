@@ -171,6 +171,7 @@
 #include "reports/report_texts.h"
 #include "reports/report_man.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_list_form.h"
 #include "reports/xr_info.h"
 #include "queries/query_man.h"
 #include "tables/xtable_checks.h"
@@ -3036,7 +3037,7 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
             EXPECT_GT(answers, windows);
             continue;
         }
-        // The report wizard offers the templates to choose from.
+        // The report wizard opens the list of templates.
         if (QLatin1String(button) == QLatin1String("RepmanButton")) {
             EXPECT_TRUE(answers > windows || refusing.asked.size() > messages);
             for (qsizetype i = messages; i < refusing.asked.size(); ++i)
@@ -3051,8 +3052,8 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
 }
 
 // Every shipped report template opens in its editor for the administrator and is left by OK
-// without writing a byte; "Мастер отчетов" of the menu offers the templates and edits the
-// chosen one, which then still forms.
+// without writing a byte; "Мастер отчетов" of the menu lists the templates and edits the
+// chosen one.
 TEST_F(DefaultInstallation, TheShippedReportTemplatesOpenInTheirEditorAndTheMenuReachesIt)
 {
     LogOn();
@@ -3090,7 +3091,8 @@ TEST_F(DefaultInstallation, TheShippedReportTemplatesOpenInTheirEditorAndTheMenu
     file.close();
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 
-    // The menu's road: the template chosen by its caption and alias, its description changed.
+    // The menu's road: the list of the templates, OC_F11_GR chosen in it and its description
+    // changed in the editor.
     std::vector<std::pair<QString, QAction*>> entries;
     CollectMenuEntries(form->findChild<QMenuBar*>()->actions(), QString(), entries);
     QAction* wizard = nullptr;
@@ -3100,26 +3102,32 @@ TEST_F(DefaultInstallation, TheShippedReportTemplatesOpenInTheirEditorAndTheMenu
     ASSERT_NE(wizard, nullptr);
     TXRItem* chosen = man->Find(QStringLiteral("OC_F11_GR"));
     ASSERT_NE(chosen, nullptr);
-    QStringList texts;
-    std::vector<TXRItem*> objects;
-    man->FillAliasList(texts, objects, true, true);
-    const int index = int(std::find(objects.begin(), objects.end(), chosen) - objects.begin());
-    prompts.AnswerChoice(index);
     const QString original = chosen->Caption;
     const QString caption = original + QStringLiteral(" (изменено)");
-    bool edited = false;
+    bool listed = false, edited = false;
     QTimer::singleShot(0, [&] {
-        auto* editor = qobject_cast<TXREditForm*>(QApplication::activeModalWidget());
-        if (!editor) return;
-        edited = true;
-        editor->RepCaptionEdit->setText(caption);
-        QTest::mouseClick(editor->OkBtn, Qt::LeftButton);
+        auto* list = qobject_cast<TXRListForm*>(QApplication::activeModalWidget());
+        if (!list) return;
+        listed = true;
+        EXPECT_EQ(list->RepList->topLevelItemCount(), 20);
+        EXPECT_EQ(list->NumItemsLabel->text(), "20 шаблон(а,ов)");
+        const QList<QTreeWidgetItem*> rows = list->RepList->findItems(QStringLiteral("OC_F11_GR"), Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1);
+        list->RepList->setCurrentItem(rows[0]);
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TXREditForm*>(QApplication::activeModalWidget());
+            if (!editor) return;
+            edited = true;
+            editor->RepCaptionEdit->setText(caption);
+            QTest::mouseClick(editor->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+        EXPECT_EQ(list->CurrentEntry()->Caption, caption);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
     });
     wizard->trigger();
+    EXPECT_TRUE(listed);
     EXPECT_TRUE(edited);
-    ASSERT_EQ(prompts.choices.size(), 1u);
-    EXPECT_EQ(prompts.choices[0].caption, "Мастер отчетов");
-    EXPECT_TRUE(prompts.choices[0].items.contains(original + QStringLiteral(" (OC_F11_GR)")));
     TXRInfo stored;
     man->ReadReport(QStringLiteral("OC_F11_GR"), stored);
     EXPECT_EQ(stored.Caption, caption);
@@ -6691,7 +6699,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
-        {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),

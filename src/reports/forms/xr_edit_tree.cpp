@@ -1,0 +1,378 @@
+// "Структура заголовка" of the template editor.
+
+#include "reports/forms/xr_edit_tree.h"
+
+#include "common/message_boxes.h"
+#include "platform/base/prompts.h"
+#include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_messages.h"
+#include "reports/xr_info.h"
+
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace XREditText;
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+TXRHeaderItem* ItemOfNode(const QTreeWidgetItem* node)
+{
+    return node ? reinterpret_cast<TXRHeaderItem*>(node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+bool AnyBelowBarred(const TXRHeaderItem& item)
+{
+    if (!item.SubLevel) return false;
+    for (int i = 0; i < item.SubLevel->Count(); ++i) {
+        const TXRHeaderItem& child = *item.SubLevel->Items(i);
+        if (child.NoDelete || AnyBelowBarred(child)) return true;
+    }
+    return false;
+}
+
+void CollectItems(TXRHeaderItem* item, std::vector<TXRHeaderItem*>& out)
+{
+    if (!item->IsRoot()) out.push_back(item);
+    if (item->SubLevel)
+        for (int i = 0; i < item->SubLevel->Count(); ++i) CollectItems(item->SubLevel->Items(i), out);
+}
+
+}  // namespace
+
+// --- the tree view ---
+
+TXRHeaderTree::TXRHeaderTree(TXRHeaderPage* page, QWidget* parent) : QTreeWidget(parent), page_(page)
+{
+    setObjectName(QStringLiteral("HeaderTreeView"));
+    setHeaderHidden(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void TXRHeaderTree::mousePressEvent(QMouseEvent* event)
+{
+    // The current item is stored before anything is dragged or another one is chosen.
+    if (event->button() == Qt::LeftButton && !page_->StoreItem(false)) return;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TXRHeaderTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeWidget::dragMoveEvent(event);
+    if (!page_->CurrentItem()) event->ignore();
+}
+
+void TXRHeaderTree::dropEvent(QDropEvent* event)
+{
+    TXRHeaderItem* target = ItemOfNode(itemAt(event->position().toPoint()));
+    TXRHeaderItem* dragged = page_->CurrentItem();
+    // The view never moves nodes itself: the tree is built again from the template.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (dragged && target) page_->DropOn(dragged, target);
+}
+
+// --- the page ---
+
+TXRHeaderPage::TXRHeaderPage(TXREditForm* editor, QWidget* parent) : QWidget(parent), editor_(editor)
+{
+    setObjectName(QStringLiteral("HeaderPage"));
+    auto* box = new QGroupBox(QStringLiteral(" Дерево заголовка "), this);
+    HeaderTreeView = new TXRHeaderTree(this, box);
+    HeaderTreeView->installEventFilter(this);
+    auto button = [box](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), box);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    AddItemBtn = button("AddItemBtn", "Добавить элемент");
+    DelItemBtn = button("DelItemBtn", "Удалить");
+    AddSubItemBtn = button("AddSubItemBtn", "Добавить в подуровень");
+    ItemMovUpBtn = button("ItemMovUpBtn", "Вверх");
+    ItemMovDownBtn = button("ItemMovDownBtn", "Вниз");
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(AddItemBtn, 0, 0);
+    buttons->addWidget(DelItemBtn, 0, 1);
+    buttons->addWidget(AddSubItemBtn, 1, 0);
+    auto* moves = new QHBoxLayout;
+    moves->addWidget(ItemMovUpBtn);
+    moves->addWidget(ItemMovDownBtn);
+    buttons->addLayout(moves, 1, 1);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(HeaderTreeView, 1);
+    boxLayout->addLayout(buttons);
+
+    ItemPages = new QTabWidget(this);
+    ItemPages->setObjectName(QStringLiteral("HeaderItemPages"));
+    ItemDefPage = new QWidget(ItemPages);
+    ItemPages->addTab(ItemDefPage, QStringLiteral("Определение элемента"));
+    // The column's and the crosstab's properties are edited by pages still to come.
+    ItemPages->addTab(new QWidget(ItemPages), QStringLiteral("Колонка отчета"));
+    ItemPages->addTab(new QWidget(ItemPages), QStringLiteral("Шахматка"));
+    ItemPages->setTabEnabled(1, false);
+    ItemPages->setTabEnabled(2, false);
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(ItemDefPage);
+        e->setObjectName(QLatin1String(name));
+        connect(e, &QLineEdit::textChanged, this, &TXRHeaderPage::Changed);
+        return e;
+    };
+    ItemIDEdit = edit("HeaderItemIDEdit");
+    ItemDescEdit = edit("HeaderItemDescEdit");
+    ItemCaptionEdit = edit("HeaderItemCaptionEdit");
+    auto* form = new QFormLayout(ItemDefPage);
+    form->addRow(QStringLiteral("Код элемента:"), ItemIDEdit);
+    form->addRow(QStringLiteral("Описание:"), ItemDescEdit);
+    form->addRow(QStringLiteral("Заголовок:"), ItemCaptionEdit);
+    connect(ItemDescEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (QTreeWidgetItem* node = NodeOf(current_)) node->setText(0, text);
+    });
+
+    auto* page = new QHBoxLayout(this);
+    page->addWidget(box, 1);
+    page->addWidget(ItemPages, 1);
+
+    connect(HeaderTreeView, &QTreeWidget::currentItemChanged, this, &TXRHeaderPage::ItemSelected);
+    connect(AddItemBtn, &QPushButton::clicked, this, &TXRHeaderPage::AddItem);
+    connect(AddSubItemBtn, &QPushButton::clicked, this, &TXRHeaderPage::AddSubItem);
+    connect(DelItemBtn, &QPushButton::clicked, this, &TXRHeaderPage::DeleteItem);
+    connect(ItemMovUpBtn, &QPushButton::clicked, this, [this] { MoveItem(-1); });
+    connect(ItemMovDownBtn, &QPushButton::clicked, this, [this] { MoveItem(1); });
+}
+
+bool TXRHeaderPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == HeaderTreeView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert && AddItemBtn->isEnabled()) {
+            AddItem();
+            return true;
+        }
+        if (key == Qt::Key_Delete && DelItemBtn->isEnabled()) {
+            DeleteItem();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TXRHeaderPage::Changed()
+{
+    if (!showing_) editor_->MarkChanged();
+}
+
+QTreeWidgetItem* TXRHeaderPage::NodeOf(const TXRHeaderItem* item) const
+{
+    for (QTreeWidgetItemIterator it(HeaderTreeView); *it; ++it)
+        if (ItemOfNode(*it) == item) return *it;
+    return nullptr;
+}
+
+void TXRHeaderPage::AddNodes(QTreeWidgetItem* parent, TXRHeaderItem* item)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(HeaderTreeView);
+    node->setText(0, item->Description);
+    node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+    if (item->IsRoot()) node->setFlags(node->flags() & ~Qt::ItemIsDragEnabled);
+    if (item->SubLevel)
+        for (int i = 0; i < item->SubLevel->Count(); ++i) AddNodes(node, item->SubLevel->Items(i));
+}
+
+void TXRHeaderPage::BuildTree()
+{
+    showing_ = true;
+    HeaderTreeView->clear();
+    TXRInfo& info = editor_->Info;
+    info.Header->Description = T(RootCaption);
+    AddNodes(nullptr, info.Header);
+    HeaderTreeView->expandAll();
+    current_ = nullptr;
+    showing_ = false;
+    Select(info.Header);
+}
+
+void TXRHeaderPage::Select(TXRHeaderItem* item)
+{
+    QTreeWidgetItem* node = NodeOf(item);
+    if (!node) return;
+    HeaderTreeView->setFocus();
+    const QSignalBlocker block(HeaderTreeView);
+    HeaderTreeView->setCurrentItem(node);
+    HeaderTreeView->scrollToItem(node);
+    ShowItem(ItemOfNode(node));
+}
+
+void TXRHeaderPage::ItemSelected(QTreeWidgetItem* node, QTreeWidgetItem* previous)
+{
+    if (showing_) return;
+    if (!StoreItem(false)) {
+        // The item that does not pass stays current.
+        const QSignalBlocker block(HeaderTreeView);
+        HeaderTreeView->setCurrentItem(previous);
+        return;
+    }
+    ShowItem(ItemOfNode(node));
+}
+
+void TXRHeaderPage::ShowItem(TXRHeaderItem* item)
+{
+    showing_ = true;
+    current_ = item && !item->IsRoot() ? item : nullptr;
+    ItemIDEdit->setText(current_ ? current_->Id : QString());
+    ItemDescEdit->setText(current_ ? current_->Description : QString());
+    ItemCaptionEdit->setText(current_ ? current_->CaptionText : QString());
+    const bool edit = !editor_->ViewOnly;
+    ItemPages->setEnabled(current_ != nullptr);
+    for (QLineEdit* e : {ItemIDEdit, ItemDescEdit, ItemCaptionEdit}) e->setReadOnly(!edit);
+    AddItemBtn->setEnabled(edit);
+    for (QPushButton* b : {DelItemBtn, AddSubItemBtn, ItemMovUpBtn, ItemMovDownBtn}) b->setEnabled(edit && current_);
+    HeaderTreeView->setDragEnabled(edit);
+    showing_ = false;
+}
+
+bool TXRHeaderPage::StoreItem(bool full)
+{
+    (void)full;
+    if (!current_ || editor_->ViewOnly) return true;
+    const QString id = ItemIDEdit->text().trimmed();
+    auto fail = [this](const QString& message) {
+        editor_->RepPage->setCurrentWidget(this);
+        ItemPages->setCurrentWidget(ItemDefPage);
+        ErrorBox(T(ErrorCaption), message);
+        ItemIDEdit->setFocus();
+        return false;
+    };
+    if (id.isEmpty()) return fail(T(NoHeaderItemCode));
+    if (id != current_->Id) {
+        std::vector<TXRHeaderItem*> all;
+        CollectItems(editor_->Info.Header, all);
+        for (const TXRHeaderItem* other : all)
+            if (other != current_ && other->Id.compare(id, Qt::CaseInsensitive) == 0)
+                return fail(T(HeaderItemCodeTaken));
+        Rename(current_->Id, id);
+        current_->Id = id;
+    }
+    current_->Description = ItemDescEdit->text();
+    current_->CaptionText = ItemCaptionEdit->text();
+    if (QTreeWidgetItem* node = NodeOf(current_)) node->setText(0, current_->Description);
+    return true;
+}
+
+void TXRHeaderPage::Rename(const QString& from, const QString& to)
+{
+    TXRGroups& groups = *editor_->Info.Groups;
+    for (int g = 0; g < groups.Count(); ++g)
+        for (const auto& line : groups.Items(g)->Lines)
+            for (const auto& item : line->Items) {
+                if (item->FirstColumnId == from) item->FirstColumnId = to;
+                if (item->LastColumnId == from) item->LastColumnId = to;
+            }
+}
+
+void TXRHeaderPage::Revalidate()
+{
+    TXRInfo& info = editor_->Info;
+    info.NumberColumns();
+    for (int g = 0; g < info.Groups->Count(); ++g)
+        for (const auto& line : info.Groups->Items(g)->Lines) {
+            bool crossing = false;
+            info.CheckTotalSpans(*line, &crossing);
+            if (crossing) WarningBox(T(WarningCaption), T(CrossingSpans).replace(QLatin1String("%s"), line->Id));
+        }
+}
+
+// --- the commands ---
+
+void TXRHeaderPage::AddItem()
+{
+    if (!StoreItem(true)) return;
+    TXRInfo& info = editor_->Info;
+    TXRHeaderItem* item = current_ ? current_->Level->Add() : info.Header->AddChild();
+    item->Id = info.NewItemId();
+    info.NumberColumns();
+    BuildTree();
+    Select(item);
+    ItemPages->setCurrentWidget(ItemDefPage);
+    ItemDescEdit->setFocus();
+    editor_->MarkChanged();
+}
+
+void TXRHeaderPage::AddSubItem()
+{
+    if (!current_ || !StoreItem(true)) return;
+    TXRInfo& info = editor_->Info;
+    TXRHeaderItem* owner = current_;
+    const QString id = info.NewItemId();
+    owner->DropColumn();
+    TXRHeaderItem* item = owner->AddChild();
+    item->Id = id;
+    // The totals over the item that became a heading go on over its new sub-item.
+    Rename(owner->Id, id);
+    Revalidate();
+    BuildTree();
+    Select(item);
+    ItemPages->setCurrentWidget(ItemDefPage);
+    ItemDescEdit->setFocus();
+    editor_->MarkChanged();
+}
+
+void TXRHeaderPage::DeleteItem()
+{
+    TXRHeaderItem* item = current_;
+    if (!item) return;
+    if (item->NoDelete) return InfoBox(T(MessageCaption), T(ItemNotDeletable));
+    if (AnyBelowBarred(*item)) return InfoBox(T(MessageCaption), T(SubItemNotDeletable));
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(Attention), T(DeleteItemQuestion), mbYes | mbNo, mrYes) != mrYes)
+        return;
+    TXRHeaderItem* next = item->NextSibling();
+    if (!next) next = item->PrevSibling();
+    if (!next) next = item->Parent();
+    TXRInfo& info = editor_->Info;
+    if (!next->IsRoot()) Rename(item->Id, next->Id);
+    TXRHeaderItem* owner = item->Parent();
+    current_ = nullptr;
+    item->Level->Delete(item);
+    // A level left empty goes: its owner is a column again.
+    if (owner && owner->SubLevel && owner->SubLevel->Count() == 0) owner->SubLevel.reset();
+    Revalidate();
+    BuildTree();
+    Select(next);
+    editor_->MarkChanged();
+}
+
+void TXRHeaderPage::MoveItem(int step)
+{
+    TXRHeaderItem* item = current_;
+    if (!item || !StoreItem(false)) return;
+    TXRHeaderLevel* level = item->Level;
+    const int from = level->IndexOf(item), to = from + step;
+    if (to < 0 || to >= level->Count()) return;
+    level->InsertOwned(to, level->Take(item));
+    Revalidate();
+    BuildTree();
+    Select(item);
+    editor_->MarkChanged();
+}
+
+bool TXRHeaderPage::DropOn(TXRHeaderItem* dragged, TXRHeaderItem* target)
+{
+    if (editor_->ViewOnly || !dragged || dragged->IsRoot() || !target) return false;
+    if (!dragged->MoveInto(target)) return false;
+    Revalidate();
+    BuildTree();
+    Select(dragged);
+    editor_->MarkChanged();
+    return true;
+}

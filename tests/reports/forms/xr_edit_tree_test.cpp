@@ -1,0 +1,255 @@
+// "Структура заголовка" of the template editor: the tree built from the template, adding items
+// and sub-levels, deleting with the barred items, moving and dropping, and the total items
+// following the header: renamed, moved into column order or emptied.
+
+#include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_tree.h"
+#include "reports/xr_info.h"
+#include "support/scripted_prompts.h"
+#include "support/user_kind_scope.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tree as "id(child,child)" from the root's sub-level, by the template.
+QString Shape(const TXRHeaderItem* item)
+{
+    QString out = item->IsRoot() ? QString() : item->Id;
+    if (item->HasChildren()) {
+        QStringList children;
+        for (int i = 0; i < item->SubLevel->Count(); ++i) children << Shape(item->SubLevel->Items(i));
+        out += u'(' + children.join(u',') + u')';
+    }
+    return out;
+}
+
+// The tree as the view shows it, by node texts.
+QString NodeShape(const QTreeWidgetItem* node)
+{
+    QString out = node->text(0);
+    if (node->childCount() > 0) {
+        QStringList children;
+        for (int i = 0; i < node->childCount(); ++i) children << NodeShape(node->child(i));
+        out += u'(' + children.join(u',') + u')';
+    }
+    return out;
+}
+
+class XREditTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TXREditForm>(nullptr, nullptr, false);
+        TXRInfo& info = form->Info;
+        info.Alias = "REP";
+        info.SourceKind = 2;
+        info.IsNew = 0;
+        auto add = [](TXRHeaderItem* parent, const char* id, const char* description) {
+            TXRHeaderItem* item = parent->AddChild();
+            item->Id = id;
+            item->Description = QString::fromUtf8(description);
+            return item;
+        };
+        add(info.Header, "ITEM1", "Код");
+        add(info.Header, "ITEM2", "Сумма");
+        TXRHeaderItem* heading = add(info.Header, "ITEM3", "Движение");
+        add(heading, "ITEM4", "Приход");
+        add(heading, "ITEM7", "Расход");
+        info.NumberColumns();
+        TXRGroup* group = info.Groups->Add();
+        group->Id = "G1";
+        line = group->AddLine();
+        line->Id = "TLINE1";
+        line->LineKind = 1;
+        Total("T1", "ITEM1", "ITEM2");
+        Total("T2", "ITEM4", "ITEM7");
+    }
+    void Total(const char* id, const char* first, const char* last)
+    {
+        TXRTotalItem* item = line->AddItem();
+        item->Id = id;
+        item->FirstColumnId = first;
+        item->LastColumnId = last;
+    }
+    QStringList Spans() const
+    {
+        QStringList out;
+        for (const auto& item : line->Items) out << item->Id + u':' + item->FirstColumnId + u'-' + item->LastColumnId;
+        return out;
+    }
+    TXRHeaderPage& Show()
+    {
+        form->show();
+        QApplication::processEvents();
+        form->RepPage->setCurrentWidget(form->HeaderPage);
+        QApplication::processEvents();
+        return *form->Header;
+    }
+    void Choose(TXRHeaderPage& page, const QString& id)
+    {
+        QTreeWidgetItem* node = page.NodeOf(form->Info.FindItem(id));
+        ASSERT_NE(node, nullptr) << id.toStdString();
+        page.HeaderTreeView->scrollToItem(node);
+        QTest::mouseClick(page.HeaderTreeView->viewport(), Qt::LeftButton, {},
+                          page.HeaderTreeView->visualItemRect(node).center());
+    }
+    // The drop of the selected item on the target's node (a drag itself needs the platform's
+    // drag loop, which the offscreen platform does not run).
+    bool Drop(TXRHeaderPage& page, const QString& target)
+    {
+        return page.DropOn(page.CurrentItem(), form->Info.FindItem(target));
+    }
+
+    ScriptedPrompts prompts;
+    UserKindScope user{ukAdministrator};
+    std::unique_ptr<TXREditForm> form;
+    TXRTotalLine* line = nullptr;
+};
+
+TEST_F(XREditTreeTest, TheTreeIsBuiltAndItemsAreAddedWithNewCodes)
+{
+    TXRHeaderPage& page = Show();
+    EXPECT_TRUE(form->RepPage->isTabEnabled(2));
+    ASSERT_EQ(page.HeaderTreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(NodeShape(page.HeaderTreeView->topLevelItem(0)),
+              "[Верхний уровень](Код,Сумма,Движение(Приход,Расход))");
+    EXPECT_EQ(page.CurrentItem(), nullptr);
+    EXPECT_FALSE(page.DelItemBtn->isEnabled());
+
+    // With the root selected, at the end of the top level; with an item, at the end of its level.
+    QTest::keyClick(page.HeaderTreeView, Qt::Key_Insert);
+    EXPECT_EQ(page.CurrentItem()->Id, "ITEM8");
+    EXPECT_TRUE(page.ItemDescEdit->hasFocus());
+    page.ItemDescEdit->setText("Остаток");
+    Choose(page, "ITEM4");
+    QTest::mouseClick(page.AddItemBtn, Qt::LeftButton);
+    EXPECT_EQ(page.CurrentItem()->Id, "ITEM9");
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM1,ITEM2,ITEM3(ITEM4,ITEM7,ITEM9),ITEM8)");
+    EXPECT_EQ(NodeShape(page.HeaderTreeView->topLevelItem(0)),
+              "[Верхний уровень](Код,Сумма,Движение(Приход,Расход,),Остаток)");
+    EXPECT_EQ(form->Info.Columns->Count(), 6);
+    EXPECT_TRUE(form->SaveBtn->isEnabled());
+
+    // A code blank or taken (in other letters) keeps the item current.
+    struct Case {
+        const char* code;
+        const char* message;
+    };
+    for (const Case& c : {Case{" ", "Не задан код элемента заголовка!"}, Case{"item1", "Код элемента заголовка не уникальный!"}}) {
+        SCOPED_TRACE(c.code);
+        page.ItemIDEdit->setText(QString::fromUtf8(c.code));
+        prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        Choose(page, "ITEM1");
+        EXPECT_EQ(page.CurrentItem()->Id, "ITEM9");
+        EXPECT_TRUE(page.ItemIDEdit->hasFocus());
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(XREditTreeTest, ASubLevelUnderANamedItemMakesTheTotalsNameTheNewSubItem)
+{
+    TXRHeaderPage& page = Show();
+    Choose(page, "ITEM2");
+    QTest::mouseClick(page.AddSubItemBtn, Qt::LeftButton);
+    EXPECT_EQ(page.CurrentItem()->Id, "ITEM8");
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM1,ITEM2(ITEM8),ITEM3(ITEM4,ITEM7))");
+    EXPECT_EQ(form->Info.FindItem("ITEM2")->ColumnIfAny(), nullptr);
+    EXPECT_EQ(Spans(), (QStringList{"T1:ITEM1-ITEM8", "T2:ITEM4-ITEM7"}));
+    // A code changed renames the totals over it.
+    page.ItemIDEdit->setText("SUM");
+    Choose(page, "ITEM1");
+    EXPECT_EQ(Spans(), (QStringList{"T1:ITEM1-SUM", "T2:ITEM4-ITEM7"}));
+}
+
+TEST_F(XREditTreeTest, DeletingIsRefusedForBarredItemsAndTheNextNodeTakesTheTotals)
+{
+    form->Info.FindItem("ITEM7")->NoDelete = 1;
+    TXRHeaderPage& page = Show();
+    Choose(page, "ITEM7");
+    prompts.Answer(mrOk, "Удаление данного элемента запрещено!");
+    QTest::keyClick(page.HeaderTreeView, Qt::Key_Delete);
+    Choose(page, "ITEM3");
+    prompts.Answer(mrOk, "В подуровне, связанным с данным элементом");
+    QTest::mouseClick(page.DelItemBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().caption, "Сообщение");
+    Choose(page, "ITEM2");
+    prompts.Answer(mrNo, "Удалить элемент?");
+    QTest::mouseClick(page.DelItemBtn, Qt::LeftButton);
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM1,ITEM2,ITEM3(ITEM4,ITEM7))");
+    EXPECT_FALSE(form->SaveBtn->isEnabled());
+
+    // ITEM1 goes: the next node (ITEM2) is selected and the total over ITEM1..ITEM2 narrows to it.
+    Choose(page, "ITEM1");
+    prompts.Answer(mrYes, "Удалить элемент?");
+    QTest::mouseClick(page.DelItemBtn, Qt::LeftButton);
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM2,ITEM3(ITEM4,ITEM7))");
+    EXPECT_EQ(page.CurrentItem()->Id, "ITEM2");
+    EXPECT_EQ(Spans(), (QStringList{"T1:ITEM2-ITEM2", "T2:ITEM4-ITEM7"}));
+    EXPECT_EQ(form->Info.Columns->Count(), 3);
+    EXPECT_TRUE(form->SaveBtn->isEnabled());
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(XREditTreeTest, DeletingTheOnlyItemLeavesTheRootWithoutASubLevel)
+{
+    form->Info.Header->SubLevel.reset();
+    form->Info.Header->AddChild()->Id = "ITEM1";
+    form->Info.NumberColumns();
+    line->Items.clear();
+    TXRHeaderPage& page = Show();
+    Choose(page, "ITEM1");
+    prompts.Answer(mrYes, "Удалить элемент?");
+    QTest::mouseClick(page.DelItemBtn, Qt::LeftButton);
+    EXPECT_EQ(form->Info.Header->SubLevel, nullptr);
+    EXPECT_EQ(form->Info.Columns->Count(), 0);
+    EXPECT_EQ(page.CurrentItem(), nullptr);
+    EXPECT_TRUE(form->SaveBtn->isEnabled());
+    EXPECT_EQ(page.HeaderTreeView->topLevelItem(0)->childCount(), 0);
+    QTest::mouseClick(page.AddItemBtn, Qt::LeftButton);
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM1)");
+}
+
+TEST_F(XREditTreeTest, MovesAndDropsKeepTheTotalsOnTheirColumnsOrEmptyThem)
+{
+    TXRHeaderPage& page = Show();
+    struct Step {
+        const char* name;
+        const char* choose;
+        std::function<void()> act;
+        const char* shape;
+        QStringList spans;
+        const char* warning;
+    };
+    const Step steps[] = {
+        // Down past ITEM3: T1 over ITEM1..ITEM2 now spans the columns of T2, which is emptied.
+        {"down", "ITEM2", [&] { QTest::mouseClick(page.ItemMovDownBtn, Qt::LeftButton); },
+         "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {"T1:ITEM1-ITEM2", "T2:-"}, "Пересекающиеся итоги полосы TLINE1"},
+        {"a drop on the own parent", "ITEM4", [&] { Drop(page, "ITEM3"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {},
+         nullptr},
+        {"a drop on itself", "ITEM3", [&] { Drop(page, "ITEM3"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {}, nullptr},
+        {"a drop on a descendant", "ITEM3", [&] { Drop(page, "ITEM7"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {},
+         nullptr},
+        {"a drop under another item", "ITEM7", [&] { Drop(page, "ITEM1"); }, "(ITEM1(ITEM7),ITEM3(ITEM4),ITEM2)",
+         {"T1:-", "T2:-"}, nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        Choose(page, s.choose);
+        if (s.warning) prompts.Answer(mrOk, QString::fromUtf8(s.warning));
+        const QStringList before = Spans();
+        s.act();
+        EXPECT_EQ(Shape(form->Info.Header), QString::fromUtf8(s.shape));
+        EXPECT_EQ(Spans(), s.spans.isEmpty() ? before : s.spans);
+        EXPECT_EQ(page.CurrentItem()->Id, s.choose);
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+}  // namespace
