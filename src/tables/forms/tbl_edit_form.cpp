@@ -41,7 +41,7 @@ QString C(const char* name) { return TTblEditCaptions::Shipped().Caption(QString
 QString Arg(const char16_t* text, const QString& value) { return T(text).replace(QStringLiteral("%s"), value); }
 
 // Help contexts by page.
-constexpr int kHelpTable = 8, kHelpFields = 11, kHelpIndexes = 15, kHelpOther = 6;
+constexpr int kHelpTable = 8, kHelpFields = 11, kHelpLookup = 12, kHelpValidity = 13, kHelpIndexes = 15, kHelpOther = 6;
 
 // The server kinds a database is offered: the engine's local databases, its servers, and a name
 // it has no description of.
@@ -95,7 +95,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     TblTypeEdit = Named(new QLineEdit(TblSheet), "TblTypeEdit");
     TblTypeEdit->setReadOnly(true);
     TblTypeBtn = Button(TblSheet, "TblTypeBtn", T(ChooseBtn));
-    form->addRow(T(AliasLabel), TblAliasEdit);
+    form->addRow(C("TblAliasLabel"), TblAliasEdit);
     form->addRow(C("TblDescLabel"), TblDescEdit);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(TblTypeEdit, 1);
@@ -116,7 +116,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     nameRow->addWidget(TblNameEdit, 1);
     nameRow->addWidget(SelTblNameBtn);
     dbForm->addRow(C("Label2"), nameRow);
-    dbForm->addRow(T(DbmsLabel), DBMSCmb);
+    dbForm->addRow(C("DBMSLabel"), DBMSCmb);
     auto* actions = new QHBoxLayout;
     CreatTableBtn = Button(dbGroup, "CreatTableBtn", T(CreateBtn));
     LoadDataBtn = Button(dbGroup, "LoadDataBtn", T(LoadBtn));
@@ -138,12 +138,12 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     general->addStretch();
     TblPage->addTab(TblSheet, C("TblSheet"));
 
-    // The field and index pages come with their own editors.
     FieldsSheet = Named(new QWidget, "FieldsSheet");
-    IndexesSheet = Named(new QWidget, "IndexesSheet");
+    BuildFieldPages();
     TblPage->addTab(FieldsSheet, C("FieldsSheet"));
+    // The index page comes with its own editor.
+    IndexesSheet = Named(new QWidget, "IndexesSheet");
     TblPage->addTab(IndexesSheet, C("IndexesSheet"));
-    TblPage->setTabEnabled(1, false);
     TblPage->setTabEnabled(2, false);
 
     // "Спец. настройка".
@@ -156,7 +156,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     cbTableFull = Named(new QCheckBox(C("cbTableFull"), TblSpecialSheet), "cbTableFull");
     for (QCheckBox* b : {TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull}) special->addWidget(b);
     special->addStretch();
-    TblPage->addTab(TblSpecialSheet, T(SpecialSheet));
+    TblPage->addTab(TblSpecialSheet, C("TblSpecialSheet"));
 
     // "Версия".
     tsVer = Named(new QWidget, "tsVer");
@@ -168,7 +168,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     ver->addRow(C("Label10"), edVerEnd);
     ver->addRow(new QLabel(C("Label11"), tsVer));
     ver->addRow(meOpis);
-    TblPage->addTab(tsVer, T(VersionSheet));
+    TblPage->addTab(tsVer, C("tsVer"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -194,7 +194,8 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     for (QLineEdit* e : {TblDescEdit, TblTypeEdit, TblNameEdit, edVerBeg, edVerEnd})
         connect(e, &QLineEdit::textChanged, this, &TTblEditForm::SetModified);
     connect(meOpis, &QPlainTextEdit::textChanged, this, &TTblEditForm::SetModified);
-    connect(DBMSCmb, &QComboBox::currentIndexChanged, this, &TTblEditForm::SetModified);
+    connect(DBMSCmb, &QComboBox::currentIndexChanged, this, &TTblEditForm::DBMSChanged);
+    connect(TblPage, &QTabWidget::currentChanged, this, &TTblEditForm::TblPageChanged);
     for (QCheckBox* b : {TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull})
         connect(b, &QCheckBox::toggled, this, &TTblEditForm::SetModified);
     connect(OkBtn, &QPushButton::clicked, this, &TTblEditForm::OkBtnClick);
@@ -233,6 +234,30 @@ bool TTblEditForm::Changed() const { return SaveBtn->isEnabled(); }
 void TTblEditForm::SetModified()
 {
     if (Loaded && !ReadOnly && !SaveBtn->isEnabled()) SaveBtn->setEnabled(true);
+}
+
+void TTblEditForm::DBMSChanged()
+{
+    if (!Loaded) return;
+    // The file-server kinds without expression keys: no index keeps its key as an expression.
+    const int kind = SelectedServerKind();
+    if (kind == TblServer::Paradox || kind == TblServer::FoxPro)
+        for (const auto& index : Info.Indexes) index->KeyIsExpression = false;
+    TblDataChanged();
+}
+
+void TTblEditForm::TblPageChanged(int index)
+{
+    if (turningBack_) return;
+    const int left = tblPageIndex_;
+    tblPageIndex_ = index;
+    // The shown field is stored before its page is left; a refused field keeps the page.
+    if (left == TblPage->indexOf(FieldsSheet) && !ReadOnly && !StoreField()) {
+        turningBack_ = true;
+        TblPage->setCurrentIndex(left);
+        tblPageIndex_ = left;
+        turningBack_ = false;
+    }
 }
 
 void TTblEditForm::TblAliasChanged()
@@ -328,6 +353,7 @@ void TTblEditForm::ShowTblInfo(bool focus)
     cbTableFull->setChecked(Info.Prefilled);
     NumFieldsLabel->setText(QString::number(Info.Fields.Count()));
     NumIndexesLabel->setText(QString::number(Info.Indexes.Count()));
+    FillFieldList();
     Loaded = true;
     SaveBtn->setEnabled(Info.Unsaved && !ReadOnly);
     if (ReadOnly) ApplyReadOnly();
@@ -336,6 +362,7 @@ void TTblEditForm::ShowTblInfo(bool focus)
 
 void TTblEditForm::ApplyReadOnly()
 {
+    ApplyFieldsReadOnly();
     TblSheet->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable,
                                                       cbTableFull, edVerBeg, edVerEnd, OkBtn, SaveBtn})
@@ -411,6 +438,7 @@ bool TTblEditForm::CheckDbAlias()
 bool TTblEditForm::Save()
 {
     if (ReadOnly) return false;
+    if (!StoreField()) return false;
     if (!CheckTblAlias() || !CheckDbAlias()) return false;
     // A description without a server kind would be stored with kind 255.
     if (SelectedServerKind() == 255) {
@@ -492,9 +520,13 @@ void TTblEditForm::keyPressEvent(QKeyEvent* event)
 void TTblEditForm::HelpBtnClick()
 {
     QWidget* page = TblPage->currentWidget();
-    const int context = page == TblSheet ? kHelpTable : page == FieldsSheet ? kHelpFields
-                                                      : page == IndexesSheet ? kHelpIndexes
-                                                                             : kHelpOther;
+    const QWidget* inner = FldPage->currentWidget();
+    const int context = page == TblSheet      ? kHelpTable
+                        : page == FieldsSheet ? (inner == FldValidateSheet ? kHelpValidity
+                                                 : inner == FldLookupSheet ? kHelpLookup
+                                                                           : kHelpFields)
+                        : page == IndexesSheet ? kHelpIndexes
+                                               : kHelpOther;
     ShowHelp(context, T(HelpFile));
 }
 
