@@ -159,6 +159,8 @@ void TTblEditForm::BuildFieldPages()
     page->addWidget(listBox, 2);
 
     FldPage = Named(new QTabWidget(FieldsSheet), "FldPage");
+    // Every page's tab is seen at once.
+    FldPage->setUsesScrollButtons(false);
     page->addWidget(FldPage, 5);
 
     // "Определение поля".
@@ -177,6 +179,9 @@ void TTblEditForm::BuildFieldPages()
     FldTypeCmb = Named(new QComboBox(FldMainSheet), "FldTypeCmb");
     for (const TTblCodeName* k = kFieldKindNames; k->name; ++k) FldTypeCmb->addItem(T(k->name), k->code);
     FldSubTypeCmb = Named(new QComboBox(FldMainSheet), "FldSubTypeCmb");
+    // Wide enough for the longest subtype of any kind.
+    FldSubTypeCmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FldSubTypeCmb->setMinimumContentsLength(24);
     FldSubTypeLabel = Named(new QLabel(C("FldSubTypeLabel"), FldMainSheet), "FldSubTypeLabel");
     FldLenLabel = Named(new QLabel(C("FldLenLabel"), FldMainSheet), "FldLenLabel");
     FldDecLabel = Named(new QLabel(C("FldDecLabel"), FldMainSheet), "FldDecLabel");
