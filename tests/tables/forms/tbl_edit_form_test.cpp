@@ -911,6 +911,29 @@ TEST_P(TblEditDialog, TheFieldListMovesAddsAndDeletesFields)
     f.close();
 }
 
+// Paradox and FoxPro keep no index key as an expression: choosing either clears the flag of
+// every index, dBASE keeps it.
+TEST_P(TblEditDialog, AServerKindWithoutExpressionKeysClearsTheIndexFlags)
+{
+    if (IsFirebird(GetParam())) GTEST_SKIP() << "the file-server kinds are offered for the local database";
+    UserKindScope admin(ukAdministrator);
+    TTblEditForm& f = Open();
+    TTblIndex& index = *f.Info.Indexes.GetItem(0);
+    for (const auto& [kind, kept] : {std::pair{"BDE-dBASE", true}, std::pair{"BDE-FoxPro", false},
+                                     std::pair{"BDE-dBASE", false}}) {
+        SCOPED_TRACE(kind);
+        if (kept) index.KeyIsExpression = true;
+        f.DBMSCmb->setCurrentIndex(f.DBMSCmb->findText(S(kind)));
+        EXPECT_EQ(index.KeyIsExpression, kept);
+    }
+    index.KeyIsExpression = true;
+    f.DBMSCmb->setCurrentIndex(f.DBMSCmb->findText(QStringLiteral("BDE-Paradox")));
+    EXPECT_FALSE(index.KeyIsExpression);
+    EXPECT_TRUE(f.SaveBtn->isEnabled());
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
+    f.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, TblEditDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
 
