@@ -8,6 +8,7 @@
 #include "tables/field_groups.h"
 #include "tables/forms/field_group_choice.h"
 #include "tables/forms/tbl_edit_form.h"
+#include "tables/forms/tbl_edit_controls.h"
 #include "tables/forms/tbl_edit_messages.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_edit_captions.h"
@@ -35,26 +36,9 @@
 #include <QVBoxLayout>
 
 using namespace TblEditText;
+using namespace TblEditControls;
 
 namespace {
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
-QString C(const char* name) { return TTblEditCaptions::Shipped().Caption(QString::fromLatin1(name)); }
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QRadioButton* Radio(QWidget* parent, const char* name, QButtonGroup* group)
 {
@@ -387,6 +371,17 @@ bool TTblEditForm::eventFilter(QObject* watched, QEvent* event)
         }
         if (key == Qt::Key_Delete) {
             if (DelFldBtn->isEnabled()) DelFldBtnClick();
+            return true;
+        }
+    }
+    if (watched == IndexList && event->type() == QEvent::KeyPress && !ReadOnly) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert) {
+            NewIndexBtnClick();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            if (DelIndexBtn->isEnabled()) DelIndexBtnClick();
             return true;
         }
     }
@@ -724,6 +719,7 @@ bool TTblEditForm::StoreField()
     f.ProtectName = NoChngFieldName->isChecked();
     f.ProtectType = NoChngFieldType->isChecked();
     f.ProtectLength = NoChngFieldLen->isChecked();
+    ChangeScript();
     return true;
 }
 
@@ -814,6 +810,7 @@ void TTblEditForm::DelFldBtnClick()
         SelectField();
     }
     Loaded = true;
+    ChangeScript();
     SetModified();
 }
 
@@ -823,6 +820,7 @@ void TTblEditForm::FldMovUpBtnClick()
     const int row = Info.Fields.IndexOf(CurField);
     if (row <= 0) return;
     MoveListItem([this](int a, int b) { Info.Fields.Move(a, b); }, FieldList, row, row - 1);
+    ChangeScript();
     SetModified();
 }
 
@@ -832,6 +830,7 @@ void TTblEditForm::FldMovDownBtnClick()
     const int row = Info.Fields.IndexOf(CurField);
     if (row < 0 || row >= Info.Fields.Count() - 1) return;
     MoveListItem([this](int a, int b) { Info.Fields.Move(a, b); }, FieldList, row, row + 1);
+    ChangeScript();
     SetModified();
 }
 

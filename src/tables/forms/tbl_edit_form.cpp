@@ -1,4 +1,5 @@
 #include "tables/forms/tbl_edit_form.h"
+#include "tables/forms/tbl_edit_controls.h"
 
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
@@ -32,11 +33,10 @@
 #include <QVBoxLayout>
 
 using namespace TblEditText;
+using namespace TblEditControls;
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
-QString C(const char* name) { return TTblEditCaptions::Shipped().Caption(QString::fromLatin1(name)); }
 // The system's messages carry "%s" for their one argument.
 QString Arg(const char16_t* text, const QString& value) { return T(text).replace(QStringLiteral("%s"), value); }
 
@@ -52,21 +52,6 @@ int Count(const TTblCodeName* list)
     int n = 0;
     while (list[n].name) ++n;
     return n;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 }  // namespace
@@ -141,10 +126,8 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     FieldsSheet = Named(new QWidget, "FieldsSheet");
     BuildFieldPages();
     TblPage->addTab(FieldsSheet, C("FieldsSheet"));
-    // The index page comes with its own editor.
     IndexesSheet = Named(new QWidget, "IndexesSheet");
     TblPage->addTab(IndexesSheet, C("IndexesSheet"));
-    TblPage->setTabEnabled(2, false);
 
     // "Спец. настройка".
     TblSpecialSheet = Named(new QWidget, "TblSpecialSheet");
@@ -154,9 +137,11 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     cbCreateIndexes1 = Named(new QCheckBox(C("cbCreateIndexes1"), TblSpecialSheet), "cbCreateIndexes1");
     cbCreateTable = Named(new QCheckBox(C("cbCreateTable"), TblSpecialSheet), "cbCreateTable");
     cbTableFull = Named(new QCheckBox(C("cbTableFull"), TblSpecialSheet), "cbTableFull");
-    for (QCheckBox* b : {TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull}) special->addWidget(b);
+    for (QCheckBox* b : {cbCreateTable, cbTableFull}) special->addWidget(b);
     special->addStretch();
     TblPage->addTab(TblSpecialSheet, C("TblSpecialSheet"));
+    // The script box goes on this page, the index boxes on "Индексы".
+    BuildIndexPages();
 
     // "Версия".
     tsVer = Named(new QWidget, "tsVer");
@@ -196,7 +181,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     connect(meOpis, &QPlainTextEdit::textChanged, this, &TTblEditForm::SetModified);
     connect(DBMSCmb, &QComboBox::currentIndexChanged, this, &TTblEditForm::DBMSChanged);
     connect(TblPage, &QTabWidget::currentChanged, this, &TTblEditForm::TblPageChanged);
-    for (QCheckBox* b : {TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull})
+    for (QCheckBox* b : {cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull})
         connect(b, &QCheckBox::toggled, this, &TTblEditForm::SetModified);
     connect(OkBtn, &QPushButton::clicked, this, &TTblEditForm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TTblEditForm::CancelBtnClick);
@@ -243,6 +228,7 @@ void TTblEditForm::DBMSChanged()
     const int kind = SelectedServerKind();
     if (kind == TblServer::Paradox || kind == TblServer::FoxPro)
         for (const auto& index : Info.Indexes) index->KeyIsExpression = false;
+    ChangeScript();
     TblDataChanged();
 }
 
@@ -251,13 +237,17 @@ void TTblEditForm::TblPageChanged(int index)
     if (turningBack_) return;
     const int left = tblPageIndex_;
     tblPageIndex_ = index;
-    // The shown field is stored before its page is left; a refused field keeps the page.
-    if (left == TblPage->indexOf(FieldsSheet) && !ReadOnly && !StoreField()) {
+    // The shown field or index is stored before its page is left; a refusal keeps the page.
+    const bool refused = !ReadOnly && ((left == TblPage->indexOf(FieldsSheet) && !StoreField()) ||
+                                       (left == TblPage->indexOf(IndexesSheet) && !StoreIndex()));
+    if (refused) {
         turningBack_ = true;
         TblPage->setCurrentIndex(left);
         tblPageIndex_ = left;
         turningBack_ = false;
+        return;
     }
+    if (TblPage->widget(index) == TblSpecialSheet) TblSpecialSheetEnter();
 }
 
 void TTblEditForm::TblAliasChanged()
@@ -354,6 +344,8 @@ void TTblEditForm::ShowTblInfo(bool focus)
     NumFieldsLabel->setText(QString::number(Info.Fields.Count()));
     NumIndexesLabel->setText(QString::number(Info.Indexes.Count()));
     FillFieldList();
+    FillIndexList();
+    ShowScript();
     Loaded = true;
     SaveBtn->setEnabled(Info.Unsaved && !ReadOnly);
     if (ReadOnly) ApplyReadOnly();
@@ -363,6 +355,7 @@ void TTblEditForm::ShowTblInfo(bool focus)
 void TTblEditForm::ApplyReadOnly()
 {
     ApplyFieldsReadOnly();
+    ApplyIndexesReadOnly();
     TblSheet->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable,
                                                       cbTableFull, edVerBeg, edVerEnd, OkBtn, SaveBtn})
@@ -438,7 +431,7 @@ bool TTblEditForm::CheckDbAlias()
 bool TTblEditForm::Save()
 {
     if (ReadOnly) return false;
-    if (!StoreField()) return false;
+    if (!StoreField() || !StoreIndex()) return false;
     if (!CheckTblAlias() || !CheckDbAlias()) return false;
     // A description without a server kind would be stored with kind 255.
     if (SelectedServerKind() == 255) {
@@ -451,11 +444,10 @@ bool TTblEditForm::Save()
         const int answer = GetPrompts().Message(TMsgKind::Confirmation, T(WizardCaption), T(StaleScript),
                                                 mbYes | mbNo | mbCancel, mrYes);
         if (answer == mrCancel) return false;
+        // Yes drops the description's own script: the generated one stands for it from now on.
         if (answer == mrYes) {
             Info.CreateScript.clear();
-            QStringList lines;
-            Info.GetCreateScript(lines);
-            Info.CreateScript = lines.join(QStringLiteral("\r\n"));
+            ChangeScript();
         }
     }
     try {

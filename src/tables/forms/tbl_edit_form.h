@@ -62,6 +62,18 @@ public:
     void SetFieldKind(int kind, int subtype);
     TTblField* CurField = nullptr;
 
+    // The index page and the creation script (tbl_edit_indexes.cpp). The index shown is
+    // CurIndex, none when the description has no index.
+    void FillIndexList();
+    void SelectIndex();
+    bool CheckIndex();
+    // Checks the shown index and copies the page into it; true when no index is shown.
+    bool StoreIndex();
+    void EnableIndexControls(bool on);
+    // The shown script generated anew from the pages, unless the description holds one of its own.
+    void ChangeScript();
+    TTblIndex* CurIndex = nullptr;
+
     TTblMan& Man;
     TTblInfo Info;
     const bool ReadOnly;
@@ -124,6 +136,21 @@ public:
     // The field's "Спец. настройка".
     QCheckBox *NoChngFieldName, *NoChngFieldType, *NoChngFieldLen;
 
+    // "Индексы".
+    QListWidget* IndexList;
+    QPushButton *NewIndexBtn, *DelIndexBtn, *IndexMovUpBtn, *IndexMovDownBtn, *CreatIndexBtn, *CreatAllIndexBtn;
+    QTabWidget* IndexPage;
+    QWidget *IndexMainSheet, *IndexSpecialSheet;
+    QLabel *IndexNameLabel, *IndexDescLabel, *IndexKeyLabel, *UniqViolMsgLabel, *IndexFileNameLabel, *IndexNoOpenLabel;
+    QLineEdit *IndexNameEdit, *IndexDescEdit, *IndexKeyEdit, *UniqViolMsgEdit, *IndexFileNameEdit;
+    QPushButton* IndexKeyBtn;
+    QCheckBox *IndexPrimary, *IndexUniq, *IndexCaseInsensitive, *IndexNoOpen;
+    QWidget* IndexKeyTypeRgr;
+    QRadioButton *IndexKeyByFields, *IndexKeyByExpr;
+    // The creation script on the table's "Спец. настройка".
+    QPlainTextEdit* RichEdit1;
+    QPushButton* RxSpeedButton1;
+
 public slots:
     void SetModified();
     // The change handler of the edits and boxes: marks the change and applies the field's locks.
@@ -155,6 +182,22 @@ public slots:
     void FldVerifyExprChkBxClick();
     void FldVerifyExprWizardBtnClick();
     void FldVerifyExprCheckBtnClick();
+    void IndexListRowChanged(int row);
+    void NewIndexBtnClick();
+    void DelIndexBtnClick();
+    void IndexMovUpBtnClick();
+    void IndexMovDownBtnClick();
+    void IndexDescEditChange(const QString& text);
+    void IndexPrimaryClick();
+    void IndexUniqClick();
+    void IndexKeyBtnClick();
+    void CreatIndexBtnClick();
+    void CreatAllIndexBtnClick();
+    void TblSQLClick();
+    // "Обновить": the description's own script dropped, the generated one shown.
+    void RxSpeedButton2Click();
+    void RichEdit1Change();
+    void TblSpecialSheetEnter();
     void TblAliasChanged();
     void DbAliasChanged();
     void OkBtnClick();
@@ -174,6 +217,10 @@ protected:
 
 private:
     void BuildFieldPages();
+    void BuildIndexPages();
+    void ApplyIndexesReadOnly();
+    void IndexError(const QString& text);
+    void ShowScript();
     void ApplyFieldsReadOnly();
     // Shows the field error on the field pages with the focus on the control.
     void FieldError(const QString& text, QWidget* page, QWidget* control);
@@ -192,6 +239,8 @@ private:
     int tblPageIndex_ = 0;
     int fldPageIndex_ = 0;
     bool turningBack_ = false;
+    bool scriptFilling_ = false;
+    QButtonGroup* keyTypeGroup_ = nullptr;
     QButtonGroup *nullGroup_ = nullptr, *listGroup_ = nullptr, *defaultGroup_ = nullptr, *uniqGroup_ = nullptr;
 };
 

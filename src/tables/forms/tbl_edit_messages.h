@@ -66,4 +66,15 @@ inline constexpr char16_t DefaultTime[] = u"время";
 inline constexpr char16_t DefaultGuid[] = u"RGUID";
 inline constexpr char16_t CheckHint[] = u"Проверить";
 inline constexpr char16_t WizardHint[] = u"Конструктор";
+
+// The index page.
+inline constexpr char16_t NoIndexName[] = u"Не задано имя индекса";
+// An index name that the database would not take as it stands.
+inline constexpr char16_t BadIndexName[] = u"Недопустимое имя индекса: ";
+inline constexpr char16_t IndexNameTaken[] = u"Имя индекса уже используется!";
+inline constexpr char16_t PrimaryTaken[] = u"Уже есть первичный индекс!";
+inline constexpr char16_t AskDeleteIndex[] = u"Удалить описание индекса?";
+inline constexpr char16_t IndexCreated[] = u"Индекс успешно создан.";
+inline constexpr char16_t AllIndexesCreated[] = u"Все индексы успешно созданы.";
+inline constexpr char16_t IndexKeyHint[] = u"Поля таблицы";
 }  // namespace TblEditText

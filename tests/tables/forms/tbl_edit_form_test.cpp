@@ -825,10 +825,12 @@ TEST_P(TblEditDialog, ANewFieldIsStoredAsItsPagesSay)
     EXPECT_EQ(f.FldRangeBeginEdit->text(), "A");
     EXPECT_EQ(f.FldDefaultValCmb->currentText(), "B");
     QTest::mouseClick(f.FldRangeChkBx, Qt::LeftButton);
-    QTest::mouseClick(f.FldUniqNoneRbtn, Qt::LeftButton);
+    f.FldUniqNoneRbtn->click();
     Click(f.OkBtn);
     EXPECT_EQ(f.result(), QDialog::Accepted);
-    const TTblField& off = *Stored("CARDS")->Fields.GetItem(6);
+    auto again = Stored("CARDS");
+    ASSERT_TRUE(again);
+    const TTblField& off = *again->Fields.GetItem(6);
     EXPECT_FALSE(off.RangeCheck);
     EXPECT_EQ(off.RangeFrom, "A");
     EXPECT_EQ(off.RangeTo, "C");
