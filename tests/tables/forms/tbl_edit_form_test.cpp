@@ -936,6 +936,152 @@ TEST_P(TblEditDialog, AServerKindWithoutExpressionKeysClearsTheIndexFlags)
     f.close();
 }
 
+// Every index is refused without a name the database takes as it stands, a primary one too,
+// and under a name another index bears (a lower-case name is compared upper-cased); the
+// store stays as it was and the focus goes to the name.
+TEST_P(TblEditDialog, AnIndexIsRefusedWithoutANameOfItsOwnThatTheDatabaseTakes)
+{
+    UserKindScope admin(ukAdministrator);
+    const QByteArray before = Store();
+    struct Case {
+        bool fresh;  // a new index, else the primary one
+        const char* name;
+        const char* message;
+    } const cases[] = {
+        {false, "  ", "Не задано имя индекса"},
+        {true, "", "Не задано имя индекса"},
+        {true, "1BAD", "Недопустимое имя индекса: 1BAD"},
+        {true, "by name", "Недопустимое имя индекса: BY NAME"},
+        {true, "cards_pk", "Имя индекса уже используется!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrompts();
+        TTblEditForm& f = Open();
+        f.TblPage->setCurrentWidget(f.IndexesSheet);
+        EXPECT_EQ(f.IndexList->count(), 1);
+        EXPECT_EQ(f.IndexNameEdit->text(), "CARDS_PK");
+        EXPECT_TRUE(f.IndexPrimary->isChecked());
+        EXPECT_FALSE(f.IndexUniq->isEnabled());
+        if (c.fresh) {
+            Click(f.NewIndexBtn);
+            EXPECT_EQ(f.IndexList->count(), 2);
+            EXPECT_EQ(f.NumIndexesLabel->text(), "2");
+            EXPECT_TRUE(f.IndexDescEdit->hasFocus());
+        }
+        Type(f.IndexNameEdit, S(c.name));
+        prompts->Answer(mrOk, S(c.message)).Answer(mrOk, S(c.message));
+        f.TblPage->setCurrentWidget(f.TblSheet);
+        Click(f.SaveBtn);
+        EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+        ASSERT_EQ(prompts->shown().size(), 2u) << prompts->Texts().join(u'\n').toStdString();
+        EXPECT_EQ(prompts->shown()[0].text, S(c.message));
+        EXPECT_EQ(prompts->shown()[0].caption, S("Ошибка!"));
+        EXPECT_EQ(f.TblPage->currentWidget(), f.IndexesSheet);
+        EXPECT_TRUE(f.IndexNameEdit->hasFocus());
+        EXPECT_FALSE(f.Stored);
+        EXPECT_EQ(Store(), before);
+        prompts->Answer(mrNo, S("Сохранить изменения?"));
+        f.close();
+        form.reset();
+    }
+}
+
+// An index added on the page is created in the database by "&Создать индекс" after the
+// description is saved, all of them by "Создать &все"; a second primary index is refused; the
+// creation script follows the fields and indexes until it is edited by hand, and "Обновить"
+// brings the generated one back.
+TEST_P(TblEditDialog, IndexesAreCreatedInTheDatabaseAndTheScriptFollowsThePages)
+{
+    UserKindScope admin(ukAdministrator);
+    TTblInfo cards;
+    DescribeCards(cards);
+    MakeTable(cards, {}, false);
+    auto indexNames = [this] {
+        TIndexDefs defs;
+        ReadIndexDefs(*db, QStringLiteral("CARDS"), defs);
+        QStringList names;
+        for (int i = 0; i < defs.Count(); ++i) names << defs.Items(i).Name.toUpper();
+        return names;
+    };
+    ASSERT_FALSE(indexNames().contains("CARDS_NAIM"));
+    TTblEditForm& f = Open();
+    f.TblPage->setCurrentWidget(f.IndexesSheet);
+    Click(f.NewIndexBtn);
+    Type(f.IndexDescEdit, S("По наименованию"));
+    EXPECT_EQ(f.IndexList->item(1)->text(), S("По наименованию"));
+    Type(f.IndexNameEdit, QStringLiteral("cards_naim"));
+    Type(f.IndexKeyEdit, QStringLiteral("NAIM"));
+    prompts->Answer(mrOk, S("Уже есть первичный индекс!"));
+    QTest::mouseClick(f.IndexPrimary, Qt::LeftButton);
+    EXPECT_FALSE(f.IndexPrimary->isChecked());
+    EXPECT_EQ(prompts->shown().back().caption, S("Мастер таблиц"));
+    QTest::mouseClick(f.IndexUniq, Qt::LeftButton);
+    EXPECT_TRUE(f.UniqViolMsgEdit->isEnabled());
+    Type(f.UniqViolMsgEdit, S("Такое наименование уже есть"));
+    Picture(f, "tbl_edit_indexes");
+    prompts->Answer(mrOk, S("Индекс успешно создан."));
+    Click(f.CreatIndexBtn);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts->shown().back().caption, S("Мастер таблиц"));
+    EXPECT_TRUE(f.Stored);
+    EXPECT_TRUE(indexNames().contains("CARDS_NAIM")) << indexNames().join(u',').toStdString();
+    auto stored = Stored("CARDS");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->Indexes.Count(), 2);
+    const TTblIndex& naim = *stored->Indexes.GetItem(1);
+    EXPECT_EQ(naim.Name, "CARDS_NAIM");
+    EXPECT_EQ(naim.Caption, S("По наименованию"));
+    EXPECT_EQ(naim.Key, "NAIM");
+    EXPECT_TRUE(naim.Unique);
+    EXPECT_FALSE(naim.Primary);
+    EXPECT_EQ(naim.UniqueMessage, S("Такое наименование уже есть"));
+    prompts->Answer(mrOk, S("Все индексы успешно созданы."));
+    Click(f.CreatAllIndexBtn);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+
+    // The script: generated, in step with a new field, kept once edited, generated again by "Обновить".
+    f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+    f.TblSQL->click();
+    EXPECT_FALSE(f.RichEdit1->isHidden());
+    EXPECT_TRUE(f.RichEdit1->toPlainText().contains(QStringLiteral("NAIM"))) << f.RichEdit1->toPlainText().toStdString();
+    EXPECT_FALSE(f.RichEdit1->toPlainText().contains(QStringLiteral("PRIM")));
+    Picture(f, "tbl_edit_script");
+    f.TblPage->setCurrentWidget(f.FieldsSheet);
+    Click(f.NewFldBtn);
+    Type(f.FieldNameEdit, QStringLiteral("PRIM"));
+    Type(f.FldLenEdit, QStringLiteral("30"));
+    f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+    EXPECT_TRUE(f.RichEdit1->toPlainText().contains(QStringLiteral("PRIM"))) << f.RichEdit1->toPlainText().toStdString();
+    EXPECT_TRUE(f.Info.CreateScript.isEmpty());
+    f.RichEdit1->setFocus();
+    QTest::keyClick(f.RichEdit1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(f.RichEdit1, Qt::Key_Return);
+    QTest::keyClicks(f.RichEdit1, QStringLiteral("-- by hand"));
+    const QString own = f.RichEdit1->toPlainText();
+    EXPECT_EQ(f.Info.CreateScript, own);
+    f.TblPage->setCurrentWidget(f.FieldsSheet);
+    Type(f.FieldNameEdit, QStringLiteral("PRIM2"));
+    f.TblPage->setCurrentWidget(f.TblSheet);
+    EXPECT_EQ(f.RichEdit1->toPlainText(), own);
+    // Entering the page asks about the script the description holds; No keeps it.
+    prompts->Answer(mrNo, S("Обновить скрипт?"));
+    f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(f.RichEdit1->toPlainText(), own);
+    Click(f.RxSpeedButton1);
+    EXPECT_TRUE(f.Info.CreateScript.isEmpty());
+    EXPECT_TRUE(f.RichEdit1->toPlainText().contains(QStringLiteral("PRIM2")));
+    EXPECT_FALSE(f.RichEdit1->toPlainText().contains(QStringLiteral("by hand")));
+    Click(f.OkBtn);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    auto last = Stored("CARDS");
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->CreateScript.isEmpty());
+    EXPECT_TRUE(last->Flags & TTblInfo::kCreateByScript);
+    EXPECT_EQ(last->Fields.Count(), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, TblEditDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
 
