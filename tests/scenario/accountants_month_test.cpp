@@ -9560,6 +9560,55 @@ MONTH_STEP(TheGroupsRegisterFlagGetsARangeThatTheGroupsBookEnforces)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// "Мастер таблиц" → the cards' description → "Индексы": the administrator adds an index of the
+// cards by department and creates it by "&Создать индекс"; the description is stored with it
+// and the database's catalogue holds it.
+MONTH_STEP(AnIndexOfTheCardsByDepartmentAddedAndCreated)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblMan& man = *GetTblMan();
+    const QString catalogue =
+        s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = 'OC_NOM_OTDEL'")
+                 : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(name) = 'OC_NOM_OTDEL'");
+    ASSERT_EQ(Scalar(catalogue).toInt(), 0);
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(man.FindItem(QStringLiteral("OC_NOM"))));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            f.TblPage->setCurrentWidget(f.IndexesSheet);
+            const int before = f.IndexList->count();
+            QTest::mouseClick(f.NewIndexBtn, Qt::LeftButton);
+            EXPECT_EQ(f.IndexList->count(), before + 1);
+            f.IndexDescEdit->insert(S("По подразделению"));
+            QTest::keyClicks(f.IndexNameEdit, QStringLiteral("oc_nom_otdel"));
+            QTest::keyClicks(f.IndexKeyEdit, QStringLiteral("OTDEL"));
+            s.Picture(QStringLiteral("tbl_edit_index"), &f);
+            s.prompts.Answer(mrOk, S("Индекс успешно создан."));
+            QTest::mouseClick(f.CreatIndexBtn, Qt::LeftButton);
+            EXPECT_TRUE(f.Stored);
+            QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(catalogue).toInt(), 1);
+    TTblMan fresh;
+    fresh.SetStoreName(man.StoreName());
+    TTblInfo after;
+    fresh.ReadTblInfo(QStringLiteral("OC_NOM"), after);
+    const TTblIndex* index = after.Indexes.FindByName(QStringLiteral("OC_NOM_OTDEL"));
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->Key, QStringLiteral("OTDEL"));
+    EXPECT_EQ(index->Caption, S("По подразделению"));
+    EXPECT_FALSE(index->Primary);
+}
+
 MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
 {
     QApplication::setActiveWindow(s.form.get());

@@ -7377,8 +7377,9 @@ TEST_F(DefaultInstallation, EveryStoredScreenFormReadIntoTheDesignerIsWrittenBac
 }
 
 // "Администрирование" → "Мастер таблиц" → "&Редактировать...": every shipped description opens
-// in "Описание таблицы" with its alias, database and counts, without a message, and OK with no
-// change leaves the description store as it was.
+// in "Описание таблицы" with its alias, database and counts and the creation script the
+// installation creates its table by, without a message, and OK with no change leaves the
+// description store as it was.
 TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWritesNothing)
 {
     LogOn();
@@ -7415,6 +7416,12 @@ TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWri
                     f.DbAliasCmb->currentText().compare(entry->Info.Database, Qt::CaseInsensitive) != 0 ||
                     f.SaveBtn->isEnabled() || !f.OkBtn->isEnabled())
                     wrong << alias;
+                // The script on "Спец. настройка" is the one the installation creates the table by.
+                TTblInfo stored;
+                man.ReadTblInfo(alias, stored);
+                QStringList lines;
+                stored.GetCreateScript(lines);
+                if (f.RichEdit1->toPlainText() != lines.join(u'\n')) wrong << alias + QStringLiteral(": script");
                 if (opened.isEmpty()) f.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tbl_edit_shipped.png")));
                 opened << alias;
                 QTest::mouseClick(f.OkBtn, Qt::LeftButton);
