@@ -9591,6 +9591,149 @@ MONTH_STEP(TheTableEditorStoresANoteOfTheGroupsDescription)
     EXPECT_EQ(s.prompts.shown().size(), from) << TextsSince(s.prompts, from).toStdString();
 }
 
+// "Мастер таблиц" → the groups' description → "Поля таблицы": the administrator gives the
+// register flag PRIZNAK the range 0 to 1 with its message on "Контроль валидности" and saves;
+// in "Группы основных средств" a flag of 2 is refused with that message and the database keeps
+// the group's flag.
+MONTH_STEP(TheGroupsRegisterFlagGetsARangeThatTheGroupsBookEnforces)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblMan& man = *GetTblMan();
+    const QString message = S("Признак группы реестра: 0 или 1");
+    bool saved = false;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(man.FindItem(QStringLiteral("OC_GROUP"))));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            f.TblPage->setCurrentWidget(f.FieldsSheet);
+            const auto rows = f.FieldList->findItems(S("Группа реестра"), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            QTest::mouseClick(f.FieldList->viewport(), Qt::LeftButton, {}, f.FieldList->visualItemRect(rows[0]).center());
+            EXPECT_EQ(f.FieldNameEdit->text(), QStringLiteral("PRIZNAK"));
+            EXPECT_EQ(f.FldTypeCmb->currentText(), S("Числовой"));
+            s.Picture(QStringLiteral("tbl_edit_field_definition"), &f);
+            f.FldPage->setCurrentWidget(f.FldValidateSheet);
+            QTest::mouseClick(f.FldRangeChkBx, Qt::LeftButton);
+            QTest::keyClicks(f.FldRangeBeginEdit, QStringLiteral("0"));
+            QTest::keyClicks(f.FldRangeEndEdit, QStringLiteral("1"));
+            f.RangeCheckErrorMsgEdit->setFocus();
+            f.RangeCheckErrorMsgEdit->insert(message);
+            s.Picture(QStringLiteral("tbl_edit_field_validity"), &f);
+            QTest::mouseClick(f.SaveBtn, Qt::LeftButton);
+            saved = f.Stored && !f.SaveBtn->isEnabled();
+            QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(saved);
+    TTblMan fresh;
+    fresh.SetStoreName(man.StoreName());
+    TTblInfo after;
+    fresh.ReadTblInfo(QStringLiteral("OC_GROUP"), after);
+    const TTblField* flag = after.FindFieldByName(QStringLiteral("PRIZNAK"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->RangeCheck);
+    EXPECT_EQ(flag->RangeFrom, QStringLiteral("0"));
+    EXPECT_EQ(flag->RangeTo, QStringLiteral("1"));
+    EXPECT_EQ(flag->RangeMessage, message);
+    EXPECT_EQ(s.prompts.shown().size(), from) << TextsSince(s.prompts, from).toStdString();
+
+    // The groups' book refuses a flag outside the range with the message.
+    const QString kept = Scalar(QStringLiteral("SELECT PRIZNAK FROM OC_GROUP WHERE COD = 31"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Группы основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GROUP")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GROUP"));
+    TXTable& groups = *book->Table();
+    TXDBGrid& grid = book->Grid();
+    int column = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName == QLatin1String("PRIZNAK")) column = i;
+    ASSERT_GE(column, 0);
+    ASSERT_TRUE(groups.Locate(QStringLiteral("COD"), Variant(31)));
+    QApplication::setActiveWindow(book->window());
+    grid.setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    grid.SetSelectedIndex(column);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &grid);
+    const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key(k), mods);
+        QApplication::processEvents();
+    };
+    key(Qt::Key_Return);
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_2, QStringLiteral("2"), Qt::NoModifier);
+    s.prompts.Answer(mrOk, message);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_GT(s.prompts.shown().size(), from);
+    EXPECT_EQ(s.prompts.shown().back().text, message);
+    s.Picture(QStringLiteral("oc_group_flag_out_of_range"), book->parentWidget());
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    if (groups.State() != dsBrowse) groups.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PRIZNAK FROM OC_GROUP WHERE COD = 31")), kept);
+    book->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Мастер таблиц" → the cards' description → "Индексы": the administrator adds an index of the
+// cards by department and creates it by "&Создать индекс"; the description is stored with it
+// and the database's catalogue holds it.
+MONTH_STEP(AnIndexOfTheCardsByDepartmentAddedAndCreated)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblMan& man = *GetTblMan();
+    const QString catalogue =
+        s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = 'OC_NOM_OTDEL'")
+                 : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(name) = 'OC_NOM_OTDEL'");
+    ASSERT_EQ(Scalar(catalogue).toInt(), 0);
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(man.FindItem(QStringLiteral("OC_NOM"))));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            f.TblPage->setCurrentWidget(f.IndexesSheet);
+            const int before = f.IndexList->count();
+            QTest::mouseClick(f.NewIndexBtn, Qt::LeftButton);
+            EXPECT_EQ(f.IndexList->count(), before + 1);
+            f.IndexDescEdit->insert(S("По подразделению"));
+            QTest::keyClicks(f.IndexNameEdit, QStringLiteral("oc_nom_otdel"));
+            QTest::keyClicks(f.IndexKeyEdit, QStringLiteral("OTDEL"));
+            s.Picture(QStringLiteral("tbl_edit_index"), &f);
+            s.prompts.Answer(mrOk, S("Индекс успешно создан."));
+            QTest::mouseClick(f.CreatIndexBtn, Qt::LeftButton);
+            EXPECT_TRUE(f.Stored);
+            QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(catalogue).toInt(), 1);
+    TTblMan fresh;
+    fresh.SetStoreName(man.StoreName());
+    TTblInfo after;
+    fresh.ReadTblInfo(QStringLiteral("OC_NOM"), after);
+    const TTblIndex* index = after.Indexes.FindByName(QStringLiteral("OC_NOM_OTDEL"));
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->Key, QStringLiteral("OTDEL"));
+    EXPECT_EQ(index->Caption, S("По подразделению"));
+    EXPECT_FALSE(index->Primary);
+}
+
 MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
 {
     QApplication::setActiveWindow(s.form.get());

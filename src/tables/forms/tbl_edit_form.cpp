@@ -1,4 +1,5 @@
 #include "tables/forms/tbl_edit_form.h"
+#include "tables/forms/tbl_edit_controls.h"
 
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
@@ -32,16 +33,15 @@
 #include <QVBoxLayout>
 
 using namespace TblEditText;
+using namespace TblEditControls;
 
 namespace {
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
-QString C(const char* name) { return TTblEditCaptions::Shipped().Caption(QString::fromLatin1(name)); }
 // The system's messages carry "%s" for their one argument.
 QString Arg(const char16_t* text, const QString& value) { return T(text).replace(QStringLiteral("%s"), value); }
 
 // Help contexts by page.
-constexpr int kHelpTable = 8, kHelpFields = 11, kHelpIndexes = 15, kHelpOther = 6;
+constexpr int kHelpTable = 8, kHelpFields = 11, kHelpLookup = 12, kHelpValidity = 13, kHelpIndexes = 15, kHelpOther = 6;
 
 // The server kinds a database is offered: the engine's local databases, its servers, and a name
 // it has no description of.
@@ -52,21 +52,6 @@ int Count(const TTblCodeName* list)
     int n = 0;
     while (list[n].name) ++n;
     return n;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 }  // namespace
@@ -95,7 +80,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     TblTypeEdit = Named(new QLineEdit(TblSheet), "TblTypeEdit");
     TblTypeEdit->setReadOnly(true);
     TblTypeBtn = Button(TblSheet, "TblTypeBtn", T(ChooseBtn));
-    form->addRow(T(AliasLabel), TblAliasEdit);
+    form->addRow(C("TblAliasLabel"), TblAliasEdit);
     form->addRow(C("TblDescLabel"), TblDescEdit);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(TblTypeEdit, 1);
@@ -116,7 +101,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     nameRow->addWidget(TblNameEdit, 1);
     nameRow->addWidget(SelTblNameBtn);
     dbForm->addRow(C("Label2"), nameRow);
-    dbForm->addRow(T(DbmsLabel), DBMSCmb);
+    dbForm->addRow(C("DBMSLabel"), DBMSCmb);
     auto* actions = new QHBoxLayout;
     CreatTableBtn = Button(dbGroup, "CreatTableBtn", T(CreateBtn));
     LoadDataBtn = Button(dbGroup, "LoadDataBtn", T(LoadBtn));
@@ -138,13 +123,11 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     general->addStretch();
     TblPage->addTab(TblSheet, C("TblSheet"));
 
-    // The field and index pages come with their own editors.
     FieldsSheet = Named(new QWidget, "FieldsSheet");
-    IndexesSheet = Named(new QWidget, "IndexesSheet");
+    BuildFieldPages();
     TblPage->addTab(FieldsSheet, C("FieldsSheet"));
+    IndexesSheet = Named(new QWidget, "IndexesSheet");
     TblPage->addTab(IndexesSheet, C("IndexesSheet"));
-    TblPage->setTabEnabled(1, false);
-    TblPage->setTabEnabled(2, false);
 
     // "Спец. настройка".
     TblSpecialSheet = Named(new QWidget, "TblSpecialSheet");
@@ -154,9 +137,11 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     cbCreateIndexes1 = Named(new QCheckBox(C("cbCreateIndexes1"), TblSpecialSheet), "cbCreateIndexes1");
     cbCreateTable = Named(new QCheckBox(C("cbCreateTable"), TblSpecialSheet), "cbCreateTable");
     cbTableFull = Named(new QCheckBox(C("cbTableFull"), TblSpecialSheet), "cbTableFull");
-    for (QCheckBox* b : {TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull}) special->addWidget(b);
+    for (QCheckBox* b : {cbCreateTable, cbTableFull}) special->addWidget(b);
     special->addStretch();
-    TblPage->addTab(TblSpecialSheet, T(SpecialSheet));
+    TblPage->addTab(TblSpecialSheet, C("TblSpecialSheet"));
+    // The script box goes on this page, the index boxes on "Индексы".
+    BuildIndexPages();
 
     // "Версия".
     tsVer = Named(new QWidget, "tsVer");
@@ -168,7 +153,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     ver->addRow(C("Label10"), edVerEnd);
     ver->addRow(new QLabel(C("Label11"), tsVer));
     ver->addRow(meOpis);
-    TblPage->addTab(tsVer, T(VersionSheet));
+    TblPage->addTab(tsVer, C("tsVer"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -194,8 +179,9 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     for (QLineEdit* e : {TblDescEdit, TblTypeEdit, TblNameEdit, edVerBeg, edVerEnd})
         connect(e, &QLineEdit::textChanged, this, &TTblEditForm::SetModified);
     connect(meOpis, &QPlainTextEdit::textChanged, this, &TTblEditForm::SetModified);
-    connect(DBMSCmb, &QComboBox::currentIndexChanged, this, &TTblEditForm::SetModified);
-    for (QCheckBox* b : {TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull})
+    connect(DBMSCmb, &QComboBox::currentIndexChanged, this, &TTblEditForm::DBMSChanged);
+    connect(TblPage, &QTabWidget::currentChanged, this, &TTblEditForm::TblPageChanged);
+    for (QCheckBox* b : {cbCreateIndexes, cbCreateIndexes1, cbCreateTable, cbTableFull})
         connect(b, &QCheckBox::toggled, this, &TTblEditForm::SetModified);
     connect(OkBtn, &QPushButton::clicked, this, &TTblEditForm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TTblEditForm::CancelBtnClick);
@@ -233,6 +219,35 @@ bool TTblEditForm::Changed() const { return SaveBtn->isEnabled(); }
 void TTblEditForm::SetModified()
 {
     if (Loaded && !ReadOnly && !SaveBtn->isEnabled()) SaveBtn->setEnabled(true);
+}
+
+void TTblEditForm::DBMSChanged()
+{
+    if (!Loaded) return;
+    // The file-server kinds without expression keys: no index keeps its key as an expression.
+    const int kind = SelectedServerKind();
+    if (kind == TblServer::Paradox || kind == TblServer::FoxPro)
+        for (const auto& index : Info.Indexes) index->KeyIsExpression = false;
+    ChangeScript();
+    TblDataChanged();
+}
+
+void TTblEditForm::TblPageChanged(int index)
+{
+    if (turningBack_) return;
+    const int left = tblPageIndex_;
+    tblPageIndex_ = index;
+    // The shown field or index is stored before its page is left; a refusal keeps the page.
+    const bool refused = !ReadOnly && ((left == TblPage->indexOf(FieldsSheet) && !StoreField()) ||
+                                       (left == TblPage->indexOf(IndexesSheet) && !StoreIndex()));
+    if (refused) {
+        turningBack_ = true;
+        TblPage->setCurrentIndex(left);
+        tblPageIndex_ = left;
+        turningBack_ = false;
+        return;
+    }
+    if (TblPage->widget(index) == TblSpecialSheet) TblSpecialSheetEnter();
 }
 
 void TTblEditForm::TblAliasChanged()
@@ -328,6 +343,9 @@ void TTblEditForm::ShowTblInfo(bool focus)
     cbTableFull->setChecked(Info.Prefilled);
     NumFieldsLabel->setText(QString::number(Info.Fields.Count()));
     NumIndexesLabel->setText(QString::number(Info.Indexes.Count()));
+    FillFieldList();
+    FillIndexList();
+    ShowScript();
     Loaded = true;
     SaveBtn->setEnabled(Info.Unsaved && !ReadOnly);
     if (ReadOnly) ApplyReadOnly();
@@ -336,6 +354,8 @@ void TTblEditForm::ShowTblInfo(bool focus)
 
 void TTblEditForm::ApplyReadOnly()
 {
+    ApplyFieldsReadOnly();
+    ApplyIndexesReadOnly();
     TblSheet->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{TblSQL, cbCreateIndexes, cbCreateIndexes1, cbCreateTable,
                                                       cbTableFull, edVerBeg, edVerEnd, OkBtn, SaveBtn})
@@ -411,6 +431,7 @@ bool TTblEditForm::CheckDbAlias()
 bool TTblEditForm::Save()
 {
     if (ReadOnly) return false;
+    if (!StoreField() || !StoreIndex()) return false;
     if (!CheckTblAlias() || !CheckDbAlias()) return false;
     // A description without a server kind would be stored with kind 255.
     if (SelectedServerKind() == 255) {
@@ -423,11 +444,10 @@ bool TTblEditForm::Save()
         const int answer = GetPrompts().Message(TMsgKind::Confirmation, T(WizardCaption), T(StaleScript),
                                                 mbYes | mbNo | mbCancel, mrYes);
         if (answer == mrCancel) return false;
+        // Yes drops the description's own script: the generated one stands for it from now on.
         if (answer == mrYes) {
             Info.CreateScript.clear();
-            QStringList lines;
-            Info.GetCreateScript(lines);
-            Info.CreateScript = lines.join(QStringLiteral("\r\n"));
+            ChangeScript();
         }
     }
     try {
@@ -492,9 +512,13 @@ void TTblEditForm::keyPressEvent(QKeyEvent* event)
 void TTblEditForm::HelpBtnClick()
 {
     QWidget* page = TblPage->currentWidget();
-    const int context = page == TblSheet ? kHelpTable : page == FieldsSheet ? kHelpFields
-                                                      : page == IndexesSheet ? kHelpIndexes
-                                                                             : kHelpOther;
+    const QWidget* inner = FldPage->currentWidget();
+    const int context = page == TblSheet      ? kHelpTable
+                        : page == FieldsSheet ? (inner == FldValidateSheet ? kHelpValidity
+                                                 : inner == FldLookupSheet ? kHelpLookup
+                                                                           : kHelpFields)
+                        : page == IndexesSheet ? kHelpIndexes
+                                               : kHelpOther;
     ShowHelp(context, T(HelpFile));
 }
 

@@ -12,12 +12,15 @@
 
 #include <functional>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QWidget;
 class TTblItem;
@@ -48,6 +51,29 @@ public:
     // The server kind selected in DBMSCmb, 255 when none is.
     int SelectedServerKind() const;
 
+    // The field pages (tbl_edit_fields.cpp). The field shown is CurField, none when the
+    // description has no field.
+    void FillFieldList();
+    void SelectField();
+    bool CheckField();
+    // Checks the shown field and copies the pages into it; true when no field is shown.
+    bool StoreField();
+    void EnableFieldControls(bool on);
+    void SetFieldKind(int kind, int subtype);
+    TTblField* CurField = nullptr;
+
+    // The index page and the creation script (tbl_edit_indexes.cpp). The index shown is
+    // CurIndex, none when the description has no index.
+    void FillIndexList();
+    void SelectIndex();
+    bool CheckIndex();
+    // Checks the shown index and copies the page into it; true when no index is shown.
+    bool StoreIndex();
+    void EnableIndexControls(bool on);
+    // The shown script generated anew from the pages, unless the description holds one of its own.
+    void ChangeScript();
+    TTblIndex* CurIndex = nullptr;
+
     TTblMan& Man;
     TTblInfo Info;
     const bool ReadOnly;
@@ -75,8 +101,103 @@ public:
     QPlainTextEdit* meOpis;
     QPushButton *OkBtn, *CancelBtn, *SaveBtn, *HelpBtn;
 
+    // "Поля таблицы".
+    QLabel* lbMesto;
+    QListWidget* FieldList;
+    QPushButton *NewFldBtn, *DelFldBtn, *FldMovUpBtn, *FldMovDownBtn, *MestaBtn;
+    QTabWidget* FldPage;
+    QWidget *FldMainSheet, *FldValidateSheet, *FldLookupSheet, *FldSpecialSheet;
+    // "Определение поля".
+    QLineEdit *FieldNameEdit, *FldDescEdit, *FldAliasEdit;
+    QLabel *FldSubTypeLabel, *FldLenLabel, *FldDecLabel;
+    QComboBox *FldTypeCmb, *FldSubTypeCmb;
+    QLineEdit *FldLenEdit, *FldDecEdit;
+    QRadioButton *FldAllowNullRbtn, *FldNoNullRbtn;
+    QRadioButton *FldIsValListRbtn, *FldNoValListRbtn;
+    QPlainTextEdit* FldValListMemo;
+    QLabel *FldValListCountLabel, *FldValListCount;
+    QComboBox* FldDefaultValCmb;
+    QRadioButton *FldIsDefaultValRbtn, *FldNoDefaultValRbtn, *FldIsDefDateRbtn, *FldIsDefUserRbtn, *FldIsDefUniqRbtn;
+    QCheckBox *cbChangedVal, *cbMemoField;
+    QLineEdit* FldGroupEdit;
+    QPushButton* FldGroupBtn;
+    // "Контроль валидности".
+    QRadioButton *FldUniqNoneRbtn, *FldUniqYesRbtn, *FldUniqWarnRbtn;
+    QLabel* UniqErrorMsgLabel;
+    QLineEdit* UniqErrorMsgEdit;
+    QCheckBox* FldRangeChkBx;
+    QLabel *FldRangeBeginLabel, *FldRangeEndLabel, *RangeCheckErrorMsgLabel;
+    QLineEdit *FldRangeBeginEdit, *FldRangeEndEdit, *RangeCheckErrorMsgEdit;
+    QCheckBox* FldVerifyExprChkBx;
+    QLineEdit* FldVerifyExprEdit;
+    QPushButton *FldVerifyExprCheckBtn, *FldVerifyExprWizardBtn;
+    QLabel* FldVerifyErrMsgLabel;
+    QLineEdit* FldVerifyErrMsgEdit;
+    // The field's "Спец. настройка".
+    QCheckBox *NoChngFieldName, *NoChngFieldType, *NoChngFieldLen;
+
+    // "Индексы".
+    QListWidget* IndexList;
+    QPushButton *NewIndexBtn, *DelIndexBtn, *IndexMovUpBtn, *IndexMovDownBtn, *CreatIndexBtn, *CreatAllIndexBtn;
+    QTabWidget* IndexPage;
+    QWidget *IndexMainSheet, *IndexSpecialSheet;
+    QLabel *IndexNameLabel, *IndexDescLabel, *IndexKeyLabel, *UniqViolMsgLabel, *IndexFileNameLabel, *IndexNoOpenLabel;
+    QLineEdit *IndexNameEdit, *IndexDescEdit, *IndexKeyEdit, *UniqViolMsgEdit, *IndexFileNameEdit;
+    QPushButton* IndexKeyBtn;
+    QCheckBox *IndexPrimary, *IndexUniq, *IndexCaseInsensitive, *IndexNoOpen;
+    QWidget* IndexKeyTypeRgr;
+    QRadioButton *IndexKeyByFields, *IndexKeyByExpr;
+    // The creation script on the table's "Спец. настройка".
+    QPlainTextEdit* RichEdit1;
+    QPushButton* RxSpeedButton1;
+
 public slots:
     void SetModified();
+    // The change handler of the edits and boxes: marks the change and applies the field's locks.
+    void TblDataChanged();
+    void DBMSChanged();
+    void TblPageChanged(int index);
+    void FldPageChanged(int index);
+    void FieldListRowChanged(int row);
+    void NewFldBtnClick();
+    void DelFldBtnClick();
+    void FldMovUpBtnClick();
+    void FldMovDownBtnClick();
+    void MestaBtnClick();
+    void FldGroupBtnClick();
+    void FldDescChanged(const QString& text);
+    void FieldNameChanged(const QString& text);
+    void FldTypeChanged();
+    void FldSubTypeCmbChange();
+    void cbMemoFieldClick();
+    void FldIsValListRbtnClick();
+    void FldNoValListRbtnClick();
+    void FldValListChanged();
+    void FldValListMemoExit();
+    void FldIsDefaultValRbtnClick();
+    void FldNoDefaultValRbtnClick();
+    void cbChangedValClick();
+    void FldUniqRbtnClick();
+    void FldRangeChkBxClick();
+    void FldVerifyExprChkBxClick();
+    void FldVerifyExprWizardBtnClick();
+    void FldVerifyExprCheckBtnClick();
+    void IndexListRowChanged(int row);
+    void NewIndexBtnClick();
+    void DelIndexBtnClick();
+    void IndexMovUpBtnClick();
+    void IndexMovDownBtnClick();
+    void IndexDescEditChange(const QString& text);
+    void IndexPrimaryClick();
+    void IndexUniqClick();
+    void IndexKeyBtnClick();
+    void CreatIndexBtnClick();
+    void CreatAllIndexBtnClick();
+    void TblSQLClick();
+    // "Обновить": the description's own script dropped, the generated one shown.
+    void RxSpeedButton2Click();
+    void RichEdit1Change();
+    void TblSpecialSheetEnter();
     void TblAliasChanged();
     void DbAliasChanged();
     void OkBtnClick();
@@ -89,11 +210,22 @@ public slots:
     void DeleteTableClick();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
+    void BuildFieldPages();
+    void BuildIndexPages();
+    void ApplyIndexesReadOnly();
+    void IndexError(const QString& text);
+    void ShowScript();
+    void ApplyFieldsReadOnly();
+    // Shows the field error on the field pages with the focus on the control.
+    void FieldError(const QString& text, QWidget* page, QWidget* control);
+    void FillDefaultItems();
+    void SelectDefaultItem();
     QString TypeText(const QString& type) const;
     void ApplyReadOnly();
     void FocusOn(QWidget* page, QWidget* control);
@@ -103,15 +235,24 @@ private:
     QString storedDatabase_;
     const TTblCodeName* dbmsList_ = nullptr;
     int dbmsCount_ = 0;
+    // The pages last active: a page is left only when the shown field is stored.
+    int tblPageIndex_ = 0;
+    int fldPageIndex_ = 0;
+    bool turningBack_ = false;
+    bool scriptFilling_ = false;
+    QButtonGroup* keyTypeGroup_ = nullptr;
+    QButtonGroup *nullGroup_ = nullptr, *listGroup_ = nullptr, *defaultGroup_ = nullptr, *uniqGroup_ = nullptr;
 };
 
 // What the editor needs of layers above the table dictionary, installed by them: the caption of
 // a table type ("???" for none, empty without the manager), the choice of a table type, and the
-// logical database aliases of the installation added to the database list.
+// logical database aliases of the installation added to the database list, and the editor of
+// the description's array of common places ("Массив общих мест" stays disabled without it).
 struct TTblEditSteps {
     std::function<QString(const QString& type)> TypeCaption;
     std::function<bool(QString& type)> ChooseType;
     std::function<void(QStringList& names)> AddAliasNames;
+    std::function<bool(TTblInfo& info, QWidget* owner)> EditCommonPlaces;
 };
 TTblEditSteps& TblEditSteps();
 

@@ -5,10 +5,6 @@
 namespace TblEditText {
 inline constexpr char16_t Caption[] = u"Описание таблицы:  ";
 inline constexpr char16_t BlankAlias[] = u"???";
-inline constexpr char16_t SpecialSheet[] = u"Спец. настройка";
-inline constexpr char16_t VersionSheet[] = u"Версия";
-inline constexpr char16_t AliasLabel[] = u"Псевдоним таблицы:";
-inline constexpr char16_t DbmsLabel[] = u"СУБД:";
 inline constexpr char16_t DbGroup[] = u" Таблица в базе данных ";
 inline constexpr char16_t ChooseBtn[] = u"Выбрать...";
 inline constexpr char16_t CreateBtn[] = u"Создать таблицу";
@@ -44,4 +40,41 @@ inline constexpr char16_t Created[] = u"Таблица успешно созда
 inline constexpr char16_t AskDrop[] = u"Удалить таблицу?";
 inline constexpr char16_t Dropped[] = u"Таблица успешно удалена";
 inline constexpr char16_t CannotOpen[] = u"Не удалось открыть таблицу ";
+
+// The field pages.
+inline constexpr char16_t FieldErrorCaption[] = u"Ошибка!";
+inline constexpr char16_t NoFieldName[] = u"Не задано имя поля в таблице";
+inline constexpr char16_t BadFieldName[] = u"Неверное имя поля";
+inline constexpr char16_t FieldNameTaken[] = u"Такое имя поля уже есть";
+inline constexpr char16_t BadFieldAlias[] = u"Неверный псевдоним поля";
+inline constexpr char16_t FieldAliasTaken[] = u"Такой псевдоним поля уже есть";
+// Saving with no subtype chosen would store 255.
+inline constexpr char16_t NoSubtype[] = u"Не выбран подтип поля";
+inline constexpr char16_t NoDefault[] =
+    u"Не задано значение по умолчанию для текущего поля.\n\nПустое значение по умолчанию можно задавать только,\n"
+    u"если оно записывается в поле при любом изменении,\nи только для полей, допускающих пустые значения.\n\n"
+    u"При добавлении новой записи все поля таблицы пусты\nи специальная настройка для их очистки не требуется";
+inline constexpr char16_t DateDefaultKind[] = u"Текущая дата по умолчанию не может быть записана\nв поле с типом ";
+inline constexpr char16_t UserDefaultKind[] = u"Имя пользователя по умолчанию не может быть записано\nв поле с типом ";
+inline constexpr char16_t UniqueDefaultKind[] = u"Уникальное значение по умолчанию не может быть записано\nв поле с типом ";
+inline constexpr char16_t NotLogical[] = u"Формула должна возвращать логический тип";
+inline constexpr char16_t CheckCaption[] = u"Проверка формулы";
+inline constexpr char16_t NoErrors[] = u"Ошибок нет";
+inline constexpr char16_t AskDeleteField[] = u"Удалить поле?";
+// The date radio of a character field and of a GUID field.
+inline constexpr char16_t DefaultTime[] = u"время";
+inline constexpr char16_t DefaultGuid[] = u"RGUID";
+inline constexpr char16_t CheckHint[] = u"Проверить";
+inline constexpr char16_t WizardHint[] = u"Конструктор";
+
+// The index page.
+inline constexpr char16_t NoIndexName[] = u"Не задано имя индекса";
+// An index name that the database would not take as it stands.
+inline constexpr char16_t BadIndexName[] = u"Недопустимое имя индекса: ";
+inline constexpr char16_t IndexNameTaken[] = u"Имя индекса уже используется!";
+inline constexpr char16_t PrimaryTaken[] = u"Уже есть первичный индекс!";
+inline constexpr char16_t AskDeleteIndex[] = u"Удалить описание индекса?";
+inline constexpr char16_t IndexCreated[] = u"Индекс успешно создан.";
+inline constexpr char16_t AllIndexesCreated[] = u"Все индексы успешно созданы.";
+inline constexpr char16_t IndexKeyHint[] = u"Поля таблицы";
 }  // namespace TblEditText

@@ -6599,7 +6599,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
-        {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<3>(TblEditSteps()); }},
+        {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<4>(TblEditSteps()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {
              TRefBookServices services = RefBookServices();
@@ -6701,6 +6701,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
+        {QStringLiteral("TTblEditSteps.EditCommonPlaces"),
+         "the array of common places of a table (\"Конструктор массива общих мест\"): later work; \"Массив общих мест\" disabled meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
@@ -7378,8 +7380,9 @@ TEST_F(DefaultInstallation, EveryStoredScreenFormReadIntoTheDesignerIsWrittenBac
 }
 
 // "Администрирование" → "Мастер таблиц" → "&Редактировать...": every shipped description opens
-// in "Описание таблицы" with its alias, database and counts, without a message, and OK with no
-// change leaves the description store as it was.
+// in "Описание таблицы" with its alias, database and counts and the creation script the
+// installation creates its table by, without a message, and OK with no change leaves the
+// description store as it was.
 TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWritesNothing)
 {
     LogOn();
@@ -7416,6 +7419,12 @@ TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWri
                     f.DbAliasCmb->currentText().compare(entry->Info.Database, Qt::CaseInsensitive) != 0 ||
                     f.SaveBtn->isEnabled() || !f.OkBtn->isEnabled())
                     wrong << alias;
+                // The script on "Спец. настройка" is the one the installation creates the table by.
+                TTblInfo stored;
+                man.ReadTblInfo(alias, stored);
+                QStringList lines;
+                stored.GetCreateScript(lines);
+                if (f.RichEdit1->toPlainText() != lines.join(u'\n')) wrong << alias + QStringLiteral(": script");
                 if (opened.isEmpty()) f.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tbl_edit_shipped.png")));
                 opened << alias;
                 QTest::mouseClick(f.OkBtn, Qt::LeftButton);

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -314,6 +316,13 @@ TEST_P(TblEditDialog, ReadOnlyStoresNothingAndCloses)
     EXPECT_FALSE(f.OkBtn->isEnabled());
     EXPECT_FALSE(f.SaveBtn->isEnabled());
     EXPECT_TRUE(f.CancelBtn->hasFocus());
+    // The fields are looked through, never changed.
+    f.TblPage->setCurrentWidget(f.FieldsSheet);
+    f.FieldList->setCurrentRow(2);
+    EXPECT_EQ(f.FieldNameEdit->text(), "SUMMA");
+    EXPECT_FALSE(f.FldMainSheet->isEnabled());
+    EXPECT_FALSE(f.NewFldBtn->isEnabled());
+    EXPECT_FALSE(f.DelFldBtn->isEnabled());
     f.TblPage->setCurrentWidget(f.tsVer);
     EXPECT_TRUE(f.meOpis->isReadOnly());
     f.meOpis->setPlainText(S("правка"));
@@ -502,6 +511,575 @@ TEST_P(TblEditDialog, TheManagerOpensTheEditorAndTellsWhetherItStored)
     delete poll;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Stored("CARDS")->Caption, S("Через менеджер"));
+}
+
+// The field pages: a field chosen in the list by the user, a kind chosen in a combo as the user
+// chooses it.
+void ShowRow(TTblEditForm& f, int row)
+{
+    f.TblPage->setCurrentWidget(f.FieldsSheet);
+    QListWidgetItem* item = f.FieldList->item(row);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(f.FieldList->viewport(), Qt::LeftButton, {}, f.FieldList->visualItemRect(item).center());
+    ASSERT_EQ(f.FieldList->currentRow(), row);
+}
+
+void Choose(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+// Each field shows its kind as the kind allows: the subtype list, the length and decimals, the
+// multi-line box and the default markers that the kind can take.
+TEST_P(TblEditDialog, AFieldIsShownAsItsKindAllows)
+{
+    UserKindScope admin(ukAdministrator);
+    TTblEditForm& f = Open();
+    EXPECT_EQ(f.FieldList->count(), 6);
+    EXPECT_EQ(f.TblPage->isTabEnabled(f.TblPage->indexOf(f.FieldsSheet)), true);
+    struct Case {
+        int row;
+        const char* kind;
+        const char* subtype;  // empty: none selected
+        bool subtypeEnabled;
+        const char* length;   // null: disabled
+        const char* decimals; // null: disabled; "-" hidden
+        bool memoShown;
+        bool date, user, unique;  // the default markers enabled
+        const char* dateCaption;
+    } const cases[] = {
+        {0, "Числовой", "Длинный целый", true, "0", "0", false, false, false, true, "дата"},
+        {1, "Символьный", "По умолчанию", true, "20", "-", true, true, true, true, "время"},
+        {2, "Числовой", "По умолчанию", true, "12", "2", false, false, false, true, "дата"},
+        {3, "Дата", "По умолчанию", true, nullptr, nullptr, false, true, false, false, "дата"},
+        {4, "Логический", "По умолчанию", false, nullptr, nullptr, false, false, false, false, "дата"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ShowRow(f, c.row);
+        EXPECT_EQ(f.FldTypeCmb->currentText(), S(c.kind));
+        EXPECT_EQ(f.FldSubTypeCmb->currentText(), S(c.subtype));
+        EXPECT_EQ(f.FldSubTypeCmb->isEnabled(), c.subtypeEnabled);
+        EXPECT_EQ(f.FldLenEdit->isEnabled(), c.length != nullptr);
+        EXPECT_EQ(f.FldLenEdit->text(), c.length ? S(c.length) : QString());
+        if (c.decimals && strcmp(c.decimals, "-") == 0) {
+            EXPECT_TRUE(f.FldDecEdit->isHidden());
+        } else {
+            EXPECT_FALSE(f.FldDecEdit->isHidden());
+            EXPECT_EQ(f.FldDecEdit->isEnabled(), c.decimals != nullptr);
+            EXPECT_EQ(f.FldDecEdit->text(), c.decimals ? S(c.decimals) : QString());
+        }
+        EXPECT_EQ(!f.cbMemoField->isHidden(), c.memoShown);
+        EXPECT_EQ(f.FldIsDefDateRbtn->isEnabled(), c.date);
+        EXPECT_EQ(f.FldIsDefUserRbtn->isEnabled(), c.user);
+        EXPECT_EQ(f.FldIsDefUniqRbtn->isEnabled(), c.unique);
+        EXPECT_EQ(f.FldIsDefDateRbtn->text(), S(c.dateCaption));
+    }
+    EXPECT_FALSE(f.SaveBtn->isEnabled());
+    ShowRow(f, 2);
+    Picture(f, "tbl_edit_fields");
+    f.FldPage->setCurrentWidget(f.FldValidateSheet);
+    Picture(f, "tbl_edit_validity");
+    QStringList help;
+    SetHelpViewer([&](const QString&, int context) { help << QString::number(context); });
+    Click(f.HelpBtn);
+    f.FldPage->setCurrentWidget(f.FldMainSheet);
+    Click(f.HelpBtn);
+    SetHelpViewer(nullptr);
+    EXPECT_EQ(help, (QStringList{"13", "11"}));
+
+    // Special text: no decimals, and the multi-line box stays checked whatever is clicked.
+    ShowRow(f, 1);
+    Choose(f.FldTypeCmb, S("Специальный"));
+    Choose(f.FldSubTypeCmb, S("Текст"));
+    EXPECT_TRUE(f.FldDecEdit->isHidden());
+    EXPECT_FALSE(f.cbMemoField->isHidden());
+    EXPECT_TRUE(f.cbMemoField->isChecked());
+    QTest::mouseClick(f.cbMemoField, Qt::LeftButton);
+    EXPECT_TRUE(f.cbMemoField->isChecked());
+    EXPECT_TRUE(f.SaveBtn->isEnabled());
+    Choose(f.FldSubTypeCmb, S("GUID"));
+    EXPECT_EQ(f.FldIsDefDateRbtn->text(), "RGUID");
+    EXPECT_TRUE(f.FldIsDefDateRbtn->isEnabled());
+    EXPECT_FALSE(f.FldIsDefUserRbtn->isEnabled());
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
+    f.close();
+}
+
+// Each bad field is refused with its message (caption "Ошибка!") in the order of the checks,
+// on the field's page with the focus on the entry; the description's store stays as it was
+// and the refused field keeps what was typed.
+TEST_P(TblEditDialog, AFieldIsRefusedInTheOrderOfItsChecksAndNothingIsStored)
+{
+    UserKindScope admin(ukAdministrator);
+    const QByteArray before = Store();
+    enum Focus { Name, Alias, Kind, Subtype, Default };
+    struct Case {
+        const char* what;
+        int row;
+        std::function<void(TTblEditForm&)> act;
+        const char* message;
+        Focus focus;
+    };
+    auto type = [this](QLineEdit* TTblEditForm::*edit, const char* text) {
+        return [this, edit, text](TTblEditForm& f) { Type(f.*edit, S(text)); };
+    };
+    const Case cases[] = {
+        {"blank name", 2, type(&TTblEditForm::FieldNameEdit, "   "), "Не задано имя поля в таблице", Name},
+        {"Cyrillic name", 2, type(&TTblEditForm::FieldNameEdit, "СУММА"), "Неверное имя поля", Name},
+        {"leading digit", 2, type(&TTblEditForm::FieldNameEdit, "1SUM"), "Неверное имя поля", Name},
+        {"taken name in lower case", 2, type(&TTblEditForm::FieldNameEdit, " naim "), "Такое имя поля уже есть", Name},
+        {"bad alias", 2, type(&TTblEditForm::FldAliasEdit, "1x"), "Неверный псевдоним поля", Alias},
+        {"alias taken but for case", 2, type(&TTblEditForm::FldAliasEdit, "KOD"), "Такой псевдоним поля уже есть", Alias},
+        {"subtype the new kind lacks", 0, [](TTblEditForm& f) { Choose(f.FldTypeCmb, S("Символьный")); },
+         "Не выбран подтип поля", Subtype},
+        {"empty default", 1,
+         [](TTblEditForm& f) { QTest::mouseClick(f.FldIsDefaultValRbtn, Qt::LeftButton); },
+         "Не задано значение по умолчанию для текущего поля.\n\nПустое значение по умолчанию можно задавать только,\n"
+         "если оно записывается в поле при любом изменении,\nи только для полей, допускающих пустые значения.\n\n"
+         "При добавлении новой записи все поля таблицы пусты\nи специальная настройка для их очистки не требуется",
+         Default},
+        {"empty default filled on change but no empty value", 1,
+         [](TTblEditForm& f) {
+             QTest::mouseClick(f.FldIsDefaultValRbtn, Qt::LeftButton);
+             QTest::mouseClick(f.cbChangedVal, Qt::LeftButton);
+             QTest::mouseClick(f.FldNoNullRbtn, Qt::LeftButton);
+         },
+         "Не задано значение по умолчанию для текущего поля.", Default},
+        {"time default of a logical field", 1,
+         [](TTblEditForm& f) {
+             QTest::mouseClick(f.FldIsDefDateRbtn, Qt::LeftButton);
+             Choose(f.FldTypeCmb, S("Логический"));
+         },
+         "Текущая дата по умолчанию не может быть записана\nв поле с типом \"Логический\".", Kind},
+        {"author default of a number", 1,
+         [](TTblEditForm& f) {
+             QTest::mouseClick(f.FldIsDefUserRbtn, Qt::LeftButton);
+             Choose(f.FldTypeCmb, S("Числовой"));
+         },
+         "Имя пользователя по умолчанию не может быть записано\nв поле с типом \"Числовой\".", Kind},
+        {"unique default of a date", 1,
+         [](TTblEditForm& f) {
+             QTest::mouseClick(f.FldIsDefUniqRbtn, Qt::LeftButton);
+             Choose(f.FldTypeCmb, S("Дата"));
+         },
+         "Уникальное значение по умолчанию не может быть записано\nв поле с типом \"Дата\".", Kind},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetPrompts();
+        TTblEditForm& f = Open();
+        ShowRow(f, c.row);
+        c.act(f);
+        const QString typedName = f.FieldNameEdit->text();
+        for (int i = 0; i < 3; ++i) prompts->Answer(mrOk, S(c.message));
+        // Leaving for the general page, saving and choosing another field are refused alike.
+        f.TblPage->setCurrentWidget(f.TblSheet);
+        Click(f.SaveBtn);
+        QTest::mouseClick(f.FieldList->viewport(), Qt::LeftButton, {},
+                          f.FieldList->visualItemRect(f.FieldList->item(5)).center());
+        ASSERT_EQ(prompts->shown().size(), 3u) << prompts->Texts().join(u'\n').toStdString();
+        for (const auto& shown : prompts->shown()) {
+            EXPECT_TRUE(shown.text.startsWith(S(c.message))) << shown.text.toStdString();
+            EXPECT_EQ(shown.caption, S("Ошибка!"));
+        }
+        EXPECT_EQ(f.TblPage->currentWidget(), f.FieldsSheet);
+        EXPECT_EQ(f.FldPage->currentWidget(), f.FldMainSheet);
+        EXPECT_EQ(f.FieldList->currentRow(), c.row);
+        EXPECT_EQ(f.CurField, f.Info.Fields.GetItem(c.row));
+        QWidget* expected = c.focus == Name    ? static_cast<QWidget*>(f.FieldNameEdit)
+                            : c.focus == Alias ? static_cast<QWidget*>(f.FldAliasEdit)
+                            : c.focus == Kind  ? static_cast<QWidget*>(f.FldTypeCmb)
+                            : c.focus == Subtype ? static_cast<QWidget*>(f.FldSubTypeCmb)
+                                                 : static_cast<QWidget*>(f.FldDefaultValCmb);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == expected || (focus && focus->parentWidget() == expected))
+            << (focus ? focus->objectName().toStdString() : "none");
+        if (c.focus == Name) EXPECT_EQ(f.FieldNameEdit->text(), typedName.trimmed().toUpper());
+        EXPECT_FALSE(f.Stored);
+        EXPECT_EQ(Store(), before);
+        prompts->Answer(mrNo, S("Сохранить изменения?"));
+        f.close();
+        form.reset();
+    }
+}
+
+// What the pages say goes into the field and is stored: a new field named with blanks and in
+// lower case, an alias in Cyrillic, a value list whose values are the defaults offered, the
+// three checks with their messages, a range switched off and on again keeping its bounds, and
+// the formula checked over the description's fields.
+TEST_P(TblEditDialog, ANewFieldIsStoredAsItsPagesSay)
+{
+    UserKindScope admin(ukAdministrator);
+    TTblEditForm& f = Open();
+    f.TblPage->setCurrentWidget(f.FieldsSheet);
+    Click(f.NewFldBtn);
+    EXPECT_EQ(f.FieldList->count(), 7);
+    EXPECT_EQ(f.FieldList->currentRow(), 6);
+    EXPECT_EQ(f.NumFieldsLabel->text(), "7");
+    EXPECT_TRUE(f.FldDescEdit->hasFocus());
+    EXPECT_EQ(f.FldTypeCmb->currentText(), S("Символьный"));
+    Type(f.FldDescEdit, S("Вид учета"));
+    EXPECT_EQ(f.FieldList->item(6)->text(), S("Вид учета"));
+    Type(f.FieldNameEdit, QStringLiteral(" vid "));
+    // The alias follows the name while it is empty or the name.
+    EXPECT_EQ(f.FldAliasEdit->text(), "vid");
+    Type(f.FldLenEdit, QStringLiteral("2x"));
+    EXPECT_EQ(f.FldLenEdit->text(), "2");
+    QTest::mouseClick(f.FldIsValListRbtn, Qt::LeftButton);
+    EXPECT_TRUE(f.FldValListMemo->isEnabled());
+    f.FldValListMemo->setPlainText(S("A\tпервый\nB\tвторой"));
+    EXPECT_EQ(f.FldValListCount->text(), "2");
+    f.FldValListMemo->setFocus();
+    f.FldLenEdit->setFocus();
+    EXPECT_EQ(Items(f.FldDefaultValCmb), (QStringList{"A", "B"}));
+    EXPECT_FALSE(f.FldDefaultValCmb->isEditable());
+    QTest::mouseClick(f.FldIsDefaultValRbtn, Qt::LeftButton);
+    Choose(f.FldDefaultValCmb, QStringLiteral("B"));
+    QTest::mouseClick(f.FldNoNullRbtn, Qt::LeftButton);
+
+    f.FldPage->setCurrentWidget(f.FldValidateSheet);
+    EXPECT_EQ(f.FieldNameEdit->text(), "VID");
+    EXPECT_EQ(f.FldAliasEdit->text(), "VID");
+    EXPECT_FALSE(f.UniqErrorMsgEdit->isEnabled());
+    QTest::mouseClick(f.FldUniqWarnRbtn, Qt::LeftButton);
+    Type(f.UniqErrorMsgEdit, S("Вид уже есть"));
+    EXPECT_FALSE(f.FldRangeBeginEdit->isEnabled());
+    QTest::mouseClick(f.FldRangeChkBx, Qt::LeftButton);
+    Type(f.FldRangeBeginEdit, QStringLiteral("A"));
+    Type(f.FldRangeEndEdit, QStringLiteral("C"));
+    Type(f.RangeCheckErrorMsgEdit, S("Вид от A до C"));
+    QTest::mouseClick(f.FldRangeChkBx, Qt::LeftButton);
+    EXPECT_TRUE(f.FldRangeBeginEdit->text().isEmpty());
+    EXPECT_FALSE(f.RangeCheckErrorMsgEdit->isEnabled());
+    QTest::mouseClick(f.FldRangeChkBx, Qt::LeftButton);
+    EXPECT_EQ(f.FldRangeEndEdit->text(), "C");
+    EXPECT_EQ(f.RangeCheckErrorMsgEdit->text(), S("Вид от A до C"));
+
+    // The formula: a logical one has no errors, a number is refused, a broken one shows its error.
+    EXPECT_FALSE(f.FldVerifyExprCheckBtn->isEnabled());
+    QTest::mouseClick(f.FldVerifyExprChkBx, Qt::LeftButton);
+    EXPECT_TRUE(f.FldVerifyExprCheckBtn->isEnabled());
+    struct Formula {
+        const char* text;
+        const char* message;
+        const char* caption;
+    } const formulas[] = {
+        {"CARDS.SUMMA > 0", "Ошибок нет", "Проверка формулы"},
+        {"CARDS.SUMMA * 2", "Формула должна возвращать логический тип", "Ошибка!"},
+        {"CARDS.SUMMA >", "Сообщение:  ", "Ошибка!"},
+    };
+    for (const Formula& x : formulas) {
+        SCOPED_TRACE(x.text);
+        ResetPrompts();
+        prompts->Answer(mrOk, S(x.message));
+        Type(f.FldVerifyExprEdit, S(x.text));
+        Click(f.FldVerifyExprCheckBtn);
+        ASSERT_EQ(prompts->shown().size(), 1u);
+        EXPECT_TRUE(prompts->shown()[0].text.startsWith(S(x.message))) << prompts->shown()[0].text.toStdString();
+        EXPECT_EQ(prompts->shown()[0].caption, S(x.caption));
+    }
+    ResetPrompts();
+    Type(f.FldVerifyExprEdit, QStringLiteral("CARDS.SUMMA > 0"));
+    Type(f.FldVerifyErrMsgEdit, S("Сумма должна быть больше нуля"));
+
+    // A second new field takes a Cyrillic alias.
+    Click(f.NewFldBtn);
+    Type(f.FieldNameEdit, QStringLiteral("PRIM"));
+    Type(f.FldAliasEdit, S("Примечание"));
+    Click(f.SaveBtn);
+    EXPECT_TRUE(prompts->shown().empty()) << prompts->Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(f.Stored);
+    auto stored = Stored("CARDS");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->Fields.Count(), 8);
+    const TTblField& vid = *stored->Fields.GetItem(6);
+    EXPECT_EQ(vid.FieldName, "VID");
+    EXPECT_EQ(vid.Alias, "VID");
+    EXPECT_EQ(vid.Caption, S("Вид учета"));
+    EXPECT_EQ(vid.Kind, 1);
+    EXPECT_EQ(vid.Length, 2);
+    EXPECT_TRUE(vid.NotNull);
+    EXPECT_TRUE(vid.HasValueList);
+    EXPECT_EQ(vid.ValueList, S("A\tпервый\nB\tвторой"));
+    EXPECT_TRUE(vid.HasDefault);
+    EXPECT_EQ(vid.DefaultValue, "B");
+    EXPECT_EQ(vid.UniqueControl, 2);
+    EXPECT_EQ(vid.UniqueMessage, S("Вид уже есть"));
+    EXPECT_TRUE(vid.RangeCheck);
+    EXPECT_EQ(vid.RangeFrom, "A");
+    EXPECT_EQ(vid.RangeTo, "C");
+    EXPECT_EQ(vid.RangeMessage, S("Вид от A до C"));
+    EXPECT_TRUE(vid.CheckOn);
+    EXPECT_EQ(vid.CheckExpr, "CARDS.SUMMA > 0");
+    EXPECT_EQ(vid.CheckMessage, S("Сумма должна быть больше нуля"));
+    EXPECT_EQ(stored->Fields.GetItem(7)->Alias, S("Примечание"));
+
+    // Switched off, the range keeps its bounds and message in the description.
+    ShowRow(f, 6);
+    f.FldPage->setCurrentWidget(f.FldValidateSheet);
+    EXPECT_TRUE(f.FldRangeChkBx->isChecked());
+    EXPECT_EQ(f.FldRangeBeginEdit->text(), "A");
+    EXPECT_EQ(f.FldDefaultValCmb->currentText(), "B");
+    QTest::mouseClick(f.FldRangeChkBx, Qt::LeftButton);
+    f.FldUniqNoneRbtn->click();
+    Click(f.OkBtn);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    auto again = Stored("CARDS");
+    ASSERT_TRUE(again);
+    const TTblField& off = *again->Fields.GetItem(6);
+    EXPECT_FALSE(off.RangeCheck);
+    EXPECT_EQ(off.RangeFrom, "A");
+    EXPECT_EQ(off.RangeTo, "C");
+    EXPECT_EQ(off.RangeMessage, S("Вид от A до C"));
+    EXPECT_EQ(off.UniqueControl, 0);
+    EXPECT_EQ(off.UniqueMessage, S("Вид уже есть"));
+    EXPECT_TRUE(prompts->shown().empty()) << prompts->Texts().join(u'\n').toStdString();
+}
+
+// The list: moving the first field up does nothing and changes nothing; down, up, Insert and
+// Delete work on the description's order; deleting the last item selects the new last one,
+// deleting every field switches the pages off; a field locked against deletion cannot go.
+TEST_P(TblEditDialog, TheFieldListMovesAddsAndDeletesFields)
+{
+    UserKindScope admin(ukAdministrator);
+    auto names = [](const TTblInfo& info) {
+        QStringList n;
+        for (const auto& field : info.Fields) n << field->FieldName;
+        return n;
+    };
+    TTblEditForm& f = Open();
+    ShowRow(f, 0);
+    Click(f.FldMovUpBtn);
+    EXPECT_FALSE(f.SaveBtn->isEnabled());
+    EXPECT_EQ(names(f.Info), (QStringList{"ID", "NAIM", "SUMMA", "DATA", "OK", "KOD"}));
+    Click(f.FldMovDownBtn);
+    Click(f.FldMovDownBtn);
+    EXPECT_EQ(names(f.Info), (QStringList{"NAIM", "SUMMA", "ID", "DATA", "OK", "KOD"}));
+    EXPECT_EQ(f.FieldList->currentRow(), 2);
+    EXPECT_EQ(f.CurField->FieldName, "ID");
+    EXPECT_TRUE(f.SaveBtn->isEnabled());
+    ShowRow(f, 5);
+    Click(f.FldMovDownBtn);
+    EXPECT_EQ(names(f.Info).last(), "KOD");
+
+    // No keeps the field; Yes deletes it and selects the new last one.
+    prompts->Answer(mrNo, S("Удалить поле?"));
+    Click(f.DelFldBtn);
+    EXPECT_EQ(f.Info.Fields.Count(), 6);
+    EXPECT_EQ(prompts->shown().back().caption, S("Внимание!"));
+    prompts->Answer(mrYes, S("Удалить поле?"));
+    f.FieldList->setFocus();
+    QTest::keyClick(f.FieldList, Qt::Key_Delete);
+    EXPECT_EQ(names(f.Info), (QStringList{"NAIM", "SUMMA", "ID", "DATA", "OK"}));
+    EXPECT_EQ(f.FieldList->currentRow(), 4);
+    EXPECT_EQ(f.FieldNameEdit->text(), "OK");
+    EXPECT_EQ(f.NumFieldsLabel->text(), "5");
+
+    // Locked against deletion: "&Удалить" is off at once, and the name with it when shown again.
+    f.FldPage->setCurrentWidget(f.FldSpecialSheet);
+    QTest::mouseClick(f.NoChngFieldName, Qt::LeftButton);
+    EXPECT_FALSE(f.DelFldBtn->isEnabled());
+    ShowRow(f, 3);
+    EXPECT_TRUE(f.DelFldBtn->isEnabled());
+    ShowRow(f, 4);
+    EXPECT_FALSE(f.DelFldBtn->isEnabled());
+    EXPECT_FALSE(f.FieldNameEdit->isEnabled());
+    QTest::mouseClick(f.NoChngFieldName, Qt::LeftButton);
+    EXPECT_TRUE(f.DelFldBtn->isEnabled());
+
+    // Every field deleted: the pages are off, only a new field can be had.
+    while (f.Info.Fields.Count() > 0) {
+        prompts->Answer(mrYes, S("Удалить поле?"));
+        Click(f.DelFldBtn);
+    }
+    EXPECT_EQ(f.CurField, nullptr);
+    EXPECT_FALSE(f.FieldNameEdit->isEnabled());
+    EXPECT_FALSE(f.DelFldBtn->isEnabled());
+    EXPECT_FALSE(f.FldMovUpBtn->isEnabled());
+    EXPECT_TRUE(f.NewFldBtn->isEnabled());
+    EXPECT_EQ(f.FldPage->currentWidget(), f.FldMainSheet);
+    f.FldPage->setCurrentWidget(f.FldValidateSheet);
+    EXPECT_EQ(f.FldPage->currentWidget(), f.FldMainSheet);
+    f.FieldList->setFocus();
+    QTest::keyClick(f.FieldList, Qt::Key_Insert);
+    EXPECT_EQ(f.Info.Fields.Count(), 1);
+    EXPECT_TRUE(f.FieldNameEdit->isEnabled());
+    EXPECT_TRUE(prompts->AllAnswered());
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
+    f.close();
+}
+
+// Paradox and FoxPro keep no index key as an expression: choosing either clears the flag of
+// every index, dBASE keeps it.
+TEST_P(TblEditDialog, AServerKindWithoutExpressionKeysClearsTheIndexFlags)
+{
+    if (IsFirebird(GetParam())) GTEST_SKIP() << "the file-server kinds are offered for the local database";
+    UserKindScope admin(ukAdministrator);
+    TTblEditForm& f = Open();
+    TTblIndex& index = *f.Info.Indexes.GetItem(0);
+    for (const auto& [kind, kept] : {std::pair{"BDE-dBASE", true}, std::pair{"BDE-FoxPro", false},
+                                     std::pair{"BDE-dBASE", false}}) {
+        SCOPED_TRACE(kind);
+        if (kept) index.KeyIsExpression = true;
+        f.DBMSCmb->setCurrentIndex(f.DBMSCmb->findText(S(kind)));
+        EXPECT_EQ(index.KeyIsExpression, kept);
+    }
+    index.KeyIsExpression = true;
+    f.DBMSCmb->setCurrentIndex(f.DBMSCmb->findText(QStringLiteral("BDE-Paradox")));
+    EXPECT_FALSE(index.KeyIsExpression);
+    EXPECT_TRUE(f.SaveBtn->isEnabled());
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
+    f.close();
+}
+
+// Every index is refused without a name the database takes as it stands, a primary one too,
+// and under a name another index bears (a lower-case name is compared upper-cased); the
+// store stays as it was and the focus goes to the name.
+TEST_P(TblEditDialog, AnIndexIsRefusedWithoutANameOfItsOwnThatTheDatabaseTakes)
+{
+    UserKindScope admin(ukAdministrator);
+    const QByteArray before = Store();
+    struct Case {
+        bool fresh;  // a new index, else the primary one
+        const char* name;
+        const char* message;
+    } const cases[] = {
+        {false, "  ", "Не задано имя индекса"},
+        {true, "", "Не задано имя индекса"},
+        {true, "1BAD", "Недопустимое имя индекса: 1BAD"},
+        {true, "by name", "Недопустимое имя индекса: BY NAME"},
+        {true, "cards_pk", "Имя индекса уже используется!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrompts();
+        TTblEditForm& f = Open();
+        f.TblPage->setCurrentWidget(f.IndexesSheet);
+        EXPECT_EQ(f.IndexList->count(), 1);
+        EXPECT_EQ(f.IndexNameEdit->text(), "CARDS_PK");
+        EXPECT_TRUE(f.IndexPrimary->isChecked());
+        EXPECT_FALSE(f.IndexUniq->isEnabled());
+        if (c.fresh) {
+            Click(f.NewIndexBtn);
+            EXPECT_EQ(f.IndexList->count(), 2);
+            EXPECT_EQ(f.NumIndexesLabel->text(), "2");
+            EXPECT_TRUE(f.IndexDescEdit->hasFocus());
+        }
+        Type(f.IndexNameEdit, S(c.name));
+        prompts->Answer(mrOk, S(c.message)).Answer(mrOk, S(c.message));
+        f.TblPage->setCurrentWidget(f.TblSheet);
+        Click(f.SaveBtn);
+        EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+        ASSERT_EQ(prompts->shown().size(), 2u) << prompts->Texts().join(u'\n').toStdString();
+        EXPECT_EQ(prompts->shown()[0].text, S(c.message));
+        EXPECT_EQ(prompts->shown()[0].caption, S("Ошибка!"));
+        EXPECT_EQ(f.TblPage->currentWidget(), f.IndexesSheet);
+        EXPECT_TRUE(f.IndexNameEdit->hasFocus());
+        EXPECT_FALSE(f.Stored);
+        EXPECT_EQ(Store(), before);
+        prompts->Answer(mrNo, S("Сохранить изменения?"));
+        f.close();
+        form.reset();
+    }
+}
+
+// An index added on the page is created in the database by "&Создать индекс" after the
+// description is saved, all of them by "Создать &все"; a second primary index is refused; the
+// creation script follows the fields and indexes until it is edited by hand, and "Обновить"
+// brings the generated one back.
+TEST_P(TblEditDialog, IndexesAreCreatedInTheDatabaseAndTheScriptFollowsThePages)
+{
+    UserKindScope admin(ukAdministrator);
+    TTblInfo cards;
+    DescribeCards(cards);
+    MakeTable(cards, {}, false);
+    auto indexNames = [this] {
+        TIndexDefs defs;
+        ReadIndexDefs(*db, QStringLiteral("CARDS"), defs);
+        QStringList names;
+        for (int i = 0; i < defs.Count(); ++i) names << defs.Items(i).Name.toUpper();
+        return names;
+    };
+    ASSERT_FALSE(indexNames().contains("CARDS_NAIM"));
+    TTblEditForm& f = Open();
+    f.TblPage->setCurrentWidget(f.IndexesSheet);
+    Click(f.NewIndexBtn);
+    Type(f.IndexDescEdit, S("По наименованию"));
+    EXPECT_EQ(f.IndexList->item(1)->text(), S("По наименованию"));
+    Type(f.IndexNameEdit, QStringLiteral("cards_naim"));
+    Type(f.IndexKeyEdit, QStringLiteral("NAIM"));
+    prompts->Answer(mrOk, S("Уже есть первичный индекс!"));
+    QTest::mouseClick(f.IndexPrimary, Qt::LeftButton);
+    EXPECT_FALSE(f.IndexPrimary->isChecked());
+    EXPECT_EQ(prompts->shown().back().caption, S("Мастер таблиц"));
+    QTest::mouseClick(f.IndexUniq, Qt::LeftButton);
+    EXPECT_TRUE(f.UniqViolMsgEdit->isEnabled());
+    Type(f.UniqViolMsgEdit, S("Такое наименование уже есть"));
+    Picture(f, "tbl_edit_indexes");
+    prompts->Answer(mrOk, S("Индекс успешно создан."));
+    Click(f.CreatIndexBtn);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts->shown().back().caption, S("Мастер таблиц"));
+    EXPECT_TRUE(f.Stored);
+    EXPECT_TRUE(indexNames().contains("CARDS_NAIM")) << indexNames().join(u',').toStdString();
+    auto stored = Stored("CARDS");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->Indexes.Count(), 2);
+    const TTblIndex& naim = *stored->Indexes.GetItem(1);
+    EXPECT_EQ(naim.Name, "CARDS_NAIM");
+    EXPECT_EQ(naim.Caption, S("По наименованию"));
+    EXPECT_EQ(naim.Key, "NAIM");
+    EXPECT_TRUE(naim.Unique);
+    EXPECT_FALSE(naim.Primary);
+    EXPECT_EQ(naim.UniqueMessage, S("Такое наименование уже есть"));
+    prompts->Answer(mrOk, S("Все индексы успешно созданы."));
+    Click(f.CreatAllIndexBtn);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+
+    // The script: generated, in step with a new field, kept once edited, generated again by "Обновить".
+    f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+    f.TblSQL->click();
+    EXPECT_FALSE(f.RichEdit1->isHidden());
+    EXPECT_TRUE(f.RichEdit1->toPlainText().contains(QStringLiteral("NAIM"))) << f.RichEdit1->toPlainText().toStdString();
+    EXPECT_FALSE(f.RichEdit1->toPlainText().contains(QStringLiteral("PRIM")));
+    Picture(f, "tbl_edit_script");
+    f.TblPage->setCurrentWidget(f.FieldsSheet);
+    Click(f.NewFldBtn);
+    Type(f.FieldNameEdit, QStringLiteral("PRIM"));
+    Type(f.FldLenEdit, QStringLiteral("30"));
+    f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+    EXPECT_TRUE(f.RichEdit1->toPlainText().contains(QStringLiteral("PRIM"))) << f.RichEdit1->toPlainText().toStdString();
+    EXPECT_TRUE(f.Info.CreateScript.isEmpty());
+    f.RichEdit1->setFocus();
+    QTest::keyClick(f.RichEdit1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(f.RichEdit1, Qt::Key_Return);
+    QTest::keyClicks(f.RichEdit1, QStringLiteral("-- by hand"));
+    const QString own = f.RichEdit1->toPlainText();
+    EXPECT_EQ(f.Info.CreateScript, own);
+    f.TblPage->setCurrentWidget(f.FieldsSheet);
+    Type(f.FieldNameEdit, QStringLiteral("PRIM2"));
+    f.TblPage->setCurrentWidget(f.TblSheet);
+    EXPECT_EQ(f.RichEdit1->toPlainText(), own);
+    // Entering the page asks about the script the description holds; No keeps it.
+    prompts->Answer(mrNo, S("Обновить скрипт?"));
+    f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(f.RichEdit1->toPlainText(), own);
+    Click(f.RxSpeedButton1);
+    EXPECT_TRUE(f.Info.CreateScript.isEmpty());
+    EXPECT_TRUE(f.RichEdit1->toPlainText().contains(QStringLiteral("PRIM2")));
+    EXPECT_FALSE(f.RichEdit1->toPlainText().contains(QStringLiteral("by hand")));
+    Click(f.OkBtn);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    auto last = Stored("CARDS");
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->CreateScript.isEmpty());
+    EXPECT_TRUE(last->Flags & TTblInfo::kCreateByScript);
+    EXPECT_EQ(last->Fields.Count(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TblEditDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -1,0 +1,31 @@
+#pragma once
+// The small makers the pages of the table description editor build their controls with: a text
+// of the editor, a control's caption from the shipped captions, a named control and a button
+// that is no dialog default.
+
+#include "tables/tbl_edit_captions.h"
+
+#include <QPushButton>
+#include <QString>
+
+namespace TblEditControls {
+
+inline QString T(const char16_t* text) { return QString::fromUtf16(text); }
+inline QString C(const char* name) { return TTblEditCaptions::Shipped().Caption(QString::fromLatin1(name)); }
+
+template <class W>
+W* Named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+inline QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace TblEditControls
