@@ -1117,9 +1117,18 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
         ASSERT_GT(form.Columns.Count(), 0);
         for (int i = 0; i < form.Columns.Count(); ++i) {
             const TTfColumn& c = *form.Columns.GetItem(i);
+            EXPECT_FALSE(c.ColTitle.isEmpty()) << c.FieldAlias.toStdString();
+            if (c.Kind == 2) {
+                // A looked-up column shows a field of its reference table by this table's key.
+                TTblInfo looked;
+                ASSERT_TRUE(GetTblMan()->GetTblInfo(c.LookupTable, looked)) << c.LookupTable.toStdString();
+                EXPECT_NE(looked.FindField(c.LookupResultField), nullptr) << c.LookupResultField.toStdString();
+                EXPECT_NE(looked.FindField(c.LookupKeyFields), nullptr) << c.LookupKeyFields.toStdString();
+                EXPECT_TRUE(table.FindField(c.KeyFields) || table.FindFieldByName(c.KeyFields)) << c.KeyFields.toStdString();
+                continue;
+            }
             // The grid binds a column to the field of that name (SPR_CURS names VAL by KOD).
             EXPECT_TRUE(table.FindField(c.FieldAlias) || table.FindFieldByName(c.FieldAlias)) << c.FieldAlias.toStdString();
-            EXPECT_FALSE(c.ColTitle.isEmpty()) << c.FieldAlias.toStdString();
             if (c.LinkTf.isEmpty()) continue;
             TTblInfo linked;
             ASSERT_TRUE(tableOfForm(c.LinkTf, linked)) << c.LinkTf.toStdString();
@@ -1361,11 +1370,12 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
             EXPECT_NE(stored, nullptr) << f->ElementName.toStdString();
             if (stored) stored->Release();
         }
-        // Each column validates its field through the register's guards; the register keeps a
-        // period of its kind.
+        // Each column of a field validates it through the register's guards (a looked-up
+        // column has no field of its own); the register keeps a period of its kind.
         ASSERT_GT(form.Columns.Count(), 0);
         for (int i = 0; i < form.Columns.Count(); ++i)
-            EXPECT_TRUE(form.Columns.GetItem(i)->FieldValidateHandled) << form.Columns.GetItem(i)->FieldAlias.toStdString();
+            if (form.Columns.GetItem(i)->Kind != 2)
+                EXPECT_TRUE(form.Columns.GetItem(i)->FieldValidateHandled) << form.Columns.GetItem(i)->FieldAlias.toStdString();
         if (form.TblAlias == u"DOC_OC")
             EXPECT_TRUE(QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("9")})
                             .contains(q->FieldByName(QStringLiteral("EDITREG")).AsString().trimmed()));
