@@ -71,8 +71,9 @@ void HookCardGridEvents(QObject* sender)
     auto* grid = qobject_cast<TMasGrid*>(sender);
     if (!grid) return;
     TOCCardGridContext& ctx = CardGridContext();
-    // The grid of a card form works on that card; a grid of any other form on no card (its
-    // look-ups still open, and a component's change reaches no card).
+    // The grid of a card form works on that card; a grid of any other form on no card, an
+    // empty state its handlers keep alive (its look-ups still open, and a component's change
+    // reaches no card).
     TOCCardFormState* open = OpenCardFormState();
     std::shared_ptr<TOCCardFormState> noCard = open ? nullptr : std::make_shared<TOCCardFormState>();
     TOCCardFormState* state = open ? open : noCard.get();
