@@ -3,6 +3,7 @@
 #include "fixedassets/oc_register_steps.h"
 
 #include "fixedassets/forms/oc_currency_grid_columns.h"
+#include "fixedassets/movements/move_card_form.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_new_card.h"
 #include "fixedassets/oc_register.h"
@@ -100,7 +101,7 @@ void HookCardGridEvents(QObject* sender)
     } else if (Is(alias, "OC_MOVE")) {
         if (open) open->MoveGrid = &grid->Table();
         if (ctx.Hooks.CardMoveGridHandlers) ctx.Hooks.CardMoveGridHandlers(*grid);
-        GetMoveContext().Edit.FromCardChange = false;
+        if (open && open->Form) open->Form->Marks().FromCardChange = false;
     }
 }
 
