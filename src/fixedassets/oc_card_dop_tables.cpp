@@ -350,7 +350,7 @@ void OCCompAfterPost(TOCCardGridContext& ctx, TOCCardFormState& state, TDataSet&
         TOC_DopTables& dop;
         ~TEnd() { dop.Deleting = false; }
     } end{dop};
-    const TMoveFromCardScope fromCard;
+    const TMoveFromCardScope fromCard(state.Open ? state.Form : nullptr);
     bool changed = false;
     try {
         if (!dop.Deleting) {

@@ -211,7 +211,7 @@ void GroupBranch(TOCCardFormState& state, TDataSet& table, TField& field, const 
         if (doc && !doc->ShownText().trimmed().isEmpty()) {
             // The operation has its document: the change goes into its row.
             if (ReflectChange(state, k, false)) {
-                const TMoveFromCardScope fromCard;
+                const TMoveFromCardScope fromCard(state.Open ? state.Form : nullptr);
                 GetMoveOperations().ApplyOperGroupChange(group, field);
             }
             return;

@@ -10,6 +10,7 @@
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_register.h"
+#include "fixedassets/stand_in_card.h"
 #include "oc_am_calc_fixture.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -42,12 +43,15 @@ public:
         calls << QStringLiteral("open %1 %2").arg(operType).arg(valueChange ? 1 : 0);
         return opens;
     }
-    void CorrectMovesForCardChange(TDataSet&, TMoveCardForm*, const QString& moveField, int cardCode, const TMValue& value) override
+    void CorrectMovesForCardChange(TDataSet&, TMoveCardForm* form, const QString& moveField, int cardCode, const TMValue& value) override
     {
         calls << QStringLiteral("correct %1 %2 %3").arg(moveField).arg(cardCode).arg(value.AsString().trimmed());
+        fromCard << (form && form->Marks().FromCardChange);
         if (duringCorrection) duringCorrection();
     }
     QStringList calls;
+    // For each correction: whether the card form it was handed marked it as the card's change.
+    QList<bool> fromCard;
     bool opens = true;
     std::function<void()> duringCorrection;
 };
@@ -153,6 +157,7 @@ protected:
         places = std::make_unique<TMasOb>();
         places->LoadSmart(&card, 0);
         state.Open = true;
+        state.Form = &moveCard;
         state.CardTable = &card;
         state.MoveGrid = &moves;
         state.Places = places.get();
@@ -181,6 +186,8 @@ protected:
     TOCMoveOperations* previousOperations = nullptr;
     TOCCardGridContext ctx;
     TOCCardFormState state;
+    // The card form as the movement rules are handed it.
+    TStandInMoveCard moveCard{state};
     TXTable card, comp, moves;
     std::unique_ptr<TMasOb> places;
 };
@@ -293,6 +300,9 @@ TEST_P(OCCardDopTablesTest, ACorrectionReachesAllFourMovementFields)
     EXPECT_EQ(operations.calls, (QStringList{QStringLiteral("correct E_CTOIM 1 1010"), QStringLiteral("correct E_CTOIV 1 10"),
                                              QStringLiteral("correct E_IZNOC 1 10"), QStringLiteral("correct E_IZNOV 1 10")}))
         << S(operations.calls);
+    // Each correction is the card's own change, carried without the question; the mark ends with it.
+    EXPECT_EQ(operations.fromCard, (QList<bool>{true, true, true, true}));
+    EXPECT_FALSE(moveCard.Marks().FromCardChange);
 }
 
 // Deleting the last component takes its amount off the card; its "МОДЕР" row goes with it.
@@ -328,7 +338,7 @@ TEST_P(OCCardDopTablesTest, AFailingCorrectionRollsTheCardBack)
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE")), QStringLiteral("0"));
     EXPECT_EQ(One(QStringLiteral("SELECT SUMMA FROM OC_COMP WHERE ID = 1")).toDouble(), 10);
     EXPECT_FALSE(ctx.DopTables.Deleting);
-    EXPECT_FALSE(GetMoveContext().Edit.FromCardChange);
+    EXPECT_FALSE(moveCard.Marks().FromCardChange);
 }
 
 // New rows are numbered after the highest number of the card's rows.

@@ -9,6 +9,7 @@
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_register.h"
+#include "fixedassets/stand_in_card.h"
 #include "oc_am_calc_fixture.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
@@ -49,7 +50,7 @@ public:
     }
     void ApplyOperGroupChange(const QString& group, TField& field) override
     {
-        calls << QStringLiteral("apply %1 %2 %3").arg(group, field.FieldName()).arg(GetMoveContext().Edit.FromCardChange ? 1 : 0);
+        calls << QStringLiteral("apply %1 %2 %3").arg(group, field.FieldName()).arg(card && card->Marks().FromCardChange ? 1 : 0);
     }
     void PrepareTransferForm(TDataSet&, TField& field) override { calls << QStringLiteral("prepare ") + field.AsString().trimmed(); }
     void ReleaseTransferForm() override { calls << QStringLiteral("release"); }
@@ -57,6 +58,8 @@ public:
     QStringList calls;
     bool opens = true;
     std::function<void()> duringCorrection;
+    // The card form the movement rules are handed, whose marks the calls see.
+    const TMoveCardForm* card = nullptr;
 };
 
 class RecordingNotices final : public TTableFormsNotice {
@@ -121,6 +124,7 @@ protected:
         Set(u"cfg_OCIMove", "0");
         Set(u"cfg_OCIMove1", "0");
         previousOperations = SetMoveOperations(&operations);
+        operations.card = &moveCard;
         previousNotices = TableFormsNoticeSeam().Set(&notices);
         GetMoveContext().EndRun();
         GetMoveContext().Edit = TMoveEditState();
@@ -135,6 +139,7 @@ protected:
         SetMoveOperations(previousOperations);
         TableFormsNoticeSeam().Set(previousNotices);
         GetMoveContext().Edit = TMoveEditState();
+        state.Form = nullptr;
         if (lookups) {
             SetTfLookupWindowMaker(std::move(previousMaker));
             GetTfMan()->GetList().Clear();
@@ -165,6 +170,7 @@ protected:
         places = std::make_unique<TMasOb>();
         places->LoadSmart(&cardTable, 0);
         state.Open = formOpen;
+        state.Form = &moveCard;
         state.CardTable = &cardTable;
         state.RegTable = &reg;
         state.Places = places.get();
@@ -227,6 +233,8 @@ protected:
     TTableFormsNotice* previousNotices = nullptr;
     // The program's one card-form state, which the dependent values read.
     TOCCardFormState& state = GlobalCardState();
+    // The card form as the movement rules are handed it.
+    TStandInMoveCard moveCard{state};
     TXTable reg, cardTable, grid;
     std::unique_ptr<TMasOb> places;
     TempFolder folder;
@@ -527,7 +535,7 @@ TEST_P(OCCardEventsTest, AnOperationFieldOpensOrChangesItsGroupsOperation)
     places->SetValue(QStringLiteral("_FIELDS@DOC_PRIH"), TMValue(QStringLiteral("12")));
     Type("OPER_PRIH", 21);
     EXPECT_EQ(S(operations.calls), "apply ВВОД OPER_PRIH 1");
-    EXPECT_FALSE(GetMoveContext().Edit.FromCardChange);
+    EXPECT_FALSE(moveCard.Marks().FromCardChange);
     EXPECT_TRUE(prompts.shown().empty()) << S(prompts.Texts());
 }
 

@@ -5,6 +5,7 @@
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/movements/move_texts.h"
+#include "fixedassets/stand_in_card.h"
 #include "oc_am_calc_fixture.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -527,6 +528,92 @@ TEST_P(OCMoveSaveTest, ThePairsFollowTheType)
     EXPECT_TRUE(Rows().FieldByName(QStringLiteral("OTD_OLD")).IsNull());
     EXPECT_TRUE(Rows().FieldByName(QStringLiteral("CTOIM")).IsNull());
     Rows().Cancel();
+}
+
+// Whether a row's change goes to the card: a change the card form handed to the rules carries
+// into its movements goes by the card's setting and without the question; any other change,
+// another card form's among them, by the user's setting and the question.
+TEST_P(OCMoveSaveTest, AChangeGoesToTheCardByWhoseChangeItIs)
+{
+    TOCCardFormState state;
+    TStandInMoveCard card(state), other(state);
+    struct Case {
+        bool marked;          // the card form handed carries a change of its own
+        bool otherMarked;     // another card form does
+        bool handed;          // a card form is handed at all
+        const char* cardSetting;  // cfg_OCIMove
+        const char* userSetting;  // cfg_OCIMoveC1
+        int answer;           // 0: no question expected
+        bool goes;
+    } cases[] = {
+        {true, false, true, "0", "2", 0, true},
+        {true, false, true, "2", "1", 0, false},
+        {false, false, true, "0", "1", mrYes, true},
+        {false, false, true, "0", "1", mrNo, false},
+        {false, false, true, "0", "2", 0, false},
+        {false, true, true, "0", "1", mrNo, false},
+        {false, true, false, "0", "1", mrNo, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.marked << c.otherMarked << c.handed << c.cardSetting << c.userSetting);
+        Set(u"cfg_OCIMove", c.cardSetting);
+        Set(u"cfg_OCIMoveC1", c.userSetting);
+        card.Marks().FromCardChange = c.marked;
+        other.Marks().FromCardChange = c.otherMarked;
+        if (c.answer) prompts.Answer(c.answer, QStringLiteral("перемещении"));
+        const size_t asked = prompts.shown().size();
+        EXPECT_EQ(ShouldReflectMove(QStringLiteral("ПЕРЕМ"), c.handed ? &card : nullptr), c.goes);
+        EXPECT_EQ(prompts.shown().size() - asked, c.answer ? 1u : 0u);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+}
+
+// A new row's operation code must be of the row's type while the open card form handed to the
+// rules fixed it; otherwise the code brings its own type.
+TEST_P(OCMoveSaveTest, ANewRowsCodeKeepsTheTypeTheOpenCardFixed)
+{
+    AddCard();
+    AddOpers();
+    TOCCardFormState state;
+    TStandInMoveCard card(state);
+    state.Form = &card;
+    struct Case {
+        bool open;     // the card form is open
+        bool fixed;    // it fixed the operation's type
+        bool handed;   // its state is handed to the rules
+        bool refused;
+    } cases[] = {
+        {true, true, true, true},
+        {true, false, true, false},
+        {false, true, true, false},
+        {true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.open << c.fixed << c.handed);
+        state.Open = c.open;
+        card.Marks().TypeFixed = c.fixed;
+        TXTable& t = Rows();
+        t.Append();
+        t.FieldByName(QStringLiteral("INW")).SetAsString(QStringLiteral("N1"));
+        t.FieldByName(QStringLiteral("COD")).SetAsFloat(1);
+        t.FieldByName(QStringLiteral("OPER_TYPE")).SetAsString(QStringLiteral("ПЕРЕМ"));
+        TField& code = t.FieldByName(QStringLiteral("OPER_COD"));
+        code.SetAsFloat(10);
+        QString refusal;
+        try {
+            MoveFieldValidate(t, code, QStringLiteral("OPER_COD"), c.handed ? &state : nullptr);
+        } catch (const Exception& e) {
+            refusal = e.Message();
+        }
+        if (c.refused) {
+            EXPECT_EQ(S(refusal), S(MoveText(MoveMsg::OperOtherType)));
+        } else {
+            EXPECT_TRUE(refusal.isEmpty()) << S(refusal);
+            EXPECT_EQ(S(t.FieldByName(QStringLiteral("OPER_TYPE")).AsString().trimmed()), "ПОСТ");
+        }
+        t.Cancel();
+    }
+    card.Marks().TypeFixed = false;
 }
 
 TEST(MoveFieldsTest, FixedFieldsAskBeforeTheyChange)

@@ -47,6 +47,20 @@ TOCCardFormState* OpenCardState()
     return session ? &session->State() : nullptr;
 }
 
+// The open card form's marks for the movement rules; null when no card form is open.
+TMoveCardMarks* OpenCardMarks()
+{
+    TOCCardSession* session = TOCCardSession::Current();
+    return session ? &session->Marks() : nullptr;
+}
+
+// The open card form carries a change of its own into its movements.
+bool ChangeFromCard()
+{
+    const TMoveCardMarks* marks = OpenCardMarks();
+    return marks && marks->FromCardChange;
+}
+
 void Warn(const QString& caption, const QString& text) { GetPrompts().Message(TMsgKind::Warning, caption, text, mbOK, mrOk); }
 
 QString PlaceText(TMasOb& places, const char* name) { return MoveFormPlaceText(places, name); }
@@ -54,9 +68,9 @@ int Setting(const char16_t* key) { return MoveFormSetting(key); }
 TField* RowField(TDataSet& row, const char* alias) { return MoveRowField(row, alias); }
 
 // The card form's working table drops the edit that started the operation.
-void CancelCardEdit(const TMoveEditState& edit)
+void CancelCardEdit()
 {
-    if (!edit.FromCardChange) return;
+    if (!ChangeFromCard()) return;
     TOCCardFormState* state = OpenCardState();
     if (state && state->Open && state->CardTable && Editing(*state->CardTable)) state->CardTable->Cancel();
 }
@@ -154,13 +168,13 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
     if (!edit.Stored || edit.TypeIndex < 0) {
         if (edit.Stored) Warn(ApplicationTitle(), MoveText(MoveMsg::NeedOperCode));
         info.Done = false;
-        CancelCardEdit(edit);
+        CancelCardEdit();
         return;
     }
     // An operation of the open card goes with the card: a card its checks refuse takes no
     // movement either. The check says why; nothing is written and the form stays.
     if (TOCCardFormState* state = OpenCardState();
-        state && state->Open && state->Places && (edit.FromCardChange || &row == state->MoveGrid) &&
+        state && state->Open && state->Places && (ChangeFromCard() || &row == state->MoveGrid) &&
         !CheckCardRequiredFields(*state, *state->Places)) {
         edit.Stored = false;
         info.Done = false;
@@ -181,12 +195,12 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
             }
             row.BeforeEdit = std::move(beforeEdit);
         }
-        if (edit.FromCardChange) {
+        if (ChangeFromCard()) {
             if (Setting(u"cfg_OCIMove") == 2 ||
                 (Setting(u"cfg_OCIMove") == 1 && edit.TypeIndex <= 2 && !AskReflectMoveChange(edit.TypeIndex, true))) {
                 // Nothing goes into the movement table; the card's change stays undone.
                 if (row.State() == dsInsert || edit.Closing) CancelRow(row);
-                CancelCardEdit(edit);
+                CancelCardEdit();
                 return;
             }
             MarkMoveFieldChanged(QStringLiteral("DATE_DOC"));
@@ -238,8 +252,8 @@ void MoveFormFinish(TMoveEditState& edit, TFormInterpr& interpreter, TFIValidInf
     if (!form->IsModified()) {
         form->ApplyChanges(false, true);
         if (row) CancelRow(*row);
-        CancelCardEdit(edit);
-        edit.TypeFixed = false;
+        CancelCardEdit();
+        if (TMoveCardMarks* marks = OpenCardMarks()) marks->TypeFixed = false;
         return;
     }
     if (info.Save) {
@@ -247,7 +261,7 @@ void MoveFormFinish(TMoveEditState& edit, TFormInterpr& interpreter, TFIValidInf
         return;
     }
     const int answer = GetPrompts().Message(TMsgKind::Confirmation, form->windowTitle(),
-                                            MoveText(edit.FromCardChange ? MoveMsg::AskSaveMoves : MoveMsg::AskSaveCard),
+                                            MoveText(ChangeFromCard() ? MoveMsg::AskSaveMoves : MoveMsg::AskSaveCard),
                                             mbYes | mbNo | mbCancel, mrNo);
     if (answer == mrYes) {
         store(false);
@@ -257,12 +271,12 @@ void MoveFormFinish(TMoveEditState& edit, TFormInterpr& interpreter, TFIValidInf
         form->ApplyChanges(false, true);
         edit.Stored = false;
         if (row) CancelRow(*row);
-        CancelCardEdit(edit);
+        CancelCardEdit();
         return;
     }
     edit.Stored = false;
     edit.Closing = false;
-    CancelCardEdit(edit);
+    CancelCardEdit();
     info.Accept = false;
 }
 
@@ -277,8 +291,12 @@ void OpenMoveScreenForm(TXTable& moves, bool typeFixed)
         TMoveEditState& edit = GetMoveContext().Edit;
         edit.Stored = true;
         edit.Closing = false;
-        edit.FromCardChange = false;
-        edit.TypeFixed = typeFixed;
+        // An operation of its own: the open card carries no change into it; a type the card
+        // gave it stays fixed while it is shown.
+        if (TMoveCardMarks* marks = OpenCardMarks()) {
+            marks->FromCardChange = false;
+            marks->TypeFixed = typeFixed;
+        }
         TXTable* table = &moves;
         interpreter.OnValid = [&edit](TFormInterpr& i, TFIValidInfo& v) { MoveFormFinish(edit, i, v); };
         interpreter.OnSave = [&edit, table](TFISaveInfo& s) { MoveFormStore(edit, *table, s); };
@@ -290,7 +308,7 @@ void OpenMoveScreenForm(TXTable& moves, bool typeFixed)
         if (inserting && form && form->Places) PresetOperAccount(OpenCardState(), edit, moves, *form->Places);
         if (form) new TMoveFormFieldWatch(*form, moves);
         interpreter.Show(inserting);
-        edit.TypeFixed = false;
+        if (TMoveCardMarks* marks = OpenCardMarks()) marks->TypeFixed = false;
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
@@ -390,7 +408,9 @@ bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAs
     TOCCardFormState* state = OpenCardState();
     const int k = MoveOperTypeIndex(typeText);
     TMasGrid* grid = state && k >= 0 ? CardMoveGrid(*state) : nullptr;
-    if (!grid) return false;
+    TMoveCardMarks* open = OpenCardMarks();
+    if (!grid || !open) return false;
+    TMoveCardMarks& marks = *open;
     // A card opened for the first time is stored first; a No opens nothing and says nothing.
     if (!AskSaveNewCardOfForm(*state)) return true;
     TXTable& rows = grid->Table();
@@ -415,9 +435,9 @@ bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAs
         } else if (rows.State() == dsInsert) {
             RecordCardDeltas(state, rows, type);
         }
-        edit.FromCardChange = true;
+        marks.FromCardChange = true;
         edit.ShowAsNew = showAsNew;
-        edit.TypeFixed = true;
+        marks.TypeFixed = true;
         try {
             ShowGridMoveForm(edit, *grid);
         } catch (const ECannotOpenMoveForm&) {
@@ -427,8 +447,8 @@ bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAs
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
-    edit.FromCardChange = false;
-    edit.TypeFixed = false;
+    marks.FromCardChange = false;
+    marks.TypeFixed = false;
     edit.ShowAsNew = false;
     try {
         if (Editing(rows)) rows.Cancel();

@@ -3,6 +3,7 @@
 #include "fixedassets/oc_register_steps.h"
 
 #include "fixedassets/forms/oc_currency_grid_columns.h"
+#include "fixedassets/movements/move_card_form.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_new_card.h"
 #include "fixedassets/oc_register.h"
@@ -71,8 +72,9 @@ void HookCardGridEvents(QObject* sender)
     auto* grid = qobject_cast<TMasGrid*>(sender);
     if (!grid) return;
     TOCCardGridContext& ctx = CardGridContext();
-    // The grid of a card form works on that card; a grid of any other form on no card (its
-    // look-ups still open, and a component's change reaches no card).
+    // The grid of a card form works on that card; a grid of any other form on no card, an
+    // empty state its handlers keep alive (its look-ups still open, and a component's change
+    // reaches no card).
     TOCCardFormState* open = OpenCardFormState();
     std::shared_ptr<TOCCardFormState> noCard = open ? nullptr : std::make_shared<TOCCardFormState>();
     TOCCardFormState* state = open ? open : noCard.get();
@@ -99,7 +101,7 @@ void HookCardGridEvents(QObject* sender)
     } else if (Is(alias, "OC_MOVE")) {
         if (open) open->MoveGrid = &grid->Table();
         if (ctx.Hooks.CardMoveGridHandlers) ctx.Hooks.CardMoveGridHandlers(*grid);
-        GetMoveContext().Edit.FromCardChange = false;
+        if (open && open->Form) open->Form->Marks().FromCardChange = false;
     }
 }
 

@@ -164,9 +164,7 @@ TOCCardSession::~TOCCardSession()
     ReleaseCompChange(CardGridContext().DopTables);
     CardGridContext().DopTables.CompTable = nullptr;
     TMoveContext& moves = GetMoveContext();
-    moves.Edit.FromCardChange = false;
     moves.Edit.StoredFromCard = false;
-    moves.Edit.TypeFixed = false;
     moves.Edit.ShowAsNew = false;
     // The state of the open card goes before the objects it points at; what stays describes
     // the card form last closed (its tables and whether the register is to be refreshed).

@@ -6,6 +6,18 @@
 class TDataSet;
 class TMasOb;
 
+// What the card's own steps tell the movement rules while they run over the card's movements;
+// both are clear while no such step runs.
+struct TMoveCardMarks {
+    // A change of the card is being carried into its movements (see TMoveFromCardScope): the
+    // rows it writes reach the card without the question, and the operation's form asks about
+    // the movements, not the card.
+    bool FromCardChange = false;
+    // The operation now open was started by the card for its type: a code typed or chosen in
+    // it must be one of that type's.
+    bool TypeFixed = false;
+};
+
 class TMoveCardForm {
 public:
     virtual ~TMoveCardForm() = default;
@@ -21,4 +33,10 @@ public:
     // The after-save work of a movement wrote into the card's working row: the form then
     // holds a change of its own to store or drop.
     virtual void ChangedByMoves() = 0;
+    // The card's marks for the movement rules; they live and end with the card form.
+    TMoveCardMarks& Marks() { return marks_; }
+    const TMoveCardMarks& Marks() const { return marks_; }
+
+private:
+    TMoveCardMarks marks_;
 };

@@ -790,7 +790,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
     std::optional<TFieldMap> own;
     fields = ChangedFields(FieldMapOf(view.SharedNomInfo(), view.NomInfo(), own), view.Card, card);
     if (fields.isEmpty()) return false;
-    if (ctx.Rule.RuleState == 0 && ask && !ShouldReflectMove(operType)) return false;
+    if (ctx.Rule.RuleState == 0 && ask && !ShouldReflectMove(operType, view.Form)) return false;
     return true;
 }
 }  // namespace

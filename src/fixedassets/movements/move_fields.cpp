@@ -4,6 +4,7 @@
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "common/prompts.h"
+#include "fixedassets/movements/move_card_form.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/movements/move_texts.h"
@@ -113,6 +114,13 @@ const std::vector<TFixedFields>& FixedFields()
 
 // The card form handed to the rules, while it is open.
 const TOCCardFormState* OpenCardForm(const TOCCardFormState* card) { return card && card->Open ? card : nullptr; }
+
+// The operation now open was started by the open card form for its type.
+bool CardFixedOperType(const TOCCardFormState* card)
+{
+    const TOCCardFormState* form = OpenCardForm(card);
+    return form && form->Form && form->Form->Marks().TypeFixed;
+}
 
 // The card of the row read by its code (the open card form's working row): CONS, -1 when
 // there is no card.
@@ -381,7 +389,7 @@ void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObjec
             TXTable opers;
             if (!GetTblMan()->OpenTable(L("OC_MOVES"), opers)) return;
             const QString type = Text(table, info, "OPER_TYPE");
-            if ((table.State() != dsInsert && !type.isEmpty()) || GetMoveContext().Edit.TypeFixed) {
+            if ((table.State() != dsInsert && !type.isEmpty()) || CardFixedOperType(card)) {
                 // Only the codes of the row's type: compared in the record filter, no SQL.
                 const QString physical = opers.TblInfo().FieldNameByAlias(L("OPER_TYPE"));
                 opers.SetOnFilterRecord([physical, type](TDataSet& d, bool& accept) {
@@ -423,7 +431,7 @@ void MoveFieldValidate(TXTable& table, TField& field, const QString& alias, cons
     if (alias.compare(L("OPER_COD"), Qt::CaseInsensitive) == 0) {
         if (Text(table, info, "INW").isEmpty()) throw Exception(MoveText(MoveMsg::GiveInventoryNumber));
         const int code = field.IsNull() ? 0 : int(field.AsFloat());
-        if (table.State() != dsInsert || GetMoveContext().Edit.TypeFixed) {
+        if (table.State() != dsInsert || CardFixedOperType(card)) {
             const int r = MoveOperOfType(Text(table, info, "OPER_TYPE"), code);
             if (r < 0) throw Exception(MoveText(MoveMsg::OperNotFound));
             if (r == 0) throw Exception(MoveText(MoveMsg::OperOtherType));

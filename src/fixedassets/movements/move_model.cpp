@@ -116,8 +116,14 @@ TMoveContext& GetMoveContext()
     return context;
 }
 
-TMoveFromCardScope::TMoveFromCardScope() { GetMoveContext().Edit.FromCardChange = true; }
-TMoveFromCardScope::~TMoveFromCardScope() { GetMoveContext().Edit.FromCardChange = false; }
+TMoveFromCardScope::TMoveFromCardScope(TMoveCardForm* form) : form_(form)
+{
+    if (form_) form_->Marks().FromCardChange = true;
+}
+TMoveFromCardScope::~TMoveFromCardScope()
+{
+    if (form_) form_->Marks().FromCardChange = false;
+}
 
 // --- values ---
 
@@ -795,9 +801,9 @@ int MoveSetting(const char16_t* key)
 }
 }  // namespace
 
-bool ShouldReflectMove(const QString& typeText)
+bool ShouldReflectMove(const QString& typeText, const TMoveCardForm* form)
 {
-    const bool fromCard = GetMoveContext().Edit.FromCardChange;
+    const bool fromCard = form && form->Marks().FromCardChange;
     if (MoveSetting(fromCard ? u"cfg_OCIMove" : u"cfg_OCIMoveC1") == 2) return false;
     const int index = MoveOperTypeIndex(typeText);
     if (index < 0) return false;

@@ -206,8 +206,6 @@ struct TMoveEditState {
     bool Stored = false;
     qint8 TypeIndex = -1;
     bool Closing = false;
-    bool FromCardChange = false;
-    bool TypeFixed = false;
     bool ShowAsNew = false;
     QStringList CardTypes;
     bool BasisChanged = false;
@@ -250,14 +248,18 @@ struct TMoveContext {
     void EndRun();
 };
 TMoveContext& GetMoveContext();
-// While it lives, what the movement rules write counts as a change coming from the card form
-// (a change of the card carried into its movements); the mark goes with it.
+// While it lives, what the movement rules write for the card form `form` counts as a change
+// coming from the card (a change of the card carried into its movements); the mark goes with
+// it. No card form, no mark.
 class TMoveFromCardScope {
 public:
-    TMoveFromCardScope();
+    explicit TMoveFromCardScope(TMoveCardForm* form);
     ~TMoveFromCardScope();
     TMoveFromCardScope(const TMoveFromCardScope&) = delete;
     TMoveFromCardScope& operator=(const TMoveFromCardScope&) = delete;
+
+private:
+    TMoveCardForm* form_;
 };
 
 // --- the card's dependent values (filled by the card form) ---
@@ -269,8 +271,9 @@ void RememberCardSums(const TMoveRecord& card);
 
 // --- reflection question ---
 
-// Whether a change of a row of that type goes to the card (settings, question).
-bool ShouldReflectMove(const QString& typeText);
+// Whether a change of a row of that type goes to the card (settings, question); a change the
+// card form `form` carries into its movements goes without the question.
+bool ShouldReflectMove(const QString& typeText, const TMoveCardForm* form);
 // The yes/no question; true on Yes.
 bool AskReflectMoveChange(int typeIndex, bool intoMoveTable);
 

@@ -223,7 +223,7 @@ bool RunMoveRechain(TDataSet& rows, const TTblInfo& info, const QString& typeTex
     try {
         TNomStruct* view = ctx.Rule.CardView.get();
         if (ctx.Rule.RuleState != 3 && view && view->Ok) {
-            if (ctx.Rule.RuleState == 0) ctx.Rule.RuleState = ShouldReflectMove(typeText) ? 1 : 3;
+            if (ctx.Rule.RuleState == 0) ctx.Rule.RuleState = ShouldReflectMove(typeText, view->Form) ? 1 : 3;
         } else {
             ctx.Rule.RuleState = 3;
         }
@@ -258,7 +258,7 @@ void MoveAfterPost(TDataSet& rows, const TTblInfo& info, TMoveCardForm* form)
     }
     const QString typeText = deletion ? ctx.Rule.DeletedType : RowText(rows, info, "OPER_TYPE");
     const int type = MoveOperTypeIndex(typeText);
-    if (form && ctx.Edit.FromCardChange) ctx.Rule.RuleState = 1;
+    if (form && form->Marks().FromCardChange) ctx.Rule.RuleState = 1;
     bool work = false, mirror = false;
     if (ctx.Rule.RuleState == 2) {
         work = true;
@@ -284,7 +284,7 @@ void MoveAfterPost(TDataSet& rows, const TTblInfo& info, TMoveCardForm* form)
             controlsOff = true;
             if (ctx.Rule.RuleState != 2) OpenCardView(rows, info, form);
             bool ok = true;
-            if (mirror && ctx.Rule.RuleState == 0) ok = ShouldReflectMove(typeText);
+            if (mirror && ctx.Rule.RuleState == 0) ok = ShouldReflectMove(typeText, form);
             TNomStruct* view = ctx.Rule.CardView.get();
             if (ok && mirror && ctx.Rule.RuleState <= 1)
                 ReflectMoveToCard(rows, info, false, form);
@@ -373,7 +373,7 @@ void MoveBeforeDelete(TDataSet& rows, const TTblInfo& info, TMoveCardForm* card)
         ctx.Rule.Deleting = true;
         const QString typeText = RowText(rows, info, "OPER_TYPE");
         ctx.Rule.DeletedType = typeText;
-        if (ctx.Rule.RevalSource || ShouldReflectMove(typeText)) {
+        if (ctx.Rule.RevalSource || ShouldReflectMove(typeText, card)) {
             // The state before the row, in the order of the carried positions: its "old"
             // fields and opening sums.
             static const char* const kSnapshot[kCarriedCount] = {"OTD_OLD", "OTD_OLD", "CONS",    "MOL_OLD",

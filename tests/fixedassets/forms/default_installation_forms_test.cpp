@@ -5019,7 +5019,8 @@ TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
         const TMoveContext& moves = GetMoveContext();
         EXPECT_FALSE(moves.Busy);
         EXPECT_FALSE(moves.DeleteTx);
-        EXPECT_FALSE(moves.Edit.FromCardChange);
+        // The card's marks for the movement rules went with its form.
+        EXPECT_EQ(state.Form, nullptr);
         EXPECT_FALSE(moves.Edit.StoredFromCard);
         EXPECT_EQ(CardGridContext().DopTables.CompTable, nullptr);
         EXPECT_FALSE(CardGridContext().DopTables.ChangeActive);
