@@ -319,7 +319,8 @@ int CountAmortRows(const QString& tableAlias, const TAmortMarkArgs& args)
     return q.Eof() ? 0 : int(q.Fields()[0].AsFloat());
 }
 
-std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly)
+void ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly,
+                   const std::function<void(TAmortRow& row)>& take)
 {
     TAmortStatement s(tableAlias);
     const bool amort = tableAlias.compare(kAmort, Qt::CaseInsensitive) == 0;
@@ -340,7 +341,6 @@ std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& p
                         QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + s.Name(s.Has("INW") ? "INW" : "COD")};
     s.Bind(q);
     q.Open();
-    std::vector<TAmortRow> rows;
     const auto text = [&](int slot) { return at[slot] < 0 ? QString() : q.Fields()[at[slot]].AsString(); };
     for (; !q.Eof(); q.Next()) {
         TAmortRow r;
@@ -351,8 +351,14 @@ std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& p
         r.ChtAmo = text(4);
         r.Otdel = text(5);
         if (at[6] >= 0) r.Cod = q.Fields()[at[6]].AsInteger();
-        rows.push_back(std::move(r));
+        take(r);
     }
+}
+
+std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly)
+{
+    std::vector<TAmortRow> rows;
+    ReadAmortRows(tableAlias, period, postedOnly, [&](TAmortRow& r) { rows.push_back(std::move(r)); });
     return rows;
 }
 

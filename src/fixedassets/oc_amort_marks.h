@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -103,3 +104,6 @@ struct TAmortRow {
 // The rows of the table (OC_AMORT or OC_AMORT_CH) of the period, by card; with `postedOnly`
 // only those whose NOM_PROV is neither 0 nor NULL.
 std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly);
+// The same rows handed to `take` one by one as they are read (it may move them away).
+void ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly,
+                   const std::function<void(TAmortRow& row)>& take);

@@ -37,7 +37,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <deque>
 #include <map>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -465,10 +468,14 @@ TMDate LastDayOf(const QString& period)
     return TMDate(FromQDate(month.addMonths(1).addDays(-1)), false);
 }
 
+// Makes the next unit of a posting in `unit`; false after the last. Units are made as the
+// posting reaches them, so that a large posting does not hold every unit at once.
+using TNextUnit = std::function<bool(TPostingUnit& unit)>;
+
 // The units posted in their order, each an operation of its own dated `date`, its lines from
 // its rows' accounts, sums, departments, persons and cost codes (with a typical operation's
 // code, the lines that operation forms from them).
-TAmortRowsPosting PostUnits(const TMDate& date, const std::vector<TPostingUnit>& units, const QString& code)
+TAmortRowsPosting PostUnits(const TMDate& date, const TNextUnit& next, const QString& code)
 {
     TAmortRowsPosting result;
     const auto refuse = [&](const QString& name, const QString& why) { result.Refused << name + QStringLiteral(": ") + why; };
@@ -496,8 +503,8 @@ TAmortRowsPosting PostUnits(const TMDate& date, const std::vector<TPostingUnit>&
         if (!edits && table) edits.emplace(*table);
     };
     const bool typical = !code.trimmed().isEmpty();
-    for (size_t u = 0; u < units.size(); ++u) {
-        const TPostingUnit& unit = units[u];
+    TPostingUnit unit;
+    while (next(unit)) {
         if (!unit.Refusal.isEmpty()) {
             refuse(unit.Name, unit.Refusal);
             continue;
@@ -550,7 +557,8 @@ TAmortRowsPosting PostUnits(const TMDate& date, const std::vector<TPostingUnit>&
             if (!formed) {
                 // What the typical operation cannot form for one unit it forms for none: the
                 // run stops rather than ask about every unit.
-                for (size_t rest = u; rest < units.size(); ++rest) refuse(units[rest].Name, T(Txt::NotFormed));
+                refuse(unit.Name, T(Txt::NotFormed));
+                for (TPostingUnit rest; next(rest);) refuse(rest.Name, T(Txt::NotFormed));
                 break;
             }
             // The journal takes any text for an account: an account the chart lacks, from the
@@ -627,12 +635,39 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
 {
     if (rows.isEmpty() || !GetTblMan()->FindItem(QStringLiteral("G_X"))) return {};
     const TMDate date = LastDayOf(period);
-    const QSet<qint32> listed(rows.begin(), rows.end());
+    std::vector<qint32> listed(rows.begin(), rows.end());
+    std::sort(listed.begin(), listed.end());
+    const auto isListed = [&](qint32 cod) { return std::binary_search(listed.begin(), listed.end(), cod); };
 
-    // The listed rows by card, and the cards that operations of the journal already hold.
-    std::map<QString, std::vector<TAmortRow>> cards;
-    for (TAmortRow& r : ReadAmortRows(kAmort, period, false))
-        if (listed.contains(r.Cod)) cards[r.Inw].push_back(std::move(r));
+    // The listed rows, by card in the order of the cards' numbers, a card's rows in the order
+    // read. They are held once, in blocks that are never moved as they grow: the cards' units
+    // are made from them as the posting reaches each card.
+    // Of each row what the posting uses of it.
+    struct TCardRow {
+        qint32 Cod;
+        double Sum;
+        QString Inw, ChZt, ChtAmo, Otdel;
+    };
+    std::deque<TCardRow> amortRows;
+    ReadAmortRows(kAmort, period, false, [&](TAmortRow& r) {
+        if (isListed(r.Cod))
+            amortRows.push_back({r.Cod, r.Sum, std::move(r.Inw), std::move(r.ChZt), std::move(r.ChtAmo), std::move(r.Otdel)});
+    });
+    const auto byNumber = [&](qint32 a, qint32 b) { return amortRows[std::size_t(a)].Inw < amortRows[std::size_t(b)].Inw; };
+    std::vector<qint32> order(amortRows.size());
+    std::iota(order.begin(), order.end(), 0);
+    // The rows come in the order of the cards' numbers already, unless the server orders texts
+    // otherwise.
+    if (!std::is_sorted(order.begin(), order.end(), byNumber)) std::stable_sort(order.begin(), order.end(), byNumber);
+    const auto rowAt = [&](std::size_t i) -> TCardRow& { return amortRows[std::size_t(order[i])]; };
+    // Whether a card of that number has listed rows.
+    const auto isCard = [&](const QString& inw) {
+        const auto it = std::lower_bound(order.begin(), order.end(), inw,
+                                         [&](qint32 i, const QString& key) { return amortRows[std::size_t(i)].Inw < key; });
+        return it != order.end() && amortRows[std::size_t(*it)].Inw == inw;
+    };
+
+    // The cards that operations of the journal already hold.
     std::map<QString, bool> held;  // card → in OC_AMORT (else OC_AMORT_CH)
     QHash<qint32, bool> inJournal;
     const auto holds = [&](qint32 prov) {
@@ -641,31 +676,52 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
         return *it;
     };
     std::map<QString, qint32> stale;  // card → marks of an operation the journal no longer holds
-    QHash<qint32, QString> byCode;    // a card's code → its number, for a table that has only codes
-    for (const auto& [inw, cardRows] : cards)
-        for (const TAmortRow& r : cardRows) byCode.insert(r.Cod, inw);
+    // A card's code → its number, for a table that has only codes: made when such a row is met.
+    std::optional<QHash<qint32, QString>> byCode;
+    const auto numberOf = [&](qint32 cod) {
+        if (!byCode) {
+            byCode.emplace();
+            for (const TCardRow& r : amortRows) byCode->insert(r.Cod, r.Inw);
+        }
+        return byCode->value(cod);
+    };
     for (const QString& alias : {kAmortCh, kAmort})
         for (const TAmortRow& r : ReadAmortRows(alias, period, true)) {
-            const QString inw = r.Inw.isEmpty() ? byCode.value(r.Cod) : r.Inw;
-            if (inw.isEmpty() || !cards.count(inw)) continue;
+            const QString inw = r.Inw.isEmpty() ? numberOf(r.Cod) : r.Inw;
+            if (inw.isEmpty() || !isCard(inw)) continue;
             if (holds(r.NomProv))
                 held[inw] = alias == kAmort;
             else
                 stale[inw] = r.NomProv;
         }
+    byCode.reset();
 
     TAmortMarker marker;
-    std::vector<TPostingUnit> units;
-    units.reserve(cards.size());
-    for (auto& [inw, cardRows] : cards) {
-        TPostingUnit unit;
+    std::size_t at = 0;
+    const auto nextCard = [&](TPostingUnit& unit) {
+        if (at == order.size()) return false;
+        const QString inw = rowAt(at).Inw;
+        std::size_t end = at + 1;
+        while (end < order.size() && rowAt(end).Inw == inw) ++end;
         unit.Name = unit.Document = inw;
+        unit.Refusal.clear();
         if (const auto it = held.find(inw); it != held.end())
             unit.Refusal = T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts);
-        const int expected = int(cardRows.size());
-        const qint32 cod = cardRows.front().Cod;
+        unit.Lines.clear();
+        for (; at < end; ++at) {
+            TCardRow& r = rowAt(at);
+            TAmortRow& line = unit.Lines.emplace_back();
+            line.Cod = r.Cod;
+            line.Sum = r.Sum;
+            line.Inw = std::move(r.Inw);
+            line.ChZt = std::move(r.ChZt);
+            line.ChtAmo = std::move(r.ChtAmo);
+            line.Otdel = std::move(r.Otdel);
+        }
+        const int expected = int(unit.Lines.size());
+        const qint32 cod = unit.Lines.front().Cod;
         const qint32 replaces = stale.count(inw) ? stale[inw] : 0;
-        unit.Marks = [&marker, &period, inw = inw, cod, replaces, expected](qint32 nom, qint32 prov) {
+        unit.Marks = [&marker, &period, inw, cod, replaces, expected](qint32 nom, qint32 prov) {
             TAmortMarkArgs a;
             a.Inw = inw;
             a.Cod = cod;
@@ -680,10 +736,9 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             if (amortRows < expected) throw Exception(T(Txt::CardPosted) + inw + T(Txt::InTable) + T(Txt::ByDepts));
             return expected;
         };
-        unit.Lines = std::move(cardRows);
-        units.push_back(std::move(unit));
-    }
-    return PostUnits(date, units, code);
+        return true;
+    };
+    return PostUnits(date, nextCard, code);
 }
 
 TAmortRowsPosting PostSummaryRows(const QString& period, const QList<qint32>& ids)
@@ -791,7 +846,12 @@ TAmortRowsPosting PostSummaryRows(const QString& period, const QList<qint32>& id
         unit.Lines.push_back(r.Line);
         units.push_back(std::move(unit));
     }
-    return PostUnits(date, units, QString());
+    std::size_t at = 0;
+    return PostUnits(date, [&](TPostingUnit& unit) {
+        if (at == units.size()) return false;
+        unit = std::move(units[at++]);
+        return true;
+    }, QString());
 }
 
 TAmortRowsPosting PostAmortPeriodRows(const QString& period, const QList<qint32>& rows)

@@ -450,6 +450,41 @@ TEST_P(OCAmortMarks, ALongRunPostsEachCardWholePastAnyCardRefused)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE INW='L%1' AND NOM_PROV IS NOT NULL").arg(kTaken)), 0);
 }
 
+// The cards are posted in the order of their numbers as texts, whatever order the server
+// sorts them in: SQLite sorts a character beyond the first plane after "Ａ", a text after it.
+TEST_P(OCAmortMarks, CardsArePostedInTheOrderOfTheirNumbersHoweverTheServerSortsThem)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "SQLite's order of texts";
+    const QString numbers[] = {QStringLiteral("Ａ1"), QStringLiteral("\U0001F600"), QStringLiteral("Ａ2")};
+    for (int i = 0; i < 3; ++i) {
+        // Card Ａ1 has two rows, one on each side of the others by their codes.
+        for (const int cod : i == 0 ? QList<int>{2000, 2005} : QList<int>{2001 + i})
+            Exec(QStringLiteral("INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                                "VALUES ('%1', '202403', '%2', 'M1', 3, '20', '02', 'S1', %3, %4)")
+                     .arg(numbers[i])
+                     .arg(cod % 10, 2, 10, QChar(u'0'))
+                     .arg(cod)
+                     .arg(10 + cod % 100));
+        Exec(QStringLiteral("INSERT INTO OC_AMORT_CH (INW, PERIOD, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ) "
+                            "VALUES ('%1', '202403', 'M1', 3, '20', '02', 'S1')")
+                 .arg(numbers[i]));
+    }
+    const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), {2000, 2002, 2003, 2005}, QString());
+    EXPECT_TRUE(r.Refused.isEmpty()) << r.Refused.join(u'|').toStdString();
+    EXPECT_EQ(r.Operations, 3);
+    EXPECT_EQ(r.Rows, 4);
+    // The operations' numbers follow the texts' order: the character beyond the first plane
+    // (its first half below "Ａ") first; card Ａ1's two rows in one operation.
+    QStringList order;
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL = QStringList{QStringLiteral("SELECT INW, COUNT(*) FROM OC_AMORT WHERE COD >= 2000 GROUP BY INW, NOM ORDER BY NOM")};
+    q.Open();
+    for (; !q.Eof(); q.Next()) order << q.Fields()[0].AsString().trimmed() + u':' + q.Fields()[1].AsString();
+    EXPECT_EQ(order, (QStringList{numbers[1] + QStringLiteral(":1"), numbers[0] + QStringLiteral(":2"),
+                                  numbers[2] + QStringLiteral(":1")}));
+}
+
 constexpr int kRaceCards = 120;
 
 // Run only as a child of the test below: one workstation posting every card of the period.
