@@ -1,5 +1,7 @@
 #include "screenforms/forms/wiz_pages.h"
 
+#include "screenforms/forms/wiz_kind_props.h"
+
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/mvalue.h"
@@ -33,19 +35,19 @@ namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 enum : uint16_t {
-    cFocusControl = 117,
-    cPlace = 419,
-    cOCButtons = 468,
-    cWordWrap = 484,
-    cColumns = 497,
-    cFont = 515,
-    cStyle = 531,
-    cFormula = 547,
-    cAlignment = 785,
-    cReadOnly = 804,
-    cGEAlign = 881,
-    cUseValid = 913,
-    cText = 435,
+    cFocusControl = WizCode::FocusControl,
+    cPlace = WizCode::Place,
+    cOCButtons = WizCode::OCButtons,
+    cWordWrap = WizCode::WordWrap,
+    cColumns = WizCode::Columns,
+    cFont = WizCode::Font,
+    cStyle = WizCode::Style,
+    cFormula = WizCode::Formula,
+    cAlignment = WizCode::Alignment,
+    cReadOnly = WizCode::ReadOnly,
+    cGEAlign = WizCode::GEAlign,
+    cUseValid = WizCode::UseValid,
+    cText = TWCtlProp::kText,
 };
 
 constexpr char16_t kNone[] = u"<нет>";
