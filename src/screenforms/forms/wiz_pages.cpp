@@ -10,7 +10,10 @@
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_font_text.h"
 #include "screenforms/forms/wiz_kinds.h"
+#include "formula/evaluate.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/mas_ob_ev_ids.h"
+#include "tables/tbl_info.h"
 #include "tableforms/mesto.h"
 
 #include <QCheckBox>
@@ -326,6 +329,8 @@ TWizPGEdit::TWizPGEdit(TWizCtl& control) : TWizPage(control, QStringLiteral("С�
     more->addRow(cbOCButtons);
     more->addRow(cbWordWrap);
     more->addRow(QStringLiteral("&Формула:"), geFormula);
+    geFormula->setToolTip(QStringLiteral("Конструктор"));
+    geFormula->installEventFilter(this);
     more->addRow(QStringLiteral("&Выравнивание:"), gcbAlignment);
 }
 
@@ -359,6 +364,30 @@ void TWizPGEdit::Load()
 }
 
 void TWizPGEdit::PlaceChanged() { FillFormats(QString()); }
+
+bool TWizPGEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == geFormula && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7) {
+        OpenConstructor();
+        return true;
+    }
+    return TWizPage::eventFilter(watched, event);
+}
+
+void TWizPGEdit::OpenConstructor()
+{
+    // The formula constructor over the identifiers of the designer's places, any result.
+    try {
+        TEvaluate evaluator;
+        if (TMasOb* places = Places())
+            evaluator.AddIds(MasObToEvIds(*places, false, 0, false, false, false).release(), true, true);
+        evaluator.SetText(geFormula->text());
+        if (ShowExprBuilder(evaluator, vtOther, QString())) geFormula->setText(evaluator.GetText());
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
 
 void TWizPGEdit::Apply()
 {

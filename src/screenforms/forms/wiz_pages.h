@@ -100,8 +100,12 @@ public:
     QCheckBox* cbReadOnly;
     QComboBox* gcbAlignment;
 
+    // F7 in the formula field: the formula constructor on its text.
+    void OpenConstructor();
+
 protected:
     void PlaceChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillFormats(const QString& format);

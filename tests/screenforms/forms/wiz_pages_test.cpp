@@ -15,6 +15,8 @@
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mesto.h"
+#include "formula/evaluate.h"
+#include "tables/tbl_info.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -123,6 +125,25 @@ TEST_F(WizPages, TheEditPageWritesItsPlaceAndFormat)
         QTest::mouseClick(inspect->bCnacel, Qt::LeftButton);
     }
     EXPECT_EQ(Place(edit), QStringLiteral("ДОК@СУММА;#,##0.00")) << "Cancel changes nothing";
+
+    // F7 in the formula field opens the constructor on its text; its OK gives the field the text.
+    QString given;
+    SetExprBuilder([&](TEvaluate& evaluator, int, const QString&) {
+        given = evaluator.GetText();
+        evaluator.SetText(QStringLiteral("ДОК@СУММА+1"));
+        return true;
+    });
+    {
+        auto inspect = Inspect(edit);
+        auto* formula = In<QLineEdit>(*inspect, "geFormula");
+        formula->setText(QStringLiteral("1"));
+        QTest::keyClick(formula, Qt::Key_F7);
+        EXPECT_EQ(formula->text(), QStringLiteral("ДОК@СУММА+1"));
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    }
+    SetExprBuilder({});
+    EXPECT_EQ(given, QStringLiteral("1"));
+    EXPECT_EQ(edit->Props().GetPropByCode(547).Value.toString(), QStringLiteral("ДОК@СУММА+1"));
 }
 
 // The check box: the states by the place's type, a logical place without states as Да/Нет
