@@ -11,6 +11,8 @@
 #include "screenforms/forms/wiz_font_text.h"
 #include "screenforms/forms/wiz_kinds.h"
 #include "formula/evaluate.h"
+#include "platform/base/date_time.h"
+#include "platform/base/sysutils.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/mas_ob_ev_ids.h"
 #include "tables/tbl_info.h"
@@ -309,7 +311,19 @@ TWizPGEdit::TWizPGEdit(TWizCtl& control) : TWizPage(control, QStringLiteral("С�
     cbPicture->setObjectName(QStringLiteral("cbPicture"));
     cbPicture->setEditable(true);
     picture->addRow(QStringLiteral("&Формат:"), cbPicture);
+    // "Образец": what the format makes of sample numbers, or of today's date.
+    auto* sample = new QGroupBox(QStringLiteral("Образец"), pPicture);
+    auto* samples = new QGridLayout(sample);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            auto* cell = new QLabel(sample);
+            cell->setObjectName(QStringLiteral("sample%1%2").arg(row).arg(column));
+            samples->addWidget(cell, row, column);
+            sample_[row][column] = cell;
+        }
+    picture->addRow(sample);
     layout->addWidget(pPicture);
+    connect(cbPicture, &QComboBox::editTextChanged, this, &TWizPGEdit::ShowSample);
     cbReadOnly = new QCheckBox(QStringLiteral("Только для &чтения"), main);
     cbReadOnly->setObjectName(QStringLiteral("cbReadOnly"));
     layout->addWidget(cbReadOnly);
@@ -348,6 +362,28 @@ void TWizPGEdit::FillFormats(const QString& format)
     pPicture->setVisible(shown);
     cbPicture->setCurrentIndex(format.isEmpty() ? -1 : int(formats.indexOf(format)));
     if (format.isEmpty()) cbPicture->setEditText(QString());
+}
+
+void TWizPGEdit::ShowSample()
+{
+    const QString format = cbPicture->currentText();
+    for (auto& row : sample_)
+        for (QLabel* cell : row) cell->clear();
+    try {
+        if (placeType_ == vtDate) {
+            const TDateTime today = Date();
+            sample_[0][1]->setText(DateToStr(today));
+            sample_[1][1]->setText(format.isEmpty() ? DateToStr(today) : FormatDateTime(format, today));
+            return;
+        }
+        const double numbers[3] = {1234567.8, -1234567.8, 0};
+        for (int i = 0; i < 3; ++i) {
+            sample_[0][i]->setText(FloatToStr(numbers[i]));
+            sample_[1][i]->setText(format.isEmpty() ? FloatToStr(numbers[i]) : FormatFloat(format, numbers[i]));
+        }
+    } catch (const std::exception&) {
+        // A format being typed may not read yet: the sample waits for it.
+    }
 }
 
 void TWizPGEdit::Load()

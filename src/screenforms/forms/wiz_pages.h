@@ -102,6 +102,9 @@ public:
 
     // F7 in the formula field: the formula constructor on its text.
     void OpenConstructor();
+    // The sample box "Образец" for the format typed.
+    void ShowSample();
+    QLabel* sample_[2][3] = {};
 
 protected:
     void PlaceChanged() override;

@@ -17,6 +17,7 @@
 #include "tableforms/mesto.h"
 #include "formula/evaluate.h"
 #include "tables/tbl_info.h"
+#include "platform/base/sysutils.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -110,6 +111,9 @@ TEST_F(WizPages, TheEditPageWritesItsPlaceAndFormat)
         EXPECT_EQ(formats->currentIndex(), 6);
         EXPECT_EQ(In<QLabel>(*inspect, "lData")->text(), QStringLiteral("ДОК@СУММА"));
         formats->setCurrentIndex(3);
+        EXPECT_EQ(In<QLabel>(*inspect, "sample00")->text(), QStringLiteral("1234567.8"));
+        EXPECT_EQ(In<QLabel>(*inspect, "sample10")->text(), FormatFloat(QStringLiteral("#,##0.00"), 1234567.8));
+        EXPECT_EQ(In<QLabel>(*inspect, "sample11")->text(), FormatFloat(QStringLiteral("#,##0.00"), -1234567.8));
         In<QCheckBox>(*inspect, "cbReadOnly")->setChecked(true);
         In<QComboBox>(*inspect, "gcbAlignment")->setCurrentIndex(2);
         inspect->pcPages->setCurrentIndex(1);
