@@ -269,6 +269,8 @@ TEST_F(WizPages, TheLabelLinksAndTheImageTakesAPicture)
         auto* links = In<QComboBox>(*inspect, "cbWctls");
         EXPECT_EQ(links->count(), 1) << "no label, no frame";
         EXPECT_EQ(links->currentData().toString(), edit->Props().GetName());
+        inspect->pcPages->setCurrentIndex(1);
+        inspect->grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_label.png")));
         QTest::mouseClick(In<QPushButton>(*inspect, "bUnLink"), Qt::LeftButton);
         QTest::mouseClick(inspect->bOk, Qt::LeftButton);
     }
@@ -348,6 +350,8 @@ TEST_F(WizPages, TheButtonPageWritesWhatTheButtonRuns)
         EXPECT_EQ(p->PictNumGlyphsEdit->value(), 1);
         inspect->pcPages->setCurrentIndex(1);
         inspect->grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_button.png")));
+        p->pcPages->setCurrentIndex(1);
+        inspect->grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_button_picture.png")));
         QTest::mouseClick(inspect->bCnacel, Qt::LeftButton);
     }
     EXPECT_TRUE(props.GetPropByCode(758).Value.toByteArray().isEmpty()) << "Cancel keeps the picture";
