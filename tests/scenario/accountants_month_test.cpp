@@ -98,6 +98,8 @@
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_panel.h"
+#include "screenforms/forms/masob_sel.h"
+#include "screenforms/forms/wiz_inspect.h"
 #include "screenforms/fw_stream.h"
 #include "support/modal_window.h"
 #include "tableforms/m_bases.h"
@@ -5573,6 +5575,89 @@ MONTH_STEP(ANewScreenFormDesignedStoredAndTestRun)
     kinds.sort();
     EXPECT_EQ(kinds, (QStringList{"TWizCtlButton", "TWizCtlButton", "TWizCtlButton", "TWizCtlButton", "TWizCtlEdit",
                                   "TWizCtlLabel"}));
+    EXPECT_TRUE(s.prompts.AllAnswered());
+}
+
+// The administrator drags a place of the groups from "Данные" onto a new form, looks at it in
+// "Свойства", stores the form and runs "Тест формы": the test window shows the place's value
+// of the groups' first record, as the table holds it.
+MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
+{
+    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
+        return -1;
+    });
+    s.prompts.AnswerText(QStringLiteral("FW_GROUPS_DATA"));
+    const size_t shown = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    SetTblChooser(previous);
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TWizForm* designer = area->activeSubWindow() ? qobject_cast<TWizForm*>(area->activeSubWindow()->widget()) : nullptr;
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, shown).toStdString();
+
+    designer->MenuData->trigger();
+    auto* tree = qobject_cast<TMasobSel*>(designer->DataWindow.data());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    // The group's name as a text place bound to a field of the groups.
+    QString dragged;
+    for (QTreeWidgetItemIterator it(tree->tvMO); *it && dragged.isEmpty(); ++it) {
+        const QString name = TMasobSel::FullNameOf(*it);
+        const TMesto* place = name.isEmpty() ? nullptr : designer->Places->FindMesto(name);
+        if (place && place->Value.Type() == vtString && place->FieldName.compare(u"GR_NAME", Qt::CaseInsensitive) == 0)
+            dragged = name;
+    }
+    QStringList listed;
+    for (QTreeWidgetItemIterator it(tree->tvMO); *it; ++it) {
+        const QString name = TMasobSel::FullNameOf(*it);
+        const TMesto* place = name.isEmpty() ? nullptr : designer->Places->FindMesto(name);
+        if (place) listed << name + u'/' + place->FieldName + u'/' + QString::number(place->Value.Type());
+    }
+    ASSERT_FALSE(dragged.isEmpty()) << "no place of the groups' name in the tree: " << listed.join(u' ').toStdString();
+    s.Picture(QStringLiteral("place_tree"), tree);
+    QWidget* surface = designer->Surface();
+    std::unique_ptr<QMimeData> data(TMasobSel::PlaceMime(dragged));
+    QDragEnterEvent enter(QPoint(120, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(120, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+    TWizCtl* edit = nullptr;
+    for (int i = 0; i < designer->Ctls->Count(); ++i)
+        if (designer->Ctls->Item(i)->ClassName() == u"TWizCtlEdit") edit = designer->Ctls->Item(i);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Props().GetPropByCode(419).Value.toString(), dragged);
+
+    // "Свойства" on the edit: its page shows the place.
+    designer->Ctls->SetSelection(false, nullptr, false);
+    edit->Select(true, true);
+    QString pageShows;
+    auto inspected = WhenModal<TWizInspect>([&](TWizInspect* inspect) {
+        inspect->pcPages->setCurrentIndex(1);
+        if (auto* l = inspect->findChild<QLabel*>(QStringLiteral("lData"))) pageShows = l->text();
+        s.Picture(QStringLiteral("inspector_edit_page"), inspect);
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    });
+    designer->miProperties->trigger();
+    EXPECT_TRUE(*inspected);
+    EXPECT_EQ(pageShows, dragged);
+    QTest::mouseClick(designer->sbSave, Qt::LeftButton);
+    EXPECT_FALSE(designer->IsModified()) << TextsSince(s.prompts, shown).toStdString();
+
+    QString testShows;
+    auto test = WhenModalWindow([](QWidget* w) { return dynamic_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+        if (auto* e = w->findChild<QLineEdit*>()) testShows = e->text().trimmed();
+        s.Picture(QStringLiteral("screen_form_test_value"), w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseClick(designer->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(*test);
+    EXPECT_EQ(testShows, Scalar(QStringLiteral("SELECT GR_NAME FROM OC_GROUP WHERE COD = (SELECT MIN(COD) FROM OC_GROUP)")).trimmed());
+    designer->ShowData(false);
+    delete designer->parentWidget();
     EXPECT_TRUE(s.prompts.AllAnswered());
 }
 

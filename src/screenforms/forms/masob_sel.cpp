@@ -113,6 +113,18 @@ const TMesto* TMasobSel::SelectedPlace() const
 
 void TMasobSel::tvMOChange() { bOk->setEnabled(modal_ && SelectedPlace()); }
 
+QString TMasobSel::FullNameOf(const QTreeWidgetItem* node)
+{
+    return node && node->parent() ? node->data(0, kNameRole).toString() : QString();
+}
+
+QMimeData* TMasobSel::PlaceMime(const QString& fullName)
+{
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kWizPlaceMime), fullName.toUtf8());
+    return data;
+}
+
 QString TMasobSel::ChosenFullName() const
 {
     return chosen_.Name.isEmpty() ? QString() : TMesto::FullName(chosen_);
@@ -126,10 +138,8 @@ bool TMasobSel::eventFilter(QObject* watched, QEvent* event)
         if (item) tvMO->setCurrentItem(item);
         if (item && item->parent()) {
             // The drag starts at once, carrying the place's full name.
-            auto* data = new QMimeData;
-            data->setData(QLatin1String(kWizPlaceMime), item->data(0, kNameRole).toString().toUtf8());
             auto* drag = new QDrag(tvMO);
-            drag->setMimeData(data);
+            drag->setMimeData(PlaceMime(FullNameOf(item)));
             drag->exec(Qt::CopyAction);
             return true;
         }

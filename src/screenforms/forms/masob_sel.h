@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QMimeData;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +27,10 @@ public:
     const TMName& Chosen() const { return chosen_; }
     // GROUP@NAME of the chosen place; empty when none.
     QString ChosenFullName() const;
+    // The place a node stands for (GROUP@NAME), empty for a group; and what a drag of it
+    // carries to the design surface.
+    static QString FullNameOf(const QTreeWidgetItem* node);
+    static QMimeData* PlaceMime(const QString& fullName);
     // Told when the window closes (a tool window hides).
     std::function<void(TMasobSel&)> OnClosed;
 

@@ -275,6 +275,8 @@ void TWizCtlGrid::ShowTableForm(const QString& alias)
 {
     TTfCtl* shown = TableControl();
     if (alias.isEmpty() || alias.compare(shown->TfAlias(), Qt::CaseInsensitive) == 0) return;
+    // Only a designer shows it: a list of controls read outside one keeps the alias alone.
+    if (!List() || !List()->Engine()) return;
     try {
         // A store that does not open has said so; the grid then stays empty.
         if (!GetTfMan()->FindItem(alias) || !shown->OpenAlias(alias)) return;

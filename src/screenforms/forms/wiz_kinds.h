@@ -169,8 +169,8 @@ public:
     TTfCtl* TableControl() const;
     // The design-time grid shows the stored table form of that alias over its table's records,
     // as the form's user will see them; nothing of the grid's own (key restriction,
-    // calculations) runs. An alias the store lacks, or the one shown, changes nothing; a table
-    // that does not open leaves the columns alone.
+    // calculations) runs. An alias the store lacks, or the one shown, changes nothing, and so
+    // does any alias outside a designer; a table that does not open leaves the columns alone.
     void ShowTableForm(const QString& alias);
     QString Place;
     QString TableForm;

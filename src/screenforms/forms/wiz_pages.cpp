@@ -1,5 +1,7 @@
 #include "screenforms/forms/wiz_pages.h"
 
+#include "screenforms/forms/wiz_kind_props.h"
+
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/mvalue.h"
@@ -8,7 +10,12 @@
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_font_text.h"
 #include "screenforms/forms/wiz_kinds.h"
+#include "formula/evaluate.h"
+#include "platform/base/date_time.h"
+#include "platform/base/sysutils.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/mas_ob_ev_ids.h"
+#include "tables/tbl_info.h"
 #include "tableforms/mesto.h"
 
 #include <QCheckBox>
@@ -33,19 +40,19 @@ namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 enum : uint16_t {
-    cFocusControl = 117,
-    cPlace = 419,
-    cOCButtons = 468,
-    cWordWrap = 484,
-    cColumns = 497,
-    cFont = 515,
-    cStyle = 531,
-    cFormula = 547,
-    cAlignment = 785,
-    cReadOnly = 804,
-    cGEAlign = 881,
-    cUseValid = 913,
-    cText = 435,
+    cFocusControl = WizCode::FocusControl,
+    cPlace = WizCode::Place,
+    cOCButtons = WizCode::OCButtons,
+    cWordWrap = WizCode::WordWrap,
+    cColumns = WizCode::Columns,
+    cFont = WizCode::Font,
+    cStyle = WizCode::Style,
+    cFormula = WizCode::Formula,
+    cAlignment = WizCode::Alignment,
+    cReadOnly = WizCode::ReadOnly,
+    cGEAlign = WizCode::GEAlign,
+    cUseValid = WizCode::UseValid,
+    cText = TWCtlProp::kText,
 };
 
 constexpr char16_t kNone[] = u"<нет>";
@@ -304,7 +311,19 @@ TWizPGEdit::TWizPGEdit(TWizCtl& control) : TWizPage(control, QStringLiteral("С�
     cbPicture->setObjectName(QStringLiteral("cbPicture"));
     cbPicture->setEditable(true);
     picture->addRow(QStringLiteral("&Формат:"), cbPicture);
+    // "Образец": what the format makes of sample numbers, or of today's date.
+    auto* sample = new QGroupBox(QStringLiteral("Образец"), pPicture);
+    auto* samples = new QGridLayout(sample);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            auto* cell = new QLabel(sample);
+            cell->setObjectName(QStringLiteral("sample%1%2").arg(row).arg(column));
+            samples->addWidget(cell, row, column);
+            sample_[row][column] = cell;
+        }
+    picture->addRow(sample);
     layout->addWidget(pPicture);
+    connect(cbPicture, &QComboBox::editTextChanged, this, &TWizPGEdit::ShowSample);
     cbReadOnly = new QCheckBox(QStringLiteral("Только для &чтения"), main);
     cbReadOnly->setObjectName(QStringLiteral("cbReadOnly"));
     layout->addWidget(cbReadOnly);
@@ -324,6 +343,8 @@ TWizPGEdit::TWizPGEdit(TWizCtl& control) : TWizPage(control, QStringLiteral("С�
     more->addRow(cbOCButtons);
     more->addRow(cbWordWrap);
     more->addRow(QStringLiteral("&Формула:"), geFormula);
+    geFormula->setToolTip(QStringLiteral("Конструктор"));
+    geFormula->installEventFilter(this);
     more->addRow(QStringLiteral("&Выравнивание:"), gcbAlignment);
 }
 
@@ -343,6 +364,28 @@ void TWizPGEdit::FillFormats(const QString& format)
     if (format.isEmpty()) cbPicture->setEditText(QString());
 }
 
+void TWizPGEdit::ShowSample()
+{
+    const QString format = cbPicture->currentText();
+    for (auto& row : sample_)
+        for (QLabel* cell : row) cell->clear();
+    try {
+        if (placeType_ == vtDate) {
+            const TDateTime today = Date();
+            sample_[0][1]->setText(DateToStr(today));
+            sample_[1][1]->setText(format.isEmpty() ? DateToStr(today) : FormatDateTime(format, today));
+            return;
+        }
+        const double numbers[3] = {1234567.8, -1234567.8, 0};
+        for (int i = 0; i < 3; ++i) {
+            sample_[0][i]->setText(FloatToStr(numbers[i]));
+            sample_[1][i]->setText(format.isEmpty() ? FloatToStr(numbers[i]) : FormatFloat(format, numbers[i]));
+        }
+    } catch (const std::exception&) {
+        // A format being typed may not read yet: the sample waits for it.
+    }
+}
+
 void TWizPGEdit::Load()
 {
     const QString place = PlaceProp();
@@ -357,6 +400,30 @@ void TWizPGEdit::Load()
 }
 
 void TWizPGEdit::PlaceChanged() { FillFormats(QString()); }
+
+bool TWizPGEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == geFormula && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7) {
+        OpenConstructor();
+        return true;
+    }
+    return TWizPage::eventFilter(watched, event);
+}
+
+void TWizPGEdit::OpenConstructor()
+{
+    // The formula constructor over the identifiers of the designer's places, any result.
+    try {
+        TEvaluate evaluator;
+        if (TMasOb* places = Places())
+            evaluator.AddIds(MasObToEvIds(*places, false, 0, false, false, false).release(), true, true);
+        evaluator.SetText(geFormula->text());
+        if (ShowExprBuilder(evaluator, vtOther, QString())) geFormula->setText(evaluator.GetText());
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
 
 void TWizPGEdit::Apply()
 {

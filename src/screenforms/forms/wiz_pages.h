@@ -100,8 +100,15 @@ public:
     QCheckBox* cbReadOnly;
     QComboBox* gcbAlignment;
 
+    // F7 in the formula field: the formula constructor on its text.
+    void OpenConstructor();
+    // The sample box "Образец" for the format typed.
+    void ShowSample();
+    QLabel* sample_[2][3] = {};
+
 protected:
     void PlaceChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillFormats(const QString& format);

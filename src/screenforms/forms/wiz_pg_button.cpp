@@ -1,5 +1,7 @@
 #include "screenforms/forms/wiz_pg_button.h"
 
+#include "screenforms/forms/wiz_kind_props.h"
+
 #include "screenforms/forms/mas_image.h"
 #include "screenforms/forms/wiz_ctls.h"
 #include "tableforms/mas_ob.h"
@@ -31,14 +33,14 @@
 namespace {
 
 enum : uint16_t {
-    cDefault = 132,
-    cCancel = 148,
-    cModalResult = 161,
-    cPlace = 419,
-    cGlyph = 758,
-    cNumGlyphs = 769,
-    cReadOnly = 804,
-    cHint = 819,
+    cDefault = WizCode::Default,
+    cCancel = WizCode::Cancel,
+    cModalResult = WizCode::ModalResult,
+    cPlace = WizCode::Place,
+    cGlyph = WizCode::Glyph,
+    cNumGlyphs = WizCode::NumGlyphs,
+    cReadOnly = WizCode::ReadOnly,
+    cHint = WizCode::Hint,
 };
 
 // The items of the result kind and the code each writes.

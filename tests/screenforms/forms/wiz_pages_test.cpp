@@ -15,6 +15,9 @@
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mesto.h"
+#include "formula/evaluate.h"
+#include "tables/tbl_info.h"
+#include "platform/base/sysutils.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -108,6 +111,9 @@ TEST_F(WizPages, TheEditPageWritesItsPlaceAndFormat)
         EXPECT_EQ(formats->currentIndex(), 6);
         EXPECT_EQ(In<QLabel>(*inspect, "lData")->text(), QStringLiteral("ДОК@СУММА"));
         formats->setCurrentIndex(3);
+        EXPECT_EQ(In<QLabel>(*inspect, "sample00")->text(), QStringLiteral("1234567.8"));
+        EXPECT_EQ(In<QLabel>(*inspect, "sample10")->text(), FormatFloat(QStringLiteral("#,##0.00"), 1234567.8));
+        EXPECT_EQ(In<QLabel>(*inspect, "sample11")->text(), FormatFloat(QStringLiteral("#,##0.00"), -1234567.8));
         In<QCheckBox>(*inspect, "cbReadOnly")->setChecked(true);
         In<QComboBox>(*inspect, "gcbAlignment")->setCurrentIndex(2);
         inspect->pcPages->setCurrentIndex(1);
@@ -123,6 +129,25 @@ TEST_F(WizPages, TheEditPageWritesItsPlaceAndFormat)
         QTest::mouseClick(inspect->bCnacel, Qt::LeftButton);
     }
     EXPECT_EQ(Place(edit), QStringLiteral("ДОК@СУММА;#,##0.00")) << "Cancel changes nothing";
+
+    // F7 in the formula field opens the constructor on its text; its OK gives the field the text.
+    QString given;
+    SetExprBuilder([&](TEvaluate& evaluator, int, const QString&) {
+        given = evaluator.GetText();
+        evaluator.SetText(QStringLiteral("ДОК@СУММА+1"));
+        return true;
+    });
+    {
+        auto inspect = Inspect(edit);
+        auto* formula = In<QLineEdit>(*inspect, "geFormula");
+        formula->setText(QStringLiteral("1"));
+        QTest::keyClick(formula, Qt::Key_F7);
+        EXPECT_EQ(formula->text(), QStringLiteral("ДОК@СУММА+1"));
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    }
+    SetExprBuilder({});
+    EXPECT_EQ(given, QStringLiteral("1"));
+    EXPECT_EQ(edit->Props().GetPropByCode(547).Value.toString(), QStringLiteral("ДОК@СУММА+1"));
 }
 
 // The check box: the states by the place's type, a logical place without states as Да/Нет
@@ -244,6 +269,8 @@ TEST_F(WizPages, TheLabelLinksAndTheImageTakesAPicture)
         auto* links = In<QComboBox>(*inspect, "cbWctls");
         EXPECT_EQ(links->count(), 1) << "no label, no frame";
         EXPECT_EQ(links->currentData().toString(), edit->Props().GetName());
+        inspect->pcPages->setCurrentIndex(1);
+        inspect->grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_label.png")));
         QTest::mouseClick(In<QPushButton>(*inspect, "bUnLink"), Qt::LeftButton);
         QTest::mouseClick(inspect->bOk, Qt::LeftButton);
     }
@@ -323,6 +350,8 @@ TEST_F(WizPages, TheButtonPageWritesWhatTheButtonRuns)
         EXPECT_EQ(p->PictNumGlyphsEdit->value(), 1);
         inspect->pcPages->setCurrentIndex(1);
         inspect->grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_button.png")));
+        p->pcPages->setCurrentIndex(1);
+        inspect->grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_button_picture.png")));
         QTest::mouseClick(inspect->bCnacel, Qt::LeftButton);
     }
     EXPECT_TRUE(props.GetPropByCode(758).Value.toByteArray().isEmpty()) << "Cancel keeps the picture";
