@@ -524,9 +524,20 @@ TWizCtl* TPrtCtls::AddNew(QWidget* container, const QString& className, const TP
                           const QString& name, bool visible)
 {
     if (!IsPrintedKind(className)) TCreateCtls::RaiseUnsupported(className);
+    // A table placed by the user asks its designer for its source first, once its container
+    // has taken it.
+    QString source, tableForm;
+    const bool table = className == QLatin1String("TWizCtlGridPrt");
+    if (TWizCtl* owner = FindOwner(container); table && owner && !owner->Accepts(className)) return nullptr;
+    if (table && host_ && !host_->PlaceTable(source, tableForm)) return nullptr;
     TPWizCtls creator(*this);
     auto* made = dynamic_cast<TCWizCtl*>(Add(creator, container, className, rect, snapX, snapY, name, visible));
-    return made ? made->Control() : nullptr;
+    if (!made) return nullptr;
+    if (table && host_) {
+        made->SetProperty(TPropValue(kPropSource, source));
+        if (!tableForm.trimmed().isEmpty()) made->SetProperty(TPropValue(kPropTableForm, tableForm));
+    }
+    return made->Control();
 }
 
 void ReadPrintControls(TPrtCtls& list, const TFWElement& group, QWidget* container, bool pasting,

@@ -38,6 +38,14 @@ public:
     virtual void BuildArrayPlaces(TPrtMasob& array) = 0;
     // The document's own places (what a table of the dictionary may be selected by).
     virtual TMasOb* DocumentPlaces() = 0;
+    // The source and table form of a table the user places (NewTableKind says which kind);
+    // false places none.
+    virtual bool PlaceTable(QString& source, QString& tableForm)
+    {
+        (void)source;
+        (void)tableForm;
+        return true;
+    }
 };
 
 // The field's design-time widget: it keeps the field's rich text as the bytes it was read

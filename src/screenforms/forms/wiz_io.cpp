@@ -15,6 +15,8 @@
 
 namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
+// A printed form's flag of its arrays' places named by table alias, kept in its item.
+constexpr uint16_t kNewGoodsSection = 739;
 }  // namespace
 
 void SaveWizardForm(TWizEngine& designer, bool printed)
@@ -30,6 +32,8 @@ void SaveWizardForm(TWizEngine& designer, bool printed)
     item->Caption = surface->Props().GetName();
     item->TableAlias = surface->Props().GetPropByCode(TWPanelProp::kTableAlias).Value.toString();
     if (designer.Places) item->TfAlias = designer.Places->FormAlias;
+    if (auto* printedItem = dynamic_cast<TPWMan::TPWItem*>(item.get()))
+        printedItem->NewGoodsSection = surface->Props().GetPropByCode(kNewGoodsSection).Value.toString().toInt() != 0;
     QBuffer& stream = item->Controls.Stream();
     stream.close();
     stream.setData(QByteArray());
@@ -61,6 +65,8 @@ bool LoadWizardForm(TWizEngine& designer, const TWizIO::TFormPath& path, bool pr
         stream.open(QIODevice::ReadOnly);
         if (!designer.LoadFromStream(1, stream, nullptr, false, nullptr)) return false;
         surface->Props().SetName(item->Caption);
+        if (const auto* printedItem = dynamic_cast<const TPWMan::TPWItem*>(item.get()))
+            surface->Props().SetProp(TPropValue(kNewGoodsSection, QString::number(int(printedItem->NewGoodsSection))));
         designer.LoadFromStream(2, stream, nullptr, false, nullptr);
         if (designer.Ctls) designer.Ctls->SetSelection(false, nullptr, false);
         designer.SetModified(false);
