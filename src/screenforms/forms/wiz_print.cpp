@@ -259,7 +259,8 @@ bool TWizPrint::BindDocumentData()
     TTblMan* tables = GetTblMan();
     TTblInfo info;
     QString tableType;
-    if (!alias.isEmpty() && tables && tables->GetTblInfo(alias, info)) {
+    // A table the dictionary lacks leaves the form without places; it still opens.
+    if (!alias.isEmpty() && tables && tables->FindItem(alias) && tables->GetTblInfo(alias, info)) {
         Places->Build(info, 1);
         tableType = info.TableType;
     }
