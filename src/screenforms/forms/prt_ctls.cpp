@@ -78,6 +78,19 @@ void TPrtFieldView::SetRichText(const QByteArray& rtf)
     rtf_ = rtf;
     TRichText text;
     plain_ = ReadRtf(rtf, text) ? text.PlainText() : QString();
+    // Shown in the face, size and alignment its text begins with.
+    font_ = font();
+    align_ = Qt::AlignLeft;
+    if (!text.Paragraphs.empty()) {
+        const TRichParagraph& p = text.Paragraphs.front();
+        const TRichFormat f = p.Runs.empty() ? p.Mark : p.Runs.front().Format;
+        font_ = QFont(f.Face);
+        font_.setPointSizeF(std::max(1.0, f.Points()));
+        font_.setBold(f.Bold);
+        font_.setItalic(f.Italic);
+        font_.setUnderline(f.Underline);
+        align_ = p.Align == TRichAlign::Center ? Qt::AlignHCenter : p.Align == TRichAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+    }
     update();
 }
 
@@ -89,7 +102,8 @@ void TPrtFieldView::paintEvent(QPaintEvent*)
     p.setPen(DrawBorder ? QPen(Border) : QPen(Qt::gray, 1, Qt::DotLine));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);
-    p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, plain_);
+    p.setFont(font_);
+    p.drawText(rect().adjusted(2, 0, -2, 0), align_ | Qt::AlignVCenter | Qt::TextSingleLine, plain_);
 }
 
 TWinShapePrt::TWinShapePrt(QWidget* parent) : QWidget(parent)

@@ -14,6 +14,7 @@
 #include "screenforms/forms/wiz_ctls.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QPixmap>
 #include <QWidget>
 
@@ -67,6 +68,8 @@ protected:
 private:
     QByteArray rtf_;
     QString plain_;
+    QFont font_;
+    Qt::Alignment align_ = Qt::AlignLeft;
 };
 
 // The frame's and the line's widget: transparent, takes no focus; the frame is drawn with the

@@ -60,6 +60,8 @@ bool LoadWizardForm(TWizEngine& designer, const TWizIO::TFormPath& path, bool pr
         surface->SetAlias(path.Alias);
         surface->SetDatFile(item->DatFile);
         if (designer.Places) designer.Places->FormAlias = item->TfAlias;
+        // A printed form's stream may leave its table to the item.
+        if (printed) surface->Props().SetProp(TPropValue(uint16_t(TWPanelProp::kTableAlias), item->TableAlias));
         QByteArray bytes = item->Controls.Bytes();
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);

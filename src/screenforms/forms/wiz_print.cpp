@@ -293,7 +293,15 @@ bool TWizPrint::BindDocumentData()
 
 void TWizPrint::BuildArrayPlaces(TPrtMasob& array)
 {
-    if (dataFunction_.Bound()) dataFunction_.Request(ddrBuild, Places.get(), &array);
+    if (!dataFunction_.Bound()) return;
+    try {
+        dataFunction_.Request(ddrBuild, Places.get(), &array);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        // An array whose table exists only while a document prints (a temporary table) has
+        // no places to offer at design time; the form opens and prints all the same.
+    }
 }
 
 void TWizPrint::Release()
@@ -397,8 +405,6 @@ void TWizPrint::ReadFormElement(QIODevice& stream)
     const TPropHeader header = reader.ReadElement();
     TWPanelProp& form = surface_->Props();
     form.Stored.Clear();
-    // What the stream does not give the form has not.
-    form.SetProp(TPropValue(uint16_t(TWPanelProp::kTableAlias), QString()));
     TFWObjectReader& props = *reader.ObjectReader();
     for (TPropValue value = props.ReadProp(); !value.IsEnd(); value = props.ReadProp()) {
         form.Stored.Add(value);
@@ -553,6 +559,36 @@ int DllCallPW(quint8 mode, void* argument)
     return 1;
 }
 
+// Until the list of stored printed forms opens here: the alias of the form asked; a stored one
+// opens, a new one asks for its table first.
+void ChooseFormToDesign()
+{
+    QString alias;
+    do {
+        if (!GetPrompts().InputText(T(PrtCtlText::PrintWizardCaption), T(PrtCtlText::FormAlias), alias)) return;
+        alias = alias.trimmed();
+    } while (alias.isEmpty());
+    TWizIO::TFormPath path;
+    path.Alias = alias;
+    if (GetPWMan().ItemExists(alias, QString())) {
+        OpenPrintDesigner(1, path);
+        return;
+    }
+    TTblMan* tables = GetTblMan();
+    TTblItem* table = tables ? tables->SelectTable(nullptr, QString(), QString()) : nullptr;
+    if (!table) return;
+    path.TableAlias = table->Alias();
+    path.Caption = alias;
+    OpenPrintDesigner(3, path);
+}
+
 }  // namespace
 
-void InstallPrintDesigner() { RegisterExport(QStringLiteral("DllCallPW"), reinterpret_cast<TExportProc>(&DllCallPW)); }
+void InstallPrintDesigner()
+{
+    RegisterExport(QStringLiteral("DllCallPW"), reinterpret_cast<TExportProc>(&DllCallPW));
+    SetCommandWindow(TCommandWindow::PrintWizard, [](const QString&) {
+        ChooseFormToDesign();
+        return true;
+    });
+}

@@ -237,7 +237,7 @@ TEST_P(WizPrint, AMissingDataFunctionOrTableAliasKeepsTheDesignerClosed)
     QByteArray bytes = WriteFWForm(form);
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    TWizPrint other(Path(QStringLiteral("WPR_PLAIN")), true);
+    TWizPrint other(Path(QString()), true);
     prompts.Answer(mrOk, Q(u"Не задано имя таблицы в описании формы!"));
     EXPECT_FALSE(other.LoadFromStream(0, in, nullptr, false, nullptr));
     EXPECT_TRUE(prompts.AllAnswered());
