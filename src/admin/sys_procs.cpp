@@ -8,7 +8,6 @@
 #include "common/app_exception.h"
 #include "common/common_messages.h"
 #include "common/command_services.h"
-#include "common/dll_functions.h"
 #include "common/message_boxes.h"
 #include "common/prompts.h"
 #include "tableforms/tf_man_messages.h"
@@ -166,8 +165,7 @@ const TSysProc kProcs[] = {
     {u"Смена пароля", ChangePassword, false},
     {u"Список пользователей", [](M&, T t) { Open(W::UserList, t); }, true},
     {u"Мастер экранных форм", [](M&, T t) { Open(W::FormWizard, t); }, false},
-    // Through the wizard's entry, which checks the administrator's right itself.
-    {u"Мастер печатных форм", [](M&, T) { CallPrintWizardDll(0, nullptr); }, false},
+    {u"Мастер печатных форм", [](M&, T t) { Open(W::PrintWizard, t); }, false},
     {u"Упаковка таблиц DBASE", [](M&, T t) { CloseAllThenOpen(W::MassOperations, t); }, true},
     {u"Мастер отчетов", [](M&, T t) { Open(W::ReportList, t); }, false},
     {u"Менеджер типов таблиц", [](M&, T t) { Open(W::TableTypes, t); }, true},

@@ -563,6 +563,12 @@ int DllCallPW(quint8 mode, void* argument)
 // opens, a new one asks for its table first.
 void ChooseFormToDesign()
 {
+    try {
+        RequireAdministratorRight();
+    } catch (const Exception& e) {
+        ShowPlain(e.Message());
+        return;
+    }
     QString alias;
     do {
         if (!GetPrompts().InputText(T(PrtCtlText::PrintWizardCaption), T(PrtCtlText::FormAlias), alias)) return;
