@@ -558,6 +558,7 @@ int DllCallPW(quint8 mode, void* argument)
     OpenPrintDesigner(2, TWizIO::TFormPath());
     return 1;
 }
+const TExportRegistration regDllCallPW("DllCallPW", &DllCallPW);
 
 // Until the list of stored printed forms opens here: the alias of the form asked; a stored one
 // opens, a new one asks for its table first.
@@ -592,7 +593,6 @@ void ChooseFormToDesign()
 
 void InstallPrintDesigner()
 {
-    RegisterExport(QStringLiteral("DllCallPW"), reinterpret_cast<TExportProc>(&DllCallPW));
     SetCommandWindow(TCommandWindow::PrintWizard, [](const QString&) {
         ChooseFormToDesign();
         return true;

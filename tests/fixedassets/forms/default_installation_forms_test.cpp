@@ -3046,6 +3046,11 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
             continue;
         }
         ASSERT_EQ(refusing.asked.size(), messages + 1);
+        // The printed-form wizard asks which form to design.
+        if (QLatin1String(button) == QLatin1String("PrintWizardButton")) {
+            EXPECT_EQ(refusing.asked.last(), Text("Псевдоним печатной формы:"));
+            continue;
+        }
         EXPECT_TRUE(refusing.asked.last().startsWith(QStringLiteral("Команда пока недоступна: Мастер ")))
             << refusing.asked.last().toStdString();
     }

@@ -6,6 +6,7 @@
 #include "screenforms/forms/wiz_print.h"
 
 #include "addins/print_data_function.h"
+#include "common/dll_functions.h"
 #include "platform/os/export_table.h"
 #include "platform/print/display_list.h"
 #include "platform/print/rtf_codec.h"
@@ -248,6 +249,9 @@ TEST_P(WizPrint, OnlyTheAdministratorOpensOrStoresAPrintedForm)
     admin.kind = ukOrdinary;
     prompts.Answer(mrOk, Q(u"Команда доступна только администратору"));
     EXPECT_EQ(OpenPrintDesigner(3, Path(QStringLiteral("WPR_DOCS"))), nullptr);
+    // The menu's entry by name checks the same right.
+    prompts.Answer(mrOk, Q(u"Команда доступна только администратору"));
+    EXPECT_TRUE(CallPrintWizardDll(0, nullptr));
     TWizPrint d(Path(QStringLiteral("WPR_PLAIN")), true);
     prompts.Answer(mrOk, Q(u"Команда доступна только администратору"));
     EXPECT_FALSE(d.Save());
