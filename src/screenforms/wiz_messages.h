@@ -29,6 +29,7 @@ inline constexpr char16_t PlaceTreeLater[] = u"данные формы";
 inline constexpr char16_t StoreLater[] = u"сохранение формы";
 inline constexpr char16_t StreamLater[] = u"запись формы";
 inline constexpr char16_t ChoosePageLater[] = u"выбор страницы";
+inline constexpr char16_t TabOrderLater[] = u"порядок по Tab";
 
 // A stored form read into the screen-form designer.
 inline constexpr char16_t FormWithoutTable[] = u"Не задано имя таблицы в описании формы!";
@@ -46,8 +47,51 @@ inline constexpr char16_t NewFormAlias[] = u"Псевдоним новой фо�
 // The buttons of a new screen form.
 inline constexpr char16_t ButtonOK[] = u"OK";
 inline constexpr char16_t ButtonCancel[] = u"Отмена";
+// The screen-form designer's menus and tools.
+inline constexpr char16_t CreateElement[] = u"Создать элемент";
+inline constexpr char16_t TestForm[] = u"Тест формы";
+inline constexpr char16_t TestFormCommand[] = u"Тест формы...";
+inline constexpr char16_t FormProperties[] = u"Свойства формы...";
+inline constexpr char16_t ElementProperties[] = u"Свойства элемента...";
+inline constexpr char16_t ElementsProperties[] = u"Свойства элементов...";
+inline constexpr char16_t AlignCommand[] = u"Выравнивание...";
+inline constexpr char16_t SizeCommand[] = u"Размер...";
+inline constexpr char16_t CopyCommand[] = u"Копировать";
+inline constexpr char16_t CutCommand[] = u"Вырезать";
+inline constexpr char16_t PasteCommand[] = u"Вставить";
+inline constexpr char16_t TabOrderCommand[] = u"Порядок по Tab...";
+// The test run of a form whose table does not open.
+inline constexpr char16_t TestNoTable[] = u"Не открыть таблицу!";
 // A control read into a container that takes no control of its kind.
 inline constexpr char16_t ControlNotAccepted[] = u"Элемент не может лежать в своём контейнере: ";
+
+// The inspector "Свойства".
+inline constexpr char16_t InspectCaption[] = u"Свойства";
+inline constexpr char16_t InspectLayout[] = u"Макет";
+inline constexpr char16_t InspectName[] = u"Имя:";
+inline constexpr char16_t InspectText[] = u"Текст:";
+inline constexpr char16_t InspectTitle[] = u"Заголовок:";
+inline constexpr char16_t InspectAlias[] = u"Псевдоним:";
+inline constexpr char16_t InspectCoords[] = u"Координаты";
+inline constexpr char16_t InspectLeft[] = u"Слева:";
+inline constexpr char16_t InspectTop[] = u"Сверху:";
+inline constexpr char16_t InspectWidth[] = u"Ширина:";
+inline constexpr char16_t InspectHeight[] = u"Высота:";
+inline constexpr char16_t InspectCentre[] = u"По центру экрана";
+inline constexpr char16_t InspectNewGoods[] = u"Новый тип товарного раздела";
+inline constexpr char16_t InspectTableForm[] = u"Табличная форма:";
+inline constexpr char16_t InspectTable[] = u"Таблица:";
+inline constexpr char16_t InspectNoName[] = u": <имя не задано>";
+inline constexpr char16_t InspectSeveral[] = u": <несколько объектов>";
+inline constexpr char16_t InspectFormTail[] = u" - Форма";
+inline constexpr char16_t InspectUnknown[] = u" - [???]";
+inline constexpr char16_t InspectTablesCaption[] = u"Таблицы";
+inline constexpr char16_t InspectTfsCaption[] = u"Табличные формы";
+inline constexpr char16_t InspectForTable[] = u" для таблицы ";
+inline constexpr char16_t NameTaken[] = u"Элемент с таким именем уже существует или имя не задано!";
+inline constexpr char16_t TableRequired[] = u"Таблица должна быть задана!";
+inline constexpr char16_t EmptyFormAlias[] = u"Псевдоним экранной формы не может быть пустым!";
+inline constexpr char16_t BadFormAlias[] = u"Неверный символ в псевдониме экранной формы!";
 
 // The design surface.
 inline constexpr char16_t NoName[] = u"Без имени";

@@ -97,6 +97,11 @@
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_panel.h"
+#include "screenforms/forms/masob_sel.h"
+#include "screenforms/forms/wiz_inspect.h"
+#include "screenforms/fw_stream.h"
+#include "support/modal_window.h"
 #include "tableforms/m_bases.h"
 #include "screenforms/print_interpr.h"
 #include "tableforms/standard_register.h"
@@ -166,6 +171,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QBuffer>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -5514,6 +5520,151 @@ MONTH_STEP(AShippedPrintedFormTestPrintedAndStoredFromItsDesigner)
     same(ReadFWForm(after->Controls.Bytes()).Form, ReadFWForm(before->Controls.Bytes()).Form);
     EXPECT_EQ(after->Caption, before->Caption);
     EXPECT_EQ(after->TableAlias, before->TableAlias);
+// The administrator designs a new screen form of the groups from the menu: places an edit, a
+// label and a button with the tools, stores it with "Сохранить" and runs "Тест формы"; the form
+// reads back from FORMS.DAT as stored, and the test leaves the groups as they were.
+MONTH_STEP(ANewScreenFormDesignedStoredAndTestRun)
+{
+    const QString groupsBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP"));
+    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
+        return -1;
+    });
+    s.prompts.AnswerText(QStringLiteral("FW_GROUPS"));
+    const size_t shown = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    SetTblChooser(previous);
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TWizForm* designer = area->activeSubWindow() ? qobject_cast<TWizForm*>(area->activeSubWindow()->widget()) : nullptr;
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, shown).toStdString();
+    EXPECT_TRUE(area->viewport()->rect().contains(area->activeSubWindow()->geometry()));
+    const std::pair<const char*, QPoint> placed[] = {
+        {"TWizCtlEdit", {120, 40}}, {"TWizCtlLabel", {20, 44}}, {"TWizCtlButton", {300, 40}}};
+    for (const auto& [kind, at] : placed) {
+        QTest::mouseClick(designer->KindTool(QString::fromLatin1(kind)), Qt::LeftButton);
+        QTest::mouseClick(designer->Surface(), Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(designer->Ctls->Count(), 6);
+    s.Picture(QStringLiteral("screen_form_designed"), area->activeSubWindow());
+    QTest::mouseClick(designer->sbSave, Qt::LeftButton);
+    EXPECT_FALSE(designer->IsModified()) << TextsSince(s.prompts, shown).toStdString();
+
+    bool tested = false;
+    auto test = WhenModalWindow([](QWidget* w) { return dynamic_cast<TInterpForm*>(w) != nullptr; },
+                                [&](QWidget* w) {
+                                    tested = w->windowTitle().startsWith(S("Тест - "));
+                                    s.Picture(QStringLiteral("screen_form_test_run"), w);
+                                    static_cast<QDialog*>(w)->reject();
+                                });
+    QTest::mouseClick(designer->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(*test);
+    EXPECT_TRUE(tested);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP")), groupsBefore);
+    const QByteArray bytes = [&] {
+        QByteArray b;
+        QBuffer out(&b);
+        out.open(QIODevice::WriteOnly);
+        designer->SaveToStream(out, false);
+        return b;
+    }();
+    delete designer->parentWidget();
+
+    std::unique_ptr<TWMan::TItem> stored = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*stored, QStringLiteral("FW_GROUPS"));
+    EXPECT_EQ(stored->TableAlias, QStringLiteral("OC_GROUP"));
+    EXPECT_EQ(stored->Controls.Bytes(), bytes);
+    QStringList kinds;
+    for (const TFWElement& e : ReadFWForm(stored->Controls.Bytes()).Form.Children) kinds << e.Header.ClassName;
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"TWizCtlButton", "TWizCtlButton", "TWizCtlButton", "TWizCtlButton", "TWizCtlEdit",
+                                  "TWizCtlLabel"}));
+    EXPECT_TRUE(s.prompts.AllAnswered());
+}
+
+// The administrator drags a place of the groups from "Данные" onto a new form, looks at it in
+// "Свойства", stores the form and runs "Тест формы": the test window shows the place's value
+// of the groups' first record, as the table holds it.
+MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
+{
+    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
+        return -1;
+    });
+    s.prompts.AnswerText(QStringLiteral("FW_GROUPS_DATA"));
+    const size_t shown = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    SetTblChooser(previous);
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TWizForm* designer = area->activeSubWindow() ? qobject_cast<TWizForm*>(area->activeSubWindow()->widget()) : nullptr;
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, shown).toStdString();
+
+    designer->MenuData->trigger();
+    auto* tree = qobject_cast<TMasobSel*>(designer->DataWindow.data());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    // The group's name as a text place bound to a field of the groups.
+    QString dragged;
+    for (QTreeWidgetItemIterator it(tree->tvMO); *it && dragged.isEmpty(); ++it) {
+        const QString name = TMasobSel::FullNameOf(*it);
+        const TMesto* place = name.isEmpty() ? nullptr : designer->Places->FindMesto(name);
+        if (place && place->Value.Type() == vtString && place->FieldName.compare(u"GR_NAME", Qt::CaseInsensitive) == 0)
+            dragged = name;
+    }
+    QStringList listed;
+    for (QTreeWidgetItemIterator it(tree->tvMO); *it; ++it) {
+        const QString name = TMasobSel::FullNameOf(*it);
+        const TMesto* place = name.isEmpty() ? nullptr : designer->Places->FindMesto(name);
+        if (place) listed << name + u'/' + place->FieldName + u'/' + QString::number(place->Value.Type());
+    }
+    ASSERT_FALSE(dragged.isEmpty()) << "no place of the groups' name in the tree: " << listed.join(u' ').toStdString();
+    s.Picture(QStringLiteral("place_tree"), tree);
+    QWidget* surface = designer->Surface();
+    std::unique_ptr<QMimeData> data(TMasobSel::PlaceMime(dragged));
+    QDragEnterEvent enter(QPoint(120, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(120, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+    TWizCtl* edit = nullptr;
+    for (int i = 0; i < designer->Ctls->Count(); ++i)
+        if (designer->Ctls->Item(i)->ClassName() == u"TWizCtlEdit") edit = designer->Ctls->Item(i);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Props().GetPropByCode(419).Value.toString(), dragged);
+
+    // "Свойства" on the edit: its page shows the place.
+    designer->Ctls->SetSelection(false, nullptr, false);
+    edit->Select(true, true);
+    QString pageShows;
+    auto inspected = WhenModal<TWizInspect>([&](TWizInspect* inspect) {
+        inspect->pcPages->setCurrentIndex(1);
+        if (auto* l = inspect->findChild<QLabel*>(QStringLiteral("lData"))) pageShows = l->text();
+        s.Picture(QStringLiteral("inspector_edit_page"), inspect);
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    });
+    designer->miProperties->trigger();
+    EXPECT_TRUE(*inspected);
+    EXPECT_EQ(pageShows, dragged);
+    QTest::mouseClick(designer->sbSave, Qt::LeftButton);
+    EXPECT_FALSE(designer->IsModified()) << TextsSince(s.prompts, shown).toStdString();
+
+    QString testShows;
+    auto test = WhenModalWindow([](QWidget* w) { return dynamic_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+        if (auto* e = w->findChild<QLineEdit*>()) testShows = e->text().trimmed();
+        s.Picture(QStringLiteral("screen_form_test_value"), w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseClick(designer->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(*test);
+    EXPECT_EQ(testShows, Scalar(QStringLiteral("SELECT GR_NAME FROM OC_GROUP WHERE COD = (SELECT MIN(COD) FROM OC_GROUP)")).trimmed());
+    designer->ShowData(false);
+    delete designer->parentWidget();
+    EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the

@@ -32,14 +32,32 @@ std::vector<TWizCtl*> TabSiblings(const TWizCtl& control)
     TWizCtls* list = control.List();
     QWidget* parent = control.Control() ? control.Control()->parentWidget() : nullptr;
     if (!list || !parent) return out;
+    // Each number read once: a dynamic property is a search by name.
+    std::vector<std::pair<int, TWizCtl*>> numbered;
     for (int i = 0; i < list->Count(); ++i) {
         TWizCtl* c = list->Item(i);
-        if (!c->IsGraphic() && c->Control() && c->Control()->parentWidget() == parent) out.push_back(c);
+        if (!c->IsGraphic() && c->Control() && c->Control()->parentWidget() == parent)
+            numbered.emplace_back(c->Control()->property(kTabOrderProperty).toInt(), c);
     }
-    std::stable_sort(out.begin(), out.end(), [](TWizCtl* a, TWizCtl* b) {
-        return a->Control()->property(kTabOrderProperty).toInt() < b->Control()->property(kTabOrderProperty).toInt();
-    });
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.reserve(numbered.size());
+    for (const auto& n : numbered) out.push_back(n.second);
     return out;
+}
+
+// How many windowed wizard controls share the control's parent, the control among them.
+int TabSiblingCount(const TWizCtl& control)
+{
+    TWizCtls* list = control.List();
+    QWidget* parent = control.Control() ? control.Control()->parentWidget() : nullptr;
+    if (!list || !parent) return 0;
+    int count = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TWizCtl* c = list->Item(i);
+        if (!c->IsGraphic() && c->Control() && c->Control()->parentWidget() == parent) ++count;
+    }
+    return count;
 }
 
 // The focus chain of the siblings follows their numbers.
@@ -680,7 +698,7 @@ void TWizCtls::AttachIn(QWidget* container, std::unique_ptr<TWizCtl> control, bo
     ctl->AttachTo(container ? container : background_, surface_);
     ctl->list_ = this;
     if (!ctl->IsGraphic() && ctl->Control())
-        ctl->Control()->setProperty(kTabOrderProperty, int(TabSiblings(*ctl).size()));
+        ctl->Control()->setProperty(kTabOrderProperty, TabSiblingCount(*ctl));
     items_.push_back(std::move(control));
     if (ctl->Control()) byControl_.insert(ctl->Control(), ctl);
     IndexName(ctl->Props().GetName(), ctl);

@@ -99,6 +99,8 @@ struct TWizEngineSteps {
     // The dialog "Выбрать страницу" over the pages; true when it ended with OK and another
     // page is active.
     std::function<bool(TWizEngine& engine, QTabWidget& pages)> ChoosePage;
+    // The dialog of the tab order of the controls of one level, in the list's order.
+    std::function<void(TWizEngine& engine, const std::vector<TWizCtl*>& controls)> ShowTabOrder;
 };
 TWizEngineSteps& WizEngineSteps();
 

@@ -4,6 +4,12 @@
 
 #include "screenforms/forms/wiz_engine.h"
 
+#include <vector>
+
+class QAction;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
 class TWizPanel;
 class TWizBase;
 
@@ -26,16 +32,44 @@ public:
 
     TWizPanel* Surface() const { return surface_; }
 
+    // The surface's menu, made anew at each press: the properties of the form, the control or
+    // the controls; for a selection the grid, alignment, size, copy and cut commands;
+    // "Вставить" while the clipboard holds controls; "Порядок по Tab..." when the level of the
+    // first selected control (or the form) holds two windowed controls or more.
+    QMenu* ContextMenu(const QPoint& point) override;
+    // Runs the designed form over the first record of its table (through the form's table form
+    // when it has one), in test mode. The run is wrapped in a transaction of the table's
+    // database that is rolled back when the test window closes, so that nothing the form did
+    // stays; an error is shown and the designer stays as it was.
+    void TestForm();
+    // The tab order of the controls of the level the surface's menu found.
+    void ShowTabOrder();
+
+    // The tool and the menu item of a kind; null for a class the designer does not make.
+    QToolButton* KindTool(const QString& className) const;
+    QAction* KindItem(const QString& className) const;
+    QMenu* miCreate;        // "Создать элемент"
+    QAction* miHelp;
+    QAction* miTest;
+    QToolButton* SpeedButton1;  // "Тест формы" in the tool column
+    QToolButton* sbTest1;       // "Тест формы" on the tool panel
+
     // A new form of the path: its caption, table, versions and description, and the buttons
     // "OK", "Сохранить" and "Отмена" in a row above the bottom, all selected.
     void NewForm(const TWizIO::TFormPath& path);
 
 private:
     void Make();
+    void MakeTools();
+    void KindClick(int index);
+    // The container whose controls the tab order covers.
+    QWidget* TabLevel() const;
     void ReadFormElement(QIODevice& stream);
     void ReadControls(const TFWElement& group, TWizCtl* target, bool pasting, std::vector<TWizCtl*>* read);
 
     TWizPanel* surface_ = nullptr;
+    std::vector<QToolButton*> kindTools_;
+    std::vector<QAction*> kindItems_;
 };
 
 // Opens a designer on the path: mode 3 a new form of the path's alias, else the stored form
@@ -43,6 +77,9 @@ private:
 // here, an empty alias asks for the table and the alias of a new form. Only an administrator
 // opens a designer; the designer opened is answered, none when nothing opened.
 TWizForm* OpenScreenFormDesigner(int mode, const TWizIO::TFormPath& path);
+// Gives a designer's window its size in the main window's area, cut to the area, and puts it
+// where it shows whole: cascading from the top left corner, never past the area's edges.
+void PlaceInArea(QMdiSubWindow& sub, const QSize& clientSize);
 // True when no stored screen form has the alias; otherwise "Дублирование псевдонима экранной
 // формы!" is shown.
 bool CheckScreenFormAlias(const QString& alias);

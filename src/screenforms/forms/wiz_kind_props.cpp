@@ -63,28 +63,28 @@ QString DecodeCalcData(const QString& stored)
 namespace {
 
 enum : uint16_t {
-    cFocusControl = 117,
-    cDefault = WizButtonCode::Default,
-    cCancel = WizButtonCode::Cancel,
-    cModalResult = WizButtonCode::ModalResult,
-    cPlace = 419,
-    cOCButtons = 468,
-    cWordWrap = 484,
-    cColumns = 497,
-    cFont = 515,
-    cStyle = 531,
-    cFormula = 547,
-    cTableForm = 691,
-    cKeyFields = 707,
-    cCalculations = 723,
-    cGlyph = 758,
-    cNumGlyphs = 769,
-    cAlignment = 785,
-    cReadOnly = 804,
-    cHint = 819,
-    cGEAlign = 881,
-    cDelayable = 900,
-    cUseValid = 913,
+    cFocusControl = WizCode::FocusControl,
+    cDefault = WizCode::Default,
+    cCancel = WizCode::Cancel,
+    cModalResult = WizCode::ModalResult,
+    cPlace = WizCode::Place,
+    cOCButtons = WizCode::OCButtons,
+    cWordWrap = WizCode::WordWrap,
+    cColumns = WizCode::Columns,
+    cFont = WizCode::Font,
+    cStyle = WizCode::Style,
+    cFormula = WizCode::Formula,
+    cTableForm = WizCode::TableForm,
+    cKeyFields = WizCode::KeyFields,
+    cCalculations = WizCode::Calculations,
+    cGlyph = WizCode::Glyph,
+    cNumGlyphs = WizCode::NumGlyphs,
+    cAlignment = WizCode::Alignment,
+    cReadOnly = WizCode::ReadOnly,
+    cHint = WizCode::Hint,
+    cGEAlign = WizCode::GEAlign,
+    cDelayable = WizCode::Delayable,
+    cUseValid = WizCode::UseValid,
 };
 
 TPropValue Value(uint16_t code, const QVariant& v) { return TPropValue(code, v); }
@@ -304,12 +304,22 @@ void TWGridCtlProp::SetProp(const TPropValue& value)
 {
     auto& grid = static_cast<TWizCtlGrid&>(control_);
     switch (value.Code) {
-    case cTableForm: grid.TableForm = value.Value.toString(); break;
-    case cPlace:
-        grid.Place = value.Value.toString();
-        if (!grid.Place.isEmpty() && !FindPlace(grid, grid.Place))
-            InfoBox(ApplicationTitle(), QString::fromUtf16(WizText::NoGridPlace) + QStringLiteral(" \"") + grid.Place + u'"');
+    case cTableForm:
+        grid.TableForm = value.Value.toString();
+        grid.ShowTableForm(grid.TableForm.trimmed());
         break;
+    case cPlace: {
+        grid.Place = value.Value.toString();
+        const TMesto* place = grid.Place.isEmpty() ? nullptr : FindPlace(grid, grid.Place);
+        if (!grid.Place.isEmpty() && !place) {
+            InfoBox(ApplicationTitle(), QString::fromUtf16(WizText::NoGridPlace) + QStringLiteral(" \"") + grid.Place + u'"');
+            break;
+        }
+        // A grid place names its table form as its field; the grid's own alias comes first.
+        const QString own = grid.TableForm.trimmed();
+        grid.ShowTableForm(!own.isEmpty() ? own : place ? place->FieldName.trimmed() : QString());
+        break;
+    }
     case cKeyFields: grid.KeyFields = value.Value.toString(); break;
     case cCalculations: grid.Calculations = value.Value.toString(); break;
     case cReadOnly: grid.ReadOnly = value.Value.toBool(); break;

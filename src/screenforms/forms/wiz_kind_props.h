@@ -14,11 +14,39 @@ QString DecodeCalcData(const QString& stored);
 #include "screenforms/forms/wiz_ctls.h"
 #include "screenforms/forms/wiz_font_text.h"
 
+// The kinds' property codes, as the kinds, their pages and the designer name them.
+namespace WizCode {
+enum : uint16_t {
+    FocusControl = 117,
+    Default = 132,
+    Cancel = 148,
+    ModalResult = 161,
+    Place = 419,
+    OCButtons = 468,
+    WordWrap = 484,
+    Columns = 497,
+    Font = 515,
+    Style = 531,
+    Formula = 547,
+    TableForm = 691,
+    KeyFields = 707,
+    Calculations = 723,
+    Glyph = 758,
+    NumGlyphs = 769,
+    Alignment = 785,
+    ReadOnly = 804,
+    Hint = 819,
+    GEAlign = 881,
+    Delayable = 900,
+    UseValid = 913,
+};
+}  // namespace WizCode
+
 // The button's codes a new form sets.
 namespace WizButtonCode {
-inline constexpr uint16_t Default = 132;
-inline constexpr uint16_t Cancel = 148;
-inline constexpr uint16_t ModalResult = 161;
+inline constexpr uint16_t Default = WizCode::Default;
+inline constexpr uint16_t Cancel = WizCode::Cancel;
+inline constexpr uint16_t ModalResult = WizCode::ModalResult;
 }  // namespace WizButtonCode
 
 // The codes of a kind in their stored order, then 7.

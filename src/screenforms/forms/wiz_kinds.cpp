@@ -11,7 +11,10 @@
 #include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
+#include "screenforms/forms/wiz_pages.h"
+#include "screenforms/forms/wiz_pg_button.h"
 #include "tableforms/forms/tf_ctl.h"
+#include "tableforms/tf_man.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +269,26 @@ TWizCtlGrid::TWizCtlGrid() : TWizWinCtl(new TTfCtl)
     Control()->resize(320, 120);
 }
 QString TWizCtlGrid::DisplayName() const { return T(WizText::KindGrid); }
+TTfCtl* TWizCtlGrid::TableControl() const { return static_cast<TTfCtl*>(Control()); }
+
+void TWizCtlGrid::ShowTableForm(const QString& alias)
+{
+    TTfCtl* shown = TableControl();
+    if (alias.isEmpty() || alias.compare(shown->TfAlias(), Qt::CaseInsensitive) == 0) return;
+    // Only a designer shows it: a list of controls read outside one keeps the alias alone.
+    if (!List() || !List()->Engine()) return;
+    try {
+        // A store that does not open has said so; the grid then stays empty.
+        if (!GetTfMan()->FindItem(alias) || !shown->OpenAlias(alias)) return;
+    } catch (const std::exception&) {
+        return;
+    }
+    try {
+        shown->SetActive(true);
+    } catch (const std::exception&) {
+        // The sample rows are a courtesy of the designer: the columns tell the form's look.
+    }
+}
 
 TWizCtlCheckBox::TWizCtlCheckBox() : TWizWinCtl(new QCheckBox)
 {
@@ -345,3 +368,13 @@ TWizCtl* TFormWizCtls::AddNew(QWidget* container, const QString& className, cons
     auto* made = dynamic_cast<TCWizCtl*>(Add(creator, container, className, rect, snapX, snapY, name, visible));
     return made ? made->Control() : nullptr;
 }
+
+// ---- the kinds' property pages ----
+
+QWidget* TWizCtlButton::PageOp(int step) { return RunPageOp<TWizPGButton>(Page, *this, step); }
+QWidget* TWizCtlLabel::PageOp(int step) { return RunPageOp<TWizPGLabel>(Page, *this, step); }
+QWidget* TWizCtlEdit::PageOp(int step) { return RunPageOp<TWizPGEdit>(Page, *this, step); }
+QWidget* TWizCtlCheckBox::PageOp(int step) { return RunPageOp<TWizPGCheckBox>(Page, *this, step); }
+QWidget* TWizCtlRadioGroup::PageOp(int step) { return RunPageOp<TWizPGList>(Page, *this, step, true); }
+QWidget* TWizCtlComboBox::PageOp(int step) { return RunPageOp<TWizPGList>(Page, *this, step, false); }
+QWidget* TWizCtlImage::PageOp(int step) { return RunPageOp<TWizPGImage>(Page, *this, step); }

@@ -9,7 +9,11 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <memory>
+
 class QTabWidget;
+class TTfCtl;
+class TWizPage;
 
 // The label kind's widget: a window around an inner label that fits its text.
 class TWinLabel final : public QWidget {
@@ -61,6 +65,8 @@ public:
     void Added() override;
     QString Place;
     bool WordWrap = false;
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString Formula;
     bool ReadOnly = false;
     int GEAlign = 0;
@@ -74,6 +80,8 @@ public:
     TWizEditorLayout EditorLayout() const override { return {false, 2}; }
     QString Place;
     bool ReadOnly = false;
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
 };
 
 class TWizCtlLabel final : public TWizCtl {
@@ -85,6 +93,8 @@ public:
     // The font of new labels from the preferences; an empty one changes nothing.
     void Added() override;
     // The link goes when its control is destroyed.
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     int Notify(int code, TWizCtl* first, TWizCtl* second) override;
     TWizCtl* Linked = nullptr;  // the control the label is the link of; not owned
     qint32 FontColor = 0;  // the stored font's colour and character set
@@ -156,6 +166,12 @@ public:
     QString ClassName() const override { return QStringLiteral("TWizCtlGrid"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
+    TTfCtl* TableControl() const;
+    // The design-time grid shows the stored table form of that alias over its table's records,
+    // as the form's user will see them; nothing of the grid's own (key restriction,
+    // calculations) runs. An alias the store lacks, or the one shown, changes nothing, and so
+    // does any alias outside a designer; a table that does not open leaves the columns alone.
+    void ShowTableForm(const QString& alias);
     QString Place;
     QString TableForm;
     QString KeyFields;
@@ -167,6 +183,8 @@ public:
 class TWizCtlCheckBox final : public TWizWinCtl {
 public:
     TWizCtlCheckBox();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlCheckBox"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
@@ -177,6 +195,8 @@ public:
 class TWizCtlRadioGroup final : public TWizWinCtl {
 public:
     TWizCtlRadioGroup();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlRadioGroup"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
@@ -192,6 +212,8 @@ public:
 class TWizCtlComboBox final : public TWizWinCtl {
 public:
     TWizCtlComboBox();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlComboBox"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }
@@ -205,6 +227,8 @@ public:
 class TWizCtlImage final : public TWizWinCtl {
 public:
     TWizCtlImage();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlImage"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {false, 0}; }

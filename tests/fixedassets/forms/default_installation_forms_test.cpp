@@ -6614,7 +6614,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The form designers' windows that later work builds. The engine makes its controls
         // through TWizCtls::AddNew, which the control kinds' work fills; the tests give it kinds
         // of their own.
-        {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<7>(WizEngineSteps()); }},
+        {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<8>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
@@ -6706,13 +6706,11 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // No menu reaches the form designers yet: the screen-form designer's issue opens them.
-        {QStringLiteral("TWizEngineSteps.ShowInspector"), "the designer's inspector: later work; meanwhile \"Команда пока недоступна: свойства формы\""},
         {QStringLiteral("TWizEngineSteps.ShowAlign"), "the designer's alignment dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowSize"), "the designer's size dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
-        {QStringLiteral("TWizEngineSteps.MakePlaceTree"), "the place tree as the designer's tool window: later work"},
-        {QStringLiteral("TWizEngineSteps.StoreForm"), "storing a designed form in the form store: later work; meanwhile a save says so"},
         {QStringLiteral("TWizEngineSteps.ChoosePage"), "the page choice dialog of the pages kind: later work; meanwhile \"Команда пока недоступна: выбор страницы\""},
+        {QStringLiteral("TWizEngineSteps.ShowTabOrder"), "the tab-order dialog of the designer: later work; meanwhile \"Команда пока недоступна: порядок по Tab\""},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -7491,6 +7489,8 @@ TEST_F(DefaultInstallation, AFormStoredFromTheDesignerReadsBackAsStoredAndOnlyAn
 TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdministratorOnly)
 {
     LogOn();
+    form->resize(1024, 720);
+    form->show();
     QString group;
     QAction* entry = MenuEntry(form.get(), Text("Мастер экранных форм"), &group);
     ASSERT_NE(entry, nullptr);
@@ -7532,8 +7532,18 @@ TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdmini
         EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::Cancel).Value.toBool(), c.isCancel);
         EXPECT_EQ(b->Props().GetPropByCode(WizButtonCode::ModalResult).Value.toInt(), c.result);
     }
-    d.parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wiz_form_new.png")));
-    SaveWizardForm(d, false);
+    // The window shows whole in the main window's area.
+    auto* sub = qobject_cast<QMdiSubWindow*>(d.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->mdiArea()->viewport()->rect().contains(sub->geometry())) << sub->geometry().y();
+    EXPECT_GE(d.width(), 550);
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wiz_form_new.png")));
+    // A change and the frame's "Сохранить" store the form.
+    d.SetModified(true);
+    ASSERT_TRUE(d.sbSave->isEnabled());
+    QTest::mouseClick(d.sbSave, Qt::LeftButton);
+    EXPECT_FALSE(d.IsModified());
+    EXPECT_EQ(d.Surface()->Alias(), QStringLiteral("FW_NEW"));
     std::unique_ptr<TWMan::TItem> stored = GetFWMan().NewItem();
     GetFWMan().LoadItem(*stored, QStringLiteral("FW_NEW"));
     EXPECT_EQ(stored->TableAlias, QStringLiteral("OC_GROUP"));

@@ -354,7 +354,9 @@ TEST_F(WizDesigner, ClosingAModifiedDesignerKeepsItOpenWhileTheSaveFails)
         if (c.store == Store::Raises) prompts.Answer(mrOk, QStringLiteral("занят другим пользователем"));
 
         QTest::mouseClick(d->SBexit, Qt::LeftButton);
-        if (c.closes) EXPECT_EQ(d->ctls->Notified(wnClosing), 1);
+        if (c.closes) {
+            EXPECT_EQ(d->ctls->Notified(wnClosing), 1);
+        }
         Flush();
 
         EXPECT_TRUE(prompts.AllAnswered());

@@ -10,6 +10,9 @@
 #include "screenforms/wiz_params.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_ctl.h"
+#include "tableforms/forms/tf_wnd_fixture.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tables/xtable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -368,6 +371,8 @@ TEST_F(WizKinds, EveryKindReadsBackEveryCodeInItsOrder)
         {"TWizCtlComboBox", {419, 531, 913, 97, 435}, {{531, QStringLiteral("1;")}, {913, 1}}},
         {"TWizCtlImage", {419, 97, 435}, {{419, QStringLiteral("ДОК@ФОТО")}}},
     };
+    // Without a table-form store the grid's alias is kept and the store's failure told.
+    prompts.Answer(mrOk, QStringLiteral("Не могу открыть файл с описаниями табличных форм"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         TWizCtl* made = Place(c.kind, 16, 16);
@@ -452,3 +457,95 @@ TEST_F(WizKinds, TheValueRulesOfTheKinds)
     EXPECT_EQ(static_cast<TWCtlProp&>(grid->Props()).GetPropByCode(419).Value.toString(), QStringLiteral("ДОК@СТРОКИ"));
     EXPECT_TRUE(prompts.AllAnswered());
 }
+
+// The design-time grid shows the table form its TableForm names, else its place's own, over
+// the table's records; a missing place or an unknown alias leaves what it shows.
+namespace {
+
+class WizGridForm : public TfWindow {
+protected:
+    void SetUp() override
+    {
+        TfWindow::SetUp();
+        if (HasFailure()) return;
+        Save("OC_SHORT", "Коротко", [](TTfInfo& info) { info.Columns.Delete(2); });
+        saved = WizParams();
+        WizParams() = TWizParams::Defaults();
+        d = std::make_unique<FormDesigner>();
+        d->resize(720, 520);
+        d->show();
+        auto* lines = new TMesto(TMName({}, QStringLiteral("СТРОКИ"), QStringLiteral("OC_CARDS"), QStringLiteral("Строки"),
+                                        QStringLiteral("ДОК"), {}, {}),
+                                 0, 0);
+        d->Places->AddMesto(lines);
+    }
+    void TearDown() override
+    {
+        d.reset();
+        WizParams() = saved;
+        TfWindow::TearDown();
+    }
+    static QStringList Shown(const TTfCtl& tf)
+    {
+        QStringList fields;
+        for (int i = 0; i < tf.Grid().Columns().Count(); ++i) fields << tf.Grid().Columns()[i].FieldName;
+        return fields;
+    }
+
+    TWizParams saved;
+    std::unique_ptr<FormDesigner> d;
+};
+
+}  // namespace
+
+TEST_P(WizGridForm, TheGridShowsItsTableFormOverTheRecords)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, const char16_t*>> sets;  // code, value in order
+        const char* alias;                                  // the table form shown
+        QStringList fields;
+        const char16_t* message;  // the box the sets show, or null
+    };
+    const QStringList all{"ID", "NAIM", "SUMMA"}, two{"ID", "NAIM"};
+    const std::vector<Case> cases{
+        {"the grid's own alias", {{691, u"OC_SHORT"}}, "OC_SHORT", two, nullptr},
+        {"the place's table form", {{419, u"ДОК@СТРОКИ"}}, "OC_CARDS", all, nullptr},
+        {"the own alias before the place's, as a stored form sets them",
+         {{691, u"oc_short"}, {419, u"ДОК@СТРОКИ"}}, "OC_SHORT", two, nullptr},
+        {"an alias the store lacks", {{691, u"OC_NONE"}}, "", {}, nullptr},
+        {"a missing place keeps the form shown",
+         {{691, u"OC_SHORT"}, {691, u""}, {419, u"ДОК@НЕТ"}},
+         "OC_SHORT",
+         two,
+         u"В источнике данных отсутствует элемент \"ДОК@НЕТ\""},
+        {"an empty place shows nothing new", {{419, u""}}, "", {}, nullptr},
+    };
+    int top = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWizCtl* grid = d->Ctls->AddNew(nullptr, QStringLiteral("TWizCtlGrid"), At(8, top), false, false, {}, true);
+        top += 10;
+        if (c.message) prompts.Answer(mrOk, QString::fromUtf16(c.message));
+        for (const auto& [code, text] : c.sets)
+            static_cast<TWCtlProp&>(grid->Props()).SetProp(TPropValue(uint16_t(code), QString::fromUtf16(text)));
+        EXPECT_TRUE(prompts.AllAnswered());
+        const TTfCtl& tf = *static_cast<TWizCtlGrid*>(grid)->TableControl();
+        EXPECT_EQ(tf.TfAlias().toUpper(), QString::fromLatin1(c.alias));
+        EXPECT_EQ(Shown(tf), c.fields);
+        EXPECT_EQ(tf.Active(), !c.fields.isEmpty());
+        if (tf.Active()) {
+            EXPECT_EQ(tf.Table().RecordCount(), 3) << "every record of the table, none hidden by a key";
+        }
+        d->Ctls->Delete(grid);
+    }
+
+    // The look of a grid showing the form, placed on the designer.
+    TWizCtl* grid = d->Ctls->AddNew(nullptr, QStringLiteral("TWizCtlGrid"), At(16, 16), false, false, {}, true);
+    static_cast<TWCtlProp&>(grid->Props()).SetProp(TPropValue(uint16_t(419), QStringLiteral("ДОК@СТРОКИ")));
+    QApplication::processEvents();
+    const QString png = QDir::temp().filePath(QStringLiteral("wiz_grid_form.png"));
+    EXPECT_TRUE(d->grab().save(png));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, WizGridForm, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
