@@ -60,7 +60,15 @@ bool TDocDataFunction::Bind(TMasOb& document, TTovsList& list)
     finished_ = false;
     auto* table = dynamic_cast<TXTable*>(document.GetDataSet());
     if (!table) return false;
-    const QString typeName = table->TblInfo().TableType.trimmed();
+    return BindType(table->TblInfo().TableType, document, list);
+}
+
+bool TDocDataFunction::BindType(const QString& tableType, TMasOb& document, TTovsList& list)
+{
+    Finish();
+    proc_ = nullptr;
+    finished_ = false;
+    const QString typeName = tableType.trimmed();
     if (typeName.isEmpty()) return false;
     TTTypeItem* type = GetTTypeMan()->FindType(typeName);
     if (!type || type->Info.Function.trimmed().isEmpty()) return false;

@@ -50,6 +50,9 @@ public:
     // is bound: no table, no type, no function name, or the function declines. A module
     // that does not load or a function it lacks raises its message; so does the function.
     bool Bind(TMasOb& document, TTovsList& list);
+    // The same for a document array bound to no table yet (a form being designed): the
+    // function of the named table type.
+    bool BindType(const QString& typeName, TMasOb& document, TTovsList& list);
     bool Bound() const { return proc_ != nullptr; }
     // One request (0 to 8) to the bound function; codes 4 and 3 take a print data array as
     // the argument, 5 to 8 take it as the array. A function that raises is finished

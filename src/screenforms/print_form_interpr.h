@@ -124,6 +124,8 @@ public:
     TTovsList& PrintArrays() { return printArrays_; }
     const TStringParams& Params() const { return params_; }
     bool AliasNames() const { return aliasNames_; }
+    // The designer's test print names the arrays' places as its form says.
+    void SetAliasNames(bool aliasNames) { aliasNames_ = aliasNames; }
 
 private:
     bool LoadItem(const QString& alias);

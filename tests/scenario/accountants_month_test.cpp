@@ -96,6 +96,7 @@
 #include "screenforms/forms/ne_base.h"
 #include "screenforms/forms/wiz_info.h"
 #include "screenforms/forms/wiz_form.h"
+#include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/masob_sel.h"
@@ -5514,6 +5515,58 @@ MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)
     EXPECT_EQ(after->TfAlias, before->TfAlias);
 }
 
+// The administrator opens the shipped partner's card PL_TR_ACC in the printed-form designer,
+// runs "Тест шаблона" into the preview (a partner of PL_TR on it) and stores the form: every
+// control keeps its values, its millimetres above all.
+MONTH_STEP(AShippedPrintedFormTestPrintedAndStoredFromItsDesigner)
+{
+    std::unique_ptr<TWMan::TItem> before = GetPWMan().NewItem();
+    GetPWMan().LoadItem(*before, QStringLiteral("PL_TR_ACC"));
+    TWizIO::TFormPath path;
+    path.Alias = QStringLiteral("PL_TR_ACC");
+    TWizPrint* designer = OpenPrintDesigner(1, path);
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_GT(designer->PrtCtls()->Count(), 0);
+    s.Picture(QStringLiteral("printed_form_designer"));
+    int shown = 0;
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        timer.stop();
+        ++shown;
+        texts = preview->PageTexts();
+        s.Picture(QStringLiteral("printed_form_test"), preview);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    timer.start();
+    designer->TestPrint();
+    timer.stop();
+    ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(S("КАРТОЧКА ПАРТНЕРА"))) << all.toStdString();
+    // The partner's name is the one PL_TR holds for the code printed beside it.
+    const QRegularExpressionMatch code = QRegularExpression(S("код (\\d+)")).match(all);
+    ASSERT_TRUE(code.hasMatch()) << all.toStdString();
+    const QString name = Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(code.captured(1))).trimmed();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_TRUE(all.contains(name)) << all.toStdString();
+    ASSERT_TRUE(designer->Save());
+    delete designer->parentWidget();
+    std::unique_ptr<TWMan::TItem> after = GetPWMan().NewItem();
+    GetPWMan().LoadItem(*after, QStringLiteral("PL_TR_ACC"));
+    const std::function<void(const TFWElement&, const TFWElement&)> same = [&](const TFWElement& a, const TFWElement& b) {
+        ASSERT_EQ(a.Children.size(), b.Children.size());
+        for (size_t i = 0; i < a.Children.size(); ++i) {
+            EXPECT_EQ(a.Children[i].Props, b.Children[i].Props) << b.Children[i].Header.Name.toStdString();
+            same(a.Children[i], b.Children[i]);
+        }
+    };
+    same(ReadFWForm(after->Controls.Bytes()).Form, ReadFWForm(before->Controls.Bytes()).Form);
+    EXPECT_EQ(after->Caption, before->Caption);
+    EXPECT_EQ(after->TableAlias, before->TableAlias);
 // The administrator designs a new screen form of the groups from the menu: places an edit, a
 // label and a button with the tools, stores it with "Сохранить" and runs "Тест формы"; the form
 // reads back from FORMS.DAT as stored, and the test leaves the groups as they were.

@@ -78,6 +78,19 @@ void TPrtFieldView::SetRichText(const QByteArray& rtf)
     rtf_ = rtf;
     TRichText text;
     plain_ = ReadRtf(rtf, text) ? text.PlainText() : QString();
+    // Shown in the face, size and alignment its text begins with.
+    font_ = font();
+    align_ = Qt::AlignLeft;
+    if (!text.Paragraphs.empty()) {
+        const TRichParagraph& p = text.Paragraphs.front();
+        const TRichFormat f = p.Runs.empty() ? p.Mark : p.Runs.front().Format;
+        font_ = QFont(f.Face);
+        font_.setPointSizeF(std::max(1.0, f.Points()));
+        font_.setBold(f.Bold);
+        font_.setItalic(f.Italic);
+        font_.setUnderline(f.Underline);
+        align_ = p.Align == TRichAlign::Center ? Qt::AlignHCenter : p.Align == TRichAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+    }
     update();
 }
 
@@ -89,7 +102,8 @@ void TPrtFieldView::paintEvent(QPaintEvent*)
     p.setPen(DrawBorder ? QPen(Border) : QPen(Qt::gray, 1, Qt::DotLine));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);
-    p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, plain_);
+    p.setFont(font_);
+    p.drawText(rect().adjusted(2, 0, -2, 0), align_ | Qt::AlignVCenter | Qt::TextSingleLine, plain_);
 }
 
 TWinShapePrt::TWinShapePrt(QWidget* parent) : QWidget(parent)
@@ -524,9 +538,20 @@ TWizCtl* TPrtCtls::AddNew(QWidget* container, const QString& className, const TP
                           const QString& name, bool visible)
 {
     if (!IsPrintedKind(className)) TCreateCtls::RaiseUnsupported(className);
+    // A table placed by the user asks its designer for its source first, once its container
+    // has taken it.
+    QString source, tableForm;
+    const bool table = className == QLatin1String("TWizCtlGridPrt");
+    if (TWizCtl* owner = FindOwner(container); table && owner && !owner->Accepts(className)) return nullptr;
+    if (table && host_ && !host_->PlaceTable(source, tableForm)) return nullptr;
     TPWizCtls creator(*this);
     auto* made = dynamic_cast<TCWizCtl*>(Add(creator, container, className, rect, snapX, snapY, name, visible));
-    return made ? made->Control() : nullptr;
+    if (!made) return nullptr;
+    if (table && host_) {
+        made->SetProperty(TPropValue(kPropSource, source));
+        if (!tableForm.trimmed().isEmpty()) made->SetProperty(TPropValue(kPropTableForm, tableForm));
+    }
+    return made->Control();
 }
 
 void ReadPrintControls(TPrtCtls& list, const TFWElement& group, QWidget* container, bool pasting,

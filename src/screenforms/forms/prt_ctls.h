@@ -14,6 +14,7 @@
 #include "screenforms/forms/wiz_ctls.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QPixmap>
 #include <QWidget>
 
@@ -38,6 +39,14 @@ public:
     virtual void BuildArrayPlaces(TPrtMasob& array) = 0;
     // The document's own places (what a table of the dictionary may be selected by).
     virtual TMasOb* DocumentPlaces() = 0;
+    // The source and table form of a table the user places (NewTableKind says which kind);
+    // false places none.
+    virtual bool PlaceTable(QString& source, QString& tableForm)
+    {
+        (void)source;
+        (void)tableForm;
+        return true;
+    }
 };
 
 // The field's design-time widget: it keeps the field's rich text as the bytes it was read
@@ -59,6 +68,8 @@ protected:
 private:
     QByteArray rtf_;
     QString plain_;
+    QFont font_;
+    Qt::Alignment align_ = Qt::AlignLeft;
 };
 
 // The frame's and the line's widget: transparent, takes no focus; the frame is drawn with the

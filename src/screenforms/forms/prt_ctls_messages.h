@@ -74,6 +74,34 @@ inline constexpr char16_t Sample[] = u"Пример";
 inline constexpr char16_t OutsidePrintable[] =
     u"Одно или несколько полей лежат вне области печати.\nИзменить значения полей автоматически?";
 inline constexpr char16_t BadSize[] = u"Размер страницы должен быть от 1 до 100 см";
+// "Мастер печатных форм".
+inline constexpr char16_t DesignerCaption[] = u"WizPrint";
+inline constexpr char16_t TemplateMenu[] = u"&Шаблон";
+inline constexpr char16_t NewElement[] = u"Создать элемент";
+inline constexpr char16_t KindDocumentTable[] = u"Таблица документа";
+inline constexpr char16_t KindQuery[] = u"SQL запрос";
+inline constexpr char16_t TestTemplate[] = u"Тест шаблона";
+inline constexpr char16_t TestForm[] = u"Тест формы...";
+inline constexpr char16_t PageSetup[] = u"Параметры страницы...";
+inline constexpr char16_t Preferences[] = u"Предпочтения...";
+inline constexpr char16_t Help[] = u"Справка";
+inline constexpr char16_t NoDocumentTables[] = u"Таблица документа|Недоступно, так как документ не содержит таблиц";
+inline constexpr char16_t ArrayItem[] = u"Таблица";
+inline constexpr char16_t NoTablesToPlace[] = u"Нельзя создать таблицу, т.к. данный документ таблиц не содержит!";
+inline constexpr char16_t DuplicatePrintAlias[] = u"Дублирование псевдонима печатной формы!";
+inline constexpr char16_t TemplateProperties[] = u"Свойства шаблона...";
+inline constexpr char16_t ElementProperties[] = u"Свойства элемента...";
+inline constexpr char16_t ElementsProperties[] = u"Свойства элементов...";
+inline constexpr char16_t AlignToGrid[] = u"Выровнять по сетке";
+inline constexpr char16_t Alignment[] = u"Выравнивание...";
+inline constexpr char16_t Size[] = u"Размер...";
+inline constexpr char16_t Copy[] = u"Копировать";
+inline constexpr char16_t Cut[] = u"Вырезать";
+inline constexpr char16_t Paste[] = u"Вставить";
+inline constexpr char16_t Forming[] = u"Формируется печатная форма...";
+inline constexpr char16_t CannotOpenTable[] = u"Не открыть таблицу!";
+inline constexpr char16_t PrintWizardCaption[] = u"Мастер печатных форм";
+inline constexpr char16_t FormAlias[] = u"Псевдоним печатной формы:";
 }  // namespace PrtCtlText
 
 inline QString PrtText(const char16_t* text) { return QString::fromUtf16(text); }

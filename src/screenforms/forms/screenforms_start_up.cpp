@@ -8,6 +8,7 @@
 #include "screenforms/forms/print_forms_dialogs.h"
 #include "screenforms/forms/tf_print_choice.h"
 #include "screenforms/forms/wiz_form.h"
+#include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/print_form_interpr.h"
@@ -36,6 +37,8 @@ void InstallScreenForms()
     InstallPrintFormsDialogs();
     // "Мастер экранных форм" opens a stored or a new screen form in the designer.
     InstallScreenFormDesigner();
+    // "DllCallPW" opens the printed forms' designer for the administrator.
+    InstallPrintDesigner();
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallTfScreenForms();

@@ -15,8 +15,8 @@
 
 namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-// The printed form's page data, kept by its form object and stored with its item.
-constexpr int kPageData = 739;
+// A printed form's flag of its arrays' places named by table alias, kept in its item.
+constexpr uint16_t kNewGoodsSection = 739;
 }  // namespace
 
 void SaveWizardForm(TWizEngine& designer, bool printed)
@@ -32,8 +32,8 @@ void SaveWizardForm(TWizEngine& designer, bool printed)
     item->Caption = surface->Props().GetName();
     item->TableAlias = surface->Props().GetPropByCode(TWPanelProp::kTableAlias).Value.toString();
     if (designer.Places) item->TfAlias = designer.Places->FormAlias;
-    if (auto* page = dynamic_cast<TPWMan::TPWItem*>(item.get()))
-        page->NewGoodsSection = surface->Props().GetPropByCode(kPageData).Value.toBool();
+    if (auto* printedItem = dynamic_cast<TPWMan::TPWItem*>(item.get()))
+        printedItem->NewGoodsSection = surface->Props().GetPropByCode(kNewGoodsSection).Value.toString().toInt() != 0;
     QBuffer& stream = item->Controls.Stream();
     stream.close();
     stream.setData(QByteArray());
@@ -60,13 +60,15 @@ bool LoadWizardForm(TWizEngine& designer, const TWizIO::TFormPath& path, bool pr
         surface->SetAlias(path.Alias);
         surface->SetDatFile(item->DatFile);
         if (designer.Places) designer.Places->FormAlias = item->TfAlias;
+        // A printed form's stream may leave its table to the item.
+        if (printed) surface->Props().SetProp(TPropValue(uint16_t(TWPanelProp::kTableAlias), item->TableAlias));
         QByteArray bytes = item->Controls.Bytes();
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);
         if (!designer.LoadFromStream(1, stream, nullptr, false, nullptr)) return false;
         surface->Props().SetName(item->Caption);
-        if (const auto* page = dynamic_cast<const TPWMan::TPWItem*>(item.get()))
-            surface->Props().SetProp(TPropValue(uint16_t(kPageData), page->NewGoodsSection));
+        if (const auto* printedItem = dynamic_cast<const TPWMan::TPWItem*>(item.get()))
+            surface->Props().SetProp(TPropValue(kNewGoodsSection, QString::number(int(printedItem->NewGoodsSection))));
         designer.LoadFromStream(2, stream, nullptr, false, nullptr);
         if (designer.Ctls) designer.Ctls->SetSelection(false, nullptr, false);
         designer.SetModified(false);

@@ -25,7 +25,7 @@ inline constexpr char kWizPlaceMime[] = "application/x-form-wizard-place";
 // The property object of the designed form itself: its name is the designer's caption, its
 // size the surface's, its stored origin travels through the bounds; the centring flag (20),
 // the table alias (451), the versions (835, 851) and the description (867).
-class TWPanelProp final : public TWizBaseProp {
+class TWPanelProp : public TWizBaseProp {
 public:
     TWPanelProp() = default;
 
@@ -39,7 +39,7 @@ public:
     void SetRect(const TPropHeader& rect) override;
     void SetProp(const TPropValue& value) override;
     TPropValue GetProp(int index) const override;
-    TPropValue GetPropByCode(int code) const;
+    virtual TPropValue GetPropByCode(int code) const;
     TParentProp GetParentProp() const override { return {}; }
     bool GetCentre() const { return centre_; }
     void SetCentre(bool centre) { centre_ = centre; }

@@ -113,6 +113,7 @@
 #include "screenforms/forms/wiz_ctls.h"
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_form.h"
+#include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/forms/wiz_panel.h"
@@ -3046,6 +3047,11 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
             continue;
         }
         ASSERT_EQ(refusing.asked.size(), messages + 1);
+        // The printed-form wizard asks which form to design.
+        if (QLatin1String(button) == QLatin1String("PrintWizardButton")) {
+            EXPECT_EQ(refusing.asked.last(), Text("Псевдоним печатной формы:"));
+            continue;
+        }
         EXPECT_TRUE(refusing.asked.last().startsWith(QStringLiteral("Команда пока недоступна: Мастер ")))
             << refusing.asked.last().toStdString();
     }
@@ -7565,6 +7571,53 @@ TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdmini
     SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(form->findChildren<TWizForm*>().isEmpty());
+}
+
+// The main window's button of the printed-form wizard: through the wizard's entry an
+// administrator opens the shipped PL_TR_ACC in the printed-form designer and stores it
+// unchanged; anyone else is told the command is the administrator's and nothing opens.
+TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministratorOnly)
+{
+    LogOn();
+    auto* button = form->findChild<QToolButton*>(QStringLiteral("PrintWizardButton"));
+    ASSERT_NE(button, nullptr);
+    QAction* entry = button->defaultAction() ? button->defaultAction() : new QAction(button);
+    if (!button->defaultAction()) QObject::connect(entry, &QAction::triggered, button, &QToolButton::click);
+    std::unique_ptr<TWMan::TItem> shipped = GetPWMan().NewItem();
+    GetPWMan().LoadItem(*shipped, QStringLiteral("PL_TR_ACC"));
+    prompts.AnswerText(QStringLiteral("PL_TR_ACC"));
+    entry->trigger();
+    EXPECT_TRUE(prompts.AllAnswered());
+    const QList<TWizPrint*> open = form->findChildren<TWizPrint*>();
+    ASSERT_EQ(open.size(), 1);
+    TWizPrint& d = *open[0];
+    EXPECT_FALSE(d.IsModified());
+    EXPECT_EQ(d.windowTitle(), shipped->Caption);
+    EXPECT_NE(d.PrtCtls()->FindByName(QStringLiteral("Acc")), nullptr);
+    d.parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wiz_print_pl_tr_acc.png")));
+    ASSERT_TRUE(d.Save());
+    std::unique_ptr<TWMan::TItem> stored = GetPWMan().NewItem();
+    GetPWMan().LoadItem(*stored, QStringLiteral("PL_TR_ACC"));
+    // The controls and every value of them, the millimetres above all, as shipped.
+    const std::function<void(const TFWElement&, const TFWElement&)> same = [&](const TFWElement& a, const TFWElement& b) {
+        ASSERT_EQ(a.Children.size(), b.Children.size());
+        for (size_t i = 0; i < a.Children.size(); ++i) {
+            EXPECT_EQ(a.Children[i].Header.Name, b.Children[i].Header.Name);
+            EXPECT_EQ(a.Children[i].Props, b.Children[i].Props) << b.Children[i].Header.Name.toStdString();
+            EXPECT_EQ(b.Parents.Get(b.Children[i].ParentIndex).Name, a.Parents.Get(a.Children[i].ParentIndex).Name);
+            same(a.Children[i], b.Children[i]);
+        }
+    };
+    same(ReadFWForm(stored->Controls.Bytes()).Form, ReadFWForm(shipped->Controls.Bytes()).Form);
+    EXPECT_EQ(stored->TableAlias, shipped->TableAlias);
+    delete d.parentWidget();
+
+    SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+    prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+    entry->trigger();
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(form->findChildren<TWizPrint*>().isEmpty());
 }
 
 }  // namespace
