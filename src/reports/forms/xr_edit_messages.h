@@ -61,6 +61,11 @@ inline constexpr char16_t SubItemNotDeletable[] =                               
     u"которого запрещено.";
 inline constexpr char16_t CrossingSpans[] = u"Пересекающиеся итоги полосы %s очищены";
 
+// "Шапка / подвал".
+inline constexpr char16_t FormulaBuilderFailed[] = u"Ошибка при инициализации конструктора формул.\nСообщение:  ";
+inline constexpr char16_t TextCheckCaption[] = u"Проверка текста";
+inline constexpr char16_t TextIsRight[] = u"Все верно";
+
 // "Мастер отчетов".
 inline constexpr char16_t ListCaption[] = u"Мастер отчетов";
 inline constexpr char16_t ListFileCaption[] = u"Шаблоны отчетов  (Файл: %s)";            // 14010
