@@ -247,10 +247,16 @@ bool TXRHeaderPage::StoreItem(bool full)
     (void)full;
     if (!current_ || editor_->ViewOnly) return true;
     const QString id = ItemIDEdit->text().trimmed();
+    // Item codes are told apart by letter case too.
     auto fail = [this](const QString& message) {
         editor_->RepPage->setCurrentWidget(this);
         ItemPages->setCurrentWidget(ItemDefPage);
-        ErrorBox(T(ErrorCaption), message);
+        const int answer = GetPrompts().Message(TMsgKind::Warning, T(ErrorCaption),
+                                                message + QStringLiteral("\n\n") + T(NewCodeQuestion), mbYes | mbNo, mrYes);
+        if (answer == mrYes) {
+            ItemIDEdit->setText(editor_->Info.NewItemId());
+            editor_->MarkChanged();
+        }
         ItemIDEdit->setFocus();
         return false;
     };
@@ -259,8 +265,7 @@ bool TXRHeaderPage::StoreItem(bool full)
         std::vector<TXRHeaderItem*> all;
         CollectItems(editor_->Info.Header, all);
         for (const TXRHeaderItem* other : all)
-            if (other != current_ && other->Id.compare(id, Qt::CaseInsensitive) == 0)
-                return fail(T(HeaderItemCodeTaken));
+            if (other != current_ && !other->Id.isEmpty() && other->Id == id) return fail(T(HeaderItemCodeTaken));
         Rename(current_->Id, id);
         current_->Id = id;
     }
