@@ -46,6 +46,7 @@ int LeadingInt(const QString& text)
 TXRItemPanel::TXRItemPanel(TXREditForm* editor, QWidget* parent) : QTabWidget(parent), editor_(editor)
 {
     setObjectName(QStringLiteral("HeaderItemPages"));
+    setUsesScrollButtons(false);
     ItemDefPage = new QWidget(this);
     ColumnPage = new QWidget(this);
     CrossPage = new QWidget(this);

@@ -124,8 +124,8 @@ TXRHeaderPage::TXRHeaderPage(TXREditForm* editor, QWidget* parent) : QWidget(par
     });
 
     auto* page = new QHBoxLayout(this);
-    page->addWidget(box, 1);
-    page->addWidget(ItemPages, 1);
+    page->addWidget(box, 2);
+    page->addWidget(ItemPages, 3);
 
     connect(HeaderTreeView, &QTreeWidget::currentItemChanged, this, &TXRHeaderPage::ItemSelected);
     connect(AddItemBtn, &QPushButton::clicked, this, &TXRHeaderPage::AddItem);
