@@ -77,6 +77,9 @@
 #include "reports/forms/xl_pro_form.h"
 #include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_list_form.h"
+#include "reports/forms/template_dialogs.h"
+#include "reports/forms/xr_edit_texts.h"
+#include "reports/report_texts.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/report_dump.h"
 #include "reports/report_man.h"
@@ -2561,6 +2564,115 @@ MONTH_STEP(TheForm11GroupsTemplateEdited)
     ASSERT_TRUE(clicked);
     EXPECT_EQ(output.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(output.rows, 1);
+}
+
+// "Мастер отчетов": the administrator copies OC_F11_GR by "&Новый отчет..." → "новый отчет на
+// основе текущего" under a new alias, gives the copy's title a formula and checks it, forms
+// the copy by "Построить &отчет..." (one data row per group of OC_F11_GROUP, its title with the
+// formula's value), imports a template from a second DAT file, and deletes both again.
+MONTH_STEP(ReportTemplatesCopiedImportedAndDeleted)
+{
+    TReportMan* man = GetReportMan();
+    ASSERT_NE(man->Find(QStringLiteral("OC_F11_GR")), nullptr);
+    const size_t before = man->GetItems().size();
+    const QString second = s.dir.File(QStringLiteral("BRANCH.DAT"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(second));
+        store.SetSign(1, QStringLiteral("RE"));
+        TXRInfo t;
+        t.Alias = QStringLiteral("OC_BRANCH");
+        t.Caption = S("Ведомость филиала");
+        t.SourceKind = 2;
+        t.Write(store, -1);
+        store.Close();
+    }
+    const int groups = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_F11_GROUP")).toInt();
+    ASSERT_GT(groups, 0);
+    class Counting final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            title = BuildRepText(&report.Info->TitleText, &report, false);
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                if (!report.CurrentTotalLine) ++rows;
+            } while (report.MoveRows(1) == 1);
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        int rows = 0;
+        QString title;
+    } output;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&output);
+    auto select = [](TXRListForm* list, const QString& alias) {
+        const QList<QTreeWidgetItem*> rows = list->RepList->findItems(alias, Qt::MatchExactly, 0);
+        if (rows.size() == 1) list->RepList->setCurrentItem(rows[0]);
+        return rows.size() == 1;
+    };
+    auto listed = WhenModal<TXRListForm>([&](TXRListForm* list) {
+        ASSERT_TRUE(select(list, QStringLiteral("OC_F11_GR")));
+        auto kind = WhenModal<TXRCreatForm>([&](TXRCreatForm* d) {
+            EXPECT_TRUE(d->rbCurrent->isEnabled());
+            QTest::mouseClick(d->rbCurrent, Qt::LeftButton, {}, QPoint(8, d->rbCurrent->height() / 2));
+            QTest::mouseClick(d->bnOk, Qt::LeftButton);
+        });
+        auto copied = WhenModal<TXREditForm>([&](TXREditForm* f) {
+            EXPECT_EQ(f->RepAliasEdit->text(), "OC_F11_GR");
+            f->RepAliasEdit->setFocus();
+            TypeInto(f->RepAliasEdit, QStringLiteral("OC_F11_COPY"));
+            f->RepPage->setCurrentWidget(f->TextsPage);
+            TXRTextsPage* texts = f->Texts;
+            texts->Texts[0]->setFocus();
+            texts->Texts[0]->setPlainText(S("КОПИЯ ФОРМЫ 11 ЗА «alltrim(str(РАСЧЕТН_ГОД))» ГОД"));
+            s.prompts.Answer(mrOk, S("Все верно"));
+            QTest::mouseClick(texts->CheckTextBtn, Qt::LeftButton);
+            s.Picture(QStringLiteral("report_template_texts"), f);
+            QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+        EXPECT_TRUE(*kind);
+        EXPECT_TRUE(*copied);
+        ASSERT_EQ(list->CurrentEntry()->Alias, "OC_F11_COPY");
+        // Formed as it stands.
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(list->ExecBtn, Qt::LeftButton);
+        // Imported from the second store: the file chosen, the template picked in its list.
+        s.prompts.AnswerFile(second);
+        auto picked = WhenModal<TXRListForm>([&](TXRListForm* pick) {
+            pick->RepList->selectAll();
+            QTest::mouseClick(pick->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->ImportBtn, Qt::LeftButton);
+        EXPECT_TRUE(*picked);
+        EXPECT_TRUE(select(list, QStringLiteral("OC_BRANCH")));
+        s.Picture(QStringLiteral("report_template_list_imported"), list);
+        for (const char* alias : {"OC_BRANCH", "OC_F11_COPY"}) {
+            ASSERT_TRUE(select(list, QString::fromLatin1(alias)));
+            s.prompts.Answer(mrYes, S("Удалить шаблон?"));
+            QTest::mouseClick(list->DelBtn, Qt::LeftButton);
+        }
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер отчетов")));
+    SetReportOutput(previous);
+    ASSERT_TRUE(*listed) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.rows, groups);
+    EXPECT_TRUE(output.title.startsWith(S("КОПИЯ ФОРМЫ 11 ЗА 20"))) << output.title.toStdString();
+    EXPECT_FALSE(output.title.contains(u'«'));
+    EXPECT_EQ(man->Find(QStringLiteral("OC_F11_COPY")), nullptr);
+    EXPECT_EQ(man->Find(QStringLiteral("OC_BRANCH")), nullptr);
+    EXPECT_EQ(man->GetItems().size(), before);
+    // The store holds neither any more.
+    TXRInfo gone;
+    EXPECT_THROW(man->ReadReport(QStringLiteral("OC_F11_COPY"), gone), Exception);
 }
 
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure

@@ -12,6 +12,7 @@
 #include "reports/forms/xr_chart.h"
 #include "reports/forms/xr_edit_groups.h"
 #include "reports/forms/xr_edit_messages.h"
+#include "reports/forms/xr_edit_texts.h"
 #include "reports/forms/xr_edit_tree.h"
 #include "reports/report_man.h"
 #include "reports/xreport.h"
@@ -64,8 +65,8 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     RepPage->setObjectName(QStringLiteral("RepPage"));
     GeneralPage = new QWidget(RepPage);
     GeneralPage->setObjectName(QStringLiteral("GeneralPage"));
-    TextsPage = new QWidget(RepPage);
-    TextsPage->setObjectName(QStringLiteral("TextsPage"));
+    Texts = new TXRTextsPage(this, RepPage);
+    TextsPage = Texts;
     Header = new TXRHeaderPage(this, RepPage);
     HeaderPage = Header;
     Groups = new TXRGroupsPage(this, RepPage);
@@ -80,8 +81,6 @@ TXREditForm::TXREditForm(QWidget* owner, TReportMan* man, bool viewOnly)
     RepPage->addTab(TotalsPage, QStringLiteral("Итоги / субитоги"));
     RepPage->addTab(ChartPage, QStringLiteral("Диаграмма"));
     RepPage->addTab(VersionPage, QStringLiteral("Версия"));
-    // The texts are edited by a page still to come.
-    RepPage->setTabEnabled(1, false);
     // Leaving the header or the groups page takes the current item or group in.
     connect(RepPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (RepPage->widget(lastPage_) == HeaderPage && index != lastPage_) Header->StoreItem(false);
@@ -251,6 +250,7 @@ void TXREditForm::MakeViewOnly()
     for (QPushButton* b : findChildren<QPushButton*>()) b->setEnabled(false);
     HelpBtn->setEnabled(true);
     CancelBtn->setEnabled(true);
+    Texts->MakeViewOnly();
     // The band lines open to be looked at.
     for (const auto& band : Groups->Bands) band.EditBtn->setEnabled(band.List->count() > 0);
 }
@@ -309,6 +309,7 @@ void TXREditForm::LoadTemplate()
         special->Name = T(SpecialGroupName);
         for (const auto& line : Info.TotalLines) special->AddLine()->Assign(*line);
     }
+    Texts->ShowBandTexts();
     Header->BuildTree();
     Groups->Fill();
     loaded_ = true;
@@ -347,6 +348,7 @@ bool TXREditForm::CollectTemplate(bool write)
 {
     if (!CheckAlias()) return false;
     if (!Header->StoreItem(true) || !Groups->StoreGroup(true)) return false;
+    Texts->StoreBandTexts();
     StoreGeneral();
     Info.VersionFrom = edVerBeg->text().trimmed();
     Info.VersionTo = edVerEnd->text().trimmed();

@@ -26,6 +26,7 @@ class TTblItem;
 class TXRItem;
 class TXRGroupsPage;
 class TXRHeaderPage;
+class TXRTextsPage;
 
 class TXREditForm : public QDialog {
     Q_OBJECT
@@ -53,6 +54,8 @@ public:
     QWidget* TextsPage;
     QWidget* HeaderPage;
     QWidget* TotalsPage;
+    // "Шапка / подвал" (the TextsPage).
+    TXRTextsPage* Texts;
     // "Структура заголовка" (the HeaderPage).
     TXRHeaderPage* Header;
     // "Итоги / субитоги" (the TotalsPage).

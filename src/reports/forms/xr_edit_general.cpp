@@ -11,6 +11,7 @@
 #include "queries/query_info.h"
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/xr_edit_messages.h"
+#include "reports/forms/xr_edit_texts.h"
 #include "reports/report_formulas.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/tf_man.h"
@@ -437,7 +438,9 @@ void TXREditForm::ChooseTableForm()
 
 void TXREditForm::EditPrintSettings()
 {
-    if (EditPrtInfo(this, Info.PrtInfo.get(), RepCaptionEdit->text(), false)) MarkChanged();
+    if (!EditPrtInfo(this, Info.PrtInfo.get(), RepCaptionEdit->text(), false)) return;
+    Texts->ApplyBandFonts();
+    MarkChanged();
 }
 
 void TXREditForm::EditFilter(QLineEdit* box, int resultType)

@@ -59,7 +59,13 @@ inline constexpr char16_t ItemNotDeletable[] = u"Удаление данного
 inline constexpr char16_t SubItemNotDeletable[] =                                        // 14021
     u"Удаление элемента невозможно!\n\nВ подуровне, связанным с данным элементом,\nсодержится элемент, удаление "
     u"которого запрещено.";
+inline constexpr char16_t NoColumnField[] = u"Не задано поле таблицы/запроса";
 inline constexpr char16_t CrossingSpans[] = u"Пересекающиеся итоги полосы %s очищены";
+
+// "Шапка / подвал".
+inline constexpr char16_t FormulaBuilderFailed[] = u"Ошибка при инициализации конструктора формул.\nСообщение:  ";
+inline constexpr char16_t TextCheckCaption[] = u"Проверка текста";
+inline constexpr char16_t TextIsRight[] = u"Все верно";
 
 // "Мастер отчетов".
 inline constexpr char16_t ListCaption[] = u"Мастер отчетов";

@@ -5,6 +5,7 @@
 #include "common/message_boxes.h"
 #include "platform/base/prompts.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_item.h"
 #include "reports/forms/xr_edit_messages.h"
 #include "reports/xr_info.h"
 
@@ -114,35 +115,17 @@ TXRHeaderPage::TXRHeaderPage(TXREditForm* editor, QWidget* parent) : QWidget(par
     boxLayout->addWidget(HeaderTreeView, 1);
     boxLayout->addLayout(buttons);
 
-    ItemPages = new QTabWidget(this);
-    ItemPages->setObjectName(QStringLiteral("HeaderItemPages"));
-    ItemDefPage = new QWidget(ItemPages);
-    ItemPages->addTab(ItemDefPage, QStringLiteral("Определение элемента"));
-    // The column's and the crosstab's properties are edited by pages still to come.
-    ItemPages->addTab(new QWidget(ItemPages), QStringLiteral("Колонка отчета"));
-    ItemPages->addTab(new QWidget(ItemPages), QStringLiteral("Шахматка"));
-    ItemPages->setTabEnabled(1, false);
-    ItemPages->setTabEnabled(2, false);
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(ItemDefPage);
-        e->setObjectName(QLatin1String(name));
-        connect(e, &QLineEdit::textChanged, this, &TXRHeaderPage::Changed);
-        return e;
-    };
-    ItemIDEdit = edit("HeaderItemIDEdit");
-    ItemDescEdit = edit("HeaderItemDescEdit");
-    ItemCaptionEdit = edit("HeaderItemCaptionEdit");
-    auto* form = new QFormLayout(ItemDefPage);
-    form->addRow(QStringLiteral("Код элемента:"), ItemIDEdit);
-    form->addRow(QStringLiteral("Описание:"), ItemDescEdit);
-    form->addRow(QStringLiteral("Заголовок:"), ItemCaptionEdit);
+    ItemPages = new TXRItemPanel(editor_, this);
+    ItemDefPage = ItemPages->ItemDefPage;
+    ItemIDEdit = ItemPages->ItemIDEdit;
+    ItemDescEdit = ItemPages->ItemDescEdit;
     connect(ItemDescEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (QTreeWidgetItem* node = NodeOf(current_)) node->setText(0, text);
     });
 
     auto* page = new QHBoxLayout(this);
-    page->addWidget(box, 1);
-    page->addWidget(ItemPages, 1);
+    page->addWidget(box, 2);
+    page->addWidget(ItemPages, 3);
 
     connect(HeaderTreeView, &QTreeWidget::currentItemChanged, this, &TXRHeaderPage::ItemSelected);
     connect(AddItemBtn, &QPushButton::clicked, this, &TXRHeaderPage::AddItem);
@@ -230,27 +213,28 @@ void TXRHeaderPage::ShowItem(TXRHeaderItem* item)
 {
     showing_ = true;
     current_ = item && !item->IsRoot() ? item : nullptr;
-    ItemIDEdit->setText(current_ ? current_->Id : QString());
-    ItemDescEdit->setText(current_ ? current_->Description : QString());
-    ItemCaptionEdit->setText(current_ ? current_->CaptionText : QString());
+    ItemPages->ShowItem(current_);
     const bool edit = !editor_->ViewOnly;
-    ItemPages->setEnabled(current_ != nullptr);
-    for (QLineEdit* e : {ItemIDEdit, ItemDescEdit, ItemCaptionEdit}) e->setReadOnly(!edit);
     AddItemBtn->setEnabled(edit);
     for (QPushButton* b : {DelItemBtn, AddSubItemBtn, ItemMovUpBtn, ItemMovDownBtn}) b->setEnabled(edit && current_);
     HeaderTreeView->setDragEnabled(edit);
     showing_ = false;
 }
 
-bool TXRHeaderPage::StoreItem(bool full)
+bool TXRHeaderPage::StoreItem(bool full, bool becomesHeading)
 {
-    (void)full;
     if (!current_ || editor_->ViewOnly) return true;
     const QString id = ItemIDEdit->text().trimmed();
+    // Item codes are told apart by letter case too.
     auto fail = [this](const QString& message) {
         editor_->RepPage->setCurrentWidget(this);
-        ItemPages->setCurrentWidget(ItemDefPage);
-        ErrorBox(T(ErrorCaption), message);
+        ItemPages->setCurrentWidget(ItemPages->ItemSpecPage);
+        const int answer = GetPrompts().Message(TMsgKind::Warning, T(ErrorCaption),
+                                                message + QStringLiteral("\n\n") + T(NewCodeQuestion), mbYes | mbNo, mrYes);
+        if (answer == mrYes) {
+            ItemIDEdit->setText(editor_->Info.NewItemId());
+            editor_->MarkChanged();
+        }
         ItemIDEdit->setFocus();
         return false;
     };
@@ -259,14 +243,17 @@ bool TXRHeaderPage::StoreItem(bool full)
         std::vector<TXRHeaderItem*> all;
         CollectItems(editor_->Info.Header, all);
         for (const TXRHeaderItem* other : all)
-            if (other != current_ && other->Id.compare(id, Qt::CaseInsensitive) == 0)
-                return fail(T(HeaderItemCodeTaken));
-        Rename(current_->Id, id);
-        current_->Id = id;
+            if (other != current_ && !other->Id.isEmpty() && other->Id == id) return fail(T(HeaderItemCodeTaken));
     }
-    current_->Description = ItemDescEdit->text();
-    current_->CaptionText = ItemCaptionEdit->text();
+    const QString oldId = current_->Id;
+    current_->Id = id;
+    if (!ItemPages->StoreInto(*current_, full, becomesHeading)) return false;
     if (QTreeWidgetItem* node = NodeOf(current_)) node->setText(0, current_->Description);
+    // The totals over the item follow its new code.
+    if (oldId != id) {
+        Rename(oldId, id);
+        Revalidate();
+    }
     return true;
 }
 
@@ -311,7 +298,7 @@ void TXRHeaderPage::AddItem()
 
 void TXRHeaderPage::AddSubItem()
 {
-    if (!current_ || !StoreItem(true)) return;
+    if (!current_ || !StoreItem(true, true)) return;
     TXRInfo& info = editor_->Info;
     TXRHeaderItem* owner = current_;
     const QString id = info.NewItemId();

@@ -36,7 +36,7 @@ public:
     void BuildTree();
     // Takes the current item's controls into it; with `full` every check. False (the message
     // shown, the control focused) when they do not pass.
-    bool StoreItem(bool full);
+    bool StoreItem(bool full, bool becomesHeading = false);
     TXRHeaderItem* CurrentItem() const { return current_; }
     // The node of the item, or null.
     QTreeWidgetItem* NodeOf(const TXRHeaderItem* item) const;
@@ -50,11 +50,11 @@ public:
     QPushButton* AddSubItemBtn;
     QPushButton* ItemMovUpBtn;
     QPushButton* ItemMovDownBtn;
-    QTabWidget* ItemPages;
+    // The current item's properties.
+    class TXRItemPanel* ItemPages;
     QWidget* ItemDefPage;
     QLineEdit* ItemIDEdit;
     QLineEdit* ItemDescEdit;
-    QLineEdit* ItemCaptionEdit;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

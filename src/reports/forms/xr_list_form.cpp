@@ -99,7 +99,7 @@ TXRListForm::TXRListForm(QWidget* owner, TReportMan* man, bool choice, bool view
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
-    resize(640, 440);
+    resize(780, 460);
 
     bDatFiles->setVisible(man_->MultiStore && !viewOnly_);
     if (choice_) OkBtn->setDefault(true);

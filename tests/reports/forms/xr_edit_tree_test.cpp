@@ -137,19 +137,29 @@ TEST_F(XREditTreeTest, TheTreeIsBuiltAndItemsAreAddedWithNewCodes)
     EXPECT_EQ(form->Info.Columns->Count(), 6);
     EXPECT_TRUE(form->SaveBtn->isEnabled());
 
-    // A code blank or taken (in other letters) keeps the item current.
+    // A code blank or taken keeps the item current; Yes offers a new code. A code that differs
+    // from another only in letter case is another code.
     struct Case {
         const char* code;
         const char* message;
+        int answer;
+        const char* after;
     };
-    for (const Case& c : {Case{" ", "Не задан код элемента заголовка!"}, Case{"item1", "Код элемента заголовка не уникальный!"}}) {
+    for (const Case& c : {Case{" ", "Не задан код элемента заголовка!", mrYes, "ITEM10"},
+                          Case{"ITEM1", "Код элемента заголовка не уникальный!", mrNo, "ITEM1"}}) {
         SCOPED_TRACE(c.code);
         page.ItemIDEdit->setText(QString::fromUtf8(c.code));
-        prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        prompts.Answer(c.answer, QString::fromUtf8(c.message));
         Choose(page, "ITEM1");
         EXPECT_EQ(page.CurrentItem()->Id, "ITEM9");
         EXPECT_TRUE(page.ItemIDEdit->hasFocus());
+        EXPECT_EQ(page.ItemIDEdit->text(), QString::fromUtf8(c.after));
+        EXPECT_TRUE(prompts.shown().back().text.endsWith("\n\nСгенерировать новый код?"));
     }
+    page.ItemIDEdit->setText("item1");
+    Choose(page, "ITEM1");
+    EXPECT_EQ(page.CurrentItem()->Id, "ITEM1");
+    EXPECT_NE(form->Info.FindItem("item1"), nullptr);
     EXPECT_TRUE(prompts.AllAnswered());
 }
 

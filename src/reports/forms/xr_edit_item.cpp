@@ -1,0 +1,472 @@
+#include "reports/forms/xr_edit_item.h"
+
+#include "commondb/field_ids.h"
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "common/text_utils.h"
+#include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_messages.h"
+#include "reports/xr_info.h"
+#include "tables/tbl_info.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace XREditText;
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+// The integer at the start of the text: blanks skipped, a sign and digits; 0 without one.
+int LeadingInt(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+')) ++end;
+    while (end < t.size() && t[end].isDigit()) ++end;
+    bool ok = false;
+    const int value = t.left(end).toInt(&ok);
+    return ok ? value : 0;
+}
+
+}  // namespace
+
+TXRItemPanel::TXRItemPanel(TXREditForm* editor, QWidget* parent) : QTabWidget(parent), editor_(editor)
+{
+    setObjectName(QStringLiteral("HeaderItemPages"));
+    setUsesScrollButtons(false);
+    ItemDefPage = new QWidget(this);
+    ColumnPage = new QWidget(this);
+    CrossPage = new QWidget(this);
+    ItemSpecPage = new QWidget(this);
+    addTab(ItemDefPage, QStringLiteral("Определение элемента"));
+    addTab(ColumnPage, QStringLiteral("Колонка отчета"));
+    addTab(CrossPage, QStringLiteral("Шахматка"));
+    addTab(ItemSpecPage, QStringLiteral("Спец. настройка"));
+    // The crosstab is set up by a page still to come.
+    setTabEnabled(2, false);
+    BuildItemDef();
+    BuildColumn();
+    BuildSpec();
+    EnableControls(false, false);
+}
+
+void TXRItemPanel::Changed()
+{
+    if (!showing_ && item_) editor_->MarkChanged();
+}
+
+void TXRItemPanel::BuildItemDef()
+{
+    ItemDescEdit = new QLineEdit(ItemDefPage);
+    ItemDescEdit->setObjectName(QStringLiteral("ItemDescEdit"));
+    ItemCaptEdit = new QPlainTextEdit(ItemDefPage);
+    ItemCaptEdit->setObjectName(QStringLiteral("ItemCaptEdit"));
+    chbVertText = new QCheckBox(QStringLiteral("Вертикальная надпись"), ItemDefPage);
+    ItemWrapCaptChkBx = new QCheckBox(QStringLiteral("Автоматическая разбивка"), ItemDefPage);
+    // The system's own caption, with its Latin C.
+    ItemHiddenChkBx = new QCheckBox(QStringLiteral("Cкрытый элемент"), ItemDefPage);
+    chbFixedCol = new QCheckBox(QStringLiteral("Печатать на каждом фрагменте"), ItemDefPage);
+    ItemCaptAlignLeftRbtn = new QRadioButton(QStringLiteral("влево"), ItemDefPage);
+    ItemCaptAlignCenterRbtn = new QRadioButton(QStringLiteral("по центру"), ItemDefPage);
+    ItemCaptAlignRightRbtn = new QRadioButton(QStringLiteral("вправо"), ItemDefPage);
+    auto* caption = new QGroupBox(QStringLiteral("Текст заголовка элемента"), ItemDefPage);
+    auto* captionLayout = new QVBoxLayout(caption);
+    captionLayout->addWidget(ItemCaptEdit);
+    auto* align = new QHBoxLayout;
+    align->addWidget(new QLabel(QStringLiteral("Выравнивание:"), ItemDefPage));
+    for (QRadioButton* r : {ItemCaptAlignLeftRbtn, ItemCaptAlignCenterRbtn, ItemCaptAlignRightRbtn}) {
+        align->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, &TXRItemPanel::Changed);
+    }
+    align->addStretch(1);
+    captionLayout->addLayout(align);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Описание элемента:"), ItemDescEdit);
+    auto* page = new QVBoxLayout(ItemDefPage);
+    page->addLayout(form);
+    page->addWidget(caption, 1);
+    for (QCheckBox* box : {chbVertText, ItemWrapCaptChkBx, ItemHiddenChkBx, chbFixedCol}) {
+        page->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, &TXRItemPanel::Changed);
+    }
+    connect(ItemCaptEdit, &QPlainTextEdit::textChanged, this, &TXRItemPanel::Changed);
+    // A caption that repeated the description follows it.
+    connect(ItemDescEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (captionFollows_) {
+            const bool was = showing_;
+            showing_ = true;
+            ItemCaptEdit->setPlainText(text);
+            showing_ = was;
+        }
+        Changed();
+    });
+    connect(ItemDescEdit, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (!showing_ && ItemDescEdit->hasFocus() && !ItemDescEdit->isModified())
+            captionFollows_ = ItemCaptEdit->toPlainText().trimmed() == ItemDescEdit->text().trimmed();
+    });
+}
+
+void TXRItemPanel::BuildColumn()
+{
+    ColumnPages = new QTabWidget(ColumnPage);
+    ColDefPage = new QWidget(ColumnPages);
+    ColViewPage = new QWidget(ColumnPages);
+    ColSpecPage = new QWidget(ColumnPages);
+    ColumnPages->addTab(ColDefPage, QStringLiteral("Определение"));
+    ColumnPages->addTab(ColViewPage, QStringLiteral("Вид"));
+    ColumnPages->addTab(ColSpecPage, QStringLiteral("Спец. настройка"));
+    auto* outer = new QVBoxLayout(ColumnPage);
+    outer->addWidget(ColumnPages);
+
+    auto edit = [this](QWidget* parent, const char* name) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        connect(e, &QLineEdit::textChanged, this, &TXRItemPanel::Changed);
+        return e;
+    };
+    // "Определение"
+    auto* source = new QGroupBox(QStringLiteral(" Источник данных "), ColDefPage);
+    ColFieldRbtn = new QRadioButton(QStringLiteral("Поле таблицы/запроса"), source);
+    ColFieldCmb = new QComboBox(source);
+    ColFieldCmb->setObjectName(QStringLiteral("ColFieldCmb"));
+    ColExprRbtn = new QRadioButton(QStringLiteral("Выражение"), source);
+    ColExprEdit = edit(source, "ColExprEdit");
+    ColExprBuilderBtn = new QPushButton(QStringLiteral("Конструктор"), source);
+    ColExprCheckBtn = new QPushButton(QStringLiteral("Проверить"), source);
+    for (QPushButton* b : {ColExprBuilderBtn, ColExprCheckBtn}) b->setAutoDefault(false);
+    auto* kinds = new QButtonGroup(this);
+    kinds->addButton(ColFieldRbtn);
+    kinds->addButton(ColExprRbtn);
+    auto* grid = new QGridLayout(source);
+    grid->addWidget(ColFieldRbtn, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Поле:"), source), 1, 0);
+    grid->addWidget(ColFieldCmb, 1, 1, 1, 2);
+    grid->addWidget(ColExprRbtn, 2, 0, 1, 3);
+    grid->addWidget(ColExprEdit, 3, 0, 1, 3);
+    grid->addWidget(ColExprBuilderBtn, 4, 1);
+    grid->addWidget(ColExprCheckBtn, 4, 2);
+    grid->setColumnStretch(0, 1);
+    chbIsLineNum = new QCheckBox(QStringLiteral("Колонка с номерами строк"), ColDefPage);
+    chbGrLineNum = new QCheckBox(QStringLiteral("В пределах каждой таблицы"), ColDefPage);
+    ColDecLabel = new QCheckBox(QStringLiteral("Округлять:"), ColDefPage);
+    ColDecEdit = edit(ColDefPage, "ColDecEdit");
+    auto* round = new QHBoxLayout;
+    round->addWidget(ColDecLabel);
+    round->addWidget(ColDecEdit);
+    round->addStretch(1);
+    auto* def = new QVBoxLayout(ColDefPage);
+    def->addWidget(source);
+    def->addWidget(chbIsLineNum);
+    def->addWidget(chbGrLineNum);
+    def->addLayout(round);
+    def->addStretch(1);
+    connect(ColFieldRbtn, &QRadioButton::clicked, this, &TXRItemPanel::SwitchSource);
+    connect(ColExprRbtn, &QRadioButton::clicked, this, &TXRItemPanel::SwitchSource);
+    connect(ColFieldCmb, &QComboBox::currentIndexChanged, this, &TXRItemPanel::Changed);
+    connect(ColExprEdit, &QLineEdit::textEdited, this, [this] { formulaToCheck_ = true; });
+    connect(ColExprBuilderBtn, &QPushButton::clicked, this, &TXRItemPanel::EditFormula);
+    connect(ColExprCheckBtn, &QPushButton::clicked, this, &TXRItemPanel::CheckFormula);
+    connect(chbIsLineNum, &QCheckBox::clicked, this, &TXRItemPanel::LineNumbersClicked);
+    connect(chbGrLineNum, &QCheckBox::toggled, this, &TXRItemPanel::Changed);
+    connect(ColDecLabel, &QCheckBox::clicked, this, [this] {
+        const bool on = ColDecLabel->isChecked();
+        ColDecEdit->setEnabled(on);
+        if (!on) ColDecEdit->clear();
+        else if (item_ && item_->ColumnIfAny()) ColDecEdit->setText(QString::number(item_->ColumnIfAny()->Decimals));
+        Changed();
+    });
+
+    // "Вид"
+    ColWidthEdit = edit(ColViewPage, "ColWidthEdit");
+    ColAlignCmb = new QComboBox(ColViewPage);
+    ColAlignCmb->setObjectName(QStringLiteral("ColAlignCmb"));
+    ColAlignCmb->addItems(
+        {QStringLiteral("по умолчанию"), QStringLiteral("влево"), QStringLiteral("вправо"), QStringLiteral("по центру")});
+    connect(ColAlignCmb, &QComboBox::currentIndexChanged, this, &TXRItemPanel::Changed);
+    ColFmtEdit = edit(ColViewPage, "ColFmtEdit");
+    ColFmtForNullEdit = edit(ColViewPage, "ColFmtForNullEdit");
+    ColFmtForNegEdit = edit(ColViewPage, "ColFmtForNegEdit");
+    auto* formats = new QGroupBox(QStringLiteral(" Шаблоны "), ColViewPage);
+    auto* formatsLayout = new QFormLayout(formats);
+    formatsLayout->addRow(QStringLiteral("Основной:"), ColFmtEdit);
+    formatsLayout->addRow(QStringLiteral("Для нул. значения:"), ColFmtForNullEdit);
+    formatsLayout->addRow(QStringLiteral("Для отриц. значений:"), ColFmtForNegEdit);
+    auto* repeats = new QGroupBox(QStringLiteral(" Повторяющиеся значения "), ColViewPage);
+    auto* repeatsLayout = new QVBoxLayout(repeats);
+    const QString repeatTexts[] = {QStringLiteral("печатать"), QStringLiteral("не печатать"),
+                                   QStringLiteral("заменять на  \"- // -\"")};
+    auto* repeatGroup = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        ColDupRbtn[i] = new QRadioButton(repeatTexts[i], repeats);
+        repeatGroup->addButton(ColDupRbtn[i], i);
+        repeatsLayout->addWidget(ColDupRbtn[i]);
+        connect(ColDupRbtn[i], &QRadioButton::toggled, this, &TXRItemPanel::Changed);
+    }
+    auto* font = new QGroupBox(QStringLiteral(" Шрифт "), ColViewPage);
+    auto* fontLayout = new QHBoxLayout(font);
+    chbFntBold = new QCheckBox(QStringLiteral("жирный"), font);
+    chbFntItalic = new QCheckBox(QStringLiteral("курсив"), font);
+    chbFntUnderline = new QCheckBox(QStringLiteral("подчеркнутый"), font);
+    for (QCheckBox* box : {chbFntBold, chbFntItalic, chbFntUnderline}) {
+        fontLayout->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, &TXRItemPanel::Changed);
+    }
+    auto* top = new QFormLayout;
+    top->addRow(QStringLiteral("Ширина колонки:"), ColWidthEdit);
+    top->addRow(QStringLiteral("Выравнивание:"), ColAlignCmb);
+    auto* view = new QVBoxLayout(ColViewPage);
+    view->addLayout(top);
+    view->addWidget(formats);
+    view->addWidget(repeats);
+    view->addWidget(font);
+    view->addStretch(1);
+
+    // "Спец. настройка" of the column
+    ColAliasEdit = edit(ColSpecPage, "ColAliasEdit");
+    auto* spec = new QFormLayout(ColSpecPage);
+    spec->addRow(QStringLiteral("Псевдоним колонки:"), ColAliasEdit);
+}
+
+void TXRItemPanel::BuildSpec()
+{
+    ItemIDEdit = new QLineEdit(ItemSpecPage);
+    ItemIDEdit->setObjectName(QStringLiteral("HeaderItemIDEdit"));
+    connect(ItemIDEdit, &QLineEdit::textChanged, this, &TXRItemPanel::Changed);
+    ItemNoDeleteChkBx = new QCheckBox(QStringLiteral("запрет на удаление"), ItemSpecPage);
+    ItemReservedChkBx = new QCheckBox(QStringLiteral("зарезервированный элемент"), ItemSpecPage);
+    for (QCheckBox* box : {ItemNoDeleteChkBx, ItemReservedChkBx})
+        connect(box, &QCheckBox::toggled, this, &TXRItemPanel::Changed);
+    auto* form = new QFormLayout(ItemSpecPage);
+    form->addRow(QStringLiteral("Идентификатор элемента:"), ItemIDEdit);
+    form->addRow(ItemNoDeleteChkBx);
+    form->addRow(ItemReservedChkBx);
+}
+
+void TXRItemPanel::FillFields()
+{
+    const bool was = showing_;
+    showing_ = true;
+    const QString current = ColFieldCmb->currentText();
+    ColFieldCmb->clear();
+    if (const TTblInfo* fields = editor_->FieldSource())
+        for (int i = 0; i < fields->Fields.Count(); ++i) ColFieldCmb->addItem(fields->Fields.GetItem(i)->FieldName);
+    ColFieldCmb->setCurrentIndex(ColFieldCmb->findText(current));
+    showing_ = was;
+}
+
+void TXRItemPanel::EnableControls(bool item, bool column)
+{
+    const bool edit = !editor_->ViewOnly;
+    for (QWidget* w : std::initializer_list<QWidget*>{ItemDefPage, ItemSpecPage}) w->setEnabled(item);
+    ColumnPage->setEnabled(column);
+    for (QLineEdit* e : {ItemDescEdit, ItemIDEdit, ColExprEdit, ColDecEdit, ColWidthEdit, ColFmtEdit, ColFmtForNullEdit,
+                         ColFmtForNegEdit, ColAliasEdit})
+        e->setReadOnly(!edit);
+    ItemCaptEdit->setReadOnly(!edit);
+    for (QWidget* w : std::initializer_list<QWidget*>{chbVertText, ItemWrapCaptChkBx, ItemHiddenChkBx,
+                                                      ItemCaptAlignLeftRbtn, ItemCaptAlignCenterRbtn,
+                                                      ItemCaptAlignRightRbtn, ItemNoDeleteChkBx, ItemReservedChkBx,
+                                                      ColFieldRbtn, ColFieldCmb, ColExprRbtn, ColExprBuilderBtn,
+                                                      ColExprCheckBtn, chbIsLineNum, ColDecLabel, ColAlignCmb,
+                                                      ColDupRbtn[0], ColDupRbtn[1], ColDupRbtn[2], chbFntBold,
+                                                      chbFntItalic, chbFntUnderline})
+        w->setEnabled(edit);
+    if (!item) {
+        for (QLineEdit* e : {ItemDescEdit, ItemIDEdit}) e->clear();
+        ItemCaptEdit->clear();
+    }
+    if (!column)
+        for (QLineEdit* e : {ColAliasEdit, ColExprEdit, ColDecEdit, ColWidthEdit, ColFmtEdit, ColFmtForNullEdit,
+                             ColFmtForNegEdit})
+            e->clear();
+}
+
+void TXRItemPanel::ShowItem(TXRHeaderItem* item)
+{
+    showing_ = true;
+    formulaToCheck_ = false;
+    item_ = item;
+    const bool column = item && !item->HasChildren();
+    EnableControls(item != nullptr, column);
+    if (item) {
+        ItemIDEdit->setText(item->Id);
+        ItemDescEdit->setText(item->Description);
+        ItemNoDeleteChkBx->setChecked(item->NoDelete);
+        ItemHiddenChkBx->setChecked(item->Hidden);
+        ItemWrapCaptChkBx->setChecked(item->AutoWrap);
+        ItemReservedChkBx->setChecked(item->Reserved);
+        chbVertText->setChecked(item->Vertical);
+        // The repeat on every fragment is set on a top-level item and shown below it.
+        chbFixedCol->setChecked(item->IsFixed());
+        const bool topLevel = item->Parent() && item->Parent()->IsRoot();
+        chbFixedCol->setEnabled(topLevel && !editor_->ViewOnly);
+        (item->CaptionAlign == 0 ? ItemCaptAlignLeftRbtn
+                                 : item->CaptionAlign == 1 ? ItemCaptAlignRightRbtn : ItemCaptAlignCenterRbtn)
+            ->setChecked(true);
+        ItemCaptEdit->setPlainText(QString(item->CaptionText).replace(u';', u'\n'));
+    }
+    if (column) {
+        TXRColumn* c = item->Column();
+        FillFields();
+        ColAliasEdit->setText(c->Alias);
+        const bool expression = c->ValueSource == 1 || c->LineNumbers;
+        ColExprRbtn->setChecked(expression);
+        ColFieldRbtn->setChecked(!expression);
+        ColFieldCmb->setCurrentIndex(ColFieldCmb->findText(c->FieldName, Qt::MatchFixedString));
+        ColExprEdit->setText(c->Expression);
+        ColDecLabel->setChecked(c->Round);
+        ColDecEdit->setText(c->Round ? QString::number(c->Decimals) : QString());
+        ColDecEdit->setEnabled(c->Round && !editor_->ViewOnly);
+        ColAlignCmb->setCurrentIndex(c->Alignment <= 3 ? c->Alignment : -1);
+        ColWidthEdit->setText(QString::number(c->Width));
+        ColFmtEdit->setText(c->Format);
+        ColFmtForNullEdit->setText(c->FormatZero);
+        ColFmtForNegEdit->setText(c->FormatNegative);
+        chbFntBold->setChecked(c->Bold);
+        chbFntItalic->setChecked(c->Italic);
+        chbFntUnderline->setChecked(c->Underline);
+        ColDupRbtn[c->Repeats <= 2 ? c->Repeats : 0]->setChecked(true);
+        chbIsLineNum->setChecked(c->LineNumbers);
+        chbGrLineNum->setChecked(c->LineNumbersPerTable);
+        LineNumbersClicked();
+        SwitchSource();
+    }
+    showing_ = false;
+}
+
+void TXRItemPanel::SwitchSource()
+{
+    const bool expression = ColExprRbtn->isChecked();
+    const bool lines = chbIsLineNum->isChecked();
+    const bool edit = !editor_->ViewOnly;
+    ColFieldCmb->setEnabled(!expression && edit);
+    for (QWidget* w : std::initializer_list<QWidget*>{ColExprEdit, ColExprBuilderBtn, ColExprCheckBtn})
+        w->setEnabled(expression && !lines && edit);
+    Changed();
+}
+
+void TXRItemPanel::LineNumbersClicked()
+{
+    const bool lines = chbIsLineNum->isChecked();
+    const bool edit = !editor_->ViewOnly;
+    if (lines) {
+        ColExprRbtn->setChecked(true);
+        if (!showing_) ColExprEdit->clear();
+    }
+    for (QRadioButton* r : {ColFieldRbtn, ColExprRbtn}) r->setEnabled(!lines && edit);
+    chbGrLineNum->setEnabled(lines && edit);
+    if (!lines) chbGrLineNum->setChecked(false);
+    SwitchSource();
+}
+
+void TXRItemPanel::EditFormula()
+{
+    if (!item_) return;
+    item_->Description = ItemDescEdit->text();
+    QString formula = ColExprEdit->text();
+    try {
+        if (editor_->Info.EditFormula(editor_->FieldSource(), formula, 7, 0, nullptr)) ColExprEdit->setText(formula);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void TXRItemPanel::CheckFormula()
+{
+    const QString formula = ColExprEdit->text().trimmed();
+    if (formula.isEmpty()) return;
+    int type = 255;
+    if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, nullptr, 0, nullptr)) {
+        ColExprEdit->setFocus();
+        return;
+    }
+    if (item_ && item_->ColumnIfAny()) item_->ColumnIfAny()->ValueType = quint8(type);
+    formulaToCheck_ = false;
+}
+
+bool TXRItemPanel::Fail(QWidget* focus, const QString& caption, const QString& text)
+{
+    editor_->RepPage->setCurrentWidget(editor_->HeaderPage);
+    setCurrentWidget(ColumnPage);
+    ColumnPages->setCurrentWidget(ColDefPage);
+    ErrorBox(caption, text);
+    focus->setFocus();
+    return false;
+}
+
+bool TXRItemPanel::StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading)
+{
+    if (editor_->ViewOnly) return true;
+    item.NoDelete = ItemNoDeleteChkBx->isChecked();
+    item.Hidden = ItemHiddenChkBx->isChecked();
+    item.Reserved = ItemReservedChkBx->isChecked();
+    item.AutoWrap = ItemWrapCaptChkBx->isChecked();
+    item.Fixed = chbFixedCol->isChecked() && chbFixedCol->isEnabled();
+    item.Description = ItemDescEdit->text();
+    item.CaptionText = ItemCaptEdit->toPlainText().replace(QStringLiteral("\r\n"), QStringLiteral(";")).replace(u'\n', u';');
+    item.Vertical = chbVertText->isChecked();
+    item.CaptionAlign = ItemCaptAlignLeftRbtn->isChecked() ? 0 : ItemCaptAlignRightRbtn->isChecked() ? 1 : 2;
+    if (item.HasChildren() || becomesHeading) return true;
+    TXRColumn* c = item.Column();
+    if (!c) return true;
+    c->Alias = ColAliasEdit->text().trimmed();
+    c->LineNumbers = chbIsLineNum->isChecked();
+    c->LineNumbersPerTable = chbGrLineNum->isChecked();
+    if (c->LineNumbers) {
+        c->ValueSource = 1;
+        c->ValueType = 0;
+        c->Expression.clear();
+    } else if (ColFieldRbtn->isChecked()) {
+        // A field shown through its list of allowed values stays so.
+        if (c->ValueSource != 3 || c->FieldName != ColFieldCmb->currentText()) c->ValueSource = 0;
+        const TTblInfo* fields = editor_->FieldSource();
+        const TTblField* field =
+            fields && ColFieldCmb->currentIndex() >= 0 ? fields->FindFieldByName(ColFieldCmb->currentText()) : nullptr;
+        if (field) {
+            c->FieldName = field->FieldName;
+            c->ValueType = quint8(TblKindToValueType(field->Kind, field->SubType));
+        } else if (editor_->Info.SourceKind != 2 && ColFieldCmb->currentIndex() < 0) {
+            return Fail(ColFieldCmb, T(ErrorCaption), T(NoColumnField));
+        }
+    } else {
+        c->ValueSource = 1;
+        const QString formula = ColExprEdit->text().trimmed();
+        if (!formula.isEmpty() && (full || formulaToCheck_)) {
+            int type = 255;
+            QString error;
+            if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, &error, 0, nullptr))
+                return Fail(ColExprEdit, T(FormulaErrorCaption), error);
+            c->ValueType = quint8(type);
+            formulaToCheck_ = false;
+        }
+        c->Expression = formula;
+    }
+    const QString decimals = ColDecEdit->text().trimmed();
+    if (ColDecLabel->isChecked() && !IsDigitsOnly(decimals)) return Fail(ColDecEdit, T(ErrorCaption), T(NotAWholeNumber));
+    c->Decimals = LeadingInt(decimals);
+    c->Round = ColDecLabel->isChecked();
+    if (ColAlignCmb->currentIndex() >= 0) c->Alignment = quint8(ColAlignCmb->currentIndex());
+    c->Width = LeadingInt(ColWidthEdit->text());
+    c->Format = ColFmtEdit->text().trimmed();
+    c->FormatZero = ColFmtForNullEdit->text().trimmed();
+    c->FormatNegative = ColFmtForNegEdit->text().trimmed();
+    c->Bold = chbFntBold->isChecked();
+    c->Italic = chbFntItalic->isChecked();
+    c->Underline = chbFntUnderline->isChecked();
+    for (int i = 0; i < 3; ++i)
+        if (ColDupRbtn[i]->isChecked()) c->Repeats = quint8(i);
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The properties of the current header item and of its report column, on the tabs beside the
+// header tree of the template editor.
+
+#include <QTabWidget>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TXREditForm;
+class TXRHeaderItem;
+
+class TXRItemPanel : public QTabWidget {
+    Q_OBJECT
+public:
+    TXRItemPanel(TXREditForm* editor, QWidget* parent);
+
+    // The item's properties into the tabs; null clears and disables them.
+    void ShowItem(TXRHeaderItem* item);
+    // Everything but the code back into the item, with the formula checked when `full` or
+    // when it was typed since its last check. False (the message shown, the control focused)
+    // when something does not pass.
+    bool StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading);
+    // The field list of the template's source changed.
+    void FillFields();
+
+    QWidget* ItemDefPage;
+    QWidget* ColumnPage;
+    QWidget* CrossPage;
+    QWidget* ItemSpecPage;
+    QTabWidget* ColumnPages;
+    QWidget* ColDefPage;
+    QWidget* ColViewPage;
+    QWidget* ColSpecPage;
+
+    QLineEdit* ItemDescEdit;
+    QPlainTextEdit* ItemCaptEdit;
+    QCheckBox* chbVertText;
+    QCheckBox* ItemWrapCaptChkBx;
+    QCheckBox* ItemHiddenChkBx;
+    QRadioButton* ItemCaptAlignLeftRbtn;
+    QRadioButton* ItemCaptAlignCenterRbtn;
+    QRadioButton* ItemCaptAlignRightRbtn;
+    QCheckBox* chbFixedCol;
+
+    QRadioButton* ColFieldRbtn;
+    QComboBox* ColFieldCmb;
+    QRadioButton* ColExprRbtn;
+    QLineEdit* ColExprEdit;
+    QPushButton* ColExprBuilderBtn;
+    QPushButton* ColExprCheckBtn;
+    QCheckBox* chbIsLineNum;
+    QCheckBox* chbGrLineNum;
+    QCheckBox* ColDecLabel;
+    QLineEdit* ColDecEdit;
+
+    QLineEdit* ColWidthEdit;
+    QComboBox* ColAlignCmb;
+    QLineEdit* ColFmtEdit;
+    QLineEdit* ColFmtForNullEdit;
+    QLineEdit* ColFmtForNegEdit;
+    QRadioButton* ColDupRbtn[3];
+    QCheckBox* chbFntBold;
+    QCheckBox* chbFntItalic;
+    QCheckBox* chbFntUnderline;
+    QLineEdit* ColAliasEdit;
+
+    QLineEdit* ItemIDEdit;
+    QCheckBox* ItemNoDeleteChkBx;
+    QCheckBox* ItemReservedChkBx;
+
+private:
+    void BuildItemDef();
+    void BuildColumn();
+    void BuildSpec();
+    void EnableControls(bool item, bool column);
+    void SwitchSource();
+    void LineNumbersClicked();
+    void EditFormula();
+    void CheckFormula();
+    void Changed();
+    bool Fail(QWidget* focus, const QString& caption, const QString& text);
+
+    TXREditForm* editor_;
+    TXRHeaderItem* item_ = nullptr;
+    bool showing_ = false;
+    bool formulaToCheck_ = false;
+    bool captionFollows_ = false;
+};

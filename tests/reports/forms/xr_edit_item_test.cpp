@@ -1,0 +1,176 @@
+// The properties of a header item and its column beside the header tree: the caption's lines
+// kept with ";", the column's source (a field required unless the program gives the rows, a
+// formula checked when typed or when the template is saved, line numbers), the decimals, the
+// repeat on every fragment inherited from the top-level item.
+
+#include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_item.h"
+#include "reports/forms/xr_edit_tree.h"
+#include "reports/xr_info.h"
+#include "support/scripted_prompts.h"
+#include "support/user_kind_scope.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class XREditItemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TXREditForm>(nullptr, nullptr, false);
+        TXRInfo& info = form->Info;
+        info.Alias = "REP";
+        info.SourceKind = 2;
+        info.IsNew = 0;
+        auto add = [](TXRHeaderItem* parent, const char* id) {
+            TXRHeaderItem* item = parent->AddChild();
+            item->Id = id;
+            item->Description = id;
+            return item;
+        };
+        TXRHeaderItem* sum = add(info.Header, "SUM");
+        sum->CaptionText = "Сумма;в рублях";
+        sum->Column()->Round = 1;
+        sum->Column()->Decimals = 2;
+        TXRHeaderItem* tax = add(info.Header, "TAX");
+        tax->Column()->Round = 1;
+        tax->Column()->Decimals = 4;
+        tax->Column()->ValueSource = 1;
+        tax->Column()->Expression = "1 +";  // stored broken: checked only when typed or saved
+        TXRHeaderItem* head = add(info.Header, "HEAD");
+        head->Fixed = 1;
+        add(head, "SUB");
+        info.NumberColumns();
+    }
+    TXRHeaderPage& Show()
+    {
+        form->show();
+        QApplication::processEvents();
+        form->RepPage->setCurrentWidget(form->HeaderPage);
+        QApplication::processEvents();
+        return *form->Header;
+    }
+    void Choose(TXRHeaderPage& page, const QString& id)
+    {
+        QTreeWidgetItem* node = page.NodeOf(form->Info.FindItem(id));
+        ASSERT_NE(node, nullptr);
+        QTest::mouseClick(page.HeaderTreeView->viewport(), Qt::LeftButton, {},
+                          page.HeaderTreeView->visualItemRect(node).center());
+    }
+
+    ScriptedPrompts prompts;
+    UserKindScope user{ukAdministrator};
+    std::unique_ptr<TXREditForm> form;
+};
+
+TEST_F(XREditItemTest, TheCaptionKeepsItsLinesWithSemicolonsAndEachColumnItsDecimals)
+{
+    TXRHeaderPage& page = Show();
+    TXRItemPanel& panel = *page.ItemPages;
+    Choose(page, "SUM");
+    EXPECT_EQ(panel.ItemCaptEdit->toPlainText(), "Сумма\nв рублях");
+    EXPECT_EQ(panel.ColDecEdit->text(), "2");
+    panel.ItemCaptEdit->setPlainText("Сумма;всего\nв рублях");
+    Choose(page, "TAX");
+    EXPECT_EQ(form->Info.FindItem("SUM")->CaptionText, "Сумма;всего;в рублях");
+    EXPECT_EQ(panel.ColDecEdit->text(), "4");
+    Choose(page, "SUM");
+    EXPECT_EQ(panel.ItemCaptEdit->toPlainText(), "Сумма\nвсего\nв рублях");
+    EXPECT_EQ(form->Info.FindItem("TAX")->Column()->Decimals, 4);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(XREditItemTest, DecimalsMustBeDigitsOnlyWhileRoundingIsOn)
+{
+    TXRHeaderPage& page = Show();
+    TXRItemPanel& panel = *page.ItemPages;
+    Choose(page, "SUM");
+    for (const char* typed : {"2a", "  "}) {
+        SCOPED_TRACE(typed);
+        panel.ColDecEdit->setText(QString::fromUtf8(typed));
+        prompts.Answer(mrOk, "Значение должно быть целым числом");
+        Choose(page, "HEAD");
+        EXPECT_EQ(page.CurrentItem()->Id, "SUM");
+        EXPECT_TRUE(panel.ColDecEdit->hasFocus());
+    }
+    // Rounding off: what the box holds does not matter.
+    QTest::mouseClick(panel.ColDecLabel, Qt::LeftButton, {}, QPoint(8, panel.ColDecLabel->height() / 2));
+    EXPECT_FALSE(panel.ColDecEdit->isEnabled());
+    Choose(page, "HEAD");
+    EXPECT_EQ(page.CurrentItem()->Id, "HEAD");
+    EXPECT_EQ(form->Info.FindItem("SUM")->Column()->Round, 0);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(XREditItemTest, AFormulaIsCheckedWhenTypedOrWhenTheTemplateIsSavedAndAFieldIsNeededForATableSource)
+{
+    TXRHeaderPage& page = Show();
+    TXRItemPanel& panel = *page.ItemPages;
+    // Untouched, the stored formula passes a change of node; saving checks it.
+    Choose(page, "TAX");
+    EXPECT_TRUE(panel.ColExprRbtn->isChecked());
+    Choose(page, "SUM");
+    EXPECT_TRUE(prompts.shown().empty());
+    Choose(page, "TAX");
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(form->CollectTemplate(false));
+    EXPECT_EQ(prompts.shown().back().caption, "Ошибка в выражении!");
+    EXPECT_TRUE(panel.ColExprEdit->hasFocus());
+    // Typed: checked at once; a good one gives the column its type.
+    panel.ColExprEdit->setFocus();
+    panel.ColExprEdit->selectAll();
+    QTest::keyClicks(panel.ColExprEdit, "2 * 3");
+    Choose(page, "SUM");
+    EXPECT_EQ(form->Info.FindItem("TAX")->Column()->Expression, "2 * 3");
+    EXPECT_EQ(form->Info.FindItem("TAX")->Column()->ValueType, 0);
+
+    // A field column without its field: accepted while the program gives the rows, refused
+    // for a table source.
+    EXPECT_TRUE(panel.ColFieldRbtn->isChecked());
+    EXPECT_EQ(panel.ColFieldCmb->currentIndex(), -1);
+    Choose(page, "TAX");
+    EXPECT_EQ(page.CurrentItem()->Id, "TAX");
+    Choose(page, "SUM");
+    form->Info.SourceKind = 0;
+    prompts.Answer(mrOk, "Не задано поле таблицы/запроса");
+    Choose(page, "TAX");
+    EXPECT_EQ(page.CurrentItem()->Id, "SUM");
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(XREditItemTest, LineNumbersAndTheRepeatOnEveryFragment)
+{
+    TXRHeaderPage& page = Show();
+    TXRItemPanel& panel = *page.ItemPages;
+    Choose(page, "SUM");
+    QTest::mouseClick(panel.chbIsLineNum, Qt::LeftButton, {}, QPoint(8, panel.chbIsLineNum->height() / 2));
+    EXPECT_TRUE(panel.ColExprRbtn->isChecked());
+    EXPECT_FALSE(panel.ColFieldRbtn->isEnabled());
+    EXPECT_FALSE(panel.ColExprEdit->isEnabled());
+    EXPECT_TRUE(panel.chbGrLineNum->isEnabled());
+    Choose(page, "SUB");
+    const TXRColumn& numbers = *form->Info.FindItem("SUM")->Column();
+    EXPECT_EQ(numbers.LineNumbers, 1);
+    EXPECT_EQ(numbers.ValueSource, 1);
+    EXPECT_EQ(numbers.ValueType, 0);
+    EXPECT_TRUE(numbers.Expression.isEmpty());
+    // The sub-item shows its top-level item's repeat, cannot change it and keeps none itself.
+    EXPECT_TRUE(panel.chbFixedCol->isChecked());
+    EXPECT_FALSE(panel.chbFixedCol->isEnabled());
+    Choose(page, "HEAD");
+    EXPECT_EQ(form->Info.FindItem("SUB")->Fixed, 0);
+    EXPECT_TRUE(panel.chbFixedCol->isEnabled());
+    EXPECT_FALSE(panel.ColumnPage->isEnabled());
+}
+
+}  // namespace
