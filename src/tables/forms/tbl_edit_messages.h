@@ -67,6 +67,11 @@ inline constexpr char16_t DefaultGuid[] = u"RGUID";
 inline constexpr char16_t CheckHint[] = u"Проверить";
 inline constexpr char16_t WizardHint[] = u"Конструктор";
 
+// The look-up page.
+inline constexpr char16_t BadGroupNumber[] = u"Неверный номер группы";
+inline constexpr char16_t CaptionNotString[] = u"Формула должна возвращать строковый тип!";
+inline constexpr char16_t UnknownCaption[] = u" - [???]";
+
 // The index page.
 inline constexpr char16_t NoIndexName[] = u"Не задано имя индекса";
 // An index name that the database would not take as it stands.
