@@ -6801,9 +6801,6 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         "the property editors of a component designer, which only an IDE of the components has: no work of this "
         "program calls them";
     const TUncalled uncalled[] = {
-        {"ChooseFieldGroup",
-         {QStringLiteral("src/tables/forms/field_group_choice.h"), QStringLiteral("src/tables/forms/field_group_choice.cpp")},
-         "the accounting-group button of the table description editor's fields (issue 320)"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},
