@@ -860,7 +860,9 @@ void TTblEditForm::FldGroupBtnClick()
     TFieldGroupMan* man = GetFieldGroupMan();
     if (ReadOnly || !CurField || !man) return;
     QString code;
-    if (!ChooseFieldGroup(*man, code, true, FldGroupEdit->text().trimmed(), this)) return;
+    // The choice starts from the group typed, else from the field's alias.
+    const QString start = FldGroupEdit->text().trimmed();
+    if (!ChooseFieldGroup(*man, code, true, start.isEmpty() ? FldAliasEdit->text().trimmed() : start, this)) return;
     FldGroupEdit->setText(code);
     TblDataChanged();
 }

@@ -152,7 +152,7 @@ public:
     QRadioButton *TFormRBtn, *ReeRBtn, *QFormRBtn;
     QLabel *FldLookupTfLabel, *FldLookupFieldLabel, *FldLookupGroupNomLabel;
     QLineEdit *FldLookupTfEdit, *FldLookupFieldEdit, *LinkFieldReeEdit, *FldLookupGroupNomEdit;
-    QPushButton *FldLookupTfBtn, *FldLookupFieldBtn;
+    QPushButton *FldLookupTfBtn, *FldLookupFieldBtn, *btnGroup;
     QCheckBox* FldLookupAutoAddChkBx;
     QTabWidget* FldLookupOptPage;
     QWidget *TabSheet3, *TabSheet4, *tsMsgText, *TabSheet1;
@@ -213,6 +213,8 @@ public slots:
     void FldLookupTfBtnClick();
     void FldLookupFieldBtnClick();
     void LinkFieldReeChanged();
+    // "Выбор группы полей": the group of fields that take their values from one record together.
+    void btnGroupClick();
     void LookupExprWizardClick();
     void LookupExprCheckClick();
     void IndexListRowChanged(int row);

@@ -4,6 +4,7 @@
 // and the switches. A query-form link is shown and kept as stored.
 
 #include "common/forms/control_utils.h"
+#include "common/forms/val_list_lookup_form.h"
 #include "common/message_boxes.h"
 #include "tables/forms/sel_field_form.h"
 #include "tables/forms/tbl_edit_controls.h"
@@ -27,6 +28,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace TblEditText;
 using namespace TblEditControls;
@@ -95,6 +98,8 @@ void TTblEditForm::BuildLookupPage()
     grid->addWidget(FldLookupFieldBtn, 1, 2);
     auto* groupRow = new QHBoxLayout;
     groupRow->addWidget(FldLookupGroupNomEdit);
+    btnGroup = Button(FldLookupSheet, "btnGroup", QStringLiteral("..."));
+    groupRow->addWidget(btnGroup);
     groupRow->addSpacing(24);
     groupRow->addWidget(FldLookupAutoAddChkBx);
     groupRow->addStretch();
@@ -154,6 +159,7 @@ void TTblEditForm::BuildLookupPage()
         connect(r, &QRadioButton::clicked, this, &TTblEditForm::LookupSourceClick);
     connect(FldLookupTfBtn, &QPushButton::clicked, this, &TTblEditForm::FldLookupTfBtnClick);
     connect(FldLookupFieldBtn, &QPushButton::clicked, this, &TTblEditForm::FldLookupFieldBtnClick);
+    connect(btnGroup, &QPushButton::clicked, this, &TTblEditForm::btnGroupClick);
     connect(LinkFieldReeEdit, &QLineEdit::textChanged, this, &TTblEditForm::LinkFieldReeChanged);
     for (QLineEdit* e : {FldLookupFieldEdit, FldLookupGroupNomEdit, FldLookupRestrictExprEdit, FldLookupFilterExprEdit,
                          FormCaptionEdit})
@@ -237,6 +243,7 @@ void TTblEditForm::EnableLookupControls(bool link, bool options)
     FldLookupTfBtn->setEnabled(form && !ReadOnly && !query && TblEditSteps().ChooseTableForm != nullptr);
     FldLookupGroupNomLabel->setEnabled(form);
     FldLookupGroupNomEdit->setEnabled(form && !ReadOnly);
+    btnGroup->setEnabled(form && !ReadOnly);
     if (!form) FldLookupGroupNomEdit->clear();
     LinkFieldReeEdit->setEnabled(register_ && link && !ReadOnly);
     if (register_ && !link) {
@@ -431,6 +438,88 @@ void TTblEditForm::LinkFieldReeChanged()
         LinkFieldReeEdit->setEnabled(false);
     }
     TblDataChanged();
+}
+
+void TTblEditForm::btnGroupClick()
+{
+    if (ReadOnly || !CurField) return;
+    const QString typed = FldLookupGroupNomEdit->text().trimmed();
+    bool digits = !typed.isEmpty();
+    for (QChar c : typed) digits = digits && c.isDigit() && c.unicode() < 128;
+    const int current = digits ? typed.toInt() : 0;
+    const int source = LookupSourceShown();
+    const QString alias = TextBeforeBracket(FldLookupTfEdit->text());
+    // The groups of the description, one per number, source and form, each with the field
+    // that stands for it: one that takes its value from the book only when no other does.
+    struct TGroup {
+        QString key;
+        const TTblField* field;
+    };
+    std::vector<TGroup> groups;
+    int highest = 0;
+    for (const auto& f : Info.Fields) {
+        if (f->LookupType == 0 || f->GroupNumber == 0 || f->LookupForm.trimmed().isEmpty() ||
+            (f->LookupSource != lsTableForm && f->LookupSource != lsQueryForm))
+            continue;
+        highest = std::max(highest, int(f->GroupNumber));
+        const QString key = QString::number(f->GroupNumber) +
+                            (f->LookupSource == lsTableForm ? QStringLiteral("TF") : QStringLiteral("QF")) + f->LookupForm;
+        auto listed = std::find_if(groups.begin(), groups.end(),
+                                   [&](const TGroup& g) { return g.key.compare(key, Qt::CaseInsensitive) == 0; });
+        if (listed == groups.end())
+            groups.push_back({key, f.get()});
+        else if (f->LookupType != 4 && (listed->field->LookupType == 4 || listed->field->LookupType < f->LookupType))
+            listed->field = f.get();
+    }
+    TValListLookupForm form(this);
+    form.setObjectName(QStringLiteral("FieldGroupsChoice"));
+    form.setWindowTitle(T(GroupChoiceCaption));
+    form.SetSections(T(GroupSection), 95, T(GroupFormSection), 260);
+    form.resize(form.width() + 355 - 95 - 260 + 100, form.height());
+    form.AddLine(T(NoFieldGroup));
+    int selected = -1;
+    for (const TGroup& g : groups) {
+        const TTblField& f = *g.field;
+        QString title, table;
+        const bool found = f.LookupSource == lsTableForm && TblEditSteps().FindTableForm &&
+                           TblEditSteps().FindTableForm(f.LookupForm, title, table);
+        if (f.LookupSource == source && f.LookupForm.compare(alias, Qt::CaseInsensitive) == 0 &&
+            (int(f.GroupNumber) == current || selected < 0))
+            selected = form.LineCount();
+        form.AddLine(QString::number(f.GroupNumber) + QStringLiteral("  ") + f.FieldName + u'\t' + f.LookupForm +
+                         QStringLiteral("- [") + (found ? title : T(BlankAlias)) + u']',
+                     &f);
+    }
+    form.AddLine(QString::number(highest + 1) + T(NewFieldGroup));
+    if (selected >= 0) form.SetCurrentLine(selected);
+    if (form.exec() != QDialog::Accepted) return;
+    const QString line = form.ChosenLine();
+    const int row = [&] {
+        for (int i = 0; i < form.LineCount(); ++i)
+            if (form.Line(i) == line) return i;
+        return -1;
+    }();
+    QString number;
+    if (row == form.LineCount() - 1) {
+        number = QString::number(highest + 1);
+    } else if (row <= 0) {
+        number = QStringLiteral("0");
+    } else {
+        number = line.left(line.indexOf(u' '));
+        const auto* field = static_cast<const TTblField*>(form.ChosenObject());
+        if (field && field->LookupSource != source) {
+            (field->LookupSource == lsQueryForm ? QFormRBtn : TFormRBtn)->click();
+        }
+        if (field && !(field->LookupSource == source && field->LookupForm.compare(alias, Qt::CaseInsensitive) == 0)) {
+            TblDataChanged();
+            ShowLookupSource(field->LookupForm, TextBeforeBracket(FldLookupFieldEdit->text()));
+            if (FldLookupFieldEdit->text().endsWith(T(UnknownCaption))) FldLookupFieldEdit->clear();
+        }
+    }
+    if (FldLookupGroupNomEdit->text().trimmed() != number) {
+        FldLookupGroupNomEdit->setText(number);
+        TblDataChanged();
+    }
 }
 
 void TTblEditForm::FldLookupTfBtnClick()

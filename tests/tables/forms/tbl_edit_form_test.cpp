@@ -7,6 +7,7 @@
 
 #include "../../common/forms/dialog_pictures.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/val_list_lookup_form.h"
 #include "config/store_environment.h"
 #include "platform/db/table.h"
 #include "platform/db/table_catalog.h"
@@ -1217,6 +1218,79 @@ TEST_P(TblEditDialog, AFieldIsLinkedToAReferenceBookWithItsExpressionsChecked)
     EXPECT_EQ(f.FldLookupGroupNomEdit->text(), "0");
     Choose(f.FldLookupTypeCmb, S("допустим подбор по справочнику"));
     EXPECT_FALSE(f.SaveBtn->isEnabled());
+    f.close();
+    form.reset();
+    TblEditSteps() = previous;
+}
+
+// "Выбор группы полей" lists the description's groups of linked fields, one per number and
+// form, each under the field that stands for it (one that takes its value from the book only
+// when no other does), with "[нет группы]" first and a new number last; a group of another
+// form takes its form, the link field going when the form lacks it.
+TEST_P(TblEditDialog, TheFieldGroupChooserListsTheGroupsOfLinkedFields)
+{
+    UserKindScope admin(ukAdministrator);
+    const TTblEditSteps previous = TblEditSteps();
+    TblEditSteps().FindTableForm = [](const QString& alias, QString& title, QString& table) {
+        if (alias != "GROUPS") return false;
+        title = S("Группы");
+        table = QStringLiteral("OC_GROUP");
+        return true;
+    };
+    TTblEditForm& f = Open();
+    auto link = [&](const char* name, int type, const char* form, int group) {
+        TTblField* field = f.Info.FindFieldByName(QLatin1String(name));
+        field->LookupType = quint8(type);
+        field->LookupForm = QLatin1String(form);
+        field->LinkField = QStringLiteral("KOD");
+        field->GroupNumber = group;
+    };
+    link("NAIM", 4, "GROUPS", 1);
+    link("ID", 3, "GROUPS", 1);
+    link("SUMMA", 2, "OTHERS", 2);
+    link("KOD", 1, "GROUPS", 0);
+    f.FillFieldList();
+    ShowRow(f, 5);
+    f.FldPage->setCurrentWidget(f.FldLookupSheet);
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GROUPS - [Группы]"));
+    struct Pick {
+        int row;
+        const char* number;
+        const char* form;
+        const char* linkField;
+    } const picks[] = {
+        {3, "3", "GROUPS - [Группы]", "KOD - [Код группы]"},
+        {2, "2", "OTHERS - [???]", ""},
+        {0, "0", "OTHERS - [???]", ""},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.row);
+        QStringList lines;
+        int current = -2;
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* d = qobject_cast<TValListLookupForm*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            EXPECT_EQ(d->windowTitle(), S("Выбор группы полей"));
+            for (int i = 0; i < d->LineCount(); ++i) lines << d->Line(i);
+            current = d->CurrentLine();
+            d->SetCurrentLine(p.row);
+            QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+        });
+        poll->start();
+        Click(f.btnGroup);
+        EXPECT_EQ(lines, (QStringList{S("0\t[нет группы]"), S("1  ID\tGROUPS- [Группы]"), S("2  SUMMA\tOTHERS- [???]"),
+                                      S("3\t[новая группа]")}));
+        if (p.row == 3) EXPECT_EQ(current, 1);
+        EXPECT_EQ(f.FldLookupGroupNomEdit->text(), S(p.number));
+        EXPECT_EQ(f.FldLookupTfEdit->text(), S(p.form));
+        EXPECT_EQ(f.FldLookupFieldEdit->text(), S(p.linkField));
+    }
+    EXPECT_TRUE(f.SaveBtn->isEnabled());
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
     f.close();
     form.reset();
     TblEditSteps() = previous;
