@@ -280,6 +280,12 @@ private:
     int fldPageIndex_ = 0;
     bool turningBack_ = false;
     bool scriptFilling_ = false;
+    // What each look-up source showed when the user left it for another, shown again on return.
+    struct TParkedLink {
+        bool Set = false;
+        QString Form, Field;
+        qint32 Group = 0;
+    } parked_[3];
     QButtonGroup* keyTypeGroup_ = nullptr;
     QButtonGroup *nullGroup_ = nullptr, *listGroup_ = nullptr, *defaultGroup_ = nullptr, *uniqGroup_ = nullptr;
 };

@@ -324,6 +324,7 @@ void TTblEditForm::ShowLookupPage()
 {
     if (!CurField) return;
     const TTblField& f = *CurField;
+    for (TParkedLink& p : parked_) p = {};
     TFormRBtn->setChecked(f.LookupSource != lsRegister && f.LookupSource != lsQueryForm);
     ReeRBtn->setChecked(f.LookupSource == lsRegister);
     QFormRBtn->setChecked(f.LookupSource == lsQueryForm);
@@ -401,15 +402,22 @@ void TTblEditForm::LookupSourceClick()
     if (!CurField) return;
     const int source = LookupSourceShown();
     if (source == CurField->LookupSource) return;
-    // The link names a form or a register place of the old source: the new one starts empty.
+    // The link names a form or a register place of the old source: it is parked, and the new
+    // source shows what it held when it was left, else nothing.
     StoreLookup(false, true);
+    const int old = CurField->LookupSource <= lsQueryForm ? CurField->LookupSource : lsTableForm;
+    TParkedLink& left = parked_[old];
+    left.Set = true;
+    left.Form = old == lsRegister ? QString() : TextBeforeBracket(FldLookupTfEdit->text());
+    left.Field = old == lsRegister ? LinkFieldReeEdit->text().trimmed() : TextBeforeBracket(FldLookupFieldEdit->text());
+    left.Group = LeadingNumber(FldLookupGroupNomEdit->text());
     CurField->LookupSource = quint8(source);
-    CurField->LookupForm.clear();
-    CurField->LinkField.clear();
-    CurField->GroupNumber = 0;
+    CurField->LookupForm = parked_[source].Form;
+    CurField->LinkField = parked_[source].Field;
+    CurField->GroupNumber = parked_[source].Group;
     {
         QSignalBlocker block(LinkFieldReeEdit);
-        LinkFieldReeEdit->clear();
+        LinkFieldReeEdit->setText(source == lsRegister ? CurField->LinkField : QString());
     }
     FillLookupTypes();
     // A type the new source's list lacks falls back to none.

@@ -1218,6 +1218,16 @@ TEST_P(TblEditDialog, AFieldIsLinkedToAReferenceBookWithItsExpressionsChecked)
     EXPECT_EQ(f.FldLookupGroupNomEdit->text(), "0");
     Choose(f.FldLookupTypeCmb, S("допустим подбор по справочнику"));
     EXPECT_FALSE(f.SaveBtn->isEnabled());
+    // A register tried and left: the table form's link comes back.
+    f.ReeRBtn->click();
+    EXPECT_TRUE(f.LinkFieldReeEdit->text().isEmpty());
+    Type(f.LinkFieldReeEdit, QStringLiteral("DOC@KOD"));
+    f.TFormRBtn->click();
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GROUPS - [Группы]"));
+    EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код группы]"));
+    f.ReeRBtn->click();
+    EXPECT_EQ(f.LinkFieldReeEdit->text(), "DOC@KOD");
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
     f.close();
     form.reset();
     TblEditSteps() = previous;
