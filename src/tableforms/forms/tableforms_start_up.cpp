@@ -5,6 +5,7 @@
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
+#include "tableforms/forms/tf_form_utils.h"
 #include "tableforms/forms/tf_file_dialogs.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -40,6 +41,7 @@ void InstallTableForms()
         alias = item->TfAlias;
         return true;
     };
+    TblEditSteps().ChooseCommonPlace = [](QLineEdit* edit) { ChooseCommonPlaceElement(edit); };
     // The picker of "Сравнить разные" of "Мастер таблиц".
     TblManWindows().PickTable = [](QObject* owner, const std::vector<TTblItem*>& entries, int current) {
         TSelTableForm picker(qobject_cast<QWidget*>(owner));

@@ -152,7 +152,7 @@ public:
     QRadioButton *TFormRBtn, *ReeRBtn, *QFormRBtn;
     QLabel *FldLookupTfLabel, *FldLookupFieldLabel, *FldLookupGroupNomLabel;
     QLineEdit *FldLookupTfEdit, *FldLookupFieldEdit, *LinkFieldReeEdit, *FldLookupGroupNomEdit;
-    QPushButton *FldLookupTfBtn, *FldLookupFieldBtn, *btnGroup;
+    QPushButton *FldLookupTfBtn, *FldLookupFieldBtn, *btnGroup, *LinkFieldReeBtn;
     QCheckBox* FldLookupAutoAddChkBx;
     QTabWidget* FldLookupOptPage;
     QWidget *TabSheet3, *TabSheet4, *tsMsgText, *TabSheet1;
@@ -213,6 +213,7 @@ public slots:
     void FldLookupTfBtnClick();
     void FldLookupFieldBtnClick();
     void LinkFieldReeChanged();
+    void LinkFieldReeBtnClick();
     // "Выбор группы полей": the group of fields that take their values from one record together.
     void btnGroupClick();
     void LookupExprWizardClick();
@@ -303,6 +304,8 @@ struct TTblEditSteps {
     std::function<bool(const QString& alias, QString& title, QString& table)> FindTableForm;
     // "Выбор формы": a table form chosen, the alias preselected; false on Cancel.
     std::function<bool(QString& alias, QWidget* owner)> ChooseTableForm;
+    // The common places' constructor as a chooser: the chosen element's full name into the edit.
+    std::function<void(QLineEdit* edit)> ChooseCommonPlace;
 };
 TTblEditSteps& TblEditSteps();
 

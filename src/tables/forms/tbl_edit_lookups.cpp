@@ -96,6 +96,8 @@ void TTblEditForm::BuildLookupPage()
     grid->addWidget(FldLookupFieldEdit, 1, 1);
     grid->addWidget(LinkFieldReeEdit, 1, 1);
     grid->addWidget(FldLookupFieldBtn, 1, 2);
+    LinkFieldReeBtn = Button(FldLookupSheet, "LinkFieldReeBtn", QStringLiteral("..."));
+    grid->addWidget(LinkFieldReeBtn, 1, 2);
     auto* groupRow = new QHBoxLayout;
     groupRow->addWidget(FldLookupGroupNomEdit);
     btnGroup = Button(FldLookupSheet, "btnGroup", QStringLiteral("..."));
@@ -160,6 +162,7 @@ void TTblEditForm::BuildLookupPage()
     connect(FldLookupTfBtn, &QPushButton::clicked, this, &TTblEditForm::FldLookupTfBtnClick);
     connect(FldLookupFieldBtn, &QPushButton::clicked, this, &TTblEditForm::FldLookupFieldBtnClick);
     connect(btnGroup, &QPushButton::clicked, this, &TTblEditForm::btnGroupClick);
+    connect(LinkFieldReeBtn, &QPushButton::clicked, this, &TTblEditForm::LinkFieldReeBtnClick);
     connect(LinkFieldReeEdit, &QLineEdit::textChanged, this, &TTblEditForm::LinkFieldReeChanged);
     for (QLineEdit* e : {FldLookupFieldEdit, FldLookupGroupNomEdit, FldLookupRestrictExprEdit, FldLookupFilterExprEdit,
                          FormCaptionEdit})
@@ -236,7 +239,9 @@ void TTblEditForm::EnableLookupControls(bool link, bool options)
     for (QWidget* w : std::initializer_list<QWidget*>{FldLookupTfEdit, FldLookupTfBtn, FldLookupTfLabel})
         w->setVisible(!register_);
     FldLookupFieldEdit->setVisible(!register_);
+    FldLookupFieldBtn->setVisible(!register_);
     LinkFieldReeEdit->setVisible(register_);
+    LinkFieldReeBtn->setVisible(register_);
     const bool form = link && !register_;
     FldLookupTfLabel->setEnabled(form);
     FldLookupTfEdit->setEnabled(form);
@@ -246,6 +251,7 @@ void TTblEditForm::EnableLookupControls(bool link, bool options)
     btnGroup->setEnabled(form && !ReadOnly);
     if (!form) FldLookupGroupNomEdit->clear();
     LinkFieldReeEdit->setEnabled(register_ && link && !ReadOnly);
+    LinkFieldReeBtn->setEnabled(register_ && link && !ReadOnly && TblEditSteps().ChooseCommonPlace != nullptr);
     if (register_ && !link) {
         QSignalBlocker block(LinkFieldReeEdit);
         LinkFieldReeEdit->clear();
@@ -528,6 +534,13 @@ void TTblEditForm::btnGroupClick()
         FldLookupGroupNomEdit->setText(number);
         TblDataChanged();
     }
+}
+
+void TTblEditForm::LinkFieldReeBtnClick()
+{
+    if (ReadOnly || !CurField || !TblEditSteps().ChooseCommonPlace) return;
+    TblEditSteps().ChooseCommonPlace(LinkFieldReeEdit);
+    LinkFieldReeEdit->setFocus();
 }
 
 void TTblEditForm::FldLookupTfBtnClick()

@@ -1102,6 +1102,7 @@ TEST_P(TblEditDialog, AFieldIsLinkedToAReferenceBookWithItsExpressionsChecked)
         alias = QStringLiteral("GROUPS");
         return true;
     };
+    TblEditSteps().ChooseCommonPlace = [](QLineEdit* edit) { edit->setText(QStringLiteral("DOC@NOM_D")); };
     TTblEditForm& f = Open();
     ShowRow(f, 5);
     f.FldPage->setCurrentWidget(f.FldLookupSheet);
@@ -1178,7 +1179,9 @@ TEST_P(TblEditDialog, AFieldIsLinkedToAReferenceBookWithItsExpressionsChecked)
     EXPECT_FALSE(f.LinkFieldReeEdit->isHidden());
     EXPECT_EQ(f.FldLookupTypeCmb->currentText(), S("связь отсутствует"));
     Choose(f.FldLookupTypeCmb, S("допустим подбор по справочнику"));
-    Type(f.LinkFieldReeEdit, QStringLiteral("DOC@NOM_D"));
+    ASSERT_TRUE(f.LinkFieldReeBtn->isEnabled());
+    Click(f.LinkFieldReeBtn);
+    EXPECT_EQ(f.LinkFieldReeEdit->text(), "DOC@NOM_D");
     EXPECT_EQ(f.FldLookupTypeCmb->count(), 5);
     Choose(f.FldLookupTypeCmb, S("строгий контроль"));
     Type(f.LinkFieldReeEdit, QStringLiteral("DOC@KOD"));
