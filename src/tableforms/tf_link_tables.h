@@ -1,10 +1,11 @@
 #pragma once
 // What the designer's reference-book links of columns and conditions share with the rest of
-// the program: the link-type lists (kept in the captions file beside the source-dependent
-// captions, read once), the result type each link expression must give by source, and the
-// query library as a query-form link reaches it.
+// the program: the link-type lists and the result type each link expression must give by
+// source (tables/tbl_link_types.h, shared with the table description editor), and the query
+// library as a query-form link reaches it.
 
 #include "tableforms/tf_utils.h"
+#include "tables/tbl_link_types.h"
 
 #include <QString>
 
@@ -15,33 +16,6 @@
 
 class QWidget;
 class TTblInfo;
-
-// The link-type lists: every type, those of a register whose link field is not "DOC@NOM_D",
-// and those of a looked-up column.
-enum class TLinkTypeList { Full, Register, Lookup };
-struct TLinkTypeRow {
-    int Code = 0;
-    QString Caption;
-};
-std::vector<TLinkTypeRow> LinkTypeRows(TLinkTypeList list);
-// The caption of a link type's code (empty for a code no list has).
-QString LinkTypeCaption(int code);
-
-// The link sources.
-enum : int { lsTableForm = 0, lsRegister = 1, lsQueryForm = 2 };
-// The register link field that allows every link type.
-inline constexpr char16_t kDocNumberPlace[] = u"DOC@NOM_D";
-
-// The result a link's restriction or filter expression must give: the formula engine's kind
-// (0 number, 1 string, 3 logical) and the word the message names it by.
-struct TLinkExprType {
-    int Kind = 0;
-    QString Word;
-};
-TLinkExprType RestrictExprType(int source);
-TLinkExprType FilterExprType(int source);
-// "Формула должна возвращать " + word + " тип!"
-QString WrongExprTypeText(const QString& word);
 
 // A copy of a query of the query library that a query-form link names, with the values kept
 // for its parameters and macro parameters; the query library makes it.

@@ -12,6 +12,11 @@ namespace TblEditControls {
 
 inline QString T(const char16_t* text) { return QString::fromUtf16(text); }
 inline QString C(const char* name) { return TTblEditCaptions::Shipped().Caption(QString::fromLatin1(name)); }
+// The caption the look-up source gives the control.
+inline QString C(const char* name, int lookupSource)
+{
+    return TTblEditCaptions::Shipped().Caption(QString::fromLatin1(name), lookupSource);
+}
 
 template <class W>
 W* Named(W* w, const char* name)

@@ -307,10 +307,9 @@ void TTblEditForm::BuildFieldPages()
     valid->addStretch();
     FldPage->addTab(FldValidateSheet, C("FldValidateSheet"));
 
-    // The look-up page comes with its own editor.
     FldLookupSheet = Named(new QWidget, "FldLookupSheet");
+    BuildLookupPage();
     FldPage->addTab(FldLookupSheet, C("FldLookupSheet"));
-    FldPage->setTabEnabled(FldPage->indexOf(FldLookupSheet), false);
 
     FldSpecialSheet = Named(new QWidget, "FldSpecialSheet");
     auto* locks = new QVBoxLayout(FldSpecialSheet);
@@ -437,6 +436,7 @@ void TTblEditForm::EnableFieldControls(bool on)
                                       FldVerifyExprCheckBtn, FldVerifyExprWizardBtn, FldVerifyErrMsgLabel,
                                       FldVerifyErrMsgEdit, NoChngFieldName, NoChngFieldType, NoChngFieldLen};
     for (QWidget* w : controls) w->setEnabled(on);
+    FldLookupSheet->setEnabled(on && !ReadOnly);
     DelFldBtn->setEnabled(on && !ReadOnly);
     FldMovUpBtn->setEnabled(on && !ReadOnly);
     FldMovDownBtn->setEnabled(on && !ReadOnly);
@@ -537,6 +537,8 @@ void TTblEditForm::SelectField()
     FldRangeChkBxClick();
     SetCheckedSilently(FldVerifyExprChkBx, f.CheckOn);
     FldVerifyExprChkBxClick();
+
+    ShowLookupPage();
 
     SetCheckedSilently(NoChngFieldName, f.ProtectName);
     SetCheckedSilently(NoChngFieldType, f.ProtectType);
@@ -645,6 +647,16 @@ bool TTblEditForm::CheckField()
         return false;
     }
 
+    if (CurField->LookupType != 0) {
+        bool whole = true;
+        const QString group = FldLookupGroupNomEdit->text().trimmed();
+        if (!group.isEmpty()) group.toInt(&whole);
+        if (!whole) {
+            FieldError(T(BadGroupNumber), FldLookupSheet, FldLookupGroupNomEdit);
+            return false;
+        }
+    }
+
     // The subtype: a kind whose list lacks the field's subtype would store 255.
     const int kind = FldTypeCmb->currentData().toInt();
     if (kind != TblKind::Logical && FldSubTypeCmb->currentIndex() < 0) {
@@ -716,6 +728,7 @@ bool TTblEditForm::StoreField()
         f.CheckExpr = FldVerifyExprEdit->text();
         f.CheckMessage = FldVerifyErrMsgEdit->text();
     }
+    StoreLookup(true, true);
     f.ProtectName = NoChngFieldName->isChecked();
     f.ProtectType = NoChngFieldType->isChecked();
     f.ProtectLength = NoChngFieldLen->isChecked();
@@ -847,7 +860,9 @@ void TTblEditForm::FldGroupBtnClick()
     TFieldGroupMan* man = GetFieldGroupMan();
     if (ReadOnly || !CurField || !man) return;
     QString code;
-    if (!ChooseFieldGroup(*man, code, true, FldGroupEdit->text().trimmed(), this)) return;
+    // The choice starts from the group typed, else from the field's alias.
+    const QString start = FldGroupEdit->text().trimmed();
+    if (!ChooseFieldGroup(*man, code, true, start.isEmpty() ? FldAliasEdit->text().trimmed() : start, this)) return;
     FldGroupEdit->setText(code);
     TblDataChanged();
 }

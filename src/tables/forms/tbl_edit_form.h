@@ -74,6 +74,17 @@ public:
     void ChangeScript();
     TTblIndex* CurIndex = nullptr;
 
+    // The field's look-up page (tbl_edit_lookups.cpp): the settings shown and stored for the
+    // source and link (`source`) and for the options (`options`).
+    void ShowLookupPage();
+    void ShowLookup(bool source, bool options);
+    void EnableLookupControls(bool link, bool options);
+    void StoreLookup(bool source, bool options);
+    // The name part of a shown item "name - [caption]"; a text without " - [" as it stands.
+    static QString TextBeforeBracket(const QString& text);
+    // The description of the linked table form's table.
+    TTblInfo LookupInfo;
+
     TTblMan& Man;
     TTblInfo Info;
     const bool ReadOnly;
@@ -136,6 +147,21 @@ public:
     // The field's "Спец. настройка".
     QCheckBox *NoChngFieldName, *NoChngFieldType, *NoChngFieldLen;
 
+    // "Связь со справочником".
+    QComboBox* FldLookupTypeCmb;
+    QRadioButton *TFormRBtn, *ReeRBtn, *QFormRBtn;
+    QLabel *FldLookupTfLabel, *FldLookupFieldLabel, *FldLookupGroupNomLabel;
+    QLineEdit *FldLookupTfEdit, *FldLookupFieldEdit, *LinkFieldReeEdit, *FldLookupGroupNomEdit;
+    QPushButton *FldLookupTfBtn, *FldLookupFieldBtn, *btnGroup, *LinkFieldReeBtn;
+    QCheckBox* FldLookupAutoAddChkBx;
+    QTabWidget* FldLookupOptPage;
+    QWidget *TabSheet3, *TabSheet4, *tsMsgText, *TabSheet1;
+    QLineEdit *FldLookupRestrictExprEdit, *FldLookupFilterExprEdit, *FormCaptionEdit;
+    QPushButton *FldLookupRestictExprCheckBtn, *FldLookupRestictExprWizardBtn, *FldLookupFilterExprCheckBtn,
+        *FldLookupFilterExprWizardBtn, *FormCaptionExprCheckBtn, *FormCaptionExprWizardBtn;
+    QCheckBox *FldLookupRestrictPrefixChkBx, *FldLookupRestrictValidateChkBx, *FldLookupFilterValidateChkBx;
+    QPlainTextEdit* mmMsgText;
+
     // "Индексы".
     QListWidget* IndexList;
     QPushButton *NewIndexBtn, *DelIndexBtn, *IndexMovUpBtn, *IndexMovDownBtn, *CreatIndexBtn, *CreatAllIndexBtn;
@@ -182,6 +208,16 @@ public slots:
     void FldVerifyExprChkBxClick();
     void FldVerifyExprWizardBtnClick();
     void FldVerifyExprCheckBtnClick();
+    void FldLookupTypeCmbClick();
+    void LookupSourceClick();
+    void FldLookupTfBtnClick();
+    void FldLookupFieldBtnClick();
+    void LinkFieldReeChanged();
+    void LinkFieldReeBtnClick();
+    // "Выбор группы полей": the group of fields that take their values from one record together.
+    void btnGroupClick();
+    void LookupExprWizardClick();
+    void LookupExprCheckClick();
     void IndexListRowChanged(int row);
     void NewIndexBtnClick();
     void DelIndexBtnClick();
@@ -218,6 +254,11 @@ protected:
 private:
     void BuildFieldPages();
     void BuildIndexPages();
+    void BuildLookupPage();
+    void ShowLookupSource(const QString& alias, const QString& linkField);
+    void FillLookupTypes();
+    int LookupSourceShown() const;
+    int LookupTypeShown() const;
     void ApplyIndexesReadOnly();
     void IndexError(const QString& text);
     void ShowScript();
@@ -240,6 +281,12 @@ private:
     int fldPageIndex_ = 0;
     bool turningBack_ = false;
     bool scriptFilling_ = false;
+    // What each look-up source showed when the user left it for another, shown again on return.
+    struct TParkedLink {
+        bool Set = false;
+        QString Form, Field;
+        qint32 Group = 0;
+    } parked_[3];
     QButtonGroup* keyTypeGroup_ = nullptr;
     QButtonGroup *nullGroup_ = nullptr, *listGroup_ = nullptr, *defaultGroup_ = nullptr, *uniqGroup_ = nullptr;
 };
@@ -253,6 +300,12 @@ struct TTblEditSteps {
     std::function<bool(QString& type)> ChooseType;
     std::function<void(QStringList& names)> AddAliasNames;
     std::function<bool(TTblInfo& info, QWidget* owner)> EditCommonPlaces;
+    // The table form of the alias: its title and its table's alias; false for none.
+    std::function<bool(const QString& alias, QString& title, QString& table)> FindTableForm;
+    // "Выбор формы": a table form chosen, the alias preselected; false on Cancel.
+    std::function<bool(QString& alias, QWidget* owner)> ChooseTableForm;
+    // The common places' constructor as a chooser: the chosen element's full name into the edit.
+    std::function<void(QLineEdit* edit)> ChooseCommonPlace;
 };
 TTblEditSteps& TblEditSteps();
 

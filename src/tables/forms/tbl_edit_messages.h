@@ -67,6 +67,16 @@ inline constexpr char16_t DefaultGuid[] = u"RGUID";
 inline constexpr char16_t CheckHint[] = u"Проверить";
 inline constexpr char16_t WizardHint[] = u"Конструктор";
 
+// The look-up page.
+inline constexpr char16_t BadGroupNumber[] = u"Неверный номер группы";
+inline constexpr char16_t CaptionNotString[] = u"Формула должна возвращать строковый тип!";
+inline constexpr char16_t UnknownCaption[] = u" - [???]";
+inline constexpr char16_t GroupChoiceCaption[] = u"Выбор группы полей";
+inline constexpr char16_t GroupSection[] = u"N группы и поле";
+inline constexpr char16_t GroupFormSection[] = u"Табличная или запросная форма справочника";
+inline constexpr char16_t NoFieldGroup[] = u"0\t[нет группы]";
+inline constexpr char16_t NewFieldGroup[] = u"\t[новая группа]";
+
 // The index page.
 inline constexpr char16_t NoIndexName[] = u"Не задано имя индекса";
 // An index name that the database would not take as it stands.

@@ -6606,7 +6606,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
-        {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<4>(TblEditSteps()); }},
+        {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<7>(TblEditSteps()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {
              TRefBookServices services = RefBookServices();
@@ -6811,9 +6811,6 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         "the property editors of a component designer, which only an IDE of the components has: no work of this "
         "program calls them";
     const TUncalled uncalled[] = {
-        {"ChooseFieldGroup",
-         {QStringLiteral("src/tables/forms/field_group_choice.h"), QStringLiteral("src/tables/forms/field_group_choice.cpp")},
-         "the accounting-group button of the table description editor's fields (issue 320)"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},

@@ -7,6 +7,7 @@
 
 #include "../../common/forms/dialog_pictures.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/val_list_lookup_form.h"
 #include "config/store_environment.h"
 #include "platform/db/table.h"
 #include "platform/db/table_catalog.h"
@@ -66,7 +67,7 @@ protected:
         GetTblMan()->SaveTblInfo(cards, false);
         TTblInfo other;
         Describe(other, QStringLiteral("OC_GROUP"));
-        AddField(other, "KOD", 1, 10);
+        AddField(other, "KOD", 1, 10)->Caption = S("Код группы");
         GetTblMan()->SaveTblInfo(other, false);
         previousWindows_ = TblManWindows();
         InstallTblEditForm();
@@ -1080,6 +1081,232 @@ TEST_P(TblEditDialog, IndexesAreCreatedInTheDatabaseAndTheScriptFollowsThePages)
     EXPECT_TRUE(last->CreateScript.isEmpty());
     EXPECT_TRUE(last->Flags & TTblInfo::kCreateByScript);
     EXPECT_EQ(last->Fields.Count(), 7);
+}
+
+// "Связь со справочником": a field linked to a table form (found by the table-form layer, its
+// table's fields offered to the filter and caption), the link field typed by hand kept as
+// typed, the group number checked as a whole number and stored 0 when blank, the three
+// expressions checked for their result by source, the options of "забор значения" empty and
+// shown again for another type; a register offers every type only for "DOC@NOM_D".
+TEST_P(TblEditDialog, AFieldIsLinkedToAReferenceBookWithItsExpressionsChecked)
+{
+    UserKindScope admin(ukAdministrator);
+    const TTblEditSteps previous = TblEditSteps();
+    TblEditSteps().FindTableForm = [](const QString& alias, QString& title, QString& table) {
+        if (alias != "GROUPS") return false;
+        title = S("Группы");
+        table = QStringLiteral("OC_GROUP");
+        return true;
+    };
+    TblEditSteps().ChooseTableForm = [](QString& alias, QWidget*) {
+        alias = QStringLiteral("GROUPS");
+        return true;
+    };
+    TblEditSteps().ChooseCommonPlace = [](QLineEdit* edit) { edit->setText(QStringLiteral("DOC@NOM_D")); };
+    TTblEditForm& f = Open();
+    ShowRow(f, 5);
+    f.FldPage->setCurrentWidget(f.FldLookupSheet);
+    EXPECT_EQ(f.FldLookupTypeCmb->currentText(), S("связь отсутствует"));
+    EXPECT_EQ(f.FldLookupTypeCmb->count(), 5);
+    EXPECT_FALSE(f.FldLookupTfBtn->isEnabled());
+    EXPECT_FALSE(f.FldLookupRestrictExprEdit->isEnabled());
+    Choose(f.FldLookupTypeCmb, S("строгий контроль"));
+    EXPECT_TRUE(f.TFormRBtn->isChecked());
+    EXPECT_TRUE(f.FldLookupTfBtn->isEnabled());
+    EXPECT_TRUE(f.FldLookupRestrictExprEdit->isEnabled());
+    Click(f.FldLookupTfBtn);
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GROUPS - [Группы]"));
+    EXPECT_EQ(f.LookupInfo.Alias, "OC_GROUP");
+    Type(f.FldLookupFieldEdit, QStringLiteral("KOD"));
+    Type(f.FldLookupGroupNomEdit, QStringLiteral("x1"));
+
+    struct Formula {
+        QLineEdit* edit;
+        QPushButton* check;
+        const char* text;
+        const char* message;
+    } const formulas[] = {
+        {f.FldLookupRestrictExprEdit, f.FldLookupRestictExprCheckBtn, "CARDS.NAIM", "Ошибок нет"},
+        {f.FldLookupRestrictExprEdit, f.FldLookupRestictExprCheckBtn, "CARDS.SUMMA",
+         "Формула должна возвращать символьный тип!"},
+        {f.FldLookupFilterExprEdit, f.FldLookupFilterExprCheckBtn, "OC_GROUP.KOD = CARDS.KOD", "Ошибок нет"},
+        {f.FldLookupFilterExprEdit, f.FldLookupFilterExprCheckBtn, "OC_GROUP.KOD",
+         "Формула должна возвращать логический тип!"},
+        {f.FormCaptionEdit, f.FormCaptionExprCheckBtn, "CARDS.SUMMA", "Формула должна возвращать строковый тип!"},
+        {f.FormCaptionEdit, f.FormCaptionExprCheckBtn, "OC_GROUP.KOD", "Ошибок нет"},
+    };
+    for (const Formula& x : formulas) {
+        SCOPED_TRACE(x.text);
+        ResetPrompts();
+        f.FldLookupOptPage->setCurrentWidget(x.edit->parentWidget());
+        Type(x.edit, S(x.text));
+        prompts->Answer(mrOk, S(x.message));
+        Click(x.check);
+        EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+    }
+    ResetPrompts();
+    // A blank formula is not checked.
+    Type(f.FormCaptionEdit, QString());
+    Click(f.FormCaptionExprCheckBtn);
+    EXPECT_TRUE(prompts->shown().empty());
+    Type(f.FormCaptionEdit, QStringLiteral("OC_GROUP.KOD"));
+    Picture(f, "tbl_edit_lookup");
+
+    // "забор значения" keeps the options off and empty; another type shows them again.
+    Choose(f.FldLookupTypeCmb, S("забор значения из справочника"));
+    EXPECT_FALSE(f.FldLookupRestrictExprEdit->isEnabled());
+    EXPECT_TRUE(f.FldLookupRestrictExprEdit->text().isEmpty());
+    Choose(f.FldLookupTypeCmb, S("допустим подбор по справочнику"));
+    EXPECT_EQ(f.FldLookupRestrictExprEdit->text(), "CARDS.SUMMA");
+    EXPECT_EQ(f.FldLookupFilterExprEdit->text(), "OC_GROUP.KOD");
+
+    prompts->Answer(mrOk, S("Неверный номер группы"));
+    Click(f.SaveBtn);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(f.FldPage->currentWidget(), f.FldLookupSheet);
+    EXPECT_TRUE(f.FldLookupGroupNomEdit->hasFocus());
+    EXPECT_FALSE(f.Stored);
+    Type(f.FldLookupGroupNomEdit, QString());
+    Type(f.FldLookupRestrictExprEdit, QStringLiteral("CARDS.NAIM"));
+
+    // A register's link field decides the types offered.
+    ShowRow(f, 1);
+    f.FldPage->setCurrentWidget(f.FldLookupSheet);
+    Choose(f.FldLookupTypeCmb, S("строгий контроль"));
+    // The register offers "строгий контроль" only for the document number: the link falls to none.
+    f.ReeRBtn->click();
+    EXPECT_TRUE(f.FldLookupTfEdit->isHidden());
+    EXPECT_FALSE(f.LinkFieldReeEdit->isHidden());
+    EXPECT_EQ(f.FldLookupTypeCmb->currentText(), S("связь отсутствует"));
+    Choose(f.FldLookupTypeCmb, S("допустим подбор по справочнику"));
+    ASSERT_TRUE(f.LinkFieldReeBtn->isEnabled());
+    Click(f.LinkFieldReeBtn);
+    EXPECT_EQ(f.LinkFieldReeEdit->text(), "DOC@NOM_D");
+    EXPECT_EQ(f.FldLookupTypeCmb->count(), 5);
+    Choose(f.FldLookupTypeCmb, S("строгий контроль"));
+    Type(f.LinkFieldReeEdit, QStringLiteral("DOC@KOD"));
+    EXPECT_EQ(Items(f.FldLookupTypeCmb), (QStringList{S("связь отсутствует"), S("допустим подбор по справочнику"),
+                                                      S("забор значения из справочника")}));
+    EXPECT_EQ(f.FldLookupTypeCmb->currentText(), S("связь отсутствует"));
+    Type(f.LinkFieldReeEdit, QStringLiteral("DOC@NOM_D"));
+    Choose(f.FldLookupTypeCmb, S("допустим подбор по справочнику"));
+    Type(f.FldLookupRestrictExprEdit, QStringLiteral("CARDS.SUMMA"));
+    prompts->Answer(mrOk, S("Ошибок нет"));
+    Click(f.FldLookupRestictExprCheckBtn);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+
+    Click(f.SaveBtn);
+    EXPECT_TRUE(f.Stored) << prompts->Texts().join(u'\n').toStdString();
+    auto stored = Stored("CARDS");
+    ASSERT_TRUE(stored);
+    const TTblField& kod = *stored->FindFieldByName("KOD");
+    EXPECT_EQ(kod.LookupType, 1);
+    EXPECT_EQ(kod.LookupSource, 0);
+    EXPECT_EQ(kod.LookupForm, "GROUPS");
+    EXPECT_EQ(kod.LinkField, "KOD");
+    EXPECT_EQ(kod.GroupNumber, 0);
+    EXPECT_EQ(kod.RestrictExpr, "CARDS.NAIM");
+    EXPECT_EQ(kod.FilterExpr, "OC_GROUP.KOD");
+    EXPECT_EQ(kod.CaptionExpr, "OC_GROUP.KOD");
+    const TTblField& naim = *stored->FindFieldByName("NAIM");
+    EXPECT_EQ(naim.LookupSource, 1);
+    EXPECT_EQ(naim.LookupType, 1);
+    EXPECT_EQ(naim.LinkField, "DOC@NOM_D");
+    EXPECT_EQ(naim.RestrictExpr, "CARDS.SUMMA");
+
+    // Shown again, the link reads as stored; the type already set changes nothing.
+    ShowRow(f, 5);
+    f.FldPage->setCurrentWidget(f.FldLookupSheet);
+    EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код группы]"));
+    EXPECT_EQ(f.FldLookupGroupNomEdit->text(), "0");
+    Choose(f.FldLookupTypeCmb, S("допустим подбор по справочнику"));
+    EXPECT_FALSE(f.SaveBtn->isEnabled());
+    // A register tried and left: the table form's link comes back.
+    f.ReeRBtn->click();
+    EXPECT_TRUE(f.LinkFieldReeEdit->text().isEmpty());
+    Type(f.LinkFieldReeEdit, QStringLiteral("DOC@KOD"));
+    f.TFormRBtn->click();
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GROUPS - [Группы]"));
+    EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код группы]"));
+    f.ReeRBtn->click();
+    EXPECT_EQ(f.LinkFieldReeEdit->text(), "DOC@KOD");
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
+    f.close();
+    form.reset();
+    TblEditSteps() = previous;
+}
+
+// "Выбор группы полей" lists the description's groups of linked fields, one per number and
+// form, each under the field that stands for it (one that takes its value from the book only
+// when no other does), with "[нет группы]" first and a new number last; a group of another
+// form takes its form, the link field going when the form lacks it.
+TEST_P(TblEditDialog, TheFieldGroupChooserListsTheGroupsOfLinkedFields)
+{
+    UserKindScope admin(ukAdministrator);
+    const TTblEditSteps previous = TblEditSteps();
+    TblEditSteps().FindTableForm = [](const QString& alias, QString& title, QString& table) {
+        if (alias != "GROUPS") return false;
+        title = S("Группы");
+        table = QStringLiteral("OC_GROUP");
+        return true;
+    };
+    TTblEditForm& f = Open();
+    auto link = [&](const char* name, int type, const char* form, int group) {
+        TTblField* field = f.Info.FindFieldByName(QLatin1String(name));
+        field->LookupType = quint8(type);
+        field->LookupForm = QLatin1String(form);
+        field->LinkField = QStringLiteral("KOD");
+        field->GroupNumber = group;
+    };
+    link("NAIM", 4, "GROUPS", 1);
+    link("ID", 3, "GROUPS", 1);
+    link("SUMMA", 2, "OTHERS", 2);
+    link("KOD", 1, "GROUPS", 0);
+    f.FillFieldList();
+    ShowRow(f, 5);
+    f.FldPage->setCurrentWidget(f.FldLookupSheet);
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GROUPS - [Группы]"));
+    struct Pick {
+        int row;
+        const char* number;
+        const char* form;
+        const char* linkField;
+    } const picks[] = {
+        {3, "3", "GROUPS - [Группы]", "KOD - [Код группы]"},
+        {2, "2", "OTHERS - [???]", ""},
+        {0, "0", "OTHERS - [???]", ""},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.row);
+        QStringList lines;
+        int current = -2;
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* d = qobject_cast<TValListLookupForm*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            EXPECT_EQ(d->windowTitle(), S("Выбор группы полей"));
+            for (int i = 0; i < d->LineCount(); ++i) lines << d->Line(i);
+            current = d->CurrentLine();
+            d->SetCurrentLine(p.row);
+            QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+        });
+        poll->start();
+        Click(f.btnGroup);
+        EXPECT_EQ(lines, (QStringList{S("0\t[нет группы]"), S("1  ID\tGROUPS- [Группы]"), S("2  SUMMA\tOTHERS- [???]"),
+                                      S("3\t[новая группа]")}));
+        if (p.row == 3) EXPECT_EQ(current, 1);
+        EXPECT_EQ(f.FldLookupGroupNomEdit->text(), S(p.number));
+        EXPECT_EQ(f.FldLookupTfEdit->text(), S(p.form));
+        EXPECT_EQ(f.FldLookupFieldEdit->text(), S(p.linkField));
+    }
+    EXPECT_TRUE(f.SaveBtn->isEnabled());
+    prompts->Answer(mrNo, S("Сохранить изменения?"));
+    f.close();
+    form.reset();
+    TblEditSteps() = previous;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TblEditDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
