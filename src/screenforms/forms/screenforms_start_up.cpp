@@ -3,6 +3,7 @@
 #include "reports/forms/list_reports.h"
 #include "screenforms/choose_forms.h"
 #include "screenforms/forms/any_params_forms.h"
+#include "screenforms/forms/form_list.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/print_forms_dialogs.h"
@@ -36,6 +37,9 @@ void InstallScreenForms()
     InstallPrintFormsDialogs();
     // "Мастер экранных форм" opens a stored or a new screen form in the designer.
     InstallScreenFormDesigner();
+    // "Мастер экранных форм" and "Мастер печатных форм" open the lists of stored forms, from
+    // which the designers are opened.
+    InstallFormLists();
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallTfScreenForms();
