@@ -94,7 +94,9 @@
 #include "screenforms/forms/edit_tt.h"
 #include "screenforms/forms/ne_base.h"
 #include "screenforms/forms/wiz_info.h"
+#include "screenforms/forms/form_list.h"
 #include "screenforms/forms/wiz_form.h"
+#include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/wiz_io.h"
 #include "tableforms/m_bases.h"
 #include "screenforms/print_interpr.h"
@@ -5459,6 +5461,63 @@ MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)
     EXPECT_EQ(after->Caption, before->Caption);
     EXPECT_EQ(after->TableAlias, before->TableAlias);
     EXPECT_EQ(after->TfAlias, before->TfAlias);
+}
+
+// The administrator opens "Мастер экранных форм" from the menu: every shipped screen form is
+// listed, none twice. OC_GROUP opened by "Редактировать..." shows its row as open; a caption
+// changed in the designer and stored shows in the row at once. "Мастер печатных форм" lists
+// the printed forms and Word templates.
+MONTH_STEP(TheFormListOpensAShippedFormAndShowsItsStoredCaption)
+{
+    const size_t protocols = s.prompts.protocolViews.size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    TFrmNew* list = FindFormList(false);
+    ASSERT_NE(list, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(s.prompts.protocolViews.size(), protocols);
+    TWMan::TItemList stored;
+    GetFWMan().ListAll(stored);
+    ASSERT_EQ(int(list->Entries().size()), stored.Count());
+    int row = -1;
+    for (size_t i = 0; i < list->Entries().size(); ++i)
+        if (list->Entries()[i].Alias == u"OC_GROUP") row = int(i);
+    ASSERT_GE(row, 0);
+    const QString caption = list->Entries()[size_t(row)].Caption;
+    list->Select(row);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    const QList<TWizForm*> open = s.form->findChildren<TWizForm*>();
+    ASSERT_EQ(open.size(), 1);
+    TWizForm* designer = open[0];
+    EXPECT_TRUE(list->RowLook(row).Open);
+    // The designer's store, as its frame's "Сохранить" runs it.
+    TWizEngineSteps& steps = WizEngineSteps();
+    const auto store = steps.StoreForm;
+    if (!steps.StoreForm) steps.StoreForm = [](TWizEngine& engine) { SaveWizardForm(engine, false); };
+    const auto storeAs = [&](const QString& text) {
+        designer->Surface()->Props().SetName(text);
+        designer->SetModified(true);
+        EXPECT_TRUE(list->RowLook(row).Modified);
+        ASSERT_TRUE(designer->SaveAndNotify());
+    };
+    storeAs(caption + S(" (изменено)"));
+    EXPECT_EQ(list->FrmList->topLevelItem(row)->text(1), caption + S(" (изменено)"));
+    EXPECT_FALSE(list->RowLook(row).Modified);
+    std::unique_ptr<TWMan::TItem> item = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*item, QStringLiteral("OC_GROUP"));
+    EXPECT_EQ(item->Caption, caption + S(" (изменено)"));
+    s.Picture(QStringLiteral("form_list_screen"));
+    storeAs(caption);
+    EXPECT_EQ(list->FrmList->topLevelItem(row)->text(1), caption);
+    steps.StoreForm = store;
+    delete designer->parentWidget();
+    EXPECT_FALSE(list->RowLook(row).Open);
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер печатных форм")), S("Мастер печатных форм")));
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(s.prompts.protocolViews.size(), protocols);
+    s.Picture(QStringLiteral("form_list_printed"));
+    delete printed->parentWidget();
+    delete list->parentWidget();
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the

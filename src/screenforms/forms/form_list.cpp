@@ -825,11 +825,12 @@ TFrmNew* OpenFormList(bool printed)
         list->show();
         return list;
     }
+    const QSize size = list->size();
     QMdiSubWindow* sub = area->addSubWindow(list);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(list->windowTitle());
-    sub->resize(list->size() + (sub->size() - sub->widget()->size()));
     sub->show();
+    sub->resize(size + (sub->size() - sub->widget()->size()));
     area->setActiveSubWindow(sub);
     return list;
 }
