@@ -4,9 +4,11 @@
 #include "common/command_services.h"
 #include "common/common_messages.h"
 #include "common/forms/control_utils.h"
+#include "common/free_name.h"
 #include "common/main_window.h"
 #include "common/month_texts.h"
 #include "common/protocol_view.h"
+#include "common/wait_window.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "documents/doc_texts.h"
@@ -14,9 +16,12 @@
 #include "platform/os/registry.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_list_messages.h"
+#include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/word_setup.h"
+#include "screenforms/forms/word_setup_dialogs.h"
+#include "tableforms/tf_edit_checks.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/tbl_services.h"
@@ -561,19 +566,282 @@ const TFormOpener& TFrmNew::OpenerFor(const TWizIO::TFormPath& path) const
     return !path.WordFile.isEmpty() && second_ ? second_ : first_;
 }
 
-void TFrmNew::NewBtnClick() { throw Exception(NotYet(L::NewFormLater)); }
+void TFrmNew::NewBtnClick()
+{
+    RequireAdministratorRight();
+    TWizIO::TFormPath path;
+    bool word = false;
+    {
+        TFMakeFrom dialog(printed_);
+        if (dialog.ShowModal() != 1) return;
+        path = dialog.Path();
+        word = dialog.WordDocument();
+    }
+    scratch_ = path;
+    QString file;
+    const bool exists = word && ResolveDocPath(path.WordFile, file, QStringLiteral("cfg_p_st")) == 1;
+    if (!printed_ || !word || !exists) {
+        const TFormOpener& open = word && second_ ? second_ : first_;
+        if (open) open(3, scratch_);
+    } else {
+        // A template whose file is there already is stored at once and edited.
+        scratch_.WordVersion = CheckWordSetup();
+        RegisterNewForm(scratch_);
+        const TFormOpener& open = second_ ? second_ : first_;
+        if (open) open(1, scratch_);
+    }
+    RescanDesigners();
+    FrmList->setFocus();
+    UpdateButtons();
+    UpdateCaption();
+}
 
-void TFrmNew::NewFromBtnClick() { throw Exception(NotYet(L::NewFromLater)); }
+QString TFrmNew::ProposedAlias(const QString& base) const
+{
+    return NextFreeName([this](int i) { return entries_[size_t(i)].Alias; }, int(entries_.size()), base, true);
+}
+
+void TFrmNew::NewFromBtnClick()
+{
+    const int row = Selected();
+    if (row < 0) return;
+    RequireAdministratorRight();
+    const TWizIO::TFormPath source = entries_[row];
+    TWizIO::TFormPath copy = source;
+    copy.Alias = ProposedAlias(source.Alias);
+    TMove move;
+    if (copy.WordFile.isEmpty()) {
+        if (!RunMakeFrom(printed_, T(L::NewFromCaption), copy)) return;
+    } else {
+        QString path;
+        if (ResolveDocPath(copy.WordFile, path, QStringLiteral("cfg_p_st")) != 1)
+            throw Exception(T(L::DocumentNotFound) + path);
+        if (!CopyDocDialog(copy, QString())) return;
+        move.NewFile = copy.WordFile;
+    }
+    move.CopyTemplate = true;
+    move.Caption = copy.Caption;
+    move.VerFrom = copy.VersionFrom;
+    move.VerTo = copy.VersionTo;
+    move.History = copy.Description;
+    StoreForm(false, QString(), source, copy.Alias, move);
+    FrmList->setFocus();
+    UpdateButtons();
+    UpdateCaption();
+}
 
 void TFrmNew::ImportBtnClick() { throw Exception(NotYet(L::ImportLater)); }
 
-void TFrmNew::bPropertiesClick() { throw Exception(NotYet(L::PropertiesLater)); }
+void TFrmNew::bPropertiesClick()
+{
+    const int row = Selected();
+    if (row < 0) return;
+    const TWizIO::TFormPath entry = entries_[row];
+    if (TWizAbstract* designer = FindWizardOfForm(Family(), entry.DatFile, entry.Alias)) {
+        designer->Properties(1);
+        return;
+    }
+    RequireAdministratorRight();
+    TWizIO::TFormPath changed = entry;
+    if (!RunMakeFrom(printed_, QString(), changed)) return;
+    if (changed.Alias == entry.Alias && changed.Caption == entry.Caption && changed.TfAlias == entry.TfAlias &&
+        changed.WordFile == entry.WordFile && changed.VersionFrom == entry.VersionFrom &&
+        changed.VersionTo == entry.VersionTo && changed.Description == entry.Description)
+        return;
+    UpdateProperties(entry, changed);
+    RefreshEntry(entry.Alias, changed.Alias, entry.DatFile);
+    if (!entry.TfAlias.isEmpty()) ForgetTableForm(entry.TfAlias);
+    UpdateButtons();
+    FrmList->setFocus();
+}
 
-void TFrmNew::bTFormClick() { throw Exception(NotYet(L::TableFormLater)); }
+void TFrmNew::UpdateProperties(const TWizIO::TFormPath& entry, const TWizIO::TFormPath& changed)
+{
+    TMove move;
+    move.Properties = true;
+    move.Caption = changed.Caption;
+    move.NewFile = changed.WordFile;
+    move.TfAlias = changed.TfAlias;
+    move.VerFrom = changed.VersionFrom;
+    move.VerTo = changed.VersionTo;
+    move.History = changed.Description;
+    StoreForm(true, entry.DatFile, entry, changed.Alias, move);
+}
 
-void TFrmNew::bWordVersionClick() { throw Exception(NotYet(L::WordVersionLater)); }
+TWizIO::TFormPath TFrmNew::ReadFormPath(const QString& alias, const QString& datFile) const
+{
+    std::unique_ptr<TWMan::TItem> item = Man().NewItem();
+    item->DatFile = datFile;
+    Man().LoadItem(*item, alias);
+    TWizIO::TFormPath path;
+    FillEntry(path, *item);
+    return path;
+}
 
-void TFrmNew::bCheckWordClick() { throw Exception(NotYet(L::CheckWordLater)); }
+bool TFrmNew::StoreForm(bool properties, const QString& datFile, const TWizIO::TFormPath& source,
+                        const QString& newAlias, const TMove& move)
+{
+    RequireAdministratorRight();
+    std::unique_ptr<TWMan::TItem> item = Man().NewItem();
+    // The source is read from the file it is listed in (an import: the imported file).
+    item->DatFile = datFile.isEmpty() ? source.DatFile : datFile;
+    Man().LoadItem(*item, source.Alias);
+    const QString storedAlias = item->Alias;
+    if (!properties) item->DatFile.clear();
+    if (properties || !move.Caption.isEmpty()) item->Caption = move.Caption;
+    if (move.SetAttributes) {
+        item->VerFrom = move.VerFrom;
+        item->VerTo = move.VerTo;
+        item->History = move.History;
+    }
+    QString copied;  // a template file made here, removed again when the store fails
+    if (auto* printed = dynamic_cast<TPWMan::TPWItem*>(item.get())) {
+        QString sourceFile = printed->TemplateFile;
+        if (properties || !move.NewFile.isEmpty()) {
+            if (!move.SourceFile.isEmpty()) sourceFile = move.SourceFile;
+            printed->TemplateFile = move.NewFile;
+        }
+        if (properties) printed->TfAlias = move.TfAlias;
+        if (!printed->TemplateFile.isEmpty() && move.CopyTemplate && !properties) {
+            QString from, folder;
+            if (ResolveDocPath(sourceFile, from, QStringLiteral("cfg_p_st"), &folder) != 1)
+                throw Exception(T(L::SourceNotFound));
+            QString to;
+            ResolveDocPath(printed->TemplateFile, to, QStringLiteral("cfg_p_st"));
+            if (to.isEmpty()) to = printed->TemplateFile;
+            if (QFileInfo(to).absoluteFilePath().compare(QFileInfo(from).absoluteFilePath(), Qt::CaseInsensitive) != 0) {
+                // A file already there is never overwritten.
+                if (QFileInfo::exists(to)) throw Exception(T(L::TargetExists) + to);
+                const QString temporary = to + QStringLiteral(".part");
+                QFile::remove(temporary);
+                if (!QFile::copy(from, temporary) || !QFile::rename(temporary, to)) {
+                    QFile::remove(temporary);
+                    throw Exception(T(L::CopyFailed));
+                }
+                copied = to;
+            }
+            if (!folder.isEmpty() && InFolder(to, folder)) printed->TemplateFile = QFileInfo(to).fileName();
+        }
+    }
+    const QString target = item->DatFile.isEmpty() ? Man().DefaultDatFile() : item->DatFile;
+    const bool existed = Man().ItemExists(newAlias, target);
+    try {
+        // A copy is a new node over the alias; a change renames the stored node, whose old
+        // alias goes only once the new one is written.
+        item->Alias = properties ? storedAlias : newAlias;
+        item->DatFile = target;
+        Man().SaveItem(7, *item, newAlias);
+    } catch (...) {
+        if (!copied.isEmpty()) QFile::remove(copied);
+        throw;
+    }
+    if (!properties) {
+        TWizIO::TFormPath entry;
+        FillEntry(entry, *item);
+        entries_.push_back(entry);
+        AddRow(int(entries_.size()) - 1);
+        Select(int(entries_.size()) - 1);
+    }
+    GetTblServices().LogMetaDataChange((existed ? T(WizText::AuditChanged) : T(WizText::AuditCreated)) +
+                                       T(printed_ ? WizText::AuditPrinted : WizText::AuditScreen) +
+                                       T(WizText::AuditForm) + newAlias);
+    return true;
+}
+
+bool TFrmNew::CopyDocDialog(TWizIO::TFormPath&, const QString&) { throw Exception(NotYet(L::CopyDocLater)); }
+
+void TFrmNew::bTFormClick()
+{
+    const int row = Selected();
+    if (!printed_ || row < 0 || entries_[row].TfAlias.isEmpty()) return;
+    const TWizIO::TFormPath entry = entries_[row];
+    RequireAdministratorRight();
+    const bool unlink = linkState_ == lsUnlink;
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(L::LinkCaption) + entry.TfAlias,
+                             T(unlink ? L::UnlinkQuestion : L::LinkQuestion), mbYes | mbNo, mrNo) != mrYes)
+        return;
+    TTfMan* man = GetTfMan();
+    if (!man) return;
+    TTfInfo info;
+    man->LoadInfo(entry.TfAlias, info, false, false);
+    QStringList forms = info.PrtForms.split(u';');
+    QString text;
+    if (unlink) {
+        for (qsizetype i = 0; i < forms.size(); ++i)
+            if (forms[i].compare(entry.Alias, Qt::CaseInsensitive) == 0) {
+                forms.removeAt(i);
+                break;
+            }
+    } else {
+        text = entry.Alias;
+    }
+    for (const QString& form : std::as_const(forms)) {
+        if (form.isEmpty()) continue;
+        if (!text.isEmpty()) text += u';';
+        text += form;
+    }
+    info.PrtForms = text;
+    StampAuthor(info);
+    man->SaveInfo(info, false);
+    ForgetTableForm(entry.TfAlias);
+    UpdateButtons();
+    FrmList->setFocus();
+}
+
+void TFrmNew::bWordVersionClick()
+{
+    const int row = Selected();
+    if (!printed_ || row < 0 || entries_[row].WordFile.isEmpty()) return;
+    const TWizIO::TFormPath entry = entries_[row];
+    const int version = ChooseWordVersion(entry.WordVersion);
+    if (version != -1 && version != entry.WordVersion) {
+        RequireAdministratorRight();
+        std::unique_ptr<TWMan::TItem> item = Man().NewItem();
+        item->DatFile = entry.DatFile;
+        Man().LoadItem(*item, entry.Alias);
+        static_cast<TPWMan::TPWItem&>(*item).WordVersion = version;
+        Man().SaveItem(4, *item, entry.Alias);
+        GetTblServices().LogMetaDataChange(T(WizText::AuditChanged) + T(WizText::AuditPrinted) + T(WizText::AuditForm) +
+                                           entry.Alias);
+        for (TWizIO::TFormPath& e : entries_)
+            if (e.Alias == entry.Alias && e.DatFile == entry.DatFile) e.WordVersion = version;
+        RepaintEntry(entry.DatFile, entry.Alias);
+    }
+    FrmList->setFocus();
+}
+
+void TFrmNew::bCheckWordClick()
+{
+    QStringList lines;
+    {
+        TWaitBox wait(T(L::CheckWait));
+        for (const TWizIO::TFormPath& entry : entries_) {
+            if (entry.WordFile.isEmpty()) continue;
+            const QString heading = entry.Alias + T(L::HeadingSeparator) + entry.Caption;
+            wait.SetText(heading);
+            QString path;
+            switch (ResolveDocPath(entry.WordFile, path, QStringLiteral("cfg_p_st"))) {
+            case 1:
+                if (entry.WordFile.contains(u'/') || entry.WordFile.contains(u'\\'))
+                    lines << heading << T(L::PathGiven) << entry.WordFile << QString();
+                break;
+            case 0:
+                lines << heading << T(L::TemplateNotFound) + path << QString();
+                break;
+            default:
+                lines << heading << T(L::NoTemplateFolder) << QString();
+                break;
+            }
+        }
+    }
+    if (lines.isEmpty()) {
+        GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), T(L::AllTemplatesFine), mbOK, mrOk);
+        return;
+    }
+    TProtocolView view(lines, T(L::CheckTitle));
+    view.FileName = T(L::CheckFile);
+    view.Execute(0x100, 500);
+}
 
 void TFrmNew::RegisterNewForm(const TWizIO::TFormPath& path)
 {

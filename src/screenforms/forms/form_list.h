@@ -30,6 +30,18 @@ using TFormOpener = std::function<void(int mode, const TWizIO::TFormPath& path)>
 class TFrmNew : public QWidget, public TWizardHost {
     Q_OBJECT
 public:
+    // A copied, imported or changed form as the store operation takes it.
+    struct TMove {
+        bool Properties = false;    // the stored form itself changes
+        bool CopyTemplate = false;  // the template file is copied under its new name
+        QString Caption;
+        QString NewFile;            // the new template file name
+        QString TfAlias;
+        QString SourceFile;         // empty: the source form's own template
+        QString VerFrom, VerTo, History;
+        bool SetAttributes = true;
+    };
+
     // What the table-form link button of a printed list does: nothing, unlink, link.
     enum TLinkState { lsNone = 0, lsUnlink = 1, lsLink = 2 };
 
@@ -65,6 +77,15 @@ public:
     // Loads the form saved under the new alias from the DAT file and lists it in place of the
     // entry of the old alias, or as a new last row.
     void RefreshEntry(const QString& oldAlias, const QString& newAlias, const QString& datFile);
+    // Reads the source form, applies the move and stores it: a copy as a new form of the
+    // kind's default DAT file, a change in the form's own file. A template file is copied
+    // only onto a name no file has. Errors are raised with nothing stored.
+    bool StoreForm(bool properties, const QString& datFile, const TWizIO::TFormPath& source, const QString& newAlias,
+                   const TMove& move);
+    TWizIO::TFormPath ReadFormPath(const QString& alias, const QString& datFile) const;
+    void UpdateProperties(const TWizIO::TFormPath& entry, const TWizIO::TFormPath& changed);
+    // A free alias for a copy of the base among the listed forms.
+    QString ProposedAlias(const QString& base) const;
     // The designers of the kind asked again which listed forms they edit.
     void RescanDesigners();
     // A table-form link changed: its state is read again.
@@ -129,6 +150,8 @@ private:
     // The table form's list of bound printed forms; empty when it cannot be read.
     std::optional<QStringList> BoundForms(const QString& tfAlias);
     const TFormOpener& OpenerFor(const TWizIO::TFormPath& path) const;
+    // The copy of a Word template form: its alias, caption, template file and versions.
+    bool CopyDocDialog(TWizIO::TFormPath& path, const QString& caption);
     void Place();
     void SavePlacement();
 

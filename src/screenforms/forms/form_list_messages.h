@@ -72,14 +72,72 @@ inline constexpr char16_t TimesForms[] = u"@ раз;@ раза;@ раз";
 inline constexpr char16_t ScreenKindWord[] = u"экранных форм";
 inline constexpr char16_t PrintedKindWord[] = u"печатных форм";
 
+// The table-form link of a printed form.
+inline constexpr char16_t UnlinkQuestion[] = u"Удалить шаблон из табличной формы?";
+inline constexpr char16_t LinkQuestion[] = u"Добавить шаблон в табличную форму?";
+// The table-form alias follows.
+inline constexpr char16_t LinkCaption[] = u"Табличная форма ";
+
+// The check of the Word template files.
+inline constexpr char16_t CheckWait[] = u"Проверка шаблонов печатных форм WinWord...";
+inline constexpr char16_t HeadingSeparator[] = u": ";
+inline constexpr char16_t PathGiven[] = u"Задан путь к файлу шаблона! Осторожно при импорте:";
+inline constexpr char16_t AllTemplatesFine[] = u"Все шаблоны в порядке!";
+inline constexpr char16_t CheckTitle[] = u"Протокол проверки шаблонов печатных форм WinWord";
+inline constexpr char16_t CheckFile[] = u"prt_wrd.txt";
+
+// The dialog of a new form and of a form's properties.
+inline constexpr char16_t NewFormCaption[] = u"Новая форма";
+inline constexpr char16_t PropertiesCaption[] = u"Свойства";
+inline constexpr char16_t NewFromCaption[] = u"Новая форма из текущей";
+inline constexpr char16_t ImportCaption[] = u"Импорт формы";
+inline constexpr char16_t TableLabel[] = u"&Таблица:";
+inline constexpr char16_t TableFormLabel[] = u"Табличная форма:";
+inline constexpr char16_t TitleLabel[] = u"&Заголовок:";
+inline constexpr char16_t AliasLabel[] = u"&Псевдоним формы:";
+inline constexpr char16_t WordDocument[] = u"Документ WinWord";
+inline constexpr char16_t TraminDocument[] = u"Документ ТРАМИН";
+inline constexpr char16_t ChooseCreate[] = u"Выбрать/создать";
+inline constexpr char16_t VersionGroup[] = u" Версия ";
+inline constexpr char16_t VersionFrom[] = u"Форма используется, начиная с версии";
+inline constexpr char16_t VersionTo[] = u"Форма более не нужна начиная с версии";
+inline constexpr char16_t HistoryLabel[] = u"Краткая характеристика и история изменений:";
+inline constexpr char16_t Ok[] = u"OK";
+inline constexpr char16_t Cancel[] = u"Отмена";
+inline constexpr char16_t HelpButtonPlain[] = u"Справка";
+inline constexpr char16_t NoneKey[] = u"(нет)";
+inline constexpr char16_t NoTable[] = u"Без таблицы";
+inline constexpr char16_t NoTableForm2[] = u"Без табличной формы";
+inline constexpr char16_t Missing[] = u"<не существует>";
+inline constexpr char16_t WarningCaption[] = u"Предупреждение";
+// The folder follows.
+inline constexpr char16_t WrongTemplateFolder[] = u"В конфигурации задан неверный путь к шаблонам документов:\n";
+inline constexpr char16_t NeedExtension[] = u"Файл шаблона должен иметь расширение (тип)";
+inline constexpr char16_t NoTemplateFolderEdit[] =
+    u"Отсутствует путь к файлам шаблонов, отредактируйте конфигурацию раздела!";
+// "Файл шаблона " + path + "\nне найден." (+ "\nСоздать пустой документ?" for a new form).
+inline constexpr char16_t TemplateFileHead[] = u"Файл шаблона ";
+inline constexpr char16_t TemplateNotFoundTail[] = u"\nне найден.";
+inline constexpr char16_t CreateEmpty[] = u"\nСоздать пустой документ?";
+inline constexpr char16_t TemplateCaption[] = u"Шаблон документа";
+inline constexpr char16_t ChooseTitle[] = u"Выбрать";
+inline constexpr char16_t WordFilter[] = u"Документы Word(*.doc)|*.doc";
+inline constexpr char16_t AliasRequired[] = u"Псевдоним формы должен быть заполнен!";
+inline constexpr char16_t DuplicateName[] = u"Дублирование имени формы!";
+inline constexpr char16_t FileRequired[] = u"Имя файла должно быть заполено!";
+inline constexpr char16_t TraminNeedsTable[] = u"Для документа 'Трамин SQL' таблица должна быть обязательно задана!";
+
+// Storing a copied, imported or changed form.
+inline constexpr char16_t SourceNotFound[] = u"Не удалость скопировать файл шаблона: файл источник не найден";
+inline constexpr char16_t CopyFailed[] = u"Не удалость скопировать файл шаблона";
+// An existing file is never overwritten by a copy: the path follows.
+inline constexpr char16_t TargetExists[] = u"Файл шаблона уже существует: ";
+// The path follows.
+inline constexpr char16_t DocumentNotFound[] = u"Не найден файл документа:\n";
+
 // What is answered after "Команда пока недоступна: " until the window is built.
-inline constexpr char16_t NewFormLater[] = u"Новая форма";
-inline constexpr char16_t NewFromLater[] = u"Новая из текущей";
 inline constexpr char16_t ImportLater[] = u"Импорт формы";
-inline constexpr char16_t PropertiesLater[] = u"Свойства формы";
-inline constexpr char16_t TableFormLater[] = u"В табличную форму";
-inline constexpr char16_t WordVersionLater[] = u"Версия MS Word";
-inline constexpr char16_t CheckWordLater[] = u"Наличие шаблонов";
+inline constexpr char16_t CopyDocLater[] = u"Новый документ из текущего";
 inline constexpr char16_t PrintDesignerLater[] = u"Конструктор печатных форм";
 inline constexpr char16_t WordDesignerLater[] = u"Шаблон для печати";
 }  // namespace FormListText

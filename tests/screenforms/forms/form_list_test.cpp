@@ -20,6 +20,11 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/tbl_services.h"
+#include "tables/tbl_man.h"
+#include "tables/tables_fixture.h"
+#include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
+#include "screenforms/forms/form_make_from.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +33,9 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -106,10 +114,27 @@ protected:
         ASSERT_TRUE(QDir().mkpath(templates));
         ASSERT_TRUE(QDir().mkpath(outside));
         SetConfig("cfg_p_st", templates);
+        Table("OC", "Основные средства");
+        Table("INV", "Инвентарь");
+        GetTblMan()->LoadList();
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        tfStore = GetTfMan()->StoreName;
+        GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+        GetTfMan()->ListLoaded = false;
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        TableForm("OC_TF", "OC", "Карточки", QStringLiteral(";bound;"));
+        TableForm("OC_LIST", "OC", "Список", QStringLiteral("A;;B"));
+        SetCurrentUserKindProvider({});
     }
     void TearDown() override
     {
         list.reset();
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->StoreName = tfStore;
+        GetTfMan()->ListLoaded = false;
         SetDatFilesDialog({});
         SetCurrentUserKindProvider({});
         SetRegistryFolder({});
@@ -120,6 +145,30 @@ protected:
         TDescript* d = cfg->FindDescript(QString::fromLatin1(code), 3);
         ASSERT_TRUE(d);
         ASSERT_TRUE(cfg->WriteStr(*d, value));
+    }
+    void Table(const char* alias, const char* caption)
+    {
+        TTblInfo info;
+        info.Alias = info.PhysicalName = S(alias);
+        info.Caption = S(caption);
+        AddField(info, QStringLiteral("NAME"), 1, 20);
+        GetTblMan()->SaveTblInfo(info, false);
+    }
+    void TableForm(const char* alias, const char* table, const char* title, const QString& printed)
+    {
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = S(alias);
+        info.TblAlias = S(table);
+        info.Title = S(title);
+        info.PrtForms = printed;
+        GetTfMan()->SaveInfo(info, false);
+    }
+    QString BoundTo(const char* tf)
+    {
+        TTfInfo info;
+        GetTfMan()->LoadInfo(S(tf), info, false, false);
+        return info.PrtForms;
     }
     void Screen(const char* alias, const char* caption, const char* file = "FORMS.DAT")
     {
@@ -175,8 +224,25 @@ protected:
     ScriptedPrompts prompts;
     AuditLog audit;
     std::unique_ptr<TFrmNew> list;
-    QString templates, outside;
+    QString templates, outside, tfStore;
 };
+
+// Runs `step` on the modal dialog of the class once it is shown.
+template <class Dialog>
+void WhenShown(std::function<void(Dialog*)> step)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [step, poll] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        QApplication::setActiveWindow(dialog);
+        step(dialog);
+    };
+    QTimer::singleShot(0, *poll);
+}
 
 TEST_P(FormList, EveryFileIsListedAndAliasesStoredMoreThanOnceReported)
 {
@@ -242,9 +308,15 @@ TEST_P(FormList, AnEmptyListOffersOnlyANewForm)
     QTest::keyClick(l.FrmList, Qt::Key_Delete);
     QTest::mouseClick(l.FrmList->header()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_TRUE(prompts.shown().empty());
-    prompts.Answer(mrOk, S("Команда пока недоступна: Новая форма"));
+    bool asked = false;
+    WhenShown<TFMakeFrom>([&](TFMakeFrom* d) {
+        asked = true;
+        d->gcbTables->hidePopup();
+        QTest::mouseClick(d->gbCancel, Qt::LeftButton);
+    });
     QTest::keyClick(l.FrmList, Qt::Key_Insert);
-    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(l.FrmList->topLevelItemCount(), 0);
 }
 
 TEST_P(FormList, FormsOpenInADesignerAreDrawnInColourAndCannotBeDeleted)
@@ -420,23 +492,6 @@ TEST_P(FormList, DeletingAskedAndTemplateFilesDeletedOnlyInsideTheirFolder)
 TEST_P(FormList, APrintedListShowsTheTableFormLinkAndTheWordMarks)
 {
     SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-    {
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
-        store.SetSign(2, QStringLiteral("TF"));
-        store.Close();
-    }
-    const QString tfStore = GetTfMan()->StoreName;
-    GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
-    GetTfMan()->ListLoaded = false;
-    {
-        TTfInfo info;
-        info.Item = GetTfMan()->GetList().Add();
-        info.TfAlias = info.TblAlias = QStringLiteral("OC_TF");
-        info.Title = S("Карточки");
-        info.PrtForms = QStringLiteral(";bound;");
-        GetTfMan()->SaveInfo(info, false);
-    }
     Printed("BOUND", "Привязанная", {}, -1, "OC_TF");
     Printed("FREE", "Свободная", {}, -1, "OC_TF");
     Printed("GONE", "Без описания", {}, -1, "NO_TF");
@@ -488,8 +543,6 @@ TEST_P(FormList, APrintedListShowsTheTableFormLinkAndTheWordMarks)
     ClickRow(l.FrmList, 0);
     ClickRow(l.FrmList, 1);
     EXPECT_EQ(l.bTForm->text(), S("Отключить форму..."));
-    GetTfMan()->StoreName = tfStore;
-    GetTfMan()->ListLoaded = false;
 }
 
 TEST_P(FormList, OnlyAdministratorsOpenTheListAndThereIsOneOfEachKind)
@@ -513,6 +566,254 @@ TEST_P(FormList, OnlyAdministratorsOpenTheListAndThereIsOneOfEachKind)
     delete printed;
     delete screen;
     EXPECT_EQ(FindFormList(false), nullptr);
+}
+
+TEST_P(FormList, ANewFormTakesItsTableCaptionAndAliasFromTheDialog)
+{
+    Screen("TAKEN", "Занятая", "EXTRA.DAT");
+    QStringList opened;
+    TFrmNew& l = Open(false, [&](int mode, const TWizIO::TFormPath& p) {
+        opened << QStringLiteral("%1 %2|%3|%4|%5").arg(QString::number(mode), p.Alias, p.Caption, p.TableAlias, p.TfAlias);
+    });
+    bool ran = false;
+    WhenShown<TFMakeFrom>([&](TFMakeFrom* d) {
+        ran = true;
+        d->gcbTables->hidePopup();
+        // The first table of the dictionary is chosen, its name and alias follow it.
+        EXPECT_EQ(d->windowTitle(), S("Новая форма"));
+        EXPECT_FALSE(d->pForPrt->isVisible());
+        ASSERT_EQ(d->gcbTables->currentIndex(), 0);
+        const QString first = d->gcbTables->itemText(0);
+        EXPECT_EQ(d->eTitle->Value().AsString(), GetTblMan()->FindItem(first)->Info.Caption);
+        EXPECT_EQ(d->eAlias->Value().AsString(), first.toUpper());
+        d->gcbTables->setCurrentIndex(d->gcbTables->findText(QStringLiteral("INV")));
+        EXPECT_EQ(d->eTitle->Value().AsString(), S("Инвентарь"));
+        EXPECT_EQ(d->eAlias->Value().AsString(), "INV");
+        d->gcbTables->setCurrentIndex(d->gcbTables->findText(QStringLiteral("OC")));
+        EXPECT_EQ(d->eTitle->Value().AsString(), S("Основные средства"));
+        EXPECT_EQ(d->eAlias->Value().AsString(), "OC");
+        EXPECT_EQ(d->lTableDescr->text(), S("Основные средства"));
+        // The table forms of the table; choosing one makes its title the caption.
+        ASSERT_EQ(d->gcbForms->count(), 3);
+        EXPECT_EQ(d->gcbForms->itemText(0), S("(нет)"));
+        // The caption follows a choice only while it is the previous choice's text.
+        d->gcbForms->setCurrentIndex(1);
+        EXPECT_EQ(d->eTitle->Value().AsString(), S("Основные средства"));
+        d->eTitle->SetValue(TMValue(S("Карточки")));
+        d->gcbForms->setCurrentIndex(2);
+        EXPECT_EQ(d->eTitle->Value().AsString(), S("Список"));
+        EXPECT_EQ(d->lFormDescr->text(), S("Список"));
+        // A typed caption stays when the choice changes.
+        d->eTitle->SetValue(TMValue(S("Мой заголовок")));
+        d->gcbForms->setCurrentIndex(1);
+        d->gcbForms->setCurrentIndex(2);
+        EXPECT_EQ(d->eTitle->Value().AsString(), S("Мой заголовок"));
+        // An alias stored in another file is taken; an empty one is asked for.
+        d->eAlias->SetValue(TMValue(QStringLiteral("TAKEN")));
+        prompts.Answer(mrOk, S("Дублирование имени формы!"));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        d->eAlias->SetValue(TMValue(QString()));
+        prompts.Answer(mrOk, S("Псевдоним формы должен быть заполнен!"));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        // A table form gone from the manager meanwhile refuses OK.
+        d->eAlias->SetValue(TMValue(QStringLiteral("NEWFORM")));
+        TTfItem* gone = GetTfMan()->FindItem(QStringLiteral("OC_LIST"));
+        ASSERT_NE(gone, nullptr);
+        gone->TfAlias = QStringLiteral("OC_LIST_GONE");
+        prompts.Answer(mrOk, S("Нет описания табличной формы\nс псевдонимом 'OC_LIST'"));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        gone->TfAlias = QStringLiteral("OC_LIST");
+        Picture(d, "form_make_from_new");
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(l.NewBtn, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompts.AllAnswered());
+    // The designer creates the form of the dialog's path.
+    EXPECT_EQ(opened, QStringList{S("3 NEWFORM|Мой заголовок|OC|OC_LIST")});
+}
+
+TEST_P(FormList, PropertiesStoreAChangeInTheFormsOwnFileAndARenameReplacesTheRow)
+{
+    Screen("ALPHA", "Группы");
+    Screen("OWN", "В своём файле", "EXTRA.DAT");
+    TFrmNew& l = Open(false);
+    audit.texts.clear();
+    l.Select(1);
+    ASSERT_EQ(l.Entries()[1].Alias, "OWN");
+    const auto properties = [&](const std::function<void(TFMakeFrom*)>& change) {
+        WhenShown<TFMakeFrom>([&, change](TFMakeFrom* d) {
+            EXPECT_EQ(d->windowTitle(), S("Свойства"));
+            // An existing screen form keeps its table.
+            EXPECT_FALSE(d->gcbTables->isEnabled());
+            change(d);
+            QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(l.bProperties, Qt::LeftButton);
+    };
+    // Nothing changed: nothing stored.
+    properties([](TFMakeFrom*) {});
+    EXPECT_TRUE(audit.texts.isEmpty());
+    // The caption: stored again in its own file.
+    properties([](TFMakeFrom* d) { d->eTitle->SetValue(TMValue(S("Новый заголовок"))); });
+    EXPECT_EQ(audit.texts, QStringList{S("Изменена экранная форма OWN")});
+    EXPECT_EQ(ListRows(l.FrmList)[1], S("OWN=Новый заголовок"));
+    EXPECT_FALSE(Stored(false, "OWN", "FORMS.DAT"));
+    // Renamed: the new node in its own file, the old one gone, the row replaced in place.
+    properties([](TFMakeFrom* d) { d->eAlias->SetValue(TMValue(QStringLiteral("RENAMED"))); });
+    EXPECT_EQ(audit.texts.last(), S("Создана экранная форма RENAMED"));
+    EXPECT_TRUE(Stored(false, "RENAMED", "EXTRA.DAT"));
+    EXPECT_FALSE(Stored(false, "OWN", "EXTRA.DAT"));
+    EXPECT_EQ(ListRows(l.FrmList), (QStringList{S("ALPHA=Группы"), S("RENAMED=Новый заголовок")}));
+}
+
+TEST_P(FormList, ANewFormFromTheSelectedOneGetsAFreeAliasAndGoesToTheDefaultFile)
+{
+    Screen("DOC", "Документ");
+    Screen("DOC12", "Документ 12", "EXTRA.DAT");
+    Screen("DOCX", "Документ X");
+    Screen("FORM", "Форма");
+    struct Case {
+        const char* selected;
+        const char* proposed;
+    };
+    for (const Case& c : {Case{"DOC12", "DOC13"}, Case{"FORM", "FORM1"}}) {
+        SCOPED_TRACE(c.selected);
+        TFrmNew& l = Open(false);
+        for (size_t i = 0; i < l.Entries().size(); ++i)
+            if (l.Entries()[i].Alias == QLatin1String(c.selected)) l.Select(int(i));
+        audit.texts.clear();
+        WhenShown<TFMakeFrom>([&](TFMakeFrom* d) {
+            EXPECT_EQ(d->windowTitle(), S("Новая форма из текущей"));
+            EXPECT_EQ(d->eAlias->Value().AsString(), QLatin1String(c.proposed));
+            QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(l.NewFromBtn, Qt::LeftButton);
+        EXPECT_TRUE(Stored(false, c.proposed, "FORMS.DAT"));
+        EXPECT_EQ(audit.texts, QStringList{S("Создана экранная форма ") + QLatin1String(c.proposed)});
+        ASSERT_GE(l.Selected(), 0);
+        EXPECT_EQ(l.Entries()[size_t(l.Selected())].Alias, QLatin1String(c.proposed));
+        EXPECT_EQ(l.Entries()[size_t(l.Selected())].DatFile, "FORMS.DAT");
+    }
+    // The copy carries the source's controls.
+    std::unique_ptr<TWMan::TItem> source = GetFWMan().NewItem(), copy = GetFWMan().NewItem();
+    source->DatFile = QStringLiteral("EXTRA.DAT");
+    GetFWMan().LoadItem(*source, QStringLiteral("DOC12"));
+    GetFWMan().LoadItem(*copy, QStringLiteral("DOC13"));
+    EXPECT_EQ(copy->Caption, source->Caption);
+    EXPECT_EQ(copy->TableAlias, source->TableAlias);
+}
+
+TEST_P(FormList, ACopiedTemplateNeverOverwritesAFile)
+{
+    Touch(templates + QStringLiteral("src.doc"));
+    Touch(templates + QStringLiteral("there.doc"));
+    Printed("SRC", "Источник", QStringLiteral("src.doc"), 9);
+    TFrmNew& l = Open(true);
+    const TWizIO::TFormPath source = l.Entries()[0];
+    TFrmNew::TMove move;
+    move.CopyTemplate = true;
+    move.Caption = S("Копия");
+    move.NewFile = QStringLiteral("there.doc");
+    try {
+        l.StoreForm(false, QString(), source, QStringLiteral("COPY"), move);
+        ADD_FAILURE() << "an existing template was overwritten";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), S("Файл шаблона уже существует: ") + templates + S("there.doc"));
+    }
+    EXPECT_FALSE(Stored(true, "COPY", "TMPLS.DAT"));
+    QFile there(templates + QStringLiteral("there.doc"));
+    ASSERT_TRUE(there.open(QIODevice::ReadOnly));
+    EXPECT_EQ(there.readAll(), "doc");
+    EXPECT_EQ(l.Entries().size(), 1u);
+    // A free name is copied and kept bare in the template folder; a missing source stops.
+    move.NewFile = QStringLiteral("copy.doc");
+    l.StoreForm(false, QString(), source, QStringLiteral("COPY"), move);
+    EXPECT_TRUE(QFile::exists(templates + QStringLiteral("copy.doc")));
+    TPWMan::TPWItem copy;
+    GetPWMan().LoadItem(copy, QStringLiteral("COPY"));
+    EXPECT_EQ(copy.TemplateFile, "copy.doc");
+    EXPECT_EQ(audit.texts.last(), S("Создана печатная форма COPY"));
+    QFile::remove(templates + QStringLiteral("src.doc"));
+    move.NewFile = QStringLiteral("copy2.doc");
+    EXPECT_THROW(l.StoreForm(false, QString(), source, QStringLiteral("COPY2"), move), std::exception);
+    EXPECT_FALSE(Stored(true, "COPY2", "TMPLS.DAT"));
+}
+
+TEST_P(FormList, APrintedFormIsLinkedToItsTableFormAndItsTemplatesChecked)
+{
+    Printed("NEW", "Новая", {}, -1, "OC_LIST");
+    Printed("A", "Первая", {}, -1, "OC_LIST");
+    TFrmNew& l = Open(true);
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    // Adding puts the form first and drops the empty elements; removing keeps the others' order.
+    l.Select(1);
+    ASSERT_EQ(l.Entries()[1].Alias, "NEW");
+    EXPECT_EQ(l.bTForm->text(), S("Подключить форму..."));
+    prompts.Answer(mrYes, S("Добавить шаблон в табличную форму?"));
+    QTest::mouseClick(l.bTForm, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().caption, S("Табличная форма OC_LIST"));
+    EXPECT_EQ(BoundTo("OC_LIST"), "NEW;A;B");
+    EXPECT_EQ(l.bTForm->text(), S("Отключить форму..."));
+    l.Select(0);
+    prompts.Answer(mrNo, S("Удалить шаблон из табличной формы?"));
+    QTest::mouseClick(l.bTForm, Qt::LeftButton);
+    EXPECT_EQ(BoundTo("OC_LIST"), "NEW;A;B");
+    prompts.Answer(mrYes, S("Удалить шаблон из табличной формы?"));
+    QTest::mouseClick(l.bTForm, Qt::LeftButton);
+    EXPECT_EQ(BoundTo("OC_LIST"), "NEW;B");
+    EXPECT_EQ(l.bTForm->text(), S("Подключить форму..."));
+
+    // No template form: all fine.
+    prompts.Answer(mrOk, S("Все шаблоны в порядке!"));
+    QTest::mouseClick(l.bCheckWord, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    // A bare name found is fine, a full path found warned of, a missing file named.
+    Touch(templates + QStringLiteral("here.doc"));
+    Touch(outside + QStringLiteral("far.doc"));
+    Printed("BARE", "Голое имя", QStringLiteral("here.doc"), 9);
+    Printed("FAR", "Полный путь", outside + QStringLiteral("far.doc"), 9);
+    Printed("GONE", "Нет файла", QStringLiteral("gone.doc"), 9);
+    TFrmNew& c = Open(true);
+    prompts.protocolViews.clear();
+    QTest::mouseClick(c.btCheckWord, Qt::LeftButton);
+    ASSERT_EQ(prompts.protocolViews.size(), 1u);
+    EXPECT_EQ(prompts.protocolViews[0].Caption, S("Протокол проверки шаблонов печатных форм WinWord"));
+    EXPECT_EQ(prompts.protocolViews[0].FileName, "prt_wrd.txt");
+    EXPECT_EQ(prompts.protocolViews[0].Lines,
+              (QStringList{S("FAR: Полный путь"), S("Задан путь к файлу шаблона! Осторожно при импорте:"),
+                           outside + S("far.doc"), QString(), S("GONE: Нет файла"),
+                           S("Не найден файл шаблона ") + templates + S("gone.doc"), QString()}));
+
+    // The Word version: the same one or a cancel stores nothing; another is stored.
+    int row = -1;
+    for (size_t i = 0; i < c.Entries().size(); ++i)
+        if (c.Entries()[i].Alias == u"BARE") row = int(i);
+    c.Select(row);
+    audit.texts.clear();
+    const auto choose = [&](int index, bool ok) {
+        WhenShown<QDialog>([index, ok](QDialog* d) {
+            auto* box = d->findChild<QComboBox*>();
+            ASSERT_NE(box, nullptr);
+            box->setCurrentIndex(index);
+            QTest::mouseClick(d->findChild<QPushButton*>(ok ? QStringLiteral("bOk") : QStringLiteral("bCancel")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(c.bWordVersion, Qt::LeftButton);
+    };
+    choose(2, true);  // 9, as stored
+    choose(0, false);
+    EXPECT_TRUE(audit.texts.isEmpty());
+    choose(1, true);
+    EXPECT_EQ(audit.texts, QStringList{S("Изменена печатная форма BARE")});
+    TPWMan::TPWItem stored;
+    GetPWMan().LoadItem(stored, QStringLiteral("BARE"));
+    EXPECT_EQ(stored.WordVersion, 8);
+    EXPECT_EQ(stored.TemplateFile, "here.doc");
+    EXPECT_EQ(c.Entries()[size_t(row)].WordVersion, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FormList, ::testing::Values(TestDriver::Sqlite),
