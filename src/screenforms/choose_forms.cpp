@@ -37,6 +37,19 @@ bool ChooseForms(QString& alias, const TTblInfo* table)
     return true;
 }
 
+bool ChooseStoredForms(bool printed, const QString& datFile, QStringList& chosen)
+{
+    if (!FormsDialog()) return false;
+    TListFormsArgs args;
+    args.Printed = printed;
+    args.DatFile = datFile;
+    args.MultiSelect = true;
+    args.AllowClear = false;
+    if (!FormsDialog()(args)) return false;
+    chosen = args.Chosen;
+    return true;
+}
+
 bool ChoosePrintForms(QString& listText, const TTfInfo* tableForm, const QString& caption)
 {
     if (!PFormsDialog()) return false;

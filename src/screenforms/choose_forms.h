@@ -6,6 +6,7 @@
 // the launchers answer false and show nothing.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,10 @@ struct TListFormsArgs {
     QString Preselected;        // a preselected list; empty: none
     bool AllowClear = true;     // the clear button, offered when there is a choice to clear
     const TTblInfo* Table = nullptr;
+    bool Printed = false;       // the printed forms rather than the screen forms
+    QString DatFile;            // the forms of this file alone; empty: every listed file
+    bool MultiSelect = false;   // several forms chosen into Chosen, in the list's order
+    QStringList Chosen;
 };
 // Shows the list modally; true when it ended with OK.
 using TListForms = std::function<bool(TListFormsArgs& args)>;
@@ -37,5 +42,8 @@ bool HasListPFormsDialog();
 // Picks one stored screen form: on OK the alias receives the choice and the result is true;
 // otherwise the alias stays.
 bool ChooseForms(QString& alias, const TTblInfo* table);
+// Several stored forms of the kind chosen from one DAT file: on OK the aliases chosen, in
+// the list's order, and true.
+bool ChooseStoredForms(bool printed, const QString& datFile, QStringList& chosen);
 // Edits the list of printed forms of a table form; a blank caption keeps "Печатные формы".
 bool ChoosePrintForms(QString& listText, const TTfInfo* tableForm, const QString& caption);

@@ -9,13 +9,17 @@
 #include "common/month_texts.h"
 #include "common/protocol_view.h"
 #include "common/wait_window.h"
+#include "config/cfg_base_open.h"
+#include "config/config_base.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "documents/doc_texts.h"
 #include "platform/base/prompts.h"
 #include "platform/os/registry.h"
+#include "screenforms/choose_forms.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_list_messages.h"
+#include "screenforms/forms/form_copy_doc.h"
 #include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/wiz_messages.h"
@@ -630,7 +634,76 @@ void TFrmNew::NewFromBtnClick()
     UpdateCaption();
 }
 
-void TFrmNew::ImportBtnClick() { throw Exception(NotYet(L::ImportLater)); }
+void TFrmNew::ImportBtnClick()
+{
+    RequireAdministratorRight();
+    TOpenFileArgs args;
+    args.Title = T(printed_ ? L::PrintedOpenTitle : L::ScreenOpenTitle);
+    args.Filter = T(printed_ ? L::PrintedOpenFilter : L::ScreenOpenFilter);
+    args.FileName = Man().DefaultFileName();
+    args.InitialDir = importFolder_;
+    const QString file = GetPrompts().OpenFileName(args);
+    if (file.isEmpty()) return;
+    importFolder_ = QFileInfo(file).absolutePath();
+    {
+        TConfigBase store;
+        TCfgBaseOpen open(store, file, false, QString());
+        if (!open.Opened()) return;
+        quint8 version = 0;
+        QString kind;
+        store.GetSign(version, kind);
+        kind = kind.trimmed();
+        if (!kind.isEmpty() && kind != Man().Signature()) {
+            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
+                                 T(L::ImportWrongHead) + file + T(L::ImportWrongMiddle) +
+                                     T(printed_ ? L::ImportPrinted : L::ImportScreen),
+                                 mbOK, mrOk);
+            return;
+        }
+    }
+    QStringList chosen;
+    if (!ChooseStoredForms(printed_, file, chosen)) return;
+    for (const QString& alias : std::as_const(chosen)) {
+        TWizIO::TFormPath entry = ReadFormPath(alias, file);
+        entry.Alias = ProposedAlias(alias);
+        TMove move;
+        move.CopyTemplate = true;
+        if (entry.WordFile.isEmpty()) {
+            if (!RunMakeFrom(printed_, T(L::ImportCaption), entry)) continue;
+        } else {
+            // Only the file name of an imported template counts: it is looked for beside the
+            // imported file, whatever folder the other store named.
+            QString source = QFileInfo(file).absolutePath() + u'/' + QFileInfo(QString(entry.WordFile).replace(u'\\', u'/')).fileName();
+            if (!QFileInfo::exists(source)) {
+                if (GetPrompts().Message(TMsgKind::Confirmation, T(L::ImportTemplateCaption),
+                                         T(L::ImportTemplateHead) + source + T(L::ImportTemplateTail), mbYes | mbNo,
+                                         mrNo) != mrYes)
+                    continue;
+                TOpenFileArgs find;
+                find.Title = T(L::FindTemplateTitle);
+                find.Filter = T(L::FindTemplateFilter);
+                find.FileName = QFileInfo(source).fileName();
+                source = GetPrompts().OpenFileName(find);
+                if (source.isEmpty()) continue;
+            }
+            entry.WordFile = source;
+            if (!CopyDocDialog(entry, T(L::ImportCaption))) continue;
+            move.SourceFile = source;
+        }
+        move.Caption = entry.Caption;
+        move.NewFile = entry.WordFile;
+        move.VerFrom = entry.VersionFrom;
+        move.VerTo = entry.VersionTo;
+        move.History = entry.Description;
+        TWizIO::TFormPath from;
+        from.Alias = alias;
+        from.DatFile = file;
+        StoreForm(false, file, from, entry.Alias, move);
+        FrmList->setFocus();
+        UpdateButtons();
+        UpdateCaption();
+    }
+}
 
 void TFrmNew::bPropertiesClick()
 {
@@ -748,7 +821,14 @@ bool TFrmNew::StoreForm(bool properties, const QString& datFile, const TWizIO::T
     return true;
 }
 
-bool TFrmNew::CopyDocDialog(TWizIO::TFormPath&, const QString&) { throw Exception(NotYet(L::CopyDocLater)); }
+bool TFrmNew::CopyDocDialog(TWizIO::TFormPath& path, const QString& caption)
+{
+    TTFCopyDoc dialog(path, true);
+    if (!caption.isEmpty()) dialog.setWindowTitle(caption);
+    if (dialog.ShowModal() != 1) return false;
+    path = dialog.Path();
+    return true;
+}
 
 void TFrmNew::bTFormClick()
 {

@@ -168,6 +168,7 @@ private:
     // The printed forms bound to each table form, as read last; none when it failed.
     QHash<QString, std::optional<QStringList>> bound_;
     bool placed_ = false;
+    QString importFolder_;  // where the last import's file was chosen
 };
 
 // The open list of the kind; nullptr when none.

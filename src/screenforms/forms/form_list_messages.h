@@ -127,17 +127,40 @@ inline constexpr char16_t DuplicateName[] = u"Дублирование имен�
 inline constexpr char16_t FileRequired[] = u"Имя файла должно быть заполено!";
 inline constexpr char16_t TraminNeedsTable[] = u"Для документа 'Трамин SQL' таблица должна быть обязательно задана!";
 
+// The copy of a Word template form.
+inline constexpr char16_t CopyDocCaption[] = u"Новый документ из текущего";
+inline constexpr char16_t ShortAliasLabel[] = u"&Псевдоним:";
+inline constexpr char16_t WinWordLabel[] = u"&WinWord:";
+inline constexpr char16_t CopyBox[] = u"Скопировать файл WinWord под именем:";
+inline constexpr char16_t SameFolder[] = u"В ту же папку";
+inline constexpr char16_t StdFolder[] = u"В папку документов";
+inline constexpr char16_t OtherFolder[] = u"В другую папку";
+inline constexpr char16_t ChooseFolderHint[] = u"Выбрать папку";
+inline constexpr char16_t PathEmpty[] = u"Путь не должен быть пустым";
+inline constexpr char16_t PathWrong[] = u"Неверно указан путь";
+inline constexpr char16_t UniqueName[] = u"В указанной папке такой файл уже существует\nПодобрать уникальное имя?";
+inline constexpr char16_t FileExists[] = u"Такой файл уже существует";
+
 // Storing a copied, imported or changed form.
 inline constexpr char16_t SourceNotFound[] = u"Не удалость скопировать файл шаблона: файл источник не найден";
 inline constexpr char16_t CopyFailed[] = u"Не удалость скопировать файл шаблона";
 // An existing file is never overwritten by a copy: the path follows.
 inline constexpr char16_t TargetExists[] = u"Файл шаблона уже существует: ";
+// Import: "Не могу открыть файл \n" + file + "\n\nФайл не содержит описания " + kind.
+inline constexpr char16_t ImportWrongHead[] = u"Не могу открыть файл \n";
+inline constexpr char16_t ImportWrongMiddle[] = u"\n\nФайл не содержит описания ";
+inline constexpr char16_t ImportScreen[] = u"экранных форм.";
+inline constexpr char16_t ImportPrinted[] = u"печатных форм.";
+// "Файл с '" + source + "' с шаблоном документа не найден.\nХотите найти его самостоятельно?"
+inline constexpr char16_t ImportTemplateHead[] = u"Файл с '";
+inline constexpr char16_t ImportTemplateTail[] = u"' с шаблоном документа не найден.\nХотите найти его самостоятельно?";
+inline constexpr char16_t ImportTemplateCaption[] = u"Не найден файл шаблона";
+inline constexpr char16_t FindTemplateTitle[] = u"Указать файл шаблона";
+inline constexpr char16_t FindTemplateFilter[] = u"Документ Word (*.doc)|*.doc|Все файлы (*.*)|*.*";
 // The path follows.
 inline constexpr char16_t DocumentNotFound[] = u"Не найден файл документа:\n";
 
 // What is answered after "Команда пока недоступна: " until the window is built.
-inline constexpr char16_t ImportLater[] = u"Импорт формы";
-inline constexpr char16_t CopyDocLater[] = u"Новый документ из текущего";
 inline constexpr char16_t PrintDesignerLater[] = u"Конструктор печатных форм";
 inline constexpr char16_t WordDesignerLater[] = u"Шаблон для печати";
 }  // namespace FormListText

@@ -117,10 +117,10 @@ void TFMakeFrom::Build(const QString& caption)
     gbVer = new QGroupBox(T(L::VersionGroup), this);
     gbVer->setObjectName(QStringLiteral("gbVer"));
     gbVer->setGeometry(6, y, 498, 130);
-    Label(gbVer, "lVerBeg", L::VersionFrom, {8, 22, 250, 18});
-    geVerBeg = Edit(gbVer, "geVerBeg", {262, 20, 120, 22});
-    Label(gbVer, "lVerEnd", L::VersionTo, {8, 48, 250, 18});
-    geVerEnd = Edit(gbVer, "geVerEnd", {262, 46, 120, 22});
+    Label(gbVer, "lVerBeg", L::VersionFrom, {8, 22, 300, 18});
+    geVerBeg = Edit(gbVer, "geVerBeg", {312, 20, 120, 22});
+    Label(gbVer, "lVerEnd", L::VersionTo, {8, 48, 300, 18});
+    geVerEnd = Edit(gbVer, "geVerEnd", {312, 46, 120, 22});
     Label(gbVer, "lOpis", L::HistoryLabel, {8, 74, 300, 18});
     geOpis = Edit(gbVer, "geOpis", {8, 94, 482, 24});
     geOpis->SetWordWrap(true);

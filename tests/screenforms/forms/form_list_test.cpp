@@ -25,6 +25,10 @@
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "screenforms/forms/form_make_from.h"
+#include "screenforms/forms/form_copy_doc.h"
+#include "screenforms/choose_forms.h"
+#include <QCheckBox>
+#include <QLabel>
 
 #include <QApplication>
 #include <QDir>
@@ -814,6 +818,130 @@ TEST_P(FormList, APrintedFormIsLinkedToItsTableFormAndItsTemplatesChecked)
     EXPECT_EQ(stored.WordVersion, 8);
     EXPECT_EQ(stored.TemplateFile, "here.doc");
     EXPECT_EQ(c.Entries()[size_t(row)].WordVersion, 8);
+}
+
+TEST_P(FormList, ATemplateFormIsCopiedIntoTheFolderChosenInItsDialog)
+{
+    Touch(templates + QStringLiteral("REP.doc"));
+    Touch(templates + QStringLiteral("REP2.doc"));
+    Printed("REP", "Отчет", QStringLiteral("REP.doc"), 9);
+    TFrmNew& l = Open(true);
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    l.Select(0);
+    // The copy's name is free in the source's folder; another folder must exist and not be
+    // empty; a name taken there is offered a free one.
+    WhenShown<TTFCopyDoc>([&](TTFCopyDoc* d) {
+        EXPECT_EQ(d->windowTitle(), S("Новый документ из текущего"));
+        EXPECT_EQ(d->eAlias->Value().AsString(), "REP1");
+        EXPECT_EQ(d->geFileName->Value().AsString(), "REP3.doc");
+        EXPECT_EQ(d->lDir->text(), templates);
+        EXPECT_TRUE(d->cbCopy->isChecked());
+        QTest::mouseClick(d->rgStdDir, Qt::LeftButton);
+        EXPECT_EQ(d->geFileName->Value().AsString(), "REP3.doc");
+        QTest::mouseClick(d->rbOtherFolder, Qt::LeftButton);
+        d->geOtherDir->SetValue(TMValue(QString()));
+        prompts.Answer(mrOk, S("Путь не должен быть пустым"));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        d->geOtherDir->SetValue(TMValue(dir.File(QStringLiteral("nowhere"))));
+        prompts.Answer(mrOk, S("Неверно указан путь"));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        Touch(outside + QStringLiteral("REP3.doc"));
+        d->geOtherDir->SetValue(TMValue(outside));
+        prompts.Answer(mrYes, S("В указанной папке такой файл уже существует\nПодобрать уникальное имя?"));
+        Picture(d, "form_copy_doc");
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(l.NewFromBtn, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    TPWMan::TPWItem copy;
+    GetPWMan().LoadItem(copy, QStringLiteral("REP1"));
+    EXPECT_EQ(copy.TemplateFile, outside + S("REP4.doc"));
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("REP4.doc")));
+
+    // Not copied: the new form uses the source's file.
+    l.Select(0);
+    WhenShown<TTFCopyDoc>([&](TTFCopyDoc* d) {
+        d->cbCopy->setChecked(false);
+        EXPECT_FALSE(d->Panel1->isVisible());
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(l.NewFromBtn, Qt::LeftButton);
+    TPWMan::TPWItem plain;
+    GetPWMan().LoadItem(plain, QStringLiteral("REP2"));
+    // The source lies in the template folder: its bare name is kept.
+    EXPECT_EQ(plain.TemplateFile, "REP.doc");
+    EXPECT_EQ(QDir(templates).entryList(QDir::Files).size(), 2);
+}
+
+TEST_P(FormList, FormsAreImportedFromAnotherFileWithTheirTemplatesBesideIt)
+{
+    const QString elsewhere = dir.File(QStringLiteral("elsewhere")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString other = elsewhere + QStringLiteral("OTHER.DAT");
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(other));
+        store.SetSign(1, QStringLiteral("PR"));
+        store.Close();
+    }
+    TPWMan::TPWItem item;
+    item.Alias = QStringLiteral("ABC7");
+    item.Caption = S("Импортный");
+    item.TableAlias = QStringLiteral("OC");
+    item.TemplateFile = QStringLiteral("C:\\old\\imp.doc");
+    item.DatFile = other;
+    GetPWMan().SaveItem(7, item, {});
+    item.Alias = QStringLiteral("PLAIN");
+    item.Caption = S("Без шаблона");
+    item.TemplateFile.clear();
+    GetPWMan().SaveItem(7, item, {});
+    Touch(elsewhere + QStringLiteral("imp.doc"));
+    Printed("ABC", "Есть");
+    Printed("ABC2", "Есть 2");
+    TFrmNew& l = Open(true);
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    audit.texts.clear();
+
+    // A store of the other kind is refused before any choice.
+    prompts.AnswerFile(dir.File(QStringLiteral("EXTRA.DAT")));
+    prompts.Answer(mrOk, S("Файл не содержит описания печатных форм."));
+    QTest::mouseClick(l.ImportBtn, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    QStringList asked;
+    SetListFormsDialog([&](TListFormsArgs& args) {
+        asked << args.DatFile + (args.MultiSelect ? "*" : "") + (args.Printed ? "P" : "S");
+        args.Chosen = {QStringLiteral("ABC7"), QStringLiteral("PLAIN")};
+        return true;
+    });
+    // The template is found beside the imported file, copied into the template folder and
+    // stored by its bare name; the form without template goes through "Импорт формы".
+    WhenShown<TTFCopyDoc>([&](TTFCopyDoc* d) {
+        EXPECT_EQ(d->windowTitle(), S("Импорт формы"));
+        EXPECT_EQ(d->eAlias->Value().AsString(), "ABC3");
+        EXPECT_EQ(d->geWinWord->Value().AsString(), elsewhere + S("imp.doc"));
+        QTest::mouseClick(d->rgStdDir, Qt::LeftButton);
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        WhenShown<TFMakeFrom>([](TFMakeFrom* m) {
+            EXPECT_EQ(m->windowTitle(), S("Импорт формы"));
+            EXPECT_EQ(m->eAlias->Value().AsString(), "PLAIN");
+            QTest::mouseClick(m->gbOk, Qt::LeftButton);
+        });
+    });
+    prompts.AnswerFile(other);
+    QTest::mouseClick(l.ImportBtn, Qt::LeftButton);
+    SetListFormsDialog({});
+    EXPECT_EQ(asked, QStringList{other + "*P"});
+    TPWMan::TPWItem imported;
+    GetPWMan().LoadItem(imported, QStringLiteral("ABC3"));
+    // The name proposed is free beside the source; it stays free in the template folder.
+    EXPECT_EQ(imported.TemplateFile, "imp1.doc");
+    EXPECT_EQ(imported.DatFile, "TMPLS.DAT");
+    EXPECT_TRUE(QFile::exists(templates + QStringLiteral("imp1.doc")));
+    EXPECT_TRUE(Stored(true, "PLAIN", "TMPLS.DAT"));
+    EXPECT_EQ(audit.texts, (QStringList{S("Создана печатная форма ABC3"), S("Создана печатная форма PLAIN")}));
+    EXPECT_EQ(l.Entries().size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FormList, ::testing::Values(TestDriver::Sqlite),
