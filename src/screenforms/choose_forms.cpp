@@ -4,6 +4,8 @@
 #include "platform/base/exception.h"
 #include "screenforms/form_storage_messages.h"
 
+#include <utility>
+
 namespace {
 
 TListForms& FormsDialog()
@@ -20,7 +22,7 @@ TListPFormsDialog& PFormsDialog()
 
 }  // namespace
 
-void SetListFormsDialog(TListForms dialog) { FormsDialog() = std::move(dialog); }
+TListForms SetListFormsDialog(TListForms dialog) { return std::exchange(FormsDialog(), std::move(dialog)); }
 void SetListPFormsDialog(TListPFormsDialog dialog) { PFormsDialog() = std::move(dialog); }
 bool HasListPFormsDialog() { return bool(PFormsDialog()); }
 

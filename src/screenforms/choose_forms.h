@@ -27,7 +27,8 @@ struct TListFormsArgs {
 };
 // Shows the list modally; true when it ended with OK.
 using TListForms = std::function<bool(TListFormsArgs& args)>;
-void SetListFormsDialog(TListForms dialog);
+// Installs the dialog; the one installed before is answered.
+TListForms SetListFormsDialog(TListForms dialog);
 
 struct TListPFormsArgs {
     QString ListText;  // the assigned printed forms; after OK the edited list

@@ -7533,6 +7533,10 @@ TEST_F(DefaultInstallation, TheFormWizardsOfTheMenuListTheShippedFormsForAnAdmin
         if (!e.WordFile.isEmpty()) templates << e.Alias + u'=' + e.WordFile;
     EXPECT_EQ(templates, (QStringList{QStringLiteral("AKT_OS1=AKT_OS1.docx"), QStringLiteral("AKT_OS4=AKT_OS4.docx")}));
     printed->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_list_shipped_printed.png")));
+    // The shipped templates' files are in the template folder.
+    prompts.Answer(mrOk, Text("Все шаблоны в порядке!"));
+    QTest::mouseClick(printed->bCheckWord, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     delete printed->parentWidget();
     delete list->parentWidget();
 
