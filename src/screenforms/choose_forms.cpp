@@ -8,9 +8,9 @@
 
 namespace {
 
-TListForms& FormsDialog()
+TListFormsDialog& FormsDialog()
 {
-    static TListForms dialog;
+    static TListFormsDialog dialog;
     return dialog;
 }
 
@@ -22,7 +22,7 @@ TListPFormsDialog& PFormsDialog()
 
 }  // namespace
 
-TListForms SetListFormsDialog(TListForms dialog) { return std::exchange(FormsDialog(), std::move(dialog)); }
+TListFormsDialog SetListFormsDialog(TListFormsDialog dialog) { return std::exchange(FormsDialog(), std::move(dialog)); }
 void SetListPFormsDialog(TListPFormsDialog dialog) { PFormsDialog() = std::move(dialog); }
 bool HasListPFormsDialog() { return bool(PFormsDialog()); }
 

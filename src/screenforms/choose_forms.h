@@ -16,9 +16,10 @@ class TTfInfo;
 // What the screen-form list is opened with and what it gives back after OK.
 struct TListFormsArgs {
     QString Alias;              // preselected; after OK the chosen one (empty: cleared)
-    QString TableRestriction;   // empty: every screen form
-    QString Preselected;        // a preselected list; empty: none
+    QString TableRestriction;   // empty: the table's forms when a table is given, else every form
     bool AllowClear = true;     // the clear button, offered when there is a choice to clear
+    QString ClearCaption;       // the clear button's caption when not empty
+    bool Cleared = false;       // set after OK by the clear button
     const TTblInfo* Table = nullptr;
     bool Printed = false;       // the printed forms rather than the screen forms
     QString DatFile;            // the forms of this file alone; empty: every listed file
@@ -26,9 +27,9 @@ struct TListFormsArgs {
     QStringList Chosen;
 };
 // Shows the list modally; true when it ended with OK.
-using TListForms = std::function<bool(TListFormsArgs& args)>;
+using TListFormsDialog = std::function<bool(TListFormsArgs& args)>;
 // Installs the dialog; the one installed before is answered.
-TListForms SetListFormsDialog(TListForms dialog);
+TListFormsDialog SetListFormsDialog(TListFormsDialog dialog);
 
 struct TListPFormsArgs {
     QString ListText;  // the assigned printed forms; after OK the edited list

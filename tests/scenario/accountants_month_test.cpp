@@ -96,7 +96,7 @@
 #include "screenforms/forms/wiz_info.h"
 #include "screenforms/forms/form_list.h"
 #include "screenforms/forms/form_make_from.h"
-#include "screenforms/choose_forms.h"
+#include "screenforms/forms/list_forms.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "screenforms/forms/wiz_form.h"
@@ -5572,17 +5572,23 @@ MONTH_STEP(TheFormListCopiesImportsAndLinksForms)
     group->DatFile = second;
     group->Alias = QStringLiteral("GROUP_IN");
     GetFWMan().SaveItem(3, *group, QStringLiteral("GROUP_IN"));
-    const TListForms previous = SetListFormsDialog([](TListFormsArgs& args) {
-        args.Chosen = {QStringLiteral("GROUP_IN")};
-        return args.MultiSelect;
-    });
     s.prompts.AnswerFile(second);
-    whenDialog([&](TFMakeFrom* d) {
-        EXPECT_EQ(d->windowTitle(), S("Импорт формы"));
-        QTest::mouseClick(d->gbOk, Qt::LeftButton);
-    });
+    // "Выбор формы" lists the forms of that file alone.
+    auto choose = std::make_shared<std::function<void()>>();
+    *choose = [&, choose] {
+        auto* d = qobject_cast<TListForms*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return void(QTimer::singleShot(10, *choose));
+        EXPECT_EQ(d->FormList->topLevelItemCount(), 1);
+        d->FormList->topLevelItem(0)->setSelected(true);
+        s.Picture(QStringLiteral("form_list_import_choice"), d);
+        whenDialog([&](TFMakeFrom* m) {
+            EXPECT_EQ(m->windowTitle(), S("Импорт формы"));
+            QTest::mouseClick(m->gbOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *choose);
     QTest::mouseClick(list->ImportBtn, Qt::LeftButton);
-    SetListFormsDialog(previous);
     EXPECT_TRUE(GetFWMan().ItemExists(QStringLiteral("GROUP_IN"), QStringLiteral("FORMS.DAT")));
     QFile::remove(second);
 

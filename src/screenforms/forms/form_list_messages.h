@@ -160,6 +160,13 @@ inline constexpr char16_t FindTemplateFilter[] = u"Документ Word (*.doc)
 // The path follows.
 inline constexpr char16_t DocumentNotFound[] = u"Не найден файл документа:\n";
 
+// "Выбор формы".
+inline constexpr char16_t ChooserCaption[] = u"Выбор формы";
+inline constexpr char16_t ClearButton[] = u"Очистить";
+// The number follows; with several chosen, SelectedOf and their number after it.
+inline constexpr char16_t TotalForms[] = u"Всего форм: ";
+inline constexpr char16_t SelectedOf[] = u", из них выделено: ";
+
 // What is answered after "Команда пока недоступна: " until the window is built.
 inline constexpr char16_t PrintDesignerLater[] = u"Конструктор печатных форм";
 inline constexpr char16_t WordDesignerLater[] = u"Шаблон для печати";

@@ -4,6 +4,7 @@
 #include "screenforms/choose_forms.h"
 #include "screenforms/forms/any_params_forms.h"
 #include "screenforms/forms/form_list.h"
+#include "screenforms/forms/list_forms.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/print_forms_dialogs.h"
@@ -40,6 +41,8 @@ void InstallScreenForms()
     // "Мастер экранных форм" and "Мастер печатных форм" open the lists of stored forms, from
     // which the designers are opened.
     InstallFormLists();
+    // Stored forms are chosen in "Выбор формы".
+    InstallListForms();
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallTfScreenForms();

@@ -27,6 +27,7 @@
 #include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/form_copy_doc.h"
 #include "screenforms/choose_forms.h"
+#include "screenforms/forms/list_forms.h"
 #include <QCheckBox>
 #include <QLabel>
 
@@ -942,6 +943,78 @@ TEST_P(FormList, FormsAreImportedFromAnotherFileWithTheirTemplatesBesideIt)
     EXPECT_TRUE(Stored(true, "PLAIN", "TMPLS.DAT"));
     EXPECT_EQ(audit.texts, (QStringList{S("Создана печатная форма ABC3"), S("Создана печатная форма PLAIN")}));
     EXPECT_EQ(l.Entries().size(), 4u);
+}
+
+TEST_P(FormList, FormsAreChosenInTheirPickerByFileTableAndSeveralAtOnce)
+{
+    const auto form = [this](const char* alias, const char* caption, const char* table, const char* file) {
+        TWMan::TItem item;
+        item.Alias = S(alias);
+        item.Caption = S(caption);
+        item.TableAlias = S(table);
+        item.DatFile = S(file);
+        GetFWMan().SaveItem(3, item, {});
+    };
+    form("ALPHA", "Яблоко", "OC", "FORMS.DAT");
+    form("BETA", "Банан", "INV", "FORMS.DAT");
+    form("FREE", "Без таблицы", "", "FORMS.DAT");
+    form("X1", "Вишня", "oc", "EXTRA.DAT");
+    form("X2", "Айва", "INV", "EXTRA.DAT");
+    InstallListForms();
+
+    // One file, several at once: no clear button, nothing preselected, the count of the
+    // chosen ones, OK only with a choice, the choice in the list's order.
+    TListFormsArgs args;
+    args.DatFile = QStringLiteral("EXTRA.DAT");
+    args.MultiSelect = true;
+    WhenShown<TListForms>([&](TListForms* d) {
+        EXPECT_EQ(d->windowTitle(), S("Выбор формы"));
+        EXPECT_FALSE(d->bClear->isVisible());
+        EXPECT_EQ(ListRows(d->FormList), (QStringList{S("X1=Вишня"), S("X2=Айва")}));
+        EXPECT_EQ(d->lCount->text(), S("Всего форм: 2, из них выделено: 0"));
+        EXPECT_FALSE(d->bOk->isEnabled());
+        ClickRow(d->FormList, 1);
+        QTest::mouseClick(d->FormList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          d->FormList->visualItemRect(d->FormList->topLevelItem(0)).center());
+        EXPECT_EQ(d->lCount->text(), S("Всего форм: 2, из них выделено: 2"));
+        // Sorting by the description keeps the chosen ones.
+        QTest::mouseClick(d->FormList->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(d->FormList->header()->sectionPosition(1) + 20, 5));
+        EXPECT_EQ(d->FormList->topLevelItem(0)->text(0), "X2");
+        EXPECT_EQ(d->FormList->selectedItems().size(), 2);
+        Picture(d, "list_forms_several");
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(RunListForms(args));
+    EXPECT_EQ(args.Chosen, (QStringList{"X2", "X1"}));
+
+    // The forms of a table (any case) and those of no table; the preselected one; Clear.
+    TTblInfo oc;
+    oc.Alias = QStringLiteral("OC");
+    QString alias = QStringLiteral("X1");
+    WhenShown<TListForms>([&](TListForms* d) {
+        EXPECT_EQ(ListRows(d->FormList), (QStringList{S("ALPHA=Яблоко"), S("FREE=Без таблицы"), S("X1=Вишня")}));
+        ASSERT_EQ(d->FormList->selectedItems().size(), 1);
+        EXPECT_EQ(d->FormList->selectedItems()[0]->text(0), "X1");
+        EXPECT_TRUE(d->bClear->isVisible());
+        EXPECT_EQ(d->lCount->text(), S("Всего форм: 3"));
+        QTest::mouseClick(d->bClear, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ChooseForms(alias, &oc));
+    EXPECT_EQ(alias, QString());
+    // A double click chooses; Cancel keeps the alias.
+    alias = QStringLiteral("FREE");
+    WhenShown<TListForms>([&](TListForms* d) {
+        const QRect r = d->FormList->visualItemRect(d->FormList->topLevelItem(0));
+        QTest::mouseClick(d->FormList->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(d->FormList->viewport(), Qt::LeftButton, {}, r.center());
+    });
+    ASSERT_TRUE(ChooseForms(alias, &oc));
+    EXPECT_EQ(alias, "ALPHA");
+    WhenShown<TListForms>([&](TListForms* d) { QTest::mouseClick(d->bCancel, Qt::LeftButton); });
+    EXPECT_FALSE(ChooseForms(alias, nullptr));
+    EXPECT_EQ(alias, "ALPHA");
+    SetListFormsDialog({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FormList, ::testing::Values(TestDriver::Sqlite),
