@@ -167,6 +167,24 @@ inline constexpr char16_t ClearButton[] = u"Очистить";
 inline constexpr char16_t TotalForms[] = u"Всего форм: ";
 inline constexpr char16_t SelectedOf[] = u", из них выделено: ";
 
+// "Введите имя поля".
+inline constexpr char16_t FieldCaption[] = u"Введите имя поля";
+inline constexpr char16_t FieldLabel[] = u"Поле:";
+inline constexpr char16_t FieldHint[] = u"Справочник";
+inline constexpr char16_t FieldOk[] = u"ОК";
+inline constexpr char16_t AcceptInput[] = u"Принять ввод ?";
+// "Поле " + name + " отсутствует в таблице!"
+inline constexpr char16_t FieldMissingHead[] = u"Поле ";
+inline constexpr char16_t FieldMissingTail[] = u" отсутствует в таблице!";
+inline constexpr char16_t FieldEmpty[] = u"Поле не должно быть пустым!";
+// "Тип поля должен быть " + the word + "!"
+inline constexpr char16_t FieldTypeHead[] = u"Тип поля должен быть ";
+inline constexpr char16_t TypeNumber[] = u"числовым";
+inline constexpr char16_t TypeText[] = u"символьным";
+inline constexpr char16_t TypeLogical[] = u"логическим";
+inline constexpr char16_t TypeImage[] = u"изображением";
+inline constexpr char16_t TypeDate[] = u"датой";
+
 // What is answered after "Команда пока недоступна: " until the window is built.
 inline constexpr char16_t PrintDesignerLater[] = u"Конструктор печатных форм";
 inline constexpr char16_t WordDesignerLater[] = u"Шаблон для печати";

@@ -28,6 +28,7 @@
 #include "screenforms/forms/form_copy_doc.h"
 #include "screenforms/choose_forms.h"
 #include "screenforms/forms/list_forms.h"
+#include "screenforms/forms/get_field.h"
 #include <QCheckBox>
 #include <QLabel>
 
@@ -1015,6 +1016,76 @@ TEST_P(FormList, FormsAreChosenInTheirPickerByFileTableAndSeveralAtOnce)
     EXPECT_FALSE(ChooseForms(alias, nullptr));
     EXPECT_EQ(alias, "ALPHA");
     SetListFormsDialog({});
+}
+
+TEST(FieldTypes, AFieldsTypeIsCheckedAgainstTheValueTypeWanted)
+{
+    ScriptedPrompts prompts;
+    struct Case {
+        int fieldType, subType;
+        TValueType value;  // of the field type and subtype
+    };
+    for (const Case& c : {Case{0, 0, vtNumber}, Case{1, 0, vtString}, Case{2, 0, vtDate}, Case{3, 0, vtLogical},
+                          Case{4, 133, vtString}, Case{4, 0, vtBlob}, Case{5, 0, vtOther}})
+        EXPECT_EQ(ValueTypeOfFieldType(c.fieldType, c.subType), c.value) << c.fieldType << '/' << c.subType;
+    struct Check {
+        int fieldType;
+        TValueType wanted;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Check checks[] = {
+        {0, vtNumber, nullptr},           {0, vtInteger, nullptr},
+        {1, vtString, nullptr},           {4, vtBlob, nullptr},
+        {1, vtInteger, "числовым"},       {2, vtString, "символьным"},
+        {1, vtLogical, "логическим"},     {4, vtString, "символьным"},  // a memo counts as binary here
+        {1, vtBlob, "изображением"},      {1, vtDate, "датой"},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(std::to_string(c.fieldType) + "/" + std::to_string(c.wanted));
+        if (c.refusal) prompts.Answer(mrOk, S("Тип поля должен быть ") + S(c.refusal) + u'!');
+        EXPECT_EQ(CheckFieldType(c.fieldType, c.wanted), c.refusal == nullptr);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+}
+
+TEST_P(FormList, AFieldNameIsTypedAndCheckedInItsDialog)
+{
+    TTblInfo table;
+    table.Alias = QStringLiteral("OC");
+    AddField(table, QStringLiteral("SUMMA"), 0);
+    AddField(table, QStringLiteral("NAME"), 1, 20);
+    struct Case {
+        const char* name;
+        TValueType wanted;
+        std::vector<std::pair<int, QString>> answers;
+        bool ok;
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"SUMMA", vtInteger, {}, true, "SUMMA"},
+        {"NAME", vtNumber, {{mrOk, S("Тип поля должен быть числовым!")}}, false, ""},
+        {"GONE", vtString, {{mrYes, S("Принять ввод ?")}}, true, "GONE"},
+        {"GONE", vtString, {{mrNo, S("Принять ввод ?")}}, false, ""},
+        {"", vtString, {{mrOk, S("Поле не должно быть пустым!")}}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [answer, fragment] : c.answers) prompts.Answer(answer, fragment);
+        bool closed = false;
+        WhenShown<TGetField>([&](TGetField* d) {
+            EXPECT_EQ(d->windowTitle(), S("Введите имя поля"));
+            d->eFld->SetValue(TMValue(S(c.name)));
+            QTest::mouseClick(d->bOk, Qt::LeftButton);
+            closed = !d->isVisible();
+            if (!closed) QTest::mouseClick(d->bCancel, Qt::LeftButton);
+        });
+        QString name = QStringLiteral("START");
+        EXPECT_EQ(AskFieldName(table, c.wanted, name), c.ok);
+        EXPECT_EQ(closed, c.ok);
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (c.ok) EXPECT_EQ(name, QLatin1String(c.result));
+        else EXPECT_EQ(name, "START");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FormList, ::testing::Values(TestDriver::Sqlite),
