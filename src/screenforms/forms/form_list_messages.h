@@ -167,6 +167,11 @@ inline constexpr char16_t ClearButton[] = u"Очистить";
 inline constexpr char16_t TotalForms[] = u"Всего форм: ";
 inline constexpr char16_t SelectedOf[] = u", из них выделено: ";
 
+// The view styles of a picture list.
+inline constexpr char16_t LargeIcons[] = u"Большие значки";
+inline constexpr char16_t SmallIcons[] = u"Маленькие значки";
+inline constexpr char16_t ListStyle[] = u"Список";
+
 // "Введите имя поля".
 inline constexpr char16_t FieldCaption[] = u"Введите имя поля";
 inline constexpr char16_t FieldLabel[] = u"Поле:";

@@ -29,6 +29,8 @@
 #include "screenforms/choose_forms.h"
 #include "screenforms/forms/list_forms.h"
 #include "screenforms/forms/get_field.h"
+#include "screenforms/forms/list_select.h"
+#include <QListWidget>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -1086,6 +1088,48 @@ TEST_P(FormList, AFieldNameIsTypedAndCheckedInItsDialog)
         if (c.ok) EXPECT_EQ(name, QLatin1String(c.result));
         else EXPECT_EQ(name, "START");
     }
+}
+
+TEST(PictureList, AnItemIsChosenWithItsDescriptionShownAndItsCheckRun)
+{
+    int text = 1, date = 2, grid = 3;
+    QPixmap picture(32, 16);
+    picture.fill(Qt::blue);
+    TListSelItems items;
+    items.Items = {{S("Текст"), S("Поле для ввода текста"), picture, &text},
+                   {S("Дата"), S("Поле для ввода даты"), QPixmap(), &date},
+                   {S("Таблица"), S("Таблица строк документа"), picture, &grid}};
+    auto* extra = new QCheckBox(S("Обязательное"));
+    items.Extra = extra;
+    TListSelect d(items, S("Новое место для группы \"OC\""));
+    d.show();
+    EXPECT_EQ(d.windowTitle(), S("Новое место для группы \"OC\""));
+    EXPECT_EQ(extra->parentWidget(), &d);
+    EXPECT_EQ(extra->pos(), QPoint(200, 241));
+    ASSERT_EQ(d.lvItems->count(), 3);
+    // Nothing chosen at first: OK is off, no description.
+    EXPECT_FALSE(d.bOk->isEnabled());
+    EXPECT_TRUE(d.lDescr->text().isEmpty());
+    EXPECT_EQ(d.ViewStyle(), 2);
+    QTest::mouseClick(d.lvItems->viewport(), Qt::LeftButton, {}, d.lvItems->visualItemRect(d.lvItems->item(2)).center());
+    EXPECT_TRUE(d.bOk->isEnabled());
+    EXPECT_EQ(d.lDescr->text(), S("Таблица строк документа"));
+    Picture(&d, "list_select");
+    // A check that refuses keeps the dialog open; one that accepts gives the item's data.
+    d.Check = [&](void* data, bool& accept) { accept = data != &grid; };
+    QTest::mouseClick(d.bOk, Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.Chosen, nullptr);
+    for (int style : {0, 1, 2}) {
+        d.SetViewStyle(style);
+        EXPECT_EQ(d.lvItems->viewMode(), style == 2 ? QListView::ListMode : QListView::IconMode);
+    }
+    QTest::mouseClick(d.lvItems->viewport(), Qt::LeftButton, {}, d.lvItems->visualItemRect(d.lvItems->item(1)).center());
+    EXPECT_EQ(d.lDescr->text(), S("Поле для ввода даты"));
+    QTest::mouseClick(d.bOk, Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Chosen, &date);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FormList, ::testing::Values(TestDriver::Sqlite),
