@@ -9,11 +9,11 @@
 #include "common/prompts.h"
 #include "common/valid_info.h"
 #include "config/store_environment.h"
-#include "documents/doc_texts.h"
 #include "platform/base/prompts.h"
 #include "screenforms/forms/form_list_messages.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/wiz_messages.h"
+#include "screenforms/word_setup.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -122,7 +122,7 @@ TTFCopyDoc::TTFCopyDoc(const TWizIO::TFormPath& source, bool copy, QWidget* pare
 
     // The source file, its folder and the template folder.
     QString folder;
-    const int found = ResolveDocPath(source.WordFile, sourceFile_, QStringLiteral("cfg_p_st"), &folder);
+    const int found = ResolveTemplatePath(source.WordFile, sourceFile_, &folder);
     if (sourceFile_.isEmpty()) sourceFile_ = source.WordFile;
     sourceFile_ = QFileInfo(sourceFile_).absoluteFilePath();
     if (found == -1 || folder.isEmpty() || !QFileInfo(folder).isDir()) rgStdDir->setEnabled(false);

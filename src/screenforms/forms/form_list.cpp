@@ -13,7 +13,6 @@
 #include "config/config_base.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
-#include "documents/doc_texts.h"
 #include "platform/base/prompts.h"
 #include "platform/os/registry.h"
 #include "screenforms/choose_forms.h"
@@ -583,7 +582,7 @@ void TFrmNew::NewBtnClick()
     }
     scratch_ = path;
     QString file;
-    const bool exists = word && ResolveDocPath(path.WordFile, file, QStringLiteral("cfg_p_st")) == 1;
+    const bool exists = word && ResolveTemplatePath(path.WordFile, file) == 1;
     if (!printed_ || !word || !exists) {
         const TFormOpener& open = word && second_ ? second_ : first_;
         if (open) open(3, scratch_);
@@ -618,7 +617,7 @@ void TFrmNew::NewFromBtnClick()
         if (!RunMakeFrom(printed_, T(L::NewFromCaption), copy)) return;
     } else {
         QString path;
-        if (ResolveDocPath(copy.WordFile, path, QStringLiteral("cfg_p_st")) != 1)
+        if (ResolveTemplatePath(copy.WordFile, path) != 1)
             throw Exception(T(L::DocumentNotFound) + path);
         if (!CopyDocDialog(copy, QString())) return;
         move.NewFile = copy.WordFile;
@@ -777,10 +776,10 @@ bool TFrmNew::StoreForm(bool properties, const QString& datFile, const TWizIO::T
         if (properties) printed->TfAlias = move.TfAlias;
         if (!printed->TemplateFile.isEmpty() && move.CopyTemplate && !properties) {
             QString from, folder;
-            if (ResolveDocPath(sourceFile, from, QStringLiteral("cfg_p_st"), &folder) != 1)
+            if (ResolveTemplatePath(sourceFile, from, &folder) != 1)
                 throw Exception(T(L::SourceNotFound));
             QString to;
-            ResolveDocPath(printed->TemplateFile, to, QStringLiteral("cfg_p_st"));
+            ResolveTemplatePath(printed->TemplateFile, to);
             if (to.isEmpty()) to = printed->TemplateFile;
             if (QFileInfo(to).absoluteFilePath().compare(QFileInfo(from).absoluteFilePath(), Qt::CaseInsensitive) != 0) {
                 // A file already there is never overwritten.
@@ -900,7 +899,7 @@ void TFrmNew::bCheckWordClick()
             const QString heading = entry.Alias + T(L::HeadingSeparator) + entry.Caption;
             wait.SetText(heading);
             QString path;
-            switch (ResolveDocPath(entry.WordFile, path, QStringLiteral("cfg_p_st"))) {
+            switch (ResolveTemplatePath(entry.WordFile, path)) {
             case 1:
                 if (entry.WordFile.contains(u'/') || entry.WordFile.contains(u'\\'))
                     lines << heading << T(L::PathGiven) << entry.WordFile << QString();
@@ -970,7 +969,7 @@ void TFrmNew::DelBtnClick()
         if (answer != mrYes && answer != mrNo) return;
         if (answer == mrYes) {
             QString path, folder;
-            const int found = ResolveDocPath(entry.WordFile, path, QStringLiteral("cfg_p_st"), &folder);
+            const int found = ResolveTemplatePath(entry.WordFile, path, &folder);
             QString reason;
             if (found == -1) {
                 reason = T(L::NoTemplateFolder);

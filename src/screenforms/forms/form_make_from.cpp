@@ -9,7 +9,6 @@
 #include "common/valid_info.h"
 #include "config/store_environment.h"
 #include "configdb/config_db.h"
-#include "documents/doc_texts.h"
 #include "platform/base/prompts.h"
 #include "screenforms/forms/form_list_messages.h"
 #include "screenforms/forms/wiz_io.h"
@@ -378,7 +377,7 @@ bool TFMakeFrom::FileValid(const QString& given)
     const QString name = given.trimmed();
     if (name.isEmpty()) return true;
     QString path;
-    switch (ResolveDocPath(name, path, QStringLiteral("cfg_p_st"))) {
+    switch (ResolveTemplatePath(name, path)) {
     case 1:
         break;
     case -1:
@@ -447,7 +446,7 @@ void TFMakeFrom::Accept(TValidInfo& res)
             return;
         }
         QString path;
-        if (ResolveDocPath(file, path, QStringLiteral("cfg_p_st")) == -1) {
+        if (ResolveTemplatePath(file, path) == -1) {
             Error(T(L::NoTemplateFolderEdit));
             res.Apply = false;
             return;
