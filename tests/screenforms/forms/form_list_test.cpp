@@ -1132,6 +1132,69 @@ TEST(PictureList, AnItemIsChosenWithItsDescriptionShownAndItsCheckRun)
     EXPECT_EQ(d.Chosen, &date);
 }
 
+TEST_P(FormList, ANewWordTemplateWhoseFileIsThereIsStoredAtOnceAndEdited)
+{
+    Touch(templates + QStringLiteral("INV.doc"));
+    Touch(templates + QStringLiteral("INV1.doc"));
+    Printed("INVDOC", "Старый");
+    QStringList first, second;
+    TFrmNew& l = Open(
+        true, [&](int mode, const TWizIO::TFormPath& p) { first << QString::number(mode) + u' ' + p.Alias; },
+        [&](int mode, const TWizIO::TFormPath& p) {
+            second << QStringLiteral("%1 %2 %3 %4").arg(QString::number(mode), p.Alias, p.WordFile, QString::number(p.WordVersion));
+        });
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    audit.texts.clear();
+    const auto make = [&](const std::function<void(TFMakeFrom*)>& act) {
+        WhenShown<TFMakeFrom>([act](TFMakeFrom* d) {
+            d->gcbTables->hidePopup();
+            act(d);
+        });
+        QTest::mouseClick(l.NewBtn, Qt::LeftButton);
+    };
+    // A table chosen: the template name follows it, free in the template folder; a document
+    // of the program's own needs a table.
+    make([&](TFMakeFrom* d) {
+        EXPECT_TRUE(d->pForPrt->isVisible());
+        EXPECT_EQ(d->gcbTables->itemText(0), S("(нет)"));
+        EXPECT_TRUE(d->rbWinWord->isChecked());
+        d->gcbTables->setCurrentIndex(d->gcbTables->findText(QStringLiteral("INV")));
+        EXPECT_EQ(d->geFileName->Value().AsString(), "INV2.DOC");
+        d->gcbTables->setCurrentIndex(0);
+        QTest::mouseClick(d->rbTramin, Qt::LeftButton);
+        EXPECT_FALSE(d->geFileName->isVisible());
+        d->eAlias->SetValue(TMValue(QStringLiteral("TR")));
+        prompts.Answer(mrOk, S("Для документа 'Трамин SQL' таблица должна быть обязательно задана!"));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(d->gbCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompts.AllAnswered());
+    // A Word document whose file is there: stored at once, over nothing, and edited.
+    make([&](TFMakeFrom* d) {
+        d->eAlias->SetValue(TMValue(QStringLiteral("WORDNEW")));
+        d->eTitle->SetValue(TMValue(S("Новый шаблон")));
+        d->geFileName->SetValue(TMValue(QStringLiteral("INV.doc")));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(first.isEmpty());
+    EXPECT_EQ(second, QStringList{"1 WORDNEW INV.doc 9"});
+    TPWMan::TPWItem stored;
+    GetPWMan().LoadItem(stored, QStringLiteral("WORDNEW"));
+    EXPECT_EQ(stored.TemplateFile, "INV.doc");
+    EXPECT_EQ(stored.WordVersion, 9);
+    EXPECT_EQ(audit.texts, QStringList{S("Создана печатная форма WORDNEW")});
+    EXPECT_EQ(l.Entries()[size_t(l.Selected())].Alias, "WORDNEW");
+    // One whose file is not there yet goes to the Word-template designer to be made.
+    make([&](TFMakeFrom* d) {
+        d->eAlias->SetValue(TMValue(QStringLiteral("WORDLATER")));
+        d->geFileName->SetValue(TMValue(QStringLiteral("later.doc")));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(second.last(), "3 WORDLATER later.doc -1");
+    EXPECT_FALSE(Stored(true, "WORDLATER", "TMPLS.DAT"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, FormList, ::testing::Values(TestDriver::Sqlite),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
