@@ -97,7 +97,7 @@ const char* GroupPart(TOCCommandGroup group)
 // The built-in procedures that only administrators and users named in their rights may use.
 bool IsAdministratorsProcedure(int number)
 {
-    for (int n : {1, 2, 3, 4, 11, 12, 14, 15, 16, 17, 18, 23, 29, 30})
+    for (int n : {1, 2, 3, 4, 11, 12, 13, 14, 15, 16, 17, 18, 23, 29, 30})
         if (n == number) return true;
     return false;
 }

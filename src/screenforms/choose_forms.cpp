@@ -4,11 +4,13 @@
 #include "platform/base/exception.h"
 #include "screenforms/form_storage_messages.h"
 
+#include <utility>
+
 namespace {
 
-TListForms& FormsDialog()
+TListFormsDialog& FormsDialog()
 {
-    static TListForms dialog;
+    static TListFormsDialog dialog;
     return dialog;
 }
 
@@ -20,7 +22,7 @@ TListPFormsDialog& PFormsDialog()
 
 }  // namespace
 
-void SetListFormsDialog(TListForms dialog) { FormsDialog() = std::move(dialog); }
+TListFormsDialog SetListFormsDialog(TListFormsDialog dialog) { return std::exchange(FormsDialog(), std::move(dialog)); }
 void SetListPFormsDialog(TListPFormsDialog dialog) { PFormsDialog() = std::move(dialog); }
 bool HasListPFormsDialog() { return bool(PFormsDialog()); }
 
@@ -34,6 +36,19 @@ bool ChooseForms(QString& alias, const TTblInfo* table)
     args.AllowClear = !alias.isEmpty();
     if (!FormsDialog()(args)) return false;
     alias = args.Alias;
+    return true;
+}
+
+bool ChooseStoredForms(bool printed, const QString& datFile, QStringList& chosen)
+{
+    if (!FormsDialog()) return false;
+    TListFormsArgs args;
+    args.Printed = printed;
+    args.DatFile = datFile;
+    args.MultiSelect = true;
+    args.AllowClear = false;
+    if (!FormsDialog()(args)) return false;
+    chosen = args.Chosen;
     return true;
 }
 

@@ -3,6 +3,10 @@
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "config/dat_path.h"
+#include "configdb/config_db.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include "platform/base/exception.h"
 #include "platform/os/registry.h"
 #include "screenforms/print_form_interpr.h"
@@ -134,4 +138,24 @@ const WordCtl::TWordVersionDescr* WordVersions(int& count)
 void InstallWordSetup()
 {
     WordTemplateSeam().InstalledWordVersion = [] { return CheckWordSetup(); };
+}
+
+int ResolveTemplatePath(const QString& name, QString& path, QString* folder)
+{
+    QString value;
+    if (TConfigDB* cfg = GetConfigDB()) cfg->GetStr(QStringLiteral("cfg_p_st"), value, 3);
+    value = value.trimmed();
+    QString base;
+    if (!value.isEmpty()) {
+        base = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+        if (!base.endsWith(u'/')) base += u'/';
+    }
+    if (folder) *folder = base;
+    QString resolved = name;
+    if (!name.contains(u'/') && !name.contains(u'\\')) {
+        if (base.isEmpty() || !QFileInfo(base).isDir()) return -1;
+        resolved = base + name;
+    }
+    path = resolved;
+    return QFileInfo::exists(resolved) ? 1 : 0;
 }

@@ -46,6 +46,12 @@ void UpdateWordSupportTemplate();
 // `show` a refusal is told as "Тип документа <ext> не соответствует документу .docx!".
 bool CheckWordDocFile(const QString& extension, bool show);
 
+// The full path of a Word template's file name in the folder of document templates
+// ("cfg_p_st"): 1 the file exists, 0 it does not, -1 the folder is not set or missing (`path`
+// then left alone). A name with a folder part is the path itself. `folder` receives the
+// folder, absolute with a trailing "/", empty when not set.
+int ResolveTemplatePath(const QString& name, QString& path, QString* folder = nullptr);
+
 // The versions a new template may be made for, in the order they are offered.
 const WordCtl::TWordVersionDescr* WordVersions(int& count);
 

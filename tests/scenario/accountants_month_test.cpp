@@ -98,8 +98,14 @@
 #include "screenforms/forms/edit_tt.h"
 #include "screenforms/forms/ne_base.h"
 #include "screenforms/forms/wiz_info.h"
+#include "screenforms/forms/form_list.h"
+#include "screenforms/forms/form_make_from.h"
+#include "screenforms/forms/list_forms.h"
+#include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
+#include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/masob_sel.h"
@@ -5824,6 +5830,170 @@ MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
     designer->ShowData(false);
     delete designer->parentWidget();
     EXPECT_TRUE(s.prompts.AllAnswered());
+// The administrator opens "Мастер экранных форм" from the menu: every shipped screen form is
+// listed, none twice. OC_GROUP opened by "Редактировать..." shows its row as open; a caption
+// changed in the designer and stored shows in the row at once. "Мастер печатных форм" lists
+// the printed forms and Word templates.
+MONTH_STEP(TheFormListOpensAShippedFormAndShowsItsStoredCaption)
+{
+    const size_t protocols = s.prompts.protocolViews.size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    TFrmNew* list = FindFormList(false);
+    ASSERT_NE(list, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(s.prompts.protocolViews.size(), protocols);
+    TWMan::TItemList stored;
+    GetFWMan().ListAll(stored);
+    ASSERT_EQ(int(list->Entries().size()), stored.Count());
+    int row = -1;
+    for (size_t i = 0; i < list->Entries().size(); ++i)
+        if (list->Entries()[i].Alias == u"OC_GROUP") row = int(i);
+    ASSERT_GE(row, 0);
+    const QString caption = list->Entries()[size_t(row)].Caption;
+    list->Select(row);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    const QList<TWizForm*> open = s.form->findChildren<TWizForm*>();
+    ASSERT_EQ(open.size(), 1);
+    TWizForm* designer = open[0];
+    EXPECT_TRUE(list->RowLook(row).Open);
+    // The designer's store, as its frame's "Сохранить" runs it.
+    TWizEngineSteps& steps = WizEngineSteps();
+    const auto store = steps.StoreForm;
+    if (!steps.StoreForm) steps.StoreForm = [](TWizEngine& engine) { SaveWizardForm(engine, false); };
+    const auto storeAs = [&](const QString& text) {
+        designer->Surface()->Props().SetName(text);
+        designer->SetModified(true);
+        EXPECT_TRUE(list->RowLook(row).Modified);
+        ASSERT_TRUE(designer->SaveAndNotify());
+    };
+    storeAs(caption + S(" (изменено)"));
+    EXPECT_EQ(list->FrmList->topLevelItem(row)->text(1), caption + S(" (изменено)"));
+    EXPECT_FALSE(list->RowLook(row).Modified);
+    std::unique_ptr<TWMan::TItem> item = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*item, QStringLiteral("OC_GROUP"));
+    EXPECT_EQ(item->Caption, caption + S(" (изменено)"));
+    s.Picture(QStringLiteral("form_list_screen"));
+    storeAs(caption);
+    EXPECT_EQ(list->FrmList->topLevelItem(row)->text(1), caption);
+    steps.StoreForm = store;
+    delete designer->parentWidget();
+    EXPECT_FALSE(list->RowLook(row).Open);
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер печатных форм")), S("Мастер печатных форм")));
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(s.prompts.protocolViews.size(), protocols);
+    s.Picture(QStringLiteral("form_list_printed"));
+    delete printed->parentWidget();
+    delete list->parentWidget();
+}
+
+// The administrator makes a new screen form from OC_GROUP under the free alias the list
+// proposes, imports a form from a second DAT file and links the printed form AKT_OS1 to its
+// table form and back; the forms made are deleted again from the list.
+MONTH_STEP(TheFormListCopiesImportsAndLinksForms)
+{
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    TFrmNew* list = FindFormList(false);
+    ASSERT_NE(list, nullptr);
+    const auto rowOf = [](TFrmNew* l, const QString& alias) {
+        for (size_t i = 0; i < l->Entries().size(); ++i)
+            if (l->Entries()[i].Alias == alias) return int(i);
+        return -1;
+    };
+    std::unique_ptr<TWMan::TItem> group = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*group, QStringLiteral("OC_GROUP"));
+    list->Select(rowOf(list, QStringLiteral("OC_GROUP")));
+    const auto whenDialog = [](std::function<void(TFMakeFrom*)> act) {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [act, poll] {
+            auto* d = qobject_cast<TFMakeFrom*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return void(QTimer::singleShot(10, *poll));
+            act(d);
+        };
+        QTimer::singleShot(0, *poll);
+    };
+    whenDialog([&](TFMakeFrom* d) {
+        EXPECT_EQ(d->eAlias->Value().AsString(), QStringLiteral("OC_GROUP1"));
+        s.Picture(QStringLiteral("form_list_new_from"), d);
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(list->NewFromBtn, Qt::LeftButton);
+    std::unique_ptr<TWMan::TItem> copy = GetFWMan().NewItem();
+    GetFWMan().LoadItem(*copy, QStringLiteral("OC_GROUP1"));
+    EXPECT_EQ(copy->Controls.Bytes(), group->Controls.Bytes());
+    EXPECT_EQ(copy->TableAlias, group->TableAlias);
+    EXPECT_GE(rowOf(list, QStringLiteral("OC_GROUP1")), 0);
+
+    // A second DAT file of screen forms, and a form in it imported through the chooser.
+    const QString second = QDir::current().filePath(QStringLiteral("SECOND.DAT"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(second));
+        store.SetSign(1, QStringLiteral("SC"));
+        store.Close();
+    }
+    group->DatFile = second;
+    group->Alias = QStringLiteral("GROUP_IN");
+    GetFWMan().SaveItem(3, *group, QStringLiteral("GROUP_IN"));
+    s.prompts.AnswerFile(second);
+    // "Выбор формы" lists the forms of that file alone.
+    auto choose = std::make_shared<std::function<void()>>();
+    *choose = [&, choose] {
+        auto* d = qobject_cast<TListForms*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return void(QTimer::singleShot(10, *choose));
+        EXPECT_EQ(d->FormList->topLevelItemCount(), 1);
+        d->FormList->topLevelItem(0)->setSelected(true);
+        s.Picture(QStringLiteral("form_list_import_choice"), d);
+        whenDialog([&](TFMakeFrom* m) {
+            EXPECT_EQ(m->windowTitle(), S("Импорт формы"));
+            QTest::mouseClick(m->gbOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *choose);
+    QTest::mouseClick(list->ImportBtn, Qt::LeftButton);
+    EXPECT_TRUE(GetFWMan().ItemExists(QStringLiteral("GROUP_IN"), QStringLiteral("FORMS.DAT")));
+    QFile::remove(second);
+
+    // The forms made here go again.
+    for (const char* alias : {"OC_GROUP1", "GROUP_IN"}) {
+        list->Select(rowOf(list, QLatin1String(alias)));
+        s.prompts.Answer(mrYes, S("Удалить форму?"));
+        QTest::mouseClick(list->DelBtn, Qt::LeftButton);
+        EXPECT_FALSE(GetFWMan().ItemExists(QLatin1String(alias), QString()));
+    }
+    delete list->parentWidget();
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер печатных форм")), S("Мастер печатных форм")));
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    const auto bound = [] {
+        TTfInfo info;
+        GetTfMan()->LoadInfo(QStringLiteral("REE_AKTPP"), info, false, false);
+        return info.PrtForms;
+    };
+    const QString before = bound();
+    printed->Select(rowOf(printed, QStringLiteral("AKT_OS1")));
+    ASSERT_EQ(printed->bTForm->text(), S("Подключить форму..."));
+    s.prompts.Answer(mrYes, S("Добавить шаблон в табличную форму?"));
+    QTest::mouseClick(printed->bTForm, Qt::LeftButton);
+    EXPECT_TRUE(bound().startsWith(QStringLiteral("AKT_OS1"))) << bound().toStdString();
+    EXPECT_EQ(printed->bTForm->text(), S("Отключить форму..."));
+    s.Picture(QStringLiteral("form_list_printed_linked"));
+    s.prompts.Answer(mrYes, S("Удалить шаблон из табличной формы?"));
+    QTest::mouseClick(printed->bTForm, Qt::LeftButton);
+    QStringList kept = before.split(u';', Qt::SkipEmptyParts);
+    EXPECT_EQ(bound(), kept.join(u';'));
+    // The shipped templates are found; a template an earlier step named without its file is
+    // reported.
+    const size_t protocols = s.prompts.protocolViews.size();
+    QTest::mouseClick(printed->bCheckWord, Qt::LeftButton);
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocols + 1);
+    const TProtocolShowArgs& check = s.prompts.protocolViews.back();
+    EXPECT_EQ(check.Caption, S("Протокол проверки шаблонов печатных форм WinWord"));
+    const QString lines = check.Lines.join(u'\n');
+    EXPECT_FALSE(lines.contains(QStringLiteral("AKT_OS"))) << lines.toStdString();
+    delete printed->parentWidget();
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the

@@ -3,6 +3,8 @@
 #include "reports/forms/list_reports.h"
 #include "screenforms/choose_forms.h"
 #include "screenforms/forms/any_params_forms.h"
+#include "screenforms/forms/form_list.h"
+#include "screenforms/forms/list_forms.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/print_forms_dialogs.h"
@@ -39,6 +41,11 @@ void InstallScreenForms()
     InstallScreenFormDesigner();
     // "DllCallPW" opens the printed forms' designer for the administrator.
     InstallPrintDesigner();
+    // "Мастер экранных форм" and "Мастер печатных форм" open the lists of stored forms, from
+    // which the designers are opened.
+    InstallFormLists();
+    // Stored forms are chosen in "Выбор формы".
+    InstallListForms();
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallTfScreenForms();

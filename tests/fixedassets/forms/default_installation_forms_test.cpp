@@ -112,6 +112,8 @@
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/wiz_ctls.h"
 #include "screenforms/forms/wiz_engine.h"
+#include "screenforms/forms/form_list.h"
+#include "screenforms/word_setup.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/wiz_io.h"
@@ -3033,8 +3035,10 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         const qsizetype messages = refusing.asked.size();
         const int windows = answers;
         QTest::mouseClick(b, Qt::LeftButton);
-        // The table-form and table wizards open their lists of descriptions.
-        if (QLatin1String(button) == QLatin1String("TfManBtn") || QLatin1String(button) == QLatin1String("TblManBtn")) {
+        // The table-form and table wizards open their lists of descriptions, the printed-form
+        // wizard its list of stored forms.
+        if (QLatin1String(button) == QLatin1String("TfManBtn") || QLatin1String(button) == QLatin1String("TblManBtn") ||
+            QLatin1String(button) == QLatin1String("PrintWizardButton")) {
             EXPECT_GT(answers, windows);
             continue;
         }
@@ -6811,6 +6815,12 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         "the property editors of a component designer, which only an IDE of the components has: no work of this "
         "program calls them";
     const TUncalled uncalled[] = {
+        {"TListSelect",
+         {QStringLiteral("src/screenforms/forms/list_select.h"), QStringLiteral("src/screenforms/forms/list_select.cpp")},
+         "the editor of the array of common places \"Конструктор массива общих мест\": a new place chosen from the bases"},
+        {"AskFieldName",
+         {QStringLiteral("src/screenforms/forms/get_field.h"), QStringLiteral("src/screenforms/forms/get_field.cpp")},
+         "the editor of the array of common places \"Конструктор массива общих мест\": a place bound to a field"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},
@@ -7495,18 +7505,72 @@ TEST_F(DefaultInstallation, AFormStoredFromTheDesignerReadsBackAsStoredAndOnlyAn
     EXPECT_EQ(again->Controls.Bytes(), original->Controls.Bytes());
 }
 
-// "Администрирование" → "Мастер экранных форм": an administrator chooses the table and the
-// alias and gets a new form with its three buttons in the main window, which stores under
-// the alias; anyone else is told the command is the administrator's and nothing opens.
-TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdministratorOnly)
+// "Администрирование" → "Мастер экранных форм": an administrator gets the list of the shipped
+// screen forms, edits one from it in the designer (its row then drawn as open) and, until the
+// new-form dialog comes, makes a new form by its table and alias: three buttons in the main
+// window, stored under the alias. "Мастер печатных форм" lists the printed forms and Word
+// templates; neither list reports a form stored twice. Anyone else is told the command is the
+// administrator's and nothing opens.
+TEST_F(DefaultInstallation, TheFormWizardsOfTheMenuListTheShippedFormsForAnAdministratorOnly)
 {
     LogOn();
     form->resize(1024, 720);
     form->show();
-    QString group;
+    QString group, printedGroup;
     QAction* entry = MenuEntry(form.get(), Text("Мастер экранных форм"), &group);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(QString(group).remove(u'&'), Text("Администрирование"));
+    entry->trigger();
+    TFrmNew* list = FindFormList(false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+    EXPECT_TRUE(prompts.protocolViews.empty());
+    QStringList listed;
+    for (const TWizIO::TFormPath& e : list->Entries()) listed << e.Alias;
+    QStringList shipped = QDir(QStringLiteral(TRAMIN_SOURCE_DIR "/data/default/forms")).entryList({QStringLiteral("*.FRM")});
+    for (QString& name : shipped) name.chop(4);
+    EXPECT_EQ(listed, shipped);
+    EXPECT_TRUE(list->windowTitle().startsWith(Text("Мастер экранных форм: ")));
+    // The entry again brings the same list forward.
+    entry->trigger();
+    EXPECT_EQ(form->findChildren<TFrmNew*>().size(), 1);
+    const int ocGroup = int(listed.indexOf(QStringLiteral("OC_GROUP")));
+    ASSERT_GE(ocGroup, 0);
+    list->Select(ocGroup);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    ASSERT_EQ(form->findChildren<TWizForm*>().size(), 1);
+    EXPECT_TRUE(list->RowLook(ocGroup).Open);
+    delete form->findChildren<TWizForm*>()[0]->parentWidget();
+    EXPECT_FALSE(list->RowLook(ocGroup).Open);
+    list->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_list_shipped.png")));
+
+    QAction* printedEntry = MenuEntry(form.get(), Text("Мастер печатных форм"), &printedGroup);
+    ASSERT_NE(printedEntry, nullptr);
+    printedEntry->trigger();
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_TRUE(prompts.protocolViews.empty());
+    TWMan::TItemList printedForms;
+    GetPWMan().ListAll(printedForms);
+    EXPECT_EQ(int(printed->Entries().size()), printedForms.Count());
+    QStringList templates;
+    for (const TWizIO::TFormPath& e : printed->Entries())
+        if (!e.WordFile.isEmpty()) templates << e.Alias + u'=' + e.WordFile;
+    EXPECT_EQ(templates, (QStringList{QStringLiteral("AKT_OS1=AKT_OS1.docx"), QStringLiteral("AKT_OS4=AKT_OS4.docx")}));
+    printed->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_list_shipped_printed.png")));
+    // The shipped templates' files are in the template folder. (An earlier test of the run
+    // may leave the logged-on operator without the folder: the check then says so.)
+    QString templatePath;
+    if (ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), templatePath) != -1) {
+        const size_t protocols = prompts.protocolViews.size();
+        prompts.Answer(mrOk, Text("Все шаблоны в порядке!"));
+        QTest::mouseClick(printed->bCheckWord, Qt::LeftButton);
+        ASSERT_EQ(prompts.protocolViews.size(), protocols) << prompts.protocolViews.back().Lines.join(u'\n').toStdString();
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    delete printed->parentWidget();
+    delete list->parentWidget();
+
     TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i]->Alias() == u"OC_GROUP") return int(i);
@@ -7515,7 +7579,7 @@ TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdmini
     prompts.AnswerText(QStringLiteral("ETV"));  // taken: asked again
     prompts.Answer(mrOk, QStringLiteral("Дублирование псевдонима экранной формы!"));
     prompts.AnswerText(QStringLiteral("FW_NEW"));
-    entry->trigger();
+    OpenScreenFormDesigner(2, TWizIO::TFormPath());
     SetTblChooser(previous);
     EXPECT_TRUE(prompts.AllAnswered());
     const QList<TWizForm*> open = form->findChildren<TWizForm*>();
@@ -7565,9 +7629,12 @@ TEST_F(DefaultInstallation, TheScreenFormWizardOfTheMenuMakesANewFormForAnAdmini
     SetCurrentUserKindProvider([] { return int(ukOrdinary); });
     prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
     entry->trigger();
+    prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+    printedEntry->trigger();
     SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(form->findChildren<TWizForm*>().isEmpty());
+    EXPECT_TRUE(form->findChildren<TFrmNew*>().isEmpty());
 }
 
 // The main window's button of the printed-form wizard: through the wizard's entry an
