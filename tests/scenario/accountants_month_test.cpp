@@ -105,7 +105,6 @@
 #include "common/forms/get_edit.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
-#include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/masob_sel.h"
@@ -5685,6 +5684,8 @@ MONTH_STEP(AShippedPrintedFormTestPrintedAndStoredFromItsDesigner)
     same(ReadFWForm(after->Controls.Bytes()).Form, ReadFWForm(before->Controls.Bytes()).Form);
     EXPECT_EQ(after->Caption, before->Caption);
     EXPECT_EQ(after->TableAlias, before->TableAlias);
+}
+
 // The administrator designs a new screen form of the groups from the menu: places an edit, a
 // label and a button with the tools, stores it with "Сохранить" and runs "Тест формы"; the form
 // reads back from FORMS.DAT as stored, and the test leaves the groups as they were.
@@ -5830,6 +5831,8 @@ MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
     designer->ShowData(false);
     delete designer->parentWidget();
     EXPECT_TRUE(s.prompts.AllAnswered());
+}
+
 // The administrator opens "Мастер экранных форм" from the menu: every shipped screen form is
 // listed, none twice. OC_GROUP opened by "Редактировать..." shows its row as open; a caption
 // changed in the designer and stored shows in the row at once. "Мастер печатных форм" lists
