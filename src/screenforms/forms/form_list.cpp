@@ -18,6 +18,7 @@
 #include "screenforms/choose_forms.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_list_messages.h"
+#include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/form_copy_doc.h"
 #include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/wiz_form.h"
@@ -1154,7 +1155,7 @@ TFrmNew* OpenFormList(bool printed)
     }
     TFormOpener first, second;
     if (printed) {
-        first = [](int, const TWizIO::TFormPath&) { throw Exception(NotYet(L::PrintDesignerLater)); };
+        first = [](int mode, const TWizIO::TFormPath& path) { OpenPrintDesigner(mode, path); };
         second = [](int, const TWizIO::TFormPath&) { throw Exception(NotYet(L::WordDesignerLater)); };
     } else {
         first = [](int mode, const TWizIO::TFormPath& path) { OpenScreenFormDesigner(mode, path); };

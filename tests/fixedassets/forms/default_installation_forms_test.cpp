@@ -3051,11 +3051,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
             continue;
         }
         ASSERT_EQ(refusing.asked.size(), messages + 1);
-        // The printed-form wizard asks which form to design.
-        if (QLatin1String(button) == QLatin1String("PrintWizardButton")) {
-            EXPECT_EQ(refusing.asked.last(), Text("Псевдоним печатной формы:"));
-            continue;
-        }
         EXPECT_TRUE(refusing.asked.last().startsWith(QStringLiteral("Команда пока недоступна: Мастер ")))
             << refusing.asked.last().toStdString();
     }
@@ -7637,8 +7632,8 @@ TEST_F(DefaultInstallation, TheFormWizardsOfTheMenuListTheShippedFormsForAnAdmin
     EXPECT_TRUE(form->findChildren<TFrmNew*>().isEmpty());
 }
 
-// The main window's button of the printed-form wizard: through the wizard's entry an
-// administrator opens the shipped PL_TR_ACC in the printed-form designer and stores it
+// The main window's button of the printed-form wizard: an administrator opens the shipped
+// PL_TR_ACC from the list of printed forms in the printed-form designer and stores it
 // unchanged; anyone else is told the command is the administrator's and nothing opens.
 TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministratorOnly)
 {
@@ -7649,9 +7644,17 @@ TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministra
     if (!button->defaultAction()) QObject::connect(entry, &QAction::triggered, button, &QToolButton::click);
     std::unique_ptr<TWMan::TItem> shipped = GetPWMan().NewItem();
     GetPWMan().LoadItem(*shipped, QStringLiteral("PL_TR_ACC"));
-    prompts.AnswerText(QStringLiteral("PL_TR_ACC"));
     entry->trigger();
+    TFrmNew* list = FindFormList(true);
+    ASSERT_NE(list, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < list->Entries().size(); ++i)
+        if (list->Entries()[i].Alias == u"PL_TR_ACC") row = int(i);
+    ASSERT_GE(row, 0);
+    list->Select(row);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(list->RowLook(row).Open);
     const QList<TWizPrint*> open = form->findChildren<TWizPrint*>();
     ASSERT_EQ(open.size(), 1);
     TWizPrint& d = *open[0];
@@ -7675,6 +7678,7 @@ TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministra
     same(ReadFWForm(stored->Controls.Bytes()).Form, ReadFWForm(shipped->Controls.Bytes()).Form);
     EXPECT_EQ(stored->TableAlias, shipped->TableAlias);
     delete d.parentWidget();
+    delete list->parentWidget();
 
     SetCurrentUserKindProvider([] { return int(ukOrdinary); });
     prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
