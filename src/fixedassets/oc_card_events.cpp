@@ -574,7 +574,7 @@ void OCCardCallLookup(TOCCardFormState& state, TField& field)
             reference.SetXFiltered(true);
         }
         if (!GetTfMan()->LookupEx(nullptr, reference, nullptr, nullptr, tfAlias)) return;
-        if (!group.isEmpty() && group != QStringLiteral("ПОСТ") && !GetMoveContext().Edit.CardTypes.contains(QStringLiteral("ПОСТ")))
+        if (!group.isEmpty() && group != QStringLiteral("ПОСТ") && !state.MoveTypes.contains(QStringLiteral("ПОСТ")))
             throw Exception(MoveText(MoveMsg::ReceiveFirst));
         TField* chosen = FieldOf(reference, key);
         if (!chosen) return;

@@ -7,6 +7,7 @@
 #include "tableforms/temp_cargo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -73,6 +74,9 @@ struct TOCCardFormState {
     bool Closing = false;
     bool RefreshRegister = false;
     qint32 CardCod = 0;
+    // The types of receipt, entry and disposal that the card's movements hold, each once, as
+    // the card form's movement grid read and changed them.
+    QStringList MoveTypes;
     // The documents of the card's movements whose basis changed while the form is open.
     std::shared_ptr<TCardDoks> Doks;
     // While the card form is open: the form as the movement rules are handed it.

@@ -594,7 +594,7 @@ TEST_P(OCCardEventsTest, F7ChoosesTheValueAndHandsItOnOnce)
         operations.calls.clear();
         state = TOCCardFormState();
         OpenCard();
-        GetMoveContext().Edit.CardTypes = c.received ? QStringList{QStringLiteral("ПОСТ")} : QStringList{};
+        state.MoveTypes = c.received ? QStringList{QStringLiteral("ПОСТ")} : QStringList{};
         const size_t shown = prompts.shown().size();
         if (*c.message) prompts.Answer(mrOk, U(c.message));
         OCCardCallLookup(state, F(c.field));

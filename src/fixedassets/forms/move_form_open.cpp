@@ -67,6 +67,13 @@ QString PlaceText(TMasOb& places, const char* name) { return MoveFormPlaceText(p
 int Setting(const char16_t* key) { return MoveFormSetting(key); }
 TField* RowField(TDataSet& row, const char* alias) { return MoveRowField(row, alias); }
 
+// The open card form whose movement grid's rows these are; null for any other rows.
+TOCCardFormState* CardOfMoveGrid(const TDataSet& rows)
+{
+    TOCCardFormState* state = OpenCardState();
+    return state && state->MoveGrid == &rows ? state : nullptr;
+}
+
 // The card form's working table drops the edit that started the operation.
 void CancelCardEdit()
 {
@@ -513,16 +520,17 @@ void CardMoveGridHandlers(TTfCtl& grid)
         TOCCardFormState* state = OpenCardState();
         if (state && state->Open && !AskSaveNewCardOfForm(*state)) throw EAbort();
     };
-    table.AfterOpen = [&edit](TDataSet&) {
-        const TOCCardFormState* state = OpenCardState();
-        int cod = state ? state->CardCod : 0;
-        if (state && state->RegTable && state->RegTable->Active())
+    table.AfterOpen = [](TDataSet& ds) {
+        TOCCardFormState* state = CardOfMoveGrid(ds);
+        if (!state) return;
+        int cod = state->CardCod;
+        if (state->RegTable && state->RegTable->Active())
             if (TField* f = state->RegTable->FindField(QStringLiteral("COD")); f && !f->IsNull()) cod = int(f->AsFloat());
-        LoadCardMoveTypes(edit, cod);
+        LoadCardMoveTypes(state->MoveTypes, cod);
     };
     TDataSetNotify beforeClose = table.BeforeClose;
-    table.BeforeClose = [&edit, beforeClose](TDataSet& ds) {
-        edit.CardTypes.clear();
+    table.BeforeClose = [beforeClose](TDataSet& ds) {
+        if (TOCCardFormState* state = CardOfMoveGrid(ds)) state->MoveTypes.clear();
         if (beforeClose) beforeClose(ds);
     };
     TXTable* rows = &table;
@@ -552,18 +560,20 @@ void CardMoveGridHandlers(TTfCtl& grid)
         auto* card = state && state->Open ? dynamic_cast<TXTable*>(state->CardTable) : nullptr;
         if (card && card->Active()) CardToMoveRow(card->TblInfo(), *card, rows->TblInfo(), ds);
     };
-    grid.AfterPost = [rows, &edit](TDataSet& ds) {
+    grid.AfterPost = [rows](TDataSet& ds) {
         const TCardFormChangeWatch watch;
         MoveAfterPost(ds, rows->TblInfo(), TOCCardSession::Current());
         TField* t = MoveRowField(ds, "OPER_TYPE");
         const QString type = t ? t->AsString().trimmed() : QString();
         const int k = MoveOperTypeIndex(type);
-        if (k >= 0 && k <= 2 && !edit.CardTypes.contains(type)) edit.CardTypes << type;
+        if (TOCCardFormState* state = CardOfMoveGrid(ds); state && k >= 0 && k <= 2 && !state->MoveTypes.contains(type))
+            state->MoveTypes << type;
     };
-    grid.BeforeDelete = [rows, &edit](TDataSet& ds) {
+    grid.BeforeDelete = [rows](TDataSet& ds) {
         try {
             MoveBeforeDelete(ds, rows->TblInfo(), TOCCardSession::Current());
-            if (TField* t = MoveRowField(ds, "OPER_TYPE")) edit.CardTypes.removeAll(t->AsString().trimmed());
+            if (TOCCardFormState* state = CardOfMoveGrid(ds))
+                if (TField* t = MoveRowField(ds, "OPER_TYPE")) state->MoveTypes.removeAll(t->AsString().trimmed());
         } catch (...) {
             throw EAbort();
         }

@@ -183,6 +183,7 @@ TOCCardSession::~TOCCardSession()
     state_.CheckPassed = false;
     state_.Closing = false;
     state_.CardCod = 0;
+    state_.MoveTypes.clear();
     interpreter_.reset();
     places_.reset();
     card_.reset();

@@ -294,7 +294,6 @@ bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& m
     }
     const bool hasDocument = !Text(row, info, "NOM_DOC").isEmpty();
     const TOCCardFormState* form = OpenCardForm(card);
-    const TMoveEditState& edit = GetMoveContext().Edit;
     if (code > 0 && LocateMoveOper(code)) {
         const TTblInfo& oi = opers->TblInfo();
         auto operField = [&](const char* alias) -> TField* {
@@ -324,11 +323,11 @@ bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& m
             q.Open();
             if (!q.Eof() && q.Fields()[0].AsFloat() > 0) throw Exception(MoveText(MoveMsg::OperUnique));
         }
-        if (index <= 2 && form && edit.CardTypes.contains(t) && row.State() == dsInsert) {
+        if (index <= 2 && form && form->MoveTypes.contains(t) && row.State() == dsInsert) {
             message = MoveText(MoveMsg::OperUnique);
             return false;
         }
-        if (form && form->MoveGrid && !edit.CardTypes.contains(QStringLiteral("ПОСТ")) && t != QStringLiteral("ПОСТ")) {
+        if (form && form->MoveGrid && !form->MoveTypes.contains(QStringLiteral("ПОСТ")) && t != QStringLiteral("ПОСТ")) {
             message = MoveText(MoveMsg::ReceiveFirst);
             return false;
         }

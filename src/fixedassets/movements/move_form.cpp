@@ -259,9 +259,9 @@ private:
 
 }  // namespace
 
-void LoadCardMoveTypes(TMoveEditState& edit, int cardCod)
+void LoadCardMoveTypes(QStringList& types, int cardCod)
 {
-    edit.CardTypes.clear();
+    types.clear();
     try {
         TTblInfo info;
         if (!GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), info)) return;
@@ -276,10 +276,10 @@ void LoadCardMoveTypes(TMoveEditState& edit, int cardCod)
         for (; !q.Eof(); q.Next()) {
             const QString t = q.Fields()[0].AsString().trimmed();
             const int index = MoveOperTypeIndex(t);
-            if (index >= 0 && index <= 2 && !edit.CardTypes.contains(t)) edit.CardTypes << t;
+            if (index >= 0 && index <= 2 && !types.contains(t)) types << t;
         }
     } catch (const std::exception&) {
-        edit.CardTypes.clear();
+        types.clear();
     }
 }
 

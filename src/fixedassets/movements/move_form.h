@@ -45,7 +45,7 @@ bool AddCardDok(TCardDoks& list, const QString& moveId, const QString& osnId, co
 
 // The card's operations of receipt, putting into service and disposal that its movement rows
 // hold (read by the card's code, bound); the list is emptied first, errors leave it empty.
-void LoadCardMoveTypes(TMoveEditState& edit, int cardCod);
+void LoadCardMoveTypes(QStringList& types, int cardCod);
 // Puts the grid on the first row of that type (for "МОДЕР" of a component, with that
 // COD_COMPLECT); false when there is none.
 bool LocateCardMoveRow(TDataSet& grid, const QString& typeText, const QVariant& complect = QVariant());

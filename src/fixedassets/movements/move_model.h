@@ -207,7 +207,6 @@ struct TMoveEditState {
     qint8 TypeIndex = -1;
     bool Closing = false;
     bool ShowAsNew = false;
-    QStringList CardTypes;
     bool BasisChanged = false;
     bool BasisChosen = false;
     bool StoredFromCard = false;

@@ -5026,6 +5026,7 @@ TEST_F(DefaultInstallation, ACardFormLeavesNothingBehindOnEveryRoadOut)
         EXPECT_FALSE(moves.DeleteTx);
         // The card's marks for the movement rules went with its form.
         EXPECT_EQ(state.Form, nullptr);
+        EXPECT_TRUE(state.MoveTypes.isEmpty());
         EXPECT_FALSE(moves.Edit.StoredFromCard);
         EXPECT_EQ(CardGridContext().DopTables.CompTable, nullptr);
         EXPECT_FALSE(CardGridContext().DopTables.ChangeActive);
