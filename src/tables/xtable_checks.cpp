@@ -210,7 +210,7 @@ void TXTable::CheckFieldValue(TField& field)
 
     if ((desc.LookupType == 2 || desc.LookupType == 3) && !FFillingFromRefBook) {
         if (!CheckRefBook(field, desc)) throw EXTableInternal(0, false, field, *this);
-    } else if (FillsItsGroupWhenTyped(desc) && !FFillingFromRefBook) {
+    } else if (FillsItsGroupWhenTyped(*FTblInfo, desc) && !FFillingFromRefBook) {
         // A value chosen freely: found in the book, it brings its group as a choice would; a
         // value the book does not hold is taken as typed.
         CheckRefBook(field, desc);
@@ -373,15 +373,20 @@ int TXTable::EvalIntExpression(const QString& formula)
     return int(ev.Result.Value().AsDouble());
 }
 
-bool FillsItsGroupWhenTyped(const TTblField& desc)
+bool FillsItsGroupWhenTyped(const TTblInfo& info, const TTblField& desc)
 {
-    return desc.LookupType == 1 && desc.LookupSource == 0 && desc.GroupNumber >= 1;
+    if (desc.LookupType != 1 || desc.LookupSource != 0 || desc.GroupNumber < 1) return false;
+    for (const auto& d : info.Fields)
+        if (d.get() != &desc && d->GroupNumber == desc.GroupNumber && d->LookupType == 4 &&
+            d->LookupForm == desc.LookupForm)
+            return true;
+    return false;
 }
 
 bool ChecksValueWhenSet(const TTblField& desc)
 {
     return desc.LookupType == 2 || desc.LookupType == 3 || desc.UniqueControl != 0 || desc.CheckOn || desc.NotNull ||
-           desc.HasValueList || desc.RangeCheck || FillsItsGroupWhenTyped(desc);
+           desc.HasValueList || desc.RangeCheck;
 }
 
 QString CheckErrorText(const EXTableInternal& error)

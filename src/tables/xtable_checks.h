@@ -16,6 +16,7 @@ class Variant;
 class TDataSet;
 class TField;
 class TTblField;
+class TTblInfo;
 class TXTable;
 struct TRestrictParam;
 
@@ -40,10 +41,11 @@ private:
 };
 
 // A field whose value may be chosen from a table form's book and is not checked, but whose
-// group takes the book's row when the value typed is found there.
-bool FillsItsGroupWhenTyped(const TTblField& desc);
+// group holds a field that takes its value from that book: the group takes the book's row
+// when the value typed is found there.
+bool FillsItsGroupWhenTyped(const TTblInfo& info, const TTblField& desc);
 // Whether setting a stored field's value runs its check (a reference-book look-up, a unique
-// value, a check formula, NOT NULL, a list of values or a range) or fills its group.
+// value, a check formula, NOT NULL, a list of values or a range).
 bool ChecksValueWhenSet(const TTblField& desc);
 
 // What the dialog of a failed check tells: the value missing from the reference book, the

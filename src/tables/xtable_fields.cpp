@@ -107,7 +107,7 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
     f.Required = false;
     if (desc.HandlerMarks[0] && FOnFieldValidate) f.OnValidate = FOnFieldValidate;
     if (desc.HandlerMarks[1] && FOnFieldChange) f.OnChange = FOnFieldChange;
-    if (ChecksValueWhenSet(desc))
+    if (ChecksValueWhenSet(desc) || FillsItsGroupWhenTyped(*FTblInfo, desc))
         f.OnValidate = [this](TField& field) { CheckFieldValue(field); };
     if (desc.CheckOn) FExtras[&desc].Check = std::make_unique<TEvaluate>(desc.CheckExpr, kFormulaFlags, true);
     desc.Field = &f;

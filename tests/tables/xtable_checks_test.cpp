@@ -62,7 +62,7 @@ protected:
                          {QStringLiteral("B2"), QStringLiteral("Второй"), QStringLiteral("G2")}});
     }
     // ITEMS with one field per check.
-    void MakeItems(int refType = 2)
+    void MakeItems(int refType = 2, int nameType = 1)
     {
         MakeRefs();
         TTblInfo info;
@@ -88,7 +88,7 @@ protected:
         ref->LinkField = QStringLiteral("CODE");
         ref->GroupNumber = 3;
         TTblField* refName = AddField(info, "REFNAME", 1, 30);
-        refName->LookupType = 1;
+        refName->LookupType = quint8(nameType);
         refName->LookupForm = QStringLiteral("F_REFS");
         refName->LinkField = QStringLiteral("NAME");
         refName->GroupNumber = 3;
@@ -234,10 +234,12 @@ TEST_P(XTableChecks, ReferenceBookFoundPassesNotFoundAsks)
 }
 
 // A value that may only be chosen from the book is not checked: typed and found there, it
-// brings its group as the choice would; one the book lacks is taken as typed, unasked.
+// brings the group's field that takes its value from the book, as the choice would; one the
+// book lacks is taken as typed, unasked. A group of values that are all chosen freely (a
+// partner's bank details) is left as typed.
 TEST_P(XTableChecks, AFreelyChosenValueTypedFillsItsGroupWhenTheBookHoldsIt)
 {
-    MakeItems(1);
+    MakeItems(1, 4);
     EXPECT_EQ(OutcomeOf([&] { F("REF").SetValue(QStringLiteral("B2")); }), QString());
     EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
     EXPECT_TRUE(F("OTHER").IsNull());
@@ -245,9 +247,16 @@ TEST_P(XTableChecks, AFreelyChosenValueTypedFillsItsGroupWhenTheBookHoldsIt)
     EXPECT_EQ(F("REF").AsString(), u"NEW");
     EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
     EXPECT_TRUE(prompts.shown().empty());
-    // Without a group there is nothing to fill and nothing is looked up.
-    t.GetTblField(F("REF")).GroupNumber = 0;
-    EXPECT_FALSE(FillsItsGroupWhenTyped(t.GetTblField(F("REF"))));
+    EXPECT_FALSE(FillsItsGroupWhenTyped(t.TblInfo(), t.GetTblField(F("REFNAME"))));
+}
+
+TEST_P(XTableChecks, AGroupOfFreelyChosenValuesIsLeftAsTyped)
+{
+    MakeItems(1, 1);
+    EXPECT_FALSE(FillsItsGroupWhenTyped(t.TblInfo(), t.GetTblField(F("REF"))));
+    EXPECT_EQ(OutcomeOf([&] { F("REF").SetValue(QStringLiteral("B2")); }), QString());
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_TRUE(F("REFNAME").IsNull());
 }
 
 // The table's own fills from a reference book run with the look-up flag lowered, so the
