@@ -76,8 +76,10 @@ void Set(TXTable& t, const char* alias, const TMValue& value)
 // One operation: 60/51 with its partner row, and 20/51.
 void FillOperation(TGX_Class& op, TXTable& lines, TXTable& anal, int i)
 {
-    // The next operation of a batch starts with its first line.
-    op.AddLine(i > 0);
+    // The next operation of a batch goes on in the same open tables, as the period's posting
+    // does: the written one's rows are deleted from them first.
+    if (i > 0) op.NextInSameTables();
+    op.AddLine(false);
     if (!anal.Active()) anal.Open();
     op.Lines = &lines;
     op.DbtAnalit = op.KrtAnalit = &anal;
@@ -113,6 +115,8 @@ void BM_GxWrite(benchmark::State& state)
         if (op.Start(true) != 0) FailBenchmark(state, "the operation did not start");
         TXTable& lines = op.GetTable(false);
         TXTable& anal = op.GetTable(true);
+        // The posting's road: nothing asks for a written operation's lines again.
+        op.LinesDroppedAfterWrite = true;
         for (int i = 0; i < kOperations; ++i) {
             // The write is timed; building the operation in its temporary tables is not, on
             // either clock: the CPU column would otherwise carry each operation's new local copy.

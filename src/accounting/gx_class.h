@@ -208,7 +208,7 @@ public:
     // OnWritten leaves the chart of accounts and the parameters alone (a run's marks of its
     // own rows): on SQLite a next write of the object that finds the journal's file as this
     // one's commit left it takes the accounts this one found in the chart as still there, and
-    // the journal's parameters as this one wrote them.
+    // the journal's parameters as this one wrote them. Without OnWritten that holds anyway.
     bool StepLeavesChartAndParams = false;
     // The statements of the writes, kept from one write to the next.
     std::shared_ptr<TGxWriteStatements> WriteStatements;

@@ -1139,7 +1139,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // write's own statements and a step that leaves the chart alone change none of it.
                 const std::optional<TGxWriteStatements::TChartFound> found = std::exchange(sql.ChartFound, std::nullopt);
                 TDatabase* chartDb =
-                    StepLeavesChartAndParams && !outer && !chartAccounts.isEmpty() ? ChartDatabase(GxTblInfo.Database) : nullptr;
+                    (StepLeavesChartAndParams || !OnWritten) && !outer && !chartAccounts.isEmpty()
+                        ? ChartDatabase(GxTblInfo.Database)
+                        : nullptr;
                 const std::optional<TFileState> before = FileStateOf(chartDb);
                 QStringList present;
                 if (found && before && found->After == *before &&

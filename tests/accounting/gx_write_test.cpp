@@ -202,6 +202,24 @@ TEST_P(GxWrite, LinesDroppedAfterTheWriteGoInAsOthersAndStayAsFormed)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 2);
 }
 
+// How a run's writes come to the chart and the parameters: asked every time (a step of the
+// caller's own goes into each write and may change them), or taken as the last write left them,
+// because the caller says its step leaves them alone or has no step at all.
+struct TChartRoad {
+    const char* name;
+    bool leaves, step;
+    void Set(TGX_Class& op) const
+    {
+        op.StepLeavesChartAndParams = leaves;
+        if (step) op.OnWritten = [](qint32, qint32) {};
+    }
+};
+const TChartRoad kChartRoads[] = {
+    {"asked every time: a step of the caller's own", false, true},
+    {"taken as found: the step leaves them alone", true, true},
+    {"taken as found: no step", false, false},
+};
+
 // A run whose step leaves the chart alone takes the accounts its last write found as still
 // there only while nobody has changed the journal's file since that write's commit: an account
 // taken out of the chart between two writes, by another connection or through the run's own,
@@ -234,11 +252,11 @@ TEST_P(GxWrite, ARunTakingTheChartAsFoundStillMeetsAnAccountTakenOutBetweenItsWr
         {"nothing changed again", [] {}, true},
     };
     SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("0"));
-    for (const bool asFound : {false, true}) {
-        SCOPED_TRACE(asFound ? "taken as found" : "asked every time");
+    for (const TChartRoad& road : kChartRoads) {
+        SCOPED_TRACE(road.name);
         auto op = NewOperation(Day(2024, 3, 10));
         op->LinesDroppedAfterWrite = true;
-        op->StepLeavesChartAndParams = asFound;
+        road.Set(*op);
         bool first = true;
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
@@ -283,14 +301,14 @@ TEST_P(GxWrite, ARunTakingItsParametersAsWrittenGoesOnFromANumberStoredBetweenIt
         {"nothing changed again", [] {}},
     };
     std::vector<std::pair<QList<int>, QStringList>> outcomes;
-    for (const bool asWritten : {false, true}) {
-        SCOPED_TRACE(asWritten ? "taken as written" : "read every time");
+    for (const TChartRoad& road : kChartRoads) {
+        SCOPED_TRACE(road.name);
         EnsureGxNoms(gxInfo);
         for (const char* table : {"T_GX", "T_ANCD", "G_X_NOMS"}) db->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("0"));
         auto op = NewOperation(Day(2024, 3, 10));
         op->LinesDroppedAfterWrite = true;
-        op->StepLeavesChartAndParams = asWritten;
+        road.Set(*op);
         QList<int> numbers;
         bool first = true;
         for (const auto& [name, step] : before) {
@@ -310,8 +328,11 @@ TEST_P(GxWrite, ARunTakingItsParametersAsWrittenGoesOnFromANumberStoredBetweenIt
         outcomes.emplace_back(numbers, Rows(QStringLiteral("X_VALUE"), QStringLiteral("XAR_OBOZ, DAT_BEG")));
     }
     EXPECT_EQ(outcomes[0].first, (QList<int>{1, 2, 51, 52, 71, 72}));
-    EXPECT_EQ(outcomes[1].first, outcomes[0].first);
-    EXPECT_EQ(outcomes[1].second, outcomes[0].second);
+    for (size_t k = 1; k < outcomes.size(); ++k) {
+        SCOPED_TRACE(kChartRoads[k].name);
+        EXPECT_EQ(outcomes[k].first, outcomes[0].first);
+        EXPECT_EQ(outcomes[k].second, outcomes[0].second);
+    }
 }
 
 // The database refuses a parameter the write changes, or a step after the parameters were

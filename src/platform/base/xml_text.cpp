@@ -1,6 +1,7 @@
 #include "platform/base/xml_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 QString XmlCharsOnly(const QString& text)
 {
@@ -34,6 +35,18 @@ bool IsXmlText(const char* utf8, qsizetype size, qsizetype* at)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     for (qsizetype i = 0; i < size;) {
+        // Most of a part is plain ASCII text and markup: eight bytes at a time while none of
+        // them is a control character, '&' or the start of a longer character.
+        constexpr quint64 kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        while (i + 8 <= size) {
+            quint64 v;
+            std::memcpy(&v, p + i, 8);
+            const quint64 amp = v ^ (kOnes * '&');
+            if (((v | (((v | kHigh) - kOnes * 0x20) ^ kHigh)) & kHigh) != 0) break;  // >= 0x80 or < 0x20
+            if (((amp - kOnes) & ~amp & kHigh) != 0) break;                          // an '&'
+            i += 8;
+        }
+        if (i >= size) break;
         const unsigned char b = p[i];
         char32_t c = b;
         qsizetype length = 1;
