@@ -6700,11 +6700,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // No menu reaches the form designers yet: the screen-form designer's issue opens them.
-        {QStringLiteral("TWizEngineSteps.ShowAlign"), "the designer's alignment dialog: later work"},
-        {QStringLiteral("TWizEngineSteps.ShowSize"), "the designer's size dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
         {QStringLiteral("TWizEngineSteps.ChoosePage"), "the page choice dialog of the pages kind: later work; meanwhile \"Команда пока недоступна: выбор страницы\""},
-        {QStringLiteral("TWizEngineSteps.ShowTabOrder"), "the tab-order dialog of the designer: later work; meanwhile \"Команда пока недоступна: порядок по Tab\""},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
