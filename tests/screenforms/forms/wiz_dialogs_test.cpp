@@ -10,6 +10,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -122,6 +123,7 @@ TEST_F(WizDialogs, AlignMovesTheSelectedControlsByTheChosenItems)
         d->SetModified(false);
         TWizAlign dialog(*d, d);
         dialog.show();
+        if (c.hor == 1) dialog.grab().save(QDir::temp().filePath(QStringLiteral("wiz_align.png")));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Выравнивание"));
         QTest::mouseClick(dialog.rgHor->button(c.hor), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(dialog.rgVert->button(c.vert), Qt::LeftButton, {}, QPoint(5, 5));
@@ -195,6 +197,7 @@ TEST_F(WizDialogs, SizeSetsWidthsAndHeightsNeverNegative)
     QApplication::setActiveWindow(&dialog);
     // Entering the edit chooses its item.
     dialog.eHeight->setFocus();
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("wiz_size.png")));
     EXPECT_EQ(dialog.rgHeight->checkedId(), 5);
     QTest::keyClicks(dialog.eHeight, QStringLiteral("1x"));
     prompts.Answer(mrOk, QStringLiteral("\"1x\" не является целым числом"));
@@ -248,6 +251,7 @@ TEST_F(WizDialogs, TabOrderNumbersTheControlsInTheOrderShown)
     QTest::mouseClick(dialog.sbUp, Qt::LeftButton);  // Сумма, Edit3, Edit1
     EXPECT_EQ(dialog.lbWCtls->currentRow(), 0);
     EXPECT_EQ(dialog.lbWCtls->item(0)->text(), QStringLiteral("Сумма"));
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("wiz_tab_order.png")));
     EXPECT_EQ(order(), (std::vector<int>{1, 2, 0})) << "nothing changes before OK";
     d->SetModified(false);
     QTest::mouseClick(dialog.bOk, Qt::LeftButton);
