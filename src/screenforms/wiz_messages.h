@@ -31,6 +31,31 @@ inline constexpr char16_t StreamLater[] = u"запись формы";
 inline constexpr char16_t ChoosePageLater[] = u"выбор страницы";
 inline constexpr char16_t TabOrderLater[] = u"порядок по Tab";
 
+// The dialogs over the selected controls.
+inline constexpr char16_t AlignCaption[] = u"Выравнивание";
+inline constexpr char16_t AlignHorizontal[] = u"Горизонтальное";
+inline constexpr char16_t AlignVertical[] = u"Вертикальное";
+inline constexpr const char16_t* AlignHorizontalItems[] = {
+    u"&Не менять", u"По &левым сторонам", u"По &центрам", u"По &правым сторонам", u"&Одинаковое расстояние",
+    u"&Увеличить расстояние", u"У&меньшить расстояние", u"По цен&тру окна", u"&Цепочка"};
+inline constexpr const char16_t* AlignVerticalItems[] = {
+    u"&Не менять", u"По &верхним сторонам", u"По &центрам", u"По &нижним сторонам", u"&Одинаковое расстояние",
+    u"&Увеличить расстояние", u"У&меньшить расстояние", u"По цен&тру окна", u"Цепо&чка"};
+inline constexpr char16_t SizeCaption[] = u"Размер";
+inline constexpr char16_t SizeWidth[] = u"Ширина";
+inline constexpr char16_t SizeHeight[] = u"Высота";
+// The items of both groups; the last is the group's own.
+inline constexpr const char16_t* SizeItems[] = {u"&Не менять", u"К &меньшему", u"К &большему", u"&Увеличить",
+                                                u"Умень&шить"};
+inline constexpr char16_t SizeWidthItem[] = u"&Ширина";
+inline constexpr char16_t SizeHeightItem[] = u"&Высота";
+// The typed text follows, then NotAnIntegerEnd.
+inline constexpr char16_t NotAnInteger[] = u"\"";
+inline constexpr char16_t NotAnIntegerEnd[] = u"\" не является целым числом";
+inline constexpr char16_t TabOrderCaption[] = u"Порядок перехода по Tab";
+inline constexpr char16_t MoveUp[] = u"Выше";
+inline constexpr char16_t MoveDown[] = u"Ниже";
+
 // A stored form read into the screen-form designer.
 inline constexpr char16_t FormWithoutTable[] = u"Не задано имя таблицы в описании формы!";
 // The alias and "!" follow.

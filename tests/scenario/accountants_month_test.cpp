@@ -108,6 +108,7 @@
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/masob_sel.h"
+#include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/forms/wiz_inspect.h"
 #include "screenforms/fw_stream.h"
 #include "support/modal_window.h"
@@ -181,6 +182,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -5714,6 +5716,45 @@ MONTH_STEP(ANewScreenFormDesignedStoredAndTestRun)
         QTest::mouseClick(designer->Surface(), Qt::LeftButton, {}, at);
     }
     ASSERT_EQ(designer->Ctls->Count(), 6);
+    // The label and the edit aligned by their tops, and the edit put last for Tab, from the
+    // surface's popup menu.
+    TWizCtl* label = nullptr;
+    TWizCtl* edit = nullptr;
+    for (int i = 0; i < designer->Ctls->Count(); ++i) {
+        TWizCtl* c = designer->Ctls->Item(i);
+        if (c->ClassName() == u"TWizCtlLabel") label = c;
+        if (c->ClassName() == u"TWizCtlEdit") edit = c;
+    }
+    ASSERT_TRUE(label && edit);
+    designer->Ctls->SetSelection(false, nullptr, false);
+    edit->Select(true, true);
+    label->Select(true, true);
+    const auto popup = [&](const QString& text) {
+        QMenu* menu = designer->ContextMenu(QPoint(5, 5));
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+            if (a->text() == text) return a->trigger(), true;
+        return false;
+    };
+    auto aligned = WhenModal<TWizAlign>([&](TWizAlign* dialog) {
+        dialog->rgVert->button(1)->click();
+        s.Picture(QStringLiteral("designer_align"), dialog);
+        QTest::mouseClick(dialog->bOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(popup(S("Выравнивание...")));
+    EXPECT_TRUE(*aligned);
+    EXPECT_EQ(label->Props().GetRect().Top, std::min(label->Props().GetRect().Top, edit->Props().GetRect().Top));
+    EXPECT_EQ(label->Props().GetRect().Top, edit->Props().GetRect().Top);
+    designer->Ctls->SetSelection(false, nullptr, false);
+    auto ordered = WhenModal<TWizTabOrder>([&](TWizTabOrder* dialog) {
+        for (int i = 0; i < dialog->lbWCtls->count(); ++i)
+            if (dialog->lbWCtls->item(i)->text() == edit->Props().GetName()) dialog->lbWCtls->setCurrentRow(i);
+        while (dialog->sbDown->isEnabled()) QTest::mouseClick(dialog->sbDown, Qt::LeftButton);
+        s.Picture(QStringLiteral("designer_tab_order"), dialog);
+        QTest::mouseClick(dialog->bOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(popup(S("Порядок по Tab...")));
+    EXPECT_TRUE(*ordered);
+    EXPECT_EQ(edit->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt(), 4) << "after the four buttons";
     s.Picture(QStringLiteral("screen_form_designed"), area->activeSubWindow());
     QTest::mouseClick(designer->sbSave, Qt::LeftButton);
     EXPECT_FALSE(designer->IsModified()) << TextsSince(s.prompts, shown).toStdString();

@@ -16,6 +16,7 @@
 #include "config/store_environment.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/wiz_io.h"
+#include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/forms/wiz_inspect.h"
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wiz_kind_props.h"
@@ -588,6 +589,7 @@ void InstallScreenFormDesigner()
 {
     RegisterExport(QStringLiteral("DllCallFW"), reinterpret_cast<TExportProc>(&DllCallFW));
     InstallWizInspector();
+    InstallWizDialogs();
     WizEngineSteps().MakePlaceTree = [](TWizEngine& designer) -> QWidget* {
         if (!designer.Places) return nullptr;
         return new TMasobSel(*designer.Places, QString(), 7, false, &designer);

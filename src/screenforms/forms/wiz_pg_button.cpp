@@ -6,6 +6,7 @@
 #include "screenforms/forms/wiz_ctls.h"
 #include "tableforms/mas_ob.h"
 #include "screenforms/forms/masob_sel.h"
+#include "tableforms/tf_edit_checks.h"
 #include "tableforms/tf_event_procs.h"
 
 #include <QApplication>
@@ -107,8 +108,9 @@ TWizPGButton::TWizPGButton(TWizCtl& control) : TWizPage(control, QStringLiteral(
     btBPName->setToolTip(QStringLiteral("Стандартные кнопки"));
     btnEdit = new QPushButton(QStringLiteral("Редактировать"), bp);
     btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    // The chooser of procedures and their list window come later: the alias is typed.
-    btBPName->setEnabled(false);
+    // The alias is typed, or chosen in "Бизнес-процедуры"; the procedure list window comes later.
+    btBPName->setEnabled(bool(TfEditServices().SelectBP));
+    connect(btBPName, &QPushButton::clicked, this, [this] { ChooseProcedure(); });
     btnEdit->setEnabled(false);
     bpLayout->addWidget(edBPName, 1);
     bpLayout->addWidget(btBPName);
@@ -239,6 +241,16 @@ QString TWizPGButton::ProcedureText(const QString& alias) const
     QString title;
     if (GetTfProcedures().FindBPTitle(alias, title)) return alias + QStringLiteral(" - [") + title + u']';
     return alias + QStringLiteral(" - [???]");
+}
+
+void TWizPGButton::ChooseProcedure()
+{
+    const auto& choose = TfEditServices().SelectBP;
+    if (!choose) return;
+    edBPName->setFocus();
+    QString alias, title;
+    if (!choose(window(), alias, title)) return;
+    edBPName->setText(alias + QStringLiteral(" - [") + title + u']');
 }
 
 void TWizPGButton::InsertPlace(quint16 filter)

@@ -42,6 +42,8 @@ public:
 
 private:
     void rgResClick(int item);
+    // The procedure chosen in "Бизнес-процедуры" shown as alias " - [" description "]".
+    void ChooseProcedure();
     void InsertPlace(quint16 filter);
     QString ProcedureText(const QString& alias) const;
 

@@ -2,6 +2,7 @@
 
 #include "scripting/bp_services.h"
 #include "scripting/forms/inp_period_form.h"
+#include "scripting/forms/sel_bp_form.h"
 
 void InstallScripting()
 {
@@ -9,4 +10,6 @@ void InstallScripting()
     InstallBPManServices();
     // Procedures ask periods (BP_Period).
     InstallPeriodInputForm();
+    // Settings that name a procedure choose it in "Бизнес-процедуры".
+    InstallSelBPForm();
 }

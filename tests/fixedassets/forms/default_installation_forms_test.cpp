@@ -6714,11 +6714,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // No menu reaches the form designers yet: the screen-form designer's issue opens them.
-        {QStringLiteral("TWizEngineSteps.ShowAlign"), "the designer's alignment dialog: later work"},
-        {QStringLiteral("TWizEngineSteps.ShowSize"), "the designer's size dialog: later work"},
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
         {QStringLiteral("TWizEngineSteps.ChoosePage"), "the page choice dialog of the pages kind: later work; meanwhile \"Команда пока недоступна: выбор страницы\""},
-        {QStringLiteral("TWizEngineSteps.ShowTabOrder"), "the tab-order dialog of the designer: later work; meanwhile \"Команда пока недоступна: порядок по Tab\""},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6760,7 +6757,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
-        {QStringLiteral("TTfEditServices.SelectBP"), "the procedure chooser \"Бизнес-процедуры\": later work; its buttons disabled and an alias typed by hand meanwhile; F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Бизнес-процедуры\""},
         {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile; Ctrl+F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Список бизнес-процедур\""},
         {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
     };

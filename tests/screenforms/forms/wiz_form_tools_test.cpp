@@ -12,6 +12,7 @@
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_params.h"
+#include "screenforms/forms/wiz_dialogs.h"
 #include "support/modal_window.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/mas_ob.h"
@@ -216,12 +217,39 @@ TEST_P(WizFormTools, TheSurfaceMenuFollowsTheSelection)
     d->Ctls->SetSelection(false, nullptr, false);
     EXPECT_EQ(MenuTexts(), (QStringList{"Свойства формы...", "Вставить", "Порядок по Tab..."}));
 
-    // The tab order is a dialog of later work: the menu says so.
-    ScriptedPrompts& p = prompts;
-    p.Answer(mrOk, QStringLiteral("Команда пока недоступна: порядок по Tab"));
+    // "Порядок по Tab..." over the form's level: the first control moved down one place there
+    // gives it the number 1 and its follower 0.
+    const TWizEngineSteps savedSteps = WizEngineSteps();
+    InstallWizDialogs();
+    std::vector<TWizCtl*> level;
+    for (int i = 0; i < d->Ctls->Count(); ++i) {
+        TWizCtl* c = d->Ctls->Item(i);
+        if (!c->IsGraphic() && c->Control()->parentWidget() == d->Ctls->Item(0)->Control()->parentWidget())
+            level.push_back(c);
+    }
+    std::sort(level.begin(), level.end(), [](const TWizCtl* a, const TWizCtl* b) {
+        return a->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt() <
+               b->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt();
+    });
+    ASSERT_EQ(level.size(), 4u) << "the three buttons and the group";
+    QString caption;
+    auto ran = WhenModalWindow([](QWidget* w) { return dynamic_cast<TWizTabOrder*>(w) != nullptr; },
+                               [&](QWidget* w) {
+                                   auto* dialog = static_cast<TWizTabOrder*>(w);
+                                   caption = dialog->windowTitle();
+                                   QTest::mouseClick(dialog->sbDown, Qt::LeftButton);
+                                   QTest::mouseClick(dialog->bOk, Qt::LeftButton);
+                               });
+    d->SetModified(false);
     QMenu* menu = d->ContextMenu(QPoint(5, 5));
     menu->actions().last()->trigger();
-    EXPECT_TRUE(p.AllAnswered());
+    WizEngineSteps() = savedSteps;
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(caption, QStringLiteral("Порядок перехода по Tab"));
+    EXPECT_EQ(level[0]->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt(), 1);
+    EXPECT_EQ(level[1]->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt(), 0);
+    EXPECT_EQ(level[3]->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt(), 3);
+    EXPECT_TRUE(d->IsModified());
 }
 
 // The test run over the table: the form shows in test mode; whatever its procedure button, its

@@ -15,6 +15,7 @@
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/mesto.h"
+#include "tableforms/tf_edit_checks.h"
 #include "formula/evaluate.h"
 #include "tables/tbl_info.h"
 #include "platform/base/sysutils.h"
@@ -355,11 +356,43 @@ TEST_F(WizPages, TheButtonPageWritesWhatTheButtonRuns)
         QTest::mouseClick(inspect->bCnacel, Qt::LeftButton);
     }
     EXPECT_TRUE(props.GetPropByCode(758).Value.toByteArray().isEmpty()) << "Cancel keeps the picture";
+    // Without the chooser "..." is disabled and the alias is typed.
+    auto& choose = TfEditServices().SelectBP;
+    const auto savedChoose = choose;
+    choose = nullptr;
     {
-        // Until the procedure chooser exists the alias is typed.
         auto inspect = Inspect(button);
+        EXPECT_FALSE(page(*inspect)->btBPName->isEnabled());
         page(*inspect)->edBPName->setText(QStringLiteral("OC_NEW"));
         QTest::mouseClick(inspect->bOk, Qt::LeftButton);
     }
     EXPECT_EQ(props.GetPropByCode(419).Value.toString(), QStringLiteral("OC_NEW"));
+    // "..." opens "Бизнес-процедуры"; its choice is shown as the procedure; Cancel there keeps
+    // what was shown.
+    bool answer = false;
+    int asked = 0;
+    choose = [&](QObject*, QString& alias, QString& title) {
+        ++asked;
+        if (!answer) return false;
+        alias = QStringLiteral("ОТЧЕТЫ.АКТ");
+        title = QStringLiteral("Акт приема");
+        return true;
+    };
+    {
+        auto inspect = Inspect(button);
+        TWizPGButton* p = page(*inspect);
+        inspect->pcPages->setCurrentIndex(1);
+        ASSERT_TRUE(p->btBPName->isEnabled());
+        const QString shown = p->edBPName->text();
+        QTest::mouseClick(p->btBPName, Qt::LeftButton);
+        EXPECT_EQ(p->edBPName->text(), shown);
+        answer = true;
+        QTest::mouseClick(p->btBPName, Qt::LeftButton);
+        EXPECT_EQ(p->edBPName->text(), QStringLiteral("ОТЧЕТЫ.АКТ - [Акт приема]"));
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    }
+    choose = savedChoose;
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(props.GetPropByCode(419).Value.toString().startsWith(QStringLiteral("ОТЧЕТЫ.АКТ")))
+        << props.GetPropByCode(419).Value.toString().toStdString();
 }

@@ -1,0 +1,366 @@
+#include "screenforms/forms/wiz_dialogs.h"
+
+#include "common/app_exception.h"
+#include "platform/base/exception.h"
+#include "platform/base/sysutils.h"
+#include "platform/base/utf16_text.h"
+#include "screenforms/forms/wiz_ctls.h"
+#include "screenforms/forms/wiz_engine.h"
+#include "screenforms/wiz_messages.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// A group of radio items in a titled box, the first chosen.
+QButtonGroup* AddItems(QDialog* dialog, QGroupBox* box, const std::vector<QString>& items)
+{
+    auto* group = new QButtonGroup(dialog);
+    auto* layout = new QVBoxLayout(box);
+    for (int i = 0; i < int(items.size()); ++i) {
+        auto* item = new QRadioButton(items[size_t(i)], box);
+        group->addButton(item, i);
+        layout->addWidget(item);
+    }
+    group->button(0)->setChecked(true);
+    return group;
+}
+
+// OK, Cancel and the help button under the dialog.
+QDialogButtonBox* AddButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel, bool help)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    ok = buttons->addButton(T(WizText::ButtonOK), QDialogButtonBox::AcceptRole);
+    cancel = buttons->addButton(T(WizText::ButtonCancel), QDialogButtonBox::RejectRole);
+    if (help) buttons->addButton(T(WizText::Help), QDialogButtonBox::HelpRole);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+std::vector<TWizCtl*> Selected(const TWizCtls& list)
+{
+    std::vector<TWizCtl*> out;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i)->IsSelected()) out.push_back(list.Item(i));
+    return out;
+}
+
+// One selected control's rectangle along one axis: its low and high sides.
+struct TSide {
+    int Lo, Hi;
+    int Size() const { return Hi - Lo; }
+    void MoveTo(int lo)
+    {
+        Hi = lo + Size();
+        Lo = lo;
+    }
+};
+
+// One axis of the alignment, on the sides as they were; the item's move keeps every size.
+// A set that would start before the container moves forward by the overshoot.
+void AlignAxis(std::vector<TSide*> sides, int item, int containerSize)
+{
+    if (item == 0 || sides.empty()) return;
+    auto byLo = [&] { std::stable_sort(sides.begin(), sides.end(), [](const TSide* a, const TSide* b) { return a->Lo < b->Lo; }); };
+    int smallestLo = INT_MAX, largestHi = INT_MIN, smallestCentre = INT_MAX;
+    for (const TSide* s : sides) {
+        smallestLo = std::min(smallestLo, s->Lo);
+        largestHi = std::max(largestHi, s->Hi);
+        smallestCentre = std::min(smallestCentre, s->Lo + s->Size() / 2);
+    }
+    switch (item) {
+    case 1:
+        for (TSide* s : sides) s->MoveTo(smallestLo);
+        break;
+    case 2:
+        for (TSide* s : sides) s->MoveTo(smallestCentre - s->Size() / 2);
+        break;
+    case 3:
+        for (TSide* s : sides) s->MoveTo(largestHi - s->Size());
+        break;
+    case 4:
+    case 8: {
+        byLo();
+        int gap = 0;
+        if (item == 4)
+            for (size_t i = 1; i < sides.size(); ++i) gap = std::max(gap, sides[i]->Lo - sides[i - 1]->Hi);
+        for (size_t i = 1; i < sides.size(); ++i) sides[i]->MoveTo(sides[i - 1]->Hi + gap);
+        break;
+    }
+    case 5:
+    case 6:
+        byLo();
+        for (size_t i = 0; i < sides.size(); ++i) sides[i]->MoveTo(sides[i]->Lo + (item == 5 ? 5 : -5) * int(i));
+        break;
+    case 7: {
+        const int d = (containerSize - (largestHi - smallestLo)) / 2;
+        for (TSide* s : sides) s->MoveTo(s->Lo + d - smallestLo);
+        break;
+    }
+    default:
+        return;
+    }
+    int first = INT_MAX;
+    for (const TSide* s : sides) first = std::min(first, s->Lo);
+    if (first < 0)
+        for (TSide* s : sides) s->MoveTo(s->Lo - first);
+}
+
+}  // namespace
+
+// ---- TWizAlign ----
+
+TWizAlign::TWizAlign(TWizEngine& designer, QWidget* parent) : QDialog(parent), designer_(designer)
+{
+    setWindowTitle(T(WizText::AlignCaption));
+    auto* layout = new QVBoxLayout(this);
+    auto* groups = new QHBoxLayout;
+    auto* hor = new QGroupBox(T(WizText::AlignHorizontal), this);
+    auto* vert = new QGroupBox(T(WizText::AlignVertical), this);
+    std::vector<QString> h, v;
+    for (const char16_t* t : WizText::AlignHorizontalItems) h.push_back(T(t));
+    for (const char16_t* t : WizText::AlignVerticalItems) v.push_back(T(t));
+    rgHor = AddItems(this, hor, h);
+    rgVert = AddItems(this, vert, v);
+    groups->addWidget(hor);
+    groups->addWidget(vert);
+    layout->addLayout(groups);
+    layout->addWidget(AddButtons(this, bOk, bCancel, true));
+}
+
+void TWizAlign::SetItems(int horizontal, int vertical)
+{
+    rgHor->button(horizontal)->setChecked(true);
+    rgVert->button(vertical)->setChecked(true);
+}
+
+void TWizAlign::accept()
+{
+    const int hor = rgHor->checkedId(), vert = rgVert->checkedId();
+    const std::vector<TWizCtl*> controls = designer_.Ctls ? Selected(*designer_.Ctls) : std::vector<TWizCtl*>{};
+    if (!controls.empty() && (hor != 0 || vert != 0)) {
+        const QWidget* container = controls.front()->Control() ? controls.front()->Control()->parentWidget() : nullptr;
+        const QRect client = container ? container->contentsRect() : QRect();
+        std::vector<TSide> xs, ys;
+        for (TWizCtl* c : controls) {
+            const TPropHeader r = c->Props().GetRect();
+            xs.push_back({r.Left, r.Right});
+            ys.push_back({r.Top, r.Bottom});
+        }
+        std::vector<TSide*> px, py;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            px.push_back(&xs[i]);
+            py.push_back(&ys[i]);
+        }
+        AlignAxis(px, hor, client.width());
+        AlignAxis(py, vert, client.height());
+        for (size_t i = 0; i < controls.size(); ++i) {
+            TPropHeader r = controls[i]->Props().GetRect();
+            r.Left = xs[i].Lo;
+            r.Right = xs[i].Hi;
+            r.Top = ys[i].Lo;
+            r.Bottom = ys[i].Hi;
+            controls[i]->Props().SetRect(r);
+        }
+    }
+    designer_.SetModified(true);
+    QDialog::accept();
+}
+
+// ---- TWizSize ----
+
+TWizSize::TWizSize(TWizEngine& designer, QWidget* parent) : QDialog(parent), designer_(designer)
+{
+    setWindowTitle(T(WizText::SizeCaption));
+    auto* layout = new QVBoxLayout(this);
+    auto* groups = new QHBoxLayout;
+    auto group = [&](const char16_t* caption, const char16_t* own, QButtonGroup*& items, QLineEdit*& edit) {
+        auto* box = new QGroupBox(T(caption), this);
+        std::vector<QString> texts;
+        for (const char16_t* t : WizText::SizeItems) texts.push_back(T(t));
+        texts.push_back(T(own));
+        items = AddItems(this, box, texts);
+        edit = new QLineEdit(box);
+        box->layout()->addWidget(edit);
+        groups->addWidget(box);
+        QButtonGroup* g = items;
+        QLineEdit* e = edit;
+        connect(g, &QButtonGroup::idClicked, e, [e](int id) {
+            if (id == 5) e->setFocus();
+        });
+        e->installEventFilter(this);
+    };
+    group(WizText::SizeWidth, WizText::SizeWidthItem, rgWidth, eWidth);
+    group(WizText::SizeHeight, WizText::SizeHeightItem, rgHeight, eHeight);
+    layout->addLayout(groups);
+    layout->addWidget(AddButtons(this, bOk, bCancel, true));
+}
+
+bool TWizSize::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == eWidth) rgWidth->button(5)->setChecked(true);
+        if (watched == eHeight) rgHeight->button(5)->setChecked(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TWizSize::accept()
+{
+    const std::vector<TWizCtl*> controls = designer_.Ctls ? Selected(*designer_.Ctls) : std::vector<TWizCtl*>{};
+    // The value of a group by its item; false when its edit holds no integer.
+    auto value = [&](QButtonGroup* group, QLineEdit* edit, bool width, int& v) {
+        switch (group->checkedId()) {
+        case 1:
+        case 2: {
+            v = group->checkedId() == 1 ? INT_MAX : INT_MIN;
+            for (const TWizCtl* c : controls) {
+                const TPropHeader r = c->Props().GetRect();
+                const int size = width ? r.Right - r.Left : r.Bottom - r.Top;
+                v = group->checkedId() == 1 ? std::min(v, size) : std::max(v, size);
+            }
+            return true;
+        }
+        case 3: v = 5; return true;
+        case 4: v = -5; return true;
+        case 5:
+            if (!TryStrToInt(edit->text().trimmed(), v)) {
+                ShowAppException(Exception(T(WizText::NotAnInteger) + edit->text() + T(WizText::NotAnIntegerEnd)));
+                edit->setFocus();
+                edit->selectAll();
+                return false;
+            }
+            v = std::max(v, 0);
+            return true;
+        default: return true;
+        }
+    };
+    int w = 0, h = 0;
+    if (!value(rgWidth, eWidth, true, w) || !value(rgHeight, eHeight, false, h)) return;
+    const int wi = rgWidth->checkedId(), hi = rgHeight->checkedId();
+    if (wi == 0 && hi == 0) return QDialog::accept();
+    auto side = [](int item, int v, int lo, int& high) {
+        if (item == 0) return;
+        high = (item == 3 || item == 4) ? high + v : lo + v;
+        high = std::max(high, lo);
+    };
+    for (TWizCtl* c : controls) {
+        TPropHeader r = c->Props().GetRect();
+        side(wi, w, r.Left, r.Right);
+        side(hi, h, r.Top, r.Bottom);
+        c->Props().SetRect(r);
+    }
+    designer_.SetModified(true);
+    QDialog::accept();
+}
+
+// ---- TWizTabOrder ----
+
+TWizTabOrder::TWizTabOrder(TWizEngine& designer, std::vector<TWizCtl*>& controls, QWidget* parent)
+    : QDialog(parent), designer_(designer), controls_(controls)
+{
+    setWindowTitle(T(WizText::TabOrderCaption));
+    auto* layout = new QHBoxLayout(this);
+    lbWCtls = new QListWidget(this);
+    lbWCtls->setIconSize(QSize(16, 16));
+    layout->addWidget(lbWCtls, 1);
+    auto* side = new QVBoxLayout;
+    sbUp = new QToolButton(this);
+    sbUp->setArrowType(Qt::UpArrow);
+    sbUp->setToolTip(T(WizText::MoveUp));
+    sbDown = new QToolButton(this);
+    sbDown->setArrowType(Qt::DownArrow);
+    sbDown->setToolTip(T(WizText::MoveDown));
+    side->addWidget(sbUp);
+    side->addWidget(sbDown);
+    side->addStretch();
+    auto* buttons = AddButtons(this, bOk, bCancel, false);
+    buttons->setOrientation(Qt::Vertical);
+    side->addWidget(buttons);
+    layout->addLayout(side);
+    resize(360, 260);
+
+    std::stable_sort(controls_.begin(), controls_.end(), [](const TWizCtl* a, const TWizCtl* b) {
+        return a->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt() <
+               b->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt();
+    });
+    Fill();
+    if (lbWCtls->count() > 0) lbWCtls->setCurrentRow(0);
+    UpdateButtons();
+    connect(lbWCtls, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    connect(sbUp, &QToolButton::clicked, this, [this] { Move(-1); });
+    connect(sbDown, &QToolButton::clicked, this, [this] { Move(1); });
+}
+
+void TWizTabOrder::Fill()
+{
+    const int row = lbWCtls->currentRow();
+    lbWCtls->clear();
+    for (TWizCtl* c : controls_) {
+        QString text = c->Props().GetPropByCode(TWCtlProp::kText).Value.toString();
+        if (text.isEmpty()) text = c->Props().GetName();
+        lbWCtls->addItem(new QListWidgetItem(QIcon(c->GetBitmap()), text));
+    }
+    if (row >= 0 && row < lbWCtls->count()) lbWCtls->setCurrentRow(row);
+}
+
+void TWizTabOrder::Move(int by)
+{
+    const int row = lbWCtls->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= int(controls_.size())) return;
+    std::swap(controls_[size_t(row)], controls_[size_t(to)]);
+    QListWidgetItem* item = lbWCtls->takeItem(row);
+    lbWCtls->insertItem(to, item);
+    lbWCtls->setCurrentRow(to);
+    UpdateButtons();
+}
+
+void TWizTabOrder::UpdateButtons()
+{
+    const int row = lbWCtls->currentRow();
+    sbUp->setEnabled(row > 0);
+    sbDown->setEnabled(row >= 0 && row + 1 < lbWCtls->count());
+}
+
+void TWizTabOrder::accept()
+{
+    designer_.SetModified(true);
+    // Each control goes to its place among its siblings: numbered in the order shown.
+    for (size_t i = 0; i < controls_.size(); ++i)
+        controls_[i]->Props().SetProp(TPropValue(uint16_t(TWCtlProp::kTabOrder), int(i)));
+    QDialog::accept();
+}
+
+void InstallWizDialogs()
+{
+    TWizEngineSteps& steps = WizEngineSteps();
+    steps.ShowAlign = [](TWizEngine& designer) {
+        TWizAlign dialog(designer, &designer);
+        dialog.exec();
+    };
+    steps.ShowSize = [](TWizEngine& designer) {
+        TWizSize dialog(designer, &designer);
+        dialog.exec();
+    };
+    steps.ShowTabOrder = [](TWizEngine& designer, const std::vector<TWizCtl*>& controls) {
+        std::vector<TWizCtl*> ordered = controls;
+        TWizTabOrder dialog(designer, ordered, &designer);
+        dialog.exec();
+    };
+}

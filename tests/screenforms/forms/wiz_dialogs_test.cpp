@@ -1,0 +1,266 @@
+// The designers' dialogs over the selected controls, driven by clicks and keys: "Выравнивание"
+// on the rectangles as they were (a set that would leave its container moved back inside),
+// "Размер" never negative and refusing a typed text that is no number, and "Порядок перехода
+// по Tab" numbering the controls in the order shown. Cancel changes nothing in each.
+
+#include "screenforms/forms/wiz_dialogs.h"
+
+#include "screenforms/forms/wiz_designer_fixture.h"
+#include "screenforms/wiz_params.h"
+#include "support/scripted_prompts.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace wiztest;
+
+namespace {
+
+struct Bounds {
+    int left, top, width, height;
+    bool operator==(const Bounds&) const = default;
+};
+
+void PrintTo(const Bounds& b, std::ostream* os) { *os << "{" << b.left << ", " << b.top << ", " << b.width << ", " << b.height << "}"; }
+
+Bounds BoxOf(const TWizCtl& c)
+{
+    const TPropHeader r = c.Props().GetRect();
+    return {r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
+}
+
+class WizDialogs : public ::testing::Test {
+protected:
+    WizDialogs()
+    {
+        saved = WizParams();
+        WizParams() = TWizParams::Defaults();
+        WizParams().AlignToGrid = false;
+        d = new Designer;
+        d->resize(560, 360);
+        d->show();
+    }
+    ~WizDialogs() override
+    {
+        delete d;
+        WizParams() = saved;
+    }
+    // Labels of the boxes, all selected.
+    std::vector<TWizCtl*> Labels(const std::vector<Bounds>& boxes)
+    {
+        std::vector<TWizCtl*> out;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Bounds& b = boxes[i];
+            TWizCtl& c = d->ctls->AddLabel(QStringLiteral("Label%1").arg(i + 1), QRect(b.left, b.top, b.width, b.height));
+            TPropHeader r = c.Props().GetRect();
+            r.Left = b.left;
+            r.Top = b.top;
+            r.Right = b.left + b.width;
+            r.Bottom = b.top + b.height;
+            c.Props().SetRect(r);
+            c.Select(true, false);
+            out.push_back(&c);
+        }
+        return out;
+    }
+    std::vector<Bounds> Boxes(const std::vector<TWizCtl*>& controls) const
+    {
+        std::vector<Bounds> out;
+        for (const TWizCtl* c : controls) out.push_back(BoxOf(*c));
+        return out;
+    }
+
+    ScriptedPrompts prompts;
+    TWizParams saved;
+    Designer* d;
+};
+
+}  // namespace
+
+// Each item of both groups on the rectangles as they were; the sizes kept; a set that would
+// start left of or above the container moved inside by the overshoot; both groups "Не менять"
+// still mark the form modified; Cancel leaves everything.
+TEST_F(WizDialogs, AlignMovesTheSelectedControlsByTheChosenItems)
+{
+    d->surface->resize(301, 201);
+    struct Case {
+        const char* name;
+        std::vector<Bounds> before;
+        int hor, vert;
+        std::vector<Bounds> after;
+    };
+    const Case cases[] = {
+        {"lefts", {{10, 5, 20, 10}, {30, 40, 30, 10}, {50, 80, 10, 10}}, 1, 0,
+         {{10, 5, 20, 10}, {10, 40, 30, 10}, {10, 80, 10, 10}}},
+        {"centres, the wider set moved back inside", {{0, 0, 20, 10}, {100, 30, 40, 10}}, 2, 0,
+         {{10, 0, 20, 10}, {0, 30, 40, 10}}},
+        {"rights and bottoms", {{10, 10, 20, 10}, {40, 50, 30, 20}}, 3, 3, {{50, 60, 20, 10}, {40, 50, 30, 20}}},
+        {"equal gaps, the largest kept", {{0, 0, 10, 5}, {15, 0, 10, 5}, {40, 0, 10, 5}, {47, 0, 10, 5}}, 4, 0,
+         {{0, 0, 10, 5}, {25, 0, 10, 5}, {50, 0, 10, 5}, {75, 0, 10, 5}}},
+        {"wider gaps in left order", {{50, 0, 10, 5}, {10, 0, 10, 5}, {30, 0, 10, 5}}, 5, 0,
+         {{60, 0, 10, 5}, {10, 0, 10, 5}, {35, 0, 10, 5}}},
+        {"narrower gaps in left order", {{50, 0, 10, 5}, {10, 0, 10, 5}, {30, 0, 10, 5}}, 6, 0,
+         {{40, 0, 10, 5}, {10, 0, 10, 5}, {25, 0, 10, 5}}},
+        {"narrower gaps past the edge moved back inside", {{0, 0, 10, 5}, {3, 0, 10, 5}}, 6, 0,
+         {{2, 0, 10, 5}, {0, 0, 10, 5}}},
+        {"centre of the window", {{10, 10, 40, 20}, {70, 30, 40, 20}}, 7, 7, {{100, 80, 40, 20}, {160, 100, 40, 20}}},
+        {"chain upward", {{0, 60, 10, 5}, {0, 10, 10, 20}}, 0, 8, {{0, 30, 10, 5}, {0, 10, 10, 20}}},
+        {"vertical centres", {{0, 40, 10, 10}, {20, 10, 10, 30}}, 0, 2, {{0, 20, 10, 10}, {20, 10, 10, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d->ctls->SetSelection(true, nullptr, false);
+        d->ctls->DeleteControls(true);
+        const std::vector<TWizCtl*> controls = Labels(c.before);
+        d->SetModified(false);
+        TWizAlign dialog(*d, d);
+        dialog.show();
+        if (c.hor == 1) dialog.grab().save(QDir::temp().filePath(QStringLiteral("wiz_align.png")));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Выравнивание"));
+        QTest::mouseClick(dialog.rgHor->button(c.hor), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialog.rgVert->button(c.vert), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Boxes(controls), c.after);
+        EXPECT_TRUE(d->IsModified());
+    }
+
+    const std::vector<Bounds> before = Boxes(Labels({{200, 100, 20, 10}}));
+    d->SetModified(false);
+    {
+        TWizAlign dialog(*d, d);
+        dialog.SetItems(0, 0);
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+    }
+    EXPECT_TRUE(d->IsModified()) << "OK marks the form modified even when nothing moves";
+    d->SetModified(false);
+    {
+        TWizAlign dialog(*d, d);
+        dialog.SetItems(1, 1);
+        QTest::mouseClick(dialog.bCancel, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_FALSE(d->IsModified());
+}
+
+// To the smallest and largest, by 5 either way (never below 0), to a typed number (a negative
+// one taken as 0); a text that is no number shows its message and keeps the dialog open with
+// nothing changed; both groups "Не менять" leave the form unmodified.
+TEST_F(WizDialogs, SizeSetsWidthsAndHeightsNeverNegative)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        const char* widthText;
+        const char* heightText;
+        std::vector<Bounds> after;
+    };
+    const std::vector<Bounds> before = {{10, 10, 3, 20}, {50, 10, 40, 8}};
+    const Case cases[] = {
+        {"to the smallest and the largest", 1, 2, "", "", {{10, 10, 3, 20}, {50, 10, 3, 20}}},
+        {"larger by 5, smaller by 5", 3, 4, "", "", {{10, 10, 8, 15}, {50, 10, 45, 3}}},
+        {"smaller by 5 stops at 0", 4, 0, "", "", {{10, 10, 0, 20}, {50, 10, 35, 8}}},
+        {"typed numbers, a negative one taken as 0", 5, 5, "-20", "12", {{10, 10, 0, 12}, {50, 10, 0, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d->ctls->SetSelection(true, nullptr, false);
+        d->ctls->DeleteControls(true);
+        const std::vector<TWizCtl*> controls = Labels(before);
+        d->SetModified(false);
+        TWizSize dialog(*d, d);
+        dialog.show();
+        QTest::mouseClick(dialog.rgWidth->button(c.width), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialog.rgHeight->button(c.height), Qt::LeftButton, {}, QPoint(5, 5));
+        if (*c.widthText) QTest::keyClicks(dialog.eWidth, QLatin1String(c.widthText));
+        if (*c.heightText) QTest::keyClicks(dialog.eHeight, QLatin1String(c.heightText));
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Boxes(controls), c.after);
+        EXPECT_TRUE(d->IsModified());
+    }
+
+    d->ctls->SetSelection(true, nullptr, false);
+    d->ctls->DeleteControls(true);
+    const std::vector<TWizCtl*> controls = Labels(before);
+    d->SetModified(false);
+    TWizSize dialog(*d, d);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    // Entering the edit chooses its item.
+    dialog.eHeight->setFocus();
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("wiz_size.png")));
+    EXPECT_EQ(dialog.rgHeight->checkedId(), 5);
+    QTest::keyClicks(dialog.eHeight, QStringLiteral("1x"));
+    prompts.Answer(mrOk, QStringLiteral("\"1x\" не является целым числом"));
+    QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(QApplication::focusWidget(), dialog.eHeight);
+    EXPECT_EQ(Boxes(controls), before);
+    EXPECT_FALSE(d->IsModified());
+    dialog.rgHeight->button(0)->click();
+    QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(d->IsModified()) << "nothing to size";
+}
+
+// The windowed controls listed by their numbers, text or name beside the kind's picture; the
+// arrows move the chosen one and are enabled where it can go; OK numbers them 0, 1, 2 in the
+// order shown, whatever they had; Cancel keeps the numbers.
+TEST_F(WizDialogs, TabOrderNumbersTheControlsInTheOrderShown)
+{
+    std::vector<TWizCtl*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(d->ctls->AddNew(nullptr, QStringLiteral("TWizCtlEdit"), {{}, {}, 20 + 130 * i, 20, 140 + 130 * i, 50},
+                                        false, false, QStringLiteral("Edit%1").arg(i + 1), true));
+    boxes[1]->Control()->setProperty("text", QString());  // the tests' box keeps a text once it has one
+    boxes[1]->Props().SetProp(TPropValue(uint16_t(TWCtlProp::kText), QStringLiteral("Сумма")));
+    boxes[2]->Props().SetProp(TPropValue(uint16_t(TWCtlProp::kTabOrder), 0));  // Edit3, Edit1, Edit2
+    const auto order = [&] {
+        std::vector<int> out;
+        for (TWizCtl* b : boxes) out.push_back(b->Props().GetPropByCode(TWCtlProp::kTabOrder).Value.toInt());
+        return out;
+    };
+    ASSERT_EQ(order(), (std::vector<int>{1, 2, 0}));
+
+    std::vector<TWizCtl*> list = boxes;
+    TWizTabOrder dialog(*d, list, d);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Порядок перехода по Tab"));
+    ASSERT_EQ(dialog.lbWCtls->count(), 3);
+    EXPECT_EQ(dialog.lbWCtls->item(0)->text(), QStringLiteral("Edit3"));
+    EXPECT_EQ(dialog.lbWCtls->item(2)->text(), QStringLiteral("Сумма"));
+    EXPECT_FALSE(dialog.lbWCtls->item(0)->icon().isNull());
+    EXPECT_EQ(dialog.lbWCtls->currentRow(), 0);
+    EXPECT_FALSE(dialog.sbUp->isEnabled());
+    EXPECT_TRUE(dialog.sbDown->isEnabled());
+    QTest::mouseClick(dialog.lbWCtls->viewport(), Qt::LeftButton, {},
+                      dialog.lbWCtls->visualItemRect(dialog.lbWCtls->item(2)).center());
+    EXPECT_TRUE(dialog.sbUp->isEnabled());
+    EXPECT_FALSE(dialog.sbDown->isEnabled());
+    QTest::mouseClick(dialog.sbUp, Qt::LeftButton);  // Edit3, Сумма, Edit1
+    QTest::mouseClick(dialog.sbUp, Qt::LeftButton);  // Сумма, Edit3, Edit1
+    EXPECT_EQ(dialog.lbWCtls->currentRow(), 0);
+    EXPECT_EQ(dialog.lbWCtls->item(0)->text(), QStringLiteral("Сумма"));
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("wiz_tab_order.png")));
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0})) << "nothing changes before OK";
+    d->SetModified(false);
+    QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+    EXPECT_EQ(order(), (std::vector<int>{2, 0, 1}));
+    EXPECT_TRUE(d->IsModified());
+
+    std::vector<TWizCtl*> again = boxes;
+    TWizTabOrder cancelled(*d, again, d);
+    QTest::mouseClick(cancelled.sbDown, Qt::LeftButton);
+    QTest::mouseClick(cancelled.bCancel, Qt::LeftButton);
+    EXPECT_EQ(order(), (std::vector<int>{2, 0, 1}));
+}
