@@ -11,6 +11,7 @@
 #include "tableforms/m_bases.h"
 #include "tableforms/mesto.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_services.h"
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -73,12 +74,38 @@ QLineEdit* AddEdit(QDialog* d, const char16_t* label, int y, const char* name, Q
     return e;
 }
 
+// Writes the place under its (new) full name and only then removes the record of its old one:
+// when the new record cannot be read back the old stays and false is answered.
+bool StoreReplacing(const TMesto& place, const QString& oldFullName)
+{
+    TMBases& bases = GetMBases();
+    // A store that refuses has told the user already.
+    try {
+        bases.SaveStoredMesto(place);
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+    TMesto* back = bases.LoadStoredMesto(place.FullName());
+    if (!back) return false;
+    back->Release();
+    if (oldFullName.compare(place.FullName(), Qt::CaseInsensitive) != 0) bases.DeleteStoredMesto(oldFullName);
+    return true;
+}
+
 }  // namespace
 
 void WriteCommonPlacesEvent(const char16_t* head, const QString& subject)
 {
-    const TChangeMetaDataEvent event(T(head) + subject);
-    AuditLog().Write(&event);
+    // A log that cannot be written is told about; the change itself stands.
+    try {
+        GetTblServices().LogMetaDataChange(T(head) + subject);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 }
 
 // --- TGetGroup ---
@@ -537,10 +564,12 @@ void TCrtMO::EditPlace(QTreeWidgetItem* node)
     // The place is written under its new name before the old record goes: a failed write
     // keeps the stored place.
     const bool renamed = edited->FullName() != oldFull;
+    if (!StoreReplacing(*edited, oldFull)) {
+        edited->Release();
+        return;
+    }
     if (renamed) {
-        GetMBases().SaveStoredMesto(*edited);
         reg->RemoveMesto(oldFull);
-        GetMBases().DeleteStoredMesto(oldFull);
         reg->AddMesto(edited);
     } else {
         place->Names() = edited->Names();
@@ -549,7 +578,6 @@ void TCrtMO::EditPlace(QTreeWidgetItem* node)
         place->VerTo = edited->VerTo;
         place->History = edited->History;
         place->Stored = 1;
-        reg->SaveMesto(place);
         edited->Release();
         edited = place;
     }
@@ -606,9 +634,11 @@ void TCrtMO::ChangeGroup(QTreeWidgetItem* node)
     auto* moved = new TMesto(*place);
     moved->Group = code;
     const QString oldFull = place->FullName();
-    GetMBases().SaveStoredMesto(*moved);
+    if (!StoreReplacing(*moved, oldFull)) {
+        moved->Release();
+        return;
+    }
     reg_->RemoveMesto(oldFull);
-    GetMBases().DeleteStoredMesto(oldFull);
     reg_->AddMesto(moved);
     QTreeWidgetItem* target = SourceGroupNode(code);
     node->parent()->removeChild(node);

@@ -129,7 +129,7 @@ private:
     bool closedWritten_ = false;
 };
 
-// The texts of the audit events of the standard array, each written as a metadata change.
+// An audit event of the standard array: its text and what it names, as a metadata change.
 void WriteCommonPlacesEvent(const char16_t* head, const QString& subject);
 // The standard array alone, for an administrator; anyone else is told it is theirs only.
 void ShowCrtMO(QWidget* parent = nullptr);

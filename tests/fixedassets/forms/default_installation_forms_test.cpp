@@ -3004,7 +3004,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
@@ -6806,12 +6805,6 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         {"ChooseFieldGroup",
          {QStringLiteral("src/tables/forms/field_group_choice.h"), QStringLiteral("src/tables/forms/field_group_choice.cpp")},
          "the accounting-group button of the table description editor's fields (issue 320)"},
-        {"TListSelect",
-         {QStringLiteral("src/screenforms/forms/list_select.h"), QStringLiteral("src/screenforms/forms/list_select.cpp")},
-         "the editor of the array of common places \"Конструктор массива общих мест\": a new place chosen from the bases"},
-        {"AskFieldName",
-         {QStringLiteral("src/screenforms/forms/get_field.h"), QStringLiteral("src/screenforms/forms/get_field.cpp")},
-         "the editor of the array of common places \"Конструктор массива общих мест\": a place bound to a field"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},
