@@ -13,7 +13,7 @@ constexpr TOCCommand kCommands[] = {
     {I::HelpContents, u"Справка: содержание", G::Help},
     {I::HelpAbout, u"Справка: о программе", G::Help},
     {I::BaseElements, u"Редактор базовых элементов", G::Settings, true},
-    {I::CommonPlaces, u"Редактор эталонного массива", G::Settings},
+    {I::CommonPlaces, u"Редактор эталонного массива", G::Settings, true},
     {I::ExcelSetup, u"Настройка импорта из Excel", G::Settings},
     {I::ExcelImport, u"Импорт данных из Excel", G::Settings},
     {I::TablePrint, u"Распечатка описаний таблиц", G::Settings},

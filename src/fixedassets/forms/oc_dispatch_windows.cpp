@@ -22,6 +22,7 @@
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
+#include "screenforms/forms/crt_mo.h"
 #include "screenforms/forms/edit_tt.h"
 
 #include <QLabel>
@@ -71,6 +72,11 @@ void InstallOCDispatchWindows()
     });
     SetOCTarget(TOCTarget::BaseElementsEditor, [](const TOCTargetArgs&) {
         ShowEditTT();
+        return true;
+    });
+    // "Редактор эталонного массива": the standard array of common places, an administrator's.
+    SetOCTarget(TOCTarget::CommonPlacesEditor, [](const TOCTargetArgs&) {
+        ShowCrtMO();
         return true;
     });
     InstallOCColorWindows();

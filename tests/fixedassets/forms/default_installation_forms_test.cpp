@@ -3006,7 +3006,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
@@ -6807,12 +6806,6 @@ TEST(ProgramEntries, WhatNothingCallsYetIsNamedWithTheWorkThatWillCallIt)
         "the property editors of a component designer, which only an IDE of the components has: no work of this "
         "program calls them";
     const TUncalled uncalled[] = {
-        {"TListSelect",
-         {QStringLiteral("src/screenforms/forms/list_select.h"), QStringLiteral("src/screenforms/forms/list_select.cpp")},
-         "the editor of the array of common places \"Конструктор массива общих мест\": a new place chosen from the bases"},
-        {"AskFieldName",
-         {QStringLiteral("src/screenforms/forms/get_field.h"), QStringLiteral("src/screenforms/forms/get_field.cpp")},
-         "the editor of the array of common places \"Конструктор массива общих мест\": a place bound to a field"},
         {"EditTfAliasValue", tfList, designer},
         {"EditTblTypeValue", tfList, designer},
         {"EditTblAliasValue", tfList, designer},
