@@ -19,6 +19,7 @@
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_list_messages.h"
 #include "screenforms/forms/wiz_print.h"
+#include "screenforms/forms/word_prt.h"
 #include "screenforms/forms/form_copy_doc.h"
 #include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/wiz_form.h"
@@ -1156,7 +1157,7 @@ TFrmNew* OpenFormList(bool printed)
     TFormOpener first, second;
     if (printed) {
         first = [](int mode, const TWizIO::TFormPath& path) { OpenPrintDesigner(mode, path); };
-        second = [](int, const TWizIO::TFormPath&) { throw Exception(NotYet(L::WordDesignerLater)); };
+        second = [](int mode, const TWizIO::TFormPath& path) { OpenWordDesigner(mode, path); };
     } else {
         first = [](int mode, const TWizIO::TFormPath& path) { OpenScreenFormDesigner(mode, path); };
     }

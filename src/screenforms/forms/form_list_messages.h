@@ -191,5 +191,4 @@ inline constexpr char16_t TypeImage[] = u"изображением";
 inline constexpr char16_t TypeDate[] = u"датой";
 
 // What is answered after "Команда пока недоступна: " until the window is built.
-inline constexpr char16_t WordDesignerLater[] = u"Шаблон для печати";
 }  // namespace FormListText

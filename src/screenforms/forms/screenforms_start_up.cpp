@@ -11,6 +11,7 @@
 #include "screenforms/forms/tf_print_choice.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
+#include "screenforms/forms/word_prt.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/print_form_interpr.h"
@@ -41,6 +42,7 @@ void InstallScreenForms()
     InstallScreenFormDesigner();
     // "DllCallPW" opens the printed forms' designer for the administrator.
     InstallPrintDesigner();
+    InstallWordDesigner();
     // "Мастер экранных форм" and "Мастер печатных форм" open the lists of stored forms, from
     // which the designers are opened.
     InstallFormLists();

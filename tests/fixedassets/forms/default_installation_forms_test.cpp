@@ -6711,7 +6711,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the array of common places of a table (\"Конструктор массива общих мест\"): later work; \"Массив общих мест\" disabled meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
-        {QStringLiteral("TPrintFormWordSteps.DesignerOpen"), "the Word template designer: later work; none open meanwhile"},
         // No menu reaches the form designers yet: the screen-form designer's issue opens them.
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
         {QStringLiteral("TWizEngineSteps.ChoosePage"), "the page choice dialog of the pages kind: later work; meanwhile \"Команда пока недоступна: выбор страницы\""},

@@ -1,0 +1,15 @@
+#pragma once
+// The texts of the Word template designer.
+
+namespace WordPrtText {
+inline constexpr char16_t Caption[] = u"Шаблон для печати";
+inline constexpr char16_t FileNotFound[] = u"Файл шаблона не найден:\n";
+inline constexpr char16_t EditText[] = u"Редактировать текст";
+inline constexpr char16_t Formulas[] = u"Формулы документа";
+inline constexpr char16_t DuplicateName[] = u"Дублирование имени!";
+inline constexpr char16_t Properties[] = u"Свойства";
+inline constexpr char16_t Paragraph[] = u"Абзац";
+inline constexpr char16_t Table[] = u"Таблица";
+inline constexpr char16_t Rows[] = u"строк: ";
+inline constexpr char16_t OfficeFailed[] = u"Не удалось открыть документ в офисной программе.";
+}  // namespace WordPrtText
