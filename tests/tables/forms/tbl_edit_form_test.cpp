@@ -1099,6 +1099,44 @@ TEST_P(TblEditDialog, IndexesAreCreatedInTheDatabaseAndTheScriptFollowsThePages)
     EXPECT_EQ(last->Fields.Count(), 7);
 }
 
+// A description holding a script of its own is saved after the question "Обновить скрипт?":
+// Yes stores it without the script (the generated one stands for it), No with it, Cancel
+// stores nothing and stays in the editor.
+TEST_P(TblEditDialog, SavingAScriptKeptByHandAsksWhetherTheGeneratedOneStandsForIt)
+{
+    UserKindScope admin(ukAdministrator);
+    struct Case {
+        int answer;
+        bool stored;
+        bool ownScript;
+    } const cases[] = {{mrCancel, false, false}, {mrYes, true, false}, {mrNo, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString before = Stored("CARDS")->CreateScript;
+        TTblEditForm& f = Open();
+        f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+        if (!f.TblSQL->isChecked()) f.TblSQL->click();
+        f.RichEdit1->setFocus();
+        QTest::keyClick(f.RichEdit1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(f.RichEdit1, Qt::Key_Return);
+        QTest::keyClicks(f.RichEdit1, QStringLiteral("-- by hand"));
+        const QString own = f.RichEdit1->toPlainText();
+        ResetPrompts();
+        prompts->Answer(c.answer, S("Обновить скрипт?"));
+        Click(f.SaveBtn);
+        EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+        EXPECT_EQ(f.Stored, c.stored);
+        auto stored = Stored("CARDS");
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->Flags & TTblInfo::kCreateByScript || !c.stored);
+        EXPECT_EQ(stored->CreateScript, c.stored ? (c.ownScript ? own : QString()) : before);
+        if (!c.stored) EXPECT_EQ(f.RichEdit1->toPlainText(), own);
+        else if (!c.ownScript) EXPECT_FALSE(f.RichEdit1->toPlainText().contains(QStringLiteral("by hand")));
+        form.reset();
+        ResetPrompts();
+    }
+}
+
 // "Связь со справочником": a field linked to a table form (found by the table-form layer, its
 // table's fields offered to the filter and caption), the link field typed by hand kept as
 // typed, the group number checked as a whole number and stored 0 when blank, the three
