@@ -189,6 +189,7 @@ void TTblEditForm::BuildLookupPage()
     connect(FldLookupFieldBtn, &QPushButton::clicked, this, &TTblEditForm::FldLookupFieldBtnClick);
     connect(btnGroup, &QPushButton::clicked, this, &TTblEditForm::btnGroupClick);
     connect(LinkFieldReeBtn, &QPushButton::clicked, this, &TTblEditForm::LinkFieldReeBtnClick);
+    for (QLineEdit* e : {FldLookupTfEdit, FldLookupFieldEdit, LinkFieldReeEdit}) e->installEventFilter(this);
     connect(LinkFieldReeEdit, &QLineEdit::textChanged, this, &TTblEditForm::LinkFieldReeChanged);
     for (QLineEdit* e : {FldLookupFieldEdit, FldLookupGroupNomEdit, FldLookupRestrictExprEdit, FldLookupFilterExprEdit,
                          FormCaptionEdit})

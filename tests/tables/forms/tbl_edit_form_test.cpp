@@ -1421,13 +1421,14 @@ TEST_P(TblEditDialog, AFieldIsLinkedToAQueryFormWithTheValuesOfItsParameters)
     EXPECT_TRUE(f.FldLookupTfEdit->text().isEmpty());
     EXPECT_FALSE(f.QParamsEditBitBtn->isEnabled());
     chosen = QStringLiteral("SPR");
-    Click(f.FldLookupTfBtn);
+    // A right click in the edit runs the chooser as the button does.
+    QTest::mouseClick(f.FldLookupTfEdit, Qt::RightButton);
     EXPECT_EQ(f.FldLookupTfEdit->text(), S("SPR - [Справочник]"));
     EXPECT_TRUE(f.FldLookupFieldEdit->text().isEmpty());
     EXPECT_TRUE(f.QFormParamsCountLabel->text().endsWith(u'1'));
     EXPECT_TRUE(f.QFormMParamsCountLabel->text().endsWith(u'1'));
     ASSERT_TRUE(f.FldLookupFieldBtn->isEnabled());
-    Click(f.FldLookupFieldBtn);
+    QTest::mouseClick(f.FldLookupFieldEdit, Qt::RightButton);
     EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код]"));
     ASSERT_TRUE(f.QParamsEditBitBtn->isEnabled());
     Click(f.QParamsEditBitBtn);
