@@ -5,12 +5,54 @@
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
+#include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/forms/tf_form_utils.h"
 #include "tableforms/forms/tf_file_dialogs.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_link_tables.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+
+namespace {
+
+// A query-form link's query as the table description editor reaches it.
+class TTblLookupQuery final : public TLookupQuery {
+public:
+    explicit TTblLookupQuery(std::unique_ptr<TLinkQuery> query) : query_(std::move(query)) {}
+    bool Found() const override { return query_ && !query_->Alias().isEmpty(); }
+    QString Title() const override { return query_ ? query_->Title() : QString(); }
+    int ParamCount() const override { return query_ ? query_->ParamCount() : 0; }
+    int MacroCount() const override { return query_ ? query_->MacroCount() : 0; }
+    QString ValuesText(bool macros) const override { return query_ ? query_->ValuesText(macros) : QString(); }
+    bool EditValues(bool macros, const TTblInfo& table, QWidget* owner) override
+    {
+        return query_ && query_->EditValues(macros, table, true, owner);
+    }
+    void Test(const TTblInfo& table) override
+    {
+        if (query_) query_->Test(&table);
+    }
+    QString ChooseField(QWidget* owner) override
+    {
+        if (!query_) return {};
+        const TQueryFieldsView fields = query_->Fields();
+        const TQueryFieldRef* f = ChooseQueryField(owner, fields);
+        return f ? f->Name + QStringLiteral(" - [") + f->Caption + u']' : QString();
+    }
+    QString FieldCaption(const QString& name) const override
+    {
+        if (query_)
+            for (const TQueryFieldRef& f : query_->Fields().Fields)
+                if (f.Name.compare(name, Qt::CaseInsensitive) == 0) return f.Caption.isNull() ? QStringLiteral("") : f.Caption;
+        return {};
+    }
+
+private:
+    std::unique_ptr<TLinkQuery> query_;
+};
+
+}  // namespace
 
 void InstallTableForms()
 {
@@ -42,6 +84,22 @@ void InstallTableForms()
         return true;
     };
     TblEditSteps().ChooseCommonPlace = [](QLineEdit* edit) { ChooseCommonPlaceElement(edit); };
+    // The query forms a field of "Описание таблицы" is linked to, through the query library.
+    TblEditSteps().LoadQuery = [](const QString& name, const QString& params,
+                                  const QString& macros) -> std::unique_ptr<TLookupQuery> {
+        if (!TfLinkQueries().Load) return nullptr;
+        return std::make_unique<TTblLookupQuery>(TfLinkQueries().Load(name, params, macros));
+    };
+    TblEditSteps().ChooseQuery = [](QString& name, QWidget* owner) {
+        if (!TfLinkQueries().RefBooks) return false;
+        TSelRefQueryDialog chooser(TfLinkQueries().RefBooks(), name, owner);
+        if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty()) return false;
+        name = chooser.Chosen();
+        return true;
+    };
+    TblEditSteps().EditQuery = [](QString& name, QWidget* owner) {
+        return TfLinkQueries().Edit && TfLinkQueries().Edit(owner, name);
+    };
     // The picker of "Сравнить разные" of "Мастер таблиц".
     TblManWindows().PickTable = [](QObject* owner, const std::vector<TTblItem*>& entries, int current) {
         TSelTableForm picker(qobject_cast<QWidget*>(owner));

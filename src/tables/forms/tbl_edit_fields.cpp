@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -385,6 +386,20 @@ bool TTblEditForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == FldValListMemo && event->type() == QEvent::FocusOut) FldValListMemoExit();
+    // A right click in a look-up edit runs its chooser, as its button does.
+    if (watched == FldLookupTfEdit || watched == FldLookupFieldEdit || watched == LinkFieldReeEdit) {
+        if (event->type() == QEvent::ContextMenu) return true;
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            auto* edit = static_cast<QWidget*>(watched);
+            if (edit->isEnabled()) {
+                edit->setFocus();
+                if (watched == FldLookupTfEdit && FldLookupTfBtn->isEnabled()) FldLookupTfBtnClick();
+                else if (watched == FldLookupFieldEdit && FldLookupFieldBtn->isEnabled()) FldLookupFieldBtnClick();
+                else if (watched == LinkFieldReeEdit && LinkFieldReeBtn->isEnabled()) LinkFieldReeBtnClick();
+            }
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

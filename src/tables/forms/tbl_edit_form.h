@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,6 +27,28 @@ class QWidget;
 class TTblItem;
 class TTblMan;
 struct TTblCodeName;
+
+// The query of a query-form link with the values kept for its parameters and macro
+// parameters, as the query library makes it.
+class TLookupQuery {
+public:
+    virtual ~TLookupQuery() = default;
+    // False when the library has no query of the name.
+    virtual bool Found() const = 0;
+    virtual QString Title() const = 0;
+    virtual int ParamCount() const = 0;
+    virtual int MacroCount() const = 0;
+    // Per parameter a name line and a value line, each ended by a line feed.
+    virtual QString ValuesText(bool macros) const = 0;
+    // The parameter dialog on the values, formulas over the table's fields; true when changed.
+    virtual bool EditValues(bool macros, const TTblInfo& table, QWidget* owner) = 0;
+    // A test run of a copy resolved over an empty record of the table. Errors are shown.
+    virtual void Test(const TTblInfo& table) = 0;
+    // The query-field chooser: the field's name, " - [", its caption and "]"; empty on Cancel.
+    virtual QString ChooseField(QWidget* owner) = 0;
+    // The caption of the query's field; null when the query has no such field.
+    virtual QString FieldCaption(const QString& name) const = 0;
+};
 
 class TTblEditForm final : public QDialog {
     Q_OBJECT
@@ -79,7 +102,8 @@ public:
     void ShowLookupPage();
     void ShowLookup(bool source, bool options);
     void EnableLookupControls(bool link, bool options);
-    void StoreLookup(bool source, bool options);
+    // `shown`: the source the page shows (-1: the one its radios say).
+    void StoreLookup(bool source, bool options, int shown = -1);
     // The name part of a shown item "name - [caption]"; a text without " - [" as it stands.
     static QString TextBeforeBracket(const QString& text);
     // The description of the linked table form's table.
@@ -151,6 +175,9 @@ public:
     QComboBox* FldLookupTypeCmb;
     QRadioButton *TFormRBtn, *ReeRBtn, *QFormRBtn;
     QLabel *FldLookupTfLabel, *FldLookupFieldLabel, *FldLookupGroupNomLabel;
+    QWidget* QueryParamsBox;
+    QLabel *QFormParamsCountLabel, *QFormMParamsCountLabel;
+    QPushButton *QParamsEditBitBtn, *MacroParamsBitBtn, *QueryTestBitBtn, *QueryEditBtn;
     QLineEdit *FldLookupTfEdit, *FldLookupFieldEdit, *LinkFieldReeEdit, *FldLookupGroupNomEdit;
     QPushButton *FldLookupTfBtn, *FldLookupFieldBtn, *btnGroup, *LinkFieldReeBtn;
     QCheckBox* FldLookupAutoAddChkBx;
@@ -214,6 +241,12 @@ public slots:
     void FldLookupFieldBtnClick();
     void LinkFieldReeChanged();
     void LinkFieldReeBtnClick();
+    // The query-form source: the chooser of the reference-book queries, the parameter and
+    // macro-parameter values, the test run and the query editor.
+    void ChooseLookupQuery();
+    void QParamsEditBitBtnClick(bool macros);
+    void QueryTestBitBtnClick();
+    void QueryEditBtnClick();
     // "Выбор группы полей": the group of fields that take their values from one record together.
     void btnGroupClick();
     void LookupExprWizardClick();
@@ -284,9 +317,14 @@ private:
     // What each look-up source showed when the user left it for another, shown again on return.
     struct TParkedLink {
         bool Set = false;
-        QString Form, Field;
+        QString Form, Field, Restrict, Filter;
         qint32 Group = 0;
     } parked_[3];
+    // The query of a query-form link with the values kept for its parameters.
+    std::unique_ptr<TLookupQuery> lookupQuery_;
+    QString lookupQueryName_;
+    void LoadLookupQuery(const QString& name, const QString& params, const QString& macros);
+    void ShowLookupQueryCounts();
     QButtonGroup* keyTypeGroup_ = nullptr;
     QButtonGroup *nullGroup_ = nullptr, *listGroup_ = nullptr, *defaultGroup_ = nullptr, *uniqGroup_ = nullptr;
 };
@@ -306,6 +344,12 @@ struct TTblEditSteps {
     std::function<bool(QString& alias, QWidget* owner)> ChooseTableForm;
     // The common places' constructor as a chooser: the chosen element's full name into the edit.
     std::function<void(QLineEdit* edit)> ChooseCommonPlace;
+    // The query library: a query with the kept values; "Запросные формы - справочники" with
+    // the name preselected (false on Cancel); "Редактирование запроса" on the named query, true
+    // when saved, the name then the query's new alias.
+    std::function<std::unique_ptr<TLookupQuery>(const QString& name, const QString& params, const QString& macros)> LoadQuery;
+    std::function<bool(QString& name, QWidget* owner)> ChooseQuery;
+    std::function<bool(QString& name, QWidget* owner)> EditQuery;
 };
 TTblEditSteps& TblEditSteps();
 

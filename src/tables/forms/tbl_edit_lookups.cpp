@@ -1,8 +1,10 @@
 // "Связь со справочником" of the field pages: the field's link to a reference book (a table
 // form or a register of documents) with its link type, link field, group number, the
 // restriction, filter and caption expressions with their constructor and check, the message
-// and the switches. A query-form link is shown and kept as stored.
+// and the switches; for a query form the values of its parameters and macro parameters, its
+// test run and its editor.
 
+#include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/val_list_lookup_form.h"
 #include "common/message_boxes.h"
@@ -155,6 +157,30 @@ void TTblEditForm::BuildLookupPage()
     FldLookupOptPage->addTab(TabSheet1, C("TabSheet1"));
     page->addWidget(FldLookupOptPage, 1);
 
+    auto* queryBox = Named(new QGroupBox(C("QueryParamsBox"), FldLookupSheet), "QueryParamsBox");
+    QueryParamsBox = queryBox;
+    auto* q = new QGridLayout(queryBox);
+    QFormParamsCountLabel = Named(new QLabel(T(QueryParamsCount), queryBox), "QFormParamsCountLabel");
+    QFormMParamsCountLabel = Named(new QLabel(T(QueryMacrosCount), queryBox), "QFormMParamsCountLabel");
+    QParamsEditBitBtn = Button(queryBox, "QParamsEditBitBtn", C("QParamsEditBitBtn"));
+    MacroParamsBitBtn = Button(queryBox, "MacroParamsBitBtn", C("MacroParamsBitBtn"));
+    QueryTestBitBtn = Button(queryBox, "QueryTestBitBtn", C("QueryTestBitBtn"));
+    QueryEditBtn = Button(queryBox, "QueryEditBtn", C("QueryEditBtn"));
+    q->addWidget(QFormParamsCountLabel, 0, 0);
+    q->addWidget(QParamsEditBitBtn, 0, 1);
+    q->addWidget(QFormMParamsCountLabel, 1, 0);
+    q->addWidget(MacroParamsBitBtn, 1, 1);
+    q->addWidget(QueryTestBitBtn, 2, 1);
+    q->addWidget(QueryEditBtn, 3, 1);
+    q->setColumnStretch(0, 1);
+    q->setRowStretch(4, 1);
+    page->addWidget(queryBox, 1);
+    queryBox->hide();
+    connect(QParamsEditBitBtn, &QPushButton::clicked, this, [this] { QParamsEditBitBtnClick(false); });
+    connect(MacroParamsBitBtn, &QPushButton::clicked, this, [this] { QParamsEditBitBtnClick(true); });
+    connect(QueryTestBitBtn, &QPushButton::clicked, this, &TTblEditForm::QueryTestBitBtnClick);
+    connect(QueryEditBtn, &QPushButton::clicked, this, &TTblEditForm::QueryEditBtnClick);
+
     FillLookupTypes();
     connect(FldLookupTypeCmb, &QComboBox::activated, this, &TTblEditForm::FldLookupTypeCmbClick);
     for (QRadioButton* r : {TFormRBtn, ReeRBtn, QFormRBtn})
@@ -163,6 +189,7 @@ void TTblEditForm::BuildLookupPage()
     connect(FldLookupFieldBtn, &QPushButton::clicked, this, &TTblEditForm::FldLookupFieldBtnClick);
     connect(btnGroup, &QPushButton::clicked, this, &TTblEditForm::btnGroupClick);
     connect(LinkFieldReeBtn, &QPushButton::clicked, this, &TTblEditForm::LinkFieldReeBtnClick);
+    for (QLineEdit* e : {FldLookupTfEdit, FldLookupFieldEdit, LinkFieldReeEdit}) e->installEventFilter(this);
     connect(LinkFieldReeEdit, &QLineEdit::textChanged, this, &TTblEditForm::LinkFieldReeChanged);
     for (QLineEdit* e : {FldLookupFieldEdit, FldLookupGroupNomEdit, FldLookupRestrictExprEdit, FldLookupFilterExprEdit,
                          FormCaptionEdit})
@@ -195,8 +222,42 @@ int TTblEditForm::LookupTypeShown() const
     return FldLookupTypeCmb->currentIndex() >= 0 ? FldLookupTypeCmb->currentData().toInt() : 0;
 }
 
+void TTblEditForm::LoadLookupQuery(const QString& name, const QString& params, const QString& macros)
+{
+    lookupQueryName_ = name;
+    lookupQuery_.reset();
+    if (!name.trimmed().isEmpty() && TblEditSteps().LoadQuery) lookupQuery_ = TblEditSteps().LoadQuery(name, params, macros);
+    ShowLookupQueryCounts();
+}
+
+void TTblEditForm::ShowLookupQueryCounts()
+{
+    QFormParamsCountLabel->setText(T(QueryParamsCount) + QString::number(lookupQuery_ ? lookupQuery_->ParamCount() : 0));
+    QFormMParamsCountLabel->setText(T(QueryMacrosCount) + QString::number(lookupQuery_ ? lookupQuery_->MacroCount() : 0));
+    const bool on = QueryParamsBox->isEnabled() && lookupQuery_ && lookupQuery_->Found();
+    QParamsEditBitBtn->setEnabled(on && !ReadOnly && lookupQuery_->ParamCount() > 0);
+    MacroParamsBitBtn->setEnabled(on && !ReadOnly && lookupQuery_->MacroCount() > 0);
+    QueryTestBitBtn->setEnabled(on);
+    QueryEditBtn->setEnabled(on && !ReadOnly && TblEditSteps().EditQuery != nullptr);
+    const int source = LookupSourceShown();
+    FldLookupFieldBtn->setEnabled(FldLookupFieldEdit->isEnabled() && source != lsRegister && (source != lsQueryForm || on));
+}
+
 void TTblEditForm::ShowLookupSource(const QString& alias, const QString& linkField)
 {
+    if (LookupSourceShown() == lsQueryForm) {
+        // The query is read with the values the field keeps for it, unless it is read already.
+        if (!lookupQuery_ || lookupQueryName_.compare(alias, Qt::CaseInsensitive) != 0)
+            LoadLookupQuery(alias, CurField ? CurField->RestrictExpr : QString(), CurField ? CurField->FilterExpr : QString());
+        const bool found = lookupQuery_ && lookupQuery_->Found();
+        FldLookupTfEdit->setText(alias.isEmpty() ? QString() : found ? alias + QStringLiteral(" - [") + lookupQuery_->Title() + u']'
+                                                                     : alias + T(UnknownCaption));
+        LookupInfo.Clear();
+        const QString caption = found && !linkField.isEmpty() ? lookupQuery_->FieldCaption(linkField) : QString();
+        FldLookupFieldEdit->setText(linkField.isEmpty() ? QString() : caption.isNull() ? linkField + T(UnknownCaption)
+                                                                                       : linkField + QStringLiteral(" - [") + caption + u']');
+        return;
+    }
     QString title, table;
     const bool found = !alias.isEmpty() && TblEditSteps().FindTableForm && TblEditSteps().FindTableForm(alias, title, table);
     FldLookupTfEdit->setText(alias.isEmpty() ? QString() : found ? alias + QStringLiteral(" - [") + title + u']'
@@ -231,7 +292,6 @@ void TTblEditForm::EnableLookupControls(bool link, bool options)
     FldLookupOptPage->setTabText(1, C("TabSheet4", source));
     FldLookupFieldLabel->setEnabled(link);
     FldLookupFieldEdit->setEnabled(link && !ReadOnly);
-    FldLookupFieldBtn->setEnabled(link && !ReadOnly && !register_ && !query);
     if (!link) {
         FldLookupTfEdit->clear();
         FldLookupFieldEdit->clear();
@@ -245,7 +305,8 @@ void TTblEditForm::EnableLookupControls(bool link, bool options)
     const bool form = link && !register_;
     FldLookupTfLabel->setEnabled(form);
     FldLookupTfEdit->setEnabled(form);
-    FldLookupTfBtn->setEnabled(form && !ReadOnly && !query && TblEditSteps().ChooseTableForm != nullptr);
+    FldLookupTfBtn->setEnabled(form && !ReadOnly &&
+                               (query ? TblEditSteps().ChooseQuery != nullptr : TblEditSteps().ChooseTableForm != nullptr));
     FldLookupGroupNomLabel->setEnabled(form);
     FldLookupGroupNomEdit->setEnabled(form && !ReadOnly);
     btnGroup->setEnabled(form && !ReadOnly);
@@ -256,8 +317,11 @@ void TTblEditForm::EnableLookupControls(bool link, bool options)
         QSignalBlocker block(LinkFieldReeEdit);
         LinkFieldReeEdit->clear();
     }
-    // A query-form link is kept as stored: its parameters are edited with the query library.
+    // A query form takes the values of its parameters in place of the expressions.
     FldLookupOptPage->setVisible(!query);
+    QueryParamsBox->setVisible(query);
+    QueryParamsBox->setEnabled(query && link);
+    ShowLookupQueryCounts();
     const QList<QWidget*> exprControls = {FldLookupRestrictExprEdit, FldLookupFilterExprEdit, FormCaptionEdit,
                                           FldLookupRestictExprCheckBtn, FldLookupRestictExprWizardBtn,
                                           FldLookupFilterExprCheckBtn, FldLookupFilterExprWizardBtn,
@@ -331,6 +395,8 @@ void TTblEditForm::ShowLookupPage()
     if (!CurField) return;
     const TTblField& f = *CurField;
     for (TParkedLink& p : parked_) p = {};
+    lookupQuery_.reset();
+    lookupQueryName_.clear();
     TFormRBtn->setChecked(f.LookupSource != lsRegister && f.LookupSource != lsQueryForm);
     ReeRBtn->setChecked(f.LookupSource == lsRegister);
     QFormRBtn->setChecked(f.LookupSource == lsQueryForm);
@@ -347,8 +413,8 @@ void TTblEditForm::ShowLookupPage()
         QSignalBlocker block(FldLookupTypeCmb);
         FldLookupTypeCmb->setCurrentIndex(FldLookupTypeCmb->findData(int(f.LookupType)));
     }
-    // The query-form source is chosen with the query library; a stored one is shown as it is.
-    QFormRBtn->setEnabled(f.LookupSource == lsQueryForm && !ReadOnly);
+    // The query-form source is chosen with the query library.
+    QFormRBtn->setEnabled(!ReadOnly && TblEditSteps().LoadQuery != nullptr);
     TFormRBtn->setEnabled(!ReadOnly);
     ReeRBtn->setEnabled(!ReadOnly);
     FldLookupTypeCmb->setEnabled(!ReadOnly);
@@ -358,11 +424,11 @@ void TTblEditForm::ShowLookupPage()
         EnableLookupControls(false, false);
 }
 
-void TTblEditForm::StoreLookup(bool source, bool options)
+void TTblEditForm::StoreLookup(bool source, bool options, int shown)
 {
     if (!CurField) return;
     TTblField& f = *CurField;
-    const int shown = LookupSourceShown();
+    if (shown < 0) shown = LookupSourceShown();
     if (source) {
         f.LookupSource = quint8(shown);
         if (shown == lsRegister) {
@@ -374,8 +440,14 @@ void TTblEditForm::StoreLookup(bool source, bool options)
             f.GroupNumber = LeadingNumber(FldLookupGroupNomEdit->text());
         }
     }
-    // The query's parameter values are kept as stored.
-    if (options && shown != lsQueryForm) {
+    if (options && shown == lsQueryForm) {
+        // The values of the query's parameters and macro parameters; a query the library
+        // lacks keeps what was stored.
+        if (lookupQuery_ && lookupQuery_->Found()) {
+            f.RestrictExpr = lookupQuery_->ValuesText(false);
+            f.FilterExpr = lookupQuery_->ValuesText(true);
+        }
+    } else if (options) {
         f.AutoAdd = FldLookupAutoAddChkBx->isChecked();
         f.RestrictExpr = FldLookupRestrictExprEdit->text();
         f.PrefixCheck = FldLookupRestrictPrefixChkBx->isChecked();
@@ -410,10 +482,14 @@ void TTblEditForm::LookupSourceClick()
     if (source == CurField->LookupSource) return;
     // The link names a form or a register place of the old source: it is parked, and the new
     // source shows what it held when it was left, else nothing.
-    StoreLookup(false, true);
     const int old = CurField->LookupSource <= lsQueryForm ? CurField->LookupSource : lsTableForm;
+    if (old != lsQueryForm) StoreLookup(false, true, old);
     TParkedLink& left = parked_[old];
     left.Set = true;
+    left.Restrict = old == lsQueryForm && lookupQuery_ && lookupQuery_->Found() ? lookupQuery_->ValuesText(false)
+                                                                                 : CurField->RestrictExpr;
+    left.Filter = old == lsQueryForm && lookupQuery_ && lookupQuery_->Found() ? lookupQuery_->ValuesText(true)
+                                                                               : CurField->FilterExpr;
     left.Form = old == lsRegister ? QString() : TextBeforeBracket(FldLookupTfEdit->text());
     left.Field = old == lsRegister ? LinkFieldReeEdit->text().trimmed() : TextBeforeBracket(FldLookupFieldEdit->text());
     left.Group = LeadingNumber(FldLookupGroupNomEdit->text());
@@ -421,6 +497,13 @@ void TTblEditForm::LookupSourceClick()
     CurField->LookupForm = parked_[source].Form;
     CurField->LinkField = parked_[source].Field;
     CurField->GroupNumber = parked_[source].Group;
+    // A query's values and the expressions of the other sources are not each other's.
+    if (old == lsQueryForm || source == lsQueryForm) {
+        CurField->RestrictExpr = parked_[source].Restrict;
+        CurField->FilterExpr = parked_[source].Filter;
+        lookupQuery_.reset();
+        lookupQueryName_.clear();
+    }
     {
         QSignalBlocker block(LinkFieldReeEdit);
         LinkFieldReeEdit->setText(source == lsRegister ? CurField->LinkField : QString());
@@ -495,8 +578,13 @@ void TTblEditForm::btnGroupClick()
     for (const TGroup& g : groups) {
         const TTblField& f = *g.field;
         QString title, table;
-        const bool found = f.LookupSource == lsTableForm && TblEditSteps().FindTableForm &&
-                           TblEditSteps().FindTableForm(f.LookupForm, title, table);
+        bool found = f.LookupSource == lsTableForm && TblEditSteps().FindTableForm &&
+                     TblEditSteps().FindTableForm(f.LookupForm, title, table);
+        if (f.LookupSource == lsQueryForm && TblEditSteps().LoadQuery) {
+            const std::unique_ptr<TLookupQuery> q = TblEditSteps().LoadQuery(f.LookupForm, QString(), QString());
+            found = q && q->Found();
+            if (found) title = q->Title();
+        }
         if (f.LookupSource == source && f.LookupForm.compare(alias, Qt::CaseInsensitive) == 0 &&
             (int(f.GroupNumber) == current || selected < 0))
             selected = form.LineCount();
@@ -543,8 +631,65 @@ void TTblEditForm::LinkFieldReeBtnClick()
     LinkFieldReeEdit->setFocus();
 }
 
+void TTblEditForm::ChooseLookupQuery()
+{
+    FldLookupTfEdit->setFocus();
+    if (ReadOnly || !CurField || !TblEditSteps().ChooseQuery || !TblEditSteps().LoadQuery) return;
+    QString name = TextBeforeBracket(FldLookupTfEdit->text());
+    if (!TblEditSteps().ChooseQuery(name, this) || name.isEmpty()) return;
+    LoadLookupQuery(name, QString(), QString());
+    if (!lookupQuery_ || !lookupQuery_->Found()) {
+        InfoBox(ApplicationTitle(), T(QueryNotFound));
+        return;
+    }
+    CurField->LookupForm = name;
+    ShowLookupSource(name, QString());
+    EnableLookupControls(true, true);
+    TblDataChanged();
+}
+
+void TTblEditForm::QParamsEditBitBtnClick(bool macros)
+{
+    if (ReadOnly || !CurField || !lookupQuery_ || (macros ? lookupQuery_->MacroCount() : lookupQuery_->ParamCount()) == 0)
+        return;
+    if (lookupQuery_->EditValues(macros, Info, this)) TblDataChanged();
+}
+
+void TTblEditForm::QueryTestBitBtnClick()
+{
+    if (lookupQuery_ && lookupQuery_->Found()) lookupQuery_->Test(Info);
+}
+
+void TTblEditForm::QueryEditBtnClick()
+{
+    if (ReadOnly || !CurField || !TblEditSteps().LoadQuery || !TblEditSteps().EditQuery) return;
+    const QString oldName = TextBeforeBracket(FldLookupTfEdit->text());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::unique_ptr<TLookupQuery> stored = TblEditSteps().LoadQuery(oldName, QString(), QString());
+    QApplication::restoreOverrideCursor();
+    if (!stored || !stored->Found()) {
+        InfoBox(ApplicationTitle(), T(QueryNotFound));
+        return;
+    }
+    QString newName = oldName;
+    if (!TblEditSteps().EditQuery(newName, this)) return;
+    if (newName != oldName) TblDataChanged();
+    // The values entered survive the edit, given again to the query as saved.
+    const QString params = lookupQuery_ ? lookupQuery_->ValuesText(false) : CurField->RestrictExpr;
+    const QString macros = lookupQuery_ ? lookupQuery_->ValuesText(true) : CurField->FilterExpr;
+    const QString field = TextBeforeBracket(FldLookupFieldEdit->text());
+    LoadLookupQuery(newName, params, macros);
+    CurField->LookupForm = newName;
+    ShowLookupSource(newName, field);
+    EnableLookupControls(true, true);
+}
+
 void TTblEditForm::FldLookupTfBtnClick()
 {
+    if (LookupSourceShown() == lsQueryForm) {
+        ChooseLookupQuery();
+        return;
+    }
     if (ReadOnly || !CurField || !TblEditSteps().ChooseTableForm) return;
     QString alias = TextBeforeBracket(FldLookupTfEdit->text());
     if (!TblEditSteps().ChooseTableForm(alias, this)) return;
@@ -554,6 +699,14 @@ void TTblEditForm::FldLookupTfBtnClick()
 
 void TTblEditForm::FldLookupFieldBtnClick()
 {
+    if (LookupSourceShown() == lsQueryForm) {
+        if (ReadOnly || !CurField || !lookupQuery_ || !lookupQuery_->Found()) return;
+        const QString chosen = lookupQuery_->ChooseField(this);
+        if (chosen.isEmpty()) return;
+        FldLookupFieldEdit->setText(chosen);
+        TblDataChanged();
+        return;
+    }
     if (ReadOnly || !CurField || LookupInfo.Fields.Count() == 0) return;
     const TTblField* field = SelectTblField(LookupInfo, TextBeforeBracket(FldLookupFieldEdit->text()), this);
     if (!field) return;

@@ -48,6 +48,22 @@ void Picture(QWidget& w, const char* name)
     EXPECT_TRUE(w.grab().save(DialogPicturesFolder() + u'/' + QString::fromUtf8(name) + QStringLiteral(".png")));
 }
 
+// The table form "GROUPS" ("Группы") over OC_GROUP, the one the chooser offers.
+void GroupsTableForm(bool chooser = true)
+{
+    TblEditSteps().FindTableForm = [](const QString& alias, QString& title, QString& table) {
+        if (alias != "GROUPS") return false;
+        title = S("Группы");
+        table = QStringLiteral("OC_GROUP");
+        return true;
+    };
+    if (chooser)
+        TblEditSteps().ChooseTableForm = [](QString& alias, QWidget*) {
+            alias = QStringLiteral("GROUPS");
+            return true;
+        };
+}
+
 QStringList Items(const QComboBox* box)
 {
     QStringList items;
@@ -1083,6 +1099,44 @@ TEST_P(TblEditDialog, IndexesAreCreatedInTheDatabaseAndTheScriptFollowsThePages)
     EXPECT_EQ(last->Fields.Count(), 7);
 }
 
+// A description holding a script of its own is saved after the question "Обновить скрипт?":
+// Yes stores it without the script (the generated one stands for it), No with it, Cancel
+// stores nothing and stays in the editor.
+TEST_P(TblEditDialog, SavingAScriptKeptByHandAsksWhetherTheGeneratedOneStandsForIt)
+{
+    UserKindScope admin(ukAdministrator);
+    struct Case {
+        int answer;
+        bool stored;
+        bool ownScript;
+    } const cases[] = {{mrCancel, false, false}, {mrYes, true, false}, {mrNo, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString before = Stored("CARDS")->CreateScript;
+        TTblEditForm& f = Open();
+        f.TblPage->setCurrentWidget(f.TblSpecialSheet);
+        if (!f.TblSQL->isChecked()) f.TblSQL->click();
+        f.RichEdit1->setFocus();
+        QTest::keyClick(f.RichEdit1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(f.RichEdit1, Qt::Key_Return);
+        QTest::keyClicks(f.RichEdit1, QStringLiteral("-- by hand"));
+        const QString own = f.RichEdit1->toPlainText();
+        ResetPrompts();
+        prompts->Answer(c.answer, S("Обновить скрипт?"));
+        Click(f.SaveBtn);
+        EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+        EXPECT_EQ(f.Stored, c.stored);
+        auto stored = Stored("CARDS");
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->Flags & TTblInfo::kCreateByScript || !c.stored);
+        EXPECT_EQ(stored->CreateScript, c.stored ? (c.ownScript ? own : QString()) : before);
+        if (!c.stored) EXPECT_EQ(f.RichEdit1->toPlainText(), own);
+        else if (!c.ownScript) EXPECT_FALSE(f.RichEdit1->toPlainText().contains(QStringLiteral("by hand")));
+        form.reset();
+        ResetPrompts();
+    }
+}
+
 // "Связь со справочником": a field linked to a table form (found by the table-form layer, its
 // table's fields offered to the filter and caption), the link field typed by hand kept as
 // typed, the group number checked as a whole number and stored 0 when blank, the three
@@ -1092,16 +1146,7 @@ TEST_P(TblEditDialog, AFieldIsLinkedToAReferenceBookWithItsExpressionsChecked)
 {
     UserKindScope admin(ukAdministrator);
     const TTblEditSteps previous = TblEditSteps();
-    TblEditSteps().FindTableForm = [](const QString& alias, QString& title, QString& table) {
-        if (alias != "GROUPS") return false;
-        title = S("Группы");
-        table = QStringLiteral("OC_GROUP");
-        return true;
-    };
-    TblEditSteps().ChooseTableForm = [](QString& alias, QWidget*) {
-        alias = QStringLiteral("GROUPS");
-        return true;
-    };
+    GroupsTableForm();
     TblEditSteps().ChooseCommonPlace = [](QLineEdit* edit) { edit->setText(QStringLiteral("DOC@NOM_D")); };
     TTblEditForm& f = Open();
     ShowRow(f, 5);
@@ -1244,12 +1289,7 @@ TEST_P(TblEditDialog, TheFieldGroupChooserListsTheGroupsOfLinkedFields)
 {
     UserKindScope admin(ukAdministrator);
     const TTblEditSteps previous = TblEditSteps();
-    TblEditSteps().FindTableForm = [](const QString& alias, QString& title, QString& table) {
-        if (alias != "GROUPS") return false;
-        title = S("Группы");
-        table = QStringLiteral("OC_GROUP");
-        return true;
-    };
+    GroupsTableForm(false);
     TTblEditForm& f = Open();
     auto link = [&](const char* name, int type, const char* form, int group) {
         TTblField* field = f.Info.FindFieldByName(QLatin1String(name));
@@ -1304,6 +1344,130 @@ TEST_P(TblEditDialog, TheFieldGroupChooserListsTheGroupsOfLinkedFields)
     }
     EXPECT_TRUE(f.SaveBtn->isEnabled());
     prompts->Answer(mrNo, S("Сохранить изменения?"));
+    f.close();
+    form.reset();
+    TblEditSteps() = previous;
+}
+
+// A query of the query library as a query-form link reaches it: "SPR" and "GRP.SPR" are
+// known, with one parameter and one macro parameter whose values the link keeps.
+class FakeLookupQuery final : public TLookupQuery {
+public:
+    FakeLookupQuery(const QString& name, const QString& params, const QString& macros)
+        : found_(name == "SPR" || name == "GRP.SPR"),
+          params_(params.isEmpty() ? QStringLiteral("P1\n0\n") : params),
+          macros_(macros.isEmpty() ? QStringLiteral("M1\n \n") : macros)
+    {
+    }
+    bool Found() const override { return found_; }
+    QString Title() const override { return found_ ? S("Справочник") : QString(); }
+    int ParamCount() const override { return found_ ? 1 : 0; }
+    int MacroCount() const override { return found_ ? 1 : 0; }
+    QString ValuesText(bool macros) const override { return macros ? macros_ : params_; }
+    bool EditValues(bool macros, const TTblInfo& table, QWidget*) override
+    {
+        (macros ? macros_ : params_) = (macros ? QStringLiteral("M1\n") : QStringLiteral("P1\n")) + table.Alias + u'\n';
+        return true;
+    }
+    void Test(const TTblInfo&) override {}
+    QString ChooseField(QWidget*) override { return S("KOD - [Код]"); }
+    QString FieldCaption(const QString& name) const override { return name == "KOD" ? S("Код") : QString(); }
+
+private:
+    bool found_;
+    QString params_, macros_;
+};
+
+// A field linked to a query form: the chooser of the reference-book queries, the link field,
+// the values of the parameters and macro parameters stored as the link keeps them, the table
+// form's link kept across a switch of source and back, the query editor's new name with the
+// values kept, and a query the library lacks refused.
+TEST_P(TblEditDialog, AFieldIsLinkedToAQueryFormWithTheValuesOfItsParameters)
+{
+    UserKindScope admin(ukAdministrator);
+    const TTblEditSteps previous = TblEditSteps();
+    GroupsTableForm();
+    QString chosen = QStringLiteral("SPR");
+    TblEditSteps().LoadQuery = [](const QString& name, const QString& params, const QString& macros) {
+        return std::unique_ptr<TLookupQuery>(std::make_unique<FakeLookupQuery>(name, params, macros));
+    };
+    TblEditSteps().ChooseQuery = [&chosen](QString& name, QWidget*) {
+        name = chosen;
+        return true;
+    };
+    TblEditSteps().EditQuery = [](QString& name, QWidget*) {
+        name = QStringLiteral("GRP.SPR");
+        return true;
+    };
+    TTblEditForm& f = Open();
+    ShowRow(f, 5);
+    f.FldPage->setCurrentWidget(f.FldLookupSheet);
+    Choose(f.FldLookupTypeCmb, S("строгий контроль"));
+    Click(f.FldLookupTfBtn);
+    Type(f.FldLookupFieldEdit, QStringLiteral("KOD"));
+    Type(f.FldLookupRestrictExprEdit, QStringLiteral("CARDS.NAIM"));
+
+    ASSERT_TRUE(f.QFormRBtn->isEnabled());
+    f.QFormRBtn->click();
+    EXPECT_TRUE(f.FldLookupTfEdit->text().isEmpty());
+    EXPECT_TRUE(f.FldLookupOptPage->isHidden());
+    EXPECT_FALSE(f.QueryParamsBox->isHidden());
+    EXPECT_EQ(f.FldLookupFieldLabel->text(), S("Поле связи в запросе:"));
+    // A query the library lacks is refused and the link stays empty.
+    chosen = QStringLiteral("GONE");
+    prompts->Answer(mrOk, S("Описание запроса не найдено"));
+    Click(f.FldLookupTfBtn);
+    EXPECT_TRUE(prompts->AllAnswered()) << prompts->Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(f.FldLookupTfEdit->text().isEmpty());
+    EXPECT_FALSE(f.QParamsEditBitBtn->isEnabled());
+    chosen = QStringLiteral("SPR");
+    // A right click in the edit runs the chooser as the button does.
+    QTest::mouseClick(f.FldLookupTfEdit, Qt::RightButton);
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("SPR - [Справочник]"));
+    EXPECT_TRUE(f.FldLookupFieldEdit->text().isEmpty());
+    EXPECT_TRUE(f.QFormParamsCountLabel->text().endsWith(u'1'));
+    EXPECT_TRUE(f.QFormMParamsCountLabel->text().endsWith(u'1'));
+    ASSERT_TRUE(f.FldLookupFieldBtn->isEnabled());
+    QTest::mouseClick(f.FldLookupFieldEdit, Qt::RightButton);
+    EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код]"));
+    ASSERT_TRUE(f.QParamsEditBitBtn->isEnabled());
+    Click(f.QParamsEditBitBtn);
+    Picture(f, "tbl_edit_lookup_query");
+
+    // The table form's link and restriction come back, and the query's with its values.
+    f.TFormRBtn->click();
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GROUPS - [Группы]"));
+    EXPECT_EQ(f.FldLookupRestrictExprEdit->text(), "CARDS.NAIM");
+    f.QFormRBtn->click();
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("SPR - [Справочник]"));
+    EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код]"));
+
+    // The query saved by its editor under a group: the new name, the values kept.
+    ASSERT_TRUE(f.QueryEditBtn->isEnabled());
+    Click(f.QueryEditBtn);
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GRP.SPR - [Справочник]"));
+    EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код]"));
+
+    Click(f.SaveBtn);
+    EXPECT_TRUE(f.Stored) << prompts->Texts().join(u'\n').toStdString();
+    auto stored = Stored("CARDS");
+    ASSERT_TRUE(stored);
+    const TTblField& kod = *stored->FindFieldByName("KOD");
+    EXPECT_EQ(kod.LookupSource, 2);
+    EXPECT_EQ(kod.LookupType, 3);
+    EXPECT_EQ(kod.LookupForm, "GRP.SPR");
+    EXPECT_EQ(kod.LinkField, "KOD");
+    EXPECT_EQ(kod.RestrictExpr, "P1\nCARDS\n");
+    EXPECT_EQ(kod.FilterExpr, "M1\n \n");
+
+    // Shown again, the link reads as stored, the query loaded with the kept values.
+    ShowRow(f, 1);
+    ShowRow(f, 5);
+    f.FldPage->setCurrentWidget(f.FldLookupSheet);
+    EXPECT_TRUE(f.QFormRBtn->isChecked());
+    EXPECT_EQ(f.FldLookupTfEdit->text(), S("GRP.SPR - [Справочник]"));
+    EXPECT_EQ(f.FldLookupFieldEdit->text(), S("KOD - [Код]"));
+    EXPECT_FALSE(f.SaveBtn->isEnabled());
     f.close();
     form.reset();
     TblEditSteps() = previous;
