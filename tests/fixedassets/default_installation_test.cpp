@@ -944,7 +944,7 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
         }
     std::sort(system.begin(), system.end());
     EXPECT_EQ(system, (QStringList{QStringLiteral("Менеджер БД"), QStringLiteral("Настройка путей к DAT-файлам"),
-                                   QStringLiteral("Редактор базовых элементов")}));
+                                   QStringLiteral("Редактор базовых элементов"), QStringLiteral("Редактор эталонного массива")}));
 }
 
 // An installation built while "Менеджер БД" was open to everybody has it closed at the next

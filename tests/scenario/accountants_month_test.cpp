@@ -98,6 +98,7 @@
 #include "screenforms/forms/edit_tt.h"
 #include "screenforms/forms/ne_base.h"
 #include "screenforms/forms/wiz_info.h"
+#include "screenforms/forms/crt_mo.h"
 #include "screenforms/forms/form_list.h"
 #include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/list_forms.h"
@@ -6043,6 +6044,38 @@ MONTH_STEP(TheFormListCopiesImportsAndLinksForms)
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the
 // parameter yet, so the step sets it as the administrator's configuration would). A formatted
 // note pasted into it is saved, and the notebook opened again from the menu shows it formatted.
+MONTH_STEP(TheAdministratorAddsAStandardGroupOfCommonPlaces)
+{
+    // "Редактор эталонного массива": a group of the standard array made, stored and audited.
+    auto ran = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&s, ran, poll] {
+        auto* e = qobject_cast<TCrtMO*>(QApplication::activeModalWidget());
+        if (!e || !e->isVisible()) return void(QTimer::singleShot(10, *poll));
+        *ran = true;
+        s.Picture(QStringLiteral("crt_mo"), e);
+        auto groupPoll = std::make_shared<std::function<void()>>();
+        *groupPoll = [&s, groupPoll] {
+            auto* d = qobject_cast<TGetGroup*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return void(QTimer::singleShot(10, *groupPoll));
+            d->eCod->setText(QStringLiteral("SCN"));
+            d->eDescr->setText(S("Сценарий"));
+            s.Picture(QStringLiteral("crt_mo_group"), d);
+            QTest::mouseClick(d->bOk, Qt::LeftButton);
+        };
+        QTimer::singleShot(0, *groupPoll);
+        e->NewGroup();
+        QTest::mouseClick(e->bClose, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *poll);
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Редактор эталонного массива")),
+                          S("Редактор эталонного массива")));
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
+                         .arg(S("Создана группа элементов МОМ Сценарий"))),
+              QStringLiteral("1"));
+}
+
 MONTH_STEP(TheNotebookInRichText)
 {
     ASSERT_TRUE(WriteParamText({QStringLiteral("NOTES"), S("Имя файла записной книжки"), 2, true, QStringLiteral("Notes.txt")},

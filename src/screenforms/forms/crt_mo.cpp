@@ -448,7 +448,8 @@ void TCrtMO::BuildSourceTree()
     auto* root = new QTreeWidgetItem(tvSource, {T(L::Root)});
     root->setData(0, kKindRole, int(Crtmas::ikRoot));
     std::map<QString, QTreeWidgetItem*> groups;
-    for (TMGroup* g = reg_->FirstGroup(); g; g = reg_->NextGroup()) {
+    reg_->FirstGroup();
+    while (TMGroup* g = reg_->NextGroup()) {
         auto* node = new QTreeWidgetItem(root, {GroupText(*g)});
         node->setData(0, kKindRole, int(Crtmas::ikGroup));
         node->setData(0, kKeyRole, g->Code);
@@ -615,7 +616,8 @@ void TCrtMO::ChangeGroup(QTreeWidgetItem* node)
     QStringList items;
     QStringList codes;
     int current = 0;
-    for (TMGroup* g = reg_->FirstGroup(); g; g = reg_->NextGroup()) {
+    reg_->FirstGroup();
+    while (TMGroup* g = reg_->NextGroup()) {
         if (g->Code.compare(place->Group, Qt::CaseInsensitive) == 0) current = int(codes.size());
         items << u'[' + g->Code + QStringLiteral("] - ") + GroupText(*g);
         codes << g->Code;

@@ -175,6 +175,12 @@ TEST_F(CommonPlacesEditor, TheStandardArrayIsEditedAloneAndEveryChangeWrittenAnd
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), S("Весь массив"));
     EXPECT_TRUE(root->isExpanded());
+    // One node per group, in code order.
+    QStringList groups = Texts(root);
+    EXPECT_EQ(groups.size(), 10);
+    EXPECT_EQ(groups.first(), S("Комментарии (COMM)"));
+    groups.removeDuplicates();
+    EXPECT_EQ(groups.size(), 10);
     QTreeWidgetItem* zz = Child(root, S("Проба (ZZ)"));
     ASSERT_NE(zz, nullptr);
     EXPECT_EQ(Texts(zz), (QStringList{S("Место MEMO (MEMO)"), S("Место NOTE (NOTE)"), S("Место ROWS (ROWS)")}));
@@ -273,6 +279,14 @@ TEST_F(CommonPlacesEditor, TheStandardArrayIsEditedAloneAndEveryChangeWrittenAnd
     e.ChangeGroup(builtIn);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(audit.texts.size(), 5);
+
+    // A stored place moved to another group: written there, gone from its old one.
+    prompts.AnswerChoice(0, S("Элемент из группы [ZZ]"));
+    e.ChangeGroup(Child(zz, S("Место MEMO (MEMO)")));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(StoredPlace(QStringLiteral("COMM@MEMO")));
+    EXPECT_FALSE(StoredPlace(QStringLiteral("ZZ@MEMO")));
+    EXPECT_NE(Child(Child(root, S("Комментарии (COMM)")), S("Место MEMO (MEMO)")), nullptr);
 }
 
 TEST_F(CommonPlacesEditor, AnEditWhoseWriteFailsKeepsTheStoredPlace)
