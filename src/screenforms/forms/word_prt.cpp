@@ -128,7 +128,7 @@ void TWordPrt::FillStructure()
         if (TDocxTable t = doc_->TableAfter(p); !t.IsNull()) {
             auto* table = new QTreeWidgetItem(tree_, {T(L::Table) + QStringLiteral(", ") + T(L::Rows) +
                                                       QString::number(t.RowCount())});
-            for (int r = 0; r < t.RowCount(); ++r)
+            for (int r = 1; r <= t.RowCount(); ++r)
                 for (const TDocxFormField& f : doc_->FormFields(t, r))
                     new QTreeWidgetItem(table, {f.Name() + QStringLiteral(" = ") + Short(f.Default())});
         }
