@@ -2,7 +2,6 @@
 
 #include "common/app_exception.h"
 #include "common/common_messages.h"
-#include "common/main_window.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
