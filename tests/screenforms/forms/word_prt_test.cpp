@@ -11,6 +11,8 @@
 #include "platform/office/docx_document.h"
 #include "platform/office/docx_fixture.h"
 #include "platform/os/locations.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/forms/form_list.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_prt.h"
 #include "screenforms/print_forms_list.h"
@@ -249,6 +251,31 @@ TEST_P(WordPrt, RefusalsLeaveTheTemplateAlone)
     TWordPrt* d = OpenWordDesigner(1, path);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->EditTextButton()->isEnabled());
+}
+
+TEST_P(WordPrt, TheListOfPrintedFormsOpensAWordTemplateInTheDesigner)
+{
+    // A Word row of "Мастер печатных форм": "Редактировать..." opens the designer on its file.
+    TPWMan::TPWItem item;
+    item.Alias = QStringLiteral("AKT");
+    item.Caption = S("Акт");
+    item.TableAlias = QStringLiteral("OC");
+    item.TemplateFile = QStringLiteral("AKT.docx");
+    item.WordVersion = 9;
+    GetPWMan().SaveItem(7, item, {});
+    TFrmNew* list = OpenFormList(true);
+    ASSERT_NE(list, nullptr);
+    list->Select(0);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    TWordPrt* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TWordPrt*>(w)) d = found;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TemplateFile(), file);
+    ASSERT_EQ(d->Formulas().size(), 1u);
+    d->close();
+    list->close();
+    QApplication::processEvents();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WordPrt, ::testing::Values(TestDriver::Sqlite),
