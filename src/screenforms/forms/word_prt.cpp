@@ -10,7 +10,9 @@
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_prt_messages.h"
 #include "screenforms/print_forms_list.h"
+#include "screenforms/wiz_messages.h"
 #include "screenforms/word_setup.h"
+#include "tables/tbl_services.h"
 
 #include <QApplication>
 #include <QFile>
@@ -212,6 +214,8 @@ bool TWordPrt::Save()
         throw Exception(T(L::FileNotFound) + file_);
     }
     SetModified(false);
+    GetTblServices().LogMetaDataChange(T(WizText::AuditChanged) + T(WizText::AuditPrinted) + T(WizText::AuditForm) +
+                                       path_.Alias);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "support/office_program.h"
 #include "support/pdf_tools.h"
 #include "support/scripted_prompts.h"
+#include "tables/tbl_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,17 @@ QStringList TreeTexts(const QTreeWidget* tree)
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) out << (*it)->text(0);
     return out;
 }
+
+class AuditLog final : public TblServices {
+public:
+    AuditLog() { previous_ = SetTblServices(this); }
+    ~AuditLog() override { SetTblServices(previous_); }
+    void LogMetaDataChange(const QString& text) override { texts << text; }
+    QStringList texts;
+
+private:
+    TblServices* previous_ = nullptr;
+};
 
 class WordPrt : public FormStoreTest {
 protected:
@@ -100,6 +112,7 @@ protected:
     }
 
     ScriptedPrompts prompts;
+    AuditLog audit;
     TFWordIntrp::TDesktop desktop;
     QString templates, file;
     TWizIO::TFormPath path;
@@ -149,6 +162,8 @@ TEST_P(WordPrt, FormulasAreKeptInMemoryAndWrittenAsVariablesOnlyBySaving)
     EXPECT_EQ(Var(file, "zsqlFml2Fml"), QStringLiteral("2*2"));
     EXPECT_EQ(Var(file, "zsqlFml4Name"), S("МЕТКА8"));
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+    ASSERT_FALSE(audit.texts.isEmpty());
+    EXPECT_EQ(audit.texts.back(), S("Изменена печатная форма AKT"));
 
     // Fewer formulas: the variables above the new count are emptied; none leaves no count.
     d->DeleteFormula(1);
