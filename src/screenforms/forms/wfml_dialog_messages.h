@@ -48,3 +48,8 @@ inline constexpr char16_t BadCharBefore[] = u"Недопустимый симв�
 inline constexpr char16_t BadCharAfter[] = u"'.";
 inline constexpr char16_t NoItemEndInFormula[] = u"Формула не может содержать символ '»'";
 }  // namespace WFmlText
+
+namespace WPRichText {
+inline constexpr char16_t SelectWhole[] = u"Чтобы скопировать или удалить формулу, сначала выделите ее целиком!";
+inline constexpr char16_t NoNesting[] = u"Нельзя вставить формулу внутрь другой формулы!";
+}  // namespace WPRichText

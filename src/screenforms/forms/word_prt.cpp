@@ -2,7 +2,6 @@
 
 #include "common/app_exception.h"
 #include "common/common_messages.h"
-#include "common/main_window.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -11,7 +10,9 @@
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_prt_messages.h"
 #include "screenforms/print_forms_list.h"
+#include "screenforms/wiz_messages.h"
 #include "screenforms/word_setup.h"
+#include "tables/tbl_services.h"
 
 #include <QApplication>
 #include <QFile>
@@ -128,7 +129,7 @@ void TWordPrt::FillStructure()
         if (TDocxTable t = doc_->TableAfter(p); !t.IsNull()) {
             auto* table = new QTreeWidgetItem(tree_, {T(L::Table) + QStringLiteral(", ") + T(L::Rows) +
                                                       QString::number(t.RowCount())});
-            for (int r = 0; r < t.RowCount(); ++r)
+            for (int r = 1; r <= t.RowCount(); ++r)
                 for (const TDocxFormField& f : doc_->FormFields(t, r))
                     new QTreeWidgetItem(table, {f.Name() + QStringLiteral(" = ") + Short(f.Default())});
         }
@@ -213,6 +214,8 @@ bool TWordPrt::Save()
         throw Exception(T(L::FileNotFound) + file_);
     }
     SetModified(false);
+    GetTblServices().LogMetaDataChange(T(WizText::AuditChanged) + T(WizText::AuditPrinted) + T(WizText::AuditForm) +
+                                       path_.Alias);
     return true;
 }
 

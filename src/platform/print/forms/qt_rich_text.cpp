@@ -258,3 +258,5 @@ TRichText RichTextOfDocument(const QTextDocument& document)
     text.Normalize();
     return text;
 }
+
+int RichProtectedProperty() { return kProtectedProperty; }

@@ -29,3 +29,5 @@ protected:
 // property of the characters) and the text of a document.
 void RichTextToDocument(const TRichText& text, QTextDocument& document);
 TRichText RichTextOfDocument(const QTextDocument& document);
+// The character property that marks protected text in such a document.
+int RichProtectedProperty();

@@ -1,0 +1,299 @@
+// The Word template designer driven on the offscreen platform over a template in the template
+// folder: its structure and formulas read, formulas added and deleted, nothing written before
+// the save, the save read back by the back end and by the office program, the text edited by
+// a stand-in office program that writes the working copy, and the refusals.
+
+#include "screenforms/form_store_fixture.h"
+
+#include "config/store_environment.h"
+#include "fixedassets/package_params.h"
+#include "formula/descript.h"
+#include "platform/office/docx_document.h"
+#include "platform/office/docx_fixture.h"
+#include "platform/os/locations.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/forms/form_list.h"
+#include "screenforms/forms/word_intrp_form.h"
+#include "screenforms/forms/word_prt.h"
+#include "screenforms/print_forms_list.h"
+#include "support/office_program.h"
+#include "support/pdf_tools.h"
+#include "support/scripted_prompts.h"
+#include "tables/tbl_services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fx = docx_fixture;
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+QStringList TreeTexts(const QTreeWidget* tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) out << (*it)->text(0);
+    return out;
+}
+
+class AuditLog final : public TblServices {
+public:
+    AuditLog() { previous_ = SetTblServices(this); }
+    ~AuditLog() override { SetTblServices(previous_); }
+    void LogMetaDataChange(const QString& text) override { texts << text; }
+    QStringList texts;
+
+private:
+    TblServices* previous_ = nullptr;
+};
+
+class WordPrt : public FormStoreTest {
+protected:
+    void SetUp() override
+    {
+        FormStoreTest::SetUp();
+        if (HasFailure()) return;
+        SetRegistryFolder(dir.Path());
+        RegisterPackageParams(*cfg);
+        templates = dir.File(QStringLiteral("templates")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(templates));
+        TDescript* d = cfg->FindDescript(QStringLiteral("cfg_p_st"), 3);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(cfg->WriteStr(*d, templates));
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        desktop = TFWordIntrp::Desktop();
+        // A template: a heading with a field, a table with a field in its row, one formula.
+        file = templates + QStringLiteral("AKT.docx");
+        const std::string body = fx::Para(fx::Text("Акт приёма ") + fx::Field("NUM", "DOC.NUM", "1")) +
+                                 fx::Table(fx::Row(fx::Cell(fx::Para(fx::Field("NAME", "OC.NAME", "x"))) +
+                                                   fx::Cell(fx::Para(fx::Text("a"))) + fx::Cell(fx::Para(fx::Text("b"))))) +
+                                 fx::Para(fx::Text("Итого"));
+        ASSERT_TRUE(fx::WriteZip(file, fx::Package(body)));
+        TDocxDocument doc;
+        doc.Open(file);
+        doc.SetVariable(QStringLiteral("zsqlFmlCount"), QStringLiteral("1"));
+        doc.SetVariable(QStringLiteral("zsqlFml1Name"), S("СУММА"));
+        doc.SetVariable(QStringLiteral("zsqlFml1Fml"), QStringLiteral("1+1"));
+        doc.SetVariable(QStringLiteral("zsqlFml1Descr"), S("сумма"));
+        doc.Save();
+        path.Alias = QStringLiteral("AKT");
+        path.Caption = S("Акт");
+        path.WordFile = QStringLiteral("AKT.docx");
+        path.DatFile = QStringLiteral("TMPLS.DAT");
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TWordPrt*>(w)) {
+                d->SetModified(false);
+                d->close();
+            }
+        QApplication::processEvents();
+        TFWordIntrp::Desktop() = desktop;
+        PrintFormWordSteps().DesignerOpen = {};
+        SetCurrentUserKindProvider({});
+        SetRegistryFolder({});
+        FormStoreTest::TearDown();
+    }
+    static QString Var(const QString& docFile, const char* name)
+    {
+        TDocxDocument doc;
+        doc.Open(docFile);
+        return doc.HasVariable(QLatin1String(name)) ? doc.Variable(QLatin1String(name)) : QStringLiteral("<none>");
+    }
+
+    ScriptedPrompts prompts;
+    AuditLog audit;
+    TFWordIntrp::TDesktop desktop;
+    QString templates, file;
+    TWizIO::TFormPath path;
+};
+
+TEST_P(WordPrt, FormulasAreKeptInMemoryAndWrittenAsVariablesOnlyBySaving)
+{
+    TFWordIntrp::Desktop().OpenDocument = [](const QString&) { return true; };
+    TFWordIntrp::Desktop().HasDocxProgram = [] { return true; };
+    InstallWordDesigner();
+    EXPECT_FALSE(WordDesignerOpen());
+    TWordPrt* d = OpenWordDesigner(1, path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(WordDesignerOpen());
+    EXPECT_EQ(d->TemplateFile(), file);
+    EXPECT_EQ(d->windowTitle(), S("Шаблон для печати - AKT"));
+    const QStringList tree = TreeTexts(d->Structure());
+    EXPECT_TRUE(tree.contains(S("Абзац: Акт приёма 1"))) << tree.join(u'|').toStdString();
+    EXPECT_TRUE(tree.contains(QStringLiteral("NUM = DOC.NUM")));
+    EXPECT_TRUE(tree.contains(S("Таблица, строк: 1")));
+    EXPECT_TRUE(tree.contains(QStringLiteral("NAME = OC.NAME")));
+    ASSERT_EQ(d->Formulas().size(), 1u);
+    EXPECT_EQ(d->Formulas()[0].Label, S("СУММА"));
+    EXPECT_EQ(d->Formulas()[0].Descr, S("сумма"));
+    EXPECT_TRUE(d->EditTextButton()->isEnabled());
+    d->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("word_prt.png")));
+
+    // A blank label becomes МЕТКА1, then the largest + 1; a label is upper-cased and unique.
+    EXPECT_TRUE(d->AddFormula(QString(), QStringLiteral("2*2"), QString()));
+    EXPECT_TRUE(d->AddFormula(S("метка7"), QStringLiteral("3"), QString()));
+    EXPECT_TRUE(d->AddFormula(QString(), QStringLiteral("4"), QString()));
+    prompts.Answer(mrOk, S("Дублирование имени!"));
+    EXPECT_FALSE(d->AddFormula(S("сумма"), QStringLiteral("5"), QString()));
+    EXPECT_TRUE(prompts.AllAnswered());
+    QStringList labels;
+    for (const TPrtItem& f : d->Formulas()) labels << f.Label;
+    EXPECT_EQ(labels, (QStringList{S("СУММА"), S("МЕТКА1"), S("МЕТКА7"), S("МЕТКА8")}));
+    EXPECT_EQ(d->FormulaList()->count(), 4);
+    EXPECT_TRUE(d->IsModified());
+
+    // Nothing reached the template before the save.
+    EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("1"));
+    ASSERT_TRUE(d->Save());
+    EXPECT_FALSE(d->IsModified());
+    EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("4"));
+    EXPECT_EQ(Var(file, "zsqlFml2Name"), S("МЕТКА1"));
+    EXPECT_EQ(Var(file, "zsqlFml2Fml"), QStringLiteral("2*2"));
+    EXPECT_EQ(Var(file, "zsqlFml4Name"), S("МЕТКА8"));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+    ASSERT_FALSE(audit.texts.isEmpty());
+    EXPECT_EQ(audit.texts.back(), S("Изменена печатная форма AKT"));
+
+    // Fewer formulas: the variables above the new count are emptied; none leaves no count.
+    d->DeleteFormula(1);
+    d->DeleteFormula(0);
+    ASSERT_TRUE(d->Save());
+    EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("2"));
+    EXPECT_EQ(Var(file, "zsqlFml1Name"), S("МЕТКА7"));
+    EXPECT_EQ(Var(file, "zsqlFml3Name"), QStringLiteral("<none>"));
+    EXPECT_EQ(Var(file, "zsqlFml4Fml"), QStringLiteral("<none>"));
+    d->DeleteFormula(0);
+    d->DeleteFormula(0);
+    ASSERT_TRUE(d->Save());
+    EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("<none>"));
+    EXPECT_EQ(Var(file, "zsqlFml1Name"), QStringLiteral("<none>"));
+
+    // The saved template is still a document the office program reads, fields and all.
+    if (LibreOffice().isEmpty()) GTEST_SKIP() << "no soffice";
+    TempFolder out;
+    const QString pdf = Convert(file, QStringLiteral("pdf"), out);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(S("Акт приёма"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("Итого")));
+}
+
+TEST_P(WordPrt, TheTextEditedInTheOfficeProgramIsReadBackIntoTheDesigner)
+{
+    // The stand-in office program appends a paragraph with a new field to the working copy.
+    QString opened;
+    TFWordIntrp::Desktop().HasDocxProgram = [] { return true; };
+    TFWordIntrp::Desktop().OpenDocument = [&opened](const QString& f) {
+        opened = f;
+        TDocxDocument doc;
+        doc.Open(f);
+        const auto paragraphs = doc.Paragraphs();
+        doc.InsertFormField(paragraphs.back(), nullptr, QStringLiteral("DOC.DATE"));
+        doc.Save();
+        return true;
+    };
+    TWordPrt* d = OpenWordDesigner(1, path);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->AddFormula(QString(), QStringLiteral("7"), QString()));
+    QTest::mouseClick(d->EditTextButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, d->WorkingFile());
+    EXPECT_NE(opened, file);
+    QElapsedTimer t;
+    t.start();
+    while (!TreeTexts(d->Structure()).join(u'|').contains(QStringLiteral("DOC.DATE")) && t.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_TRUE(TreeTexts(d->Structure()).join(u'|').contains(QStringLiteral("DOC.DATE")));
+    // The formula added before the edit went to the copy and came back; the template waits.
+    EXPECT_EQ(d->Formulas().size(), 2u);
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("1"));
+    ASSERT_TRUE(d->Save());
+    TDocxDocument saved;
+    saved.Open(file);
+    EXPECT_EQ(saved.FormFields().size(), 3u);
+    EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("2"));
+}
+
+TEST_P(WordPrt, RefusalsLeaveTheTemplateAlone)
+{
+    const QByteArray before = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    struct Case {
+        const char* what;
+        int user;
+        QString wordFile;
+        bool damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not an administrator", ukOrdinary, QStringLiteral("AKT.docx"), false, "Команда доступна только администратору"},
+        {"file missing", ukAdministrator, QStringLiteral("NONE.docx"), false, "Файл шаблона не найден:\n"},
+        {"file damaged", ukAdministrator, QStringLiteral("BAD.docx"), true, "Документ .docx поврежден"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int user = c.user;
+        SetCurrentUserKindProvider([user] { return user; });
+        if (c.damage) {
+            QFile f(templates + c.wordFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a zip");
+        }
+        TWizIO::TFormPath p = path;
+        p.WordFile = c.wordFile;
+        prompts.Answer(mrOk, S(c.message));
+        EXPECT_EQ(OpenWordDesigner(1, p), nullptr);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_FALSE(WordDesignerOpen());
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // No office program: "Редактировать текст" is disabled.
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    TFWordIntrp::Desktop().HasDocxProgram = [] { return false; };
+    TWordPrt* d = OpenWordDesigner(1, path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->EditTextButton()->isEnabled());
+}
+
+TEST_P(WordPrt, TheListOfPrintedFormsOpensAWordTemplateInTheDesigner)
+{
+    // A Word row of "Мастер печатных форм": "Редактировать..." opens the designer on its file.
+    TPWMan::TPWItem item;
+    item.Alias = QStringLiteral("AKT");
+    item.Caption = S("Акт");
+    item.TableAlias = QStringLiteral("OC");
+    item.TemplateFile = QStringLiteral("AKT.docx");
+    item.WordVersion = 9;
+    GetPWMan().SaveItem(7, item, {});
+    TFrmNew* list = OpenFormList(true);
+    ASSERT_NE(list, nullptr);
+    list->Select(0);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    TWordPrt* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TWordPrt*>(w)) d = found;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TemplateFile(), file);
+    ASSERT_EQ(d->Formulas().size(), 1u);
+    d->close();
+    list->close();
+    QApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WordPrt, ::testing::Values(TestDriver::Sqlite),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
