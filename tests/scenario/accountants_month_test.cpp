@@ -5689,21 +5689,36 @@ MONTH_STEP(AShippedPrintedFormTestPrintedAndStoredFromItsDesigner)
     EXPECT_EQ(after->TableAlias, before->TableAlias);
 }
 
+// "Мастер экранных форм" → "Новая...": the table and the alias chosen in the new-form dialog;
+// the new form's designer opens as the main window's active child, the list stays behind it.
+TFrmNew* ClickNewScreenForm(TScenario& s, const QString& table, const QString& alias)
+{
+    if (!ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")))
+        return nullptr;
+    TFrmNew* list = FindFormList(false);
+    if (!list) return nullptr;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [table, alias, poll] {
+        auto* d = qobject_cast<TFMakeFrom*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return void(QTimer::singleShot(10, *poll));
+        d->gcbTables->setCurrentIndex(d->gcbTables->findText(table));
+        d->eAlias->SetValue(TMValue(alias));
+        QTest::mouseClick(d->gbOk, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *poll);
+    QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+    return list;
+}
+
 // The administrator designs a new screen form of the groups from the menu: places an edit, a
 // label and a button with the tools, stores it with "Сохранить" and runs "Тест формы"; the form
 // reads back from FORMS.DAT as stored, and the test leaves the groups as they were.
 MONTH_STEP(ANewScreenFormDesignedStoredAndTestRun)
 {
     const QString groupsBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP"));
-    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
-        return -1;
-    });
-    s.prompts.AnswerText(QStringLiteral("FW_GROUPS"));
     const size_t shown = s.prompts.shown().size();
-    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
-    SetTblChooser(previous);
+    TFrmNew* list = ClickNewScreenForm(s, QStringLiteral("OC_GROUP"), QStringLiteral("FW_GROUPS"));
+    ASSERT_NE(list, nullptr);
     QApplication::processEvents();
     auto* area = s.form->findChild<QMdiArea*>();
     ASSERT_NE(area, nullptr);
@@ -5779,6 +5794,7 @@ MONTH_STEP(ANewScreenFormDesignedStoredAndTestRun)
         return b;
     }();
     delete designer->parentWidget();
+    delete list->parentWidget();
 
     std::unique_ptr<TWMan::TItem> stored = GetFWMan().NewItem();
     GetFWMan().LoadItem(*stored, QStringLiteral("FW_GROUPS"));
@@ -5797,15 +5813,9 @@ MONTH_STEP(ANewScreenFormDesignedStoredAndTestRun)
 // of the groups' first record, as the table holds it.
 MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
 {
-    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
-        return -1;
-    });
-    s.prompts.AnswerText(QStringLiteral("FW_GROUPS_DATA"));
     const size_t shown = s.prompts.shown().size();
-    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
-    SetTblChooser(previous);
+    TFrmNew* list = ClickNewScreenForm(s, QStringLiteral("OC_GROUP"), QStringLiteral("FW_GROUPS_DATA"));
+    ASSERT_NE(list, nullptr);
     QApplication::processEvents();
     auto* area = s.form->findChild<QMdiArea*>();
     ASSERT_NE(area, nullptr);
@@ -5872,6 +5882,7 @@ MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
     EXPECT_EQ(testShows, Scalar(QStringLiteral("SELECT GR_NAME FROM OC_GROUP WHERE COD = (SELECT MIN(COD) FROM OC_GROUP)")).trimmed());
     designer->ShowData(false);
     delete designer->parentWidget();
+    delete list->parentWidget();
     EXPECT_TRUE(s.prompts.AllAnswered());
 }
 

@@ -1,6 +1,5 @@
 #include "screenforms/forms/crt_mo.h"
 
-#include "admin/audit_log.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "config/store_environment.h"
@@ -24,6 +23,9 @@
 #include <QTreeWidget>
 
 namespace {
+// The logged-on user's kind, never a value the user can write.
+bool IsAdministrator() { return CurrentUserKind() == ukAdministrator; }
+
 
 namespace L = CrtMoText;
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -521,7 +523,7 @@ void TCrtMO::NewPlace(QTreeWidgetItem* node)
     chooser.Check = [&](void* data, bool& accept) {
         const TMBase* base = static_cast<const TMBase*>(data);
         TMesto proposal(TMName(base->Name, base->Name, base->Name, base->Caption, code, QString(), QString()), 1, 0);
-        TCreateMesto dialog(table_, proposal, QString(), *reg_, IsAdminMode(), &chooser);
+        TCreateMesto dialog(table_, proposal, QString(), *reg_, IsAdministrator(), &chooser);
         if (!standalone_) dialog.eField->setEnabled(true);
         if (dialog.exec() != QDialog::Accepted) {
             accept = false;
@@ -557,7 +559,7 @@ void TCrtMO::EditPlace(QTreeWidgetItem* node)
     TMesto* place = reg->FindMesto(Key(node));
     if (!place) return;
     const QString oldFull = place->FullName();
-    TCreateMesto dialog(table_, *place, oldFull, *reg, IsAdminMode(), this);
+    TCreateMesto dialog(table_, *place, oldFull, *reg, IsAdministrator(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     auto edited = new TMesto(*place);
     edited->Stored = 1;
@@ -821,7 +823,7 @@ void TCrtMO::done(int result)
 
 void ShowCrtMO(QWidget* parent)
 {
-    if (!IsAdminMode()) {
+    if (!IsAdministrator()) {
         Ask(TMsgKind::Warning, ApplicationTitle(), T(kAdminOnlyCommand), mbOK, mrOk);
         return;
     }

@@ -11,6 +11,7 @@
 #include "config/config_base.h"
 #include "config/config_base_file.h"
 #include "screenforms/forms/crt_mo.h"
+#include "config/store_environment.h"
 #include "screenforms/forms/get_field.h"
 #include "screenforms/forms/list_select.h"
 #include "support/scripted_prompts.h"
@@ -126,12 +127,14 @@ protected:
         previous_ = SetMBases(bases_.get());
         kind_ = GetAdmUser().CurrentUser.Kind;
         GetAdmUser().CurrentUser.Kind = kUserAdministrator;
+        SetCurrentUserKindProvider([] { return int(GetAdmUser().CurrentUser.Kind); });
     }
     void TearDown() override
     {
         TConfigBaseFile::SetFailChangeAt(0);
         SetMBases(previous_);
         GetAdmUser().CurrentUser.Kind = kind_;
+        SetCurrentUserKindProvider(nullptr);
         TTTypeMan& types = *GetTTypeMan();
         types.GetItems().Clear();
         types.Loaded = wasLoaded_;
