@@ -12,6 +12,7 @@
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/xr_edit_messages.h"
 #include "reports/forms/xr_edit_texts.h"
+#include "reports/forms/xr_edit_tree.h"
 #include "reports/report_formulas.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/tf_man.h"
@@ -331,6 +332,7 @@ void TXREditForm::SetFieldSource(const TTblInfo* source)
     fieldSource_ = source;
     const bool on = source && !source->Alias.trimmed().isEmpty() && !ViewOnly;
     for (QPushButton* b : {FilterBuilderBtn, FilterCheckBtn, GroupBuilderBtn, GroupCheckBtn}) b->setEnabled(on);
+    if (Header) Header->SourceChanged();
 }
 
 void TXREditForm::StoreSourceTexts()
