@@ -159,6 +159,14 @@ void TXRItemPanel::BuildColumn()
     grid->addWidget(ColExprBuilderBtn, 4, 1);
     grid->addWidget(ColExprCheckBtn, 4, 2);
     grid->setColumnStretch(0, 1);
+    cbCalcType = new QCheckBox(QStringLiteral("Суммировать"), ColDefPage);
+    cbCalcType->setObjectName(QStringLiteral("cbCalcType"));
+    cbCalcType1 = new QCheckBox(QStringLiteral("По колонкам"), ColDefPage);
+    cbCalcType1->setObjectName(QStringLiteral("cbCalcType1"));
+    auto* summing = new QHBoxLayout;
+    summing->addWidget(cbCalcType);
+    summing->addWidget(cbCalcType1);
+    summing->addStretch(1);
     chbIsLineNum = new QCheckBox(QStringLiteral("Колонка с номерами строк"), ColDefPage);
     chbGrLineNum = new QCheckBox(QStringLiteral("В пределах каждой таблицы"), ColDefPage);
     ColDecLabel = new QCheckBox(QStringLiteral("Округлять:"), ColDefPage);
@@ -169,6 +177,7 @@ void TXRItemPanel::BuildColumn()
     round->addStretch(1);
     auto* def = new QVBoxLayout(ColDefPage);
     def->addWidget(source);
+    def->addLayout(summing);
     def->addWidget(chbIsLineNum);
     def->addWidget(chbGrLineNum);
     def->addLayout(round);
@@ -180,6 +189,20 @@ void TXRItemPanel::BuildColumn()
     connect(ColExprBuilderBtn, &QPushButton::clicked, this, &TXRItemPanel::EditFormula);
     connect(ColExprCheckBtn, &QPushButton::clicked, this, &TXRItemPanel::CheckFormula);
     connect(chbIsLineNum, &QCheckBox::clicked, this, &TXRItemPanel::LineNumbersClicked);
+    // The two ways of summing exclude each other; summing by columns changes what the formula
+    // may name, so it is checked again.
+    connect(cbCalcType, &QCheckBox::clicked, this, [this] {
+        if (cbCalcType->isChecked() && cbCalcType1->isChecked()) {
+            cbCalcType1->setChecked(false);
+            formulaToCheck_ = true;
+        }
+        Changed();
+    });
+    connect(cbCalcType1, &QCheckBox::clicked, this, [this] {
+        formulaToCheck_ = true;
+        if (cbCalcType1->isChecked()) cbCalcType->setChecked(false);
+        Changed();
+    });
     connect(chbGrLineNum, &QCheckBox::toggled, this, &TXRItemPanel::Changed);
     connect(ColDecLabel, &QCheckBox::clicked, this, [this] {
         const bool on = ColDecLabel->isChecked();
@@ -341,6 +364,9 @@ void TXRItemPanel::ShowItem(TXRHeaderItem* item)
         ColDupRbtn[c->Repeats <= 2 ? c->Repeats : 0]->setChecked(true);
         chbIsLineNum->setChecked(c->LineNumbers);
         chbGrLineNum->setChecked(c->LineNumbersPerTable);
+        const bool sum = JoinSet() && !editor_->ViewOnly;
+        cbCalcType->setChecked(sum && c->SumKind == 0);
+        cbCalcType1->setChecked(sum && c->ValueSource == 1 && !c->LineNumbers && c->SumKind == 3);
         LineNumbersClicked();
         SwitchSource();
     }
@@ -355,7 +381,42 @@ void TXRItemPanel::SwitchSource()
     ColFieldCmb->setEnabled(!expression && edit);
     for (QWidget* w : std::initializer_list<QWidget*>{ColExprEdit, ColExprBuilderBtn, ColExprCheckBtn})
         w->setEnabled(expression && !lines && edit);
+    EnableSumming();
     Changed();
+}
+
+bool TXRItemPanel::JoinSet() const
+{
+    return !editor_->DSrcGroupEdit->text().trimmed().isEmpty();
+}
+
+int TXRItemPanel::FormulaKind() const
+{
+    return cbCalcType1->isChecked() ? 3 : 0;
+}
+
+void TXRItemPanel::EnableSumming()
+{
+    const bool column = item_ && !item_->HasChildren();
+    const bool sum = column && JoinSet() && !editor_->ViewOnly;
+    const bool byColumns = sum && ColExprRbtn->isChecked() && !chbIsLineNum->isChecked();
+    cbCalcType->setEnabled(sum);
+    cbCalcType1->setEnabled(byColumns);
+    if (!sum) cbCalcType->setChecked(false);
+    if (!byColumns) cbCalcType1->setChecked(false);
+}
+
+void TXRItemPanel::JoinChanged()
+{
+    if (!item_ || item_->HasChildren()) return EnableSumming();
+    const bool was = showing_;
+    showing_ = true;
+    const TXRColumn* c = item_->ColumnIfAny();
+    const bool sum = JoinSet() && !editor_->ViewOnly;
+    cbCalcType->setChecked(sum && c && c->SumKind == 0);
+    cbCalcType1->setChecked(sum && c && c->ValueSource == 1 && !c->LineNumbers && c->SumKind == 3);
+    EnableSumming();
+    showing_ = was;
 }
 
 void TXRItemPanel::LineNumbersClicked()
@@ -378,7 +439,7 @@ void TXRItemPanel::EditFormula()
     item_->Description = ItemDescEdit->text();
     QString formula = ColExprEdit->text();
     try {
-        if (editor_->Info.EditFormula(editor_->FieldSource(), formula, 7, 0, nullptr)) ColExprEdit->setText(formula);
+        if (editor_->Info.EditFormula(editor_->FieldSource(), formula, 7, FormulaKind(), nullptr)) ColExprEdit->setText(formula);
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
@@ -389,7 +450,7 @@ void TXRItemPanel::CheckFormula()
     const QString formula = ColExprEdit->text().trimmed();
     if (formula.isEmpty()) return;
     int type = 255;
-    if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, nullptr, 0, nullptr)) {
+    if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, nullptr, FormulaKind(), nullptr)) {
         ColExprEdit->setFocus();
         return;
     }
@@ -423,6 +484,7 @@ bool TXRItemPanel::StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading
     TXRColumn* c = item.Column();
     if (!c) return true;
     c->Alias = ColAliasEdit->text().trimmed();
+    c->SumKind = cbCalcType1->isChecked() ? 3 : cbCalcType->isChecked() ? 0 : 1;
     c->LineNumbers = chbIsLineNum->isChecked();
     c->LineNumbersPerTable = chbGrLineNum->isChecked();
     if (c->LineNumbers) {
@@ -447,7 +509,7 @@ bool TXRItemPanel::StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading
         if (!formula.isEmpty() && (full || formulaToCheck_)) {
             int type = 255;
             QString error;
-            if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, &error, 0, nullptr))
+            if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, &error, FormulaKind(), nullptr))
                 return Fail(ColExprEdit, T(FormulaErrorCaption), error);
             c->ValueType = quint8(type);
             formulaToCheck_ = false;

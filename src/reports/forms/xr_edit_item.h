@@ -28,6 +28,8 @@ public:
     bool StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading);
     // The field list of the template's source changed.
     void FillFields();
+    // The join condition of the general page changed: the summing options follow it.
+    void JoinChanged();
 
     QWidget* ItemDefPage;
     QWidget* ColumnPage;
@@ -54,6 +56,8 @@ public:
     QLineEdit* ColExprEdit;
     QPushButton* ColExprBuilderBtn;
     QPushButton* ColExprCheckBtn;
+    QCheckBox* cbCalcType;
+    QCheckBox* cbCalcType1;
     QCheckBox* chbIsLineNum;
     QCheckBox* chbGrLineNum;
     QCheckBox* ColDecLabel;
@@ -81,6 +85,12 @@ private:
     void EnableControls(bool item, bool column);
     void SwitchSource();
     void LineNumbersClicked();
+    // "Суммировать" is open with a join condition, "По колонкам" besides for a formula column
+    // without line numbers; a box that closes is unticked.
+    void EnableSumming();
+    bool JoinSet() const;
+    // The formula kind: 3 offers the report's columns, while "По колонкам" is ticked.
+    int FormulaKind() const;
     void EditFormula();
     void CheckFormula();
     void Changed();
