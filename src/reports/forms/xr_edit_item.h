@@ -4,6 +4,8 @@
 
 #include <QTabWidget>
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -14,11 +16,13 @@ class QPushButton;
 class QRadioButton;
 class TXREditForm;
 class TXRHeaderItem;
+class TTblInfo;
 
 class TXRItemPanel : public QTabWidget {
     Q_OBJECT
 public:
     TXRItemPanel(TXREditForm* editor, QWidget* parent);
+    ~TXRItemPanel() override;
 
     // The item's properties into the tabs; null clears and disables them.
     void ShowItem(TXRHeaderItem* item);
@@ -56,6 +60,11 @@ public:
     QLineEdit* ColExprEdit;
     QPushButton* ColExprBuilderBtn;
     QPushButton* ColExprCheckBtn;
+    QRadioButton* ColLookupRbtn;
+    QLineEdit* ColLookupFldsEdit;
+    QComboBox* ColLookupTblCmb;
+    QLineEdit* ColLookupKeyFldsEdit;
+    QComboBox* ColLookupResultFldCmb;
     QCheckBox* cbCalcType;
     QCheckBox* cbCalcType1;
     QCheckBox* chbIsLineNum;
@@ -89,6 +98,9 @@ private:
     // without line numbers; a box that closes is unticked.
     void EnableSumming();
     bool JoinSet() const;
+    // The reference tables once per window; the chosen one's description and its fields.
+    void FillLookupTables();
+    void LookupTableChosen(const QString& resultField);
     // The formula kind: 3 offers the report's columns, while "По колонкам" is ticked.
     int FormulaKind() const;
     void EditFormula();
@@ -101,4 +113,6 @@ private:
     bool showing_ = false;
     bool formulaToCheck_ = false;
     bool captionFollows_ = false;
+    bool lookupTablesFilled_ = false;
+    std::unique_ptr<TTblInfo> lookupInfo_;
 };

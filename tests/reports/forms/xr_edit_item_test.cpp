@@ -232,4 +232,35 @@ TEST_F(XREditItemTest, SummingFollowsTheJoinConditionAndTheColumnsSource)
     EXPECT_TRUE(panel.cbCalcType->isChecked());
 }
 
+// A column looked up in a reference table stays so when it is visited and left: its own and the
+// reference's key fields are kept, and without a known result field its type is any.
+TEST_F(XREditItemTest, ALookedUpColumnKeepsItsSourceAndKeyFields)
+{
+    TXRColumn* look = form->Info.FindItem("SUM")->Column();
+    look->ValueSource = 2;
+    look->LookupFields = "GR";
+    look->LookupKeyFields = "CODE";
+    look->ValueType = 1;
+    TXRHeaderPage& page = Show();
+    TXRItemPanel& panel = *page.ItemPages;
+    form->DSrcGroupEdit->setText("A.ID = B.ID");
+    Choose(page, "SUM");
+    EXPECT_TRUE(panel.ColLookupRbtn->isChecked());
+    EXPECT_TRUE(panel.ColLookupFldsEdit->isEnabled());
+    EXPECT_FALSE(panel.ColFieldCmb->isEnabled());
+    EXPECT_FALSE(panel.cbCalcType1->isEnabled());
+    EXPECT_EQ(panel.ColLookupFldsEdit->text(), "GR");
+    EXPECT_EQ(panel.ColLookupKeyFldsEdit->text(), "CODE");
+    QTest::keyClicks(panel.ColLookupKeyFldsEdit, ";NUM");
+    Choose(page, "TAX");
+    EXPECT_EQ(look->ValueSource, 2);
+    EXPECT_EQ(look->LookupFields, "GR");
+    EXPECT_EQ(look->LookupKeyFields, "CODE;NUM");
+    EXPECT_EQ(look->ValueType, 255);
+    // The formula column shows no look-up.
+    EXPECT_TRUE(panel.ColExprRbtn->isChecked());
+    EXPECT_FALSE(panel.ColLookupFldsEdit->isEnabled());
+    EXPECT_TRUE(panel.ColLookupFldsEdit->text().isEmpty());
+}
+
 }  // namespace
