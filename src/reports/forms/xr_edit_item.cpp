@@ -380,7 +380,8 @@ void TXRItemPanel::ShowItem(TXRHeaderItem* item)
         ColExprRbtn->setChecked(expression);
         ColLookupRbtn->setChecked(lookup);
         ColFieldRbtn->setChecked(!expression && !lookup);
-        FillLookupTables();
+        // The table list is read only once a look-up is asked for.
+        if (lookup) FillLookupTables();
         ColLookupFldsEdit->setText(lookup ? c->LookupFields : QString());
         ColLookupKeyFldsEdit->setText(c->LookupKeyFields);
         ColLookupTblCmb->setCurrentIndex(ColLookupTblCmb->findText(c->LookupTable, Qt::MatchFixedString));
@@ -416,6 +417,7 @@ void TXRItemPanel::SwitchSource()
     const bool lines = chbIsLineNum->isChecked();
     const bool edit = !editor_->ViewOnly;
     const bool lookup = ColLookupRbtn->isChecked();
+    if (lookup && !showing_) FillLookupTables();
     ColFieldCmb->setEnabled(!expression && !lookup && edit);
     for (QWidget* w : std::initializer_list<QWidget*>{ColLookupFldsEdit, ColLookupTblCmb, ColLookupKeyFldsEdit,
                                                       ColLookupResultFldCmb})

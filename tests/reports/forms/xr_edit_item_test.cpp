@@ -7,6 +7,7 @@
 #include "reports/forms/xr_edit_item.h"
 #include "reports/forms/xr_edit_tree.h"
 #include "reports/xr_info.h"
+#include "tables/tbl_man.h"
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
 
@@ -241,6 +242,9 @@ TEST_F(XREditItemTest, ALookedUpColumnKeepsItsSourceAndKeyFields)
     look->LookupFields = "GR";
     look->LookupKeyFields = "CODE";
     look->ValueType = 1;
+    // The test store has no table descriptions: the table list, read when a look-up is shown,
+    // says so unless an earlier test read a list.
+    if (!GetTblMan()->Loaded()) prompts.Answer(mrOk, "описаниями таблиц");
     TXRHeaderPage& page = Show();
     TXRItemPanel& panel = *page.ItemPages;
     form->DSrcGroupEdit->setText("A.ID = B.ID");
