@@ -48,6 +48,8 @@ public:
     bool Changed() const;
     // The field list the formulas of the window see: the table's or the query's, or null.
     const TTblInfo* FieldSource() const { return fieldSource_; }
+    // The fields the columns, formulas and conditions name: the table's or the query's, or none.
+    void SetFieldSource(const TTblInfo* source);
 
     QTabWidget* RepPage;
     QWidget* GeneralPage;
@@ -57,7 +59,7 @@ public:
     // "Шапка / подвал" (the TextsPage).
     TXRTextsPage* Texts;
     // "Структура заголовка" (the HeaderPage).
-    TXRHeaderPage* Header;
+    TXRHeaderPage* Header = nullptr;
     // "Итоги / субитоги" (the TotalsPage).
     TXRGroupsPage* Groups;
     QWidget* ChartPage;
@@ -130,7 +132,6 @@ private:
     void ShowDataSource();
     void LoadTableInfo();
     void LoadQueryInfo();
-    void SetFieldSource(const TTblInfo* source);
     void SwitchSourceKind(int kind);
     void StoreSourceTexts();
     void StoreGeneral();

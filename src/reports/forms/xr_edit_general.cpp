@@ -12,6 +12,8 @@
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/forms/xr_edit_messages.h"
 #include "reports/forms/xr_edit_texts.h"
+#include "reports/forms/xr_edit_item.h"
+#include "reports/forms/xr_edit_tree.h"
 #include "reports/report_formulas.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/tf_man.h"
@@ -185,6 +187,9 @@ void TXREditForm::BuildGeneralPage()
     connect(TblSortingEdit, &QLineEdit::textChanged, this, &TXREditForm::MarkChanged);
     connect(DSrcFilterEdit, &QLineEdit::textChanged, this, &TXREditForm::MarkChanged);
     connect(DSrcGroupEdit, &QLineEdit::textChanged, this, &TXREditForm::MarkChanged);
+    connect(DSrcGroupEdit, &QLineEdit::textChanged, this, [this] {
+        if (Header) Header->ItemPages->JoinChanged();
+    });
     connect(kindGroup, &QButtonGroup::idClicked, this, &TXREditForm::SwitchSourceKind);
     connect(TblSelectBtn, &QPushButton::clicked, this, &TXREditForm::ChooseTable);
     connect(TblAliasEdit, &QWidget::customContextMenuRequested, this, &TXREditForm::ChooseTable);
@@ -331,6 +336,7 @@ void TXREditForm::SetFieldSource(const TTblInfo* source)
     fieldSource_ = source;
     const bool on = source && !source->Alias.trimmed().isEmpty() && !ViewOnly;
     for (QPushButton* b : {FilterBuilderBtn, FilterCheckBtn, GroupBuilderBtn, GroupCheckBtn}) b->setEnabled(on);
+    if (Header) Header->SourceChanged();
 }
 
 void TXREditForm::StoreSourceTexts()

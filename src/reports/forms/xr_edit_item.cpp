@@ -7,7 +7,10 @@
 #include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_edit_messages.h"
 #include "reports/xr_info.h"
+#include "platform/base/exception.h"
+#include "platform/base/string_list.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -147,9 +150,17 @@ void TXRItemPanel::BuildColumn()
     ColExprBuilderBtn = new QPushButton(QStringLiteral("Конструктор"), source);
     ColExprCheckBtn = new QPushButton(QStringLiteral("Проверить"), source);
     for (QPushButton* b : {ColExprBuilderBtn, ColExprCheckBtn}) b->setAutoDefault(false);
+    ColLookupRbtn = new QRadioButton(QStringLiteral("Расшифровка по справочнику"), source);
+    ColLookupFldsEdit = edit(source, "ColLookupFldsEdit");
+    ColLookupTblCmb = new QComboBox(source);
+    ColLookupTblCmb->setObjectName(QStringLiteral("ColLookupTblCmb"));
+    ColLookupKeyFldsEdit = edit(source, "ColLookupKeyFldsEdit");
+    ColLookupResultFldCmb = new QComboBox(source);
+    ColLookupResultFldCmb->setObjectName(QStringLiteral("ColLookupResultFldCmb"));
     auto* kinds = new QButtonGroup(this);
     kinds->addButton(ColFieldRbtn);
     kinds->addButton(ColExprRbtn);
+    kinds->addButton(ColLookupRbtn);
     auto* grid = new QGridLayout(source);
     grid->addWidget(ColFieldRbtn, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Поле:"), source), 1, 0);
@@ -158,7 +169,24 @@ void TXRItemPanel::BuildColumn()
     grid->addWidget(ColExprEdit, 3, 0, 1, 3);
     grid->addWidget(ColExprBuilderBtn, 4, 1);
     grid->addWidget(ColExprCheckBtn, 4, 2);
+    grid->addWidget(ColLookupRbtn, 5, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Поле(я) для расшифровки:"), source), 6, 0);
+    grid->addWidget(ColLookupFldsEdit, 6, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Справочная таблица:"), source), 7, 0);
+    grid->addWidget(ColLookupTblCmb, 7, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Ключевое поле(я) в справ.таблице:"), source), 8, 0);
+    grid->addWidget(ColLookupKeyFldsEdit, 8, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Поле расшифровки в справ. таблице:"), source), 9, 0);
+    grid->addWidget(ColLookupResultFldCmb, 9, 1, 1, 2);
     grid->setColumnStretch(0, 1);
+    cbCalcType = new QCheckBox(QStringLiteral("Суммировать"), ColDefPage);
+    cbCalcType->setObjectName(QStringLiteral("cbCalcType"));
+    cbCalcType1 = new QCheckBox(QStringLiteral("По колонкам"), ColDefPage);
+    cbCalcType1->setObjectName(QStringLiteral("cbCalcType1"));
+    auto* summing = new QHBoxLayout;
+    summing->addWidget(cbCalcType);
+    summing->addWidget(cbCalcType1);
+    summing->addStretch(1);
     chbIsLineNum = new QCheckBox(QStringLiteral("Колонка с номерами строк"), ColDefPage);
     chbGrLineNum = new QCheckBox(QStringLiteral("В пределах каждой таблицы"), ColDefPage);
     ColDecLabel = new QCheckBox(QStringLiteral("Округлять:"), ColDefPage);
@@ -169,17 +197,38 @@ void TXRItemPanel::BuildColumn()
     round->addStretch(1);
     auto* def = new QVBoxLayout(ColDefPage);
     def->addWidget(source);
+    def->addLayout(summing);
     def->addWidget(chbIsLineNum);
     def->addWidget(chbGrLineNum);
     def->addLayout(round);
     def->addStretch(1);
     connect(ColFieldRbtn, &QRadioButton::clicked, this, &TXRItemPanel::SwitchSource);
     connect(ColExprRbtn, &QRadioButton::clicked, this, &TXRItemPanel::SwitchSource);
+    connect(ColLookupRbtn, &QRadioButton::clicked, this, &TXRItemPanel::SwitchSource);
+    connect(ColLookupTblCmb, &QComboBox::activated, this, [this] {
+        LookupTableChosen(QString());
+        Changed();
+    });
+    connect(ColLookupResultFldCmb, &QComboBox::activated, this, &TXRItemPanel::Changed);
     connect(ColFieldCmb, &QComboBox::currentIndexChanged, this, &TXRItemPanel::Changed);
     connect(ColExprEdit, &QLineEdit::textEdited, this, [this] { formulaToCheck_ = true; });
     connect(ColExprBuilderBtn, &QPushButton::clicked, this, &TXRItemPanel::EditFormula);
     connect(ColExprCheckBtn, &QPushButton::clicked, this, &TXRItemPanel::CheckFormula);
     connect(chbIsLineNum, &QCheckBox::clicked, this, &TXRItemPanel::LineNumbersClicked);
+    // The two ways of summing exclude each other; summing by columns changes what the formula
+    // may name, so it is checked again.
+    connect(cbCalcType, &QCheckBox::clicked, this, [this] {
+        if (cbCalcType->isChecked() && cbCalcType1->isChecked()) {
+            cbCalcType1->setChecked(false);
+            formulaToCheck_ = true;
+        }
+        Changed();
+    });
+    connect(cbCalcType1, &QCheckBox::clicked, this, [this] {
+        formulaToCheck_ = true;
+        if (cbCalcType1->isChecked()) cbCalcType->setChecked(false);
+        Changed();
+    });
     connect(chbGrLineNum, &QCheckBox::toggled, this, &TXRItemPanel::Changed);
     connect(ColDecLabel, &QCheckBox::clicked, this, [this] {
         const bool on = ColDecLabel->isChecked();
@@ -273,13 +322,14 @@ void TXRItemPanel::EnableControls(bool item, bool column)
     for (QWidget* w : std::initializer_list<QWidget*>{ItemDefPage, ItemSpecPage}) w->setEnabled(item);
     ColumnPage->setEnabled(column);
     for (QLineEdit* e : {ItemDescEdit, ItemIDEdit, ColExprEdit, ColDecEdit, ColWidthEdit, ColFmtEdit, ColFmtForNullEdit,
-                         ColFmtForNegEdit, ColAliasEdit})
+                         ColFmtForNegEdit, ColAliasEdit, ColLookupFldsEdit, ColLookupKeyFldsEdit})
         e->setReadOnly(!edit);
     ItemCaptEdit->setReadOnly(!edit);
     for (QWidget* w : std::initializer_list<QWidget*>{chbVertText, ItemWrapCaptChkBx, ItemHiddenChkBx,
                                                       ItemCaptAlignLeftRbtn, ItemCaptAlignCenterRbtn,
                                                       ItemCaptAlignRightRbtn, ItemNoDeleteChkBx, ItemReservedChkBx,
                                                       ColFieldRbtn, ColFieldCmb, ColExprRbtn, ColExprBuilderBtn,
+                                                      ColLookupRbtn, ColLookupTblCmb, ColLookupResultFldCmb,
                                                       ColExprCheckBtn, chbIsLineNum, ColDecLabel, ColAlignCmb,
                                                       ColDupRbtn[0], ColDupRbtn[1], ColDupRbtn[2], chbFntBold,
                                                       chbFntItalic, chbFntUnderline})
@@ -288,10 +338,13 @@ void TXRItemPanel::EnableControls(bool item, bool column)
         for (QLineEdit* e : {ItemDescEdit, ItemIDEdit}) e->clear();
         ItemCaptEdit->clear();
     }
-    if (!column)
+    if (!column) {
         for (QLineEdit* e : {ColAliasEdit, ColExprEdit, ColDecEdit, ColWidthEdit, ColFmtEdit, ColFmtForNullEdit,
-                             ColFmtForNegEdit})
+                             ColFmtForNegEdit, ColLookupFldsEdit, ColLookupKeyFldsEdit})
             e->clear();
+        ColLookupTblCmb->setCurrentIndex(-1);
+        ColLookupResultFldCmb->clear();
+    }
 }
 
 void TXRItemPanel::ShowItem(TXRHeaderItem* item)
@@ -323,8 +376,16 @@ void TXRItemPanel::ShowItem(TXRHeaderItem* item)
         FillFields();
         ColAliasEdit->setText(c->Alias);
         const bool expression = c->ValueSource == 1 || c->LineNumbers;
+        const bool lookup = !expression && c->ValueSource == 2;
         ColExprRbtn->setChecked(expression);
-        ColFieldRbtn->setChecked(!expression);
+        ColLookupRbtn->setChecked(lookup);
+        ColFieldRbtn->setChecked(!expression && !lookup);
+        // The table list is read only once a look-up is asked for.
+        if (lookup) FillLookupTables();
+        ColLookupFldsEdit->setText(lookup ? c->LookupFields : QString());
+        ColLookupKeyFldsEdit->setText(c->LookupKeyFields);
+        ColLookupTblCmb->setCurrentIndex(ColLookupTblCmb->findText(c->LookupTable, Qt::MatchFixedString));
+        LookupTableChosen(c->LookupResultField);
         ColFieldCmb->setCurrentIndex(ColFieldCmb->findText(c->FieldName, Qt::MatchFixedString));
         ColExprEdit->setText(c->Expression);
         ColDecLabel->setChecked(c->Round);
@@ -341,6 +402,9 @@ void TXRItemPanel::ShowItem(TXRHeaderItem* item)
         ColDupRbtn[c->Repeats <= 2 ? c->Repeats : 0]->setChecked(true);
         chbIsLineNum->setChecked(c->LineNumbers);
         chbGrLineNum->setChecked(c->LineNumbersPerTable);
+        const bool sum = JoinSet() && !editor_->ViewOnly;
+        cbCalcType->setChecked(sum && c->SumKind == 0);
+        cbCalcType1->setChecked(sum && c->ValueSource == 1 && !c->LineNumbers && c->SumKind == 3);
         LineNumbersClicked();
         SwitchSource();
     }
@@ -352,10 +416,87 @@ void TXRItemPanel::SwitchSource()
     const bool expression = ColExprRbtn->isChecked();
     const bool lines = chbIsLineNum->isChecked();
     const bool edit = !editor_->ViewOnly;
-    ColFieldCmb->setEnabled(!expression && edit);
+    const bool lookup = ColLookupRbtn->isChecked();
+    if (lookup && !showing_) FillLookupTables();
+    ColFieldCmb->setEnabled(!expression && !lookup && edit);
+    for (QWidget* w : std::initializer_list<QWidget*>{ColLookupFldsEdit, ColLookupTblCmb, ColLookupKeyFldsEdit,
+                                                      ColLookupResultFldCmb})
+        w->setEnabled(lookup && edit);
     for (QWidget* w : std::initializer_list<QWidget*>{ColExprEdit, ColExprBuilderBtn, ColExprCheckBtn})
         w->setEnabled(expression && !lines && edit);
+    EnableSumming();
     Changed();
+}
+
+TXRItemPanel::~TXRItemPanel() = default;
+
+void TXRItemPanel::FillLookupTables()
+{
+    if (lookupTablesFilled_) return;
+    lookupTablesFilled_ = true;
+    const bool was = showing_;
+    showing_ = true;
+    try {
+        TStringList tables;
+        GetTblMan()->FillList(&tables, false);
+        for (int i = 0; i < tables.Count(); ++i) ColLookupTblCmb->addItem(tables[i]);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    ColLookupTblCmb->setCurrentIndex(-1);
+    showing_ = was;
+}
+
+void TXRItemPanel::LookupTableChosen(const QString& resultField)
+{
+    ColLookupResultFldCmb->clear();
+    lookupInfo_.reset();
+    const QString alias = ColLookupTblCmb->currentIndex() >= 0 ? ColLookupTblCmb->currentText() : QString();
+    if (alias.isEmpty()) return;
+    auto info = std::make_unique<TTblInfo>();
+    try {
+        if (!GetTblMan()->GetTblInfo(alias, *info)) return;
+    } catch (const Exception& e) {
+        TTblMan::ShowError(alias, e.Message());
+        return;
+    }
+    for (int i = 0; i < info->Fields.Count(); ++i) ColLookupResultFldCmb->addItem(info->Fields.GetItem(i)->FieldName);
+    ColLookupResultFldCmb->setCurrentIndex(ColLookupResultFldCmb->findText(resultField, Qt::MatchFixedString));
+    lookupInfo_ = std::move(info);
+}
+
+bool TXRItemPanel::JoinSet() const
+{
+    return !editor_->DSrcGroupEdit->text().trimmed().isEmpty();
+}
+
+int TXRItemPanel::FormulaKind() const
+{
+    return cbCalcType1->isChecked() ? 3 : 0;
+}
+
+void TXRItemPanel::EnableSumming()
+{
+    const bool column = item_ && !item_->HasChildren();
+    const bool sum = column && JoinSet() && !editor_->ViewOnly;
+    const bool byColumns = sum && ColExprRbtn->isChecked() && !chbIsLineNum->isChecked();
+    cbCalcType->setEnabled(sum);
+    cbCalcType1->setEnabled(byColumns);
+    if (!sum) cbCalcType->setChecked(false);
+    if (!byColumns) cbCalcType1->setChecked(false);
+}
+
+void TXRItemPanel::JoinChanged()
+{
+    if (!item_ || item_->HasChildren()) return EnableSumming();
+    const bool was = showing_;
+    showing_ = true;
+    const TXRColumn* c = item_->ColumnIfAny();
+    const bool sum = JoinSet() && !editor_->ViewOnly;
+    cbCalcType->setChecked(sum && c && c->SumKind == 0);
+    cbCalcType1->setChecked(sum && c && c->ValueSource == 1 && !c->LineNumbers && c->SumKind == 3);
+    EnableSumming();
+    showing_ = was;
 }
 
 void TXRItemPanel::LineNumbersClicked()
@@ -366,7 +507,7 @@ void TXRItemPanel::LineNumbersClicked()
         ColExprRbtn->setChecked(true);
         if (!showing_) ColExprEdit->clear();
     }
-    for (QRadioButton* r : {ColFieldRbtn, ColExprRbtn}) r->setEnabled(!lines && edit);
+    for (QRadioButton* r : {ColFieldRbtn, ColExprRbtn, ColLookupRbtn}) r->setEnabled(!lines && edit);
     chbGrLineNum->setEnabled(lines && edit);
     if (!lines) chbGrLineNum->setChecked(false);
     SwitchSource();
@@ -378,7 +519,7 @@ void TXRItemPanel::EditFormula()
     item_->Description = ItemDescEdit->text();
     QString formula = ColExprEdit->text();
     try {
-        if (editor_->Info.EditFormula(editor_->FieldSource(), formula, 7, 0, nullptr)) ColExprEdit->setText(formula);
+        if (editor_->Info.EditFormula(editor_->FieldSource(), formula, 7, FormulaKind(), nullptr)) ColExprEdit->setText(formula);
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
@@ -389,7 +530,7 @@ void TXRItemPanel::CheckFormula()
     const QString formula = ColExprEdit->text().trimmed();
     if (formula.isEmpty()) return;
     int type = 255;
-    if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, nullptr, 0, nullptr)) {
+    if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, nullptr, FormulaKind(), nullptr)) {
         ColExprEdit->setFocus();
         return;
     }
@@ -423,12 +564,23 @@ bool TXRItemPanel::StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading
     TXRColumn* c = item.Column();
     if (!c) return true;
     c->Alias = ColAliasEdit->text().trimmed();
+    c->SumKind = cbCalcType1->isChecked() ? 3 : cbCalcType->isChecked() ? 0 : 1;
     c->LineNumbers = chbIsLineNum->isChecked();
     c->LineNumbersPerTable = chbGrLineNum->isChecked();
     if (c->LineNumbers) {
         c->ValueSource = 1;
         c->ValueType = 0;
         c->Expression.clear();
+    } else if (ColLookupRbtn->isChecked()) {
+        c->ValueSource = 2;
+        c->LookupFields = ColLookupFldsEdit->text();
+        c->LookupKeyFields = ColLookupKeyFldsEdit->text();
+        c->LookupTable = ColLookupTblCmb->currentIndex() >= 0 ? ColLookupTblCmb->currentText() : QString();
+        const TTblField* result = lookupInfo_ && ColLookupResultFldCmb->currentIndex() >= 0
+                                      ? lookupInfo_->FindFieldByName(ColLookupResultFldCmb->currentText())
+                                      : nullptr;
+        c->LookupResultField = c->LookupTable.isEmpty() || !result ? QString() : result->FieldName;
+        c->ValueType = result ? quint8(TblKindToValueType(result->Kind, result->SubType)) : quint8(255);
     } else if (ColFieldRbtn->isChecked()) {
         // A field shown through its list of allowed values stays so.
         if (c->ValueSource != 3 || c->FieldName != ColFieldCmb->currentText()) c->ValueSource = 0;
@@ -447,7 +599,7 @@ bool TXRItemPanel::StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading
         if (!formula.isEmpty() && (full || formulaToCheck_)) {
             int type = 255;
             QString error;
-            if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, &error, 0, nullptr))
+            if (!editor_->Info.CheckFormula(editor_->FieldSource(), formula, &type, &error, FormulaKind(), nullptr))
                 return Fail(ColExprEdit, T(FormulaErrorCaption), error);
             c->ValueType = quint8(type);
             formulaToCheck_ = false;

@@ -4,6 +4,8 @@
 
 #include <QTabWidget>
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -14,11 +16,13 @@ class QPushButton;
 class QRadioButton;
 class TXREditForm;
 class TXRHeaderItem;
+class TTblInfo;
 
 class TXRItemPanel : public QTabWidget {
     Q_OBJECT
 public:
     TXRItemPanel(TXREditForm* editor, QWidget* parent);
+    ~TXRItemPanel() override;
 
     // The item's properties into the tabs; null clears and disables them.
     void ShowItem(TXRHeaderItem* item);
@@ -28,6 +32,8 @@ public:
     bool StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading);
     // The field list of the template's source changed.
     void FillFields();
+    // The join condition of the general page changed: the summing options follow it.
+    void JoinChanged();
 
     QWidget* ItemDefPage;
     QWidget* ColumnPage;
@@ -54,6 +60,13 @@ public:
     QLineEdit* ColExprEdit;
     QPushButton* ColExprBuilderBtn;
     QPushButton* ColExprCheckBtn;
+    QRadioButton* ColLookupRbtn;
+    QLineEdit* ColLookupFldsEdit;
+    QComboBox* ColLookupTblCmb;
+    QLineEdit* ColLookupKeyFldsEdit;
+    QComboBox* ColLookupResultFldCmb;
+    QCheckBox* cbCalcType;
+    QCheckBox* cbCalcType1;
     QCheckBox* chbIsLineNum;
     QCheckBox* chbGrLineNum;
     QCheckBox* ColDecLabel;
@@ -81,6 +94,15 @@ private:
     void EnableControls(bool item, bool column);
     void SwitchSource();
     void LineNumbersClicked();
+    // "Суммировать" is open with a join condition, "По колонкам" besides for a formula column
+    // without line numbers; a box that closes is unticked.
+    void EnableSumming();
+    bool JoinSet() const;
+    // The reference tables once per window; the chosen one's description and its fields.
+    void FillLookupTables();
+    void LookupTableChosen(const QString& resultField);
+    // The formula kind: 3 offers the report's columns, while "По колонкам" is ticked.
+    int FormulaKind() const;
     void EditFormula();
     void CheckFormula();
     void Changed();
@@ -91,4 +113,6 @@ private:
     bool showing_ = false;
     bool formulaToCheck_ = false;
     bool captionFollows_ = false;
+    bool lookupTablesFilled_ = false;
+    std::unique_ptr<TTblInfo> lookupInfo_;
 };

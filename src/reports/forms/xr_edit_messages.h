@@ -35,6 +35,8 @@ inline constexpr char16_t TextItemName[] = u"Текст \"%s\"";                
 inline constexpr char16_t NoItemExpression[] = u"Не заполнено выражение для элемента";
 inline constexpr char16_t NotAWholeNumber[] = u"Значение должно быть целым числом";
 inline constexpr char16_t DeleteItemQuestion[] = u"Удалить элемент?";
+inline constexpr char16_t AllFieldsQuestion[] =
+    u"Сейчас для каждого поля таблицы/запроса\nбудет добавлена колонка отчета.\n\nПродолжить?";
 inline constexpr char16_t NewItemName[] = u"НОВЫЙ ЭЛЕМЕНТ";
 inline constexpr char16_t TextItemExpression[] = u"'???'";
 inline constexpr int BandHelpContext = 56;

@@ -8,6 +8,8 @@
 #include "reports/forms/xr_edit_item.h"
 #include "reports/forms/xr_edit_messages.h"
 #include "reports/xr_info.h"
+#include "commondb/field_ids.h"
+#include "tables/tbl_info.h"
 
 #include <QDropEvent>
 #include <QFormLayout>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -103,6 +106,7 @@ TXRHeaderPage::TXRHeaderPage(TXREditForm* editor, QWidget* parent) : QWidget(par
     AddSubItemBtn = button("AddSubItemBtn", "Добавить в подуровень");
     ItemMovUpBtn = button("ItemMovUpBtn", "Вверх");
     ItemMovDownBtn = button("ItemMovDownBtn", "Вниз");
+    AllFieldsBtn = button("AllFieldsBtn", "Колонки по всем полям");
     auto* buttons = new QGridLayout;
     buttons->addWidget(AddItemBtn, 0, 0);
     buttons->addWidget(DelItemBtn, 0, 1);
@@ -111,6 +115,7 @@ TXRHeaderPage::TXRHeaderPage(TXREditForm* editor, QWidget* parent) : QWidget(par
     moves->addWidget(ItemMovUpBtn);
     moves->addWidget(ItemMovDownBtn);
     buttons->addLayout(moves, 1, 1);
+    buttons->addWidget(AllFieldsBtn, 2, 0, 1, 2);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(HeaderTreeView, 1);
     boxLayout->addLayout(buttons);
@@ -133,6 +138,8 @@ TXRHeaderPage::TXRHeaderPage(TXREditForm* editor, QWidget* parent) : QWidget(par
     connect(DelItemBtn, &QPushButton::clicked, this, &TXRHeaderPage::DeleteItem);
     connect(ItemMovUpBtn, &QPushButton::clicked, this, [this] { MoveItem(-1); });
     connect(ItemMovDownBtn, &QPushButton::clicked, this, [this] { MoveItem(1); });
+    connect(AllFieldsBtn, &QPushButton::clicked, this, &TXRHeaderPage::AddAllFields);
+    SourceChanged();
 }
 
 bool TXRHeaderPage::eventFilter(QObject* watched, QEvent* event)
@@ -326,7 +333,6 @@ void TXRHeaderPage::DeleteItem()
     TXRHeaderItem* next = item->NextSibling();
     if (!next) next = item->PrevSibling();
     if (!next) next = item->Parent();
-    TXRInfo& info = editor_->Info;
     if (!next->IsRoot()) Rename(item->Id, next->Id);
     TXRHeaderItem* owner = item->Parent();
     current_ = nullptr;
@@ -362,4 +368,70 @@ bool TXRHeaderPage::DropOn(TXRHeaderItem* dragged, TXRHeaderItem* target)
     Select(dragged);
     editor_->MarkChanged();
     return true;
+}
+
+void TXRHeaderPage::SourceChanged()
+{
+    const TTblInfo* source = editor_->FieldSource();
+    AllFieldsBtn->setEnabled(!editor_->ViewOnly && source && !source->Alias.trimmed().isEmpty());
+}
+
+void TXRHeaderPage::AddAllFields()
+{
+    const TTblInfo* source = editor_->FieldSource();
+    if (!source || editor_->ViewOnly || !StoreItem(false)) return;
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(Attention), T(AllFieldsQuestion), mbYes | mbNo, mrYes) != mrYes)
+        return;
+    TXRInfo& info = editor_->Info;
+    std::vector<TXRHeaderItem*> all;
+    CollectItems(info.Header, all);
+    QSet<QString> aliases;
+    for (const TXRHeaderItem* item : all)
+        if (const TXRColumn* column = item->ColumnIfAny()) aliases.insert(column->Alias.trimmed());
+    TXRHeaderItem* last = nullptr;
+    for (int i = 0; i < source->Fields.Count(); ++i) {
+        const TTblField& field = *source->Fields.GetItem(i);
+        const QString name = field.FieldName.trimmed();
+        if (name.isEmpty() || aliases.contains(name)) continue;
+        aliases.insert(name);
+        // A field without a description is described by its name.
+        const QString description = field.Caption.trimmed().isEmpty() ? field.FieldName : field.Caption;
+        TXRHeaderItem* item = info.Header->AddChild();
+        item->Id = info.NewItemId();
+        item->Description = description;
+        item->CaptionText = description;
+        TXRColumn* column = item->Column();
+        if (!column) continue;
+        column->Alias = name;
+        column->ValueType = quint8(TblKindToValueType(field.Kind, field.SubType));
+        column->Decimals = field.Decimals;
+        switch (field.ColumnKind) {
+        case 0:
+            column->ValueSource = 0;
+            column->FieldName = field.FieldName;
+            break;
+        case 1:
+            column->ValueSource = 1;
+            column->Expression = field.Formula;
+            break;
+        case 2:
+            column->ValueSource = 2;
+            column->LookupFields = field.KeyFields;
+            column->LookupTable = field.LookupTable;
+            column->LookupKeyFields = field.LookupKeyFields;
+            column->LookupResultField = field.LookupResult;
+            break;
+        default:
+            break;
+        }
+        last = item;
+    }
+    if (!last) {
+        HeaderTreeView->expandItem(NodeOf(info.Header));
+        return;
+    }
+    info.NumberColumns();
+    BuildTree();
+    Select(last);
+    editor_->MarkChanged();
 }

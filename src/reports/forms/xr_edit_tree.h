@@ -43,6 +43,8 @@ public:
     // Moves the item to the end of the target's sub-level; false (nothing changed) for the
     // root, the item's own parent, the item itself or an item below it.
     bool DropOn(TXRHeaderItem* dragged, TXRHeaderItem* target);
+    // The editor's field source changed: "Колонки по всем полям" follows it.
+    void SourceChanged();
 
     TXRHeaderTree* HeaderTreeView;
     QPushButton* AddItemBtn;
@@ -50,6 +52,7 @@ public:
     QPushButton* AddSubItemBtn;
     QPushButton* ItemMovUpBtn;
     QPushButton* ItemMovDownBtn;
+    QPushButton* AllFieldsBtn;
     // The current item's properties.
     class TXRItemPanel* ItemPages;
     QWidget* ItemDefPage;
@@ -68,6 +71,8 @@ private:
     void AddSubItem();
     void DeleteItem();
     void MoveItem(int step);
+    // A column for each field of the source that has none of its name yet.
+    void AddAllFields();
     // After the header changed: the columns renumbered and every total line re-validated.
     void Revalidate();
     // Every total item naming `from` as its first or last column names `to` instead.

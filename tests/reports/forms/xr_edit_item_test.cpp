@@ -7,6 +7,7 @@
 #include "reports/forms/xr_edit_item.h"
 #include "reports/forms/xr_edit_tree.h"
 #include "reports/xr_info.h"
+#include "tables/tbl_man.h"
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
 
@@ -171,6 +172,99 @@ TEST_F(XREditItemTest, LineNumbersAndTheRepeatOnEveryFragment)
     EXPECT_EQ(form->Info.FindItem("SUB")->Fixed, 0);
     EXPECT_TRUE(panel.chbFixedCol->isEnabled());
     EXPECT_FALSE(panel.ColumnPage->isEnabled());
+}
+
+// "Суммировать" is open only with a join condition, "По колонкам" only for a formula column; the
+// two exclude each other and give the column's SumKind: 0 summed, 3 by columns, 1 neither.
+TEST_F(XREditItemTest, SummingFollowsTheJoinConditionAndTheColumnsSource)
+{
+    TXRHeaderItem* calc = form->Info.Header->AddChild();
+    calc->Id = "CALC";
+    calc->Description = "CALC";
+    calc->Column()->ValueSource = 1;
+    calc->Column()->SumKind = 3;
+    form->Info.FindItem("SUM")->Column()->SumKind = 0;
+    form->Info.NumberColumns();
+    TXRHeaderPage& page = Show();
+    TXRItemPanel& panel = *page.ItemPages;
+    auto click = [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+    auto sumKind = [this] { return int(form->Info.FindItem("CALC")->ColumnIfAny()->SumKind); };
+
+    form->DSrcGroupEdit->setText("A.ID = B.ID");
+    Choose(page, "SUM");
+    EXPECT_TRUE(panel.cbCalcType->isEnabled());
+    EXPECT_TRUE(panel.cbCalcType->isChecked());
+    EXPECT_FALSE(panel.cbCalcType1->isEnabled());
+
+    Choose(page, "CALC");
+    EXPECT_TRUE(panel.cbCalcType1->isEnabled());
+    EXPECT_TRUE(panel.cbCalcType1->isChecked());
+    EXPECT_FALSE(panel.cbCalcType->isChecked());
+    click(panel.cbCalcType);
+    EXPECT_FALSE(panel.cbCalcType1->isChecked());
+    Choose(page, "SUM");
+    EXPECT_EQ(sumKind(), 0);
+
+    Choose(page, "CALC");
+    click(panel.cbCalcType1);
+    EXPECT_FALSE(panel.cbCalcType->isChecked());
+    Choose(page, "SUM");
+    EXPECT_EQ(sumKind(), 3);
+
+    // A field column cannot sum by columns: choosing the field source unticks it.
+    Choose(page, "CALC");
+    QTest::mouseClick(panel.ColFieldRbtn, Qt::LeftButton, {}, QPoint(8, panel.ColFieldRbtn->height() / 2));
+    EXPECT_FALSE(panel.cbCalcType1->isEnabled());
+    EXPECT_FALSE(panel.cbCalcType1->isChecked());
+    QTest::mouseClick(panel.ColExprRbtn, Qt::LeftButton, {}, QPoint(8, panel.ColExprRbtn->height() / 2));
+    EXPECT_TRUE(panel.cbCalcType1->isEnabled());
+    click(panel.cbCalcType1);
+
+    // The join condition cleared: neither summing is open, and the column is not summed.
+    form->DSrcGroupEdit->clear();
+    EXPECT_FALSE(panel.cbCalcType->isEnabled());
+    EXPECT_FALSE(panel.cbCalcType1->isEnabled());
+    EXPECT_FALSE(panel.cbCalcType1->isChecked());
+    Choose(page, "SUM");
+    EXPECT_EQ(sumKind(), 1);
+    // Given again, the stored choice is shown.
+    form->DSrcGroupEdit->setText("A.ID = B.ID");
+    EXPECT_TRUE(panel.cbCalcType->isEnabled());
+    EXPECT_TRUE(panel.cbCalcType->isChecked());
+}
+
+// A column looked up in a reference table stays so when it is visited and left: its own and the
+// reference's key fields are kept, and without a known result field its type is any.
+TEST_F(XREditItemTest, ALookedUpColumnKeepsItsSourceAndKeyFields)
+{
+    TXRColumn* look = form->Info.FindItem("SUM")->Column();
+    look->ValueSource = 2;
+    look->LookupFields = "GR";
+    look->LookupKeyFields = "CODE";
+    look->ValueType = 1;
+    // The test store has no table descriptions: the table list, read when a look-up is shown,
+    // says so unless an earlier test read a list.
+    if (!GetTblMan()->Loaded()) prompts.Answer(mrOk, "описаниями таблиц");
+    TXRHeaderPage& page = Show();
+    TXRItemPanel& panel = *page.ItemPages;
+    form->DSrcGroupEdit->setText("A.ID = B.ID");
+    Choose(page, "SUM");
+    EXPECT_TRUE(panel.ColLookupRbtn->isChecked());
+    EXPECT_TRUE(panel.ColLookupFldsEdit->isEnabled());
+    EXPECT_FALSE(panel.ColFieldCmb->isEnabled());
+    EXPECT_FALSE(panel.cbCalcType1->isEnabled());
+    EXPECT_EQ(panel.ColLookupFldsEdit->text(), "GR");
+    EXPECT_EQ(panel.ColLookupKeyFldsEdit->text(), "CODE");
+    QTest::keyClicks(panel.ColLookupKeyFldsEdit, ";NUM");
+    Choose(page, "TAX");
+    EXPECT_EQ(look->ValueSource, 2);
+    EXPECT_EQ(look->LookupFields, "GR");
+    EXPECT_EQ(look->LookupKeyFields, "CODE;NUM");
+    EXPECT_EQ(look->ValueType, 255);
+    // The formula column shows no look-up.
+    EXPECT_TRUE(panel.ColExprRbtn->isChecked());
+    EXPECT_FALSE(panel.ColLookupFldsEdit->isEnabled());
+    EXPECT_TRUE(panel.ColLookupFldsEdit->text().isEmpty());
 }
 
 }  // namespace

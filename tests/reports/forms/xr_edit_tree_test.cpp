@@ -5,6 +5,9 @@
 #include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_edit_tree.h"
 #include "reports/xr_info.h"
+#include "commondb/field_ids.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_info.h"
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
 
@@ -263,3 +266,84 @@ TEST_F(XREditTreeTest, MovesAndDropsKeepTheTotalsOnTheirColumnsOrEmptyThem)
 }
 
 }  // namespace
+
+// "Колонки по всем полям": a column per field of the source, its source by the field's kind, no
+// second column for a field whose name a column already carries, nothing on "Нет".
+TEST_F(XREditTreeTest, ColumnsForAllFieldsFollowTheFieldKindsAndAreAddedOnce)
+{
+    TTblInfo source;
+    source.Alias = "OC";
+    auto field = [&](const char* name, const char* caption, int kind, int decimals, int columnKind) {
+        TTblField* f = source.Fields.Add();
+        f->FieldName = name;
+        f->Alias = name;
+        f->Caption = QString::fromUtf8(caption);
+        f->Kind = quint8(kind);
+        f->Decimals = decimals;
+        f->ColumnKind = columnKind;
+        return f;
+    };
+    field("CODE", "Код", TblKind::Character, 0, 0);
+    field("SUMMA", "Сумма", TblKind::Number, 2, 0);
+    field("NAME", "", TblKind::Character, 0, 0);
+    field("TWICE", "Вдвое", TblKind::Number, 2, 1)->Formula = "SUMMA*2";
+    TTblField* look = field("GRNAME", "Группа", TblKind::Character, 0, 2);
+    look->LookupTable = "OC_GROUP";
+    look->KeyFields = "GR";
+    look->LookupKeyFields = "CODE";
+    look->LookupResult = "NAME";
+    form->Info.FindItem("ITEM1")->Column()->Alias = "CODE";
+
+    TXRHeaderPage& page = Show();
+    EXPECT_FALSE(page.AllFieldsBtn->isEnabled());
+    form->SetFieldSource(&source);
+    ASSERT_TRUE(page.AllFieldsBtn->isEnabled());
+
+    prompts.Answer(mrNo, "будет добавлена колонка отчета.");
+    QTest::mouseClick(page.AllFieldsBtn, Qt::LeftButton);
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM1,ITEM2,ITEM3(ITEM4,ITEM7))");
+
+    prompts.Answer(mrYes, "Сейчас для каждого поля таблицы/запроса\nбудет добавлена колонка отчета.\n\nПродолжить?");
+    QTest::mouseClick(page.AllFieldsBtn, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    // CODE has its column already; the new items take codes past the largest one.
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM1,ITEM2,ITEM3(ITEM4,ITEM7),ITEM8,ITEM9,ITEM10,ITEM11)");
+    struct Expect {
+        const char* id;
+        const char* caption;
+        int source, type, decimals;
+        const char* field;
+    };
+    const Expect cases[] = {
+        {"ITEM8", "Сумма", 0, vtNumber, 2, "SUMMA"},
+        {"ITEM9", "NAME", 0, vtString, 0, "NAME"},
+        {"ITEM10", "Вдвое", 1, vtNumber, 2, ""},
+        {"ITEM11", "Группа", 2, vtString, 0, ""},
+    };
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(c.id);
+        TXRHeaderItem* item = form->Info.FindItem(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Description, QString::fromUtf8(c.caption));
+        EXPECT_EQ(item->CaptionText, QString::fromUtf8(c.caption));
+        const TXRColumn* column = item->ColumnIfAny();
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(int(column->ValueSource), c.source);
+        EXPECT_EQ(int(column->ValueType), c.type);
+        EXPECT_EQ(column->Decimals, c.decimals);
+        EXPECT_EQ(column->FieldName, QString::fromUtf8(c.field));
+    }
+    EXPECT_EQ(form->Info.FindItem("ITEM10")->ColumnIfAny()->Expression, "SUMMA*2");
+    const TXRColumn* lookColumn = form->Info.FindItem("ITEM11")->ColumnIfAny();
+    EXPECT_EQ(QStringList({lookColumn->LookupFields, lookColumn->LookupTable, lookColumn->LookupKeyFields,
+                           lookColumn->LookupResultField}),
+              QStringList({"GR", "OC_GROUP", "CODE", "NAME"}));
+    EXPECT_EQ(lookColumn->Alias, "GRNAME");
+    EXPECT_EQ(page.CurrentItem(), form->Info.FindItem("ITEM11"));
+
+    // Run again, every field has its column: nothing is added.
+    prompts.Answer(mrYes, "Продолжить?");
+    QTest::mouseClick(page.AllFieldsBtn, Qt::LeftButton);
+    EXPECT_EQ(Shape(form->Info.Header), "(ITEM1,ITEM2,ITEM3(ITEM4,ITEM7),ITEM8,ITEM9,ITEM10,ITEM11)");
+    form->SetFieldSource(nullptr);
+}
