@@ -8,6 +8,7 @@
 #include "commondb/field_ids.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
 
@@ -304,6 +305,8 @@ TEST_F(XREditTreeTest, ColumnsForAllFieldsFollowTheFieldKindsAndAreAddedOnce)
     EXPECT_EQ(Shape(form->Info.Header), "(ITEM1,ITEM2,ITEM3(ITEM4,ITEM7))");
 
     prompts.Answer(mrYes, "Сейчас для каждого поля таблицы/запроса\nбудет добавлена колонка отчета.\n\nПродолжить?");
+    // The last new column is a look-up: showing it lists the tables, whose store this test has not.
+    if (!GetTblMan()->Loaded()) prompts.Answer(mrOk, "описаниями таблиц");
     QTest::mouseClick(page.AllFieldsBtn, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
     // CODE has its column already; the new items take codes past the largest one.
