@@ -149,6 +149,40 @@ void TGetGroup::accept()
     QDialog::accept();
 }
 
+// --- TChangeGroup ---
+
+TChangeGroup::TChangeGroup(const QString& current, const QStringList& groups, int currentIndex, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ChangeGroup"));
+    setWindowTitle(T(L::ChangeGroupCaption));
+    lFrom = new QLabel(T(L::ChangeGroupText), this);
+    lFrom->setGeometry(8, 6, 254, 17);
+    lCurrent = new QLabel(current, this);
+    lCurrent->setObjectName(QStringLiteral("lCurrent"));
+    lCurrent->setGeometry(8, 23, 254, 17);
+    QPalette blue = lCurrent->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    lCurrent->setPalette(blue);
+    lTo = new QLabel(T(L::ChangeGroupTo), this);
+    lTo->setGeometry(8, 42, 254, 17);
+    cbGroups = new QComboBox(this);
+    cbGroups->setObjectName(QStringLiteral("cbGroups"));
+    cbGroups->setGeometry(8, 60, 254, 22);
+    cbGroups->addItems(groups);
+    cbGroups->setCurrentIndex(currentIndex);
+    lTo->setBuddy(cbGroups);
+    bOk = new QPushButton(T(L::Ok), this);
+    bOk->setGeometry(96, 94, 80, 25);
+    bOk->setDefault(true);
+    bCancel = new QPushButton(T(L::Cancel), this);
+    bCancel->setGeometry(182, 94, 80, 25);
+    connect(bOk, &QPushButton::clicked, this, &TChangeGroup::accept);
+    connect(bCancel, &QPushButton::clicked, this, &TChangeGroup::reject);
+    setFixedSize(270, 127);
+    cbGroups->setFocus();
+}
+
 // --- TCreateMesto ---
 
 TCreateMesto::TCreateMesto(const TTblInfo* table, const TMesto& place, const QString& oldFullName, TMasObRee& reg,
@@ -616,19 +650,19 @@ void TCrtMO::ChangeGroup(QTreeWidgetItem* node)
         return;
     }
     QStringList items;
-    QStringList codes;
     int current = 0;
     reg_->FirstGroup();
     while (TMGroup* g = reg_->NextGroup()) {
-        if (g->Code.compare(place->Group, Qt::CaseInsensitive) == 0) current = int(codes.size());
+        if (g->Code.compare(place->Group, Qt::CaseInsensitive) == 0) current = int(items.size());
         items << u'[' + g->Code + QStringLiteral("] - ") + GroupText(*g);
-        codes << g->Code;
     }
-    const QString text = T(L::ChangeGroupText) + QStringLiteral(" [") + place->Group + QStringLiteral("] - ") +
-                         node->parent()->text(0) + u'\n' + T(L::ChangeGroupTo);
-    const int chosen = GetPrompts().Choose(T(L::ChangeGroupCaption), text, items, current);
+    TChangeGroup dialog(u'[' + place->Group + QStringLiteral("] - ") + node->parent()->text(0), items, current, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int chosen = dialog.cbGroups->currentIndex();
     if (chosen < 0) return;
-    const QString code = codes.at(chosen).toUpper();
+    // The code is what stands between the brackets of the chosen line.
+    const QString line = dialog.cbGroups->itemText(chosen);
+    const QString code = line.mid(1, line.indexOf(u']') - 1).trimmed().toUpper();
     if (reg_->FindMesto(JoinPlaceName(code, place->Name, QStringLiteral("@")))) {
         Tell(T(L::NameInGroup));
         return;

@@ -41,6 +41,20 @@ private:
     TMasObRee& reg_;
 };
 
+// "Изменить группу": the place's current group shown in blue above a list of every group, each
+// written "[code] - description (code)"; the list starts on the current group.
+class TChangeGroup final : public QDialog {
+    Q_OBJECT
+public:
+    TChangeGroup(const QString& current, const QStringList& groups, int currentIndex, QWidget* parent = nullptr);
+    QLabel* lFrom;
+    QLabel* lCurrent;
+    QLabel* lTo;
+    QComboBox* cbGroups;
+    QPushButton* bOk;
+    QPushButton* bCancel;
+};
+
 // The place dialog. `place` gives the texts shown first; `oldFullName` is the place's own full
 // name before the edit (empty for a new place).
 class TCreateMesto final : public QDialog {

@@ -284,12 +284,69 @@ TEST_F(CommonPlacesEditor, TheStandardArrayIsEditedAloneAndEveryChangeWrittenAnd
     EXPECT_EQ(audit.texts.size(), 5);
 
     // A stored place moved to another group: written there, gone from its old one.
-    prompts.AnswerChoice(0, S("Элемент из группы [ZZ]"));
+    WhenModal<TChangeGroup>([&](TChangeGroup* d) {
+        d->cbGroups->setCurrentIndex(d->cbGroups->findText(S("[COMM] - Комментарии (COMM)")));
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+    });
     e.ChangeGroup(Child(zz, S("Место MEMO (MEMO)")));
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(StoredPlace(QStringLiteral("COMM@MEMO")));
     EXPECT_FALSE(StoredPlace(QStringLiteral("ZZ@MEMO")));
     EXPECT_NE(Child(Child(root, S("Комментарии (COMM)")), S("Место MEMO (MEMO)")), nullptr);
+}
+
+TEST_F(CommonPlacesEditor, ChangingAGroupShowsEveryGroupAndRefusesANameTakenThere)
+{
+    TCrtMO e;
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QTreeWidgetItem* root = e.tvSource->topLevelItem(0);
+    QTreeWidgetItem* zz = Child(root, S("Проба (ZZ)"));
+    ASSERT_NE(zz, nullptr);
+    // A copy of the group holds a place of each name.
+    WhenModal<TGetGroup>([&](TGetGroup* d) {
+        d->eCod->setText(QStringLiteral("YY"));
+        d->eDescr->setText(S("Копия"));
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+    });
+    e.CopyGroup(zz);
+    ASSERT_TRUE(StoredPlace(QStringLiteral("YY@NOTE")));
+    QTreeWidgetItem* note = Child(zz, S("Место NOTE (NOTE)"));
+    ASSERT_NE(note, nullptr);
+
+    // The dialog: the current group in blue, the list on it; cancelled, nothing moves.
+    QStringList listed;
+    WhenModal<TChangeGroup>([&](TChangeGroup* d) {
+        EXPECT_EQ(d->windowTitle(), S("Изменить группу"));
+        EXPECT_EQ(d->size(), QSize(270, 127));
+        EXPECT_EQ(d->lFrom->text(), S("Элемент из группы"));
+        EXPECT_EQ(d->lCurrent->text(), S("[ZZ] - Проба (ZZ)"));
+        EXPECT_EQ(d->lCurrent->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        EXPECT_EQ(d->lTo->text(), S("переместить в  группу"));
+        EXPECT_EQ(d->cbGroups->currentText(), S("[ZZ] - Проба (ZZ)"));
+        EXPECT_TRUE(d->bOk->isDefault());
+        EXPECT_EQ(d->bCancel->text(), S("Отмена"));
+        for (int i = 0; i < d->cbGroups->count(); ++i) listed << d->cbGroups->itemText(i);
+        Picture(d, "crt_mo_change_group");
+        QTest::mouseClick(d->bCancel, Qt::LeftButton);
+    });
+    e.ChangeGroup(note);
+    EXPECT_EQ(listed.size(), root->childCount());
+    EXPECT_TRUE(listed.contains(S("[YY] - Копия (YY)")));
+    EXPECT_TRUE(listed.contains(S("[COMM] - Комментарии (COMM)")));
+    EXPECT_EQ(note->parent(), zz);
+
+    // Onto a group that has a place of its name: refused, both records stay.
+    WhenModal<TChangeGroup>([&](TChangeGroup* d) {
+        d->cbGroups->setCurrentIndex(d->cbGroups->findText(S("[YY] - Копия (YY)")));
+        QTest::keyClick(d->cbGroups, Qt::Key_Return);
+    });
+    prompts.Answer(mrOk, S("В указанной группе уже есть элемент с таким именем!"));
+    e.ChangeGroup(note);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(StoredPlace(QStringLiteral("ZZ@NOTE")));
+    EXPECT_TRUE(StoredPlace(QStringLiteral("YY@NOTE")));
+    EXPECT_EQ(note->parent(), zz);
 }
 
 TEST_F(CommonPlacesEditor, AnEditWhoseWriteFailsKeepsTheStoredPlace)
