@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -192,7 +193,6 @@ TCreateMesto::TCreateMesto(const TTblInfo* table, const TMesto& place, const QSt
     setObjectName(QStringLiteral("CreateMesto"));
     setWindowTitle(T(oldFullName.isEmpty() ? L::CreateCaption : L::EditCaption));
     eBase = AddEdit(this, L::BaseLabel, 10, "eBase");
-    eBase->setReadOnly(true);
     eName = AddEdit(this, L::NameLabel, 38, "eName");
     eField = AddEdit(this, L::FieldLabel, 66, "eField", &lField);
     eCaption = AddEdit(this, L::CaptionLabel, 94, "eCaption");
@@ -206,7 +206,7 @@ TCreateMesto::TCreateMesto(const TTblInfo* table, const TMesto& place, const QSt
     eVerFrom = AddEdit(this, L::VerFromLabel, 178, "eVerFrom");
     eVerTo = AddEdit(this, L::VerToLabel, 206, "eVerTo");
     eHistory = AddEdit(this, L::HistoryLabel, 234, "eHistory");
-    auto* lTake = new QLabel(T(L::TakeCaption), this);
+    lTake = new QLabel(T(L::TakeCaption), this);
     lTake->setGeometry(10, 265, 130, 18);
     cbTake = new QComboBox(this);
     cbTake->setObjectName(QStringLiteral("cbTake"));
@@ -225,6 +225,17 @@ TCreateMesto::TCreateMesto(const TTblInfo* table, const TMesto& place, const QSt
     setFixedSize(375, 330);
 
     eBase->setText(place.BaseName);
+    shownBase_ = place.BaseName;
+    // A new place keeps the base it was made from; an edited one may take another by F7.
+    eBase->setReadOnly(oldFullName.isEmpty());
+    if (oldFullName.isEmpty()) {
+        QPalette grey = eBase->palette();
+        grey.setColor(QPalette::Base, palette().color(QPalette::Window));
+        eBase->setPalette(grey);
+    } else {
+        eBase->installEventFilter(this);
+        connect(eBase, &QLineEdit::editingFinished, this, &TCreateMesto::AdjustToBase);
+    }
     eName->setText(place.Name);
     eField->setText(place.FieldName);
     eCaption->setText(place.Caption);
@@ -262,12 +273,64 @@ void TCreateMesto::AdjustToBase()
     const TValueType type = base ? base->ValueType : TValueType(vtOther);
     lField->setText(T(type == vtSpecial1 ? L::GridFieldLabel : L::FieldLabel));
     cbTake->setVisible(type != vtSpecial1);
-    if (type == vtSpecial2) {
+    lTake->setVisible(type != vtSpecial1);
+    const bool button = cbTake->count() == 2;
+    if (type == vtSpecial2 && !button) {
         const int at = cbTake->currentIndex();
         cbTake->clear();
         cbTake->addItems({T(L::ButtonOff), T(L::ButtonOn)});
         cbTake->setCurrentIndex(at > 1 ? 0 : at);
+        lTake->setText(T(L::ButtonCaption));
+    } else if (type != vtSpecial2 && button) {
+        const int at = cbTake->currentIndex();
+        cbTake->clear();
+        cbTake->addItems({T(L::Take), T(L::TakeSummed), T(L::TakeNot)});
+        cbTake->setCurrentIndex(at);
+        lTake->setText(T(L::TakeCaption));
     }
+}
+
+bool TCreateMesto::BaseChangeAllowed()
+{
+    if (baseAsked_) return true;
+    if (Ask(TMsgKind::Confirmation, T(L::Warning), T(L::BaseChangeQuestion), mbYes | mbNo, mrNo) != mrYes) return false;
+    baseAsked_ = true;
+    return true;
+}
+
+bool TCreateMesto::ChangeBase(const QString& name)
+{
+    if (name.compare(eBase->text(), Qt::CaseInsensitive) == 0) return true;
+    if (!BaseChangeAllowed()) return false;
+    if (!name.trimmed().isEmpty() && !GetMBases().FindBase(name)) {
+        Ask(TMsgKind::Warning, windowTitle(), T(L::BadBase) + name, mbOK, mrOk);
+        return false;
+    }
+    eBase->setText(name);
+    AdjustToBase();
+    return true;
+}
+
+void TCreateMesto::ChooseBase()
+{
+    if (eBase->isReadOnly()) return;
+    TListSelItems items = BaseItems();
+    TListSelect chooser(items, T(L::ChangeBase), this);
+    for (int i = 0; i < int(items.Items.size()); ++i)
+        if (static_cast<const TMBase*>(items.Items[size_t(i)].Data)->Name.compare(eBase->text(), Qt::CaseInsensitive) == 0)
+            chooser.lvItems->setCurrentRow(i);
+    if (chooser.exec() != QDialog::Accepted || !chooser.Chosen) return;
+    ChangeBase(static_cast<const TMBase*>(chooser.Chosen)->Name);
+    eBase->setFocus();
+}
+
+bool TCreateMesto::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == eBase && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7) {
+        ChooseBase();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCreateMesto::accept()
@@ -278,8 +341,16 @@ void TCreateMesto::accept()
         eName->setFocus();
         return;
     }
+    // A base typed in is asked about as one chosen by F7; refused, the dialog's own comes back.
+    if (eBase->text().compare(shownBase_, Qt::CaseInsensitive) != 0 && !BaseChangeAllowed()) {
+        eBase->setText(shownBase_);
+        AdjustToBase();
+        eBase->setFocus();
+        return;
+    }
     if (!GetMBases().FindBase(eBase->text())) {
         Ask(TMsgKind::Warning, windowTitle(), T(L::BadBase) + eBase->text(), mbOK, mrOk);
+        eBase->setFocus();
         return;
     }
     QDialog::accept();

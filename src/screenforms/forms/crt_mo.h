@@ -73,20 +73,31 @@ public:
     QLineEdit* eHistory;
     QComboBox* cbTake;
     QLabel* lField;
+    QLabel* lTake;
     QPushButton* bOk;
     QPushButton* bCancel;
     QPushButton* bHelp;
     void accept() override;
     // The texts entered into `place` (name upper case; the table type and the flags as chosen).
     void TakeInto(TMesto& place) const;
+    // F7 on the base of a place being edited: "Изменить базовый элемент" over every base.
+    void ChooseBase();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AdjustToBase();
+    // The first change of the base is asked about; a base that is not there is refused.
+    bool ChangeBase(const QString& name);
+    bool BaseChangeAllowed();
 
     const TTblInfo* table_;
     QString group_;
     QString oldFullName_;
     TMasObRee& reg_;
+    QString shownBase_;  // the base the dialog was opened with
+    bool baseAsked_ = false;
 };
 
 class TCrtMO final : public QDialog {

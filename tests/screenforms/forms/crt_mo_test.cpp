@@ -349,6 +349,67 @@ TEST_F(CommonPlacesEditor, ChangingAGroupShowsEveryGroupAndRefusesANameTakenTher
     EXPECT_EQ(note->parent(), zz);
 }
 
+TEST_F(CommonPlacesEditor, AnEditedPlaceTakesAnotherBaseByF7AfterOneQuestion)
+{
+    TCrtMO e;
+    QTreeWidgetItem* zz = Child(e.tvSource->topLevelItem(0), S("Проба (ZZ)"));
+    ASSERT_NE(zz, nullptr);
+    // F7 on the base lists every base; the chosen one is taken only after the question.
+    auto chooseBase = [&](TCreateMesto* d, const char* item) {
+        WhenModal<TListSelect>([item](TListSelect* chooser) {
+            EXPECT_EQ(chooser->windowTitle(), S("Изменить базовый элемент"));
+            EXPECT_EQ(chooser->lvItems->count(), 2);
+            chooser->lvItems->setCurrentItem(chooser->lvItems->findItems(S(item), Qt::MatchExactly).value(0));
+            QTest::mouseClick(chooser->bOk, Qt::LeftButton);
+        });
+        QTest::keyClick(d->eBase, Qt::Key_F7);
+    };
+    WhenModal<TCreateMesto>([&](TCreateMesto* d) {
+        EXPECT_FALSE(d->eBase->isReadOnly());
+        EXPECT_EQ(d->eBase->text(), QStringLiteral("PLTEXT"));
+        prompts.Answer(mrNo, S("Вы уверены, что хотите изменить базовый элемент?"));
+        chooseBase(d, "Таблица (PLGRID)");
+        EXPECT_EQ(d->eBase->text(), QStringLiteral("PLTEXT"));
+        EXPECT_EQ(d->lField->text(), S("Поле по умолчанию:"));
+        prompts.Answer(mrYes, S("Вы уверены, что хотите изменить базовый элемент?"));
+        chooseBase(d, "Таблица (PLGRID)");
+        EXPECT_EQ(d->eBase->text(), QStringLiteral("PLGRID"));
+        EXPECT_EQ(d->lField->text(), S("Табличная форма:"));
+        EXPECT_FALSE(d->cbTake->isVisible());
+        // Asked once: going back and forth asks no more.
+        chooseBase(d, "Текст (PLTEXT)");
+        EXPECT_EQ(d->lField->text(), S("Поле по умолчанию:"));
+        EXPECT_TRUE(d->cbTake->isVisible());
+        d->eBase->setText(QStringLiteral("NOBASE"));
+        prompts.Answer(mrOk, S("Неверный базовый элемент: NOBASE"));
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        chooseBase(d, "Таблица (PLGRID)");
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+    });
+    e.EditPlace(Child(zz, S("Место NOTE (NOTE)")));
+    EXPECT_TRUE(prompts.AllAnswered());
+    {
+        TMBases reader(path);
+        TMesto* note = reader.LoadStoredMesto(QStringLiteral("ZZ@NOTE"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->BaseName, QStringLiteral("PLGRID"));
+        note->Release();
+    }
+
+    // A base typed in is asked about on OK; refused, the place's own comes back.
+    WhenModal<TCreateMesto>([&](TCreateMesto* d) {
+        d->eBase->setText(QStringLiteral("PLGRID"));
+        prompts.Answer(mrNo, S("Вы уверены, что хотите изменить базовый элемент?"));
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->eBase->text(), QStringLiteral("PLTEXT"));
+        QTest::mouseClick(d->bCancel, Qt::LeftButton);
+    });
+    e.EditPlace(Child(zz, S("Место MEMO (MEMO)")));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 TEST_F(CommonPlacesEditor, AnEditWhoseWriteFailsKeepsTheStoredPlace)
 {
     TCrtMO e;
