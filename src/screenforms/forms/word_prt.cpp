@@ -2,19 +2,32 @@
 
 #include "common/app_exception.h"
 #include "common/common_messages.h"
+#include "common/forms/get_messages.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/utf16_text.h"
 #include "platform/office/docx_document.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_prt_messages.h"
 #include "screenforms/print_forms_list.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/word_setup.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -39,11 +52,50 @@ QString Short(QString text)
     return text.size() > 60 ? text.left(60) + QStringLiteral("…") : text;
 }
 
+// The printed-form list of a table form split at ";", blanks dropped.
+QStringList ListOf(const TTfInfo& info)
+{
+    QStringList out;
+    for (const QString& e : info.PrtForms.split(u';'))
+        if (!e.isEmpty()) out << e;
+    return out;
+}
+
+void RemoveFirst(QStringList& list, const QString& alias)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].compare(alias, Qt::CaseInsensitive) == 0) {
+            list.removeAt(i);
+            return;
+        }
+}
+
 }  // namespace
 
-TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew) : path_(path), doc_(std::make_unique<TDocxDocument>())
+TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew)
+    : path_(path), isNew_(isNew), doc_(std::make_unique<TDocxDocument>())
 {
-    (void)isNew;
+    props_.Alias = path.Alias;
+    props_.Caption = path.Caption;
+    props_.TableAlias = path.TableAlias;
+    props_.TfAlias = path.TfAlias;
+    try {
+        if (!isNew && GetPWMan().ItemExists(path.Alias, path.DatFile)) {
+            auto item = GetPWMan().NewItem();
+            GetPWMan().LoadItem(*item, path.Alias);
+            props_.NewGoods = static_cast<TPWMan::TPWItem&>(*item).NewGoodsSection;
+        }
+        if (TTfMan* man = GetTfMan(); man && !props_.TfAlias.isEmpty()) {
+            TTfInfo info;
+            man->LoadInfo(props_.TfAlias, info, false, false);
+            for (const QString& e : ListOf(info))
+                if (e.compare(props_.Alias, Qt::CaseInsensitive) == 0) storedInTf_ = true;
+        }
+    } catch (const std::exception&) {
+        // an unreadable item or table form: the properties stand as the list gave them
+    }
+    stored_ = props_;
+    addToTf_ = storedInTf_;
     setWindowTitle(T(L::Caption) + QStringLiteral(" - ") + path.Alias);
     auto* right = new QWidget(this);
     auto* column = new QVBoxLayout(right);
@@ -199,9 +251,72 @@ void TWordPrt::Reload()
     SetModified(true);
 }
 
+void TWordPrt::SetProps(const TWordProps& props, bool inTableFormList)
+{
+    props_ = props;
+    addToTf_ = inTableFormList && !props.TfAlias.isEmpty();
+    setWindowTitle(T(L::Caption) + QStringLiteral(" - ") + props_.Alias);
+    SetModified(true);
+}
+
+void TWordPrt::StoreItem()
+{
+    TPWMan& man = GetPWMan();
+    auto item = man.NewItem();
+    auto& pw = static_cast<TPWMan::TPWItem&>(*item);
+    if (man.ItemExists(stored_.Alias, path_.DatFile)) {
+        man.LoadItem(*item, stored_.Alias);
+    } else {
+        pw.TemplateFile = path_.WordFile;
+        pw.WordVersion = path_.WordVersion;
+        pw.DatFile = path_.DatFile;
+    }
+    pw.Alias = stored_.Alias;  // the node renamed by the save
+    pw.Caption = props_.Caption;
+    pw.TableAlias = props_.TableAlias;
+    pw.TfAlias = props_.TfAlias;
+    pw.NewGoodsSection = props_.NewGoods;
+    man.SaveItem(2, *item, props_.Alias);
+}
+
+void TWordPrt::StoreTableFormLists()
+{
+    TTfMan* man = GetTfMan();
+    if (!man) return;
+    if (!stored_.TfAlias.isEmpty()) {
+        try {
+            TTfInfo info;
+            man->LoadInfo(stored_.TfAlias, info, false, false);
+            QStringList list = ListOf(info);
+            RemoveFirst(list, stored_.Alias);
+            if (const QString text = list.join(u';'); text != info.PrtForms) {
+                info.PrtForms = text;
+                man->SaveInfo(info, false);
+            }
+        } catch (const std::exception&) {
+            // the old table form is gone: nothing to take the template out of
+        }
+    }
+    if (addToTf_ && !props_.TfAlias.isEmpty()) {
+        TTfInfo info;
+        man->LoadInfo(props_.TfAlias, info, false, false);
+        QStringList list = ListOf(info);
+        RemoveFirst(list, props_.Alias);
+        list.prepend(props_.Alias);
+        if (const QString text = list.join(u';'); text != info.PrtForms) {
+            info.PrtForms = text;
+            man->SaveInfo(info, false);
+        }
+    }
+}
+
 bool TWordPrt::Save()
 {
     RequireAdministratorRight();
+    const bool listEdit = addToTf_ != storedInTf_ || props_.TfAlias != stored_.TfAlias || props_.Alias != stored_.Alias;
+    // The item first: a refused alias leaves the template file and the lists as they were.
+    if (isNew_ || !(props_ == stored_)) StoreItem();
+    if (listEdit) StoreTableFormLists();
     WriteFormulas();
     doc_->Save();
     // The template is replaced whole, never left half written.
@@ -214,8 +329,15 @@ bool TWordPrt::Save()
         throw Exception(T(L::FileNotFound) + file_);
     }
     SetModified(false);
-    GetTblServices().LogMetaDataChange(T(WizText::AuditChanged) + T(WizText::AuditPrinted) + T(WizText::AuditForm) +
-                                       path_.Alias);
+    GetTblServices().LogMetaDataChange(T(isNew_ ? WizText::AuditCreated : WizText::AuditChanged) +
+                                       T(WizText::AuditPrinted) + T(WizText::AuditForm) + props_.Alias);
+    isNew_ = false;
+    stored_ = props_;
+    storedInTf_ = addToTf_;
+    path_.Alias = props_.Alias;
+    path_.Caption = props_.Caption;
+    path_.TableAlias = props_.TableAlias;
+    path_.TfAlias = props_.TfAlias;
     return true;
 }
 
@@ -226,9 +348,9 @@ TWizardInfo TWordPrt::GetWizardInfo(bool identityOnly)
     info.Host = TWizForms::Printed;
     info.Kind = 1;
     if (identityOnly) return info;
-    info.Alias = path_.Alias;
-    info.StoredAlias = path_.Alias;
-    info.Caption = path_.Caption;
+    info.Alias = props_.Alias;
+    info.StoredAlias = stored_.Alias;
+    info.Caption = props_.Caption;
     info.DatFile = path_.DatFile;
     return info;
 }
@@ -236,7 +358,154 @@ TWizardInfo TWordPrt::GetWizardInfo(bool identityOnly)
 void TWordPrt::Properties(int mode)
 {
     (void)mode;
-    Tell(T(CommonText::CommandNotAvailable) + T(L::Properties));
+    try {
+        RequireAdministratorRight();
+    } catch (const Exception& e) {
+        Tell(e.Message());
+        return;
+    }
+    TWordInspect dialog(*this, this);
+    dialog.exec();
+}
+
+namespace {
+
+QString KeyOf(const QString& entry) { return entry.section(u'=', 0, 0); }
+
+// "text - key"; the first entry its key alone.
+void AddEntry(QComboBox* box, const QString& entry)
+{
+    const QString key = KeyOf(entry);
+    box->addItem(box->count() == 0 ? key : entry.section(u'=', 1) + QStringLiteral(" - ") + key.trimmed(),
+                 box->count() == 0 ? QString() : key);
+}
+
+void SelectKey(QComboBox* box, const QString& key)
+{
+    box->setCurrentIndex(0);
+    if (key.isEmpty()) return;
+    for (int i = 1; i < box->count(); ++i)
+        if (box->itemData(i).toString().compare(key, Qt::CaseInsensitive) == 0) {
+            box->setCurrentIndex(i);
+            return;
+        }
+}
+
+// The entries after the first, sorted by key.
+void AddSorted(QComboBox* box, QStringList entries)
+{
+    entries.sort(Qt::CaseInsensitive);
+    for (const QString& e : std::as_const(entries)) AddEntry(box, e);
+}
+
+}  // namespace
+
+TWordInspect::TWordInspect(TWordPrt& designer, QWidget* owner) : QDialog(owner), designer_(designer)
+{
+    setWindowTitle(T(L::Properties));
+    auto* column = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    auto* page = new QWidget(pages);
+    pages->addTab(page, T(L::Layout));
+    auto* form = new QVBoxLayout(page);
+    auto labelled = [&](const char16_t* text, QWidget* field) {
+        auto* label = new QLabel(T(text), page);
+        label->setBuddy(field);
+        form->addWidget(label);
+        form->addWidget(field);
+    };
+    eName = new QLineEdit(page);
+    eName->setMaxLength(256);
+    labelled(L::Name, eName);
+    eText = new QLineEdit(page);
+    eText->setMaxLength(256);
+    labelled(L::Title, eText);
+    gcbTables = new QComboBox(page);
+    labelled(L::TableLabel, gcbTables);
+    gcbForms = new QComboBox(page);
+    labelled(L::TableFormLabel, gcbForms);
+    cbNewTov = new QCheckBox(T(L::NewGoods), page);
+    form->addWidget(cbNewTov);
+    gcbAddtoTForm = new QCheckBox(T(L::AddToTableForm), page);
+    form->addWidget(gcbAddtoTForm);
+    bPageSetup = new QPushButton(T(L::PageSetup), page);
+    form->addWidget(bPageSetup, 0, Qt::AlignLeft);
+    form->addStretch();
+    column->addWidget(pages);
+    auto* buttons = new QDialogButtonBox(this);
+    bOk = buttons->addButton(T(GetText::OkText), QDialogButtonBox::AcceptRole);
+    bCancel = buttons->addButton(T(GetText::CancelText), QDialogButtonBox::RejectRole);
+    bOk->setDefault(true);
+    column->addWidget(buttons);
+
+    const TWordProps& p = designer.Props();
+    eName->setText(p.Alias);
+    eText->setText(p.Caption);
+    AddEntry(gcbTables, T(L::NoTable));
+    QStringList tables;
+    if (TTblMan* man = GetTblMan()) {
+        TTblCollect& items = man->GetItems();
+        for (int i = 0; i < items.Count(); ++i)
+            tables << items.GetItem(i)->Info.Alias + u'=' + items.GetItem(i)->Info.Caption;
+    }
+    AddSorted(gcbTables, tables);
+    SelectKey(gcbTables, p.TableAlias);
+    FillForms();
+    SelectKey(gcbForms, p.TfAlias);
+    gcbAddtoTForm->setEnabled(gcbForms->currentIndex() > 0);
+    gcbAddtoTForm->setChecked(gcbForms->currentIndex() > 0 && designer.InTableFormList());
+    cbNewTov->setChecked(p.NewGoods);
+
+    connect(gcbTables, &QComboBox::currentIndexChanged, this, [this] { FillForms(); });
+    connect(gcbForms, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index <= 0) gcbAddtoTForm->setChecked(false);
+        gcbAddtoTForm->setEnabled(index > 0);
+    });
+    // The page set-up of the office program is not reached from here yet.
+    connect(bPageSetup, &QPushButton::clicked, this,
+            [] { Tell(T(CommonText::CommandNotAvailable) + T(L::PageSetup)); });
+    connect(bOk, &QPushButton::clicked, this, [this] {
+        if (Apply()) accept();
+    });
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TWordInspect::FillForms()
+{
+    const QSignalBlocker block(gcbForms);
+    gcbForms->clear();
+    AddEntry(gcbForms, T(L::NoTableForm));
+    const QString table = gcbTables->currentData().toString();
+    QStringList forms;
+    if (TTfMan* man = GetTfMan(); man && !table.isEmpty()) {
+        TTfCollect& list = man->GetList();
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.GetItem(i)->TblAlias == table) forms << list.GetItem(i)->TfAlias + u'=' + list.GetItem(i)->Title;
+    }
+    AddSorted(gcbForms, forms);
+    gcbForms->setCurrentIndex(0);
+    gcbAddtoTForm->setChecked(false);
+    gcbAddtoTForm->setEnabled(false);
+}
+
+bool TWordInspect::Apply()
+{
+    const QString alias = eName->text().trimmed();
+    const QString opened = designer_.GetWizardInfo(false).StoredAlias;
+    const bool refused = alias.isEmpty() || (alias.compare(opened, Qt::CaseInsensitive) != 0 && !CheckPrintAlias(alias));
+    if (alias.isEmpty()) Tell(T(L::BlankAlias));
+    if (refused) {
+        eName->setFocus();
+        return false;
+    }
+    TWordProps p;
+    p.Alias = alias;
+    p.Caption = eText->text();
+    p.TableAlias = gcbTables->currentData().toString();
+    p.TfAlias = gcbForms->currentData().toString();
+    p.NewGoods = cbNewTov->isChecked();
+    designer_.SetProps(p, gcbAddtoTForm->isChecked());
+    return true;
 }
 
 TWordPrt* OpenWordDesigner(int mode, const TWizIO::TFormPath& path)

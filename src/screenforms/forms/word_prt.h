@@ -9,16 +9,30 @@
 #include "screenforms/forms/wiz_abstract.h"
 #include "screenforms/wiz_form_path.h"
 
+#include <QDialog>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QFileSystemWatcher;
+class QLineEdit;
 class QListWidget;
 class QTreeWidget;
 class QPushButton;
 class TDocxDocument;
+
+// What "Свойства" edits of a template: stored in its item of the printed-form list.
+struct TWordProps {
+    QString Alias;
+    QString Caption;
+    QString TableAlias;  // blank: no table
+    QString TfAlias;     // blank: no table form
+    bool NewGoods = false;
+    bool operator==(const TWordProps&) const = default;
+};
 
 class TWordPrt final : public TWizAbstract {
     Q_OBJECT
@@ -43,6 +57,11 @@ public:
     // Reads the working copy again (the office program wrote it).
     void Reload();
     QString WorkingFile() const;
+    // The properties as edited, and whether the template is to stand in its table form's
+    // printed-form list. Both reach the store only by saving.
+    const TWordProps& Props() const { return props_; }
+    bool InTableFormList() const { return addToTf_; }
+    void SetProps(const TWordProps& props, bool inTableFormList);
     QString TemplateFile() const { return file_; }
     QTreeWidget* Structure() const { return tree_; }
     QListWidget* FormulaList() const { return list_; }
@@ -53,8 +72,13 @@ private:
     void WriteFormulas();
     void FillStructure();
     void FillFormulas();
+    void StoreItem();
+    void StoreTableFormLists();
 
     TWizIO::TFormPath path_;
+    bool isNew_;
+    TWordProps props_, stored_;
+    bool addToTf_ = false, storedInTf_ = false;
     QString file_;
     QTemporaryDir work_;
     std::unique_ptr<TDocxDocument> doc_;
@@ -63,6 +87,32 @@ private:
     QListWidget* list_;
     QPushButton* editBtn_;
     QFileSystemWatcher* watcher_;
+};
+
+// "Свойства" of the Word template designer. OK checks the alias and hands the edits to the
+// designer; nothing is stored before the template is saved.
+class TWordInspect final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TWordInspect(TWordPrt& designer, QWidget* owner = nullptr);
+
+    // OK: false, with the message shown and the focus on the name, when the alias is refused.
+    bool Apply();
+    // The table forms of the selected table.
+    void FillForms();
+
+    QLineEdit* eName;
+    QLineEdit* eText;
+    QComboBox* gcbTables;
+    QComboBox* gcbForms;
+    QCheckBox* cbNewTov;
+    QCheckBox* gcbAddtoTForm;
+    QPushButton* bPageSetup;
+    QPushButton* bOk;
+    QPushButton* bCancel;
+
+private:
+    TWordPrt& designer_;
 };
 
 // Opens the designer on a template of the printed list: mode 1 a stored one, 3 a new one.

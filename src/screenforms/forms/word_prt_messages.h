@@ -11,5 +11,16 @@ inline constexpr char16_t Properties[] = u"Свойства";
 inline constexpr char16_t Paragraph[] = u"Абзац";
 inline constexpr char16_t Table[] = u"Таблица";
 inline constexpr char16_t Rows[] = u"строк: ";
+inline constexpr char16_t Layout[] = u"Макет";
+inline constexpr char16_t Name[] = u"Имя:";
+inline constexpr char16_t Title[] = u"Заголовок:";
+inline constexpr char16_t TableLabel[] = u"&Таблица";
+inline constexpr char16_t TableFormLabel[] = u"Табличная &форма";
+inline constexpr char16_t NewGoods[] = u"Новый тип товарного раздела";
+inline constexpr char16_t AddToTableForm[] = u"Добавить шаблон в табличную форму";
+inline constexpr char16_t PageSetup[] = u"Параметры страницы...";
+inline constexpr char16_t NoTable[] = u"(нет)=Без таблицы";
+inline constexpr char16_t NoTableForm[] = u"(нет)=Без табличной формы";
+inline constexpr char16_t BlankAlias[] = u"Псевдоним печатной формы не может быть пустым!";
 inline constexpr char16_t OfficeFailed[] = u"Не удалось открыть документ в офисной программе.";
 }  // namespace WordPrtText

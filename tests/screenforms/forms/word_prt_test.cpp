@@ -19,9 +19,16 @@
 #include "support/office_program.h"
 #include "support/pdf_tools.h"
 #include "support/scripted_prompts.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/tables_fixture.h"
+#include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,9 +96,47 @@ protected:
         path.Caption = S("Акт");
         path.WordFile = QStringLiteral("AKT.docx");
         path.DatFile = QStringLiteral("TMPLS.DAT");
+
+        // Two tables; two table forms of OC, the template heading the first one's list.
+        for (const char* t : {"OC", "INV"}) {
+            TTblInfo info;
+            info.Alias = info.PhysicalName = QLatin1String(t);
+            info.Caption = S(t) + S(" таблица");
+            AddField(info, QStringLiteral("NAME"), 1, 20);
+            GetTblMan()->SaveTblInfo(info, false);
+        }
+        GetTblMan()->LoadList();
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        tfStore = GetTfMan()->StoreName;
+        GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+        GetTfMan()->ListLoaded = false;
+        TableForm("OC_LIST", "OC", "Список", QStringLiteral("AKT;;FREE"));
+        TableForm("OC_CARDS", "OC", "Карточки", QStringLiteral("X"));
+    }
+    void TableForm(const char* alias, const char* table, const char* title, const QString& printed)
+    {
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = S(alias);
+        info.TblAlias = S(table);
+        info.Title = S(title);
+        info.PrtForms = printed;
+        GetTfMan()->SaveInfo(info, false);
+    }
+    static QString BoundTo(const char* tf)
+    {
+        TTfInfo info;
+        GetTfMan()->LoadInfo(S(tf), info, false, false);
+        return info.PrtForms;
     }
     void TearDown() override
     {
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->StoreName = tfStore;
+        GetTfMan()->ListLoaded = false;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<TWordPrt*>(w)) {
                 d->SetModified(false);
@@ -114,7 +159,7 @@ protected:
     ScriptedPrompts prompts;
     AuditLog audit;
     TFWordIntrp::TDesktop desktop;
-    QString templates, file;
+    QString templates, file, tfStore;
     TWizIO::TFormPath path;
 };
 
@@ -266,6 +311,110 @@ TEST_P(WordPrt, RefusalsLeaveTheTemplateAlone)
     TWordPrt* d = OpenWordDesigner(1, path);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->EditTextButton()->isEnabled());
+}
+
+TEST_P(WordPrt, PropertiesReachTheItemAndTheTableFormListsOnlyBySaving)
+{
+    TPWMan::TPWItem item;
+    item.Alias = QStringLiteral("AKT");
+    item.Caption = S("Акт");
+    item.TableAlias = QStringLiteral("OC");
+    item.TfAlias = QStringLiteral("OC_LIST");
+    item.TemplateFile = QStringLiteral("AKT.docx");
+    item.WordVersion = 9;
+    item.DatFile = path.DatFile;
+    GetPWMan().SaveItem(7, item, {});
+    TPWMan::TPWItem other;
+    other.Alias = QStringLiteral("OTHER");
+    other.TemplateFile = QStringLiteral("OTHER.docx");
+    other.DatFile = path.DatFile;
+    GetPWMan().SaveItem(7, other, {});
+    path.TableAlias = QStringLiteral("OC");
+    path.TfAlias = QStringLiteral("OC_LIST");
+    TWordPrt* d = OpenWordDesigner(1, path);
+    ASSERT_NE(d, nullptr);
+
+    {
+        TWordInspect inspect(*d, d);
+        inspect.show();
+        EXPECT_EQ(inspect.eName->text(), QStringLiteral("AKT"));
+        EXPECT_EQ(inspect.eText->text(), S("Акт"));
+        EXPECT_EQ(inspect.gcbTables->itemText(0), S("(нет)"));
+        EXPECT_EQ(inspect.gcbTables->currentText(), S("OC таблица - OC"));
+        EXPECT_EQ(inspect.gcbForms->currentData().toString(), QStringLiteral("OC_LIST"));
+        EXPECT_EQ(inspect.gcbForms->count(), 3);
+        EXPECT_TRUE(inspect.gcbAddtoTForm->isEnabled());
+        EXPECT_TRUE(inspect.gcbAddtoTForm->isChecked());
+        inspect.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("word_inspect.png")));
+
+        // Another table leaves only "(нет)" among the forms, the box cleared and disabled.
+        inspect.gcbTables->setCurrentIndex(inspect.gcbTables->findData(QStringLiteral("INV")));
+        EXPECT_EQ(inspect.gcbForms->count(), 1);
+        EXPECT_FALSE(inspect.gcbAddtoTForm->isEnabled());
+        EXPECT_FALSE(inspect.gcbAddtoTForm->isChecked());
+
+        // A blank or taken alias is refused with the designer's own texts, nothing handed on.
+        const std::pair<const char*, const char*> refused[] = {
+            {"  ", "Псевдоним печатной формы не может быть пустым!"},
+            {"OTHER", "Дублирование псевдонима печатной формы!"},
+        };
+        for (const auto& [alias, message] : refused) {
+            SCOPED_TRACE(alias);
+            inspect.eName->setText(S(alias));
+            prompts.Answer(mrOk, S(message));
+            QTest::mouseClick(inspect.bOk, Qt::LeftButton);
+            EXPECT_TRUE(prompts.AllAnswered());
+            EXPECT_TRUE(inspect.isVisible());
+            EXPECT_EQ(d->Props().Alias, QStringLiteral("AKT"));
+        }
+    }
+    EXPECT_FALSE(d->IsModified());
+
+    // Renamed, moved to the other table form of OC with the box ticked: stored only by saving.
+    {
+        TWordInspect inspect(*d, d);
+        inspect.show();
+        inspect.eName->clear();
+        QTest::keyClicks(inspect.eName, QStringLiteral("AKT2"));
+        inspect.eText->setText(S("Акт приёма"));
+        inspect.gcbForms->setCurrentIndex(inspect.gcbForms->findData(QStringLiteral("OC_CARDS")));
+        inspect.gcbAddtoTForm->setChecked(true);
+        inspect.cbNewTov->setChecked(true);
+        QTest::mouseClick(inspect.bOk, Qt::LeftButton);
+        EXPECT_FALSE(inspect.isVisible());
+    }
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_EQ(d->windowTitle(), S("Шаблон для печати - AKT2"));
+    EXPECT_EQ(BoundTo("OC_LIST"), QStringLiteral("AKT;;FREE"));
+    EXPECT_EQ(BoundTo("OC_CARDS"), QStringLiteral("X"));
+    EXPECT_TRUE(GetPWMan().ItemExists(QStringLiteral("AKT"), path.DatFile));
+    EXPECT_FALSE(GetPWMan().ItemExists(QStringLiteral("AKT2"), path.DatFile));
+
+    ASSERT_TRUE(d->Save());
+    EXPECT_EQ(BoundTo("OC_LIST"), QStringLiteral("FREE"));
+    EXPECT_EQ(BoundTo("OC_CARDS"), QStringLiteral("AKT2;X"));
+    EXPECT_FALSE(GetPWMan().ItemExists(QStringLiteral("AKT"), path.DatFile));
+    TPWMan::TPWItem saved;
+    GetPWMan().LoadItem(saved, QStringLiteral("AKT2"));
+    EXPECT_EQ(saved.Caption, S("Акт приёма"));
+    EXPECT_EQ(saved.TableAlias, QStringLiteral("OC"));
+    EXPECT_EQ(saved.TfAlias, QStringLiteral("OC_CARDS"));
+    EXPECT_TRUE(saved.NewGoodsSection);
+    EXPECT_EQ(saved.TemplateFile, QStringLiteral("AKT.docx"));
+    EXPECT_EQ(audit.texts.back(), S("Изменена печатная форма AKT2"));
+
+    // The box cleared: the template leaves its list at the next save; the alias stays its own.
+    {
+        TWordInspect inspect(*d, d);
+        inspect.show();
+        EXPECT_TRUE(inspect.gcbAddtoTForm->isChecked());
+        inspect.gcbAddtoTForm->setChecked(false);
+        QTest::mouseClick(inspect.bOk, Qt::LeftButton);
+        EXPECT_FALSE(inspect.isVisible());
+    }
+    EXPECT_EQ(BoundTo("OC_CARDS"), QStringLiteral("AKT2;X"));
+    ASSERT_TRUE(d->Save());
+    EXPECT_EQ(BoundTo("OC_CARDS"), QStringLiteral("X"));
 }
 
 TEST_P(WordPrt, TheListOfPrintedFormsOpensAWordTemplateInTheDesigner)
