@@ -6,11 +6,14 @@
 #include "platform/base/sysutils.h"
 #include "platform/print/rtf_codec.h"
 #include "screenforms/forms/prt_ctls_messages.h"
+#include "screenforms/forms/wiz_engine.h"
+#include "screenforms/forms/wp_rich_edit.h"
 #include "screenforms/print_controls.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/wiz_printer.h"
 #include "tableforms/prt_masob.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -71,7 +74,62 @@ QFrame* MakeSection(QWidget* parent, const char16_t* caption)
 
 // ---- widgets ----
 
-TPrtFieldView::TPrtFieldView(QWidget* parent) : QWidget(parent) { resize(80, 17); }
+TPrtFieldView::TPrtFieldView(QWidget* parent) : QWidget(parent), editor_(new TWPRichEdit(this))
+{
+    editor_->setFrameShape(QFrame::NoFrame);
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->hide();
+    editor_->installEventFilter(this);
+    resize(80, 17);
+}
+
+bool TPrtFieldView::Editing() const { return editor_->Editing(); }
+
+bool TPrtFieldView::BeginEdit()
+{
+    if (Editing()) return true;
+    QString error;
+    if (!editor_->BeginEdit(rtf_, &error)) {
+        ShowAppException(Exception(error));
+        return false;
+    }
+    editor_->document()->setModified(false);
+    editor_->setGeometry(rect());
+    // The field takes the mouse and the keys from the designer while it is edited.
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    for (QWidget* w : std::initializer_list<QWidget*>{editor_, editor_->viewport()})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    editor_->setFocusPolicy(Qt::StrongFocus);
+    editor_->show();
+    editor_->setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+void TPrtFieldView::EndEdit()
+{
+    if (!Editing()) return;
+    const bool changed = editor_->document()->isModified();
+    const QByteArray rtf = editor_->EndEdit();
+    for (QWidget* w : std::initializer_list<QWidget*>{this, static_cast<QWidget*>(editor_), editor_->viewport()})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    editor_->setFocusPolicy(Qt::NoFocus);
+    editor_->hide();
+    if (!changed) return;
+    SetRichText(rtf);
+    emit Edited();
+}
+
+void TPrtFieldView::resizeEvent(QResizeEvent*) { editor_->setGeometry(rect()); }
+
+bool TPrtFieldView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the editor ends the edit; a popup of its own (its context menu) does not.
+    if (watched == editor_ && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        EndEdit();
+    return QWidget::eventFilter(watched, event);
+}
 
 void TPrtFieldView::SetRichText(const QByteArray& rtf)
 {
@@ -344,9 +402,24 @@ TPrtDesignHost* TPrtCtl::Host() const
 TWizCtlEditPrt::TWizCtlEditPrt() : TPrtWinCtl(new TPrtFieldView, std::make_unique<TWEditCtlPropPrt>(*this))
 {
     Control()->resize(80, 17);
+    QObject::connect(View(), &TPrtFieldView::Edited, View(), [this] {
+        if (List() && List()->Engine()) List()->Engine()->SetModified(true);
+    });
 }
 
 QString TWizCtlEditPrt::DisplayName() const { return PrtText(PrtCtlText::KindField); }
+
+TWizCmd TWizCtlEditPrt::GetCommand(int index) const
+{
+    if (index != 0) return {};
+    auto* self = const_cast<TWizCtlEditPrt*>(this);
+    return {PrtText(PrtCtlText::OpenField), [self] { self->OpenField(); }, false, false};
+}
+
+void TWizCtlEditPrt::OpenField()
+{
+    View()->BeginEdit();
+}
 
 void TWizCtlEditPrt::Repaint()
 {
@@ -359,6 +432,10 @@ void TWizCtlEditPrt::Repaint()
 
 int TWizCtlEditPrt::Notify(int code, TWizCtl* first, TWizCtl* second)
 {
+    if (code == wnDoubleClick && first == this) {
+        OpenField();
+        return 0;
+    }
     if (code == 7) {
         auto* grid = dynamic_cast<TWizCtlGridPrt*>(first);
         if (grid && Control()->parentWidget() == grid->Totals) InTotals = 1;

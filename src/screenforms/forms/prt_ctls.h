@@ -25,6 +25,7 @@ class TMasOb;
 class TPrtMasob;
 class TPrtPage;
 class TTovsList;
+class TWPRichEdit;
 
 // What a designer of printed forms gives its controls: the kind of table being placed (0 a
 // document table, 1 a table of the dictionary, 2 a query), the document's print data arrays
@@ -50,7 +51,8 @@ public:
 };
 
 // The field's design-time widget: it keeps the field's rich text as the bytes it was read
-// with and shows its text. In-place editing comes with the designer's rich-text control.
+// with and shows its text; "Открыть поле" edits it in place in the rich-text editor inside,
+// and leaving the editor ends it. Only an edit that changed the text writes new bytes.
 class TPrtFieldView final : public QWidget {
     Q_OBJECT
 public:
@@ -58,14 +60,31 @@ public:
     void SetRichText(const QByteArray& rtf);
     const QByteArray& RichText() const { return rtf_; }
     QString PlainText() const { return plain_; }
+    // The editor over the whole field takes the mouse, the keys and the focus; false, with
+    // the reader's message, when the stored bytes do not read.
+    bool BeginEdit();
+    // The editor's text becomes the field's when it was changed; the designer has the mouse
+    // and the keys again.
+    void EndEdit();
+    bool Editing() const;
+    TWPRichEdit* Editor() const { return editor_; }
+
+signals:
+    // Editing ended with a changed text.
+    void Edited();
+
+public:
     QColor Fill = Qt::white;
     QColor Border = Qt::black;
     bool DrawBorder = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TWPRichEdit* editor_;
     QByteArray rtf_;
     QString plain_;
     QFont font_;
@@ -197,6 +216,10 @@ public:
     int Notify(int code, TWizCtl* first, TWizCtl* second) override;
     TPrtFieldView* View() const { return static_cast<TPrtFieldView*>(Control()); }
     TPrtPage* MakePage() override;
+    // "Открыть поле": the text edited in place.
+    TWizCmd GetCommand(int index) const override;
+    // Editing begins; a changed text marks the form modified when it ends.
+    void OpenField();
     // The fill and border colours shown as the stored numbers say.
     void Repaint();
 

@@ -6,10 +6,14 @@
 
 #include "platform/base/exception.h"
 #include "platform/print/rtf_codec.h"
+#include "screenforms/forms/prt_ctls_messages.h"
+#include "screenforms/forms/wp_rich_edit.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
 #include <QFrame>
+#include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -327,4 +331,71 @@ TEST_F(PrtCtls, AFormWithAScreenKindOrATableInATableIsRefusedWhole)
     prompts.Answer(mrOk, Q(u"Нельзя вставить таблицу внутрь другой таблицы!"));
     EXPECT_THROW(host.Read(form), Exception);
     EXPECT_EQ(host.ctls->Count(), 0);
+}
+
+TEST_F(PrtCtls, AFieldIsEditedInPlaceAndOnlyAChangedTextIsWrittenBack)
+{
+    const TFWForm stored = StoredForm();
+    const QByteArray storedRtf = Value(*FindElement(stored.Form, QStringLiteral("Title")), 566).toByteArray();
+    struct Case {
+        const char* name;
+        bool byMenu;     // "Открыть поле" rather than a double click
+        QString typed;   // typed at the start of the text; empty types nothing
+    };
+    for (const Case& c : {Case{"double click, left untouched", false, QString()},
+                          Case{"menu, left untouched", true, QString()},
+                          Case{"double click, typed", false, QStringLiteral("Total ")},
+                          Case{"menu, typed", true, QStringLiteral("X")}}) {
+        SCOPED_TRACE(c.name);
+        Host designer;
+        designer.Read(stored);
+        designer.SetModified(false);
+        QWidget* window = designer.panel->window();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* title = dynamic_cast<TWizCtlEditPrt*>(designer.ctls->FindByName(QStringLiteral("Title")));
+        ASSERT_NE(title, nullptr);
+        TPrtFieldView* view = title->View();
+        if (c.byMenu) {
+            const TWizCmd open = title->GetCommand(0);
+            ASSERT_FALSE(open.End);
+            EXPECT_EQ(open.Caption, Q(PrtCtlText::OpenField));
+            EXPECT_TRUE(title->GetCommand(1).End);
+            open.Handler();
+        } else {
+            const QPoint centre = designer.panel->mapFromGlobal(view->mapToGlobal(view->rect().center()));
+            QTest::mouseDClick(designer.panel, Qt::LeftButton, {}, centre);
+        }
+        ASSERT_TRUE(view->Editing());
+        TWPRichEdit* editor = view->Editor();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->geometry(), view->rect());
+        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_EQ(editor->toPlainText(), QStringLiteral("Итого: «:_FIELDS.SUMMA:»"));
+        if (!c.typed.isEmpty()) {
+            QTextCursor at = editor->textCursor();
+            at.movePosition(QTextCursor::Start);
+            editor->setTextCursor(at);
+            QTest::keyClicks(editor, c.typed);
+        }
+        // Leaving the field ends the edit and gives the designer the mouse again.
+        designer.panel->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(view->Editing());
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        const QByteArray written = Value(*FindElement(designer.Written().Form, QStringLiteral("Title")), 566).toByteArray();
+        if (c.typed.isEmpty()) {
+            EXPECT_EQ(written, storedRtf);
+            EXPECT_FALSE(designer.IsModified());
+        } else {
+            EXPECT_NE(written, storedRtf);
+            TRichText text;
+            ASSERT_TRUE(ReadRtf(written, text));
+            EXPECT_EQ(text.PlainText(), c.typed + QStringLiteral("Итого: «:_FIELDS.SUMMA:»"));
+            EXPECT_EQ(view->PlainText(), text.PlainText());
+            EXPECT_TRUE(designer.IsModified());
+        }
+    }
 }
