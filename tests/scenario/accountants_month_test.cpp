@@ -10242,6 +10242,139 @@ MONTH_STEP(AnIndexOfTheCardsByDepartmentAddedAndCreated)
     EXPECT_FALSE(index->Primary);
 }
 
+// "Мастер таблиц" → the cards' description → "Поля таблицы" → "Связь со справочником": the
+// administrator links the former group SUBCOD_OLD, a field no table form links, to the groups'
+// book and saves; in the asset register F7 on that column offers every group, and the choice is
+// refused there since the register changes a card only through its screen form. The description
+// is put back as it was.
+MONTH_STEP(AFieldLinkedInTheTableEditorOpensItsBookByF7InTheRegister)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblMan& man = *GetTblMan();
+    TTblInfo before;
+    man.ReadTblInfo(QStringLiteral("OC_NOM"), before);
+    const TTblField* old = before.FindFieldByName(QStringLiteral("SUBCOD_OLD"));
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(old->LookupType, 0);
+    TTfItem* groups = GetTfMan()->FindItem(QStringLiteral("OC_GROUP"));
+    ASSERT_NE(groups, nullptr);
+    // The register reads the description as it opens.
+    if (TTfWndForm* open = OpenTableFormWindow(QStringLiteral("OC_NOM"))) open->Close();
+    QApplication::processEvents();
+    bool saved = false;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(man.FindItem(QStringLiteral("OC_NOM"))));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            f.TblPage->setCurrentWidget(f.FieldsSheet);
+            const auto rows = f.FieldList->findItems(S("Прежняя группа"), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            QTest::mouseClick(f.FieldList->viewport(), Qt::LeftButton, {}, f.FieldList->visualItemRect(rows[0]).center());
+            ASSERT_EQ(f.FieldNameEdit->text(), QStringLiteral("SUBCOD_OLD"));
+            f.FldPage->setCurrentWidget(f.FldLookupSheet);
+            EXPECT_EQ(f.FldLookupTypeCmb->currentText(), S("связь отсутствует"));
+            f.FldLookupTypeCmb->setFocus();
+            QTest::keyClick(f.FldLookupTypeCmb, Qt::Key_Down);
+            EXPECT_EQ(f.FldLookupTypeCmb->currentText(), S("допустим подбор по справочнику"));
+            EXPECT_TRUE(f.TFormRBtn->isChecked());
+            auto book = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelTfForm*>(w) != nullptr; }, [&](QWidget* w) {
+                auto& books = *qobject_cast<TSelTfForm*>(w);
+                EXPECT_TRUE(books.SelectEntry(groups));
+                books.ListBox->setFocus();
+                QTest::keyClick(books.ListBox, Qt::Key_Return);
+            });
+            QTest::mouseClick(f.FldLookupTfBtn, Qt::LeftButton);
+            EXPECT_TRUE(WaitFor([&] { return *book; }));
+            EXPECT_TRUE(f.FldLookupTfEdit->text().startsWith(QStringLiteral("OC_GROUP - ["))) << f.FldLookupTfEdit->text().toStdString();
+            f.FldLookupFieldEdit->setFocus();
+            QTest::keyClicks(f.FldLookupFieldEdit, QStringLiteral("COD"));
+            s.Picture(QStringLiteral("tbl_edit_lookup"), &f);
+            QTest::mouseClick(f.SaveBtn, Qt::LeftButton);
+            saved = f.Stored && !f.SaveBtn->isEnabled();
+            QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    // Whatever happens below, the description goes back as it was.
+    struct TPutBack {
+        TTblMan& man;
+        TTblInfo& info;
+        ~TPutBack() { man.SaveTblInfo(info, true); }
+    } putBack{man, before};
+    {
+        TTblMan fresh;
+        fresh.SetStoreName(man.StoreName());
+        TTblInfo after;
+        fresh.ReadTblInfo(QStringLiteral("OC_NOM"), after);
+        const TTblField* linked = after.FindFieldByName(QStringLiteral("SUBCOD_OLD"));
+        ASSERT_NE(linked, nullptr);
+        EXPECT_EQ(linked->LookupType, 1);
+        EXPECT_EQ(linked->LookupSource, 0);
+        EXPECT_EQ(linked->LookupForm, QStringLiteral("OC_GROUP"));
+        EXPECT_EQ(linked->LinkField, QStringLiteral("COD"));
+        EXPECT_EQ(after.Fields.Count(), before.Fields.Count());
+    }
+
+    // The register: F7 on the former group of a card offers the groups' book.
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr);
+    ClickNode(*reg, S("Все группы"));
+    if (::testing::Test::HasFatalFailure()) return;
+    const int card = 8;
+    ASSERT_TRUE(GoToCard(*reg, card));
+    const QString kept = CardField(card, "SUBCOD_OLD");
+    TXDBGrid& grid = reg->Grid();
+    TXTable& cards = *reg->Table();
+    int column = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName == QLatin1String("SUBCOD_OLD")) column = i;
+    ASSERT_GE(column, 0);
+    QApplication::setActiveWindow(reg->window());
+    grid.setFocus();
+    WaitFor([&] { return ActiveMdiChild() == reg; }, 10000);
+    grid.SetSelectedIndex(column);
+    QApplication::processEvents();
+    const QString wanted = Scalar(QStringLiteral("SELECT MAX(COD) FROM OC_GROUP WHERE COD <> %1").arg(kept.trimmed().isEmpty() ? QStringLiteral("0") : kept.trimmed()));
+    ASSERT_FALSE(wanted.isEmpty());
+    int offered = -1, bookRows = -1;
+    auto book = WhenModal<TLookupForm>([&](TLookupForm* w) {
+        TXTable& rows = *w->Table();
+        bookRows = rows.RecordCount();
+        EXPECT_TRUE(rows.Locate(QStringLiteral("COD"), Variant(wanted.toInt())));
+        offered = rows.FieldByName(QStringLiteral("COD")).AsInteger();
+        s.Picture(QStringLiteral("register_former_group_lookup"), w);
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_Return);
+    });
+    // The register changes a card only through its screen form: the choice is refused and the
+    // card keeps its former group.
+    s.prompts.Answer(mrOk, S("Изменять значения полей допускается только через экранную форму."));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_F7);
+    ASSERT_TRUE(WaitFor([&] { return *book; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(bookRows, Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP")).toInt());
+    EXPECT_EQ(offered, wanted.toInt());
+    // The refused choice leaves the card in edit; Esc gives it up.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(cards.State(), dsBrowse);
+    if (cards.State() != dsBrowse) cards.Cancel();
+    EXPECT_EQ(cards.FieldByName(QStringLiteral("COD")).AsInteger(), card);
+    EXPECT_EQ(cards.FieldByName(QStringLiteral("SUBCOD_OLD")).AsString().trimmed(), kept.trimmed());
+    EXPECT_EQ(CardField(card, "SUBCOD_OLD"), kept);
+    s.Picture(QStringLiteral("register_former_group_kept"), reg->parentWidget());
+    reg->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
 {
     QApplication::setActiveWindow(s.form.get());
