@@ -3,6 +3,7 @@
 #include "reports/forms/list_reports.h"
 #include "screenforms/choose_forms.h"
 #include "screenforms/forms/any_params_forms.h"
+#include "screenforms/forms/crt_mo.h"
 #include "screenforms/forms/form_list.h"
 #include "screenforms/forms/list_forms.h"
 #include "screenforms/forms/form_interpr.h"
@@ -17,6 +18,7 @@
 #include "screenforms/print_form_interpr.h"
 #include "screenforms/report_dat_files.h"
 #include "screenforms/word_setup.h"
+#include "tables/forms/tbl_edit_form.h"
 #include "tableforms/tf_edit_checks.h"
 
 void InstallScreenForms()
@@ -48,6 +50,11 @@ void InstallScreenForms()
     InstallFormLists();
     // Stored forms are chosen in "Выбор формы".
     InstallListForms();
+    // "Массив общих мест" of "Описание таблицы" opens the common places editor over the table.
+    TblEditSteps().EditCommonPlaces = [](TTblInfo& info, QWidget* owner) {
+        EditTableCommonPlaces(info, owner);
+        return true;
+    };
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallTfScreenForms();

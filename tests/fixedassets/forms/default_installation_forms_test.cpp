@@ -6707,8 +6707,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
-        {QStringLiteral("TTblEditSteps.EditCommonPlaces"),
-         "the array of common places of a table (\"Конструктор массива общих мест\"): later work; \"Массив общих мест\" disabled meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         // No menu reaches the form designers yet: the screen-form designer's issue opens them.
