@@ -55,6 +55,7 @@ inline constexpr char16_t NotAnIntegerEnd[] = u"\" не является цел�
 inline constexpr char16_t TabOrderCaption[] = u"Порядок перехода по Tab";
 inline constexpr char16_t MoveUp[] = u"Выше";
 inline constexpr char16_t MoveDown[] = u"Ниже";
+inline constexpr char16_t PageSelCaption[] = u"Выбрать страницу";
 
 // A stored form read into the screen-form designer.
 inline constexpr char16_t FormWithoutTable[] = u"Не задано имя таблицы в описании формы!";

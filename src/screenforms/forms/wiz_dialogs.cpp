@@ -16,7 +16,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -347,6 +350,114 @@ void TWizTabOrder::accept()
     QDialog::accept();
 }
 
+// ---- TWizPGSel ----
+
+QLineEdit* TPageIcons::Editor() const
+{
+    if (!Editing()) return nullptr;
+    // The open edit lives on the viewport; closed ones stay there hidden until deleted.
+    for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) return editor;
+    return nullptr;
+}
+
+void TPageIcons::EndEdit(bool keep)
+{
+    QLineEdit* editor = Editor();
+    if (!editor) return;
+    if (keep) commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+TWizPGSel::TWizPGSel(QTabWidget& pages, QWidget* parent) : QDialog(parent), pages_(pages)
+{
+    setWindowTitle(T(WizText::PageSelCaption));
+    auto* layout = new QVBoxLayout(this);
+    lvPages = new TPageIcons(this);
+    lvPages->setViewMode(QListView::IconMode);
+    lvPages->setMovement(QListView::Static);
+    lvPages->setResizeMode(QListView::Adjust);
+    lvPages->setWordWrap(true);
+    lvPages->setGridSize(QSize(110, 64));
+    lvPages->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvPages->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    layout->addWidget(lvPages, 1);
+    auto* buttons = new QDialogButtonBox(this);
+    bOk = buttons->addButton(T(WizText::ButtonOK), QDialogButtonBox::ActionRole);
+    bCancel = buttons->addButton(T(WizText::ButtonCancel), QDialogButtonBox::ActionRole);
+    bOk->setDefault(true);
+    // The buttons take no focus, so that pressing one finds the caption edit still open.
+    bOk->setFocusPolicy(Qt::NoFocus);
+    bCancel->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(buttons);
+    resize(360, 240);
+
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (int i = 0; i < pages.count(); ++i) {
+        auto* item = new QListWidgetItem(icon, pages.tabText(i), lvPages);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(pages.widget(i)));
+    }
+    if (QListWidgetItem* active = lvPages->item(pages.currentIndex())) {
+        lvPages->setCurrentItem(active);
+        active->setSelected(true);
+    }
+    bOk->setEnabled(!lvPages->selectedItems().isEmpty());
+    connect(lvPages, &QListWidget::itemSelectionChanged, this,
+            [this] { bOk->setEnabled(!lvPages->selectedItems().isEmpty()); });
+    connect(lvPages, &QListWidget::itemChanged, this, &TWizPGSel::ItemChanged);
+    connect(lvPages, &QListWidget::itemDoubleClicked, this, [this] {
+        if (bOk->isEnabled()) accept();
+    });
+    connect(bOk, &QPushButton::clicked, this, [this] { accept(); });
+    connect(bCancel, &QPushButton::clicked, this, [this] { reject(); });
+    lvPages->setFocus();
+}
+
+void TWizPGSel::ItemChanged(QListWidgetItem* item)
+{
+    // A page keeps a caption: an emptied one is put back.
+    if (item->text().trimmed().isEmpty()) {
+        auto* page = qobject_cast<QWidget*>(item->data(Qt::UserRole).value<QObject*>());
+        const int index = pages_.indexOf(page);
+        QSignalBlocker quiet(lvPages);
+        item->setText(index >= 0 ? pages_.tabText(index) : QString());
+        return;
+    }
+    edited_ = true;
+}
+
+void TWizPGSel::accept()
+{
+    if (lvPages->Editing()) {
+        lvPages->EndEdit(true);
+        return;
+    }
+    const QList<QListWidgetItem*> chosen = lvPages->selectedItems();
+    const auto pageOf = [](const QListWidgetItem* item) {
+        return qobject_cast<QWidget*>(item->data(Qt::UserRole).value<QObject*>());
+    };
+    if (!chosen.isEmpty()) {
+        const int index = pages_.indexOf(pageOf(chosen.front()));
+        if (index >= 0) pages_.setCurrentIndex(index);
+    }
+    for (int i = 0; i < lvPages->count(); ++i) {
+        const QListWidgetItem* item = lvPages->item(i);
+        const int index = pages_.indexOf(pageOf(item));
+        if (index >= 0 && pages_.tabText(index) != item->text()) pages_.setTabText(index, item->text());
+    }
+    QDialog::accept();
+}
+
+void TWizPGSel::reject()
+{
+    if (lvPages->Editing()) {
+        lvPages->EndEdit(false);
+        return;
+    }
+    QDialog::reject();
+}
+
 void InstallWizDialogs()
 {
     TWizEngineSteps& steps = WizEngineSteps();
@@ -362,5 +473,9 @@ void InstallWizDialogs()
         std::vector<TWizCtl*> ordered = controls;
         TWizTabOrder dialog(designer, ordered, &designer);
         dialog.exec();
+    };
+    steps.ChoosePage = [](TWizEngine& designer, QTabWidget& pages) {
+        TWizPGSel dialog(pages, &designer);
+        return dialog.exec() == QDialog::Accepted && dialog.Edited();
     };
 }

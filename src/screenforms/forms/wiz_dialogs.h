@@ -1,15 +1,16 @@
 #pragma once
 // The designers' small dialogs over the selected controls: "Выравнивание", "Размер" and
-// "Порядок перехода по Tab". Each changes the controls only when it closes with OK.
+// "Порядок перехода по Tab", and "Выбрать страницу" over a pages control. Each changes the controls only when it closes with OK.
 
 #include <QDialog>
+#include <QListWidget>
 
 #include <vector>
 
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
-class QListWidget;
+class QTabWidget;
 class QPushButton;
 class QToolButton;
 class TWizCtl;
@@ -78,5 +79,39 @@ private:
     std::vector<TWizCtl*>& controls_;
 };
 
-// Sets the designers' steps of the three dialogs.
+// The pages' icons with captions edited in place; the dialog ends an edit from its buttons.
+class TPageIcons : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+    bool Editing() const { return state() == EditingState; }
+    // The open caption edit, or null.
+    QLineEdit* Editor() const;
+    // Ends the edit in progress, keeping the typed text or putting back the one before.
+    void EndEdit(bool keep);
+};
+
+// Chooses the active page of a pages control and renames its pages in place. On OK the chosen
+// page becomes the active one and every renamed page takes its new caption.
+class TWizPGSel : public QDialog {
+    Q_OBJECT
+public:
+    explicit TWizPGSel(QTabWidget& pages, QWidget* parent = nullptr);
+    TPageIcons* lvPages = nullptr;
+    QPushButton* bOk = nullptr;
+    QPushButton* bCancel = nullptr;
+    // Whether a caption was changed in place.
+    bool Edited() const { return edited_; }
+
+    void accept() override;
+    void reject() override;
+
+private:
+    void ItemChanged(QListWidgetItem* item);
+
+    QTabWidget& pages_;
+    bool edited_ = false;
+};
+
+// Sets the designers' steps of the dialogs.
 void InstallWizDialogs();

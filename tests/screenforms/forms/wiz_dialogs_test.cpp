@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -263,4 +264,118 @@ TEST_F(WizDialogs, TabOrderNumbersTheControlsInTheOrderShown)
     QTest::mouseClick(cancelled.sbDown, Qt::LeftButton);
     QTest::mouseClick(cancelled.bCancel, Qt::LeftButton);
     EXPECT_EQ(order(), (std::vector<int>{2, 0, 1}));
+}
+
+namespace {
+
+// A pages control of three pages, the second active.
+struct ThreePages {
+    ThreePages()
+    {
+        for (const char* caption : {"Первая", "Вторая", "Третья"}) pages.addTab(new QWidget, QString::fromUtf8(caption));
+        pages.setCurrentIndex(1);
+    }
+    QStringList Captions() const
+    {
+        QStringList out;
+        for (int i = 0; i < pages.count(); ++i) out << pages.tabText(i);
+        return out;
+    }
+    QTabWidget pages;
+};
+
+QLineEdit* CaptionEditor(TWizPGSel& dialog) { return dialog.lvPages->Editor(); }
+
+// Opens the in-place edit of the page at row by F2 and types a new caption over the old one.
+void Retype(TWizPGSel& dialog, int row, const QString& text)
+{
+    dialog.lvPages->setCurrentRow(row);
+    QTest::keyClick(dialog.lvPages, Qt::Key_F2);
+    QLineEdit* editor = CaptionEditor(dialog);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert(text);  // the test library types only Latin letters
+}
+
+// Ends the edit by Enter; the view closes its edit once the events are processed.
+void Enter(TWizPGSel& dialog)
+{
+    QTest::keyClick(CaptionEditor(dialog), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.lvPages->Editing());
+}
+
+}  // namespace
+
+// The pages listed in order with the active one chosen; OK makes the chosen page active and
+// gives the renamed pages their captions; OK or Cancel while a caption is edited only ends the
+// edit (Cancel putting the old caption back) and the dialog stays; an emptied caption is put
+// back; with nothing chosen OK is disabled; Cancel changes nothing.
+TEST_F(WizDialogs, PageChoiceActivatesAndRenamesPagesOnlyOnOk)
+{
+    {
+        ThreePages f;
+        TWizPGSel dialog(f.pages, d);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Выбрать страницу"));
+        ASSERT_EQ(dialog.lvPages->count(), 3);
+        EXPECT_EQ(dialog.lvPages->item(2)->text(), QStringLiteral("Третья"));
+        EXPECT_EQ(dialog.lvPages->currentRow(), 1);
+        EXPECT_TRUE(dialog.lvPages->item(1)->isSelected());
+        EXPECT_TRUE(dialog.bOk->isEnabled());
+
+        Retype(dialog, 0, QStringLiteral("Основное"));
+        dialog.grab().save(QDir::temp().filePath(QStringLiteral("wiz_page_sel.png")));
+        QTest::mouseClick(dialog.bCancel, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << "Cancel while editing only ends the edit";
+        EXPECT_FALSE(dialog.lvPages->Editing());
+        EXPECT_EQ(dialog.lvPages->item(0)->text(), QStringLiteral("Первая"));
+        EXPECT_FALSE(dialog.Edited());
+
+        Retype(dialog, 2, QStringLiteral("Итоги"));
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << "OK while editing only ends the edit";
+        EXPECT_EQ(dialog.lvPages->item(2)->text(), QStringLiteral("Итоги"));
+        EXPECT_TRUE(dialog.Edited());
+        EXPECT_EQ(f.Captions(), (QStringList{"Первая", "Вторая", "Третья"})) << "nothing changes before OK";
+
+        Retype(dialog, 1, QStringLiteral("  "));
+        Enter(dialog);
+        EXPECT_EQ(dialog.lvPages->item(1)->text(), QStringLiteral("Вторая")) << "an emptied caption is put back";
+
+        QTest::mouseClick(dialog.lvPages->viewport(), Qt::LeftButton, {},
+                          dialog.lvPages->visualItemRect(dialog.lvPages->item(2)).center());
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(f.Captions(), (QStringList{"Первая", "Вторая", "Итоги"}));
+        EXPECT_EQ(f.pages.currentIndex(), 2);
+    }
+    {
+        ThreePages f;
+        TWizPGSel dialog(f.pages, d);
+        dialog.show();
+        dialog.lvPages->clearSelection();
+        EXPECT_FALSE(dialog.bOk->isEnabled()) << "nothing chosen";
+        Retype(dialog, 0, QStringLiteral("Основное"));
+        Enter(dialog);
+        const QPoint third = dialog.lvPages->visualItemRect(dialog.lvPages->item(2)).center();
+        QTest::mouseClick(dialog.lvPages->viewport(), Qt::LeftButton, {}, third);
+        QTest::mouseDClick(dialog.lvPages->viewport(), Qt::LeftButton, {}, third);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << "a double click closes with OK";
+        EXPECT_EQ(f.pages.currentIndex(), 2);
+        EXPECT_EQ(f.Captions(), (QStringList{"Основное", "Вторая", "Третья"}));
+    }
+    {
+        ThreePages f;
+        TWizPGSel dialog(f.pages, d);
+        dialog.show();
+        Retype(dialog, 0, QStringLiteral("Основное"));
+        Enter(dialog);
+        dialog.lvPages->setCurrentRow(2);
+        QTest::mouseClick(dialog.bCancel, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(f.pages.currentIndex(), 1);
+        EXPECT_EQ(f.Captions(), (QStringList{"Первая", "Вторая", "Третья"}));
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "common/app_exception.h"
 #include "common/forms/get_edit.h"
+#include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/forms/wiz_kinds.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/wiz_params.h"
@@ -27,7 +28,9 @@
 #include <QRadioButton>
 #include "tableforms/mas_ob.h"
 #include "tableforms/mesto.h"
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -315,10 +318,44 @@ TEST_F(WizKinds, ThePagesCommandsFollowItsPages)
     EXPECT_TRUE(prompts.Captions().contains(ApplicationTitle() + QStringLiteral(" - Мастер форм")))
         << prompts.Captions().join(u'|').toStdString();
 
-    // The choice dialog is later work: its command says so.
+    // Without the choice dialog installed its command says so.
     prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: выбор страницы"));
     run(choose);
     EXPECT_TRUE(prompts.AllAnswered());
+
+    // Installed, it makes the chosen page active; only a page renamed in it marks the form modified.
+    const TWizEngineSteps savedSteps = WizEngineSteps();
+    InstallWizDialogs();
+    const auto choosing = [&](const std::function<void(TWizPGSel&)>& act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<TWizPGSel*>(QApplication::activeModalWidget());
+            if (dialog) act(*dialog);
+            else if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            EXPECT_NE(dialog, nullptr) << "the page choice dialog";
+        });
+        run(choose);
+    };
+    d->SetModified(false);
+    choosing([](TWizPGSel& dialog) {
+        dialog.lvPages->setCurrentRow(2);
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_FALSE(d->IsModified()) << "a page chosen, none renamed";
+    choosing([](TWizPGSel& dialog) {
+        dialog.lvPages->setCurrentRow(0);
+        QTest::keyClick(dialog.lvPages, Qt::Key_F2);
+        if (QLineEdit* editor = dialog.lvPages->Editor()) {
+            editor->selectAll();
+            editor->insert(QStringLiteral("Шапка"));
+        }
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);  // ends the edit
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+    });
+    WizEngineSteps() = savedSteps;
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Шапка"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(d->IsModified());
 
     // Pages for controls read onto them: found by name, else made with the stored caption.
     TCWizPages record(std::make_unique<TWizCtlPages>());
