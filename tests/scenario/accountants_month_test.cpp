@@ -1484,6 +1484,7 @@ MONTH_STEP(TheRevaluationOfOneGroup)
     const auto approve = [&] {
         s.prompts.AnswerChoice(0, S("Вы собираетесь произвести утверждение переоценки на Декабрь 2026 г. (31.12.2026)"));
         s.prompts.Answer(mrOk, S("Обработано строк: 2, с ошибками: 0"));
+        QApplication::setActiveWindow(results->window());
         results->Grid().setFocus();
         QTest::keyClick(&results->Grid(), Qt::Key_U, Qt::ControlModifier);
         QApplication::processEvents();
@@ -1497,6 +1498,7 @@ MONTH_STEP(TheRevaluationOfOneGroup)
     if (::testing::Test::HasFatalFailure()) return;
     s.prompts.AnswerChoice(0, S("Вы собираетесь произвести отмену утверждения переоценки на Декабрь 2026 г. (31.12.2026)"));
     s.prompts.Answer(mrOk, S("Обработано строк: 2, с ошибками: 0"));
+    QApplication::setActiveWindow(results->window());
     results->Grid().setFocus();
     QTest::keyClick(&results->Grid(), Qt::Key_O, Qt::ControlModifier);
     QApplication::processEvents();
@@ -1512,6 +1514,10 @@ MONTH_STEP(TheRevaluationOfOneGroup)
     // A cancellation of what is not approved: the message, nothing changed.
     s.prompts.AnswerChoice(0, S("Вы собираетесь произвести отмену утверждения переоценки"));
     s.prompts.Answer(mrOk, S("Записи для отмены утверждения переоценки не обнаружены."));
+    // The command keys reach the window's commands only while it is the active window: a
+    // message box closed under load may leave another one active.
+    QApplication::setActiveWindow(results->window());
+    results->Grid().setFocus();
     QTest::keyClick(&results->Grid(), Qt::Key_O, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_TRUE(s.prompts.AllAnswered()) << s.prompts.Texts().join(u'\n').toStdString();
