@@ -10,6 +10,7 @@
 #include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "platform/base/prompts.h"
+#include "screenforms/forms/form_dialog_controls.h"
 #include "screenforms/forms/form_list_messages.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/wiz_messages.h"
@@ -34,30 +35,9 @@ namespace L = FormListText;
 constexpr int kScreenHelp = 26;
 constexpr int kPrintedHelp = 31;
 
-QLabel* Label(QWidget* parent, const char* name, const char16_t* text, QRect where)
-{
-    auto* label = new QLabel(T(text), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(where);
-    return label;
-}
-
-TGetEdit* Edit(QWidget* parent, const char* name, QRect where)
-{
-    auto* edit = new TGetEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->SetType(gtChar);
-    edit->setGeometry(where);
-    return edit;
-}
-
-TGetButton* Button(QWidget* parent, const char* name, const char16_t* text, QRect where)
-{
-    auto* button = new TGetButton(T(text), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(where);
-    return button;
-}
+using FormDialog::Button;
+using FormDialog::Edit;
+using FormDialog::Label;
 
 void Warn(const QString& text) { GetPrompts().Message(TMsgKind::Warning, T(L::WarningCaption), text, mbOK, mrOk); }
 void Error(const QString& text) { GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), text, mbOK, mrOk); }
