@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QHeaderView>
 #include <QMap>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -477,9 +478,10 @@ TFCtlControl::TFCtlControl(TWizEngine& designer, QWidget* parent) : QDialog(pare
     lvCtls->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvCtls->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvCtls->setHeaderLabels({T(WizText::ControlListName), T(WizText::ControlListPlace), T(WizText::ControlListText)});
-    lvCtls->setColumnWidth(0, 100);
-    lvCtls->setColumnWidth(1, 110);
-    lvCtls->setColumnWidth(2, 195);
+    // The columns' widths, each at least as wide as its title.
+    const int widths[] = {100, 110, 195};
+    for (int i = 0; i < 3; ++i)
+        lvCtls->setColumnWidth(i, std::max(widths[i], lvCtls->header()->sectionSizeHint(i) + 8));
     lvCtls->header()->setSectionsClickable(true);
     lvCtls->setIconSize(QSize(16, 16));
     layout->addWidget(lvCtls, 1);
@@ -546,15 +548,16 @@ void TFCtlControl::Fill()
 void TFCtlControl::Sort()
 {
     // By character codes, case counted, ascending.
+    const QSignalBlocker quiet(lvCtls);
+    // An item taken out of the list loses its selection: it is noted first.
+    QSet<QTreeWidgetItem*> selected;
+    for (QTreeWidgetItem* item : lvCtls->selectedItems()) selected.insert(item);
     QList<QTreeWidgetItem*> items = lvCtls->invisibleRootItem()->takeChildren();
     const int column = sortColumn_;
     std::stable_sort(items.begin(), items.end(),
                      [column](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return a->text(column) < b->text(column); });
-    QList<bool> selected;
-    for (QTreeWidgetItem* item : items) selected << item->isSelected();
-    const QSignalBlocker quiet(lvCtls);
     lvCtls->invisibleRootItem()->addChildren(items);
-    for (int i = 0; i < items.size(); ++i) items[i]->setSelected(selected[i]);
+    for (QTreeWidgetItem* item : items) item->setSelected(selected.contains(item));
 }
 
 void TFCtlControl::FocusFirst()
