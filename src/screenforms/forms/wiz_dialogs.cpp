@@ -478,10 +478,7 @@ TFCtlControl::TFCtlControl(TWizEngine& designer, QWidget* parent) : QDialog(pare
     lvCtls->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvCtls->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvCtls->setHeaderLabels({T(WizText::ControlListName), T(WizText::ControlListPlace), T(WizText::ControlListText)});
-    // The columns' widths, each at least as wide as its title.
-    const int widths[] = {100, 110, 195};
-    for (int i = 0; i < 3; ++i)
-        lvCtls->setColumnWidth(i, std::max(widths[i], lvCtls->header()->sectionSizeHint(i) + 8));
+
     lvCtls->header()->setSectionsClickable(true);
     lvCtls->setIconSize(QSize(16, 16));
     layout->addWidget(lvCtls, 1);
@@ -543,6 +540,12 @@ void TFCtlControl::Fill()
         item->setSelected(c->IsSelected());
     }
     bDel->setEnabled(!lvCtls->selectedItems().isEmpty());
+    // The columns' widths, each at least as wide as its title and its texts.
+    const int widths[] = {100, 110, 195};
+    for (int i = 0; i < 3; ++i) {
+        lvCtls->resizeColumnToContents(i);
+        lvCtls->setColumnWidth(i, std::max({widths[i], lvCtls->header()->sectionSizeHint(i) + 8, lvCtls->columnWidth(i) + 8}));
+    }
 }
 
 void TFCtlControl::Sort()

@@ -190,6 +190,8 @@ TWizPGGrid::TWizPGGrid(TWizCtl& control) : TWizPage(control, QStringLiteral("С�
     mainLayout->addWidget(pGrid, 1);
     mainLayout->addStretch(0);
     pGrid->hide();
+    // Room for the link's title, the sample and the calculations' editors.
+    pcPages->setMinimumSize(600, 420);
     connect(LinkTfBtn, &QToolButton::clicked, this, &TWizPGGrid::ChooseLink);
 
     // "Ключ": the key fields and their formulas.
