@@ -12,6 +12,7 @@
 #include "screenforms/wiz_params.h"
 #include "support/modal_window.h"
 #include "tableforms/forms/sel_entry_forms.h"
+#include "tables/forms/sel_field_form.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/mesto.h"
@@ -325,6 +326,18 @@ TEST_P(WizPGGridTest, KeyRowsFollowTheFormsRestriction)
     EXPECT_EQ(built, QStringList{"v"});
     EXPECT_EQ(p.RKey->item(0, 1)->text(), QStringLiteral("ДОК@КОД"));
 
+    // F7 on the key field: the field chooser of the form's table.
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelFieldForm*>(w) != nullptr; }, [](QWidget* w) {
+        auto* dialog = static_cast<TSelFieldForm*>(w);
+        for (int i = 0; i < dialog->ListBox->count(); ++i)
+            if (dialog->ListBox->item(i)->text().contains(QStringLiteral("SUMMA"))) dialog->ListBox->setCurrentRow(i);
+        QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
+    });
+    p.RKeyGrid->setCurrentIndex(p.RKey->index(0, 0));
+    QTest::keyClick(p.RKeyGrid, Qt::Key_F7);
+    EXPECT_TRUE(*chosen);
+    EXPECT_EQ(p.RKey->item(0, 0)->text(), QStringLiteral("SUMMA"));
+
     // The key field emptied: the message, and the rule's field (past the list: ID).
     prompts.Answer(mrOk, QStringLiteral("Имя поля не может быть пустым!"));
     p.RKey->item(1, 0)->setText(QString());
@@ -334,7 +347,7 @@ TEST_P(WizPGGridTest, KeyRowsFollowTheFormsRestriction)
     Picture("wiz_pg_grid_keys", inspect.get());
     QTest::mouseClick(p.SpeedButton1, Qt::LeftButton);  // left untouched: dropped on OK
     ASSERT_TRUE(Ok());
-    EXPECT_EQ(Get(707).toString(), QStringLiteral("NAIM\r\nДОК@КОД\r\nID\r\nДОК@КОД\r\n"));
+    EXPECT_EQ(Get(707).toString(), QStringLiteral("SUMMA\r\nДОК@КОД\r\nID\r\nДОК@КОД\r\n"));
 }
 
 // Calculations: choosing a kind empties the data and shows its editor, the sample program goes
