@@ -337,7 +337,11 @@ TWizPGGrid::TWizPGGrid(TWizCtl& control) : TWizPage(control, QStringLiteral("Ð¡Ð
     connect(btnSelMesto, &QToolButton::clicked, this, &TWizPGGrid::ChooseCalcPlace);
     connect(EvalGrid, &QTableView::doubleClicked, this, [this] { ChooseCalcPlace(); });
     connect(EvalGroup, &QButtonGroup::idClicked, this, &TWizPGGrid::SetCalcKind);
-    connect(EvalGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowCalcRow(); });
+    connect(EvalGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TWizPGGrid::CalcRowChanged);
+    connect(pcPages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (lastTab_ == pcPages->indexOf(etKey) && index != lastTab_) LeaveKeyTab();
+        lastTab_ = pcPages->currentIndex();
+    });
     connect(EvalField, &QListWidget::currentTextChanged, this, [this](const QString& text) {
         if (!showing_ && !text.isEmpty()) SetCalcData(text);
     });
@@ -564,20 +568,35 @@ void TWizPGGrid::FocusRow(QTableView* grid, int row, int column)
     grid->setFocus();
 }
 
+QString TWizPGGrid::KeyRowFault(int row) const
+{
+    if (RKey->item(row, 0)->data(kFreshRole).toBool()) return {};
+    if (RKey->item(row, 0)->text().trimmed().isEmpty()) return T(kBlankField);
+    if (RKey->item(row, 1)->text().trimmed().isEmpty()) return T(kBlankFormula);
+    return {};
+}
+
 int TWizPGGrid::BadKeyRow(QString& message) const
 {
     for (int row = 0; row < RKey->rowCount(); ++row) {
-        if (RKey->item(row, 0)->data(kFreshRole).toBool()) continue;
-        if (RKey->item(row, 0)->text().trimmed().isEmpty()) {
-            message = T(kBlankField);
-            return row;
-        }
-        if (RKey->item(row, 1)->text().trimmed().isEmpty()) {
-            message = T(kBlankFormula);
-            return row;
-        }
+        message = KeyRowFault(row);
+        if (!message.isEmpty()) return row;
     }
     return -1;
+}
+
+void TWizPGGrid::LeaveKeyTab()
+{
+    // What was added and never changed goes; a row that cannot be posted keeps the tab.
+    for (int row = RKey->rowCount() - 1; row >= 0; --row)
+        if (RKey->item(row, 0)->data(kFreshRole).toBool()) RKey->removeRow(row);
+    QString message;
+    const int row = BadKeyRow(message);
+    if (row < 0) return;
+    Say(message);
+    const QSignalBlocker quiet(pcPages);
+    pcPages->setCurrentWidget(etKey);
+    FocusRow(RKeyGrid, row, message == T(kBlankField) ? 0 : 1);
 }
 
 bool TWizPGGrid::eventFilter(QObject* watched, QEvent* event)
@@ -620,6 +639,13 @@ void TWizPGGrid::AppendCalcRow()
 
 void TWizPGGrid::AddCalc()
 {
+    // The row in hand is posted first.
+    const QString fault = CalcRowFault(CurrentCalc());
+    if (!fault.isEmpty()) {
+        Say(fault);
+        EvalGrid->setFocus();
+        return;
+    }
     AppendCalcRow();
     ShowCalcRow();
     EvalGrid->setFocus();
@@ -718,27 +744,38 @@ void TWizPGGrid::InsertSample()
     EvalFormula->insertPlainText(lines.join(u'\n'));
 }
 
+QString TWizPGGrid::CalcRowFault(int row) const
+{
+    if (row < 0 || row >= FEval->rowCount() || FEval->item(row, 0)->data(kFreshRole).toBool()) return {};
+    const QString data = CalcData(row);
+    if (data.trimmed().isEmpty()) return T(kNoData);
+    if (data.contains(QChar(1))) return T(WizText::BadCalcChar);
+    // The run time takes one read-only SELECT and nothing else.
+    if (CalcKind(row) == ekSql && !GridSqlTotalAccepted(data)) return PlaceMessage(PlaceText::TotalSqlSelectOnly);
+    return {};
+}
+
 int TWizPGGrid::BadCalcRow(QString& message) const
 {
     for (int row = 0; row < FEval->rowCount(); ++row) {
-        const QStandardItem* item = FEval->item(row, 0);
-        if (item->data(kFreshRole).toBool()) continue;
-        const QString data = CalcData(row);
-        if (data.trimmed().isEmpty()) {
-            message = T(kNoData);
-            return row;
-        }
-        if (data.contains(QChar(1))) {
-            message = T(WizText::BadCalcChar);
-            return row;
-        }
-        // The run time takes one read-only SELECT and nothing else.
-        if (CalcKind(row) == ekSql && !GridSqlTotalAccepted(data)) {
-            message = PlaceMessage(PlaceText::TotalSqlSelectOnly);
-            return row;
-        }
+        message = CalcRowFault(row);
+        if (!message.isEmpty()) return row;
     }
     return -1;
+}
+
+void TWizPGGrid::CalcRowChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // A row is posted when the table moves off it: one that cannot be stays current.
+    if (!movingCalc_ && previous.isValid() && current.isValid() && previous.row() != current.row()) {
+        const QString fault = CalcRowFault(previous.row());
+        if (!fault.isEmpty()) {
+            Say(fault);
+            const QScopedValueRollback moving(movingCalc_, true);
+            EvalGrid->setCurrentIndex(previous);
+        }
+    }
+    ShowCalcRow();
 }
 
 bool TWizPGGrid::Check()
@@ -750,13 +787,18 @@ bool TWizPGGrid::Check()
             const QScopedValueRollback quiet(fillingKeys_, true);
             RKey->item(row, 0)->setText(NewKeyField(RKey->rowCount()));
         }
-        pcPages->setCurrentWidget(etKey);
+        {
+            const QSignalBlocker quiet(pcPages);
+            pcPages->setCurrentWidget(etKey);
+            lastTab_ = pcPages->currentIndex();
+        }
         FocusRow(RKeyGrid, row, message == T(kBlankField) ? 0 : 1);
         return false;
     }
     if (const int row = BadCalcRow(message); row >= 0) {
         Say(message);
         pcPages->setCurrentWidget(Evaluate);
+        const QScopedValueRollback moving(movingCalc_, true);
         FocusRow(EvalGrid, row, 0);
         ShowCalcRow();
         return false;

@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QStackedWidget;
 class QStandardItem;
 class QStandardItemModel;
+class QModelIndex;
 class QTableView;
 class TTfCtl;
 
@@ -103,6 +104,11 @@ private:
     void KeyItemChanged(QStandardItem* item);
     // The first key or calculation row OK refuses, with its message; -1 when none.
     int BadKeyRow(QString& message) const;
+    // Why the row cannot be posted; empty when it can.
+    QString KeyRowFault(int row) const;
+    QString CalcRowFault(int row) const;
+    void LeaveKeyTab();
+    void CalcRowChanged(const QModelIndex& current, const QModelIndex& previous);
     int BadCalcRow(QString& message) const;
     void DropUntouchedRows();
     void FocusRow(QTableView* grid, int row, int column);
@@ -113,5 +119,7 @@ private:
     QString storedKeys_;
     bool keysKept_ = false;  // the stored key rows were not loaded: they are written back as they were
     bool showing_ = false;   // the editors are being filled from a row
-    bool fillingKeys_ = false;  // key rows being made or set by the page, not typed
+    bool fillingKeys_ = false;
+    bool movingCalc_ = false;   // the page itself moves the calculation table
+    int lastTab_ = 0;  // key rows being made or set by the page, not typed
 };

@@ -450,4 +450,46 @@ TEST_P(WizPGGridTest, AWrongRowKeepsTheInspectorOpenAndWritesNothing)
     }
 }
 
+// A row is posted when the user moves off it: a calculation without data keeps its row current
+// and adds none, a refused query keeps its row; a key row without its formula keeps the tab
+// "Ключ", a key row added and left unchanged goes when the tab is left.
+TEST_P(WizPGGridTest, ARowIsPostedWhenTheUserMovesOffIt)
+{
+    Store(QStringLiteral("ДОК@СТРОКИ"), QStringLiteral("OC_CARDS"), QString(), QString());
+    TWizPGGrid& p = Inspect();
+    p.EvalGroup->button(TWizPGGrid::ekSum)->click();
+    prompts.Answer(mrOk, QStringLiteral("Не задан источник данных!"));
+    QTest::mouseClick(p.btnAddCalc, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(p.FEval->rowCount(), 1);
+    p.EvalField->setCurrentRow(0);
+    QTest::mouseClick(p.btnAddCalc, Qt::LeftButton);
+    ASSERT_EQ(p.FEval->rowCount(), 2);
+    p.EvalGroup->button(TWizPGGrid::ekSql)->click();
+    p.SQL->setPlainText(QStringLiteral("UPDATE CARDS SET SUMMA = 0"));
+    prompts.Answer(mrOk, QStringLiteral("Итог по SQL допускает только выражение SELECT"));
+    p.EvalGrid->setCurrentIndex(p.FEval->index(0, 0));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(p.EvalGrid->currentIndex().row(), 1);
+    EXPECT_EQ(p.SQL->toPlainText(), QStringLiteral("UPDATE CARDS SET SUMMA = 0"));
+    p.SQL->setPlainText(QStringLiteral("SELECT MAX(ID) FROM CARDS"));
+    p.EvalGrid->setCurrentIndex(p.FEval->index(0, 0));
+    EXPECT_EQ(p.EvalGrid->currentIndex().row(), 0);
+
+    p.pcPages->setCurrentWidget(p.etKey);
+    p.AddKey();
+    p.RKey->item(0, 0)->setText(QStringLiteral("NAIM"));
+    prompts.Answer(mrOk, QStringLiteral("Должна быть введена формула!"));
+    p.pcPages->setCurrentIndex(0);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(p.pcPages->currentWidget(), p.etKey);
+    p.RKey->item(0, 1)->setText(QStringLiteral("ДОК@КОД"));
+    p.AddKey();
+    p.pcPages->setCurrentIndex(0);
+    EXPECT_EQ(p.pcPages->currentIndex(), 0);
+    EXPECT_EQ(KeyRows(p), QStringList{"NAIM=ДОК@КОД"}) << "the untouched row went";
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(Get(723).toString(), QStringLiteral("1\r\nID\r\n\r\n3\r\nSELECT MAX(ID) FROM CARDS\r\n\r\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, WizPGGridTest, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
