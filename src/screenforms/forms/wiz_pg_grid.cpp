@@ -149,7 +149,8 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& text, const 
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setText(text);
-    b->setToolTip(hint);
+    // A hint of two lines is shown as two lines.
+    b->setToolTip(QString(hint).remove(u'\r'));
     return b;
 }
 
@@ -321,6 +322,7 @@ TWizPGGrid::TWizPGGrid(TWizCtl& control) : TWizPage(control, QStringLiteral("С�
     SQL = new QPlainTextEdit;
     SQL->setObjectName(QStringLiteral("SQL"));
     SQL->setToolTip(QStringLiteral("Здесь можно ввести SQl-запрос..."));
+    SQL->setPlaceholderText(SQL->toolTip());
     EvalNote->addWidget(SQL);
     auto* nothing = new QLabel(QStringLiteral("Не задан"));
     nothing->setObjectName(QStringLiteral("tsNone"));
@@ -674,6 +676,8 @@ void TWizPGGrid::SetCalcKind(int kind)
 {
     if (CurrentCalc() < 0) AppendCalcRow();
     QStandardItem* item = FEval->item(CurrentCalc(), 0);
+    // The kind the row has already: its data stays.
+    if (item->data(kKindRole).toInt() == kind) return;
     item->setData(kind, kKindRole);
     item->setData(false, kFreshRole);
     // Another kind of source starts without data.

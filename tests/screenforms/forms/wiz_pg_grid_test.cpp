@@ -363,6 +363,8 @@ TEST_P(WizPGGridTest, CalculationRowsTakeTheirKindsAndData)
     EXPECT_EQ(p.EvalFormula->toPlainText(),
               QStringLiteral("SUM=0\nGOFIRST\nDO UNTIL EOF\n      SUM=1+SUM\n      GONEXT\nLOOP\nRETURN SUM"));
     EXPECT_EQ(p.StatusBar->text(), QStringLiteral("Строка номер 7"));
+    p.EvalGroup->button(TWizPGGrid::ekProcedure)->click();
+    EXPECT_TRUE(p.EvalFormula->toPlainText().startsWith(QStringLiteral("SUM=0"))) << "the kind it had: the program stays";
 
     QTest::mouseClick(p.btnAddCalc, Qt::LeftButton);
     EXPECT_EQ(p.FEval->rowCount(), 2);
