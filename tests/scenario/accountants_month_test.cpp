@@ -111,6 +111,8 @@
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/forms/wiz_inspect.h"
+#include "screenforms/forms/wiz_pg_grid.h"
+#include "screenforms/forms/wiz_kinds.h"
 #include "screenforms/fw_stream.h"
 #include "support/modal_window.h"
 #include "tableforms/m_bases.h"
@@ -151,6 +153,8 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDir>
@@ -5716,6 +5720,15 @@ TFrmNew* ClickNewScreenForm(TScenario& s, const QString& table, const QString& a
     return list;
 }
 
+// The screen-form designer the list opened last, once its window is up; null without one.
+TWizForm* ActiveScreenDesigner(TScenario& s)
+{
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    return sub ? qobject_cast<TWizForm*>(sub->widget()) : nullptr;
+}
+
 // The administrator designs a new screen form of the groups from the menu: places an edit, a
 // label and a button with the tools, stores it with "Сохранить" and runs "Тест формы"; the form
 // reads back from FORMS.DAT as stored, and the test leaves the groups as they were.
@@ -5890,6 +5903,122 @@ MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
     delete designer->parentWidget();
     delete list->parentWidget();
     EXPECT_TRUE(s.prompts.AllAnswered());
+}
+
+// The administrator places a grid on a new form of the cards, links it in "Свойства" to the
+// movements' table place (its table form OC_MOVE), keys it by the card's code, stores the form
+// and runs "Тест формы": the grid shows exactly the movements of the card shown, as the
+// movements table holds them; the control list names the grid with its place.
+MONTH_STEP(AGridOfTheMovementsOnANewScreenFormShowsTheCardsMovements)
+{
+    const size_t shown = s.prompts.shown().size();
+    TFrmNew* list = ClickNewScreenForm(s, QStringLiteral("OC_NOM"), QStringLiteral("FW_CARD_MOVES"));
+    ASSERT_NE(list, nullptr);
+    TWizForm* designer = ActiveScreenDesigner(s);
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, shown).toStdString();
+    const int before = designer->Ctls->Count();
+    QTest::mouseClick(designer->KindTool(QStringLiteral("TWizCtlGrid")), Qt::LeftButton);
+    QTest::mouseClick(designer->Surface(), Qt::LeftButton, {}, QPoint(16, 70));
+    ASSERT_EQ(designer->Ctls->Count(), before + 1);
+    TWizCtl* grid = nullptr;
+    for (int i = 0; i < designer->Ctls->Count(); ++i)
+        if (designer->Ctls->Item(i)->ClassName() == u"TWizCtlGrid") grid = designer->Ctls->Item(i);
+    ASSERT_NE(grid, nullptr);
+    // The card's code as a place of the form's array.
+    QString codePlace;
+    designer->Places->First(QString());
+    while (const TMesto* place = designer->Places->Next(QString()))
+        if (codePlace.isEmpty() && place->FieldName.compare(u"COD", Qt::CaseInsensitive) == 0 && !(place->Value.Type() & 0x8000))
+            codePlace = place->FullName();
+    ASSERT_FALSE(codePlace.isEmpty());
+
+    designer->Ctls->SetSelection(false, nullptr, false);
+    grid->Select(true, true);
+    QString linkShown;
+    bool sampleShown = false;
+    auto inspected = WhenModal<TWizInspect>([&](TWizInspect* inspect) {
+        auto* page = dynamic_cast<TWizPGGrid*>(static_cast<TWizCtlGrid*>(grid)->Page.get());
+        ASSERT_NE(page, nullptr);
+        inspect->pcPages->setCurrentIndex(1);
+        auto placed = WhenModalWindow([](QWidget* w) { return qobject_cast<TMasobSel*>(w) != nullptr; }, [](QWidget* w) {
+            auto* tree = static_cast<TMasobSel*>(w);
+            for (QTreeWidgetItemIterator it(tree->tvMO); *it; ++it)
+                if (TMasobSel::FullNameOf(*it) == u"GRIDS@OC_MOVETMP") tree->tvMO->setCurrentItem(*it);
+            QTest::mouseClick(tree->bOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(page->pcPages->findChild<QPushButton*>(QStringLiteral("bSelect")), Qt::LeftButton);
+        EXPECT_TRUE(*placed);
+        linkShown = page->LinkTfEdit->text();
+        sampleShown = !page->pGrid->isHidden() && page->tcGrid->Active();
+        s.Picture(QStringLiteral("grid_page_main"), inspect);
+        page->pcPages->setCurrentWidget(page->etKey);
+        QTest::mouseClick(page->SpeedButton1, Qt::LeftButton);
+        // The key field typed over the one the new row took, the formula typed in its cell.
+        const auto typeInto = [&](int column, const QString& text) {
+            page->RKeyGrid->setCurrentIndex(page->RKey->index(0, column));
+            QTest::keyClick(page->RKeyGrid, Qt::Key_F2);
+            QWidget* editor = page->RKeyGrid->indexWidget(page->RKey->index(0, column));
+            ASSERT_NE(editor, nullptr);
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            if (auto* box = qobject_cast<QComboBox*>(editor)) line = box->lineEdit();
+            ASSERT_NE(line, nullptr);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        typeInto(0, QStringLiteral("COD"));
+        typeInto(1, codePlace);
+        s.Picture(QStringLiteral("grid_page_key"), inspect);
+        page->pcPages->setCurrentWidget(page->Evaluate);
+        s.Picture(QStringLiteral("grid_page_calc"), inspect);
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    });
+    designer->miProperties->trigger();
+    EXPECT_TRUE(*inspected);
+    EXPECT_TRUE(linkShown.startsWith(S("OC_MOVE - ["))) << linkShown.toStdString();
+    EXPECT_TRUE(sampleShown);
+    EXPECT_EQ(grid->Props().GetPropByCode(419).Value.toString(), QStringLiteral("GRIDS@OC_MOVETMP"));
+    EXPECT_EQ(grid->Props().GetPropByCode(707).Value.toString(), QStringLiteral("COD\r\n") + codePlace + QStringLiteral("\r\n"));
+
+    // "Элементы..." lists the grid with its place.
+    QStringList listed;
+    auto controls = WhenModal<TFCtlControl>([&](TFCtlControl* dialog) {
+        for (int i = 0; i < dialog->lvCtls->topLevelItemCount(); ++i) listed << dialog->lvCtls->topLevelItem(i)->text(1);
+        s.Picture(QStringLiteral("designer_control_list"), dialog);
+        QTest::mouseClick(dialog->bClose, Qt::LeftButton);
+    });
+    designer->piElementsClick();
+    EXPECT_TRUE(*controls);
+    EXPECT_TRUE(listed.contains(QStringLiteral("GRIDS@OC_MOVETMP"))) << listed.join(u' ').toStdString();
+
+    QTest::mouseClick(designer->sbSave, Qt::LeftButton);
+    EXPECT_FALSE(designer->IsModified()) << TextsSince(s.prompts, shown).toStdString();
+
+    QString card;
+    int rows = -1;
+    QStringList codes;
+    auto test = WhenModalWindow([](QWidget* w) { return dynamic_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto* form = static_cast<TInterpForm*>(w);
+        if (auto* shown = form->findChild<TMasGrid*>()) {
+            TXTable& table = shown->Table();
+            rows = table.Active() ? table.RecordCount() : -1;
+            if (table.Active())
+                for (table.First(); !table.Eof(); table.Next()) codes << table.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+        }
+        if (TMesto* place = form->Places ? form->Places->FindMesto(codePlace) : nullptr) card = place->Value.AsText().trimmed();
+        s.Picture(QStringLiteral("screen_form_grid_test"), w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseClick(designer->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(*test);
+    ASSERT_FALSE(card.isEmpty());
+    EXPECT_EQ(QString::number(rows), Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = '") + card + u'\'').trimmed())
+        << "card " << card.toStdString();
+    EXPECT_EQ(codes.count(card), codes.size());
+    delete designer->parentWidget();
+    delete list->parentWidget();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shown).toStdString();
 }
 
 // The administrator opens "Мастер экранных форм" from the menu: every shipped screen form is
