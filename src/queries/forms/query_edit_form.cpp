@@ -105,7 +105,7 @@ TfrmQueryEdit::TfrmQueryEdit(QWidget* owner, bool readOnly, const QStringList* g
     for (QPushButton* b : {btnOK, btnCancel, btnHelp, btnSave}) buttons->addWidget(b);
     layout->addLayout(buttons);
     Connect();
-    resize(620, 480);
+    resize(740, 480);
 }
 
 TfrmQueryEdit::~TfrmQueryEdit() = default;
@@ -389,6 +389,9 @@ bool TfrmQueryEdit::eventFilter(QObject* watched, QEvent* event)
 void TfrmQueryEdit::Open()
 {
     FUpdating = true;
+    // Filling the boxes runs their handlers, which store what they show: the description's
+    // own values are taken first.
+    const TQueryInfo stored(*FInfo);
     cbDBAlias->addItems(DatabaseNames());
     const bool admin = CurrentUserKind() == ukAdministrator;
     for (QWidget* w : std::initializer_list<QWidget*>{edVerBeg, edVerEnd, meOpis}) w->setEnabled(admin);
@@ -396,13 +399,13 @@ void TfrmQueryEdit::Open()
     edPrecision->clear();
     edFieldDesc->clear();
     FillFieldList();
-    LoadGeneralPage();
+    LoadGeneralPage(stored);
     QueryPageControl->setCurrentIndex(pgGeneral);
     edQueryAlias->setFocus();
     UpdatePages();
-    cbLive->setChecked(FInfo->Editable);
-    cbCache->setChecked(FInfo->Cached);
-    cbSpr->setChecked(FInfo->RefBook);
+    cbLive->setChecked(stored.Editable);
+    cbCache->setChecked(stored.Cached);
+    cbSpr->setChecked(stored.RefBook);
     pnFieldAdd->setVisible(FInfo->Editable);
     btnUpdate->setEnabled(FInfo->Editable);
     btnSave->setEnabled(FIsNew && !FReadOnly);
@@ -421,25 +424,25 @@ void TfrmQueryEdit::Open()
     SetCaption();
 }
 
-void TfrmQueryEdit::LoadGeneralPage()
+void TfrmQueryEdit::LoadGeneralPage(const TQueryInfo& stored)
 {
-    edQueryAlias->setText(FInfo->Name);
-    edQueryDesc->setPlainText(FInfo->Description);
-    memSQLText->setPlainText(FInfo->SQL);
-    edVerBeg->setText(FInfo->VerBegin);
-    edVerEnd->setText(FInfo->VerEnd);
-    meOpis->setPlainText(FInfo->History);
+    edQueryAlias->setText(stored.Name);
+    edQueryDesc->setPlainText(stored.Description);
+    memSQLText->setPlainText(stored.SQL);
+    edVerBeg->setText(stored.VerBegin);
+    edVerEnd->setText(stored.VerEnd);
+    meOpis->setPlainText(stored.History);
     if (FGroups) {
         cbGroup->clear();
         cbGroup->addItems(*FGroups);
     }
-    int group = FindNoCase(cbGroup, FInfo->Group);
+    int group = FindNoCase(cbGroup, stored.Group);
     if (group < 0) {
-        cbGroup->addItem(FInfo->Group);
+        cbGroup->addItem(stored.Group);
         group = cbGroup->count() - 1;
     }
     cbGroup->setCurrentIndex(group);
-    const QString alias = FInfo->DatabaseName;
+    const QString alias = stored.DatabaseName;
     const int db = FindNoCase(cbDBAlias, alias);
     if (alias.isEmpty()) {
         cbDBAlias->setCurrentIndex(-1);
@@ -450,12 +453,12 @@ void TfrmQueryEdit::LoadGeneralPage()
         cbDBAlias->setEditText(alias);
     }
     FInfo->DatabaseName = alias;
-    (FInfo->ReturnsRows ? rbReturnsRows : rbNoRows)->setChecked(true);
-    rbSimpleQuery->setChecked(FInfo->QueryType != 1);
-    if (FInfo->QueryType == 1) {
+    (stored.ReturnsRows ? rbReturnsRows : rbNoRows)->setChecked(true);
+    rbSimpleQuery->setChecked(stored.QueryType != 1);
+    if (stored.QueryType == 1) {
         rbStoredProc->setChecked(true);
         SetQueryType(1);
-        cbStoredProcName->setEditText(FInfo->StoredProcName);
+        cbStoredProcName->setEditText(stored.StoredProcName);
     } else {
         SetQueryType(0);
     }

@@ -101,7 +101,7 @@ private:
     void BuildFieldsPage();
     void BuildVersionPage();
     void Connect();
-    void LoadGeneralPage();
+    void LoadGeneralPage(const TQueryInfo& stored);
     void FillFieldList();
     void SetCaption();
     void UpdatePages();
