@@ -25,6 +25,7 @@ class TFieldDesc;
 class TQueryInfo;
 
 class TfrmQueryEdit : public QDialog {
+    Q_OBJECT
 public:
     // `groups` (may be null) are offered in the group box; `info` is the caller's description.
     TfrmQueryEdit(QWidget* owner, bool readOnly, const QStringList* groups, TQueryInfo& info);
