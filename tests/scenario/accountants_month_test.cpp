@@ -68,7 +68,10 @@
 #include "platform/print/forms/qt_print.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
+#include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
+#include "queries/query_info.h"
+#include "queries/query_man.h"
 #include "queries/query_runners.h"
 #include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/rate_tables.h"
@@ -127,6 +130,7 @@
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_edit_form.h"
+#include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_list_form.h"
 #include "tableforms/forms/tf_lookup_form.h"
@@ -9426,6 +9430,103 @@ MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
     after.Item = item;
     after.IsNew = false;
     man.SaveInfo(after, true);
+}
+
+// The table-form designer's link to a query opens "Редактирование запроса" on the query: the
+// administrator links a column of the departments' form to a reference-book query, opens it
+// from the link by "Редактировать", changes its description and stores it with OK; the
+// query store read afresh holds the change with its author and time, and the designer left
+// with Отмена keeps the form as shipped.
+MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, u"ADMIN");
+    const size_t from = s.prompts.shown().size();
+    // A reference-book query of the departments, as "Мастер запросов" would have stored it.
+    TQueryInfo departments;
+    departments.Name = QStringLiteral("OTDEL_SPR");
+    departments.DatabaseName = QStringLiteral("TRAMIN");
+    departments.Description = S("Подразделения");
+    departments.RefBook = true;
+    departments.SQL = QStringLiteral("SELECT COD, D_NAME FROM OTDEL");
+    QueryMan().StoreEditedQuery(departments, QString());
+    TTfMan& man = *GetTfMan();
+    TTfItem* item = man.FindItem(QStringLiteral("OTDEL"));
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    const QString described = S("Подразделения предприятия");
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        auto* columnPages = Child<QTabWidget>(&f, "ColumnPage");
+        QTest::mouseClick(columnPages->tabBar(), Qt::LeftButton, {}, columnPages->tabBar()->tabRect(3).center());
+        TTfEditLinks& links = *TTfEditLinks::Of(f);
+        links.LinkTypeCmb->setFocus();
+        QTest::keyClick(links.LinkTypeCmb, Qt::Key_Down);
+        QTest::mouseClick(links.QFormRBtn, Qt::LeftButton, {}, QPoint(8, links.QFormRBtn->height() / 2));
+        auto picked = WhenModalWindow([](QWidget* d) { return qobject_cast<TSelRefQueryDialog*>(d) != nullptr; },
+                                      [&](QWidget* d) {
+                                          auto& chooser = *qobject_cast<TSelRefQueryDialog*>(d);
+                                          QListWidgetItem* line = nullptr;
+                                          for (int i = 0; i < chooser.ListBox->count(); ++i)
+                                              if (chooser.ListBox->item(i)->text().startsWith(QStringLiteral("OTDEL_SPR")))
+                                                  line = chooser.ListBox->item(i);
+                                          ASSERT_TRUE(line);
+                                          QTest::mouseClick(chooser.ListBox->viewport(), Qt::LeftButton, {},
+                                                            chooser.ListBox->visualItemRect(line).center());
+                                          QTest::mouseClick(chooser.OkBtn, Qt::LeftButton);
+                                      });
+        QTest::mouseClick(links.LinkTfBtn, Qt::LeftButton);
+        EXPECT_TRUE(*picked);
+        EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [Подразделения]"));
+        ASSERT_TRUE(links.QueryEditBtn->isEnabled());
+        auto editor = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmQueryEdit*>(d) != nullptr; },
+                                      [&](QWidget* d) {
+                                          auto& e = *qobject_cast<TfrmQueryEdit*>(d);
+                                          EXPECT_EQ(e.windowTitle(), S("Запрос:  Основная.OTDEL_SPR"));
+                                          EXPECT_FALSE(e.btnSave->isEnabled());
+                                          e.edQueryDesc->selectAll();
+                                          TypeInto(e.edQueryDesc, described);
+                                          e.QueryPageControl->setCurrentIndex(1);
+                                          s.Picture(QStringLiteral("query_editor_sql"), &e);
+                                          QTest::mouseClick(e.btnOK, Qt::LeftButton);
+                                          EXPECT_FALSE(e.isVisible()) << TextsSince(s.prompts, from).toStdString();
+                                          if (e.isVisible()) e.done(QDialog::Rejected);
+                                      });
+        QTest::mouseClick(links.QueryEditBtn, Qt::LeftButton);
+        EXPECT_TRUE(*editor);
+        EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [Подразделения предприятия]"));
+        s.Picture(QStringLiteral("tf_designer_query_link"), &f);
+        s.prompts.Answer(mrNo, S("Сохранить"));
+        QTest::mouseClick(Child<QPushButton>(&f, "CancelBtn"), Qt::LeftButton);
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    // The store read afresh: the description changed, its author and time stamped.
+    TQueryMan fresh;
+    fresh.Path = QueryMan().Path;
+    fresh.Load();
+    const TQueryInfo* stored = fresh.FindQuery(QStringLiteral("OTDEL_SPR"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Description, described);
+    EXPECT_EQ(stored->SQL, departments.SQL);
+    EXPECT_FALSE(stored->Author.isEmpty());
+    EXPECT_FALSE(stored->SavedAt.isEmpty());
+    // The departments' form stays as shipped.
+    TTfInfo after;
+    man.LoadItemInfo(*item, after, false, false);
+    EXPECT_EQ(after.Columns.GetItem(0)->LinkTf, before.Columns.GetItem(0)->LinkTf);
+    EXPECT_EQ(after.Columns.GetItem(0)->LinkSource, before.Columns.GetItem(0)->LinkSource);
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in

@@ -6751,7 +6751,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile; Ctrl+F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Список бизнес-процедур\""},
-        {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
     };
 
     QStringList headers;
