@@ -2747,6 +2747,13 @@ MONTH_STEP(ACrosstabReportMadeInTheEditor)
                 for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
                 rows.push_back(cells);
             } while (report.MoveRows(1) == 1);
+            TXRViewForm view;
+            view.SetReport(report);
+            view.resize(1400, 520);
+            view.show();
+            QApplication::processEvents();
+            if (picture) picture(&view);
+            view.close();
             return 0;
         }
         void ShowView(TXReport&, QObject*) override {}
@@ -2754,7 +2761,9 @@ MONTH_STEP(ACrosstabReportMadeInTheEditor)
         int shown = 0;
         QStringList captions;
         std::vector<QStringList> rows;
+        std::function<void(QWidget*)> picture;
     } output;
+    output.picture = [&s](QWidget* w) { s.Picture(QStringLiteral("crosstab_report"), w); };
     TReportOutput* const previous = ReportOutput();
     SetReportOutput(&output);
     auto choose = [](QComboBox* box, const char* text) {
