@@ -79,6 +79,8 @@
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_item.h"
+#include "reports/forms/xr_edit_tree.h"
 #include "reports/forms/xr_list_form.h"
 #include "reports/forms/template_dialogs.h"
 #include "reports/forms/xr_edit_texts.h"
@@ -2695,6 +2697,161 @@ MONTH_STEP(ReportTemplatesCopiedImportedAndDeleted)
     // The store holds neither any more.
     TXRInfo gone;
     EXPECT_THROW(man->ReadReport(QStringLiteral("OC_F11_COPY"), gone), Exception);
+}
+
+// "Мастер отчетов": the administrator makes a new template over the cards OC_NOM in the editor:
+// an inventory-number column and a cost column multiplied on "Шахматка" by a query of the
+// groups that hold cards (its own DAT file), keyed by the card's group, captioned by the
+// group's name. Formed by "Построить &отчет...": one column per group, in the query's order,
+// each row's cost under its own group only; every column's sum is the group's cost in OC_NOM.
+MONTH_STEP(ACrosstabReportMadeInTheEditor)
+{
+    TReportMan* man = GetReportMan();
+    const QString store = s.dir.File(QStringLiteral("CROSS.DAT"));
+    {
+        TConfigBase queries;
+        ASSERT_TRUE(queries.Create(store));
+        queries.SetSign(2, QStringLiteral("QR"));
+        TQueryInfo q;
+        q.Name = QStringLiteral("OC_GR_X");
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.Description = S("Группы с карточками");
+        q.SQL = QStringLiteral("SELECT COD, GR_NAME FROM OC_GROUP WHERE COD IN (SELECT SUBCOD FROM OC_NOM) ORDER BY COD");
+        for (const auto& [name, type] : {std::pair{"COD", qvtInteger}, std::pair{"GR_NAME", qvtString}}) {
+            TFieldDesc* f = q.Fields.Add();
+            f->Name = QString::fromLatin1(name);
+            f->TypeCode = type;
+        }
+        q.Save(queries);
+        queries.Close();
+    }
+    QStringList names;
+    std::vector<double> sums;
+    for (const QString& row : RowsText(QStringLiteral(
+             "SELECT g.GR_NAME, (SELECT SUM(n.CTOIM) FROM OC_NOM n WHERE n.SUBCOD = g.COD) FROM OC_GROUP g "
+             "WHERE g.COD IN (SELECT SUBCOD FROM OC_NOM) ORDER BY g.COD"))) {
+        names << row.section(u'|', 0, 0);
+        sums.push_back(row.section(u'|', 1, 1).toDouble());
+    }
+    ASSERT_GT(names.size(), 1);
+    const int cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM")).toInt();
+
+    class Cells final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            for (int i = 0; i < report.Columns->Count(); ++i) {
+                const TXRColumn* c = report.Columns->Items(i);
+                captions << (c->Item ? c->Item->CaptionText : QString());
+            }
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                if (report.CurrentTotalLine) continue;
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
+                rows.push_back(cells);
+            } while (report.MoveRows(1) == 1);
+            TXRViewForm view;
+            view.SetReport(report);
+            view.resize(1400, 520);
+            view.show();
+            QApplication::processEvents();
+            if (picture) picture(&view);
+            view.close();
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        QStringList captions;
+        std::vector<QStringList> rows;
+        std::function<void(QWidget*)> picture;
+    } output;
+    output.picture = [&s](QWidget* w) { s.Picture(QStringLiteral("crosstab_report"), w); };
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&output);
+    auto choose = [](QComboBox* box, const char* text) {
+        const int row = box->findText(QString::fromLatin1(text));
+        box->setCurrentIndex(row);
+        return row >= 0;
+    };
+    auto listed = WhenModal<TXRListForm>([&](TXRListForm* list) {
+        auto kind = WhenModal<TXRCreatForm>([&](TXRCreatForm* d) {
+            QTest::mouseClick(d->rbSimple, Qt::LeftButton, {}, QPoint(8, d->rbSimple->height() / 2));
+            QTest::mouseClick(d->bnOk, Qt::LeftButton);
+        });
+        auto made = WhenModal<TXREditForm>([&](TXREditForm* f) {
+            f->RepAliasEdit->setFocus();
+            TypeInto(f->RepAliasEdit, QStringLiteral("OC_CROSS"));
+            f->RepCaptionEdit->setFocus();
+            TypeInto(f->RepCaptionEdit, S("Стоимость карточек по группам"));
+            QTest::mouseClick(f->TblRbtn, Qt::LeftButton, {}, QPoint(8, f->TblRbtn->height() / 2));
+            auto table = WhenModal<TSelTableForm>([&](TSelTableForm* pick) {
+                const QList<QListWidgetItem*> found = pick->ListBox->findItems(QStringLiteral("OC_NOM"), Qt::MatchStartsWith);
+                ASSERT_FALSE(found.isEmpty());
+                pick->ListBox->setCurrentItem(found[0]);
+                QTest::mouseClick(pick->OkBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(f->TblSelectBtn, Qt::LeftButton);
+            EXPECT_TRUE(*table);
+            f->RepPage->setCurrentWidget(f->HeaderPage);
+            TXRHeaderPage* page = f->Header;
+            TXRItemPanel* panel = page->ItemPages;
+            QTest::mouseClick(page->AddItemBtn, Qt::LeftButton);
+            panel->ItemDescEdit->setFocus();
+            TypeInto(panel->ItemDescEdit, S("Инв. номер"));
+            TypeInto(panel->ItemCaptEdit, S("Инв. номер"));
+            EXPECT_TRUE(choose(panel->ColFieldCmb, "INW"));
+            QTest::mouseClick(page->AddItemBtn, Qt::LeftButton);
+            panel->ItemDescEdit->setFocus();
+            TypeInto(panel->ItemDescEdit, S("Стоимость"));
+            EXPECT_TRUE(choose(panel->ColFieldCmb, "CTOIM"));
+            panel->setCurrentWidget(panel->CrossPage);
+            panel->edCrossPath->setFocus();
+            TypeInto(panel->edCrossPath, store);
+            panel->edCrossQuery->setFocus();
+            TypeInto(panel->edCrossQuery, QStringLiteral("OC_GR_X"));
+            EXPECT_TRUE(choose(panel->cbCrossKeyField, "SUBCOD"));
+            panel->edCaptionFormula->setFocus();
+            TypeInto(panel->edCaptionFormula, QStringLiteral("alltrim(GR_NAME)"));
+            s.prompts.Answer(mrOk, S("Ошибок нет"));
+            QTest::mouseClick(panel->CaptionCheckBtn, Qt::LeftButton);
+            s.Picture(QStringLiteral("report_template_crosstab"), f);
+            QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+        EXPECT_TRUE(*kind);
+        EXPECT_TRUE(*made);
+        ASSERT_NE(list->CurrentEntry(), nullptr);
+        ASSERT_EQ(list->CurrentEntry()->Alias, "OC_CROSS");
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(list->ExecBtn, Qt::LeftButton);
+        s.prompts.Answer(mrYes, S("Удалить шаблон?"));
+        QTest::mouseClick(list->DelBtn, Qt::LeftButton);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер отчетов")));
+    SetReportOutput(previous);
+    ASSERT_TRUE(*listed) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(output.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.captions, QStringList{S("Инв. номер")} + names);
+    ASSERT_EQ(int(output.rows.size()), cards);
+    const auto amount = [](const QString& cell) { return QString(cell).remove(u' ').replace(u',', u'.').toDouble(); };
+    std::vector<double> formed(names.size(), 0.0);
+    for (const QStringList& row : output.rows) {
+        ASSERT_EQ(row.size(), names.size() + 1) << row.join(u'|').toStdString();
+        const QString group = Scalar(QStringLiteral("SELECT g.GR_NAME FROM OC_GROUP g, OC_NOM n WHERE n.SUBCOD = g.COD "
+                                                    "AND n.INW = '%1'").arg(row[0])).trimmed();
+        for (int c = 0; c < names.size(); ++c) {
+            if (names[c] != group) EXPECT_NEAR(amount(row[c + 1]), 0.0, 0.005) << row.join(u'|').toStdString();
+            formed[size_t(c)] += amount(row[c + 1]);
+        }
+    }
+    for (int c = 0; c < names.size(); ++c) EXPECT_NEAR(formed[size_t(c)], sums[size_t(c)], 0.005) << names[c].toStdString();
+    EXPECT_EQ(man->Find(QStringLiteral("OC_CROSS")), nullptr);
 }
 
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure
