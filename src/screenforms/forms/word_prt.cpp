@@ -9,9 +9,12 @@
 #include "platform/base/utf16_text.h"
 #include "platform/office/docx_document.h"
 #include "screenforms/form_storage.h"
+#include "screenforms/forms/doc_fmls.h"
+#include "screenforms/forms/doc_fmls_messages.h"
 #include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_prt_messages.h"
+#include "screenforms/forms/wrd_preferences.h"
 #include "screenforms/print_forms_list.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/word_setup.h"
@@ -33,6 +36,7 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -107,11 +111,20 @@ TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew)
     auto* buttons = new QHBoxLayout;
     editBtn_ = new QPushButton(T(L::EditText), right);
     buttons->addWidget(editBtn_);
+    formulasBtn_ = new QPushButton(T(L::Formulas), right);
+    buttons->addWidget(formulasBtn_);
     buttons->addStretch();
     column->addLayout(buttons);
     FrameLayout()->addWidget(right, 1);
     watcher_ = new QFileSystemWatcher(this);
     connect(editBtn_, &QPushButton::clicked, this, [this] { EditText(); });
+    connect(formulasBtn_, &QPushButton::clicked, this, [this] { EditFormulas(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { EditFormulas(); });
+    N3->addSeparator();
+    connect(N3->addAction(T(L::FormulasItem)), &QAction::triggered, this, [this] { EditFormulas(); });
+    N3->addSeparator();
+    connect(N3->addAction(T(L::PreferencesItem)), &QAction::triggered, this, [this] { EditPreferences(); });
+    LoadWordDesignerPrefs();
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { Reload(); });
 
     const int found = ResolveTemplatePath(path.WordFile, file_);
@@ -147,28 +160,28 @@ QString TWordPrt::WorkingFile() const { return work_.filePath(QFileInfo(file_).f
 
 void TWordPrt::ReadFormulas()
 {
-    formulas_.clear();
+    formulas_.Clear();
     const int count = doc_->Variable(QStringLiteral("zsqlFmlCount")).toInt();
     for (int i = 1; i <= count; ++i)
-        formulas_.emplace_back(doc_->Variable(VarName(i, "Fml")), doc_->Variable(VarName(i, "Name")), QString(),
-                               doc_->Variable(VarName(i, "Descr")));
+        formulas_.Add(new TPrtItem(doc_->Variable(VarName(i, "Fml")), doc_->Variable(VarName(i, "Name")), QString(),
+                                   doc_->Variable(VarName(i, "Descr"))));
 }
 
 void TWordPrt::WriteFormulas()
 {
     const int old = doc_->Variable(QStringLiteral("zsqlFmlCount")).toInt();
-    for (int i = int(formulas_.size()) + 1; i <= old; ++i)
+    for (int i = formulas_.Count() + 1; i <= old; ++i)
         for (const char* part : {"Fml", "Name", "Descr"}) doc_->RemoveVariable(VarName(i, part));
-    for (size_t i = 0; i < formulas_.size(); ++i) {
-        const int n = int(i) + 1;
-        doc_->SetVariable(VarName(n, "Name"), formulas_[i].Label);
-        doc_->SetVariable(VarName(n, "Fml"), formulas_[i].Formula);
-        doc_->SetVariable(VarName(n, "Descr"), formulas_[i].Descr);
+    for (int i = 0; i < formulas_.Count(); ++i) {
+        const int n = i + 1;
+        doc_->SetVariable(VarName(n, "Name"), formulas_[i]->Label);
+        doc_->SetVariable(VarName(n, "Fml"), formulas_[i]->Formula);
+        doc_->SetVariable(VarName(n, "Descr"), formulas_[i]->Descr);
     }
-    if (formulas_.empty())
+    if (formulas_.Count() == 0)
         doc_->RemoveVariable(QStringLiteral("zsqlFmlCount"));
     else
-        doc_->SetVariable(QStringLiteral("zsqlFmlCount"), QString::number(formulas_.size()));
+        doc_->SetVariable(QStringLiteral("zsqlFmlCount"), QString::number(formulas_.Count()));
 }
 
 void TWordPrt::FillStructure()
@@ -192,24 +205,20 @@ void TWordPrt::FillStructure()
 void TWordPrt::FillFormulas()
 {
     list_->clear();
-    for (const TPrtItem& f : formulas_) list_->addItem(f.Label + QStringLiteral(" = ") + Short(f.Formula));
+    for (int i = 0; i < formulas_.Count(); ++i)
+        list_->addItem(formulas_[i]->Label + QStringLiteral(" = ") + Short(formulas_[i]->Formula));
 }
 
 bool TWordPrt::AddFormula(QString label, const QString& formula, const QString& descr)
 {
     label = label.trimmed().toUpper();
-    if (label.isEmpty()) {
-        int largest = 0;
-        for (const TPrtItem& f : formulas_)
-            if (f.Label.startsWith(QStringLiteral("МЕТКА"))) largest = std::max(largest, f.Label.mid(5).toInt());
-        label = QStringLiteral("МЕТКА%1").arg(largest + 1);
-    }
-    for (const TPrtItem& f : formulas_)
-        if (f.Label.compare(label, Qt::CaseInsensitive) == 0) {
+    if (label.isEmpty()) label = TDocFmls::FreeLabel(formulas_, T(DocFmlsText::BaseLabel));
+    for (int i = 0; i < formulas_.Count(); ++i)
+        if (formulas_[i]->Label.compare(label, Qt::CaseInsensitive) == 0) {
             Tell(T(L::DuplicateName));
             return false;
         }
-    formulas_.emplace_back(formula, label, QString(), descr);
+    formulas_.Add(new TPrtItem(formula, label, QString(), descr));
     FillFormulas();
     SetModified(true);
     return true;
@@ -217,11 +226,19 @@ bool TWordPrt::AddFormula(QString label, const QString& formula, const QString& 
 
 void TWordPrt::DeleteFormula(int index)
 {
-    if (index < 0 || index >= int(formulas_.size())) return;
-    formulas_.erase(formulas_.begin() + index);
+    if (index < 0 || index >= formulas_.Count()) return;
+    formulas_.Delete(index);
     FillFormulas();
     SetModified(true);
 }
+
+void TWordPrt::EditFormulas(const TEvIdsList* sets)
+{
+    EditDocFormulas(formulas_, sets, [this] { SetModified(true); }, this);
+    FillFormulas();
+}
+
+void TWordPrt::EditPreferences() { EditWordDesignerPrefs(this); }
 
 void TWordPrt::EditText()
 {

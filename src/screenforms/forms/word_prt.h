@@ -46,12 +46,16 @@ public:
     TWizardInfo GetWizardInfo(bool identityOnly) override;
     void Properties(int mode) override;
 
-    // The document formulas as they stand in the designer.
-    const std::vector<TPrtItem>& Formulas() const { return formulas_; }
+    // The document formulas as they stand in the designer, in the order of evaluation.
+    TTList<TPrtItem>& Formulas() { return formulas_; }
     // Adds a formula under the label (upper-cased; "МЕТКА<n>" when blank); false with
     // "Дублирование имени!" when the label is taken.
     bool AddFormula(QString label, const QString& formula, const QString& descr);
     void DeleteFormula(int index);
+    // "Формулы документа" over the designer's list; `sets` are the names a formula may use.
+    void EditFormulas(const TEvIdsList* sets = nullptr);
+    // "Предпочтения": the styles of new formula fields (wrd_preferences.h).
+    void EditPreferences();
     // Opens the working copy in the office program.
     void EditText();
     // Reads the working copy again (the office program wrote it).
@@ -66,6 +70,7 @@ public:
     QTreeWidget* Structure() const { return tree_; }
     QListWidget* FormulaList() const { return list_; }
     QPushButton* EditTextButton() const { return editBtn_; }
+    QPushButton* FormulasButton() const { return formulasBtn_; }
 
 private:
     void ReadFormulas();
@@ -82,10 +87,11 @@ private:
     QString file_;
     QTemporaryDir work_;
     std::unique_ptr<TDocxDocument> doc_;
-    std::vector<TPrtItem> formulas_;
+    TTList<TPrtItem> formulas_{true};
     QTreeWidget* tree_;
     QListWidget* list_;
     QPushButton* editBtn_;
+    QPushButton* formulasBtn_;
     QFileSystemWatcher* watcher_;
 };
 

@@ -23,4 +23,17 @@ inline constexpr char16_t NoTable[] = u"(нет)=Без таблицы";
 inline constexpr char16_t NoTableForm[] = u"(нет)=Без табличной формы";
 inline constexpr char16_t BlankAlias[] = u"Псевдоним печатной формы не может быть пустым!";
 inline constexpr char16_t OfficeFailed[] = u"Не удалось открыть документ в офисной программе.";
+inline constexpr char16_t Preferences[] = u"Предпочтения";
+inline constexpr char16_t PreferencesItem[] = u"Предпочтения...";
+inline constexpr char16_t FormulasItem[] = u"Формулы документа...";
+inline constexpr char16_t StyleGroup[] = u"Стиль шрифта для новых формул";
+inline constexpr char16_t FormulaKind[] = u"Тип формулы:";
+inline constexpr char16_t KindRegular[] = u"Обычная";
+inline constexpr char16_t KindInTable[] = u"В таблице";
+inline constexpr char16_t KindInTotals[] = u"В итогах таблицы";
+inline constexpr char16_t Bold[] = u"Полужирный";
+inline constexpr char16_t Italic[] = u"Курсив";
+inline constexpr char16_t Underline[] = u"Подчеркнутый";
+inline constexpr char16_t PrefsPart[] = u"WORDPRT";
+inline constexpr char16_t PrefsCollection[] = u"WORDWIZPREFS";
 }  // namespace WordPrtText

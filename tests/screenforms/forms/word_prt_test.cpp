@@ -179,9 +179,9 @@ TEST_P(WordPrt, FormulasAreKeptInMemoryAndWrittenAsVariablesOnlyBySaving)
     EXPECT_TRUE(tree.contains(QStringLiteral("NUM = DOC.NUM")));
     EXPECT_TRUE(tree.contains(S("Таблица, строк: 1")));
     EXPECT_TRUE(tree.contains(QStringLiteral("NAME = OC.NAME")));
-    ASSERT_EQ(d->Formulas().size(), 1u);
-    EXPECT_EQ(d->Formulas()[0].Label, S("СУММА"));
-    EXPECT_EQ(d->Formulas()[0].Descr, S("сумма"));
+    ASSERT_EQ(d->Formulas().Count(), 1);
+    EXPECT_EQ(d->Formulas()[0]->Label, S("СУММА"));
+    EXPECT_EQ(d->Formulas()[0]->Descr, S("сумма"));
     EXPECT_TRUE(d->EditTextButton()->isEnabled());
     d->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("word_prt.png")));
 
@@ -193,7 +193,7 @@ TEST_P(WordPrt, FormulasAreKeptInMemoryAndWrittenAsVariablesOnlyBySaving)
     EXPECT_FALSE(d->AddFormula(S("сумма"), QStringLiteral("5"), QString()));
     EXPECT_TRUE(prompts.AllAnswered());
     QStringList labels;
-    for (const TPrtItem& f : d->Formulas()) labels << f.Label;
+    for (int i = 0; i < d->Formulas().Count(); ++i) labels << d->Formulas()[i]->Label;
     EXPECT_EQ(labels, (QStringList{S("СУММА"), S("МЕТКА1"), S("МЕТКА7"), S("МЕТКА8")}));
     EXPECT_EQ(d->FormulaList()->count(), 4);
     EXPECT_TRUE(d->IsModified());
@@ -260,7 +260,7 @@ TEST_P(WordPrt, TheTextEditedInTheOfficeProgramIsReadBackIntoTheDesigner)
         QTest::qWait(20);
     EXPECT_TRUE(TreeTexts(d->Structure()).join(u'|').contains(QStringLiteral("DOC.DATE")));
     // The formula added before the edit went to the copy and came back; the template waits.
-    EXPECT_EQ(d->Formulas().size(), 2u);
+    EXPECT_EQ(d->Formulas().Count(), 2);
     EXPECT_TRUE(d->IsModified());
     EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("1"));
     ASSERT_TRUE(d->Save());
@@ -436,7 +436,7 @@ TEST_P(WordPrt, TheListOfPrintedFormsOpensAWordTemplateInTheDesigner)
         if (auto* found = qobject_cast<TWordPrt*>(w)) d = found;
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->TemplateFile(), file);
-    ASSERT_EQ(d->Formulas().size(), 1u);
+    ASSERT_EQ(d->Formulas().Count(), 1);
     d->close();
     list->close();
     QApplication::processEvents();
