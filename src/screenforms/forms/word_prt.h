@@ -56,6 +56,12 @@ public:
     void EditFormulas(const TEvIdsList* sets = nullptr);
     // "Предпочтения": the styles of new formula fields (wrd_preferences.h).
     void EditPreferences();
+    // "Параметры страницы...": the paper, orientation and margins of every section of the
+    // template; true when changed.
+    bool EditPageSetup();
+    // "Тест шаблона": the template as it stands filled for the first document of its table in
+    // the window of the Word-template interpreter.
+    void TestTemplate();
     // Opens the working copy in the office program.
     void EditText();
     // Reads the working copy again (the office program wrote it).
@@ -71,6 +77,7 @@ public:
     QListWidget* FormulaList() const { return list_; }
     QPushButton* EditTextButton() const { return editBtn_; }
     QPushButton* FormulasButton() const { return formulasBtn_; }
+    QPushButton* TestButton() const { return testBtn_; }
 
 private:
     void ReadFormulas();
@@ -85,6 +92,7 @@ private:
     TWordProps props_, stored_;
     bool addToTf_ = false, storedInTf_ = false;
     QString file_;
+    QString templateName_;  // the file as the item names it: bare in the templates folder
     QTemporaryDir work_;
     std::unique_ptr<TDocxDocument> doc_;
     TTList<TPrtItem> formulas_{true};
@@ -92,6 +100,7 @@ private:
     QListWidget* list_;
     QPushButton* editBtn_;
     QPushButton* formulasBtn_;
+    QPushButton* testBtn_;
     QFileSystemWatcher* watcher_;
 };
 
@@ -100,6 +109,10 @@ private:
 class TWordInspect final : public QDialog {
     Q_OBJECT
 public:
+    // The result of "Параметры страницы...": the designer sets the page up and shows the
+    // dialog again with its edits.
+    static constexpr int PageSetupResult = 7;
+
     explicit TWordInspect(TWordPrt& designer, QWidget* owner = nullptr);
 
     // OK: false, with the message shown and the focus on the name, when the alias is refused.
@@ -124,5 +137,7 @@ private:
 // Opens the designer on a template of the printed list: mode 1 a stored one, 3 a new one.
 // The administrator's only; nullptr when refused or the file cannot be read.
 TWordPrt* OpenWordDesigner(int mode, const TWizIO::TFormPath& path);
+// The exported entry: the list of printed forms, opened or raised; true.
+bool DllCallWP();
 // The printed list's seam: whether a Word template designer is open.
 void InstallWordDesigner();

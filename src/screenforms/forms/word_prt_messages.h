@@ -36,4 +36,8 @@ inline constexpr char16_t Italic[] = u"Курсив";
 inline constexpr char16_t Underline[] = u"Подчеркнутый";
 inline constexpr char16_t PrefsPart[] = u"WORDPRT";
 inline constexpr char16_t PrefsCollection[] = u"WORDWIZPREFS";
+inline constexpr char16_t CreateNew[] = u"\nСоздать новый?";
+inline constexpr char16_t TestTemplate[] = u"Тест шаблона";
+inline constexpr char16_t NoTableToTest[] = u"Шаблон не связан с таблицей: документа для теста нет.";
+inline constexpr char16_t NoConverter[] = u"Для преобразования документа в формат .docx нужна офисная программа:\n";
 }  // namespace WordPrtText
