@@ -26,6 +26,7 @@
 #include "screenforms/wiz_messages.h"
 #include "screenforms/word_setup.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_table_setup.h"
@@ -46,6 +47,8 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -278,8 +281,31 @@ void TWordPrt::DeleteFormula(int index)
     SetModified(true);
 }
 
+bool TWordPrt::TablePlaces(TMasOb& places, TTblInfo& info) const
+{
+    TTblMan* tables = GetTblMan();
+    if (props_.TableAlias.trimmed().isEmpty() || !tables || !tables->FindItem(props_.TableAlias) ||
+        !tables->GetTblInfo(props_.TableAlias, info))
+        return false;
+    places.FormAlias = props_.TfAlias;
+    places.Build(info, 1);
+    return true;
+}
+
 void TWordPrt::EditFormulas(const TEvIdsList* sets)
 {
+    // Without the caller's names a formula may use the places of the template's table.
+    TMasOb places;
+    TEvIdsList own(true);
+    if (!sets) {
+        try {
+            TTblInfo info;
+            if (TablePlaces(places, info)) own.Add(MasObToEvIds(places, false, 0, false, props_.NewGoods, false).release());
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        sets = &own;
+    }
     EditDocFormulas(formulas_, sets, [this] { SetModified(true); }, this);
     FillFormulas();
 }
@@ -292,13 +318,9 @@ void TWordPrt::TestTemplate()
     TMasOb places;
     try {
         if (props_.TableAlias.trimmed().isEmpty()) throw Exception(T(L::NoTableToTest));
-        TTblMan* tables = GetTblMan();
-        TTblInfo info;
-        if (!tables || !tables->FindItem(props_.TableAlias) || !tables->GetTblInfo(props_.TableAlias, info))
-            throw Exception(T(PrtCtlText::CannotOpenTable));
         auto wait = std::make_unique<TWaitBox>(T(PrtCtlText::Forming));
-        places.FormAlias = props_.TfAlias;
-        places.Build(info, 1);
+        TTblInfo info;
+        if (!TablePlaces(places, info)) throw Exception(T(PrtCtlText::CannotOpenTable));
         bool opened = false;
         if (TTfMan* man = GetTfMan(); man && !props_.TfAlias.trimmed().isEmpty()) {
             TTfInfo form;
@@ -307,7 +329,7 @@ void TWordPrt::TestTemplate()
             table.Open();
             opened = table.Active();
         } else {
-            opened = tables->OpenTable(props_.TableAlias, table);
+            opened = GetTblMan()->OpenTable(props_.TableAlias, table);
         }
         if (!opened) throw Exception(T(PrtCtlText::CannotOpenTable));
         // The first document of the table, through the template as it stands in the designer.
@@ -316,9 +338,15 @@ void TWordPrt::TestTemplate()
         CompleteDocSums(places);
         WriteFormulas();
         doc_->Save();
+        // The interpreter takes templates from the templates folder only: the copy under test
+        // stands there for the run, under a name of its own.
+        const QFileInfo stored(file_);
+        const QString trial = FreeDocxName(stored.dir().filePath(u'~' + stored.completeBaseName() + QStringLiteral("-test.docx")));
+        if (!QFile::copy(WorkingFile(), trial)) throw Exception(T(L::FileNotFound) + trial);
+        const std::unique_ptr<const QString, void (*)(const QString*)> removed(&trial, [](const QString* f) { QFile::remove(*f); });
         TPrintFormInterpr interpreter(&places, true, true);
         interpreter.SetAliasNames(props_.NewGoods);
-        interpreter.SetWordTemplate(WorkingFile(), props_.Caption);
+        interpreter.SetWordTemplate(QFileInfo(trial).fileName(), props_.Caption);
         wait.reset();
         interpreter.Print(1, false, {}, false);
     } catch (const EAbort&) {
@@ -664,7 +692,8 @@ TWordPrt* OpenWordDesigner(int mode, const TWizIO::TFormPath& path)
         return nullptr;
     }
     designer->resize(700, 600);
-    designer->ShowInMainWindow();
+    if (QMdiSubWindow* sub = designer->ShowInMainWindow())
+        sub->resize(QSize(720, 640).boundedTo(sub->mdiArea()->viewport()->size()));
     return designer;
 }
 

@@ -23,6 +23,8 @@ class QListWidget;
 class QTreeWidget;
 class QPushButton;
 class TDocxDocument;
+class TMasOb;
+class TTblInfo;
 
 // What "Свойства" edits of a template: stored in its item of the printed-form list.
 struct TWordProps {
@@ -80,6 +82,8 @@ public:
     QPushButton* TestButton() const { return testBtn_; }
 
 private:
+    // The places of the template's table; false when it has none the dictionary knows.
+    bool TablePlaces(TMasOb& places, TTblInfo& info) const;
     void ReadFormulas();
     void WriteFormulas();
     void FillStructure();
