@@ -541,15 +541,17 @@ TEST_P(WordPrt, ANewTemplateStartsBlankAndIsStoredWithItsFileByTheFirstSave)
     EXPECT_EQ(OpenWordDesigner(1, gone), nullptr);
     EXPECT_FALSE(QFile::exists(templates + QStringLiteral("GONE.docx")));
 
-    // A new one (the list's mode 3): blank, modified, written only by the save.
+    // A new one (the list's mode 3, under the .DOC name its dialog proposes): blank, modified,
+    // written as a .docx only by the save.
     TWizIO::TFormPath fresh = path;
     fresh.Alias = QStringLiteral("NEWACT");
     fresh.Caption = S("Новый акт");
-    fresh.WordFile = QStringLiteral("NEWACT.docx");
+    fresh.WordFile = QStringLiteral("NEWACT.DOC");
     TWordPrt* d = OpenWordDesigner(3, fresh);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->IsModified());
     EXPECT_FALSE(QFile::exists(templates + QStringLiteral("NEWACT.docx")));
+    EXPECT_EQ(d->TemplateFile(), templates + QStringLiteral("NEWACT.docx"));
     ASSERT_TRUE(d->AddFormula(QString(), QStringLiteral("1"), S("один")));
     ASSERT_TRUE(d->Save());
     EXPECT_TRUE(prompts.AllAnswered());
@@ -560,6 +562,7 @@ TEST_P(WordPrt, ANewTemplateStartsBlankAndIsStoredWithItsFileByTheFirstSave)
     EXPECT_EQ(stored.TemplateFile, QStringLiteral("NEWACT.docx"));
     EXPECT_EQ(stored.Caption, S("Новый акт"));
     EXPECT_EQ(audit.texts.back(), S("Создана печатная форма NEWACT"));
+    EXPECT_FALSE(QFile::exists(templates + QStringLiteral("NEWACT.DOC")));
     if (LibreOffice().isEmpty()) GTEST_SKIP() << "no soffice";
     TempFolder out;
     EXPECT_TRUE(QFile::exists(Convert(made, QStringLiteral("pdf"), out)));
