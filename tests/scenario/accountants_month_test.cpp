@@ -99,6 +99,9 @@
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/forms/word_intrp_form.h"
+#include "screenforms/forms/doc_fmls.h"
+#include "screenforms/forms/wfml_dialog.h"
+#include "screenforms/forms/word_prt.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/forms/edit_tt.h"
 #include "screenforms/forms/ne_base.h"
@@ -5092,6 +5095,23 @@ MONTH_STEP(TheDeferredOperationsCertificateFromAnAct)
 }
 
 
+// The acts' register opened from "Документы" as the active window, its first act current;
+// null when it did not come.
+TTfWndForm* OpenActsRegisterAtItsFirstAct(TScenario& s)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (!ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств"))) return nullptr;
+    if (!WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000)) return nullptr;
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    // The register is the active window before its print starts.
+    if (!WaitFor([&] { return ActiveMdiChild() == ree; }, 10000)) return nullptr;
+    QTest::qWait(100);
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    return ree;
+}
+
 // The first act of the month printed from its register by F8: the register asks between the
 // act's printed form and the list, the act's Word template is filled in its window and its
 // preview shows the PDF, whose text holds the act's number, date and line as the database
@@ -5099,16 +5119,8 @@ MONTH_STEP(TheDeferredOperationsCertificateFromAnAct)
 MONTH_STEP(AnActPrintedThroughItsWordTemplate)
 {
     if (!TOfficeConverter().Available()) GTEST_SKIP() << "no office program to convert the document to PDF";
-    QApplication::setActiveWindow(s.form.get());
-    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
-    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
-    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
-    QApplication::setActiveWindow(ree->window());
-    // The register is the active window before its print starts.
-    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
-    QTest::qWait(100);
-    ree->Grid().setFocus();
-    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    TTfWndForm* ree = OpenActsRegisterAtItsFirstAct(s);
+    ASSERT_NE(ree, nullptr);
     TXTable& rows = *ree->Table();
     const QString number = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
     const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
@@ -6346,6 +6358,132 @@ MONTH_STEP(TheFormListCopiesImportsAndLinksForms)
     const QString lines = check.Lines.join(u'\n');
     EXPECT_FALSE(lines.contains(QStringLiteral("AKT_OS"))) << lines.toStdString();
     delete printed->parentWidget();
+}
+
+// The administrator opens the act's Word template AKT_OS1 from "Мастер печатных форм" →
+// "Редактировать...", adds a document formula in "Формулы документа" (the label proposed, the
+// formula typed in the constructor) and saves; the template then holds the formula, "Тест
+// шаблона" fills it for an act of the register, and the first act printed from its register
+// through AKT_OS1 still has every field filled: its number as the register holds it, no item of
+// the markup left.
+MONTH_STEP(TheActsWordTemplateGivenADocumentFormulaStillPrintsTheAct)
+{
+    QString templatePath;
+    ASSERT_EQ(ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), templatePath), 1);
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер печатных форм")), S("Мастер печатных форм")));
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < printed->Entries().size(); ++i)
+        if (printed->Entries()[i].Alias == u"AKT_OS1") row = int(i);
+    ASSERT_GE(row, 0);
+    printed->Select(row);
+    QTest::mouseClick(printed->ChngBtn, Qt::LeftButton);
+    const QList<TWordPrt*> open = s.form->findChildren<TWordPrt*>();
+    ASSERT_EQ(open.size(), 1) << s.prompts.Texts().join(u'\n').toStdString();
+    TWordPrt& d = *open[0];
+    const int before = d.Formulas().Count();
+    s.Picture(QStringLiteral("word_template_designer"));
+
+    auto formulas = WhenModal<TDocFmls>([&](TDocFmls* f) {
+        auto typed = WhenModal<TExprBuilder>([&](TExprBuilder* b) {
+            b->eFormula->setFocus();
+            QTest::keyClicks(b->eFormula, QStringLiteral("2*2"));
+            QTest::mouseClick(b->gbOk, Qt::LeftButton);
+        });
+        auto described = WhenModalWindow(
+            [](QWidget* w) {
+                auto* edit = qobject_cast<TWFmlDialog*>(w) ? w->findChild<QLineEdit*>(QStringLiteral("FormulaEdit")) : nullptr;
+                return edit && edit->text() == u"2*2";
+            },
+            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton); });
+        f->lvFmls->setFocus();
+        QTest::mouseClick(f->bNew, Qt::LeftButton);
+        QLineEdit* label = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            for (QLineEdit* e : f->lvFmls->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) label = e;
+            return label != nullptr;
+        }));
+        QTest::keyClick(label, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return *typed && *described && f->lvFmls->topLevelItemCount() == before + 1; }))
+            << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::qWait(50);
+        s.Picture(QStringLiteral("word_template_formulas"), f);
+        QTest::mouseClick(f->bClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.FormulasButton(), Qt::LeftButton);
+    ASSERT_TRUE(*formulas);
+    ASSERT_EQ(d.Formulas().Count(), before + 1);
+    const QString label = d.Formulas()[before]->Label;
+    EXPECT_EQ(label, before == 0 ? S("МЕТКА1") : label);
+    EXPECT_TRUE(d.IsModified());
+    ASSERT_TRUE(d.sbSave->isEnabled());
+    QTest::mouseClick(d.sbSave, Qt::LeftButton);
+    EXPECT_FALSE(d.IsModified());
+    {
+        TDocxDocument saved;
+        saved.Open(templatePath);
+        EXPECT_EQ(saved.Variable(QStringLiteral("zsqlFmlCount")), QString::number(before + 1));
+        EXPECT_EQ(saved.Variable(QStringLiteral("zsqlFml%1Name").arg(before + 1)), label);
+        EXPECT_EQ(saved.Variable(QStringLiteral("zsqlFml%1Fml").arg(before + 1)), QStringLiteral("2*2"));
+    }
+
+    // The window "Формирование документа" once it has filled the document: its text, and how
+    // many fields still show their markup; then "Стоп".
+    struct TFilled {
+        QString text;
+        int unfilled = -1;
+    };
+    const auto whenFilled = [](TFilled& out) {
+        return WhenModalWindow(
+            [](QWidget* w) {
+                auto* button = w->objectName() == u"FWordIntrp" ? w->findChild<QPushButton*>(QStringLiteral("bPreview")) : nullptr;
+                return button && button->isEnabled();
+            },
+            [&out](QWidget* w) {
+                TDocxDocument filled;
+                filled.Open(static_cast<TFWordIntrp*>(w)->WorkingCopy());
+                for (const TDocxParagraph& p : filled.Paragraphs()) out.text += p.Text() + u'\n';
+                out.unfilled = 0;
+                for (const TDocxFormField& f : filled.FormFields())
+                    if (f.Default().startsWith(QStringLiteral("zsql")) && f.Result().startsWith(QStringLiteral("zsql"))) ++out.unfilled;
+                QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bStop")), Qt::LeftButton);
+            });
+    };
+
+    // "Тест шаблона": the template filled for the first act of its register, whose number the
+    // acts' table holds.
+    TFilled tested;
+    auto test = whenFilled(tested);
+    QTest::mouseClick(d.TestButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return *test; })) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(tested.unfilled, 0);
+    EXPECT_FALSE(tested.text.contains(QStringLiteral("zsql"))) << tested.text.toStdString();
+    const QRegularExpressionMatch testedNumber = QRegularExpression(S("ОСНОВНЫХ СРЕДСТВ № (\\S+)")).match(tested.text);
+    ASSERT_TRUE(testedNumber.hasMatch()) << tested.text.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE NOM_D = '%1'").arg(testedNumber.captured(1))), QStringLiteral("1"));
+    // The copy the test ran on has left the templates folder.
+    EXPECT_EQ(QDir(QFileInfo(templatePath).absolutePath()).entryList({QStringLiteral("~*")}, QDir::Files), QStringList());
+    delete d.parentWidget();
+    delete printed->parentWidget();
+
+    // The act printed through the saved template from its register.
+    TTfWndForm* ree = OpenActsRegisterAtItsFirstAct(s);
+    ASSERT_NE(ree, nullptr);
+    const QString number = ree->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    ASSERT_FALSE(number.isEmpty());
+    TFilled printedAct;
+    auto word = whenFilled(printedAct);
+    const size_t from = s.prompts.shown().size();
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F8);
+    ASSERT_TRUE(WaitFor([&] { return *word; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(printedAct.unfilled, 0);
+    EXPECT_TRUE(printedAct.text.contains(number)) << printedAct.text.toStdString();
+    EXPECT_FALSE(printedAct.text.contains(QStringLiteral("zsql"))) << printedAct.text.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+    ree->Close();
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the

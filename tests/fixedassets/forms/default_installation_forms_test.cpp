@@ -116,6 +116,9 @@
 #include "screenforms/word_setup.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
+#include "screenforms/forms/doc_fmls.h"
+#include "screenforms/forms/word_prt.h"
+#include "screenforms/forms/wrd_preferences.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/forms/wiz_panel.h"
@@ -7613,6 +7616,89 @@ TEST_F(DefaultInstallation, TheFormWizardsOfTheMenuListTheShippedFormsForAnAdmin
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(form->findChildren<TWizForm*>().isEmpty());
     EXPECT_TRUE(form->findChildren<TFrmNew*>().isEmpty());
+}
+
+// "Администрирование" → "Мастер печатных форм" → the shipped AKT_OS1 → "Редактировать...": the
+// Word template designer opens in the main window over the act's template, lists its
+// paragraphs, table and fields, and shows its document formulas and preferences from its
+// "Форма" menu; closed unchanged, the template file stays byte for byte.
+TEST_F(DefaultInstallation, TheShippedActsWordTemplateOpensInItsDesignerFromTheMenu)
+{
+    LogOn();
+    form->resize(1024, 720);
+    form->show();
+    // The installation names its templates folder; an earlier test of the run may have left
+    // the operator's parameter elsewhere.
+    QString templatePath;
+    if (ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), templatePath) != 1) {
+        TDescript* folder = GetConfigDB()->FindDescript(QStringLiteral("cfg_p_st"), 3);
+        ASSERT_NE(folder, nullptr);
+        ASSERT_TRUE(GetConfigDB()->WriteStr(*folder, dir.File(QStringLiteral("templates")) + u'/'));
+    }
+    ASSERT_EQ(ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), templatePath), 1);
+    QFile original(templatePath);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Мастер печатных форм"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(QString(group).remove(u'&'), Text("Администрирование"));
+    entry->trigger();
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < printed->Entries().size(); ++i)
+        if (printed->Entries()[i].Alias == u"AKT_OS1") row = int(i);
+    ASSERT_GE(row, 0);
+    printed->Select(row);
+    QTest::mouseClick(printed->ChngBtn, Qt::LeftButton);
+    const QList<TWordPrt*> open = form->findChildren<TWordPrt*>();
+    ASSERT_EQ(open.size(), 1) << prompts.Texts().join(u'\n').toStdString();
+    TWordPrt& d = *open[0];
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(d.parentWidget()));
+    EXPECT_EQ(d.TemplateFile(), templatePath);
+    QStringList tree;
+    for (QTreeWidgetItemIterator it(d.Structure()); *it; ++it) tree << (*it)->text(0);
+    const QString all = tree.join(u'|');
+    EXPECT_TRUE(all.contains(Text("АКТ О ПРИЕМЕ-ПЕРЕДАЧЕ ОСНОВНЫХ СРЕДСТВ"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(Text("Таблица, строк: 3"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(Text("DOC_OC_S.INW"))) << all.toStdString();
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("word_prt_shipped.png")));
+
+    // "Форма" → "Формулы документа..." and "Предпочтения...", each closed as it came.
+    QAction* formulas = nullptr;
+    QAction* preferences = nullptr;
+    for (QAction* a : d.N3->actions()) {
+        if (a->text() == Text("Формулы документа...")) formulas = a;
+        if (a->text() == Text("Предпочтения...")) preferences = a;
+    }
+    ASSERT_TRUE(formulas && preferences);
+    int rows = -1;
+    QTimer::singleShot(50, [&] {
+        if (auto* f = qobject_cast<TDocFmls*>(QApplication::activeModalWidget())) {
+            rows = f->lvFmls->topLevelItemCount();
+            f->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc_fmls_shipped.png")));
+            QTest::mouseClick(f->bClose, Qt::LeftButton);
+        }
+    });
+    formulas->trigger();
+    EXPECT_EQ(rows, 0);
+    bool prefsShown = false;
+    QTimer::singleShot(50, [&] {
+        if (auto* p = qobject_cast<TWrdPreferences*>(QApplication::activeModalWidget())) {
+            prefsShown = p->rbRegular->isChecked();
+            QTest::mouseClick(p->bCancel, Qt::LeftButton);
+        }
+    });
+    preferences->trigger();
+    EXPECT_TRUE(prefsShown);
+    EXPECT_FALSE(d.IsModified());
+    delete d.parentWidget();
+    delete printed->parentWidget();
+    QFile after(templatePath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
 }
 
 // The main window's button of the printed-form wizard: an administrator opens the shipped
