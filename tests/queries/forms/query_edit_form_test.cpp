@@ -9,6 +9,7 @@
 #include "queries/query_messages.h"
 #include "query_view_fixture.h"
 #include "support/user_kind_scope.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/tf_link_tables.h"
 
 #include <QCheckBox>
@@ -341,6 +342,32 @@ TEST_F(QueryEditFormTest, TheDesignersLinkOpensTheEditorAndTakesTheNewName)
     EXPECT_EQ(name, QStringLiteral("Тест.ROWS"));
     EXPECT_TRUE(prompts.AllAnswered());
     TfLinkQueries().Edit = {};
+}
+
+}  // namespace
+
+namespace {
+
+// "Тест запроса" shows the rows of the opened query, one grid row per row the statement
+// gives, and Escape closes it.
+TEST_F(QueryEditFormTest, TheTestWindowShowsTheQuerysRowsAndClosesOnEscape)
+{
+    TQuery q;
+    q.DatabaseName = kDb;
+    q.SQL = QStringList{QStringLiteral("SELECT ID, NAME FROM QC WHERE AMOUNT > 0 ORDER BY ID")};
+    q.Open();
+    TfrmTestQuery window(nullptr, q);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Тест запроса"));
+    EXPECT_EQ(window.Grid->DataLink().RecordCount(), Query(QStringLiteral("SELECT COUNT(*) FROM QC WHERE AMOUNT > 0")).toInt());
+    EXPECT_EQ(window.Grid->Columns().Count(), 2);
+    EXPECT_EQ(window.Grid->DataLink().RowText(0, 1), Query(QStringLiteral("SELECT NAME FROM QC WHERE ID = 1")).toString());
+    Grab(window, "query_test");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    q.Close();
 }
 
 }  // namespace
