@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "common/qualified_name.h"
+#include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/string_list.h"
@@ -112,6 +113,14 @@ QString IdentityInsert(const QString& physicalName, bool on)
 }
 
 }  // namespace TblLoadSql
+
+QString TblLoadCountsText(int moved, int keyViolations)
+{
+    QString text = Txt(TblLoadText::Counts);
+    text.replace(text.indexOf(QLatin1String("%ld")), 3, QString::number(moved));
+    text.replace(text.indexOf(QLatin1String("%ld")), 3, QString::number(keyViolations));
+    return text;
+}
 
 void CheckLoadCondition(const QString& condition)
 {
@@ -401,7 +410,8 @@ bool TTblLoad::UsesPlainMove() const
 TTblLoad::TResult TTblLoad::Load(const TOptions& options)
 {
     TResult result;
-    // Refused before anything is touched.
+    // Refused before anything is touched: it writes every user's rows.
+    RequireAdministratorRight();
     if (options.UseQuery && !UsesPlainMove()) CheckLoadCondition(options.Condition);
     const int position = AutoIncPosition();
     QString errors;

@@ -43,6 +43,9 @@ QString OracleMaximum(const QString& physicalName, const QString& field);
 QString IdentityInsert(const QString& physicalName, bool on);
 }  // namespace TblLoadSql
 
+// "Обработано: ... записей." with the two counts.
+QString TblLoadCountsText(int moved, int keyViolations);
+
 // Raises when the user's condition of the source rows could do more than select them: a ";"
 // outside quotes (a second statement), a comment, an open quote, or a word that writes or
 // ends the transaction. A blank condition passes.

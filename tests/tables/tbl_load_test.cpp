@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
+#include "support/user_kind_scope.h"
 #include "tables/ib_objects.h"
 #include "tables/oracle_objects.h"
 #include "tables/tbl_codes.h"
@@ -78,6 +79,7 @@ protected:
         return load;
     }
 
+    UserKindScope user{ukAdministrator};
     bool autoInc = false;
     TTblInfo info;
     std::unique_ptr<TDatabase> src;
@@ -179,6 +181,13 @@ TEST_P(TblLoadTest, WhatFailsLeavesTheOldRows)
         auto load = Loader();
         EXPECT_EQ(ErrorOf([&] { load->Load({true, true, QStringLiteral("1=1; DELETE FROM DST")}); }),
                   QStringLiteral("Условие отбора может быть только условием выборки: \";\" недопустимо"));
+        EXPECT_EQ(Dest(), old);
+    }
+    {
+        auto load = Loader();
+        user.kind = ukOrdinary;
+        EXPECT_EQ(ErrorOf([&] { load->Load({true, false, {}}); }), QStringLiteral("Команда доступна только администратору"));
+        user.kind = ukAdministrator;
         EXPECT_EQ(Dest(), old);
     }
     {
