@@ -131,6 +131,7 @@ protected:
             protocols << args.Lines.join(u'\n');
             protocolFlags << args.Flags;
             importRights.push_back(args.ImportRight);
+            importDetails << args.ImportDetails;
             return protocolAnswers.empty() ? CompareRunMode::WentOn : protocolAnswers.takeFirst();
         });
         other = dir.File(QStringLiteral("OTHER.DAT"));
@@ -181,6 +182,7 @@ protected:
     QList<int> protocolFlags;
     QList<int> protocolAnswers;
     std::vector<std::function<void()>> importRights;
+    QStringList importDetails;
 
 private:
     QString previousStore_;
@@ -456,6 +458,8 @@ TEST_F(TblListWindow, OneDescriptionComparedAndReplaced)
         EXPECT_EQ(protocolFlags[0], CompareWindowFlag::Differences);
         // "Импорт" is offered to an administrator only.
         ASSERT_TRUE(importRights[0]);
+        // Its question shows what the other description would run.
+        EXPECT_TRUE(importDetails[0].contains(S("Скрипт создания таблицы:\nCREATE TABLE"))) << importDetails[0].toStdString();
         EXPECT_NO_THROW(importRights[0]());
         userKind = ukOrdinary;
         EXPECT_THROW(importRights[0](), Exception);
