@@ -178,6 +178,16 @@ TEST_P(TblLoadTest, WhatFailsLeavesTheOldRows)
         src->Execute("UPDATE SRC SET KOD = 'K5' WHERE ID = 5");
     }
     {
+        // A name is no amount: the copy's own message, the deletion taken back.
+        auto load = Loader();
+        ASSERT_TRUE(load->Pair(2, 1));
+        const TTblLoad::TResult r = load->Load({true, false, {}});
+        EXPECT_FALSE(r.Copied);
+        EXPECT_TRUE(r.CopyError.startsWith(QStringLiteral("Ошибка копирования данных\n"))) << r.CopyError.toStdString();
+        EXPECT_GT(r.CopyError.size(), 27);
+        EXPECT_EQ(Dest(), old);
+    }
+    {
         auto load = Loader();
         EXPECT_EQ(ErrorOf([&] { load->Load({true, true, QStringLiteral("1=1; DELETE FROM DST")}); }),
                   QStringLiteral("Условие отбора может быть только условием выборки: \";\" недопустимо"));
