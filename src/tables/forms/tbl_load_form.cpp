@@ -11,7 +11,6 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_messages.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -407,7 +406,7 @@ void TTblLoadForm::LoadData()
     CancelBtn->setEnabled(true);
     RememberedAlias() = SrcAliasCmb->currentText();
     RememberedUseQuery() = cbUseQuery->isChecked();
-    QApplication::beep();
+    GetPrompts().Beep();
     if (!result.CopyError.isEmpty()) WarningBox(DestCaption(), result.CopyError);
     if (result.Copied) InfoBox(DestCaption(), TblLoadCountsText(result.Moved, result.KeyViolations));
     if (!result.StepErrors.isEmpty()) WarningBox(DestCaption(), result.StepErrors);
