@@ -55,7 +55,7 @@ bool IsRefusedWord(const QString& upper)
 {
     static const QStringList words = {
         QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),   QStringLiteral("MERGE"),
-        QStringLiteral("UPSERT"),  QStringLiteral("REPLACE"),  QStringLiteral("CREATE"),   QStringLiteral("ALTER"),
+        QStringLiteral("CREATE"),  QStringLiteral("ALTER"),
         QStringLiteral("DROP"),    QStringLiteral("RECREATE"), QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),
         QStringLiteral("REVOKE"),  QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"),
         QStringLiteral("EXECUTE"), QStringLiteral("EXEC"),     QStringLiteral("CALL"),     QStringLiteral("PRAGMA"),

@@ -296,7 +296,7 @@ TEST(TblLoadCondition, OnlyAConditionOfTheSelectPasses)
         {"ID > 4 AND NAIM LIKE 'A%'", ""},
         {"NAIM = 'a;b' OR NAIM = 'it''s; -- fine'", ""},
         {"ID IN (SELECT ID FROM OTHER WHERE X = \"a;b\")", ""},
-        {"UPDATED_AT > 0", ""},
+        {"UPDATED_AT > 0 AND REPLACE(NAIM, ' ', '') <> ''", ""},
         {"1=1; DELETE FROM DST", "Условие отбора может быть только условием выборки: \";\" недопустимо"},
         {"1=1 -- rest", "Условие отбора может быть только условием выборки: \"--\" недопустимо"},
         {"1=1 /* x */", "Условие отбора может быть только условием выборки: \"/*\" недопустимо"},
