@@ -262,7 +262,47 @@ void CompareTblDescriptions(const TTblInfo& left, const TTblInfo& right, const Q
     // Only an administrator is offered "Импорт".
     TCompareImport import;
     import.Right = [] { RequireAdministratorRight(); };
+    import.Details = TblImportDetails(right).join(u'\n');
     ShowCompareProtocol(protocol, Txt(TblCompareText::ProtocolFile), runMode, &import);
+}
+
+QStringList TblImportDetails(const TTblInfo& info)
+{
+    QStringList lines{Txt(TblCompareText::ImportIntro).arg(info.Alias), QString()};
+    try {
+        TTblInfo copy;
+        copy.Assign(info);
+        QStringList script;
+        copy.GetCreateScript(script);
+        lines << Txt(TblCompareText::DetailScript) << script;
+    } catch (const std::exception& e) {
+        lines << Txt(TblCompareText::DetailScriptFailed).arg(ExceptionText(e));
+    }
+    const auto add = [&](const char16_t* where, const TTblField& f, const QString& text) {
+        if (text.trimmed().isEmpty()) return;
+        lines << QString() << Txt(where).arg(f.Alias) << text.trimmed().split(u'\n');
+    };
+    for (const auto& f : info.Fields) {
+        add(TblCompareText::DetailCheck, *f, f->CheckExpr);
+        add(TblCompareText::DetailRestrict, *f, f->RestrictExpr);
+        add(TblCompareText::DetailFilter, *f, f->FilterExpr);
+        add(TblCompareText::DetailCaption, *f, f->CaptionExpr);
+    }
+    return lines;
+}
+
+bool ConfirmTblImport(const std::vector<const TTblInfo*>& infos)
+{
+    if (infos.empty()) return true;
+    QStringList lines{Txt(TblCompareText::ImportAsk)};
+    for (const TTblInfo* info : infos) lines << QString() << TblImportDetails(*info);
+    TProtocolShowArgs args;
+    args.Lines = lines;
+    args.Caption = Txt(TblCompareText::ImportCaption);
+    args.FileName = Txt(TblCompareText::ImportFile);
+    // Fixed pitch, so that the script reads as written.
+    args.Flags = 0x10;
+    return GetPrompts().ShowProtocolView(args);
 }
 
 void CheckComparedTblNames(const TTblInfo& info)

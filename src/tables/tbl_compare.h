@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TCompareProtocol;
 class TTblEditCaptions;
 class TTblInfo;
@@ -29,6 +31,16 @@ inline constexpr char16_t DateWord[] = u"дата";
 inline constexpr char16_t GuidWord[] = u"RGUID";
 inline constexpr char16_t BadName[] = u"Недопустимое имя '%1' в описании таблицы %2";
 inline constexpr char16_t RepeatedAlias[] = u"Псевдоним поля '%1' повторяется в описании таблицы %2";
+inline constexpr char16_t ImportCaption[] = u"Импорт описания таблицы: скрипт и выражения";
+inline constexpr char16_t ImportFile[] = u"tblimp.txt";
+inline constexpr char16_t ImportIntro[] = u"Описание таблицы %1 несет тексты, которые будут выполняться у всех пользователей:";
+inline constexpr char16_t ImportAsk[] = u"OK - импортировать, Отмена - отказаться от импорта.";
+inline constexpr char16_t DetailScript[] = u"Скрипт создания таблицы:";
+inline constexpr char16_t DetailScriptFailed[] = u"Скрипт создания таблицы не строится: %1";
+inline constexpr char16_t DetailCheck[] = u"Поле %1, условие контроля:";
+inline constexpr char16_t DetailRestrict[] = u"Поле %1, ограничение выбора из справочника:";
+inline constexpr char16_t DetailFilter[] = u"Поле %1, фильтр справочника:";
+inline constexpr char16_t DetailCaption[] = u"Поле %1, заголовок выбора из справочника:";
 }  // namespace TblCompareText
 
 // "не допустимо" for a field that must not be empty, else "допустимо".
@@ -48,6 +60,14 @@ void BuildTblCompareProtocol(const TTblInfo& left, const TTblInfo& right, const 
 // 1 one of a series; out: the user's decision (0 stop, 1 nothing shown, 2 go on, 3 import).
 void CompareTblDescriptions(const TTblInfo& left, const TTblInfo& right, const QString& leftFile,
                             const QString& rightFile, int& runMode);
+
+// The creation script of the description (its own, else the one built from its fields) and
+// every expression it carries (field checks, look-up restrictions, filters and captions), each
+// under a line naming where it stands.
+QStringList TblImportDetails(const TTblInfo& info);
+// Shows what the descriptions would run in a protocol window; true when the administrator
+// accepts the import with OK. An empty list is accepted.
+bool ConfirmTblImport(const std::vector<const TTblInfo*>& infos);
 
 // Raises "Недопустимое имя ..." for a table, field, index or key field name of the description
 // that is no SQL identifier, and for a field alias given twice.

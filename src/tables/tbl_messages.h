@@ -35,6 +35,7 @@ inline constexpr int ImportListCaption = 15013;
 inline constexpr int AliasInUse = 15016;
 inline constexpr int FileInUse = 15017;
 inline constexpr int ItemCount = 15022;
+inline constexpr int FieldsMarked = 15023;
 inline constexpr int FormulaError = 15032;
 inline constexpr int DefaultDate = 15038;
 inline constexpr int DefaultUser = 15039;

@@ -7,6 +7,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_messages.h"
 #include "platform/db/db_value.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/statement_cache.h"
 #include "platform/db/session.h"
@@ -226,6 +227,7 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
         parameterised = !large && sqlBased && !d.BeforePost;
         std::vector<std::pair<TField*, TField*>> fields;  // destination, source
         std::vector<std::pair<TField*, QString>> required;  // source, destination's label
+        std::vector<std::unique_ptr<TField>> probes;  // the destination's types, by position
         for (const auto& [to, from] : pairs) fields.emplace_back(&d.FieldByName(to), &src.FieldByName(from));
         if (parameterised) {
             const int kind = d.Database().ServerKind();
@@ -238,6 +240,12 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
             // statement; the record is refused as the destination's post would refuse it.
             for (const auto& [to, from] : fields) {
                 if (to->Required && to->DataType() != ftAutoInc) required.emplace_back(from, to->DisplayLabel());
+                // A bound value goes to the server as given, and a driver may make a number of
+                // any text it cannot read: each is converted as the destination's post would,
+                // a value that does not convert refused with the field's message.
+                auto probe = std::make_unique<TField>(nullptr, to->FieldName(), to->DataType(), to->Size());
+                probe->SetDisplayLabel(to->DisplayLabel());
+                probes.push_back(std::move(probe));
             }
             d.Close();
             insertSql = QLatin1String("INSERT INTO ") + SqlIdentifier(d.TableName.trimmed(), kind, true) +
@@ -257,9 +265,11 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
                         if (from->IsNull()) DatabaseError(DbMessage(DbText::FieldRequired).arg(label));
                     }
                     binds.clear();
-                    for (const auto& [to, from] : fields) {
-                        binds.push_back(from->IsNull() ? QVariant()
-                                                       : ToStoredValue(from->Value(), from->DataType(), kind));
+                    for (size_t i = 0; i < fields.size(); ++i) {
+                        const TField* from = fields[i].second;
+                        const TField& to = *probes[i];
+                        const QVariant value = from->IsNull() ? QVariant() : to.Converted(from->Value());
+                        binds.push_back(value.isNull() ? QVariant() : ToStoredValue(value, to.DataType(), kind));
                     }
                     statements.Run(d.Database(), insertSql, binds).finish();
                 } else {

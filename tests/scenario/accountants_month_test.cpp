@@ -60,6 +60,9 @@
 #include "platform/base/date_time.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/batch_move.h"
+#include "platform/db/session.h"
+#include "platform/db/table.h"
 #include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
 #include "platform/os/locations.h"
@@ -151,6 +154,7 @@
 #include "tables/forms/sel_field_form.h"
 #include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
+#include "tables/forms/tbl_load_form.h"
 #include "config/dat_path.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
@@ -10903,6 +10907,111 @@ MONTH_STEP(AFieldLinkedInTheTableEditorOpensItsBookByF7InTheRegister)
     EXPECT_EQ(CardField(card, "SUBCOD_OLD"), kept);
     s.Picture(QStringLiteral("register_former_group_kept"), reg->parentWidget());
     reg->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Мастер таблиц" → the departments' description → "&Редактировать..." → "Загрузить данные...":
+// the administrator fills OTDEL from a second SQLite database registered as an alias, a copy
+// of the departments with two more; answered No to the deletion, the old rows come back as key
+// violations and the departments' book shows the two new ones. They are removed again
+// afterwards, so that the month goes on with its own departments.
+MONTH_STEP(TheAdministratorLoadsTheDepartmentsFromAnotherDatabase)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString alias = QStringLiteral("ZCOPY_DEPARTMENTS");
+    const QStringList added{QStringLiteral("91"), QStringLiteral("92")};
+    const int old = Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt();
+    ASSERT_GT(old, 0);
+    {
+        Session().AddAlias(alias, QStringLiteral("STANDARD"),
+                           {QStringLiteral("PATH=") + s.dir.Path(), QStringLiteral("DATABASE NAME=copy_departments.db"),
+                            QStringLiteral("CREATE=TRUE")});
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QStringLiteral("OTDEL"), info);
+        TTable copy;
+        copy.DatabaseName = alias;
+        copy.TableName = QStringLiteral("OTDEL");
+        info.FillFieldDefs(copy.FieldDefs());
+        copy.CreateTable();
+        TTable book;
+        book.DatabaseName = QStringLiteral("TRAMIN");
+        book.TableName = QStringLiteral("OTDEL");
+        TBatchMove move;
+        move.Source = &book;
+        move.Destination = &copy;
+        for (const auto& f : info.Fields) move.Mappings << f->FieldName;
+        move.Execute();
+        ASSERT_EQ(move.MovedCount, old);
+        for (const QString& code : added) {
+            TQuery q;
+            q.DatabaseName = alias;
+            q.SQL << QStringLiteral("INSERT INTO OTDEL (COD, SUBCOD, D_NAME) VALUES (:COD, '', :NAME)");
+            q.ParamByName(QStringLiteral("COD")).SetValue(code);
+            q.ParamByName(QStringLiteral("NAME")).SetValue(S("Новый цех ") + code);
+            q.ExecSQL();
+        }
+    }
+    const QString counts = S("Обработано:  2 записей.\nНарушение уник. первичного ключа:  %1 записей.").arg(old);
+    bool loaded = false;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(GetTblMan()->FindItem(QStringLiteral("OTDEL"))));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            ASSERT_TRUE(f.LoadDataBtn->isEnabled());
+            auto loader = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblLoadForm*>(w) != nullptr; }, [&](QWidget* w) {
+                auto& d = *qobject_cast<TTblLoadForm*>(w);
+                EXPECT_EQ(d.windowTitle(), S("Заполнение таблицы данными: OTDEL"));
+                ASSERT_GE(d.SrcAliasCmb->findText(alias), 0);
+                // The alias typed into its list: the table of the departments' name is taken
+                // and paired field by field.
+                d.SrcAliasCmb->setFocus();
+                QTest::keyClicks(d.SrcAliasCmb, alias);
+                EXPECT_EQ(d.SrcAliasCmb->currentText(), alias);
+                EXPECT_EQ(d.SrcTableCmb->currentText().toUpper(), QStringLiteral("OTDEL"));
+                EXPECT_TRUE(d.OkBtn->isEnabled());
+                EXPECT_TRUE(d.DstStatusBar->text().startsWith(S("Полей: "))) << d.DstStatusBar->text().toStdString();
+                s.Picture(QStringLiteral("tbl_load"), &d);
+                s.prompts.Answer(mrNo, S("Удалить из таблицы старые данные?"));
+                s.prompts.Answer(mrOk, counts);
+                QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+                loaded = d.result() == QDialog::Accepted;
+            });
+            QTest::mouseClick(f.LoadDataBtn, Qt::LeftButton);
+            EXPECT_TRUE(*loader);
+            QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt(), old + 2);
+    for (const QString& code : added)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '%1'").arg(code)), S("Новый цех ") + code);
+
+    // The departments' book shows every row, the two new ones among them.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Подразделения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OTDEL")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OTDEL"));
+    TXTable& rows = *book->Table();
+    QStringList codes;
+    for (rows.First(); !rows.Eof(); rows.Next()) codes << rows.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+    rows.First();
+    EXPECT_EQ(codes.size(), old + 2);
+    for (const QString& code : added) EXPECT_TRUE(codes.contains(code)) << code.toStdString();
+    s.Picture(QStringLiteral("departments_loaded"), book->parentWidget());
+    book->Close();
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("DELETE FROM OTDEL WHERE COD IN ('91', '92')");
+        q.ExecSQL();
+    }
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "tables/forms/tbl_edit_messages.h"
+#include "tables/forms/tbl_load_form.h"
 #include "tables/forms/tbl_name_form.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_edit_captions.h"
@@ -170,8 +171,9 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
         w->setEnabled(AdminMode);
     TblPage->setTabEnabled(TblPage->indexOf(tsVer), AdminMode);
     for (QPushButton* b : {CreatTableBtn, DeleteTable}) b->setEnabled(AdminMode);
-    // Loading data and restructuring come with their own tools.
-    LoadDataBtn->setEnabled(false);
+    // Loading data writes every user's rows: the administrator's.
+    LoadDataBtn->setEnabled(AdminMode && !ReadOnly);
+    // Restructuring comes with its own tool.
     RestructBtn->setEnabled(false);
 
     connect(TblAliasEdit, &QLineEdit::textChanged, this, &TTblEditForm::TblAliasChanged);
@@ -190,6 +192,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     connect(TblTypeBtn, &QPushButton::clicked, this, &TTblEditForm::TblTypeBtnClick);
     connect(SelTblNameBtn, &QPushButton::clicked, this, &TTblEditForm::SelTblNameBtnClick);
     connect(CreatTableBtn, &QPushButton::clicked, this, &TTblEditForm::CreatTableBtnClick);
+    connect(LoadDataBtn, &QPushButton::clicked, this, &TTblEditForm::LoadDataBtnClick);
     connect(DeleteTable, &QPushButton::clicked, this, &TTblEditForm::DeleteTableClick);
 }
 
@@ -622,6 +625,15 @@ void TTblEditForm::CreatTableBtnClick()
     } catch (const std::exception& e) {
         ErrorBox(T(WizardCaption), ExceptionText(e));
     }
+}
+
+void TTblEditForm::LoadDataBtnClick()
+{
+    if (ReadOnly || !AdminRight()) return;
+    if (Changed() && !Save()) return;
+    QStringList aliases;
+    for (int i = 0; i < DbAliasCmb->count(); ++i) aliases << DbAliasCmb->itemText(i);
+    RunTblLoad(this, Info, aliases);
 }
 
 void TTblEditForm::DeleteTableClick()

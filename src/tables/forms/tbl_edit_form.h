@@ -276,6 +276,7 @@ public slots:
     void TblTypeBtnClick();
     void SelTblNameBtnClick();
     void CreatTableBtnClick();
+    void LoadDataBtnClick();
     void DeleteTableClick();
 
 protected:

@@ -561,19 +561,30 @@ void TTblListForm::ImportBtnClick()
         ShowAppException(e);
         return;
     }
-    TTblInfo work;
-    for (const QString& alias : aliases) {
-        try {
-            work.Clear();
-            second->ReadTblInfo(alias, work);
+    // Everything chosen is read and its names checked before anything is written; its
+    // scripts and expressions are shown, and the administrator accepts them or nothing is
+    // imported.
+    std::vector<std::unique_ptr<TTblInfo>> incoming;
+    std::vector<const TTblInfo*> shown;
+    try {
+        for (const QString& alias : aliases) {
+            auto work = std::make_unique<TTblInfo>();
+            second->ReadTblInfo(alias, *work);
             // Its names reach the SQL of its table.
-            CheckComparedTblNames(work);
-        } catch (const EAbort&) {
-            return;
-        } catch (const std::exception& e) {
-            ShowAppException(e);
-            return;
+            CheckComparedTblNames(*work);
+            shown.push_back(work.get());
+            incoming.push_back(std::move(work));
         }
+        if (!ConfirmTblImport(shown)) return;
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return;
+    }
+    for (size_t i = 0; i < incoming.size(); ++i) {
+        TTblInfo& work = *incoming[i];
+        const QString& alias = aliases[qsizetype(i)];
         const bool taken = Man.FindItem(alias) != nullptr;
         TTblItem* item = AddImported(work);
         if (taken) {
@@ -744,6 +755,8 @@ void TTblListForm::CompLBtnClick()
                 right.Clear();
                 second->ReadTblInfo(alias, right);
                 CheckComparedTblNames(right);
+                // What it would run is shown first; refused, it is left out.
+                if (!ConfirmTblImport({&right})) continue;
                 TTblItem* item = Man.GetItems().Add();
                 item->Info.OwnerItem = item;
                 item->Info.Alias = alias;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -119,8 +120,7 @@ TEST_F(DefaultDictionaryComparison, AChangedCopyIsShownAndImported)
     TTblInfo working;
     GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), working);
 
-    prompts.Answer(mrYes, QStringLiteral("заменить"));
-    QString text;
+    QString text, details;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TComProtDlg*>(QApplication::activeModalWidget());
         if (!dialog) return;
@@ -128,6 +128,14 @@ TEST_F(DefaultDictionaryComparison, AChangedCopyIsShownAndImported)
         text = dialog->Protocol->toPlainText();
         EXPECT_TRUE(dialog->ImportBtn->isVisible());
         EXPECT_TRUE(dialog->ExitBtn->isVisible());
+        // The replacement question lists what the other description would run.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            EXPECT_TRUE(box->text().contains(QStringLiteral("заменить")));
+            details = box->detailedText();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
         QTest::mouseClick(dialog->ImportBtn, Qt::LeftButton);
     });
     TTblInfo right;
@@ -140,6 +148,7 @@ TEST_F(DefaultDictionaryComparison, AChangedCopyIsShownAndImported)
     int mode = CompareRunMode::Stopped;
     CompareTblDescriptions(working, right, GetTblMan()->StoreName(), other, mode);
     EXPECT_EQ(mode, CompareRunMode::Import);
+    EXPECT_TRUE(details.contains(QStringLiteral("Скрипт создания таблицы:"))) << details.toStdString();
     AcceptComparedTblInfo(*GetTblMan(), right, QStringLiteral("OC_NOM"));
     const QStringList lines = text.split(u'\n');
     ASSERT_GE(lines.size(), 10) << text.toStdString();

@@ -173,7 +173,8 @@ TEST_P(TblEditDialog, PagesShowTheStoredDescriptionAndOkWithoutAChangeWritesNoth
     EXPECT_TRUE(f.TblAliasEdit->hasFocus());
     EXPECT_EQ(f.TblPage->tabText(0), S("Общие сведения"));
     EXPECT_EQ(f.CancelBtn->text(), S("Отменить"));
-    EXPECT_FALSE(f.LoadDataBtn->isEnabled());
+    // An administrator loads data from here.
+    EXPECT_TRUE(f.LoadDataBtn->isEnabled());
     EXPECT_FALSE(f.RestructBtn->isEnabled());
     EXPECT_TRUE(f.tsVer->isEnabled());
     Picture(f, "tbl_edit_general");

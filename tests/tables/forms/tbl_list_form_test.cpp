@@ -77,6 +77,7 @@ struct TDescr {
     const char* database;
     int server;
     const char* field = "ID";
+    const char* check = "";
 };
 
 void WriteStore(const QString& file, std::initializer_list<TDescr> descriptions)
@@ -99,6 +100,8 @@ void WriteStore(const QString& file, std::initializer_list<TDescr> descriptions)
         info.PhysicalName = info.Alias;
         TTblField* f = info.Fields.Add();
         f->Alias = f->FieldName = QString::fromUtf8(d.field);
+        f->CheckExpr = QString::fromUtf8(d.check);
+        f->CheckOn = !f->CheckExpr.isEmpty();
         info.SaveToConfig(store, -1, false);
     }
     store.Close();
@@ -128,6 +131,7 @@ protected:
             protocols << args.Lines.join(u'\n');
             protocolFlags << args.Flags;
             importRights.push_back(args.ImportRight);
+            importDetails << args.ImportDetails;
             return protocolAnswers.empty() ? CompareRunMode::WentOn : protocolAnswers.takeFirst();
         });
         other = dir.File(QStringLiteral("OTHER.DAT"));
@@ -178,6 +182,7 @@ protected:
     QList<int> protocolFlags;
     QList<int> protocolAnswers;
     std::vector<std::function<void()>> importRights;
+    QStringList importDetails;
 
 private:
     QString previousStore_;
@@ -366,12 +371,35 @@ TEST_F(TblListWindow, ANewDescriptionWithoutTheEditorLeavesNothingBehind)
 
 TEST_F(TblListWindow, ImportWritesAFreeAliasAndDropsATakenOne)
 {
-    WriteStore(other, {{"OC_NOM", "Картотека другая", "SPR", "STD", 4}, {"OC_NEW", "Новая таблица", "", "STD", 3},
+    WriteStore(other, {{"OC_NOM", "Картотека другая", "SPR", "STD", 4},
+                       {"OC_NEW", "Новая таблица", "", "STD", 3, "ID", "ID > 0 AND TRUE"},
                        {"OC_BAD", "Плохая", "", "STD", 4, "ID; DROP TABLE OC_NOM"}});
     Run([&](TTblListForm& f) {
         // The program's own file is refused.
         prompts.AnswerFile(dir.File("tblman.dat")).Answer(mrOk, S("уже используется"));
         QTest::mouseClick(f.ImportBtn, Qt::LeftButton);
+        // What the chosen description would run is shown first; cancelled, nothing is written.
+        prompts.AnswerFile(other);
+        prompts.protocolViewOk = false;
+        auto refused = WhenList(&f, [&](TTblListForm& n) {
+            ClickRow(n, 1);
+            QTest::mouseClick(n.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.ImportBtn, Qt::LeftButton);
+        EXPECT_TRUE(*refused);
+        ASSERT_EQ(prompts.protocolViews.size(), 1u);
+        const QStringList lines = prompts.protocolViews[0].Lines;
+        EXPECT_EQ(prompts.protocolViews[0].Caption, S("Импорт описания таблицы: скрипт и выражения"));
+        EXPECT_TRUE(lines.contains(S("Описание таблицы OC_NEW несет тексты, которые будут выполняться у всех пользователей:")));
+        const qsizetype script = lines.indexOf(S("Скрипт создания таблицы:"));
+        ASSERT_GE(script, 0);
+        EXPECT_TRUE(lines.value(script + 1).startsWith(S("CREATE TABLE"))) << lines.join(u'\n').toStdString();
+        const qsizetype check = lines.indexOf(S("Поле ID, условие контроля:"));
+        ASSERT_GE(check, 0);
+        EXPECT_EQ(lines.value(check + 1), S("ID > 0 AND TRUE"));
+        EXPECT_EQ(f.TblList->count(), 3);
+        EXPECT_TRUE(services.log.isEmpty());
+        prompts.protocolViewOk = true;
         // The nested list of the other file, view-only: two chosen.
         prompts.AnswerFile(other);
         prompts.Answer(mrOk, S("Псевдоним 'OC_NOM' уже используется.\nВведите другое имя!"));
@@ -430,6 +458,8 @@ TEST_F(TblListWindow, OneDescriptionComparedAndReplaced)
         EXPECT_EQ(protocolFlags[0], CompareWindowFlag::Differences);
         // "Импорт" is offered to an administrator only.
         ASSERT_TRUE(importRights[0]);
+        // Its question shows what the other description would run.
+        EXPECT_TRUE(importDetails[0].contains(S("Скрипт создания таблицы:\nCREATE TABLE"))) << importDetails[0].toStdString();
         EXPECT_NO_THROW(importRights[0]());
         userKind = ukOrdinary;
         EXPECT_THROW(importRights[0](), Exception);
@@ -480,7 +510,8 @@ TEST_F(TblListWindow, ListsComparedThenTheNewOnesOffered)
         EXPECT_TRUE(protocols.isEmpty());
     });
     // One differs (replaced), one is missing there (reported, gone on), two only there (one
-    // taken in, one left out).
+    // taken in after its protocol was accepted, one left out).
+    prompts.protocolViewOk = true;
     ASSERT_TRUE(QFile::remove(other));
     WriteStore(other, {{"OC_NOM", "Картотека", "SPR", "STD", 4},
                        {"OC_MOVE", "Движение другое", "REE", "OC", 3},
