@@ -457,12 +457,15 @@ void TWizPrint::MakeFormatBar()
     underline.setUnderline(true);
     UnderlineButton->setFont(underline);
     bar->addSpacing(6);
-    LeftAlign = button("LeftAlign", PrtCtlText::AlignLeft, QString(), true);
-    LeftAlign->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    CenterAlign = button("CenterAlign", PrtCtlText::AlignCenter, QString(), true);
-    CenterAlign->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    RightAlign = button("RightAlign", PrtCtlText::AlignRight, QString(), true);
-    RightAlign->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    // The theme's alignment pictures where there are any, a sign of the side otherwise.
+    const auto align = [&](const char* name, const char16_t* hint, const char* icon, const char16_t* sign) {
+        QToolButton* b = button(name, hint, QString::fromUtf16(sign), true);
+        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        return b;
+    };
+    LeftAlign = align("LeftAlign", PrtCtlText::AlignLeft, "format-justify-left", u"\u21E4");
+    CenterAlign = align("CenterAlign", PrtCtlText::AlignCenter, "format-justify-center", u"\u2194");
+    RightAlign = align("RightAlign", PrtCtlText::AlignRight, "format-justify-right", u"\u21E5");
     auto* aligns = new QButtonGroup(SpeedBar);
     aligns->setExclusive(true);
     aligns->addButton(LeftAlign, 0);

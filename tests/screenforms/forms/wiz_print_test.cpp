@@ -10,16 +10,24 @@
 #include "platform/os/export_table.h"
 #include "platform/print/display_list.h"
 #include "platform/print/rtf_codec.h"
+#include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/prt_pages.h"
 #include "screenforms/page_proc.h"
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
+#include "tableforms/places_fixture.h"
 #include "tableforms/tt_man.h"
 #include "tables/xtable_fixture.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextCursor>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -260,3 +268,108 @@ TEST_P(WizPrint, OnlyTheAdministratorOpensOrStoresAPrintedForm)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WizPrint, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
+
+TEST_P(WizPrint, TheFormattingBarActsOnTheEditedFieldAndThePlaceTreesShowEachArray)
+{
+    TWizPrint d(Path(QStringLiteral("WPR_DOCS")), true);
+    ASSERT_TRUE(d.Ready);
+    d.resize(900, 600);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* field = dynamic_cast<TWizCtlEditPrt*>(Place(d, "TWizCtlEditPrt", 10, 10, 300, 24));
+    ASSERT_NE(field, nullptr);
+    field->Props().SetProp(TPropValue(566, FieldText(Q(u"Документ: "), Q(u"«:_FIELDS.NAIM:»"))));
+
+    // Off while no field is edited.
+    EXPECT_FALSE(d.BoldButton->isEnabled());
+    EXPECT_FALSE(d.FontName->isEnabled());
+    EXPECT_TRUE(d.FontSize->text().isEmpty());
+    field->OpenField();
+    TWPRichEdit* edit = field->View()->Editor();
+    ASSERT_EQ(d.EditedField(), edit);
+    EXPECT_TRUE(d.BoldButton->isEnabled());
+    EXPECT_EQ(d.FontSize->text(), QStringLiteral("10"));
+    QTextCursor word = edit->textCursor();
+    word.setPosition(0);
+    word.setPosition(8, QTextCursor::KeepAnchor);
+    edit->setTextCursor(word);
+
+    d.BoldButton->click();
+    d.CenterAlign->click();
+    d.BulletsButton->click();
+    EXPECT_TRUE(edit->textCursor().charFormat().font().bold());
+    EXPECT_TRUE(field->View()->Editing());
+    if (d.FontName->count() > 1) {
+        d.FontName->setCurrentIndex(1);
+        EXPECT_EQ(edit->SelFont().family(), d.FontName->currentFont().family());
+    }
+
+    // The size: 0 and no number are passed over, 1..1638 taken, beyond it the nearest bound.
+    struct Size {
+        const char* typed;
+        const char* shown;
+        double size;
+        bool told;
+    };
+    const Size sizes[] = {{"14", "14", 14, false},   {"0", "0", 14, false},       {"abc", "abc", 14, false},
+                          {"1638", "1638", 1638, false}, {"1639", "1638", 1638, true}, {"-3", "1", 1, true}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(s.typed);
+        if (s.told) prompts.Answer(mrOk, Q(u"Число должно быть между 1 и 1638."));
+        d.FontSize->setText(QLatin1String(s.typed));
+        QTest::keyClick(d.FontSize, Qt::Key_Return);
+        EXPECT_EQ(d.FontSize->text(), QLatin1String(s.shown));
+        EXPECT_DOUBLE_EQ(edit->textCursor().charFormat().fontPointSize(), s.size);
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+    d.FontSize->setText(QStringLiteral("12"));
+    QTest::keyClick(d.FontSize, Qt::Key_Return);
+    d.grab().save(QDir::temp().filePath(QStringLiteral("wiz_print_bar.png")));
+
+    // Leaving the field stores its formats and turns the bar off.
+    d.Surface()->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(field->View()->Editing());
+    EXPECT_EQ(d.EditedField(), nullptr);
+    EXPECT_FALSE(d.BoldButton->isEnabled());
+    TRichText text;
+    ASSERT_TRUE(ReadRtf(field->Props().GetPropByCode(566).Value.toByteArray(), text));
+    ASSERT_EQ(text.Paragraphs.size(), 1u);
+    const TRichParagraph& p = text.Paragraphs[0];
+    EXPECT_EQ(p.Align, TRichAlign::Center);
+    EXPECT_TRUE(p.Bullet);
+    ASSERT_FALSE(p.Runs.empty());
+    EXPECT_TRUE(p.Runs[0].Format.Bold);
+    EXPECT_EQ(p.Runs[0].Format.HalfPoints, 24);
+    EXPECT_EQ(p.Runs[0].Text, Q(u"Документ"));
+    EXPECT_EQ(FindItems(text).size(), 1u);
+    EXPECT_TRUE(d.IsModified());
+
+    // "Данные": the document's places and each print data array's, shown and hidden by their items.
+    const QList<QAction*> items = d.DataMenu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), Q(u"Таблица1"));
+    // An array without places (its table exists only while a document prints) shows none.
+    TPrtMasob* array = d.PrintArrays()->Items(0);
+    ASSERT_FALSE(array->HasPlaces());
+    prompts.Answer(mrOk, Q(u"Нет ни одного элемента подходящего типа!"));
+    items[1]->trigger();
+    EXPECT_EQ(d.PlaceWindow(0), nullptr);
+    EXPECT_FALSE(items[1]->isChecked());
+    array->AddGroup(new TMGroup(QStringLiteral("TOVS"), Q(u"Товары")));
+    array->AddMesto(MakePlace(QStringLiteral("TOVS"), QStringLiteral("NAIM"), TMValue(QString()), QStringLiteral("NAIM")));
+    items[1]->trigger();
+    TMasobSel* tree = d.PlaceWindow(0);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_GT(tree->tvMO->topLevelItemCount(), 0);
+    tree->close();
+    EXPECT_FALSE(items[1]->isChecked());
+    items[1]->trigger();
+    EXPECT_EQ(d.PlaceWindow(0), tree);
+    EXPECT_TRUE(tree->isVisible());
+    items[1]->trigger();
+    EXPECT_FALSE(tree->isVisible());
+}
