@@ -12,6 +12,7 @@
 #include "platform/print/rtf_codec.h"
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/prt_pages.h"
+#include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/page_proc.h"
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFontComboBox>
 #include <QLineEdit>
@@ -372,4 +374,57 @@ TEST_P(WizPrint, TheFormattingBarActsOnTheEditedFieldAndThePlaceTreesShowEachArr
     EXPECT_TRUE(tree->isVisible());
     items[1]->trigger();
     EXPECT_FALSE(tree->isVisible());
+}
+
+TEST_P(WizPrint, AlignmentAndSizeOfTheMenuMoveThePrintedControlsInMillimetres)
+{
+    TWizPrint d(Path(QStringLiteral("WPR_DOCS")), true);
+    ASSERT_TRUE(d.Ready);
+    d.show();
+    auto* a = dynamic_cast<TWizCtlEditPrt*>(Place(d, "TWizCtlEditPrt", 10, 10, 100, 20));
+    auto* b = dynamic_cast<TWizCtlEditPrt*>(Place(d, "TWizCtlEditPrt", 60, 50, 200, 30));
+    ASSERT_TRUE(a && b);
+    const auto mm = [](TWizCtl* c) { return static_cast<TPrtCtl*>(c)->PrtProps().Rect(); };
+    const TWizEngineSteps saved = WizEngineSteps();
+    InstallWizDialogs();
+    const auto menuItem = [&d](const QString& text) -> QAction* {
+        for (QAction* item : d.ContextMenu(QPoint(1, 1))->actions())
+            if (item->text() == text) return item;
+        return nullptr;
+    };
+    d.Ctls->SetSelection(false, nullptr, false);
+    a->Select(true, true);
+    b->Select(true, true);
+
+    // "Выравнивание...": by the left sides.
+    auto aligned = WhenModalWindow([](QWidget* w) { return dynamic_cast<TWizAlign*>(w) != nullptr; },
+                                   [](QWidget* w) {
+                                       auto* dialog = static_cast<TWizAlign*>(w);
+                                       dialog->SetItems(1, 0);
+                                       dialog->bOk->click();
+                                   });
+    QAction* align = menuItem(Q(u"Выравнивание..."));
+    ASSERT_NE(align, nullptr);
+    align->trigger();
+    EXPECT_TRUE(*aligned);
+    EXPECT_EQ(a->Control()->x(), b->Control()->x());
+    EXPECT_EQ(mm(a).Left, mm(b).Left);
+    EXPECT_NE(mm(a).Top, mm(b).Top);
+
+    // "Размер...": both widths to the larger one.
+    auto sized = WhenModalWindow([](QWidget* w) { return dynamic_cast<TWizSize*>(w) != nullptr; },
+                                 [](QWidget* w) {
+                                     auto* dialog = static_cast<TWizSize*>(w);
+                                     dialog->rgWidth->button(2)->setChecked(true);
+                                     dialog->bOk->click();
+                                 });
+    QAction* size = menuItem(Q(u"Размер..."));
+    ASSERT_NE(size, nullptr);
+    size->trigger();
+    EXPECT_TRUE(*sized);
+    WizEngineSteps() = saved;
+    EXPECT_EQ(a->Control()->width(), 200);
+    EXPECT_EQ(mm(a).Right - mm(a).Left, mm(b).Right - mm(b).Left);
+    EXPECT_EQ(a->Control()->height(), 20);
+    EXPECT_TRUE(d.IsModified());
 }
