@@ -5742,7 +5742,8 @@ MONTH_STEP(APrintedFormCopyTakesAFieldFromThePlaceTree)
     QTest::mouseDClick(designer->Surface(), Qt::LeftButton, {}, centre);
     ASSERT_TRUE(field->View()->Editing());
     TWPRichEdit* edit = field->View()->Editor();
-    QTest::keyClicks(edit, S("ИНН: "));
+    for (const QChar c : S("ИНН: "))
+        QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     auto chose = WhenModalWindow([](QWidget* w) { return qobject_cast<TMasobSel*>(w) != nullptr; },
                                  [&s](QWidget* w) {
                                      auto* tree = static_cast<TMasobSel*>(w);
@@ -5760,8 +5761,7 @@ MONTH_STEP(APrintedFormCopyTakesAFieldFromThePlaceTree)
     ASSERT_TRUE(*chose);
     EXPECT_TRUE(edit->toPlainText().startsWith(S("ИНН: «:"))) << edit->toPlainText().toStdString();
     s.Picture(QStringLiteral("printed_field_edited"));
-    designer->Surface()->setFocus();
-    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_Escape);
     ASSERT_FALSE(field->View()->Editing());
     ASSERT_TRUE(designer->Save());
 

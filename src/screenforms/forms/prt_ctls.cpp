@@ -83,6 +83,7 @@ TPrtFieldView::TPrtFieldView(QWidget* parent) : QWidget(parent), editor_(new TWP
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->hide();
     editor_->installEventFilter(this);
+    connect(editor_, &TWPRichEdit::EndRequested, this, &TPrtFieldView::EndEdit);
     resize(80, 17);
 }
 

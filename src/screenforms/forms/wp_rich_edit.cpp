@@ -237,9 +237,9 @@ void TWPRichEdit::keyPressEvent(QKeyEvent* e)
         }
     }
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        // Escape ends the editing: the field hears the editor lose the focus.
+        // Escape ends the editing.
         e->accept();
-        if (editing_) clearFocus();
+        if (editing_) emit EndRequested();
         return;
     }
     QTextEdit::keyPressEvent(e);

@@ -93,6 +93,8 @@ public:
 signals:
     // The selection or its format changed: the designer's bar follows.
     void SelectionFormatChanged();
+    // Escape: the field ends its editing.
+    void EndRequested();
 
 protected:
     bool event(QEvent* e) override;

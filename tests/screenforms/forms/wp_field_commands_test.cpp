@@ -5,6 +5,7 @@
 
 #include "screenforms/forms/prt_host_fixture.h"
 
+#include "platform/print/forms/qt_rich_text.h"
 #include "platform/print/rtf_codec.h"
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wfml_dialog.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -236,6 +239,51 @@ TEST_F(FieldCommands, TheFormulaCommandEditsTheItemAtTheCaretInPlaceOrPutsANewOn
     EXPECT_EQ(edit->toPlainText(), Q(u"x «S:2*3:P;X»"));
     EXPECT_TRUE(edit->Editing());
     edit->EndEdit();
+}
+
+TEST_F(FieldCommands, FontAndColourGoToTheSelectionOrTheWordAtTheCaret)
+{
+    TWPRichEdit* edit = OpenField(nullptr, Rtf(QStringLiteral("alpha beta")));
+    ASSERT_NE(edit, nullptr);
+    // Nothing selected: the word at the caret takes the font.
+    CaretAt(edit, 7);
+    QFont chosen = edit->SelFont();
+    chosen.setPointSize(16);
+    chosen.setBold(true);
+    // The dialog offers the styles the machine's face has: what it took is what must go in.
+    QFont picked;
+    auto ran = WhenModalWindow([](QWidget* w) { return qobject_cast<QFontDialog*>(w) != nullptr; },
+                               [chosen, &picked](QWidget* w) {
+                                   auto* dialog = static_cast<QFontDialog*>(w);
+                                   dialog->setCurrentFont(chosen);
+                                   picked = dialog->currentFont();
+                                   dialog->accept();
+                               });
+    edit->FontCommand();
+    EXPECT_TRUE(*ran);
+    ran = WhenModalWindow([](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; },
+                          [](QWidget* w) {
+                              auto* dialog = static_cast<QColorDialog*>(w);
+                              dialog->setCurrentColor(QColor(200, 0, 0));
+                              dialog->accept();
+                          });
+    edit->ColourCommand();
+    EXPECT_TRUE(*ran);
+    EXPECT_TRUE(edit->Editing());
+    const QByteArray rtf = edit->EndEdit();
+    TRichText text;
+    ASSERT_TRUE(ReadRtf(rtf, text));
+    ASSERT_EQ(text.Paragraphs.size(), 1u);
+    const std::vector<TRichRun>& runs = text.Paragraphs[0].Runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Text, QStringLiteral("alpha "));
+    EXPECT_FALSE(runs[0].Format.Bold);
+    EXPECT_EQ(runs[1].Text, QStringLiteral("beta"));
+    EXPECT_EQ(runs[1].Format.Bold, picked.bold());
+    EXPECT_EQ(runs[1].Format.Face, picked.family());
+    EXPECT_EQ(picked.pointSize(), 16);
+    EXPECT_EQ(runs[1].Format.HalfPoints, 32);
+    EXPECT_EQ(ColorOfStored(runs[1].Format.Color), QColor(200, 0, 0));
 }
 
 TEST_F(FieldCommands, LabelsAreUniqueAcrossTheFormsFieldsAndTheirPastedCopies)
