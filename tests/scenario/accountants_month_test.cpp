@@ -5738,6 +5738,21 @@ MONTH_STEP(APrintedFormCopyTakesAFieldFromThePlaceTree)
     for (int i = 0; i < designer->PrtCtls()->Count() && !field; ++i)
         if (designer->PrtCtls()->Item(i)->IsSelected()) field = dynamic_cast<TWizCtlEditPrt*>(designer->PrtCtls()->Item(i));
     ASSERT_NE(field, nullptr);
+    // Made wide enough for its text with "Размер..." of the surface's menu.
+    auto sized = WhenModalWindow([](QWidget* w) { return dynamic_cast<TWizSize*>(w) != nullptr; },
+                                 [](QWidget* w) {
+                                     auto* d = static_cast<TWizSize*>(w);
+                                     d->eWidth->setText(QStringLiteral("300"));
+                                     d->rgWidth->button(5)->setChecked(true);
+                                     QTest::mouseClick(d->bOk, Qt::LeftButton);
+                                 });
+    QAction* size = nullptr;
+    for (QAction* a : designer->ContextMenu(at)->actions())
+        if (a->text() == S("Размер...")) size = a;
+    ASSERT_NE(size, nullptr);
+    size->trigger();
+    ASSERT_TRUE(*sized);
+    EXPECT_EQ(field->Control()->width(), 300);
     const QPoint centre = designer->Surface()->mapFromGlobal(field->View()->mapToGlobal(field->View()->rect().center()));
     QTest::mouseDClick(designer->Surface(), Qt::LeftButton, {}, centre);
     ASSERT_TRUE(field->View()->Editing());
@@ -5759,7 +5774,8 @@ MONTH_STEP(APrintedFormCopyTakesAFieldFromThePlaceTree)
     ASSERT_NE(data, nullptr);
     data->trigger();
     ASSERT_TRUE(*chose);
-    EXPECT_TRUE(edit->toPlainText().startsWith(S("ИНН: «:"))) << edit->toPlainText().toStdString();
+    const QString reference = edit->toPlainText();
+    EXPECT_TRUE(reference.startsWith(S("ИНН: «:"))) << reference.toStdString();
     s.Picture(QStringLiteral("printed_field_edited"));
     QTest::keyClick(edit, Qt::Key_Escape);
     ASSERT_FALSE(field->View()->Editing());
@@ -5787,7 +5803,7 @@ MONTH_STEP(APrintedFormCopyTakesAFieldFromThePlaceTree)
     ASSERT_TRUE(code.hasMatch()) << all.toStdString();
     const QString inn = Scalar(QStringLiteral("SELECT INN FROM PL_TR WHERE COD1 = %1").arg(code.captured(1))).trimmed();
     EXPECT_FALSE(inn.isEmpty());
-    EXPECT_TRUE(all.contains(S("ИНН: ") + inn)) << all.toStdString();
+    EXPECT_TRUE(all.contains(S("ИНН: ") + inn)) << all.toStdString() << " / " << reference.toStdString();
     delete designer->parentWidget();
 
     // Stored: the copy's field holds the item; the shipped form is as it was.

@@ -540,7 +540,6 @@ void TWizPrint::RefreshFormatBar()
     refreshing_ = true;
     const QSignalBlocker blockName(FontName);
     const QTextCursor c = editedField_->textCursor();
-    const QTextCharFormat f = c.charFormat();
     const QFont font = editedField_->SelFont();
     BoldButton->setChecked(font.bold());
     ItalicButton->setChecked(font.italic());
@@ -552,7 +551,6 @@ void TWizPrint::RefreshFormatBar()
     const Qt::Alignment align = c.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
     (align == Qt::AlignRight ? RightAlign : align == Qt::AlignHCenter ? CenterAlign : LeftAlign)->setChecked(true);
     refreshing_ = false;
-    (void)f;
 }
 
 void TWizPrint::FontNameChange()
