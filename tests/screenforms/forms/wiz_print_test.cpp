@@ -12,6 +12,7 @@
 #include "platform/print/rtf_codec.h"
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/prt_pages.h"
+#include "screenforms/forms/wfml_dialog.h"
 #include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/page_proc.h"
 #include "support/modal_window.h"
@@ -19,6 +20,8 @@
 #include "support/user_kind_scope.h"
 #include "tableforms/places_fixture.h"
 #include "tableforms/tt_man.h"
+#include "formula/evaluate.h"
+#include "tables/tbl_info.h"
 #include "tables/xtable_fixture.h"
 
 #include <QAction>
@@ -26,6 +29,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFontComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextCursor>
@@ -427,4 +431,57 @@ TEST_P(WizPrint, AlignmentAndSizeOfTheMenuMoveThePrintedControlsInMillimetres)
     EXPECT_EQ(mm(a).Right - mm(a).Left, mm(b).Right - mm(b).Left);
     EXPECT_EQ(a->Control()->height(), 20);
     EXPECT_TRUE(d.IsModified());
+}
+
+TEST_P(WizPrint, AFieldsFormulaInATableIsOfferedThatTablesNames)
+{
+    TWizPrint d(Path(QStringLiteral("WPR_DOCS")), true);
+    ASSERT_TRUE(d.Ready);
+    d.show();
+    d.NewTableKind = 0;
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TListTovs*>(w) != nullptr; },
+                                  [](QWidget* w) {
+                                      auto* list = static_cast<TListTovs*>(w);
+                                      list->lbTbls->setCurrentRow(0);
+                                      list->bOk->click();
+                                  });
+    auto* grid = dynamic_cast<TWizCtlGridPrt*>(Place(d, "TWizCtlGridPrt", 10, 60, 300, 90));
+    ASSERT_TRUE(*chosen);
+    ASSERT_NE(grid, nullptr);
+    grid->PrtProps().SetProp(TPropValue(419, Q(u"TableReg¦DDF_LINES¦")));
+    struct Case {
+        const char* name;
+        QFrame* section;
+        bool tableNames;  // DDF_LINES.NAIM offered
+        bool columnSum;   // СУМ_КОЛОН offered
+    };
+    const Case cases[] = {{"details", grid->Details, true, false},
+                          {"totals", grid->Totals, true, true},
+                          {"header", grid->Header, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = dynamic_cast<TWizCtlEditPrt*>(
+            d.PrtCtls()->AddNew(c.section, QStringLiteral("TWizCtlEditPrt"), {{}, {}, 2, 2, 100, 16}, false, false, {}, true));
+        ASSERT_NE(field, nullptr);
+        field->OpenField();
+        TWPRichEdit* edit = field->View()->Editor();
+        bool names = false, sum = false, ran = false;
+        SetExprBuilder([&](TEvaluate& ev, int, const QString&) {
+            ran = true;
+            names = ev.FindId(QStringLiteral("DDF_LINES.NAIM")) != nullptr;
+            sum = ev.FindId(Q(u"СУМ_КОЛОН")) != nullptr;
+            ev.SetText(QStringLiteral("1"));
+            return true;
+        });
+        auto ok = WhenModalWindow([](QWidget* w) { return qobject_cast<TWFmlDialog*>(w) != nullptr; },
+                                  [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("OkButton"))->click(); });
+        EXPECT_TRUE(edit->EditFormula());
+        SetExprBuilder(nullptr);
+        EXPECT_TRUE(*ok);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(names, c.tableNames);
+        EXPECT_EQ(sum, c.columnSum);
+        EXPECT_EQ(edit->toPlainText(), Q(u"«:1:»"));
+        field->View()->EndEdit();
+    }
 }
