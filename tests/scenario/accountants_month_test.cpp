@@ -117,6 +117,8 @@
 #include "common/forms/get_edit.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
+#include "screenforms/forms/wp_rich_edit.h"
+#include "platform/print/rtf_codec.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/forms/masob_sel.h"
@@ -5874,6 +5876,133 @@ MONTH_STEP(AShippedPrintedFormTestPrintedAndStoredFromItsDesigner)
     same(ReadFWForm(after->Controls.Bytes()).Form, ReadFWForm(before->Controls.Bytes()).Form);
     EXPECT_EQ(after->Caption, before->Caption);
     EXPECT_EQ(after->TableAlias, before->TableAlias);
+}
+
+// The administrator copies PL_TR_ACC in "Мастер печатных форм" ("Новая из текущей"), opens the
+// copy by "Редактировать...", places a field, takes the partner's INN into it from the place
+// tree through the field's "Данные...", stores the copy and test-prints it: the preview shows the
+// INN that PL_TR holds for the partner's code. The copy is deleted again.
+MONTH_STEP(APrintedFormCopyTakesAFieldFromThePlaceTree)
+{
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер печатных форм")), S("Мастер печатных форм")));
+    TFrmNew* list = FindFormList(true);
+    ASSERT_NE(list, nullptr);
+    const auto rowOf = [list](const QString& alias) {
+        for (size_t i = 0; i < list->Entries().size(); ++i)
+            if (list->Entries()[i].Alias == alias) return int(i);
+        return -1;
+    };
+    list->Select(rowOf(QStringLiteral("PL_TR_ACC")));
+    auto made = WhenModalWindow([](QWidget* w) { return qobject_cast<TFMakeFrom*>(w) != nullptr; },
+                                [](QWidget* w) {
+                                    auto* d = static_cast<TFMakeFrom*>(w);
+                                    EXPECT_EQ(d->eAlias->Value().AsString(), QStringLiteral("PL_TR_ACC1"));
+                                    QTest::mouseClick(d->gbOk, Qt::LeftButton);
+                                });
+    QTest::mouseClick(list->NewFromBtn, Qt::LeftButton);
+    ASSERT_TRUE(*made);
+    const int row = rowOf(QStringLiteral("PL_TR_ACC1"));
+    ASSERT_GE(row, 0);
+    list->Select(row);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    const QList<TWizPrint*> open = s.form->findChildren<TWizPrint*>();
+    ASSERT_EQ(open.size(), 1) << TextsSince(s.prompts, 0).toStdString();
+    TWizPrint* designer = open[0];
+    const int before = designer->PrtCtls()->Count();
+
+    // A field placed below the table with the tool.
+    QTest::mouseClick(designer->sbNewlEdit, Qt::LeftButton);
+    const QPoint at(20, TWizPrinter::MmToScrY(80));
+    QTest::mouseClick(designer->Surface(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(designer->PrtCtls()->Count(), before + 1) << TextsSince(s.prompts, 0).toStdString();
+    TWizCtlEditPrt* field = nullptr;
+    for (int i = 0; i < designer->PrtCtls()->Count() && !field; ++i)
+        if (designer->PrtCtls()->Item(i)->IsSelected()) field = dynamic_cast<TWizCtlEditPrt*>(designer->PrtCtls()->Item(i));
+    ASSERT_NE(field, nullptr);
+    // Made wide enough for its text with "Размер..." of the surface's menu.
+    auto sized = WhenModalWindow([](QWidget* w) { return dynamic_cast<TWizSize*>(w) != nullptr; },
+                                 [](QWidget* w) {
+                                     auto* d = static_cast<TWizSize*>(w);
+                                     d->eWidth->setText(QStringLiteral("300"));
+                                     d->rgWidth->button(5)->setChecked(true);
+                                     QTest::mouseClick(d->bOk, Qt::LeftButton);
+                                 });
+    QAction* size = nullptr;
+    for (QAction* a : designer->ContextMenu(at)->actions())
+        if (a->text() == S("Размер...")) size = a;
+    ASSERT_NE(size, nullptr);
+    size->trigger();
+    ASSERT_TRUE(*sized);
+    EXPECT_EQ(field->Control()->width(), 300);
+    const QPoint centre = designer->Surface()->mapFromGlobal(field->View()->mapToGlobal(field->View()->rect().center()));
+    QTest::mouseDClick(designer->Surface(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(field->View()->Editing());
+    TWPRichEdit* edit = field->View()->Editor();
+    for (const QChar c : S("ИНН: "))
+        QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    auto chose = WhenModalWindow([](QWidget* w) { return qobject_cast<TMasobSel*>(w) != nullptr; },
+                                 [&s](QWidget* w) {
+                                     auto* tree = static_cast<TMasobSel*>(w);
+                                     for (QTreeWidgetItemIterator it(tree->tvMO); *it; ++it)
+                                         if (TMasobSel::FullNameOf(*it).endsWith(QStringLiteral("@INN")))
+                                             tree->tvMO->setCurrentItem(*it);
+                                     s.Picture(QStringLiteral("printed_field_place"), tree);
+                                     QTest::mouseClick(tree->bOk, Qt::LeftButton);
+                                 });
+    QAction* data = nullptr;
+    for (QAction* a : edit->ContextMenu()->actions())
+        if (a->text() == S("Данные...")) data = a;
+    ASSERT_NE(data, nullptr);
+    data->trigger();
+    ASSERT_TRUE(*chose);
+    const QString reference = edit->toPlainText();
+    EXPECT_TRUE(reference.startsWith(S("ИНН: «:"))) << reference.toStdString();
+    s.Picture(QStringLiteral("printed_field_edited"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_FALSE(field->View()->Editing());
+    ASSERT_TRUE(designer->Save());
+
+    int shown = 0;
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        timer.stop();
+        ++shown;
+        texts = preview->PageTexts();
+        s.Picture(QStringLiteral("printed_field_test"), preview);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    timer.start();
+    designer->TestPrint();
+    timer.stop();
+    ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    const QString all = texts.join(u'|');
+    const QRegularExpressionMatch code = QRegularExpression(S("код (\\d+)")).match(all);
+    ASSERT_TRUE(code.hasMatch()) << all.toStdString();
+    const QString inn = Scalar(QStringLiteral("SELECT INN FROM PL_TR WHERE COD1 = %1").arg(code.captured(1))).trimmed();
+    EXPECT_FALSE(inn.isEmpty());
+    EXPECT_TRUE(all.contains(S("ИНН: ") + inn)) << all.toStdString() << " / " << reference.toStdString();
+    delete designer->parentWidget();
+
+    // Stored: the copy's field holds the item; the shipped form is as it was.
+    std::unique_ptr<TWMan::TItem> copy = GetPWMan().NewItem();
+    GetPWMan().LoadItem(*copy, QStringLiteral("PL_TR_ACC1"));
+    bool stored = false;
+    for (const TFWElement& e : ReadFWForm(copy->Controls.Bytes()).Form.Children)
+        for (const TPropValue& p : e.Props) {
+            TRichText text;
+            if (p.Code == 566 && ReadRtf(p.Value.toByteArray(), text) && text.PlainText().startsWith(S("ИНН: «:")))
+                stored = true;
+        }
+    EXPECT_TRUE(stored);
+    list->Select(rowOf(QStringLiteral("PL_TR_ACC1")));
+    s.prompts.Answer(mrYes, S("Удалить форму?"));
+    QTest::mouseClick(list->DelBtn, Qt::LeftButton);
+    EXPECT_FALSE(GetPWMan().ItemExists(QStringLiteral("PL_TR_ACC1"), QString()));
+    delete list->parentWidget();
 }
 
 // "Мастер экранных форм" → "Новая...": the table and the alias chosen in the new-form dialog;

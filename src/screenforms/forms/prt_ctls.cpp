@@ -4,6 +4,7 @@
 #include "common/rounding.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
+#include "platform/print/forms/qt_rich_text.h"
 #include "platform/print/rtf_codec.h"
 #include "screenforms/forms/prt_ctls_messages.h"
 #include "screenforms/forms/wiz_engine.h"
@@ -13,6 +14,7 @@
 #include "screenforms/wiz_printer.h"
 #include "tableforms/prt_masob.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -81,6 +83,7 @@ TPrtFieldView::TPrtFieldView(QWidget* parent) : QWidget(parent), editor_(new TWP
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->hide();
     editor_->installEventFilter(this);
+    connect(editor_, &TWPRichEdit::EndRequested, this, &TPrtFieldView::EndEdit);
     resize(80, 17);
 }
 
@@ -115,8 +118,10 @@ void TPrtFieldView::EndEdit()
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     editor_->setFocusPolicy(Qt::NoFocus);
     editor_->hide();
+    emit EditEnded();
     if (!changed) return;
-    SetRichText(rtf);
+    rtf_ = rtf;
+    ShowText();
     emit Edited();
 }
 
@@ -124,18 +129,38 @@ void TPrtFieldView::resizeEvent(QResizeEvent*) { editor_->setGeometry(rect()); }
 
 bool TPrtFieldView::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the editor ends the edit; a popup of its own (its context menu) does not.
-    if (watched == editor_ && event->type() == QEvent::FocusOut &&
+    // Leaving the editor ends the edit; its context menu and the dialogs of its commands do
+    // not.
+    if (watched == editor_ && event->type() == QEvent::FocusOut && !editor_->KeepsEditing(QApplication::focusWidget()) &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         EndEdit();
     return QWidget::eventFilter(watched, event);
 }
 
-void TPrtFieldView::SetRichText(const QByteArray& rtf)
+void TPrtFieldView::SetRichText(const QByteArray& rtf, bool pasted)
 {
     rtf_ = rtf;
+    bool readable = false;
+    TRichText text = ShowText(&readable);
+    // Bytes that do not read stay as they are; they have no items to offer.
+    if (!readable) return;
+    if (!pasted) {
+        editor_->PublishFormulas(text);
+        return;
+    }
+    // A pasted copy's labels are the original's: they take free ones, through the editor's
+    // document while the field is not edited.
+    RichTextToDocument(text, *editor_->document());
+    editor_->RenumberPastedLabels();
+    rtf_ = WriteRtf(editor_->Text());
+    ShowText();
+}
+
+TRichText TPrtFieldView::ShowText(bool* readable)
+{
     TRichText text;
-    plain_ = ReadRtf(rtf, text) ? text.PlainText() : QString();
+    const bool read = ReadRtf(rtf_, text);
+    plain_ = read ? text.PlainText() : QString();
     // Shown in the face, size and alignment its text begins with.
     font_ = font();
     align_ = Qt::AlignLeft;
@@ -150,6 +175,8 @@ void TPrtFieldView::SetRichText(const QByteArray& rtf)
         align_ = p.Align == TRichAlign::Center ? Qt::AlignHCenter : p.Align == TRichAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
     }
     update();
+    if (readable) *readable = read;
+    return text;
 }
 
 void TPrtFieldView::paintEvent(QPaintEvent*)
@@ -297,7 +324,7 @@ void TWEditCtlPropPrt::SetProp(const TPropValue& value)
     auto& field = static_cast<TWizCtlEditPrt&>(control_);
     switch (value.Code) {
         case kText: return;  // a field's text is its rich text
-        case kPropRich: field.View()->SetRichText(value.Value.toByteArray()); return;
+        case kPropRich: field.View()->SetRichText(value.Value.toByteArray(), (field.Flags & 2) != 0); return;
         case kPropFixedHeight: field.FixedHeight = quint8(value.Value.toInt() != 0); return;
         case kPropBorder: field.DrawBorder = quint8(value.Value.toInt() != 0); field.Repaint(); return;
         case kPropColour: field.Colour = value.Value.toString(); field.Repaint(); return;
@@ -402,8 +429,12 @@ TPrtDesignHost* TPrtCtl::Host() const
 TWizCtlEditPrt::TWizCtlEditPrt() : TPrtWinCtl(new TPrtFieldView, std::make_unique<TWEditCtlPropPrt>(*this))
 {
     Control()->resize(80, 17);
+    View()->Editor()->SetOwner(this);
     QObject::connect(View(), &TPrtFieldView::Edited, View(), [this] {
         if (List() && List()->Engine()) List()->Engine()->SetModified(true);
+    });
+    QObject::connect(View(), &TPrtFieldView::EditEnded, View(), [this] {
+        if (TPrtDesignHost* host = Host()) host->FieldEditing(nullptr);
     });
 }
 
@@ -418,7 +449,8 @@ TWizCmd TWizCtlEditPrt::GetCommand(int index) const
 
 void TWizCtlEditPrt::OpenField()
 {
-    View()->BeginEdit();
+    if (!View()->BeginEdit()) return;
+    if (TPrtDesignHost* host = Host()) host->FieldEditing(View()->Editor());
 }
 
 void TWizCtlEditPrt::Repaint()

@@ -11,6 +11,7 @@
 // than the rounding of one pixel.
 
 #include "platform/base/currency.h"
+#include "platform/print/rich_text.h"
 #include "screenforms/forms/wiz_ctls.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ class QFrame;
 class TMasOb;
 class TPrtMasob;
 class TPrtPage;
+class TFmlList;
 class TTovsList;
 class TWPRichEdit;
 
@@ -48,6 +50,12 @@ public:
         (void)tableForm;
         return true;
     }
+    // The formula items of every field not being edited; null keeps labels unique per field.
+    virtual TFmlList* FmlCtls() { return nullptr; }
+    // The form's "Новый тип товарного раздела": places of a table named through its alias.
+    virtual bool GoodsNaming() const { return false; }
+    // A field's in-place editing began (its editor) or ended (null): the formatting bar.
+    virtual void FieldEditing(TWPRichEdit* field) { (void)field; }
 };
 
 // The field's design-time widget: it keeps the field's rich text as the bytes it was read
@@ -57,7 +65,9 @@ class TPrtFieldView final : public QWidget {
     Q_OBJECT
 public:
     explicit TPrtFieldView(QWidget* parent = nullptr);
-    void SetRichText(const QByteArray& rtf);
+    // The stored text (its items published in the designer's list); a pasted copy's labels
+    // first take free ones.
+    void SetRichText(const QByteArray& rtf, bool pasted = false);
     const QByteArray& RichText() const { return rtf_; }
     QString PlainText() const { return plain_; }
     // The editor over the whole field takes the mouse, the keys and the focus; false, with
@@ -72,6 +82,8 @@ public:
 signals:
     // Editing ended with a changed text.
     void Edited();
+    // Editing ended, changed or not.
+    void EditEnded();
 
 public:
     QColor Fill = Qt::white;
@@ -84,6 +96,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The stored bytes shown; `readable` tells whether they read.
+    TRichText ShowText(bool* readable = nullptr);
+
     TWPRichEdit* editor_;
     QByteArray rtf_;
     QString plain_;

@@ -102,6 +102,17 @@ inline constexpr char16_t Forming[] = u"Формируется печатная 
 inline constexpr char16_t CannotOpenTable[] = u"Не открыть таблицу!";
 inline constexpr char16_t PrintWizardCaption[] = u"Мастер печатных форм";
 inline constexpr char16_t FormAlias[] = u"Псевдоним печатной формы:";
+// The formatting bar of the field being edited.
+inline constexpr char16_t Bold[] = u"Полужирный";
+inline constexpr char16_t Italic[] = u"Курсив";
+inline constexpr char16_t Underline[] = u"Подчеркнутый";
+inline constexpr char16_t AlignLeft[] = u"По левому краю";
+inline constexpr char16_t AlignCenter[] = u"По центру";
+inline constexpr char16_t AlignRight[] = u"По правому краю";
+inline constexpr char16_t Bullets[] = u"Маркированный список";
+inline constexpr char16_t FontSizeRange[] = u"Число должно быть между 1 и 1638.";
+inline constexpr char16_t FontName[] = u"Шрифт";
+inline constexpr char16_t FontSize[] = u"Размер шрифта";
 }  // namespace PrtCtlText
 
 inline QString PrtText(const char16_t* text) { return QString::fromUtf16(text); }

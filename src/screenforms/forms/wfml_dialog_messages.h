@@ -52,4 +52,11 @@ inline constexpr char16_t NoItemEndInFormula[] = u"Формула не може�
 namespace WPRichText {
 inline constexpr char16_t SelectWhole[] = u"Чтобы скопировать или удалить формулу, сначала выделите ее целиком!";
 inline constexpr char16_t NoNesting[] = u"Нельзя вставить формулу внутрь другой формулы!";
+// The field's context menu.
+inline constexpr char16_t MenuData[] = u"Данные...";
+inline constexpr char16_t MenuTableData[] = u"Данные таблицы...";
+inline constexpr char16_t MenuTotalData[] = u"Данные итоговые...";
+inline constexpr char16_t MenuFormula[] = u"Формула...";
+inline constexpr char16_t MenuFont[] = u"Шрифт...";
+inline constexpr char16_t MenuColour[] = u"Цвет...";
 }  // namespace WPRichText

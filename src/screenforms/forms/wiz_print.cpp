@@ -15,8 +15,10 @@
 #include "screenforms/forms/prt_pages.h"
 #include "screenforms/forms/table_sql.h"
 #include "screenforms/forms/temp_params.h"
+#include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_params_form.h"
+#include "screenforms/forms/wp_rich_edit.h"
 #include "screenforms/print_form_interpr.h"
 #include "screenforms/wiz_messages.h"
 #include "tableforms/mas_ob.h"
@@ -30,7 +32,14 @@
 #include <QAction>
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QFontComboBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextList>
+#include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollArea>
@@ -45,6 +54,9 @@ void ShowPlain(const QString& text) { GetPrompts().Message(TMsgKind::Plain, Appl
 
 // The grip's size: the surface is never smaller.
 constexpr int kMinSurface = 10;
+// The font sizes the bar takes.
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 1638;
 
 }  // namespace
 
@@ -124,6 +136,7 @@ void TWizPrint::Make()
     ctls_ = list.get();
     Ctls = std::move(list);
     MakeTools();
+    MakeFormatBar();
     FitSurface();
 }
 
@@ -167,6 +180,19 @@ void TWizPrint::MakeTools()
     miTest->setObjectName(QStringLiteral("miTest"));
     // The engine's own preferences item is this menu's "Предпочтения...".
     N4->setVisible(false);
+    // The place trees: the document's own places and, once bound, one per print data array.
+    DataMenu = new QMenu(QString::fromUtf16(WizText::Data), this);
+    DataMenu->setObjectName(QStringLiteral("DataMenu"));
+    N3->insertMenu(MenuData, DataMenu);
+    PlacesMenuItem = DataMenu->addAction(QString::fromUtf16(WizText::Data));
+    PlacesMenuItem->setObjectName(QStringLiteral("PlacesMenuItem"));
+    PlacesMenuItem->setCheckable(true);
+    connect(PlacesMenuItem, &QAction::triggered, this, [this](bool checked) { ShowPlaceTree(-1, checked); });
+    connect(MenuData, &QAction::toggled, PlacesMenuItem, &QAction::setChecked);
+    connect(DataMenu, &QMenu::aboutToShow, this, [this] {
+        const QString caption = surface_->Props().GetName().trimmed();
+        PlacesMenuItem->setText(caption.isEmpty() ? QString::fromUtf16(WizText::Data) : caption);
+    });
 
     struct TKind {
         QToolButton* Button;
@@ -266,11 +292,13 @@ bool TWizPrint::BindDocumentData()
     }
     try {
         if (dataFunction_.BindType(tableType, *Places, printArrays_)) {
+            placeWindows_.assign(size_t(printArrays_.Count()), nullptr);
             for (int n = 1; n <= printArrays_.Count(); ++n) {
-                QAction* a = N3->addAction(T(PrtCtlText::ArrayItem) + QString::number(n));
+                QAction* a = DataMenu->addAction(T(PrtCtlText::ArrayItem) + QString::number(n));
                 a->setObjectName(QStringLiteral("miArray%1").arg(n));
                 a->setData(n - 1);
-                a->setVisible(false);  // the place trees come with the places' window
+                a->setCheckable(true);
+                connect(a, &QAction::triggered, this, [this, n](bool checked) { ShowPlaceTree(n - 1, checked); });
                 ArrayMenuItems.push_back(a);
             }
         }
@@ -311,9 +339,254 @@ void TWizPrint::Release()
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
+    for (const QPointer<TMasobSel>& window : placeWindows_) delete window.data();
+    placeWindows_.clear();
     printArrays_.Clear();
     qDeleteAll(ArrayMenuItems);
     ArrayMenuItems.clear();
+}
+
+TFmlList* TWizPrint::FmlCtls()
+{
+    for (int i = fmlCtls_.Count() - 1; i >= 0; --i) {
+        bool alive = false;
+        for (int c = 0; Ctls && c < Ctls->Count() && !alive; ++c) alive = Ctls->Item(c) == fmlCtls_[i]->Control;
+        if (!alive) fmlCtls_.Delete(i);
+    }
+    return &fmlCtls_;
+}
+
+TMasobSel* TWizPrint::PlaceWindow(int index) const
+{
+    if (index < 0) return qobject_cast<TMasobSel*>(DataWindow.data());
+    return index < int(placeWindows_.size()) ? placeWindows_[size_t(index)].data() : nullptr;
+}
+
+void TWizPrint::ShowPlaceTree(int index, bool show)
+{
+    if (index < 0) {
+        ShowData(show);
+        return;
+    }
+    if (index >= int(placeWindows_.size()) || index >= ArrayMenuItems.size()) return;
+    QAction* item = ArrayMenuItems[index];
+    QPointer<TMasobSel>& window = placeWindows_[size_t(index)];
+    if (!show) {
+        if (window) window->hide();
+        item->setChecked(false);
+        return;
+    }
+    if (!window) {
+        TPrtMasob* array = printArrays_.Items(index);
+        if (!array->HasPlaces()) BuildArrayPlaces(*array);
+        window = new TMasobSel(*array, array->Caption, 7, false, this);
+        if (!window->Filled()) {
+            delete window.data();
+            item->setChecked(false);
+            return;
+        }
+        window->OnClosed = [item](TMasobSel&) { item->setChecked(false); };
+    }
+    window->show();
+    item->setChecked(true);
+}
+
+// ---- the formatting bar ----
+
+void TWizPrint::MakeFormatBar()
+{
+    // The bar stands over the surface: the scroll box moves into a column under it.
+    auto* column = new QWidget(this);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    FrameLayout()->replaceWidget(sbWiz, column);
+    SpeedBar = new QWidget(column);
+    SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
+    // Working the bar keeps the field being edited.
+    SpeedBar->setProperty(TWPRichEdit::KeepsEditingProperty, true);
+    columnLayout->addWidget(SpeedBar);
+    columnLayout->addWidget(sbWiz, 1);
+    auto* bar = new QHBoxLayout(SpeedBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(2);
+
+    FontName = new QFontComboBox(SpeedBar);
+    FontName->setObjectName(QStringLiteral("FontName"));
+    FontName->setFontFilters(QFontComboBox::ScalableFonts);
+    FontName->setToolTip(T(PrtCtlText::FontName));
+    FontName->setMinimumContentsLength(16);
+    bar->addWidget(FontName);
+    FontSize = new QLineEdit(QStringLiteral("1"), SpeedBar);
+    FontSize->setObjectName(QStringLiteral("FontSize"));
+    FontSize->setToolTip(T(PrtCtlText::FontSize));
+    FontSize->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    bar->addWidget(FontSize);
+    const auto arrow = [this, bar](const char* name, Qt::ArrowType type) {
+        auto* b = new QToolButton(SpeedBar);
+        b->setObjectName(QLatin1String(name));
+        b->setArrowType(type);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        bar->addWidget(b);
+        return b;
+    };
+    SizeUp = arrow("SizeUp", Qt::UpArrow);
+    SizeDown = arrow("SizeDown", Qt::DownArrow);
+    const auto button = [this, bar](const char* name, const char16_t* hint, const QString& text, bool checkable) {
+        auto* b = new QToolButton(SpeedBar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(T(hint));
+        b->setCheckable(checkable);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+        return b;
+    };
+    BoldButton = button("BoldButton", PrtCtlText::Bold, QStringLiteral("Ж"), true);
+    QFont bold = BoldButton->font();
+    bold.setBold(true);
+    BoldButton->setFont(bold);
+    ItalicButton = button("ItalicButton", PrtCtlText::Italic, QStringLiteral("К"), true);
+    QFont italic = ItalicButton->font();
+    italic.setItalic(true);
+    ItalicButton->setFont(italic);
+    UnderlineButton = button("UnderlineButton", PrtCtlText::Underline, QStringLiteral("Ч"), true);
+    QFont underline = UnderlineButton->font();
+    underline.setUnderline(true);
+    UnderlineButton->setFont(underline);
+    bar->addSpacing(6);
+    // The theme's alignment pictures where there are any, a sign of the side otherwise.
+    const auto align = [&](const char* name, const char16_t* hint, const char* icon, const char16_t* sign) {
+        QToolButton* b = button(name, hint, QString::fromUtf16(sign), true);
+        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        return b;
+    };
+    LeftAlign = align("LeftAlign", PrtCtlText::AlignLeft, "format-justify-left", u"\u21E4");
+    CenterAlign = align("CenterAlign", PrtCtlText::AlignCenter, "format-justify-center", u"\u2194");
+    RightAlign = align("RightAlign", PrtCtlText::AlignRight, "format-justify-right", u"\u21E5");
+    auto* aligns = new QButtonGroup(SpeedBar);
+    aligns->setExclusive(true);
+    aligns->addButton(LeftAlign, 0);
+    aligns->addButton(RightAlign, 1);
+    aligns->addButton(CenterAlign, 2);
+    bar->addSpacing(6);
+    BulletsButton = button("BulletsButton", PrtCtlText::Bullets, QStringLiteral("\u2022"), true);
+    bar->addStretch(1);
+
+    connect(FontName, &QFontComboBox::currentFontChanged, this, [this] { FontNameChange(); });
+    connect(FontSize, &QLineEdit::returnPressed, this, [this] {
+        FontSizeChange();
+        if (editedField_) editedField_->setFocus(Qt::OtherFocusReason);
+    });
+    connect(FontSize, &QLineEdit::editingFinished, this, [this] { FontSizeChange(); });
+    connect(SizeUp, &QToolButton::clicked, this, [this] { StepFontSize(1); });
+    connect(SizeDown, &QToolButton::clicked, this, [this] { StepFontSize(-1); });
+    const auto style = [this](QToolButton* b, void (*set)(QTextCharFormat&, bool)) {
+        connect(b, &QToolButton::clicked, this, [this, set](bool down) {
+            OnField([&](TWPRichEdit& field) {
+                QTextCharFormat f;
+                set(f, down);
+                field.MergeSelFormat(f);
+            });
+        });
+    };
+    style(BoldButton, [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    style(ItalicButton, [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    style(UnderlineButton, [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    connect(aligns, &QButtonGroup::idClicked, this, [this](int tag) {
+        const Qt::Alignment align = tag == 1 ? Qt::AlignRight : tag == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        OnField([&](TWPRichEdit& field) { field.SetParagraphAlign(align); });
+    });
+    connect(BulletsButton, &QToolButton::clicked, this,
+            [this](bool down) { OnField([&](TWPRichEdit& field) { field.SetBullets(down); }); });
+    EnableFormatBar(false);
+}
+
+template <class F>
+void TWizPrint::OnField(F&& change)
+{
+    if (refreshing_ || !editedField_) return;
+    change(*editedField_);
+}
+
+void TWizPrint::EnableFormatBar(bool on)
+{
+    const QSignalBlocker block(FontName);
+    for (QWidget* w : SpeedBar->findChildren<QWidget*>()) w->setEnabled(on);
+    if (on) {
+        FontName->setFontFilters(QFontComboBox::ScalableFonts);
+    } else {
+        FontName->setCurrentIndex(-1);
+        FontName->setEditText(QString());
+        FontSize->clear();
+    }
+}
+
+void TWizPrint::FieldEditing(TWPRichEdit* field)
+{
+    disconnect(fieldSelection_);
+    editedField_ = field;
+    EnableFormatBar(field != nullptr);
+    if (!field) return;
+    fieldSelection_ = connect(field, &TWPRichEdit::SelectionFormatChanged, this, [this] { RefreshFormatBar(); });
+    RefreshFormatBar();
+}
+
+void TWizPrint::RefreshFormatBar()
+{
+    if (!editedField_) return;
+    refreshing_ = true;
+    const QSignalBlocker blockName(FontName);
+    const QTextCursor c = editedField_->textCursor();
+    const QFont font = editedField_->SelFont();
+    BoldButton->setChecked(font.bold());
+    ItalicButton->setChecked(font.italic());
+    UnderlineButton->setChecked(font.underline());
+    BulletsButton->setChecked(c.currentList() != nullptr);
+    FontSize->setText(QString::number(qRound(font.pointSizeF())));
+    const int index = FontName->findText(font.family());
+    if (index != FontName->currentIndex()) FontName->setCurrentIndex(index);
+    const Qt::Alignment align = c.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    (align == Qt::AlignRight ? RightAlign : align == Qt::AlignHCenter ? CenterAlign : LeftAlign)->setChecked(true);
+    refreshing_ = false;
+}
+
+void TWizPrint::FontNameChange()
+{
+    OnField([&](TWPRichEdit& field) {
+        QTextCharFormat f;
+        f.setFontFamilies({FontName->currentFont().family()});
+        field.MergeSelFormat(f);
+    });
+    if (editedField_) editedField_->setFocus(Qt::OtherFocusReason);
+}
+
+void TWizPrint::FontSizeChange()
+{
+    if (refreshing_ || !editedField_) return;
+    bool number = false;
+    int size = FontSize->text().trimmed().toInt(&number);
+    if (!number || size == 0) return;
+    if (size < kMinFontSize || size > kMaxFontSize) {
+        size = size < kMinFontSize ? kMinFontSize : kMaxFontSize;
+        FontSize->setText(QString::number(size));
+        ShowPlain(T(PrtCtlText::FontSizeRange));
+    }
+    OnField([&](TWPRichEdit& field) {
+        QTextCharFormat f;
+        f.setFontPointSize(size);
+        field.MergeSelFormat(f);
+    });
+}
+
+void TWizPrint::StepFontSize(int step)
+{
+    bool number = false;
+    const int size = FontSize->text().trimmed().toInt(&number);
+    FontSize->setText(QString::number(std::clamp((number ? size : kMinFontSize) + step, kMinFontSize, kMaxFontSize)));
+    FontSizeChange();
 }
 
 void TWizPrint::FormClose()

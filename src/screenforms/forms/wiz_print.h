@@ -8,10 +8,17 @@
 #include "screenforms/forms/prt_ctls.h"
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_panel.h"
+#include "screenforms/forms/wp_rich_edit.h"
+#include "screenforms/prt_fml_list.h"
 #include "screenforms/wiz_printer.h"
 #include "tableforms/prt_masob.h"
 
+#include <QPointer>
+
+class QFontComboBox;
+class QLineEdit;
 class QToolButton;
+class TMasobSel;
 class TWizPrint;
 
 // The form element of a printed form: its page set-up (598) and the flag 739 besides the
@@ -56,6 +63,20 @@ public:
     void BuildArrayPlaces(TPrtMasob& array) override;
     TMasOb* DocumentPlaces() override { return Places.get(); }
     bool PlaceTable(QString& source, QString& tableForm) override;
+    // Every field's items but the edited one's; the entries of fields gone are dropped.
+    TFmlList* FmlCtls() override;
+    bool GoodsNaming() const override { return AliasNames != 0; }
+    void FieldEditing(TWPRichEdit* field) override;
+
+    // The formatting bar on (its font box filled with the scalable faces) or off (empty).
+    void EnableFormatBar(bool on);
+    // The bar shows the edited field's selection.
+    void RefreshFormatBar();
+    TWPRichEdit* EditedField() const { return editedField_; }
+    // The place tree of the document's array (-1) or of print data array n, shown or hidden;
+    // its item under "Данные" ticked while it shows.
+    void ShowPlaceTree(int index, bool show);
+    TMasobSel* PlaceWindow(int index) const;
 
     // The table type's data function bound to the document's places: its print data arrays
     // listed, a menu item per array. A module or function that cannot be had is told of and
@@ -92,6 +113,22 @@ public:
     QAction* miFormProp;
     QAction* miTest;
     QList<QAction*> ArrayMenuItems;
+    QMenu* DataMenu;           // "Данные": the place trees
+    QAction* PlacesMenuItem;   // the document's own places
+
+    // The formatting bar over the surface.
+    QWidget* SpeedBar;
+    QFontComboBox* FontName;
+    QLineEdit* FontSize;
+    QToolButton* SizeUp;
+    QToolButton* SizeDown;
+    QToolButton* BoldButton;
+    QToolButton* ItalicButton;
+    QToolButton* UnderlineButton;
+    QToolButton* LeftAlign;
+    QToolButton* CenterAlign;
+    QToolButton* RightAlign;
+    QToolButton* BulletsButton;
 
 protected:
     void FormClose() override;
@@ -103,12 +140,24 @@ private:
     void ReadFormElement(QIODevice& stream);
     void Place(int tableKind, const QString& cursor, const QString& className, QAbstractButton* button, QAction* item);
     void Release();
+    void MakeFormatBar();
+    void FontNameChange();
+    void FontSizeChange();
+    void StepFontSize(int step);
+    // Applies a change of the bar to the edited field unless the bar is being filled.
+    template <class F>
+    void OnField(F&& change);
 
     TWizPanel* surface_ = nullptr;
     TPrtCtls* ctls_ = nullptr;
     TTovsList printArrays_;
     TDocDataFunction dataFunction_;
     bool newForm_;
+    TFmlList fmlCtls_;
+    QPointer<TWPRichEdit> editedField_;
+    QMetaObject::Connection fieldSelection_;
+    bool refreshing_ = false;
+    std::vector<QPointer<TMasobSel>> placeWindows_;
 };
 
 // Opens the designer: kind 1 the stored form of the path, 3 a new form of the path; with a

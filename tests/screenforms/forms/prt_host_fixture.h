@@ -8,6 +8,7 @@
 #include "screenforms/forms/wiz_engine.h"
 #include "screenforms/forms/wiz_panel.h"
 #include "screenforms/fw_stream.h"
+#include "screenforms/prt_fml_list.h"
 #include "screenforms/wiz_printer.h"
 #include "tableforms/prt_masob.h"
 
@@ -63,7 +64,9 @@ public:
     TWizardInfo GetWizardInfo(bool) override { return {}; }
     TTovsList* PrintArrays() override { return &arrays; }
     void BuildArrayPlaces(TPrtMasob& array) override { built.push_back(array.PrtAlias); }
-    TMasOb* DocumentPlaces() override { return nullptr; }
+    TMasOb* DocumentPlaces() override { return places; }
+    TFmlList* FmlCtls() override { return &fml; }
+    bool GoodsNaming() const override { return goods; }
 
     TWizCtl* Place(const QString& className, int left, int top, int width, int height, QWidget* into = nullptr)
     {
@@ -97,6 +100,9 @@ public:
     TTovsList arrays;
     std::vector<std::unique_ptr<TPrtMasob>> owned;
     QStringList built;
+    TMasOb* places = nullptr;
+    TFmlList fml;
+    bool goods = false;
 };
 
 // The element of that name anywhere in the tree; null when none.

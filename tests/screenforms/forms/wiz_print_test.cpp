@@ -10,16 +10,30 @@
 #include "platform/os/export_table.h"
 #include "platform/print/display_list.h"
 #include "platform/print/rtf_codec.h"
+#include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/prt_pages.h"
+#include "screenforms/forms/wfml_dialog.h"
+#include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/page_proc.h"
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
+#include "tableforms/places_fixture.h"
 #include "tableforms/tt_man.h"
+#include "formula/evaluate.h"
+#include "tables/tbl_info.h"
 #include "tables/xtable_fixture.h"
 
+#include <QAction>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QDir>
+#include <QFontComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextCursor>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -260,3 +274,214 @@ TEST_P(WizPrint, OnlyTheAdministratorOpensOrStoresAPrintedForm)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WizPrint, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
+
+TEST_P(WizPrint, TheFormattingBarActsOnTheEditedFieldAndThePlaceTreesShowEachArray)
+{
+    TWizPrint d(Path(QStringLiteral("WPR_DOCS")), true);
+    ASSERT_TRUE(d.Ready);
+    d.resize(900, 600);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* field = dynamic_cast<TWizCtlEditPrt*>(Place(d, "TWizCtlEditPrt", 10, 10, 300, 24));
+    ASSERT_NE(field, nullptr);
+    field->Props().SetProp(TPropValue(566, FieldText(Q(u"Документ: "), Q(u"«:_FIELDS.NAIM:»"))));
+
+    // Off while no field is edited.
+    EXPECT_FALSE(d.BoldButton->isEnabled());
+    EXPECT_FALSE(d.FontName->isEnabled());
+    EXPECT_TRUE(d.FontSize->text().isEmpty());
+    field->OpenField();
+    TWPRichEdit* edit = field->View()->Editor();
+    ASSERT_EQ(d.EditedField(), edit);
+    EXPECT_TRUE(d.BoldButton->isEnabled());
+    EXPECT_EQ(d.FontSize->text(), QStringLiteral("10"));
+    QTextCursor word = edit->textCursor();
+    word.setPosition(0);
+    word.setPosition(8, QTextCursor::KeepAnchor);
+    edit->setTextCursor(word);
+
+    d.BoldButton->click();
+    d.CenterAlign->click();
+    d.BulletsButton->click();
+    EXPECT_TRUE(edit->textCursor().charFormat().font().bold());
+    EXPECT_TRUE(field->View()->Editing());
+    if (d.FontName->count() > 1) {
+        d.FontName->setCurrentIndex(1);
+        EXPECT_EQ(edit->SelFont().family(), d.FontName->currentFont().family());
+    }
+
+    // The size: 0 and no number are passed over, 1..1638 taken, beyond it the nearest bound.
+    struct Size {
+        const char* typed;
+        const char* shown;
+        double size;
+        bool told;
+    };
+    const Size sizes[] = {{"14", "14", 14, false},   {"0", "0", 14, false},       {"abc", "abc", 14, false},
+                          {"1638", "1638", 1638, false}, {"1639", "1638", 1638, true}, {"-3", "1", 1, true}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(s.typed);
+        if (s.told) prompts.Answer(mrOk, Q(u"Число должно быть между 1 и 1638."));
+        d.FontSize->setText(QLatin1String(s.typed));
+        QTest::keyClick(d.FontSize, Qt::Key_Return);
+        EXPECT_EQ(d.FontSize->text(), QLatin1String(s.shown));
+        EXPECT_DOUBLE_EQ(edit->textCursor().charFormat().fontPointSize(), s.size);
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+    d.FontSize->setText(QStringLiteral("12"));
+    QTest::keyClick(d.FontSize, Qt::Key_Return);
+    d.grab().save(QDir::temp().filePath(QStringLiteral("wiz_print_bar.png")));
+
+    // Leaving the field stores its formats and turns the bar off.
+    d.Surface()->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(field->View()->Editing());
+    EXPECT_EQ(d.EditedField(), nullptr);
+    EXPECT_FALSE(d.BoldButton->isEnabled());
+    TRichText text;
+    ASSERT_TRUE(ReadRtf(field->Props().GetPropByCode(566).Value.toByteArray(), text));
+    ASSERT_EQ(text.Paragraphs.size(), 1u);
+    const TRichParagraph& p = text.Paragraphs[0];
+    EXPECT_EQ(p.Align, TRichAlign::Center);
+    EXPECT_TRUE(p.Bullet);
+    ASSERT_FALSE(p.Runs.empty());
+    EXPECT_TRUE(p.Runs[0].Format.Bold);
+    EXPECT_EQ(p.Runs[0].Format.HalfPoints, 24);
+    EXPECT_EQ(p.Runs[0].Text, Q(u"Документ"));
+    EXPECT_EQ(FindItems(text).size(), 1u);
+    EXPECT_TRUE(d.IsModified());
+
+    // "Данные": the document's places and each print data array's, shown and hidden by their items.
+    const QList<QAction*> items = d.DataMenu->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), Q(u"Таблица1"));
+    // An array without places (its table exists only while a document prints) shows none.
+    TPrtMasob* array = d.PrintArrays()->Items(0);
+    ASSERT_FALSE(array->HasPlaces());
+    prompts.Answer(mrOk, Q(u"Нет ни одного элемента подходящего типа!"));
+    items[1]->trigger();
+    EXPECT_EQ(d.PlaceWindow(0), nullptr);
+    EXPECT_FALSE(items[1]->isChecked());
+    array->AddGroup(new TMGroup(QStringLiteral("TOVS"), Q(u"Товары")));
+    array->AddMesto(MakePlace(QStringLiteral("TOVS"), QStringLiteral("NAIM"), TMValue(QString()), QStringLiteral("NAIM")));
+    items[1]->trigger();
+    TMasobSel* tree = d.PlaceWindow(0);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_GT(tree->tvMO->topLevelItemCount(), 0);
+    tree->close();
+    EXPECT_FALSE(items[1]->isChecked());
+    items[1]->trigger();
+    EXPECT_EQ(d.PlaceWindow(0), tree);
+    EXPECT_TRUE(tree->isVisible());
+    items[1]->trigger();
+    EXPECT_FALSE(tree->isVisible());
+}
+
+TEST_P(WizPrint, AlignmentAndSizeOfTheMenuMoveThePrintedControlsInMillimetres)
+{
+    TWizPrint d(Path(QStringLiteral("WPR_DOCS")), true);
+    ASSERT_TRUE(d.Ready);
+    d.show();
+    auto* a = dynamic_cast<TWizCtlEditPrt*>(Place(d, "TWizCtlEditPrt", 10, 10, 100, 20));
+    auto* b = dynamic_cast<TWizCtlEditPrt*>(Place(d, "TWizCtlEditPrt", 60, 50, 200, 30));
+    ASSERT_TRUE(a && b);
+    const auto mm = [](TWizCtl* c) { return static_cast<TPrtCtl*>(c)->PrtProps().Rect(); };
+    const TWizEngineSteps saved = WizEngineSteps();
+    InstallWizDialogs();
+    const auto menuItem = [&d](const QString& text) -> QAction* {
+        for (QAction* item : d.ContextMenu(QPoint(1, 1))->actions())
+            if (item->text() == text) return item;
+        return nullptr;
+    };
+    d.Ctls->SetSelection(false, nullptr, false);
+    a->Select(true, true);
+    b->Select(true, true);
+
+    // "Выравнивание...": by the left sides.
+    auto aligned = WhenModalWindow([](QWidget* w) { return dynamic_cast<TWizAlign*>(w) != nullptr; },
+                                   [](QWidget* w) {
+                                       auto* dialog = static_cast<TWizAlign*>(w);
+                                       dialog->SetItems(1, 0);
+                                       dialog->bOk->click();
+                                   });
+    QAction* align = menuItem(Q(u"Выравнивание..."));
+    ASSERT_NE(align, nullptr);
+    align->trigger();
+    EXPECT_TRUE(*aligned);
+    EXPECT_EQ(a->Control()->x(), b->Control()->x());
+    EXPECT_EQ(mm(a).Left, mm(b).Left);
+    EXPECT_NE(mm(a).Top, mm(b).Top);
+
+    // "Размер...": both widths to the larger one.
+    auto sized = WhenModalWindow([](QWidget* w) { return dynamic_cast<TWizSize*>(w) != nullptr; },
+                                 [](QWidget* w) {
+                                     auto* dialog = static_cast<TWizSize*>(w);
+                                     dialog->rgWidth->button(2)->setChecked(true);
+                                     dialog->bOk->click();
+                                 });
+    QAction* size = menuItem(Q(u"Размер..."));
+    ASSERT_NE(size, nullptr);
+    size->trigger();
+    EXPECT_TRUE(*sized);
+    WizEngineSteps() = saved;
+    EXPECT_EQ(a->Control()->width(), 200);
+    EXPECT_EQ(mm(a).Right - mm(a).Left, mm(b).Right - mm(b).Left);
+    EXPECT_EQ(a->Control()->height(), 20);
+    EXPECT_TRUE(d.IsModified());
+}
+
+TEST_P(WizPrint, AFieldsFormulaInATableIsOfferedThatTablesNames)
+{
+    TWizPrint d(Path(QStringLiteral("WPR_DOCS")), true);
+    ASSERT_TRUE(d.Ready);
+    d.show();
+    d.NewTableKind = 0;
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TListTovs*>(w) != nullptr; },
+                                  [](QWidget* w) {
+                                      auto* list = static_cast<TListTovs*>(w);
+                                      list->lbTbls->setCurrentRow(0);
+                                      list->bOk->click();
+                                  });
+    auto* grid = dynamic_cast<TWizCtlGridPrt*>(Place(d, "TWizCtlGridPrt", 10, 60, 300, 90));
+    ASSERT_TRUE(*chosen);
+    ASSERT_NE(grid, nullptr);
+    grid->PrtProps().SetProp(TPropValue(419, Q(u"TableReg¦DDF_LINES¦")));
+    struct Case {
+        const char* name;
+        QFrame* section;
+        bool tableNames;  // DDF_LINES.NAIM offered
+        bool columnSum;   // СУМ_КОЛОН offered
+    };
+    const Case cases[] = {{"details", grid->Details, true, false},
+                          {"totals", grid->Totals, true, true},
+                          {"header", grid->Header, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = dynamic_cast<TWizCtlEditPrt*>(
+            d.PrtCtls()->AddNew(c.section, QStringLiteral("TWizCtlEditPrt"), {{}, {}, 2, 2, 100, 16}, false, false, {}, true));
+        ASSERT_NE(field, nullptr);
+        field->OpenField();
+        TWPRichEdit* edit = field->View()->Editor();
+        bool names = false, sum = false, ran = false;
+        SetExprBuilder([&](TEvaluate& ev, int, const QString&) {
+            ran = true;
+            names = ev.FindId(QStringLiteral("DDF_LINES.NAIM")) != nullptr;
+            sum = ev.FindId(Q(u"СУМ_КОЛОН")) != nullptr;
+            ev.SetText(QStringLiteral("1"));
+            return true;
+        });
+        auto ok = WhenModalWindow([](QWidget* w) { return qobject_cast<TWFmlDialog*>(w) != nullptr; },
+                                  [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("OkButton"))->click(); });
+        EXPECT_TRUE(edit->EditFormula());
+        SetExprBuilder(nullptr);
+        EXPECT_TRUE(*ok);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(names, c.tableNames);
+        EXPECT_EQ(sum, c.columnSum);
+        EXPECT_EQ(edit->toPlainText(), Q(u"«:1:»"));
+        field->View()->EndEdit();
+    }
+}

@@ -19,7 +19,7 @@ class RichField : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        edit.SetFormLabels([this] { return formLabels; });
+        edit.SetFormList(&form);
         edit.resize(300, 100);
         edit.show();
         ASSERT_TRUE(edit.BeginEdit({}));
@@ -39,14 +39,23 @@ protected:
         EXPECT_TRUE(edit.InsertItem(item));
         return item;
     }
-    QStringList formLabels;
+    // Another field of the form holds items with these labels.
+    void OtherFieldHolds(const QStringList& labels)
+    {
+        form.RemoveForControl(&other);
+        auto* entry = new TFmlCtl(&other);
+        for (const QString& l : labels) entry->Add(new TPrtItem(QStringLiteral("1"), l, {}, {}));
+        form.Add(entry);
+    }
+    int other = 0;
+    TFmlList form;
     TWPRichEdit edit;
     ScriptedPrompts prompts;
 };
 
 TEST_F(RichField, InsertsProtectedItemsWithFreeLabels)
 {
-    formLabels = {QStringLiteral("SUM"), QStringLiteral("SUM1")};
+    OtherFieldHolds({QStringLiteral("SUM"), QStringLiteral("SUM1")});
     edit.insertPlainText(Q(u"Итого: "));
     const TPrtItem sum = Insert(u"SUM", u"СУММА", u"P;X;2");
     EXPECT_EQ(sum.Label, QStringLiteral("SUM2"));
@@ -119,7 +128,7 @@ TEST_F(RichField, PastedLabelsTakeTheNextFreeOnes)
     edit.moveCursor(QTextCursor::End);
     Insert(u"A1", u"2");
     ASSERT_EQ(edit.Items()[1].Label, QStringLiteral("A1"));
-    formLabels = {QStringLiteral("A"), QStringLiteral("A1")};
+    OtherFieldHolds({QStringLiteral("A"), QStringLiteral("A1")});
     edit.RenumberPastedLabels();
     const std::vector<TRichItem> items = edit.Items();
     ASSERT_EQ(items.size(), 2u);
