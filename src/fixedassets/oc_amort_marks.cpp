@@ -319,8 +319,54 @@ int CountAmortRows(const QString& tableAlias, const TAmortMarkArgs& args)
     return q.Eof() ? 0 : int(q.Fields()[0].AsFloat());
 }
 
+namespace {
+
+// The rows' order: by card number (or code), then by code and main-row flag, so that a range
+// of cards reads its rows as the whole period does.
+QString AmortRowOrder(const TAmortStatement& s)
+{
+    QStringList by;
+    for (const char* alias : {"INW", "COD", "MAINFLAG"})
+        if (s.Has(alias)) by << s.Name(alias);
+    return by.join(u',');
+}
+
+}  // namespace
+
+std::vector<TAmortCardRange> AmortCardRanges(const QString& tableAlias, const QString& period, int rows)
+{
+    TAmortStatement s(tableAlias);
+    if (!s.Has("INW")) return {};
+    TQuery q;
+    q.DatabaseName = s.Info().Database;
+    const QString inw = s.Name("INW");
+    q.SQL = QStringList{QStringLiteral("SELECT ") + inw + QStringLiteral(" FROM ") + s.Table() + QStringLiteral(" WHERE ") +
+                        s.Term("PERIOD", TMValue(period)) + QStringLiteral(" ORDER BY ") + inw};
+    s.Bind(q);
+    q.Open();
+    std::vector<TAmortCardRange> ranges;
+    QString last;  // the last row's number, blanks left off
+    int taken = 0;  // rows in the last range
+    for (bool first = true; !q.Eof(); q.Next(), first = false) {
+        const TField& f = q.Fields()[0];
+        if (f.IsNull()) return {};
+        const QString stored = f.AsString();
+        QString number = stored.trimmed();
+        if (!first && number < last) return {};
+        // A range ends where a card ends.
+        if (first || (taken >= rows && number != last)) {
+            if (!ranges.empty()) ranges.back().Before = stored;
+            ranges.push_back({stored, QString()});
+            taken = 0;
+        }
+        ++taken;
+        last = std::move(number);
+    }
+    return ranges;
+}
+
 void ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly,
-                   const std::function<void(TAmortRow& row)>& take)
+                   const std::function<void(TAmortRow& row)>& take, const TAmortCardRange* range)
 {
     TAmortStatement s(tableAlias);
     const bool amort = tableAlias.compare(kAmort, Qt::CaseInsensitive) == 0;
@@ -335,10 +381,14 @@ void ReadAmortRows(const QString& tableAlias, const QString& period, bool posted
     }
     QString where = s.Term("PERIOD", TMValue(period));
     if (postedOnly) where += QStringLiteral(" AND ") + Posted(s);
+    if (range) {
+        where += QStringLiteral(" AND ") + s.Name("INW") + QStringLiteral(" >= ") + s.Param(TMValue(range->From));
+        if (!range->Before.isNull()) where += QStringLiteral(" AND ") + s.Name("INW") + QStringLiteral(" < ") + s.Param(TMValue(range->Before));
+    }
     TQuery q;
     q.DatabaseName = s.Info().Database;
     q.SQL = QStringList{QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + s.Table() +
-                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + s.Name(s.Has("INW") ? "INW" : "COD")};
+                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + AmortRowOrder(s)};
     s.Bind(q);
     q.Open();
     const auto text = [&](int slot) { return at[slot] < 0 ? QString() : q.Fields()[at[slot]].AsString(); };
