@@ -5,6 +5,7 @@
 #include "fixedassets/oc_clear_period.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/db_types.h"
 #include "platform/db/db_value.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
@@ -335,32 +336,47 @@ QString AmortRowOrder(const TAmortStatement& s)
 
 std::vector<TAmortCardRange> AmortCardRanges(const QString& tableAlias, const QString& period, int rows)
 {
-    TAmortStatement s(tableAlias);
-    if (!s.Has("INW")) return {};
-    TQuery q;
-    q.DatabaseName = s.Info().Database;
-    const QString inw = s.Name("INW");
-    q.SQL = QStringList{QStringLiteral("SELECT ") + inw + QStringLiteral(" FROM ") + s.Table() + QStringLiteral(" WHERE ") +
-                        s.Term("PERIOD", TMValue(period)) + QStringLiteral(" ORDER BY ") + inw};
-    s.Bind(q);
-    q.Open();
+    const TAmortStatement table(tableAlias);
+    const int kind = table.Info().EffectiveServerKind();
+    if (!table.Has("INW") || (kind != skLocal && kind != skInterBase)) return {};
+    // The numbers are read a stretch at a time as well, each from the last number read on
+    // (the rest of a card cut off by a stretch's end counts for nothing).
+    constexpr int kStretch = 4096;
     std::vector<TAmortCardRange> ranges;
-    QString last;  // the last row's number, blanks left off
-    int taken = 0;  // rows in the last range
-    for (bool first = true; !q.Eof(); q.Next(), first = false) {
-        const TField& f = q.Fields()[0];
-        if (f.IsNull()) return {};
-        const QString stored = f.AsString();
-        QString number = stored.trimmed();
-        if (!first && number < last) return {};
-        // A range ends where a card ends.
-        if (first || (taken >= rows && number != last)) {
-            if (!ranges.empty()) ranges.back().Before = stored;
-            ranges.push_back({stored, QString()});
-            taken = 0;
+    QString last;    // the last row's number, blanks left off
+    QString stored;  // and as stored
+    int taken = 0;   // rows in the last range
+    for (bool first = true;;) {
+        TAmortStatement s(table.Info());
+        const QString inw = s.Name("INW");
+        QString where = s.Term("PERIOD", TMValue(period));
+        if (!first) where += QStringLiteral(" AND ") + inw + QStringLiteral(" > ") + s.Param(TMValue(stored));
+        TQuery q;
+        q.DatabaseName = s.Info().Database;
+        q.SQL = QStringList{QStringLiteral("SELECT ") + (kind == skInterBase ? QStringLiteral("FIRST %1 ").arg(kStretch) : QString()) +
+                            inw + QStringLiteral(" FROM ") + s.Table() + QStringLiteral(" WHERE ") + where +
+                            QStringLiteral(" ORDER BY ") + inw +
+                            (kind == skLocal ? QStringLiteral(" LIMIT %1").arg(kStretch) : QString())};
+        s.Bind(q);
+        q.Open();
+        int read = 0;
+        for (; !q.Eof(); q.Next(), ++read) {
+            const TField& f = q.Fields()[0];
+            if (f.IsNull()) return {};
+            stored = f.AsString();
+            QString number = stored.trimmed();
+            if (!ranges.empty() && number < last) return {};
+            // A range ends where a card ends.
+            if (ranges.empty() || (taken >= rows && number != last)) {
+                if (!ranges.empty()) ranges.back().Before = stored;
+                ranges.push_back({stored, QString()});
+                taken = 0;
+            }
+            ++taken;
+            last = std::move(number);
         }
-        ++taken;
-        last = std::move(number);
+        if (read < kStretch) break;
+        first = false;
     }
     return ranges;
 }

@@ -546,18 +546,23 @@ TEST_P(OCAmortMarks, APeriodLongerThanOneRangeIsPostedCardByCard)
                         "SELECT printf('K%04d', X / 2), '202403', '01', 'M1', 3, '20', '02', 'S1', 10000 + (X % 2) * 5000 + X / 2, "
                         "1 + X FROM N")
              .arg(2 * kCards - 1));
+    // The first card has a third row: the numbers' stretches end within a card.
+    Exec(QStringLiteral("INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                        "VALUES ('K0000', '202403', '01', 'M1', 3, '20', '02', 'S1', 20000, 7)"));
     Exec(QStringLiteral("INSERT INTO OC_AMORT_CH (INW, PERIOD, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ) "
                         "SELECT DISTINCT INW, PERIOD, 'M1', 3, '20', '02', 'S1' FROM OC_AMORT WHERE INW LIKE 'K%'"));
     ASSERT_GT(AmortCardRanges(QStringLiteral("OC_AMORT"), QStringLiteral("202403"), 4096).size(), 1u);
     QList<qint32> rows;
     for (int i = 0; i < kCards; ++i) rows << 10000 + i << 15000 + i;
+    rows << 20000;
     const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), rows, QString());
     EXPECT_TRUE(r.Refused.isEmpty()) << r.Refused.join(u'|').toStdString();
     EXPECT_EQ(r.Operations, kCards);
-    EXPECT_EQ(r.Rows, 2 * kCards);
-    // Each card's two rows under one operation, the operations' numbers rising with the cards'.
+    EXPECT_EQ(r.Rows, 2 * kCards + 1);
+    // Each card's rows under one operation, the operations' numbers rising with the cards'.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT INW FROM OC_AMORT WHERE INW LIKE 'K%' GROUP BY INW "
-                                    "HAVING COUNT(*) = 2 AND MIN(NOM) = MAX(NOM) AND MIN(NOM_PROV) = MAX(NOM_PROV))")),
+                                    "HAVING COUNT(*) = CASE INW WHEN 'K0000' THEN 3 ELSE 2 END AND MIN(NOM) = MAX(NOM) "
+                                    "AND MIN(NOM_PROV) = MAX(NOM_PROV) AND MIN(NOM) > 0)")),
               kCards);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NOM, LAG(NOM) OVER (ORDER BY INW) AS PREV FROM (SELECT INW, "
                                     "MIN(NOM) AS NOM FROM OC_AMORT WHERE INW LIKE 'K%' GROUP BY INW)) WHERE NOM <= PREV")),
