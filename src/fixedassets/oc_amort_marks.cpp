@@ -337,8 +337,10 @@ QString AmortRowOrder(const TAmortStatement& s)
 std::vector<TAmortCardRange> AmortCardRanges(const QString& tableAlias, const QString& period, int rows)
 {
     const TAmortStatement table(tableAlias);
-    const int kind = table.Info().EffectiveServerKind();
-    if (!table.Has("INW") || (kind != skLocal && kind != skInterBase)) return {};
+    // The server the table is on, whatever its description says.
+    const TDatabase* db = table.Has("INW") ? GetTblMan()->GetDatabase(table.Info().Database) : nullptr;
+    const int kind = db ? db->ServerKind() : -1;
+    if (kind != skLocal && kind != skInterBase) return {};
     // The numbers are read a stretch at a time as well, each from the last number read on
     // (the rest of a card cut off by a stretch's end counts for nothing).
     constexpr int kStretch = 4096;

@@ -3,6 +3,7 @@
 // by the close's query and deleted again.
 
 #include "default_content_fixture.h"
+#include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_new_amort.h"
 #include "platform/db/table_catalog.h"
 #include "support/scripted_prompts.h"
@@ -225,6 +226,10 @@ TEST_P(DefaultNewAmort, APeriodsCardsAreFoundByPeriodAndNumber)
     TIndexDefs defs;
     ReadIndexDefs(*db, QStringLiteral("OC_AMORT"), defs);
     ASSERT_NE(defs.GetIndexForFields(QStringLiteral("PERIOD;INW"), false), nullptr);
+    // The numbers' statements are taken by the server of the shipped table.
+    std::vector<TAmortCardRange> ranges;
+    ASSERT_NO_THROW(ranges = AmortCardRanges(QStringLiteral("OC_AMORT"), QStringLiteral("209912"), 1));
+    EXPECT_TRUE(ranges.empty());
     if (GetParam() != TestDriver::Sqlite) return;
     QSqlQuery plan(db->Handle());
     ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT INW, COD, SAMO FROM OC_AMORT WHERE PERIOD = '202701' "
