@@ -50,6 +50,7 @@ struct Fixture : BenchDatabase {
                                   "OTDEL VARCHAR(10), CH_ZT VARCHAR(8), CHT_AMO VARCHAR(8), SAMO DOUBLE, NOM INTEGER, "
                                   "NOM_PROV INTEGER, PRIMARY KEY (PERIOD, COD))"));
         db.Execute(QStringLiteral("CREATE INDEX OC_AMORT_INW ON OC_AMORT (INW, PERIOD)"));
+        db.Execute(QStringLiteral("CREATE INDEX OC_AMORT_PER_INW ON OC_AMORT (PERIOD, INW)"));
         db.Execute(QStringLiteral("CREATE TABLE OC_AMORT_CH (PERIOD VARCHAR(6) NOT NULL, INW VARCHAR(20) NOT NULL, "
                                   "CH_ZT VARCHAR(8) NOT NULL, CHT_AMO VARCHAR(8), SAM DOUBLE, NOM INTEGER, NOM_PROV INTEGER, "
                                   "PRIMARY KEY (PERIOD, INW, CH_ZT))"));
@@ -70,7 +71,7 @@ struct Fixture : BenchDatabase {
                            {{"PERIOD", 1, 6, 0}, {"COD", 0, 0, 11}, {"INW", 1, 20, 0}, {"OTDEL", 1, 10, 0},
                             {"CH_ZT", 1, 8, 0}, {"CHT_AMO", 1, 8, 0}, {"SAMO", 0, 15, 0, 2}, {"NOM", 0, 0, 11},
                             {"NOM_PROV", 0, 0, 11}},
-                           {{"OC_AMORT_PK", "PERIOD;COD", true}, {"OC_AMORT_I1", "INW;PERIOD"}}, QStringLiteral("TRAMIN"), false);
+                           {{"OC_AMORT_PK", "PERIOD;COD", true}, {"OC_AMORT_I1", "INW;PERIOD"}, {"OC_AMORT_PER_INW", "PERIOD;INW"}}, QStringLiteral("TRAMIN"), false);
         DescribeBenchTable(QStringLiteral("OC_AMORT_CH"),
                            {{"PERIOD", 1, 6, 0}, {"INW", 1, 20, 0}, {"CH_ZT", 1, 8, 0}, {"CHT_AMO", 1, 8, 0},
                             {"SAM", 0, 15, 0, 2}, {"NOM", 0, 0, 11}, {"NOM_PROV", 0, 0, 11}},

@@ -50,10 +50,12 @@ void FillOurs()
     d.Open(TemplatePath());
     const TDocxTable t = d.Tables().at(0);
     int row = 2;
+    // As a report fills its detail rows: each copy's fields are found as it is made.
+    std::vector<TDocxFormField> fields = d.FormFields(t, row), next;
     for (int i = 0; i < kRows; ++i) {
-        d.CloneRow(t, row);
-        std::vector<TDocxFormField> fields = d.FormFields(t, row);
+        d.CloneRow(t, row, &next);
         for (int f = 0; f < int(fields.size()); ++f) fields[size_t(f)].SetResult(Value(i, f));
+        fields.swap(next);
         ++row;
     }
     d.DeleteRow(t, row);

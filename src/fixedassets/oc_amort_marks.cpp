@@ -5,6 +5,7 @@
 #include "fixedassets/oc_clear_period.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/db_types.h"
 #include "platform/db/db_value.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
@@ -319,8 +320,71 @@ int CountAmortRows(const QString& tableAlias, const TAmortMarkArgs& args)
     return q.Eof() ? 0 : int(q.Fields()[0].AsFloat());
 }
 
+namespace {
+
+// The rows' order: by card number (or code), then by code and main-row flag, so that a range
+// of cards reads its rows as the whole period does.
+QString AmortRowOrder(const TAmortStatement& s)
+{
+    QStringList by;
+    for (const char* alias : {"INW", "COD", "MAINFLAG"})
+        if (s.Has(alias)) by << s.Name(alias);
+    return by.join(u',');
+}
+
+}  // namespace
+
+std::vector<TAmortCardRange> AmortCardRanges(const QString& tableAlias, const QString& period, int rows)
+{
+    const TAmortStatement table(tableAlias);
+    // The server the table is on, whatever its description says.
+    const TDatabase* db = table.Has("INW") ? GetTblMan()->GetDatabase(table.Info().Database) : nullptr;
+    const int kind = db ? db->ServerKind() : -1;
+    if (kind != skLocal && kind != skInterBase) return {};
+    // The numbers are read a stretch at a time as well, each from the last number read on
+    // (the rest of a card cut off by a stretch's end counts for nothing).
+    constexpr int kStretch = 4096;
+    std::vector<TAmortCardRange> ranges;
+    QString last;    // the last row's number, blanks left off
+    QString stored;  // and as stored
+    int taken = 0;   // rows in the last range
+    for (bool first = true;;) {
+        TAmortStatement s(table.Info());
+        const QString inw = s.Name("INW");
+        QString where = s.Term("PERIOD", TMValue(period));
+        if (!first) where += QStringLiteral(" AND ") + inw + QStringLiteral(" > ") + s.Param(TMValue(stored));
+        TQuery q;
+        q.DatabaseName = s.Info().Database;
+        q.SQL = QStringList{QStringLiteral("SELECT ") + (kind == skInterBase ? QStringLiteral("FIRST %1 ").arg(kStretch) : QString()) +
+                            inw + QStringLiteral(" FROM ") + s.Table() + QStringLiteral(" WHERE ") + where +
+                            QStringLiteral(" ORDER BY ") + inw +
+                            (kind == skLocal ? QStringLiteral(" LIMIT %1").arg(kStretch) : QString())};
+        s.Bind(q);
+        q.Open();
+        int read = 0;
+        for (; !q.Eof(); q.Next(), ++read) {
+            const TField& f = q.Fields()[0];
+            if (f.IsNull()) return {};
+            stored = f.AsString();
+            QString number = stored.trimmed();
+            if (!ranges.empty() && number < last) return {};
+            // A range ends where a card ends.
+            if (ranges.empty() || (taken >= rows && number != last)) {
+                if (!ranges.empty()) ranges.back().Before = stored;
+                ranges.push_back({stored, QString()});
+                taken = 0;
+            }
+            ++taken;
+            last = std::move(number);
+        }
+        if (read < kStretch) break;
+        first = false;
+    }
+    return ranges;
+}
+
 void ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly,
-                   const std::function<void(TAmortRow& row)>& take)
+                   const std::function<void(TAmortRow& row)>& take, const TAmortCardRange* range)
 {
     TAmortStatement s(tableAlias);
     const bool amort = tableAlias.compare(kAmort, Qt::CaseInsensitive) == 0;
@@ -335,10 +399,14 @@ void ReadAmortRows(const QString& tableAlias, const QString& period, bool posted
     }
     QString where = s.Term("PERIOD", TMValue(period));
     if (postedOnly) where += QStringLiteral(" AND ") + Posted(s);
+    if (range) {
+        where += QStringLiteral(" AND ") + s.Name("INW") + QStringLiteral(" >= ") + s.Param(TMValue(range->From));
+        if (!range->Before.isNull()) where += QStringLiteral(" AND ") + s.Name("INW") + QStringLiteral(" < ") + s.Param(TMValue(range->Before));
+    }
     TQuery q;
     q.DatabaseName = s.Info().Database;
     q.SQL = QStringList{QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + s.Table() +
-                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + s.Name(s.Has("INW") ? "INW" : "COD")};
+                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + AmortRowOrder(s)};
     s.Bind(q);
     q.Open();
     const auto text = [&](int slot) { return at[slot] < 0 ? QString() : q.Fields()[at[slot]].AsString(); };

@@ -101,9 +101,21 @@ struct TAmortRow {
     QString Mol, Shpz;   // a summary row's person and cost code (not read from the tables)
     qint32 NomProv = 0;  // 0 also for NULL
 };
-// The rows of the table (OC_AMORT or OC_AMORT_CH) of the period, by card; with `postedOnly`
-// only those whose NOM_PROV is neither 0 nor NULL.
+// The rows of the table (OC_AMORT or OC_AMORT_CH) of the period, by card, a card's rows by
+// code and main-row flag; with `postedOnly` only those whose NOM_PROV is neither 0 nor NULL.
 std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly);
-// The same rows handed to `take` one by one as they are read (it may move them away).
+// The cards whose numbers, as stored, are at least `From` and below `Before` (to the end
+// where it is null), as the server compares them.
+struct TAmortCardRange {
+    QString From, Before;
+};
+// The same rows handed to `take` one by one as they are read (it may move them away); with
+// `range` only those of its cards.
 void ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly,
-                   const std::function<void(TAmortRow& row)>& take);
+                   const std::function<void(TAmortRow& row)>& take, const TAmortCardRange* range = nullptr);
+// The period's cards of the table in ranges of at least `rows` rows each (a card is never
+// split), in the order of their numbers: the ranges' bounds, read at once before the cards.
+// Empty where the server sorts the numbers otherwise than as texts (by UTF-16 units, blanks
+// at the ends left off), a row has no number, or the table names its cards by code only:
+// such a period is read whole.
+std::vector<TAmortCardRange> AmortCardRanges(const QString& tableAlias, const QString& period, int rows);

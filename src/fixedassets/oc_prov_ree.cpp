@@ -38,9 +38,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <deque>
 #include <map>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -635,81 +633,101 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
 {
     if (rows.isEmpty() || !GetTblMan()->FindItem(QStringLiteral("G_X"))) return {};
     const TMDate date = LastDayOf(period);
-    std::vector<qint32> listed(rows.begin(), rows.end());
-    std::sort(listed.begin(), listed.end());
-    const auto isListed = [&](qint32 cod) { return std::binary_search(listed.begin(), listed.end(), cod); };
+    // The listed codes in order: as given where they come so, else a sorted copy.
+    std::vector<qint32> sorted;
+    if (!std::is_sorted(rows.begin(), rows.end())) {
+        sorted.assign(rows.begin(), rows.end());
+        std::sort(sorted.begin(), sorted.end());
+    }
+    const qint32* const listed = sorted.empty() ? rows.constData() : sorted.data();
+    const qint32* const listedEnd = listed + rows.size();
+    const auto isListed = [&](qint32 cod) { return std::binary_search(listed, listedEnd, cod); };
 
-    // The listed rows, by card in the order of the cards' numbers, a card's rows in the order
-    // read. They are held once, in blocks that are never moved as they grow: the cards' units
-    // are made from them as the posting reaches each card.
-    // Of each row what the posting uses of it.
-    struct TCardRow {
-        qint32 Cod;
-        double Sum;
-        QString Inw, ChZt, ChtAmo, Otdel;
-    };
-    std::deque<TCardRow> amortRows;
-    ReadAmortRows(kAmort, period, false, [&](TAmortRow& r) {
-        if (isListed(r.Cod))
-            amortRows.push_back({r.Cod, r.Sum, std::move(r.Inw), std::move(r.ChZt), std::move(r.ChtAmo), std::move(r.Otdel)});
-    });
-    const auto byNumber = [&](qint32 a, qint32 b) { return amortRows[std::size_t(a)].Inw < amortRows[std::size_t(b)].Inw; };
-    std::vector<qint32> order(amortRows.size());
-    std::iota(order.begin(), order.end(), 0);
-    // The rows come in the order of the cards' numbers already, unless the server orders texts
-    // otherwise.
-    if (!std::is_sorted(order.begin(), order.end(), byNumber)) std::stable_sort(order.begin(), order.end(), byNumber);
-    const auto rowAt = [&](std::size_t i) -> TCardRow& { return amortRows[std::size_t(order[i])]; };
-    // Whether a card of that number has listed rows.
-    const auto isCard = [&](const QString& inw) {
-        const auto it = std::lower_bound(order.begin(), order.end(), inw,
-                                         [&](qint32 i, const QString& key) { return amortRows[std::size_t(i)].Inw < key; });
-        return it != order.end() && amortRows[std::size_t(*it)].Inw == inw;
-    };
-
-    // The cards that operations of the journal already hold.
+    // The cards that operations of the journal already hold: by number, or by code for a
+    // table that names its cards by code only (of a listed row). Of a card held in both
+    // tables OC_AMORT's word holds.
     std::map<QString, bool> held;  // card → in OC_AMORT (else OC_AMORT_CH)
+    std::map<qint32, bool> heldByCode;
     QHash<qint32, bool> inJournal;
     const auto holds = [&](qint32 prov) {
         auto it = inJournal.find(prov);
         if (it == inJournal.end()) it = inJournal.insert(prov, GetOCEntries().IsEntryInJournal(prov));
         return *it;
     };
-    std::map<QString, qint32> stale;  // card → marks of an operation the journal no longer holds
-    // A card's code → its number, for a table that has only codes: made when such a row is met.
-    std::optional<QHash<qint32, QString>> byCode;
-    const auto numberOf = [&](qint32 cod) {
-        if (!byCode) {
-            byCode.emplace();
-            for (const TCardRow& r : amortRows) byCode->insert(r.Cod, r.Inw);
-        }
-        return byCode->value(cod);
+    // Card → the marks of an operation the journal no longer holds, the last one read.
+    struct TStale {
+        int Read = 0;
+        qint32 Prov = 0;
     };
+    std::map<QString, TStale> stale;
+    std::map<qint32, TStale> staleByCode;
+    int readStale = 0;
     for (const QString& alias : {kAmortCh, kAmort})
         for (const TAmortRow& r : ReadAmortRows(alias, period, true)) {
-            const QString inw = r.Inw.isEmpty() ? numberOf(r.Cod) : r.Inw;
-            if (inw.isEmpty() || !isCard(inw)) continue;
-            if (holds(r.NomProv))
-                held[inw] = alias == kAmort;
-            else
-                stale[inw] = r.NomProv;
+            const bool byCode = r.Inw.isEmpty();
+            if (byCode && !isListed(r.Cod)) continue;
+            if (holds(r.NomProv)) {
+                bool& inAmort = byCode ? heldByCode[r.Cod] : held[r.Inw];
+                inAmort = inAmort || alias == kAmort;
+            } else {
+                (byCode ? staleByCode[r.Cod] : stale[r.Inw]) = {++readStale, r.NomProv};
+            }
         }
-    byCode.reset();
+
+    // The listed rows, by card in the order of the cards' numbers, a card's rows by code. They
+    // are read a range of cards at a time, in the server's order where it is that of the
+    // numbers, else the whole period at once, ordered here. Of each row what the posting uses.
+    struct TCardRow {
+        qint32 Cod;
+        double Sum;
+        QString Inw, ChZt, ChtAmo, Otdel;
+    };
+    constexpr int kRangeRows = 4096;
+    const std::vector<TAmortCardRange> ranges = AmortCardRanges(kAmort, period, kRangeRows);
+    std::vector<TCardRow> amortRows;
+    std::size_t nextRange = 0, at = 0;
+    // Reads the next range that has listed rows; false after the last.
+    const auto readRange = [&]() {
+        amortRows.clear();
+        at = 0;
+        while (amortRows.empty()) {
+            if (ranges.empty() ? nextRange > 0 : nextRange == ranges.size()) return false;
+            const TAmortCardRange* range = ranges.empty() ? nullptr : &ranges[nextRange];
+            ++nextRange;
+            ReadAmortRows(kAmort, period, false, [&](TAmortRow& r) {
+                if (isListed(r.Cod))
+                    amortRows.push_back({r.Cod, r.Sum, std::move(r.Inw), std::move(r.ChZt), std::move(r.ChtAmo), std::move(r.Otdel)});
+            }, range);
+            // The whole period comes in the order of the cards' numbers already, unless the
+            // server orders texts otherwise.
+            const auto byNumber = [](const TCardRow& a, const TCardRow& b) { return a.Inw < b.Inw; };
+            if (!std::is_sorted(amortRows.begin(), amortRows.end(), byNumber))
+                std::stable_sort(amortRows.begin(), amortRows.end(), byNumber);
+        }
+        return true;
+    };
 
     TAmortMarker marker;
-    std::size_t at = 0;
     const auto nextCard = [&](TPostingUnit& unit) {
-        if (at == order.size()) return false;
-        const QString inw = rowAt(at).Inw;
+        if (at == amortRows.size() && !readRange()) return false;
+        const QString inw = amortRows[at].Inw;
         std::size_t end = at + 1;
-        while (end < order.size() && rowAt(end).Inw == inw) ++end;
+        while (end < amortRows.size() && amortRows[end].Inw == inw) ++end;
         unit.Name = unit.Document = inw;
         unit.Refusal.clear();
-        if (const auto it = held.find(inw); it != held.end())
-            unit.Refusal = T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts);
+        std::optional<bool> inAmort;
+        TStale replaced;
+        const auto note = [&](const auto& heldIn, const auto& staleIn, const auto& key) {
+            if (const auto it = heldIn.find(key); it != heldIn.end()) inAmort = inAmort.value_or(false) || it->second;
+            if (const auto it = staleIn.find(key); it != staleIn.end() && it->second.Read > replaced.Read) replaced = it->second;
+        };
+        note(held, stale, inw);
+        if (!heldByCode.empty() || !staleByCode.empty())
+            for (std::size_t i = at; i < end; ++i) note(heldByCode, staleByCode, amortRows[i].Cod);
+        if (inAmort) unit.Refusal = T(Txt::CardPosted) + inw + T(Txt::InTable) + T(*inAmort ? Txt::ByDepts : Txt::ByAccounts);
         unit.Lines.clear();
         for (; at < end; ++at) {
-            TCardRow& r = rowAt(at);
+            TCardRow& r = amortRows[at];
             TAmortRow& line = unit.Lines.emplace_back();
             line.Cod = r.Cod;
             line.Sum = r.Sum;
@@ -720,7 +738,7 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
         }
         const int expected = int(unit.Lines.size());
         const qint32 cod = unit.Lines.front().Cod;
-        const qint32 replaces = stale.count(inw) ? stale[inw] : 0;
+        const qint32 replaces = replaced.Prov;
         unit.Marks = [&marker, &period, inw, cod, replaces, expected](qint32 nom, qint32 prov) {
             TAmortMarkArgs a;
             a.Inw = inw;

@@ -467,11 +467,11 @@ void TWIntrpThread::SetRow(int row)
     if (in_.RowConst) in_.RowConst->SetValue(Number_Value(double(row)));
 }
 
-size_t TWIntrpThread::FillRow(TDocxDocument& doc, const TDocxTable& table, int row, TPrtItogList& columns)
+size_t TWIntrpThread::FillRow(std::vector<TDocxFormField>& fields, TPrtItogList& columns)
 {
     TEvaluate& ev = *in_.Evaluator;
     size_t left = 0;
-    for (TDocxFormField& field : doc.FormFields(table, row)) {
+    for (TDocxFormField& field : fields) {
         CheckStop();
         LetEventsRun();
         const int column = field.Column();
@@ -594,12 +594,18 @@ size_t TWIntrpThread::ExpandTable(TDocxDocument& doc, TDocxFormField& first, con
         // A totals table: the records are summed, no row is produced.
         while (StepDetail(ddrEof, detail, nullptr) == 0) record({});
     } else {
-        // The detail row is copied for each record: the copy below becomes the next one's row.
+        // The detail row is copied for each record: the copy below becomes the next one's row,
+        // its fields found as it is copied (filling a row leaves the rows below as they are).
         int row = item.DetailRow;
+        std::vector<TDocxFormField> fields, next;
+        bool found = false;
         while (StepDetail(ddrEof, detail, nullptr) == 0) {
             record([&] {
-                doc.CloneRow(table, row);
-                left += FillRow(doc, table, row, columns);
+                if (!found) fields = doc.FormFields(table, row);
+                doc.CloneRow(table, row, &next);
+                left += FillRow(fields, columns);
+                fields.swap(next);
+                found = true;
                 ++row;
             });
         }

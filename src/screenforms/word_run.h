@@ -133,7 +133,7 @@ private:
     // left in the document from that field to the table's end.
     size_t ExpandTable(TDocxDocument& doc, TDocxFormField& first, const WordCtl::TWordTableItem& item,
                        QStringList& pairs);
-    size_t FillRow(TDocxDocument& doc, const TDocxTable& table, int row, TPrtItogList& columns);
+    size_t FillRow(std::vector<TDocxFormField>& fields, TPrtItogList& columns);
     void InsertPicture(TDocxFormField& field, const Blob& data);
     void SetRow(int row);
     void CleanUpDocument();

@@ -485,6 +485,100 @@ TEST_P(OCAmortMarks, CardsArePostedInTheOrderOfTheirNumbersHoweverTheServerSorts
                                   numbers[2] + QStringLiteral(":1")}));
 }
 
+// A period is read a range of whole cards at a time, in the server's order where that is the
+// order of the numbers as texts, each card's rows by code; else it is read at once.
+TEST_P(OCAmortMarks, APeriodIsReadInRangesOfWholeCards)
+{
+    const auto insert = [&](const QString& inw, int cod) {
+        Exec(QStringLiteral("INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                            "VALUES (%1, '202403', '01', 'M1', 3, '20', '02', 'S1', %2, 1)")
+                 .arg(inw.isNull() ? QStringLiteral("NULL") : u'\'' + inw + u'\'')
+                 .arg(cod));
+    };
+    // Card C's rows are stored out of the order of their codes.
+    for (const int cod : {12, 5, 9}) insert(QStringLiteral("C"), cod);
+    const QString period = QStringLiteral("202403");
+    // "INW:COD" of the rows read, a range's rows joined by blanks.
+    const auto rows = [&](const TAmortCardRange* range) {
+        QStringList read;
+        ReadAmortRows(QStringLiteral("OC_AMORT"), period, false,
+                      [&](TAmortRow& r) { read << r.Inw + u':' + QString::number(r.Cod); }, range);
+        return read.join(u' ');
+    };
+    const auto byRanges = [&](int size) {
+        QStringList out;
+        for (const TAmortCardRange& range : AmortCardRanges(QStringLiteral("OC_AMORT"), period, size)) out << rows(&range);
+        return out;
+    };
+    const QString whole = QStringLiteral("A:1 A:2 B:3 C:5 C:9 C:12");
+    EXPECT_EQ(rows(nullptr), whole);
+    const struct {
+        int Size;
+        QStringList Ranges;
+    } cases[] = {
+        {1, {QStringLiteral("A:1 A:2"), QStringLiteral("B:3"), QStringLiteral("C:5 C:9 C:12")}},
+        {2, {QStringLiteral("A:1 A:2"), QStringLiteral("B:3 C:5 C:9 C:12")}},
+        {3, {QStringLiteral("A:1 A:2 B:3"), QStringLiteral("C:5 C:9 C:12")}},
+        {100, {whole}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(byRanges(c.Size), c.Ranges) << "ranges of " << c.Size;
+
+    // A number with a blank before it sorts first on the server and last as a text; a row
+    // without a number has no place among them: the period is read at once.
+    insert(QStringLiteral(" D"), 20);
+    EXPECT_TRUE(AmortCardRanges(QStringLiteral("OC_AMORT"), period, 1).empty());
+    EXPECT_EQ(rows(nullptr), QStringLiteral("D:20 ") + whole);
+    Exec(QStringLiteral("DELETE FROM OC_AMORT WHERE COD = 20"));
+    insert(QString(), 21);
+    EXPECT_TRUE(AmortCardRanges(QStringLiteral("OC_AMORT"), period, 1).empty());
+    Exec(QStringLiteral("DELETE FROM OC_AMORT WHERE COD = 21"));
+    EXPECT_EQ(byRanges(1).size(), 3);
+}
+
+// A period of more cards than one range holds is posted card by card in the order of their
+// numbers, each card whole in one operation.
+TEST_P(OCAmortMarks, APeriodLongerThanOneRangeIsPostedCardByCard)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the ranges' statements are checked on each server above";
+    constexpr int kCards = 2500;  // two rows each: more rows than one range reads
+    Exec(QStringLiteral("WITH RECURSIVE N(X) AS (SELECT 0 UNION ALL SELECT X + 1 FROM N WHERE X < %1) "
+                        "INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                        "SELECT printf('K%04d', X / 2), '202403', '01', 'M1', 3, '20', '02', 'S1', 10000 + (X % 2) * 5000 + X / 2, "
+                        "1 + X FROM N")
+             .arg(2 * kCards - 1));
+    // The first card has a third row: the numbers' stretches end within a card.
+    Exec(QStringLiteral("INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                        "VALUES ('K0000', '202403', '01', 'M1', 3, '20', '02', 'S1', 20000, 7)"));
+    Exec(QStringLiteral("INSERT INTO OC_AMORT_CH (INW, PERIOD, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ) "
+                        "SELECT DISTINCT INW, PERIOD, 'M1', 3, '20', '02', 'S1' FROM OC_AMORT WHERE INW LIKE 'K%'"));
+    ASSERT_GT(AmortCardRanges(QStringLiteral("OC_AMORT"), QStringLiteral("202403"), 4096).size(), 1u);
+    QList<qint32> rows;
+    for (int i = 0; i < kCards; ++i) rows << 10000 + i << 15000 + i;
+    rows << 20000;
+    const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), rows, QString());
+    EXPECT_TRUE(r.Refused.isEmpty()) << r.Refused.join(u'|').toStdString();
+    EXPECT_EQ(r.Operations, kCards);
+    EXPECT_EQ(r.Rows, 2 * kCards + 1);
+    // Each card's rows under one operation, the operations' numbers rising with the cards'.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT INW FROM OC_AMORT WHERE INW LIKE 'K%' GROUP BY INW "
+                                    "HAVING COUNT(*) = CASE INW WHEN 'K0000' THEN 3 ELSE 2 END AND MIN(NOM) = MAX(NOM) "
+                                    "AND MIN(NOM_PROV) = MAX(NOM_PROV) AND MIN(NOM) > 0)")),
+              kCards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NOM, LAG(NOM) OVER (ORDER BY INW) AS PREV FROM (SELECT INW, "
+                                    "MIN(NOM) AS NOM FROM OC_AMORT WHERE INW LIKE 'K%' GROUP BY INW)) WHERE NOM <= PREV")),
+              0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH a WHERE INW LIKE 'K%' AND EXISTS (SELECT 1 FROM OC_AMORT b "
+                                    "WHERE b.INW = a.INW AND b.NOM = a.NOM AND b.NOM_PROV = a.NOM_PROV)")),
+              kCards);
+    // The journal holds the rows' sums, each under its card's operation.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")), kCards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CAST(SUM(S_SUM) AS INTEGER) FROM T_GX")),
+              Scalar(QStringLiteral("SELECT CAST(SUM(SAMO) AS INTEGER) FROM OC_AMORT WHERE INW LIKE 'K%'")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NOM, SUM(SAMO) AS S FROM OC_AMORT WHERE INW LIKE 'K%' GROUP BY NOM) a "
+                                    "WHERE a.S <> (SELECT SUM(S_SUM) FROM T_GX g WHERE g.NOM = a.NOM)")),
+              0);
+}
+
 constexpr int kRaceCards = 120;
 
 // Run only as a child of the test below: one workstation posting every card of the period.

@@ -3,6 +3,7 @@
 // by the close's query and deleted again.
 
 #include "default_content_fixture.h"
+#include "fixedassets/oc_amort_marks.h"
 #include "fixedassets/oc_new_amort.h"
 #include "platform/db/table_catalog.h"
 #include "support/scripted_prompts.h"
@@ -215,6 +216,29 @@ TEST_P(DefaultNewAmort, TheMovementsAreLookedUpByCardAndPeriod)
     }
     EXPECT_TRUE(indexed());
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The posting reads a period's cards a range of numbers at a time: the table is indexed by
+// period and number, so that a range is found by both and comes in the numbers' order.
+TEST_P(DefaultNewAmort, APeriodsCardsAreFoundByPeriodAndNumber)
+{
+    db->FlushSchemaCache(QStringLiteral("OC_AMORT"));
+    TIndexDefs defs;
+    ReadIndexDefs(*db, QStringLiteral("OC_AMORT"), defs);
+    ASSERT_NE(defs.GetIndexForFields(QStringLiteral("PERIOD;INW"), false), nullptr);
+    // The numbers' statements are taken by the server of the shipped table.
+    std::vector<TAmortCardRange> ranges;
+    ASSERT_NO_THROW(ranges = AmortCardRanges(QStringLiteral("OC_AMORT"), QStringLiteral("209912"), 1));
+    EXPECT_TRUE(ranges.empty());
+    if (GetParam() != TestDriver::Sqlite) return;
+    QSqlQuery plan(db->Handle());
+    ASSERT_TRUE(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT INW, COD, SAMO FROM OC_AMORT WHERE PERIOD = '202701' "
+                                         "AND INW >= '1' AND INW < '5' ORDER BY INW, COD, MAINFLAG")))
+        << plan.lastError().text().toStdString();
+    QStringList steps;
+    while (plan.next()) steps << plan.value(3).toString();
+    EXPECT_TRUE(steps.join(u'|').contains(QStringLiteral("(PERIOD=? AND INW>? AND INW<?)"))) << steps.join(u'|').toStdString();
+    EXPECT_FALSE(steps.join(u'|').contains(QStringLiteral("TEMP B-TREE FOR ORDER BY"))) << steps.join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultNewAmort, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

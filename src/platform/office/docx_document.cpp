@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -92,14 +93,19 @@ bool Opaque(const char* name)
 
 // Calls `f` for every element under `root` in document order, not inside properties or texts.
 // Only elements have children worth visiting: text nodes are stepped over.
+// A visitor that answers a bool says with it whether to go into the element's children.
 template <class F>
 void Walk(const pugi::xml_node& root, F&& f)
 {
     for (pugi::xml_node n = root.first_child(); n;) {
         bool descend = false;
         if (n.type() == pugi::node_element) {
-            f(n);
-            descend = n.first_child() && !Opaque(n.name());
+            if constexpr (std::is_same_v<decltype(f(n)), bool>)
+                descend = f(n) && n.first_child() && !Opaque(n.name());
+            else {
+                f(n);
+                descend = n.first_child() && !Opaque(n.name());
+            }
         }
         n = Next(n, root, descend);
     }
@@ -228,14 +234,11 @@ struct TFoundField {
     pugi::xml_node begin, separate, end;
 };
 
-// The form fields under `body` in document order; `complete` is false when a form field has
-// no end.
-std::vector<TFoundField> ScanFields(const pugi::xml_node& body, bool& complete)
-{
-    std::vector<TFoundField> found;
-    std::vector<TOpenField> open;
-    size_t order = 0;
-    Walk(body, [&](const pugi::xml_node& n) {
+// Finds the form fields among the elements shown to it in document order.
+class TFieldScan {
+public:
+    void Visit(const pugi::xml_node& n)
+    {
         const char* name = n.name();
         if (name[0] != 'w' || name[1] != ':' || (name[2] != 'f' && name[2] != 'i')) return;
         if (Is(n, "w:fldChar")) {
@@ -244,31 +247,62 @@ std::vector<TFoundField> ScanFields(const pugi::xml_node& body, bool& complete)
                 TOpenField f;
                 f.begin = n.parent();
                 f.form = bool(Child(n, "w:ffData"));
-                f.order = order++;
-                open.push_back(std::move(f));
+                f.order = order_++;
+                open_.push_back(std::move(f));
             } else if (std::strcmp(type, "separate") == 0) {
-                if (!open.empty() && !open.back().separate) open.back().separate = n.parent();
+                if (!open_.empty() && !open_.back().separate) open_.back().separate = n.parent();
             } else if (std::strcmp(type, "end") == 0) {
-                if (open.empty()) return;
-                TOpenField f = std::move(open.back());
-                open.pop_back();
-                if (f.form && f.instr.find("FORMTEXT") != std::string::npos)
-                    found.push_back({f.order, f.begin, f.separate, n.parent()});
+                if (open_.empty()) return;
+                TOpenField f = std::move(open_.back());
+                open_.pop_back();
+                if (f.form && f.instr.find("FORMTEXT") != std::string::npos) found_.push_back({f.order, f.begin, f.separate, n.parent()});
             }
         } else if (Is(n, "w:instrText")) {
-            if (!open.empty() && !open.back().separate) open.back().instr += n.text().get();
+            if (!open_.empty() && !open_.back().separate) open_.back().instr += n.text().get();
         }
+    }
+    // The fields found, in the order they begin; `complete` is false when a form field has no
+    // end.
+    std::vector<TFoundField> Finish(bool& complete)
+    {
+        complete = true;
+        for (const TOpenField& f : open_)
+            if (f.form) complete = false;
+        // A field ends before the field around it: those nested come out of order.
+        if (!std::is_sorted(found_.begin(), found_.end(), ByOrder))
+            std::sort(found_.begin(), found_.end(), ByOrder);
+        return std::move(found_);
+    }
+
+private:
+    static bool ByOrder(const TFoundField& a, const TFoundField& b) { return a.order < b.order; }
+    std::vector<TFoundField> found_;
+    std::vector<TOpenField> open_;
+    size_t order_ = 0;
+};
+
+// The form fields under `body` in document order; `complete` is false when a form field has
+// no end. A field character holds no other field.
+std::vector<TFoundField> ScanFields(const pugi::xml_node& body, bool& complete)
+{
+    TFieldScan scan;
+    Walk(body, [&](const pugi::xml_node& n) {
+        scan.Visit(n);
+        return !Is(n, "w:fldChar");
     });
-    complete = true;
-    for (const TOpenField& f : open)
-        if (f.form) complete = false;
-    std::sort(found.begin(), found.end(), [](const TFoundField& a, const TFoundField& b) { return a.order < b.order; });
-    return found;
+    return scan.Finish(complete);
 }
 
 // Adds the lines of `text` to a run: texts with breaks between them.
 void AppendText(pugi::xml_node run, const QString& text)
 {
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\v'; };
+    if (std::none_of(text.begin(), text.end(), isBreak)) {
+        pugi::xml_node w = Append(run, "w:t");
+        Attr(w, "xml:space", "preserve");
+        w.text().set(XmlUtf8(text).constData());
+        return;
+    }
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
@@ -1261,32 +1295,39 @@ std::string TDocxDocument::UniqueName(const std::string& name)
 {
     // A copy of a copy is numbered from the first name, so that names do not grow.
     const auto known = names_.find(name);
-    const std::string base = known != names_.end() && !known->second.empty() ? known->second : name;
-    int& counter = nameCounters_[base];
+    TNameBase* base = known != names_.end() ? known->second : nullptr;
+    if (!base) {
+        base = &*nameCounters_.try_emplace(name, 0).first;
+        if (known != names_.end()) known->second = base;
+    }
+    std::string candidate;
     for (;;) {
-        std::string candidate = base;
+        candidate = base->first;
         candidate += '_';
-        candidate += std::to_string(++counter);
+        candidate += std::to_string(++base->second);
         if (names_.try_emplace(candidate, base).second) return candidate;
     }
 }
 
-int TDocxDocument::CloneRow(const TDocxTable& table, int row)
+int TDocxDocument::CloneRow(const TDocxTable& table, int row, std::vector<TDocxFormField>* copyFields)
 {
     modified_ = true;
     const pugi::xml_node tr = CheckedRow(table, row);
     pugi::xml_node copy = table.Node().insert_copy_after(tr, tr);
-    std::unordered_map<std::string, std::string> renamed;
-    auto rename = [&](const std::string& old) -> std::string {
-        if (old.empty()) return old;
-        auto it = renamed.find(old);
-        if (it == renamed.end()) it = renamed.emplace(old, UniqueName(old)).first;
-        return it->second;
+    TFieldScan scan;
+    // A row holds a few names: they are looked up in turn.
+    std::vector<std::pair<std::string, std::string>> renamed;
+    auto rename = [&](const char* old) -> const std::string& {
+        for (const auto& [from, to] : renamed)
+            if (from == old) return to;
+        const std::string name = old;
+        return renamed.emplace_back(name, name.empty() ? name : UniqueName(name)).second;
     };
     std::unordered_map<std::string, int> ids;
     std::set<std::string> starts, ends;
     std::vector<pugi::xml_node> marks;
     Walk(copy, [&](const pugi::xml_node& n) {
+        if (copyFields) scan.Visit(n);
         const char* name = n.name();
         if (name[0] != 'w' || (name[1] != ':' && name[1] != 'p') || (name[2] != 'b' && name[2] != 'n' && name[2] != ':')) return;
         if (Is(n, "w:bookmarkStart")) {
@@ -1312,6 +1353,11 @@ int TDocxDocument::CloneRow(const TDocxTable& table, int row)
         if (it == ids.end()) it = ids.emplace(id, NextBookmarkId()).first;
         n.attribute("w:id").set_value(it->second);
         if (Is(n, "w:bookmarkStart")) n.attribute("w:name").set_value(rename(n.attribute("w:name").value()).c_str());
+    }
+    if (copyFields) {
+        bool complete = true;
+        copyFields->clear();
+        for (const TFoundField& f : scan.Finish(complete)) copyFields->push_back(TDocxFormField(this, f.begin, f.separate, f.end));
     }
     return row + 1;
 }

@@ -202,8 +202,9 @@ public:
     // Where a paragraph stands: in the body (Table 0) or in a cell.
     TDocxPlace PlaceOf(const TDocxParagraph& paragraph) const;
     // A deep copy of the row is inserted right after it; field names and bookmarks in the
-    // copy are made unique. The copy's index (from 1) is returned.
-    int CloneRow(const TDocxTable& table, int row);
+    // copy are made unique. The copy's index (from 1) is returned, and in `copyFields` the
+    // copy's form fields as FormFields(table, row + 1) gives them.
+    int CloneRow(const TDocxTable& table, int row, std::vector<TDocxFormField>* copyFields = nullptr);
     void DeleteRow(const TDocxTable& table, int row);
     // The rows from `row` on become a table of their own below an empty paragraph; the new
     // table is returned.
@@ -237,9 +238,10 @@ private:
     std::vector<std::string> order_;
     std::map<std::string, QByteArray> raw_;
     std::map<std::string, std::unique_ptr<TPart>> parts_;
-    // Form field and bookmark names, each with the first name it was made from (empty for a
-    // name not given by a copy), and the last suffix given to a first name.
-    std::unordered_map<std::string, std::string> names_;
+    // Form field and bookmark names, each with the first name it was made from (null until a
+    // copy is made of a name not given by a copy), and the last suffix given to a first name.
+    using TNameBase = std::pair<const std::string, int>;
+    std::unordered_map<std::string, TNameBase*> names_;
     std::unordered_map<std::string, int> nameCounters_;
     int nextBookmarkId_ = 0;
     int nextDrawingId_ = 1;

@@ -302,6 +302,45 @@ TEST_F(DocxDocument, BookmarksAreAddedWithFreshIdsAndRemoved)
     EXPECT_EQ(x.select_nodes("//w:bookmarkEnd").size(), 1u);
 }
 
+// A copy of a row tells its form fields as it is made, as a look at the copied row finds
+// them: in the order they begin (a field within another's result after it), without fields
+// of other kinds, each under the copy's own name.
+TEST_F(DocxDocument, ACopiedRowTellsItsFormFields)
+{
+    std::string outer = Field("Outer", "zsql»Fml»»ВНЕШ»", "R");
+    const std::string result = "<w:r><w:t>R</w:t></w:r>";
+    outer.replace(outer.find(result), result.size(), Field("Inner", "zsql»Fml»»ВНУТР»", "в"));
+    const std::string page = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+                             "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
+                             "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    const std::string detail = Row(Cell("<w:bookmarkStart w:id=\"3\" w:name=\"N\"/>" + Field("N", "zsql»Fml»»НОМ»", "") +
+                                        "<w:bookmarkEnd w:id=\"3\"/>") +
+                                   Cell(outer + page) + Cell(Field("Sum", "zsql»Fml»»СУМ»", "")));
+    TDocxDocument d;
+    d.Open(Make(Table(Row(Cell(Text("№")) + Cell(Text("А")) + Cell(Text("Б"))) + detail) + A4Section()));
+    const TDocxTable t = d.Tables().at(0);
+    std::vector<TDocxFormField> fields = d.FormFields(t, 2), next;
+    QStringList first;
+    for (const TDocxFormField& f : fields) first << f.Name();
+    ASSERT_EQ(first, (QStringList{QStringLiteral("N"), QStringLiteral("Outer"), QStringLiteral("Inner"), QStringLiteral("Sum")}));
+    for (int row = 2; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(d.CloneRow(t, row, &next), row + 1);
+        EXPECT_EQ(next, d.FormFields(t, row + 1));
+        QStringList names, before;
+        for (const TDocxFormField& f : next) names << f.Name();
+        for (const TDocxFormField& f : fields) before << f.Name();
+        EXPECT_EQ(names.size(), 4);
+        for (int i = 0; i < names.size(); ++i) EXPECT_TRUE(names[i].startsWith(before[i].section(u'_', 0, 0) + u'_')) << names[i].toStdString();
+        // Filling a row leaves the copy's fields as they were found.
+        for (TDocxFormField& f : fields) f.SetResult(QStringLiteral("%1:%2").arg(row).arg(f.Default()));
+        EXPECT_EQ(next, d.FormFields(t, row + 1));
+        fields.swap(next);
+    }
+    EXPECT_EQ(t.CellText(2, 1), QStringLiteral("2:zsql»Fml»»НОМ»"));
+    EXPECT_EQ(t.CellText(4, 3), QStringLiteral("4:zsql»Fml»»СУМ»"));
+}
+
 TEST_F(DocxDocument, RowsAreClonedDeletedAndSplit)
 {
     const std::string detail = Row(Cell("<w:bookmarkStart w:id=\"3\" w:name=\"N\"/>" + Field("N", "zsql»Fml»»НОМ»", "") +
