@@ -235,6 +235,7 @@ void TfrmQueryEdit::BuildColumnsPage()
     ColumnPages->addTab(description, T(u"Описание колонки"));
     ColumnPages->addTab(view, T(u"Вид на экране"));
     ColumnPages->addTab(link, T(u"Связь со справочником"));
+    ColumnPages->setUsesScrollButtons(false);
     layout->addWidget(ColumnPages, 3);
 
     auto* d = new QFormLayout(description);
@@ -773,6 +774,9 @@ void TfrmQueryEdit::ConnectColumns()
         if (value != 0) column->Width = value;
         MarkChanged();
     });
+    connect(edWidth, &QSpinBox::editingFinished, this, [this] {
+        if (TTfColumn* column = SelectedColumn(); column && edWidth->value() == 0) SetSpinSilently(edWidth, column->Width);
+    });
     const auto text = [this](QComboBox* box, QString TTfColumn::*member) {
         connect(box, &QComboBox::currentTextChanged, this, [this, member](const QString& value) {
             TTfColumn* column = SelectedColumn();
@@ -1023,7 +1027,11 @@ void TfrmQueryEdit::ConnectToolBar()
         if (value != 0) tool->ButtonID = QString::number(value);
         MarkChanged();
     });
-    connect(ToolIDEdit, &QSpinBox::editingFinished, this, [this] { CheckToolId(); });
+    connect(ToolIDEdit, &QSpinBox::editingFinished, this, [this] {
+        if (TTfToolItem* tool = SelectedTool(); tool && ToolIDEdit->value() == 0)
+            SetSpinSilently(ToolIDEdit, tool->ButtonID.toInt());
+        CheckToolId();
+    });
     connect(ToolDisableChkBx, &QCheckBox::clicked, this, [this](bool on) {
         TTfToolItem* tool = SelectedTool();
         if (!tool) return;
@@ -1077,6 +1085,13 @@ void TfrmQueryEdit::ConnectForm()
             MarkChanged();
         });
     };
+    // A 0 typed leaves the number as it was, and the edit shows it again when left.
+    for (auto [spin, member] : {std::pair{edKeyFieldNo, &TQueryInfo::TreeKeyField},
+                                std::pair{edGroupFieldNo, &TQueryInfo::TreeGroupField},
+                                std::pair{edTextFieldNo, &TQueryInfo::TreeTextField}})
+        connect(spin, &QSpinBox::editingFinished, this, [this, spin, member] {
+            if (spin->value() == 0) SetSpinSilently(spin, (*FInfo).*member);
+        });
     number(edKeyFieldNo, &TQueryInfo::TreeKeyField);
     number(edGroupFieldNo, &TQueryInfo::TreeGroupField);
     number(edTextFieldNo, &TQueryInfo::TreeTextField);

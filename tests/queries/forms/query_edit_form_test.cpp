@@ -741,6 +741,8 @@ TEST_F(QueryEditFormTest, TheTreePageOrdersTheTreeQueryByTheGroupField)
     editor->edKeyFieldNo->selectAll();
     QTest::keyClicks(editor->edKeyFieldNo, QStringLiteral("0"));
     EXPECT_EQ(editor->Info().TreeKeyField, 1);
+    QTest::keyClick(editor->edKeyFieldNo, Qt::Key_Tab);
+    EXPECT_EQ(editor->edKeyFieldNo->value(), 1);
     editor->edGroupFieldNo->setFocus();
     editor->edGroupFieldNo->selectAll();
     QTest::keyClicks(editor->edGroupFieldNo, QStringLiteral("2"));
