@@ -6,7 +6,11 @@
 #include "common/app_exception.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/db/alias_config.h"
+#include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/session.h"
+#include "queries/forms/db_login_dlg.h"
 #include "platform/db/query.h"
 #include "queries/forms/query_param_forms.h"
 #include "queries/query_info.h"
@@ -38,7 +42,49 @@ public:
     ~TCursorScope() { GetPrompts().SetScreenCursor(crDefault); }
 };
 
+constexpr char16_t kWizardDatabase[] = u"QUERY_WIZARD_DB";
+
 }  // namespace
+
+TfrmQueryEdit::LoginIsCanceled::LoginIsCanceled(TfrmQueryEdit* editor)
+    : Exception(T(QueryMsg::LoginCanceled)), Editor(editor)
+{
+}
+
+TDatabase& TfrmQueryEdit::WizardDatabase()
+{
+    const QString alias = cbDBAlias->currentText();
+    if (!dbDatabase) {
+        dbDatabase = std::make_unique<TDatabase>(nullptr);
+        dbDatabase->DatabaseName = T(kWizardDatabase);
+        dbDatabase->OnLogin = [this](TDatabase&, QStringList& login) { DatabaseLogin(login); };
+    }
+    if (dbDatabase->AliasName.compare(alias, Qt::CaseInsensitive) != 0) {
+        dbDatabase->Close();
+        dbDatabase->AliasName = alias;
+    }
+    // An alias that keeps no password of its own asks for the logon.
+    QStringList params;
+    try {
+        Session().GetAliasParams(alias, params);
+    } catch (const std::exception&) {
+        params.clear();
+    }
+    dbDatabase->LoginPrompt = ParamValue(params, QStringLiteral("PASSWORD")).isEmpty();
+    return *dbDatabase;
+}
+
+void TfrmQueryEdit::DatabaseLogin(QStringList& login)
+{
+    TfrmDBLogin dialog(this);
+    dialog.edUserName->setText(ParamValue(login, QStringLiteral("USER NAME")));
+    if (dialog.exec() != QDialog::Accepted) {
+        GetPrompts().SetScreenCursor(crDefault);
+        throw LoginIsCanceled(this);
+    }
+    login = QStringList{QStringLiteral("USER NAME=") + dialog.edUserName->text(),
+                        QStringLiteral("PASSWORD=") + dialog.TakePassword()};
+}
 
 bool TfrmQueryEdit::PrepareTestQuery()
 {
@@ -151,7 +197,8 @@ void TfrmQueryEdit::CheckStoredProcSupport(bool atOpening)
 
 void TfrmQueryEdit::FillStoredProcList()
 {
-    const QStringList names = ReadStoredProcedureNames(cbDBAlias->currentText());
+    WizardDatabase().Open();
+    const QStringList names = ReadStoredProcedureNames(T(kWizardDatabase));
     const QString typed = cbStoredProcName->currentText();
     const QSignalBlocker block(cbStoredProcName);
     cbStoredProcName->clear();
@@ -175,9 +222,12 @@ void TfrmQueryEdit::CreateStoredProc()
         FillStoredProcList();
         if (cbStoredProcName->findText(name, Qt::MatchFixedString) >= 0)
             return error(T(QueryMsg::ProcExistsBegin) + name + T(QueryMsg::ProcExistsEnd));
-        const QString sent = CreateStoredProcedure(cbDBAlias->currentText(), name, memSQLText->toPlainText());
+        const QString sent = CreateStoredProcedure(T(kWizardDatabase), name, memSQLText->toPlainText());
         if (sent != memSQLText->toPlainText()) memSQLText->setPlainText(sent);
         GetPrompts().Message(TMsgKind::Information, T(QueryMsg::ProcCreatedCaption), T(QueryMsg::ProcCreated), mbOK, mrOk);
+    } catch (const LoginIsCanceled& e) {
+        ShowAppException(e);
+        return;
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         GetPrompts().Message(TMsgKind::Warning, T(QueryMsg::ProcCreateFailed), MessageOf(e), mbOK, mrOk);

@@ -5,6 +5,7 @@
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "queries/forms/query_param_forms.h"
@@ -285,6 +286,8 @@ void TfrmQueryEdit::Connect()
         MarkChanged();
         FInfo->DatabaseName = text;
         cbStoredProcName->clear();
+        // The editor's own connection lets go of the database it was on.
+        if (dbDatabase) dbDatabase->Close();
         if (!FUpdating) CheckStoredProcSupport();
     });
     connect(rbSimpleQuery, &QRadioButton::clicked, this, [this] {

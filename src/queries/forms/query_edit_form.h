@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "platform/base/exception.h"
+
 #include <memory>
 
 class QCheckBox;
@@ -24,6 +26,7 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+class TDatabase;
 class TFieldDesc;
 class TQuery;
 class TQueryInfo;
@@ -162,6 +165,16 @@ public:
     QByteArray FPictBytes;
     int FPictGlyphs = 1;
 
+    // A logon of the editor's own connection that the user cancelled: "Вход в базу отменен".
+    class LoginIsCanceled : public Exception {
+    public:
+        explicit LoginIsCanceled(TfrmQueryEdit* editor);
+        TfrmQueryEdit* Editor;
+    };
+    // The editor's own connection (QUERY_WIZARD_DB) on the chosen database: the stored
+    // procedures are listed and created through it, its logon asked by "Вход в базу данных".
+    TDatabase& WizardDatabase();
+
     // The server's check of the query: false when it does not prepare (the error shown).
     bool PrepareTestQuery();
     // "Тест запроса".
@@ -241,6 +254,8 @@ private:
     bool FReadOnly;
     QWidget* pages_[7] = {};
     std::unique_ptr<TQuery> qrTest;
+    std::unique_ptr<TDatabase> dbDatabase;
+    void DatabaseLogin(QStringList& login);
     // Whether the server said the prepared query gives rows.
     bool FTestGivesRows = false;
 };

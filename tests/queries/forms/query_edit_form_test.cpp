@@ -456,8 +456,8 @@ TEST_F(QueryEditFormTest, ADatabaseWithoutProceduresLocksTheKind)
     EXPECT_EQ(editor->Info().QueryType, 0);
 }
 
-// "Создать процедуру" on Firebird: missing text or name are refused; a bad name is refused with
-// nothing sent; a new one is made with the header line put before the text; one the database
+// "Создать процедуру" on Firebird: missing text or name are refused; a cancelled logon of the
+// editor's own connection stops it; a bad name is refused with nothing sent; a new one is made with the header line put before the text; one the database
 // holds is never replaced.
 TEST_F(QueryEditFormTest, AProcedureIsCreatedOnFirebirdAndNeverReplaced)
 {
@@ -478,6 +478,21 @@ TEST_F(QueryEditFormTest, AProcedureIsCreatedOnFirebirdAndNeverReplaced)
     QTest::mouseClick(editor->btnCreateStoredProc, Qt::LeftButton);
     EXPECT_EQ(prompts.Texts().back(), Q(QueryMsg::NoProcName));
     editor->cbStoredProcName->setEditText(QStringLiteral("X; DROP TABLE LOG_T"));
+    // The editor's own connection asks for the logon: cancelled, nothing is done.
+    QString offeredUser;
+    WhenModal(QStringLiteral("TfrmDBLogin"), [&](QDialog& login) {
+        offeredUser = login.findChild<QLineEdit*>(QStringLiteral("edUserName"))->text();
+        Grab(login, "query_db_login");
+        Click(login, "CancelBtn");
+    });
+    prompts.Answer(mrOk, Q(QueryMsg::LoginCanceled));
+    QTest::mouseClick(editor->btnCreateStoredProc, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(offeredUser, QStringLiteral("SYSDBA"));
+    WhenModal(QStringLiteral("TfrmDBLogin"), [&](QDialog& login) {
+        login.findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(QStringLiteral("masterkey"));
+        Click(login, "OkBtn");
+    });
     prompts.Answer(mrOk, Q(QueryMsg::BadProcName));
     QTest::mouseClick(editor->btnCreateStoredProc, Qt::LeftButton);
     EXPECT_EQ(prompts.Captions().back(), Q(QueryMsg::ProcCreateFailed));
