@@ -387,7 +387,14 @@ TEST_F(QueryEditFormTest, TheTestJudgesTheTextAndKeepsAnUpdateOnlyWhenAsked)
         EXPECT_EQ(BigAmounts(*this), keep ? 2 : 0);
         EXPECT_FALSE(db->InTransaction());
     }
-    // No to the first question runs nothing.
+    // No to the first question runs nothing; a SELECT keyword followed by a line break is asked too.
+    editor->rbReturnsRows->click();
+    editor->memSQLText->setPlainText(QStringLiteral("SELECT\nID FROM QC"));
+    prompts.Answer(mrNo, Q(QueryMsg::AskRunTest));
+    QTest::mouseClick(editor->btnTestQuery, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    editor->rbNoRows->click();
+    editor->memSQLText->setPlainText(QStringLiteral("UPDATE QC SET AMOUNT = 0"));
     prompts.Answer(mrNo, Q(QueryMsg::AskRunTest));
     QTest::mouseClick(editor->btnTestQuery, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
@@ -634,6 +641,53 @@ TEST_F(QueryEditFormTest, DeletingAllColumnsLocksTheSheetsAndIsSaved)
     ASSERT_TRUE(editor->FSaved);
     QueryMan().Load();
     EXPECT_EQ(QueryMan().FindQuery(QStringLiteral("Тест.PANEL"))->Columns.Count(), 0);
+
+    // Each of these alone is a change that OK stores.
+    struct Case {
+        const char* what;
+        std::function<void(TfrmQueryEdit&)> act;
+        int columns;
+    };
+    for (const Case& c : {Case{"add all", [&](TfrmQueryEdit& e) {
+                                   prompts.Answer(mrYes, Q(u"будет добавлена колонка"));
+                                   QTest::mouseClick(e.AddAllColBtn, Qt::LeftButton);
+                               }, 4},
+                          Case{"new", [](TfrmQueryEdit& e) { QTest::mouseClick(e.NewColBtn, Qt::LeftButton); }, 5},
+                          Case{"zero format", [](TfrmQueryEdit& e) {
+                                   e.ColumnList->setCurrentRow(0);
+                                   e.cbFormatForNull->setCurrentIndex(e.cbFormatForNull->findText(Q(u"ноль")));
+                               }, 5}}) {
+        TQueryInfo* stored = QueryMan().FindQuery(QStringLiteral("Тест.PANEL"));
+        TQueryInfo copy(*stored);
+        auto e = Editor(copy);
+        e->QueryPageControl->setCurrentIndex(3);
+        c.act(*e);
+        EXPECT_TRUE(e->btnSave->isEnabled()) << c.what;
+        QTest::mouseClick(e->btnOK, Qt::LeftButton);
+        EXPECT_TRUE(e->FSaved) << c.what;
+        QueryMan().Load();
+        stored = QueryMan().FindQuery(QStringLiteral("Тест.PANEL"));
+        EXPECT_EQ(stored->Columns.Count(), c.columns) << c.what;
+    }
+    EXPECT_EQ(QueryMan().FindQuery(QStringLiteral("Тест.PANEL"))->Columns.GetItem(0)->FormatForNull, Q(u"ноль"));
+}
+
+// A description that returns rows saved without field descriptions learns them from a run.
+TEST_F(QueryEditFormTest, ADescriptionWithoutFieldsLearnsThemWhenSaved)
+{
+    TQueryInfo fresh;
+    fresh.Group = QStringLiteral("Тест");
+    auto editor = Editor(fresh, true);
+    QTest::keyClicks(editor->edQueryAlias, QStringLiteral("IDS"));
+    editor->cbDBAlias->setCurrentIndex(editor->cbDBAlias->findText(kDb));
+    editor->memSQLText->setPlainText(QStringLiteral("SELECT ID, NAME AS TITLE FROM QC"));
+    QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(editor->FSaved);
+    QueryMan().Load();
+    const TQueryInfo* stored = QueryMan().FindQuery(QStringLiteral("Тест.IDS"));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->Fields.Count(), 2);
+    EXPECT_EQ(stored->Fields.GetItem(1)->Name, QStringLiteral("TITLE"));
 }
 
 // "Панель инструментов": a new button's identifier follows the greatest; a hint typed while the
