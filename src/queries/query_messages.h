@@ -144,6 +144,35 @@ inline constexpr char16_t MacroParamsCaption[] = u"Макропараметры 
 inline constexpr char16_t TestCaption[] = u"Тест запроса";
 inline constexpr char16_t NewParamPrefix[] = u"NEW_PARAM";
 
+// Checking, testing and stored procedures.
+inline constexpr char16_t SqlErrorPrefix[] = u"Ошибка в SQL выражении.\n";
+inline constexpr char16_t AskRunTest[] = u"Запрос не содержит ошибок.\nВы хотите выполнить тестируемый запрос ?";
+inline constexpr char16_t TestDoneBegin[] = u"Запрос выполнен. Обработано ";
+inline constexpr char16_t TestDoneEnd[] = u" записей";
+inline constexpr char16_t AskKeepTestChanges[] = u"Сохранить изменения в базе данных?";
+inline constexpr char16_t TestFailedCaption[] = u"Ошибка в запросе";
+inline constexpr char16_t NoProcSupportBegin[] = u"База ";
+inline constexpr char16_t NoProcSupportEnd[] = u" не поддерживает хранимые процедуры";
+inline constexpr char16_t NoSqlText[] = u"Нет текста SQL";
+inline constexpr char16_t NoProcName[] = u"Не указано имя процедуры";
+inline constexpr char16_t ProcExistsBegin[] = u"Процедура ";
+inline constexpr char16_t ProcExistsEnd[] = u" уже существует";
+inline constexpr char16_t BadProcName[] = u"Недопустимое имя процедуры: ";
+inline constexpr char16_t ProcCreated[] = u"Хранимая процедура создана успешно";
+inline constexpr char16_t ProcCreatedCaption[] = u"Создание хранимой процедуры";
+inline constexpr char16_t ProcCreateFailed[] = u"Ошибка создания хранимой процедуры";
+inline constexpr char16_t CreateProcedure[] = u"CREATE PROCEDURE ";
+inline constexpr char16_t LoginCanceled[] = u"Вход в базу отменен";
+// The result window's columns, tool buttons and tree.
+inline constexpr char16_t AskDeleteAllColumns[] = u"Удалить все колонки?";
+inline constexpr char16_t AskAddAllColumns[] = u"Для каждого поля запроса будет добавлена колонка.\nПродолжить?";
+inline constexpr char16_t AskChangeTitle[] = u"Изменить заголовок колонки?";
+inline constexpr char16_t AskDeleteTool[] = u"Удалить описание кнопки?";
+inline constexpr char16_t ToolIdInUse[] = u"Такой идентификатор уже используется !";
+inline constexpr char16_t HideInEdit[] = u"cкрыть в режиме редактирования";  // the Latin c is the system's own
+inline constexpr char16_t MakeTreeQuery[] = u"       Создать запрос...";
+inline constexpr char16_t NoGroupField[] = u"Нет поля запроса с номером ";
+
 inline QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace QueryMsg

@@ -320,3 +320,147 @@ TEST(QueryProcParams, TheTextsParametersAndPlaceholdersAreCounted)
     EXPECT_TRUE(info.MacroParams.GetItem(1)->Excess);
     EXPECT_TRUE(info.MacroParams.GetItem(2)->Excess);
 }
+
+namespace {
+
+// A query over the test database of one table of three rows.
+int CountOf(const QString& alias, const QString& sql)
+{
+    TQuery q;
+    q.DatabaseName = alias;
+    q.SQL = QStringList{sql};
+    q.Open();
+    const int n = q.Fields()[0].AsInteger();
+    q.Close();
+    return n;
+}
+
+}  // namespace
+
+class QueryTestRunTest : public ::testing::TestWithParam<TestDriver> {
+protected:
+    void SetUp() override
+    {
+        db = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("QTEST"));
+        db->Open();
+        db->Execute(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER)"));
+        db->Execute(QStringLiteral("INSERT INTO ITEMS (ID, NAME, QTY) VALUES (1, 'a', 1)"));
+        db->Execute(QStringLiteral("INSERT INTO ITEMS (ID, NAME, QTY) VALUES (2, 'b', 5)"));
+        db->Execute(QStringLiteral("INSERT INTO ITEMS (ID, NAME, QTY) VALUES (3, 'c', 7)"));
+    }
+    void TearDown() override { db->Close(); }
+    TestInstallation inst;
+    std::unique_ptr<TDatabase> db;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QueryTestRunTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// The server parses the statement and the driver tells whether it gives rows; a modifying
+// statement runs in a transaction that only a Yes commits (the rows read back afresh).
+TEST_P(QueryTestRunTest, TheServerJudgesTheStatementAndAnUpdateIsKeptOnlyOnYes)
+{
+    struct Case {
+        const char* sql;
+        bool rows;
+    };
+    for (const Case& c : {Case{"select * from ITEMS", true}, Case{"SELECT\nID FROM ITEMS", true},
+                          Case{"UPDATE ITEMS SET QTY = QTY + 10 WHERE QTY > 2", false},
+                          Case{"DELETE FROM ITEMS WHERE ID = 99", false}}) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("QTEST");
+        q.SQL = QStringList{QString::fromUtf8(c.sql)};
+        EXPECT_EQ(PrepareOnServer(q), c.rows) << c.sql;
+    }
+    TQuery bad;
+    bad.DatabaseName = QStringLiteral("QTEST");
+    bad.SQL = QStringList{QStringLiteral("SELEC * FORM ITEMS")};
+    EXPECT_THROW(PrepareOnServer(bad), EDatabaseError);
+
+    for (const bool yes : {false, true}) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("QTEST");
+        q.SQL = QStringList{QStringLiteral("UPDATE ITEMS SET QTY = QTY + 10 WHERE QTY > 2")};
+        int told = -1;
+        const int rows = RunStatementInTransaction(q, [&](int n) {
+            told = n;
+            return yes;
+        });
+        EXPECT_EQ(rows, 2);
+        EXPECT_EQ(told, 2);
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(CountOf(QStringLiteral("QTEST"), QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE QTY > 10")), yes ? 2 : 0)
+            << "answered " << yes;
+    }
+}
+
+// A refresh keeps the descriptions of the columns still given, appends new ones named by
+// themselves, hides vanished ones; a run that fails puts the marks back as they were.
+TEST_P(QueryTestRunTest, TheFieldRefreshFollowsTheResultAndAFailedOneLosesNothing)
+{
+    TQueryInfo info;
+    for (const char* name : {"ID", "GONE", "QTY"}) {
+        TFieldDesc* f = info.Fields.Add();
+        f->Name = QString::fromUtf8(name);
+        f->Description = QStringLiteral("Описание ") + f->Name;
+    }
+    info.Fields.GetItem(2)->Description.clear();
+    info.Fields.GetItem(1)->Hidden = false;
+    TQuery q;
+    q.DatabaseName = QStringLiteral("QTEST");
+    q.SQL = QStringList{QStringLiteral("SELECT ID, QTY, name -- the name\nFROM ITEMS")};
+    EXPECT_EQ(RefreshQueryFields(info, q), (QStringList{"ID", "QTY", "NAME"}));
+    ASSERT_EQ(info.Fields.Count(), 4);
+    EXPECT_EQ(info.Fields.GetItem(0)->Description, QStringLiteral("Описание ID"));
+    EXPECT_FALSE(info.Fields.GetItem(0)->Hidden);
+    EXPECT_TRUE(info.Fields.GetItem(1)->Hidden);
+    EXPECT_EQ(info.Fields.GetItem(2)->Description, QStringLiteral("QTY"));
+    EXPECT_EQ(info.Fields.GetItem(3)->Name, QStringLiteral("NAME"));
+    EXPECT_EQ(info.Fields.GetItem(3)->Description, QStringLiteral("NAME"));
+    EXPECT_EQ(info.Fields.GetItem(3)->TypeCode, qvtString);
+    EXPECT_EQ(info.Fields.GetItem(3)->Precision, -1);
+    q.Close();
+
+    q.SQL = QStringList{QStringLiteral("SELECT NO_SUCH_COLUMN FROM ITEMS")};
+    EXPECT_THROW(RefreshQueryFields(info, q), Exception);
+    ASSERT_EQ(info.Fields.Count(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(info.Fields.GetItem(i)->Hidden, i == 1) << i;
+}
+
+// A procedure is created by the server kind's own header, a name that is no identifier or one
+// the database holds is refused with nothing sent, and none is ever dropped.
+TEST(QueryStoredProcCreate, TheHeaderIsTheServersOwnAndABadOrTakenNameSendsNothing)
+{
+    EXPECT_EQ(StoredProcHeader(QStringLiteral("NEW_PROC"), skInterBase), QStringLiteral("CREATE PROCEDURE NEW_PROC AS "));
+    EXPECT_EQ(StoredProcHeader(QStringLiteral("NEW_PROC"), skMSSQL), QStringLiteral("CREATE PROCEDURE [NEW_PROC] AS "));
+    for (const char* bad : {"X; DROP TABLE T", "1ABC", "A B", "P--"})
+        EXPECT_EQ(ErrorOf([&] { StoredProcHeader(QString::fromUtf8(bad), skInterBase); }),
+                  Q(u"Недопустимое имя процедуры: ") + QString::fromUtf8(bad));
+    EXPECT_EQ(StoredProcText(QStringLiteral("BEGIN\nEND"), QStringLiteral("CREATE PROCEDURE P AS ")),
+              QStringLiteral("CREATE PROCEDURE P AS \nBEGIN\nEND"));
+    EXPECT_EQ(StoredProcText(QStringLiteral("CREATE PROCEDURE Q AS\nBEGIN\nEND"), QStringLiteral("CREATE PROCEDURE P AS ")),
+              QStringLiteral("CREATE PROCEDURE Q AS\nBEGIN\nEND"));
+
+    TestInstallation inst;
+    auto lite = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("QLITE"));
+    EXPECT_FALSE(DatabaseSupportsStoredProcs(QStringLiteral("QLITE")));
+    auto db = MakeTestDatabase(TestDriver::Firebird, inst.Path(), QStringLiteral("QPROC"));
+    EXPECT_TRUE(DatabaseSupportsStoredProcs(QStringLiteral("QPROC")));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    db->Execute(QStringLiteral("CREATE PROCEDURE OLD_ONE RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END"));
+    const QString body = QStringLiteral("BEGIN\n  INSERT INTO T (ID) VALUES (42);\nEND");
+    EXPECT_EQ(CreateStoredProcedure(QStringLiteral("QPROC"), QStringLiteral("new_proc"), body),
+              QStringLiteral("CREATE PROCEDURE new_proc AS \n") + body);
+    EXPECT_EQ(ReadStoredProcedureNames(QStringLiteral("QPROC")), (QStringList{"NEW_PROC", "OLD_ONE"}));
+    db->Execute(QStringLiteral("EXECUTE PROCEDURE NEW_PROC"));
+    EXPECT_EQ(CountOf(QStringLiteral("QPROC"), QStringLiteral("SELECT SUM(ID) FROM T")), 42);
+
+    EXPECT_EQ(ErrorOf([&] { CreateStoredProcedure(QStringLiteral("QPROC"), QStringLiteral("Old_One"), body); }),
+              Q(u"Процедура Old_One уже существует"));
+    EXPECT_EQ(ErrorOf([&] { CreateStoredProcedure(QStringLiteral("QPROC"), QStringLiteral("T; DROP TABLE T"), body); }),
+              Q(u"Недопустимое имя процедуры: T; DROP TABLE T"));
+    EXPECT_EQ(CountOf(QStringLiteral("QPROC"), QStringLiteral("SELECT N FROM OLD_ONE")), 1);
+    EXPECT_EQ(CountOf(QStringLiteral("QPROC"), QStringLiteral("SELECT COUNT(*) FROM T")), 1);
+    db->Close();
+}

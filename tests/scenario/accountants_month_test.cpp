@@ -9863,8 +9863,9 @@ MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
 // The table-form designer's link to a query opens "Редактирование запроса" on the query: the
 // administrator links a column of the departments' form to a reference-book query, opens it
 // from the link by "Редактировать", changes its description and stores it with OK; the
-// query store read afresh holds the change with its author and time, and the designer left
-// with Отмена keeps the form as shipped.
+// query store read afresh holds the change with its author and time, the fields learnt from
+// a run with a column for each and a tool button, the result window showing the rows SQL
+// counts, and the designer left with Отмена keeps the form as shipped.
 MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -9926,6 +9927,32 @@ MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
                                           TypeInto(e.edQueryDesc, described);
                                           e.QueryPageControl->setCurrentIndex(1);
                                           s.Picture(QStringLiteral("query_editor_sql"), &e);
+                                          // The fields learnt from a run, a column for each, a
+                                          // tool button, and the result window as it now looks.
+                                          e.QueryPageControl->setCurrentIndex(2);
+                                          QTest::mouseClick(e.btnRefreshFields, Qt::LeftButton);
+                                          EXPECT_EQ(e.lbFieldList->count(), 2);
+                                          e.QueryPageControl->setCurrentIndex(3);
+                                          s.prompts.Answer(mrYes, S("будет добавлена колонка"));
+                                          QTest::mouseClick(e.AddAllColBtn, Qt::LeftButton);
+                                          EXPECT_EQ(e.ColumnList->count(), 2);
+                                          s.Picture(QStringLiteral("query_editor_columns"), &e);
+                                          e.QueryPageControl->setCurrentIndex(4);
+                                          QTest::mouseClick(e.NewToolBtn, Qt::LeftButton);
+                                          TypeInto(e.ToolHintEdit, S("Печать списка"));
+                                          s.Picture(QStringLiteral("query_editor_toolbar"), &e);
+                                          e.QueryPageControl->setCurrentIndex(3);
+                                          int shownRows = -1;
+                                          auto tested = WhenModalWindow(
+                                              [](QWidget* d) { return d->objectName() == QStringLiteral("TQueryModalForm"); },
+                                              [&](QWidget* d) {
+                                                  if (auto* form = d->findChild<TQueryForm*>()) shownRows = form->Query().RecordCount();
+                                                  s.Picture(QStringLiteral("query_editor_test_form"), d);
+                                                  qobject_cast<QDialog*>(d)->reject();
+                                              });
+                                          QTest::mouseClick(e.TestBtn, Qt::LeftButton);
+                                          EXPECT_TRUE(*tested);
+                                          EXPECT_EQ(shownRows, Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt());
                                           QTest::mouseClick(e.btnOK, Qt::LeftButton);
                                           EXPECT_FALSE(e.isVisible()) << TextsSince(s.prompts, from).toStdString();
                                           if (e.isVisible()) e.done(QDialog::Rejected);
@@ -9948,6 +9975,13 @@ MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->Description, described);
     EXPECT_EQ(stored->SQL, departments.SQL);
+    ASSERT_EQ(stored->Fields.Count(), 2);
+    EXPECT_EQ(stored->Fields.GetItem(0)->Name, QStringLiteral("COD"));
+    ASSERT_EQ(stored->Columns.Count(), 2);
+    EXPECT_EQ(stored->Columns.GetItem(1)->FieldAlias, QStringLiteral("D_NAME"));
+    ASSERT_EQ(stored->ToolBar.Count(), 1);
+    EXPECT_EQ(stored->ToolBar.GetItem(0)->ButtonID, QStringLiteral("1"));
+    EXPECT_EQ(stored->ToolBar.GetItem(0)->Hint, S("Печать списка"));
     EXPECT_FALSE(stored->Author.isEmpty());
     EXPECT_FALSE(stored->SavedAt.isEmpty());
     // The departments' form stays as shipped.

@@ -5,6 +5,8 @@
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "queries/forms/query_param_forms.h"
 #include "queries/query_info.h"
@@ -95,6 +97,9 @@ TfrmQueryEdit::TfrmQueryEdit(QWidget* owner, bool readOnly, const QStringList* g
     BuildSqlPage();
     BuildFieldsPage();
     BuildVersionPage();
+    BuildColumnsPage();
+    BuildToolBarPage();
+    BuildFormPage();
     auto* buttons = new QHBoxLayout;
     btnOK = Named(new QPushButton(T(QueryMsg::OkButton), this), "btnOK");
     btnOK->setDefault(true);
@@ -281,6 +286,9 @@ void TfrmQueryEdit::Connect()
         MarkChanged();
         FInfo->DatabaseName = text;
         cbStoredProcName->clear();
+        // The editor's own connection lets go of the database it was on.
+        if (dbDatabase) dbDatabase->Close();
+        if (!FUpdating) CheckStoredProcSupport();
     });
     connect(rbSimpleQuery, &QRadioButton::clicked, this, [this] {
         MarkChanged();
@@ -316,6 +324,7 @@ void TfrmQueryEdit::Connect()
         MarkChanged();
         FInfo->Editable = on;
         pnFieldAdd->setVisible(on);
+        pnAdd->setVisible(on);
         btnUpdate->setEnabled(on);
     });
     connect(cbCache, &QCheckBox::clicked, this, [this](bool on) {
@@ -337,8 +346,14 @@ void TfrmQueryEdit::Connect()
         TfrmMacroParamsEdit macros(this, *FInfo);
         macros.exec();
     });
-    for (QPushButton* b : {btnTestQuery, btnCreateStoredProc, btWizard, btnUpdate, btnRefreshFields})
+    for (QPushButton* b : {btWizard, btnUpdate})
         connect(b, &QPushButton::clicked, this, [this, b] { NotYet(b->text().remove(u'&')); });
+    connect(btnTestQuery, &QPushButton::clicked, this, [this] { TestQuery(); });
+    connect(btnRefreshFields, &QPushButton::clicked, this, [this] { RefreshFieldList(); });
+    connect(btnCreateStoredProc, &QPushButton::clicked, this, [this] { CreateStoredProc(); });
+    ConnectColumns();
+    ConnectToolBar();
+    ConnectForm();
     connect(lbFieldList, &QListWidget::currentRowChanged, this, [this] { ShowField(); });
     connect(edFieldDesc, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!FCurField || FUpdating) return;
@@ -379,6 +394,7 @@ void TfrmQueryEdit::Connect()
 
 bool TfrmQueryEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == PictBtn && PictureDropEvent(event)) return true;
     if (watched == memSQLText && event->type() == QEvent::FocusOut) {
         SyncSqlParams(*FInfo);
         SyncMacroParams(*FInfo);
@@ -400,6 +416,7 @@ void TfrmQueryEdit::Open()
     edFieldDesc->clear();
     FillFieldList();
     LoadGeneralPage(stored);
+    FillColumnAndToolLists();
     QueryPageControl->setCurrentIndex(pgGeneral);
     edQueryAlias->setFocus();
     UpdatePages();
@@ -411,6 +428,7 @@ void TfrmQueryEdit::Open()
     btnSave->setEnabled(FIsNew && !FReadOnly);
     btnOK->setEnabled(!FReadOnly);
     btnCreateStoredProc->setEnabled(FInfo->QueryType == 1);
+    CheckStoredProcSupport(true);
     FUpdating = false;
     if (!FInfo->TfAlias.isEmpty() && GetTfMan()) {
         try {
@@ -555,6 +573,8 @@ bool TfrmQueryEdit::SaveQuery()
         GetPrompts().Message(TMsgKind::Plain, ApplicationTitle(), T(QueryMsg::NoAlias), mbOK, mrOk);
         return false;
     }
+    // A description that returns rows and has no field descriptions learns them first.
+    if (FInfo->Fields.Count() == 0 && FInfo->ReturnsRows && !FInfo->SQL.trimmed().isEmpty()) RefreshFieldList();
     FInfo->VerBegin = edVerBeg->text().trimmed();
     FInfo->VerEnd = edVerEnd->text().trimmed();
     FInfo->History = meOpis->toPlainText().trimmed();
