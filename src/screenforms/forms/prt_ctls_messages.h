@@ -100,8 +100,6 @@ inline constexpr char16_t Cut[] = u"Вырезать";
 inline constexpr char16_t Paste[] = u"Вставить";
 inline constexpr char16_t Forming[] = u"Формируется печатная форма...";
 inline constexpr char16_t CannotOpenTable[] = u"Не открыть таблицу!";
-inline constexpr char16_t PrintWizardCaption[] = u"Мастер печатных форм";
-inline constexpr char16_t FormAlias[] = u"Псевдоним печатной формы:";
 }  // namespace PrtCtlText
 
 inline QString PrtText(const char16_t* text) { return QString::fromUtf16(text); }
