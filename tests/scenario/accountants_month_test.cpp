@@ -102,6 +102,7 @@
 #include "screenforms/forms/form_list.h"
 #include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/list_forms.h"
+#include "screenforms/forms/list_select.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "screenforms/forms/wiz_form.h"
@@ -6091,6 +6092,96 @@ MONTH_STEP(TheAdministratorAddsAStandardGroupOfCommonPlaces)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
                          .arg(S("Создана группа элементов МОМ Сценарий"))),
               QStringLiteral("1"));
+}
+
+// The administrator adds a table place (the groups' table form) to the group just made in
+// "Редактор эталонного массива": MASOB.DAT holds it and the audit log its row; a place of no
+// table type that is no data field is then offered in the place tree ("Данные") of any screen
+// form, here one opened from "Мастер экранных форм".
+MONTH_STEP(TheAdministratorAddsAStandardPlaceOfferedInADesignersPlaceTree)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&s, ran, poll] {
+        auto* e = qobject_cast<TCrtMO*>(QApplication::activeModalWidget());
+        if (!e || !e->isVisible()) return void(QTimer::singleShot(10, *poll));
+        QTreeWidgetItem* group = nullptr;
+        QTreeWidgetItem* root = e->tvSource->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == S("Сценарий (SCN)")) group = root->child(i);
+        if (group) {
+            *ran = true;
+            auto choose = std::make_shared<std::function<void()>>();
+            *choose = [&s, choose] {
+                auto* chooser = qobject_cast<TListSelect*>(QApplication::activeModalWidget());
+                if (!chooser || !chooser->isVisible()) return void(QTimer::singleShot(10, *choose));
+                auto fill = std::make_shared<std::function<void()>>();
+                *fill = [&s, fill] {
+                    auto* d = qobject_cast<TCreateMesto*>(QApplication::activeModalWidget());
+                    if (!d || !d->isVisible()) return void(QTimer::singleShot(10, *fill));
+                    d->eName->setText(QStringLiteral("SCN_GROUPS"));
+                    d->eField->setText(QStringLiteral("OC_GROUP"));
+                    d->eCaption->setText(S("Группы сценария"));
+                    s.Picture(QStringLiteral("crt_mo_place"), d);
+                    QTest::mouseClick(d->bOk, Qt::LeftButton);
+                };
+                QTimer::singleShot(0, *fill);
+                for (int row = 0; row < chooser->lvItems->count(); ++row)
+                    if (chooser->lvItems->item(row)->text() == S("Таблица (GRID)")) chooser->lvItems->setCurrentRow(row);
+                QTest::mouseClick(chooser->bOk, Qt::LeftButton);
+            };
+            QTimer::singleShot(0, *choose);
+            e->tvSource->setCurrentItem(group);
+            e->NewPlace(group);
+        }
+        QTest::mouseClick(e->bClose, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *poll);
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Редактор эталонного массива")),
+                          S("Редактор эталонного массива")));
+    ASSERT_TRUE(*ran) << "no group SCN in the editor";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
+                         .arg(S("Создан эталонный элемент МОМ Группы сценария"))),
+              QStringLiteral("1"));
+    {
+        TMBases stored(GetMBases().StoreName());
+        TMesto* place = stored.LoadStoredMesto(QStringLiteral("SCN@SCN_GROUPS"));
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->BaseName, QStringLiteral("GRID"));
+        EXPECT_EQ(place->FieldName, QStringLiteral("OC_GROUP"));
+        EXPECT_EQ(place->Caption, S("Группы сценария"));
+        place->Release();
+    }
+
+    // A shipped screen form opened from the list: its place tree offers the new place.
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    TFrmNew* list = FindFormList(false);
+    ASSERT_NE(list, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < list->Entries().size(); ++i)
+        if (list->Entries()[i].Alias == u"ETV") row = int(i);
+    ASSERT_GE(row, 0);
+    list->Select(row);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TWizForm* designer = area->activeSubWindow() ? qobject_cast<TWizForm*>(area->activeSubWindow()->widget()) : nullptr;
+    ASSERT_NE(designer, nullptr);
+    designer->MenuData->trigger();
+    auto* tree = qobject_cast<TMasobSel*>(designer->DataWindow.data());
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* offered = nullptr;
+    for (QTreeWidgetItemIterator it(tree->tvMO); *it && !offered; ++it)
+        if (TMasobSel::FullNameOf(*it) == u"SCN@SCN_GROUPS") offered = *it;
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->parent() ? offered->parent()->text(0) : QString(), S("Сценарий"));
+    tree->tvMO->scrollToItem(offered);
+    tree->tvMO->setCurrentItem(offered);
+    s.Picture(QStringLiteral("place_tree_new_place"), tree);
+    delete designer->parentWidget();
+    delete list->parentWidget();
+    QApplication::processEvents();
 }
 
 MONTH_STEP(TheNotebookInRichText)
