@@ -76,6 +76,7 @@
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_groups.h"
 #include "reports/forms/xr_list_form.h"
 #include "reports/forms/template_dialogs.h"
 #include "reports/forms/xr_edit_texts.h"
@@ -2688,6 +2689,119 @@ MONTH_STEP(ReportTemplatesCopiedImportedAndDeleted)
     // The store holds neither any more.
     TXRInfo gone;
     EXPECT_THROW(man->ReadReport(QStringLiteral("OC_F11_COPY"), gone), Exception);
+}
+
+// "Мастер отчетов": the administrator gives the turnover statement OC_OBOR a group of its own by
+// the asset group with totals for every numeric column ("Итоги / субитоги" → "Итоги по всем
+// колонкам", the group's name and expression typed) and saves it by OK. The statement formed
+// from "Отчеты" → "Оборотная ведомость" then shows that group's total line after each asset
+// group of each department: its value at the month's end (none for a card disposed of in the
+// month), wear at the start and month's amortisation are the sums of that department's and
+// group's amortisation rows.
+MONTH_STEP(TheTurnoverStatementGetsATotalLinePerAssetGroup)
+{
+    std::shared_ptr<bool> edited;
+    auto listed = WhenModal<TXRListForm>([&](TXRListForm* list) {
+        const QList<QTreeWidgetItem*> rows = list->RepList->findItems(QStringLiteral("OC_OBOR"), Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1);
+        list->RepList->setCurrentItem(rows[0]);
+        edited = WhenModal<TXREditForm>([&](TXREditForm* f) {
+            f->RepPage->setCurrentWidget(f->TotalsPage);
+            TXRGroupsPage* g = f->Groups;
+            const int before = g->GroupList->count();
+            QTest::mouseClick(g->AllTotalsBtn, Qt::LeftButton);
+            ASSERT_EQ(g->GroupList->count(), before + 1);
+            g->GroupNameEdit->setFocus();
+            TypeInto(g->GroupNameEdit, S("Итоги по группе ОС"));
+            g->GroupExprEdit->setFocus();
+            TypeInto(g->GroupExprEdit, QStringLiteral("OC_OBOR.SUBCOD"));
+            s.Picture(QStringLiteral("report_template_group"), f);
+            g->GroupPage->setCurrentWidget(g->BandsPage);
+            EXPECT_EQ(g->FtrLinesList->count(), 1);
+            s.Picture(QStringLiteral("report_template_group_bands"), f);
+            QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер отчетов")));
+    ASSERT_TRUE(*listed) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(edited && *edited) << s.prompts.Texts().join(u'\n').toStdString();
+    {
+        TXRInfo stored;
+        GetReportMan()->ReadReport(QStringLiteral("OC_OBOR"), stored);
+        const TXRGroup* added = stored.Groups->Count() ? stored.Groups->Items(stored.Groups->Count() - 1) : nullptr;
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->Name, S("Итоги по группе ОС"));
+        EXPECT_EQ(added->Expression, QStringLiteral("OC_OBOR.SUBCOD"));
+        ASSERT_EQ(added->Lines.size(), 1u);
+        EXPECT_EQ(added->Lines[0]->Items.size(), 5u);
+    }
+
+    // The new group's total lines (their items' texts, one per numeric column) with the
+    // inventory number of the data row before each.
+    class Preview final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            QString last;
+            do {
+                report.LoadRow();
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text;
+                const TXRTotalLine* line = report.CurrentTotalLine;
+                if (!line) {
+                    if (!cells.value(0).trimmed().isEmpty()) last = cells[0].trimmed();
+                } else if (line->Group && line->Group->Name == QString::fromUtf8("Итоги по группе ОС")) {
+                    QStringList items;
+                    for (const auto& item : line->Items) items << item->Cell.Text;
+                    totals.push_back({last, items});
+                }
+            } while (report.MoveRows(1) == 1);
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        std::vector<std::pair<QString, QStringList>> totals;
+    } preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Оборотная ведомость")));
+    SetReportOutput(previous);
+    EXPECT_TRUE(*shown);
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(preview.totals.empty());
+    const QString month = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0");
+    QStringList pairs;
+    for (const auto& [inw, cells] : preview.totals) {
+        SCOPED_TRACE(inw.toStdString());
+        ASSERT_EQ(cells.size(), 5);
+        const QString otdel = Scalar(QStringLiteral("SELECT OTDEL") + month + QStringLiteral(" AND INW = '%1'").arg(inw));
+        const QString group = Scalar(QStringLiteral("SELECT SUBCOD") + month + QStringLiteral(" AND INW = '%1'").arg(inw));
+        ASSERT_FALSE(group.isEmpty());
+        pairs << otdel + u'/' + group;
+        const QString of = month + QStringLiteral(" AND OTDEL = '%1' AND SUBCOD = %2").arg(otdel, group);
+        // A card disposed of in the month is worth nothing at its end.
+        const QString value = QStringLiteral("SELECT SUM(CASE WHEN INW IN (SELECT INW FROM OC_MOVE WHERE OPER_TYPE = '%1' AND "
+                                             "PERIOD = '202612') THEN 0 ELSE C_CTOIM END)")
+                                  .arg(S("ВЫБ"));
+        EXPECT_NEAR(QString(cells[0]).remove(u' ').toDouble(), Number(value + of), 0.005);
+        EXPECT_NEAR(QString(cells[1]).remove(u' ').toDouble(), Number(QStringLiteral("SELECT SUM(S_IZNOC)") + of), 0.005);
+        EXPECT_NEAR(QString(cells[2]).remove(u' ').toDouble(), Number(QStringLiteral("SELECT SUM(SAM)") + of), 0.005);
+    }
+    // One total line per department and asset group shown, none twice.
+    const qsizetype listed_ = pairs.size();
+    pairs.removeDuplicates();
+    EXPECT_EQ(pairs.size(), listed_) << pairs.join(u' ').toStdString();
 }
 
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure
