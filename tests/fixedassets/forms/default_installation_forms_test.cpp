@@ -6709,8 +6709,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
-        // No menu reaches the form designers yet: the screen-form designer's issue opens them.
-        {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6753,7 +6751,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile; Ctrl+F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Список бизнес-процедур\""},
-        {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
     };
 
     QStringList headers;
