@@ -553,7 +553,7 @@ int PutDefaultPlaces(const QString& storeFile, const QString& contentDir, bool o
             if (onlyMissing)
                 if (std::unique_ptr<TMGroup> own(bases.LoadStoredGroup(l.Get("code"))); own) continue;
             TMGroup group(l.Get("code"), l.Get("caption"));
-            bases.SaveStoredGroup(group);
+            if (!bases.SaveStoredGroup(group)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(storeFile));
             ++added;
         } else if (l.Kind == QLatin1String("place")) {
             CheckKeys(l, kPlaceKeys, file);
@@ -572,7 +572,7 @@ int PutDefaultPlaces(const QString& storeFile, const QString& contentDir, bool o
                     own->Release();
                     continue;
                 }
-            bases.SaveStoredMesto(place);
+            if (!bases.SaveStoredMesto(place)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(storeFile));
             ++added;
         }
     }

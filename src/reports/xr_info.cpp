@@ -1181,7 +1181,31 @@ TXRColumn* TXRInfo::FindColumn(const QString& alias) const
     return nullptr;
 }
 
+QHash<QString, int> TXRInfo::SpanIndex() const
+{
+    QHash<const TXRColumn*, int> positions;
+    positions.reserve(Columns->Count());
+    for (int i = 0; i < Columns->Count(); ++i) positions.insert(Columns->Items(i), i);
+    QHash<QString, int> index;
+    std::vector<const TXRHeaderItem*> stack{Header};
+    // Depth first in the tree's order, so that the first item of a code is kept.
+    while (!stack.empty()) {
+        const TXRHeaderItem* item = stack.back();
+        stack.pop_back();
+        if (!item->IsRoot() && !item->Id.isEmpty() && !index.contains(item->Id))
+            index.insert(item->Id, item->HasChildren() ? kSpanHeading : positions.value(item->ColumnIfAny(), -1));
+        if (item->SubLevel)
+            for (int i = item->SubLevel->Count() - 1; i >= 0; --i) stack.push_back(item->SubLevel->Items(i));
+    }
+    return index;
+}
+
 int TXRInfo::CheckTotalSpans(TXRTotalLine& line, bool* crossing) const
+{
+    return CheckTotalSpans(line, SpanIndex(), crossing);
+}
+
+int TXRInfo::CheckTotalSpans(TXRTotalLine& line, const QHash<QString, int>& index, bool* crossing) const
 {
     auto& items = line.Items;
     const int count = int(items.size());
@@ -1193,39 +1217,47 @@ int TXRInfo::CheckTotalSpans(TXRTotalLine& line, bool* crossing) const
     // Before each position: the next free column and the first column of the span kept last
     // (-1 when none), so that a move towards the start goes on from there without a restart.
     std::vector<int> nextBefore(size_t(count) + 1, 0), keptBefore(size_t(count) + 1, -1);
+    // Each item's span looked up once and moved with it; an item whose codes the header lacks
+    // (or that was emptied) is passed over.
+    struct TAt {
+        int From = 0, To = 0;
+        bool Known = false;
+    };
+    std::vector<TAt> at(static_cast<size_t>(count), TAt{});
+    for (int i = 0; i < count; ++i) {
+        const auto first = index.constFind(items[size_t(i)]->FirstColumnId);
+        const auto last = index.constFind(items[size_t(i)]->LastColumnId);
+        if (first != index.constEnd() && last != index.constEnd()) at[size_t(i)] = {*first, *last, true};
+    }
     int next = 0, kept = -1;
     for (int i = 0; i < count;) {
         nextBefore[size_t(i)] = next;
         keptBefore[size_t(i)] = kept;
-        TXRTotalItem& item = *items[size_t(i)];
-        const TXRHeaderItem* first = FindItem(item.FirstColumnId);
-        const TXRHeaderItem* last = FindItem(item.LastColumnId);
-        if (!first || !last) {
+        TAt& span = at[size_t(i)];
+        if (!span.Known) {
             ++i;
             continue;
         }
-        if (first->HasChildren() || last->HasChildren()) {
-            empty(item);
-            ++i;
-            continue;
-        }
-        const int from = Columns->IndexOf(first->ColumnIfAny());
-        const int to = Columns->IndexOf(last->ColumnIfAny());
-        if (from < 0 || to < from) {
-            empty(item);
+        const int from = span.From;
+        const int to = span.To;
+        if (from == kSpanHeading || to == kSpanHeading || from < 0 || to < from) {
+            empty(*items[size_t(i)]);
+            span.Known = false;
         } else if (from >= next) {
             next = to + 1;
             kept = from;
         } else if (i > 0 && to < kept) {
             // Wholly before the span kept last: one place towards the start.
             std::swap(items[size_t(i) - 1], items[size_t(i)]);
+            std::swap(at[size_t(i) - 1], at[size_t(i)]);
             --i;
             next = nextBefore[size_t(i)];
             kept = keptBefore[size_t(i)];
             continue;
         } else {
             // The spans cross: no order of the items puts them in column order.
-            empty(item);
+            empty(*items[size_t(i)]);
+            span.Known = false;
             if (crossing) *crossing = true;
         }
         ++i;

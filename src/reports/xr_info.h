@@ -8,6 +8,7 @@
 #include "reports/prt_info.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -491,6 +492,12 @@ public:
     // their spans follow the column order, and an item whose span crosses the span before it
     // is emptied, with `crossing` set. The number of items.
     int CheckTotalSpans(TXRTotalLine& line, bool* crossing = nullptr) const;
+    // Where each item's span ends lie, read once for many lines: the column position of a leaf
+    // (-1 without a column) or kSpanHeading for an item with children, by the first item of
+    // each code as FindItem finds it; a code the header lacks is not there.
+    static constexpr int kSpanHeading = -2;
+    QHash<QString, int> SpanIndex() const;
+    int CheckTotalSpans(TXRTotalLine& line, const QHash<QString, int>& index, bool* crossing = nullptr) const;
 
     // The identifiers a formula of the template sees (kinds 0 plain, 3 with the "REPCOLS."
     // columns, 4 with the total items of `totalLines`).

@@ -68,8 +68,6 @@ inline constexpr char16_t AuditScreen[] = u"экранная";
 inline constexpr char16_t AuditPrinted[] = u"печатная";
 inline constexpr char16_t AuditForm[] = u" форма ";
 inline constexpr char16_t DuplicateFormAlias[] = u"Дублирование псевдонима экранной формы!";
-inline constexpr char16_t FormWizardCaption[] = u"Мастер экранных форм";
-inline constexpr char16_t NewFormAlias[] = u"Псевдоним новой формы:";
 // The buttons of a new screen form.
 inline constexpr char16_t ButtonOK[] = u"OK";
 inline constexpr char16_t ButtonCancel[] = u"Отмена";

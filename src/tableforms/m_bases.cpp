@@ -480,44 +480,54 @@ void TMBases::DeleteStoredGroup(const QString& code)
     DeleteStored(storeName_, kGroupsPart, code);
 }
 
-void TMBases::SaveStoredMesto(const TMesto& place)
+bool TMBases::SaveStoredMesto(const TMesto& place)
 {
     ++writes_;
-    TConfigBase store;
-    if (!store.Open(storeName_, true, QString())) return;
-    const int part = store.OpenPart(0, kMestaPart, true);
-    if (part <= 0) return;
     const QString full = place.FullName();
-    const int coll = store.OpenCollection(part, full, true);
-    if (coll > 0) {
-        store.WriteString(coll, pmBaseName, place.BaseName);
-        store.WriteString(coll, pmFullName, full);
-        store.WriteString(coll, pmFieldName, place.FieldName);
-        store.WriteString(coll, pmCaption, place.Caption);
-        store.WriteString(coll, pmFormulaName, place.FormulaName);
-        store.WriteString(coll, pmTableType, place.TableType);
-        store.WriteInteger(coll, pmFlags, place.Flags);
-        store.WriteString(coll, pmVerFrom, place.VerFrom);
-        store.WriteString(coll, pmVerTo, place.VerTo);
-        store.WriteString(coll, pmHistory, place.History);
-        store.CloseCollection(coll);
+    TConfigBase store;
+    int part = 0;
+    int coll = 0;
+    if (store.Open(storeName_, true, QString()) && (part = store.OpenPart(0, kMestaPart, true)) > 0)
+        coll = store.OpenCollection(part, full, true);
+    if (coll <= 0) {
+        if (part > 0) store.ClosePart(part);
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), PlaceMessage(PlaceText::PlaceNotStored) + full, mbOK, mrOk);
+        return false;
     }
+    store.WriteString(coll, pmBaseName, place.BaseName);
+    store.WriteString(coll, pmFullName, full);
+    store.WriteString(coll, pmFieldName, place.FieldName);
+    store.WriteString(coll, pmCaption, place.Caption);
+    store.WriteString(coll, pmFormulaName, place.FormulaName);
+    store.WriteString(coll, pmTableType, place.TableType);
+    store.WriteInteger(coll, pmFlags, place.Flags);
+    store.WriteString(coll, pmVerFrom, place.VerFrom);
+    store.WriteString(coll, pmVerTo, place.VerTo);
+    store.WriteString(coll, pmHistory, place.History);
+    store.CloseCollection(coll);
     store.ClosePart(part);
+    return true;
 }
 
-void TMBases::SaveStoredGroup(const TMGroup& group)
+bool TMBases::SaveStoredGroup(const TMGroup& group)
 {
     ++writes_;
     TConfigBase store;
-    if (!store.Open(storeName_, true, QString())) return;
-    const int part = store.OpenPart(0, kGroupsPart, true);
-    if (part <= 0) return;
-    if (const int coll = store.OpenCollection(part, group.Code, true); coll > 0) {
-        store.WriteString(coll, pgCode, group.Code);
-        store.WriteString(coll, pgDescription, group.Description);
-        store.CloseCollection(coll);
+    int part = 0;
+    int coll = 0;
+    if (store.Open(storeName_, true, QString()) && (part = store.OpenPart(0, kGroupsPart, true)) > 0)
+        coll = store.OpenCollection(part, group.Code, true);
+    if (coll <= 0) {
+        if (part > 0) store.ClosePart(part);
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), PlaceMessage(PlaceText::GroupNotStored) + group.Code, mbOK,
+                             mrOk);
+        return false;
     }
+    store.WriteString(coll, pgCode, group.Code);
+    store.WriteString(coll, pgDescription, group.Description);
+    store.CloseCollection(coll);
     store.ClosePart(part);
+    return true;
 }
 
 void TMasObRee::LoadStored(TMBases& bases)

@@ -91,8 +91,10 @@ public:
     virtual TMGroup* LoadStoredGroup(const QString& code);
     virtual void DeleteStoredMesto(const QString& fullName);
     virtual void DeleteStoredGroup(const QString& code);
-    virtual void SaveStoredMesto(const TMesto& place);
-    virtual void SaveStoredGroup(const TMGroup& group);
+    // Write the place or the group; false with a message when the store cannot be opened or
+    // give its record (a refused write inside the store is told by the store itself).
+    virtual bool SaveStoredMesto(const TMesto& place);
+    virtual bool SaveStoredGroup(const TMGroup& group);
 
     const QString& StoreName() const { return storeName_; }
     // Tells one list from another (a new list never takes an old one's number), and counts

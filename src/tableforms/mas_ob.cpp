@@ -329,23 +329,24 @@ void TMasOb::DeleteMesto(const QString& name)
     GetMBases().DeleteStoredMesto(full);
 }
 
-void TMasOb::SaveMesto(TMesto* place)
+bool TMasOb::SaveMesto(TMesto* place)
 {
-    if (!place) return;
+    if (!place || !GetMBases().SaveStoredMesto(*place)) return false;
     if (IndexOfKey(KeyOf(*place)) < 0) {
         place->AddRef();
         AddMesto(place);
     }
-    GetMBases().SaveStoredMesto(*place);
+    return true;
 }
 
-void TMasOb::SaveGroup(TMGroup* group)
+bool TMasOb::SaveGroup(TMGroup* group)
 {
     // A code the array has already is neither taken again nor written over in the store.
-    if (!group || groups_.count(group->Code.toLower())) return;
+    if (!group || groups_.count(group->Code.toLower())) return false;
+    if (!GetMBases().SaveStoredGroup(*group)) return false;
     group->AddRef();
     AddGroup(group);
-    GetMBases().SaveStoredGroup(*group);
+    return true;
 }
 
 void TMasOb::ShareGroups(TMasOb& into) const

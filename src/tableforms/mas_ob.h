@@ -186,9 +186,10 @@ public:
     void RemoveMesto(const QString& name);
     void DeleteMesto(const QString& name);
     // Saving keeps the caller's reference: the array takes one of its own when it files the
-    // place or group; a group of a code the array has already is left unsaved.
-    void SaveMesto(TMesto* place);
-    void SaveGroup(TMGroup* group);
+    // place or group; a group of a code the array has already is left unsaved. Written to the
+    // store first: false (told) when the store refuses, the array then unchanged.
+    bool SaveMesto(TMesto* place);
+    bool SaveGroup(TMGroup* group);
     void ShareGroups(TMasOb& into) const;
     void SharePlaces(TMasOb& into) const;
     void DropAll();

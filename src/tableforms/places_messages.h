@@ -36,6 +36,9 @@ inline constexpr char16_t WrongValueType[] = u"Неверный тип знач�
 inline constexpr char16_t CannotAddBase[] = u"Не добавить базовое место!";
 inline constexpr char16_t CannotOpenMasob[] = u"Не открыть файл \"MASOB.DAT\"\nНе добавить базовое место!";
 inline constexpr char16_t CannotDeletePlace[] = u"Не удалить место!";
+// A place or a group whose record the store refused (followed by its full name or code).
+inline constexpr char16_t PlaceNotStored[] = u"Файл \"MASOB.DAT\" недоступен, место не записано: ";
+inline constexpr char16_t GroupNotStored[] = u"Файл \"MASOB.DAT\" недоступен, группа не записана: ";
 inline constexpr char16_t TotalSqlSelectOnly[] = u"Итог по SQL допускает только выражение SELECT";
 }  // namespace PlaceText
 

@@ -82,6 +82,7 @@
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_groups.h"
 #include "reports/forms/xr_edit_item.h"
 #include "reports/forms/xr_edit_tree.h"
 #include "reports/forms/xr_list_form.h"
@@ -113,6 +114,7 @@
 #include "screenforms/forms/form_list.h"
 #include "screenforms/forms/form_make_from.h"
 #include "screenforms/forms/list_forms.h"
+#include "screenforms/forms/list_select.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "screenforms/forms/wiz_form.h"
@@ -2861,6 +2863,119 @@ MONTH_STEP(ACrosstabReportMadeInTheEditor)
     }
     for (int c = 0; c < names.size(); ++c) EXPECT_NEAR(formed[size_t(c)], sums[size_t(c)], 0.005) << names[c].toStdString();
     EXPECT_EQ(man->Find(QStringLiteral("OC_CROSS")), nullptr);
+}
+
+// "Мастер отчетов": the administrator gives the turnover statement OC_OBOR a group of its own by
+// the asset group with totals for every numeric column ("Итоги / субитоги" → "Итоги по всем
+// колонкам", the group's name and expression typed) and saves it by OK. The statement formed
+// from "Отчеты" → "Оборотная ведомость" then shows that group's total line after each asset
+// group of each department: its value at the month's end (none for a card disposed of in the
+// month), wear at the start and month's amortisation are the sums of that department's and
+// group's amortisation rows.
+MONTH_STEP(TheTurnoverStatementGetsATotalLinePerAssetGroup)
+{
+    std::shared_ptr<bool> edited;
+    auto listed = WhenModal<TXRListForm>([&](TXRListForm* list) {
+        const QList<QTreeWidgetItem*> rows = list->RepList->findItems(QStringLiteral("OC_OBOR"), Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1);
+        list->RepList->setCurrentItem(rows[0]);
+        edited = WhenModal<TXREditForm>([&](TXREditForm* f) {
+            f->RepPage->setCurrentWidget(f->TotalsPage);
+            TXRGroupsPage* g = f->Groups;
+            const int before = g->GroupList->count();
+            QTest::mouseClick(g->AllTotalsBtn, Qt::LeftButton);
+            ASSERT_EQ(g->GroupList->count(), before + 1);
+            g->GroupNameEdit->setFocus();
+            TypeInto(g->GroupNameEdit, S("Итоги по группе ОС"));
+            g->GroupExprEdit->setFocus();
+            TypeInto(g->GroupExprEdit, QStringLiteral("OC_OBOR.SUBCOD"));
+            s.Picture(QStringLiteral("report_template_group"), f);
+            g->GroupPage->setCurrentWidget(g->BandsPage);
+            EXPECT_EQ(g->FtrLinesList->count(), 1);
+            s.Picture(QStringLiteral("report_template_group_bands"), f);
+            QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер отчетов")));
+    ASSERT_TRUE(*listed) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(edited && *edited) << s.prompts.Texts().join(u'\n').toStdString();
+    {
+        TXRInfo stored;
+        GetReportMan()->ReadReport(QStringLiteral("OC_OBOR"), stored);
+        const TXRGroup* added = stored.Groups->Count() ? stored.Groups->Items(stored.Groups->Count() - 1) : nullptr;
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->Name, S("Итоги по группе ОС"));
+        EXPECT_EQ(added->Expression, QStringLiteral("OC_OBOR.SUBCOD"));
+        ASSERT_EQ(added->Lines.size(), 1u);
+        EXPECT_EQ(added->Lines[0]->Items.size(), 5u);
+    }
+
+    // The new group's total lines (their items' texts, one per numeric column) with the
+    // inventory number of the data row before each.
+    class Preview final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            QString last;
+            do {
+                report.LoadRow();
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text;
+                const TXRTotalLine* line = report.CurrentTotalLine;
+                if (!line) {
+                    if (!cells.value(0).trimmed().isEmpty()) last = cells[0].trimmed();
+                } else if (line->Group && line->Group->Name == QString::fromUtf8("Итоги по группе ОС")) {
+                    QStringList items;
+                    for (const auto& item : line->Items) items << item->Cell.Text;
+                    totals.push_back({last, items});
+                }
+            } while (report.MoveRows(1) == 1);
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        std::vector<std::pair<QString, QStringList>> totals;
+    } preview;
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&preview);
+    auto shown = WhenModal<TOCRepWnd>([&](TOCRepWnd* w) {
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(w->PrintBtn, Qt::LeftButton);
+        QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Отчеты"), S("Оборотная ведомость")));
+    SetReportOutput(previous);
+    EXPECT_TRUE(*shown);
+    ASSERT_EQ(preview.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(preview.totals.empty());
+    const QString month = QStringLiteral(" FROM OC_AMORT WHERE PERIOD = '202612' AND MAINFLAG = 0");
+    QStringList pairs;
+    for (const auto& [inw, cells] : preview.totals) {
+        SCOPED_TRACE(inw.toStdString());
+        ASSERT_EQ(cells.size(), 5);
+        const QString otdel = Scalar(QStringLiteral("SELECT OTDEL") + month + QStringLiteral(" AND INW = '%1'").arg(inw));
+        const QString group = Scalar(QStringLiteral("SELECT SUBCOD") + month + QStringLiteral(" AND INW = '%1'").arg(inw));
+        ASSERT_FALSE(group.isEmpty());
+        pairs << otdel + u'/' + group;
+        const QString of = month + QStringLiteral(" AND OTDEL = '%1' AND SUBCOD = %2").arg(otdel, group);
+        // A card disposed of in the month is worth nothing at its end.
+        const QString value = QStringLiteral("SELECT SUM(CASE WHEN INW IN (SELECT INW FROM OC_MOVE WHERE OPER_TYPE = '%1' AND "
+                                             "PERIOD = '202612') THEN 0 ELSE C_CTOIM END)")
+                                  .arg(S("ВЫБ"));
+        EXPECT_NEAR(QString(cells[0]).remove(u' ').toDouble(), Number(value + of), 0.005);
+        EXPECT_NEAR(QString(cells[1]).remove(u' ').toDouble(), Number(QStringLiteral("SELECT SUM(S_IZNOC)") + of), 0.005);
+        EXPECT_NEAR(QString(cells[2]).remove(u' ').toDouble(), Number(QStringLiteral("SELECT SUM(SAM)") + of), 0.005);
+    }
+    // One total line per department and asset group shown, none twice.
+    const qsizetype listed_ = pairs.size();
+    pairs.removeDuplicates();
+    EXPECT_EQ(pairs.size(), listed_) << pairs.join(u' ').toStdString();
 }
 
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure
@@ -6652,6 +6767,96 @@ MONTH_STEP(TheAdministratorAddsAStandardGroupOfCommonPlaces)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
                          .arg(S("Создана группа элементов МОМ Сценарий"))),
               QStringLiteral("1"));
+}
+
+// The administrator adds a table place (the groups' table form) to the group just made in
+// "Редактор эталонного массива": MASOB.DAT holds it and the audit log its row; a place of no
+// table type that is no data field is then offered in the place tree ("Данные") of any screen
+// form, here one opened from "Мастер экранных форм".
+MONTH_STEP(TheAdministratorAddsAStandardPlaceOfferedInADesignersPlaceTree)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&s, ran, poll] {
+        auto* e = qobject_cast<TCrtMO*>(QApplication::activeModalWidget());
+        if (!e || !e->isVisible()) return void(QTimer::singleShot(10, *poll));
+        QTreeWidgetItem* group = nullptr;
+        QTreeWidgetItem* root = e->tvSource->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == S("Сценарий (SCN)")) group = root->child(i);
+        if (group) {
+            *ran = true;
+            auto choose = std::make_shared<std::function<void()>>();
+            *choose = [&s, choose] {
+                auto* chooser = qobject_cast<TListSelect*>(QApplication::activeModalWidget());
+                if (!chooser || !chooser->isVisible()) return void(QTimer::singleShot(10, *choose));
+                auto fill = std::make_shared<std::function<void()>>();
+                *fill = [&s, fill] {
+                    auto* d = qobject_cast<TCreateMesto*>(QApplication::activeModalWidget());
+                    if (!d || !d->isVisible()) return void(QTimer::singleShot(10, *fill));
+                    d->eName->setText(QStringLiteral("SCN_GROUPS"));
+                    d->eField->setText(QStringLiteral("OC_GROUP"));
+                    d->eCaption->setText(S("Группы сценария"));
+                    s.Picture(QStringLiteral("crt_mo_place"), d);
+                    QTest::mouseClick(d->bOk, Qt::LeftButton);
+                };
+                QTimer::singleShot(0, *fill);
+                for (int row = 0; row < chooser->lvItems->count(); ++row)
+                    if (chooser->lvItems->item(row)->text() == S("Таблица (GRID)")) chooser->lvItems->setCurrentRow(row);
+                QTest::mouseClick(chooser->bOk, Qt::LeftButton);
+            };
+            QTimer::singleShot(0, *choose);
+            e->tvSource->setCurrentItem(group);
+            e->NewPlace(group);
+        }
+        QTest::mouseClick(e->bClose, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *poll);
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Редактор эталонного массива")),
+                          S("Редактор эталонного массива")));
+    ASSERT_TRUE(*ran) << "no group SCN in the editor";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'")
+                         .arg(S("Создан эталонный элемент МОМ Группы сценария"))),
+              QStringLiteral("1"));
+    {
+        TMBases stored(GetMBases().StoreName());
+        TMesto* place = stored.LoadStoredMesto(QStringLiteral("SCN@SCN_GROUPS"));
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->BaseName, QStringLiteral("GRID"));
+        EXPECT_EQ(place->FieldName, QStringLiteral("OC_GROUP"));
+        EXPECT_EQ(place->Caption, S("Группы сценария"));
+        place->Release();
+    }
+
+    // A shipped screen form opened from the list: its place tree offers the new place.
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер экранных форм")), S("Мастер экранных форм")));
+    TFrmNew* list = FindFormList(false);
+    ASSERT_NE(list, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < list->Entries().size(); ++i)
+        if (list->Entries()[i].Alias == u"ETV") row = int(i);
+    ASSERT_GE(row, 0);
+    list->Select(row);
+    QTest::mouseClick(list->ChngBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TWizForm* designer = area->activeSubWindow() ? qobject_cast<TWizForm*>(area->activeSubWindow()->widget()) : nullptr;
+    ASSERT_NE(designer, nullptr);
+    designer->MenuData->trigger();
+    auto* tree = qobject_cast<TMasobSel*>(designer->DataWindow.data());
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* offered = nullptr;
+    for (QTreeWidgetItemIterator it(tree->tvMO); *it && !offered; ++it)
+        if (TMasobSel::FullNameOf(*it) == u"SCN@SCN_GROUPS") offered = *it;
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->parent() ? offered->parent()->text(0) : QString(), S("Сценарий"));
+    tree->tvMO->scrollToItem(offered);
+    tree->tvMO->setCurrentItem(offered);
+    s.Picture(QStringLiteral("place_tree_new_place"), tree);
+    delete designer->parentWidget();
+    delete list->parentWidget();
+    QApplication::processEvents();
 }
 
 MONTH_STEP(TheNotebookInRichText)

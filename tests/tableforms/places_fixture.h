@@ -144,7 +144,11 @@ public:
         return storedGroups.contains(code) ? new TMGroup(code, storedGroups.value(code)) : nullptr;
     }
     void DeleteStoredMesto(const QString& fullName) override { deleted << fullName; }
-    void SaveStoredMesto(const TMesto& place) override { saved << place.FullName(); }
+    bool SaveStoredMesto(const TMesto& place) override
+    {
+        saved << place.FullName();
+        return true;
+    }
 
     std::map<QString, TMBase> bases;
     QHash<QString, QString> storedGroups;

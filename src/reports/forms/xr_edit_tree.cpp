@@ -12,6 +12,7 @@
 #include "tables/tbl_info.h"
 
 #include <QDropEvent>
+#include <QMimeData>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,19 +67,55 @@ TXRHeaderTree::TXRHeaderTree(TXRHeaderPage* page, QWidget* parent) : QTreeWidget
 
 void TXRHeaderTree::mousePressEvent(QMouseEvent* event)
 {
+    dragging_ = false;
     // The current item is stored before anything is dragged or another one is chosen.
     if (event->button() == Qt::LeftButton && !page_->StoreItem(false)) return;
     QTreeWidget::mousePressEvent(event);
 }
 
+void TXRHeaderTree::startDrag(Qt::DropActions actions)
+{
+    dragging_ = true;
+    QTreeWidget::startDrag(actions);
+}
+
+bool TXRHeaderTree::FromHere(const QDropEvent* event) const
+{
+    // Only the tree's own nodes move here: what another widget or program drags is refused.
+    const QStringList own = model()->mimeTypes();
+    return (event->source() == this || dragging_) && event->mimeData() && !own.isEmpty() &&
+           event->mimeData()->hasFormat(own.first());
+}
+
+void TXRHeaderTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!FromHere(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
 void TXRHeaderTree::dragMoveEvent(QDragMoveEvent* event)
 {
     QTreeWidget::dragMoveEvent(event);
-    if (!page_->CurrentItem()) event->ignore();
+    if (!FromHere(event) || !page_->CurrentItem()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }
 
 void TXRHeaderTree::dropEvent(QDropEvent* event)
 {
+    const bool fromHere = FromHere(event);
+    dragging_ = false;
+    if (!fromHere) {
+        event->ignore();
+        return;
+    }
     TXRHeaderItem* target = ItemOfNode(itemAt(event->position().toPoint()));
     TXRHeaderItem* dragged = page_->CurrentItem();
     // The view never moves nodes itself: the tree is built again from the template.
@@ -279,10 +316,11 @@ void TXRHeaderPage::Revalidate()
 {
     TXRInfo& info = editor_->Info;
     info.NumberColumns();
+    const QHash<QString, int> spans = info.SpanIndex();
     for (int g = 0; g < info.Groups->Count(); ++g)
         for (const auto& line : info.Groups->Items(g)->Lines) {
             bool crossing = false;
-            info.CheckTotalSpans(*line, &crossing);
+            info.CheckTotalSpans(*line, spans, &crossing);
             if (crossing) WarningBox(T(WarningCaption), T(CrossingSpans).replace(QLatin1String("%s"), line->Id));
         }
 }

@@ -12,7 +12,7 @@ class TXREditForm;
 class TXRHeaderItem;
 class TXRHeaderPage;
 
-// The tree view: a drop moves the selected item under the item dropped on.
+// The tree view: a drop of its own drag moves the selected item under the item dropped on.
 class TXRHeaderTree : public QTreeWidget {
     Q_OBJECT
 public:
@@ -20,11 +20,18 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The drop comes of the tree's own drag with the tree's own data.
+    bool FromHere(const QDropEvent* event) const;
+
     TXRHeaderPage* page_;
+    // Set from the start of the tree's own drag until the next press or drop.
+    bool dragging_ = false;
 };
 
 class TXRHeaderPage : public QWidget {

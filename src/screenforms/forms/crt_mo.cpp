@@ -9,6 +9,7 @@
 #include "screenforms/forms/list_select.h"
 #include "tableforms/m_bases.h"
 #include "tableforms/mesto.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_services.h"
 
@@ -84,7 +85,7 @@ bool StoreReplacing(const TMesto& place, const QString& oldFullName)
     TMBases& bases = GetMBases();
     // A store that refuses has told the user already.
     try {
-        bases.SaveStoredMesto(place);
+        if (!bases.SaveStoredMesto(place)) return false;
     } catch (const EAbort&) {
         return false;
     } catch (const std::exception& e) {
@@ -238,6 +239,11 @@ TCreateMesto::TCreateMesto(const TTblInfo* table, const TMesto& place, const QSt
     }
     eName->setText(place.Name);
     eField->setText(place.FieldName);
+    // Over a table the field is chosen among its fields by F7.
+    if (table_) {
+        eField->installEventFilter(this);
+        connect(eField, &QLineEdit::editingFinished, this, &TCreateMesto::FillCaptionFromField);
+    }
     eCaption->setText(place.Caption);
     eFormula->setText(place.FormulaName);
     eVerFrom->setText(place.VerFrom);
@@ -324,11 +330,33 @@ void TCreateMesto::ChooseBase()
     eBase->setFocus();
 }
 
+void TCreateMesto::ChooseField()
+{
+    if (!table_ || !eField->isEnabled()) return;
+    if (const TTblField* field = SelectTblField(*table_, eField->text().trimmed(), this)) {
+        eField->setText(field->FieldName);
+        FillCaptionFromField();
+    }
+    eField->setFocus();
+}
+
+void TCreateMesto::FillCaptionFromField()
+{
+    if (!table_ || !eCaption->text().trimmed().isEmpty()) return;
+    if (const TTblField* f = table_->FindFieldByName(eField->text().trimmed())) eCaption->setText(f->Caption);
+}
+
 bool TCreateMesto::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == eBase && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7) {
-        ChooseBase();
-        return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7) {
+        if (watched == eBase) {
+            ChooseBase();
+            return true;
+        }
+        if (watched == eField) {
+            ChooseField();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -641,7 +669,10 @@ void TCrtMO::NewPlace(QTreeWidgetItem* node)
     };
     if (chooser.exec() != QDialog::Accepted || !made) return;
     TMesto* place = made.release();
-    reg_->SaveMesto(place);
+    if (!reg_->SaveMesto(place)) {
+        place->Release();
+        return;
+    }
     QTreeWidgetItem* added = AddPlaceNode(SourceGroupNode(code), place->Names(), reg_->FindMesto(place->FullName())
                                                                                       ? reg_->FindMesto(place->FullName())->Value.Type()
                                                                                       : TValueType(vtOther));
@@ -705,7 +736,10 @@ void TCrtMO::NewGroup()
     TGetGroup dialog(*reg_, this);
     if (dialog.exec() != QDialog::Accepted) return;
     auto* group = new TMGroup(dialog.eCod->text().trimmed().toUpper(), dialog.eDescr->text().trimmed());
-    reg_->SaveGroup(group);
+    if (!reg_->SaveGroup(group)) {
+        group->Release();
+        return;
+    }
     SourceGroupNode(group->Code);
     WriteCommonPlacesEvent(L::GroupCreated, group->Description);
     group->Release();
@@ -763,17 +797,22 @@ void TCrtMO::CopyGroup(QTreeWidgetItem* node)
     TGetGroup dialog(*reg_, this);
     if (dialog.exec() != QDialog::Accepted) return;
     auto* group = new TMGroup(dialog.eCod->text().trimmed().toUpper(), dialog.eDescr->text().trimmed());
-    reg_->SaveGroup(group);
+    if (!reg_->SaveGroup(group)) {
+        group->Release();
+        return;
+    }
     QTreeWidgetItem* target = SourceGroupNode(group->Code);
     std::vector<TMesto*> copies;
     reg_->First(QString());
     while (TMesto* p = reg_->Next(QString()))
         if (p->Group.compare(from, Qt::CaseInsensitive) == 0 && Shown(*p)) copies.push_back(new TMesto(*p));
+    // A refused place is told once; the copies after it are not tried.
+    bool saving = true;
     for (TMesto* copy : copies) {
         copy->Group = group->Code;
         copy->Stored = 1;
-        reg_->SaveMesto(copy);
-        AddPlaceNode(target, copy->Names(), copy->Value.Type());
+        saving = saving && reg_->SaveMesto(copy);
+        if (saving) AddPlaceNode(target, copy->Names(), copy->Value.Type());
         copy->Release();
     }
     target->setExpanded(true);

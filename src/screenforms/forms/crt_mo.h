@@ -82,12 +82,16 @@ public:
     void TakeInto(TMesto& place) const;
     // F7 on the base of a place being edited: "Изменить базовый элемент" over every base.
     void ChooseBase();
+    // F7 on the field over a table: "Выбор поля таблицы" takes the chosen field's name, and a
+    // blank caption the field's.
+    void ChooseField();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AdjustToBase();
+    void FillCaptionFromField();
     // The first change of the base is asked about; a base that is not there is refused.
     bool ChangeBase(const QString& name);
     bool BaseChangeAllowed();

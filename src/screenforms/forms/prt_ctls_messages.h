@@ -100,8 +100,6 @@ inline constexpr char16_t Cut[] = u"Вырезать";
 inline constexpr char16_t Paste[] = u"Вставить";
 inline constexpr char16_t Forming[] = u"Формируется печатная форма...";
 inline constexpr char16_t CannotOpenTable[] = u"Не открыть таблицу!";
-inline constexpr char16_t PrintWizardCaption[] = u"Мастер печатных форм";
-inline constexpr char16_t FormAlias[] = u"Псевдоним печатной формы:";
 // The formatting bar of the field being edited.
 inline constexpr char16_t Bold[] = u"Полужирный";
 inline constexpr char16_t Italic[] = u"Курсив";

@@ -40,10 +40,8 @@ void InstallScreenForms()
     // Its printed forms are chosen in "Печать документа" and print the current or the marked
     // documents; a table form's list is put together in "Печатные формы".
     InstallPrintFormsDialogs();
-    // "Мастер экранных форм" opens a stored or a new screen form in the designer.
+    // The screen-form designer's inspector, dialogs and place tree.
     InstallScreenFormDesigner();
-    // "DllCallPW" opens the printed forms' designer for the administrator.
-    InstallPrintDesigner();
     InstallWordDesigner();
     // "Мастер экранных форм" and "Мастер печатных форм" open the lists of stored forms, from
     // which the designers are opened.

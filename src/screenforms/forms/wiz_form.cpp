@@ -12,7 +12,6 @@
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"
 #include "common/command_services.h"
-#include "common/dll_functions.h"
 #include "config/store_environment.h"
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/wiz_io.h"
@@ -526,19 +525,10 @@ TWizForm* OpenScreenFormDesigner(int mode, const TWizIO::TFormPath& given)
         return nullptr;
     }
     TWizIO::TFormPath path = given;
+    // Without an alias the list of stored screen forms opens, from which forms are designed.
     if (path.Alias.trimmed().isEmpty()) {
-        // A new form of a table and an alias asked here.
-        TTblMan* tables = GetTblMan();
-        TTblItem* table = tables ? tables->SelectTable(nullptr, QString(), QString()) : nullptr;
-        if (!table) return nullptr;
-        QString alias;
-        do {
-            if (!GetPrompts().InputText(T(WizText::FormWizardCaption), T(WizText::NewFormAlias), alias)) return nullptr;
-            alias = alias.trimmed();
-        } while (alias.isEmpty() || !CheckScreenFormAlias(alias));
-        path.Alias = alias;
-        path.TableAlias = table->Alias();
-        mode = 3;
+        OpenCommandWindow(TCommandWindow::FormWizard);
+        return nullptr;
     }
     auto* designer = new TWizForm(path);
     if (mode == 3) {
@@ -594,7 +584,6 @@ void InstallScreenFormDesigner()
         if (!designer.Places) return nullptr;
         return new TMasobSel(*designer.Places, QString(), 7, false, &designer);
     };
-    SetCommandWindow(TCommandWindow::FormWizard, [](const QString&) { return CallFormWizardDll(2, nullptr); });
     WizEngineSteps().StoreForm = [](TWizEngine& designer) {
         SaveWizardForm(designer, designer.GetWizardInfo(true).Identify == TWizForms::Printed);
     };

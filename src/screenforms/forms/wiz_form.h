@@ -72,10 +72,9 @@ private:
     std::vector<QAction*> kindItems_;
 };
 
-// Opens a designer on the path: mode 3 a new form of the path's alias, else the stored form
-// of the alias (a blank alias makes a new form). Until the list of stored screen forms opens
-// here, an empty alias asks for the table and the alias of a new form. Only an administrator
-// opens a designer; the designer opened is answered, none when nothing opened.
+// Opens a designer on the path: mode 3 a new form of the path's alias and table, else the
+// stored form of the alias; a blank alias opens the list of stored screen forms instead. Only
+// an administrator opens a designer; the designer opened is answered, none when nothing opened.
 TWizForm* OpenScreenFormDesigner(int mode, const TWizIO::TFormPath& path);
 // Gives a designer's window its size in the main window's area, cut to the area, and puts it
 // where it shows whole: cascading from the top left corner, never past the area's edges.

@@ -833,41 +833,5 @@ int DllCallPW(quint8 mode, void* argument)
 }
 const TExportRegistration regDllCallPW("DllCallPW", &DllCallPW);
 
-// Until the list of stored printed forms opens here: the alias of the form asked; a stored one
-// opens, a new one asks for its table first.
-void ChooseFormToDesign()
-{
-    try {
-        RequireAdministratorRight();
-    } catch (const Exception& e) {
-        ShowPlain(e.Message());
-        return;
-    }
-    QString alias;
-    do {
-        if (!GetPrompts().InputText(T(PrtCtlText::PrintWizardCaption), T(PrtCtlText::FormAlias), alias)) return;
-        alias = alias.trimmed();
-    } while (alias.isEmpty());
-    TWizIO::TFormPath path;
-    path.Alias = alias;
-    if (GetPWMan().ItemExists(alias, QString())) {
-        OpenPrintDesigner(1, path);
-        return;
-    }
-    TTblMan* tables = GetTblMan();
-    TTblItem* table = tables ? tables->SelectTable(nullptr, QString(), QString()) : nullptr;
-    if (!table) return;
-    path.TableAlias = table->Alias();
-    path.Caption = alias;
-    OpenPrintDesigner(3, path);
-}
-
 }  // namespace
 
-void InstallPrintDesigner()
-{
-    SetCommandWindow(TCommandWindow::PrintWizard, [](const QString&) {
-        ChooseFormToDesign();
-        return true;
-    });
-}

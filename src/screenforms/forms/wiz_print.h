@@ -168,5 +168,3 @@ TWizPrint* OpenPrintDesigner(int kind, const TWizIO::TFormPath& path);
 // True when no DAT file of the printed-form manager has a part of that name; otherwise
 // "Дублирование псевдонима печатной формы!" is shown.
 bool CheckPrintAlias(const QString& alias);
-// "Мастер печатных форм" of the menu (the entry "DllCallPW" is exported by name).
-void InstallPrintDesigner();

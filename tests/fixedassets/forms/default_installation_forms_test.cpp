@@ -7552,17 +7552,16 @@ TEST_F(DefaultInstallation, TheFormWizardsOfTheMenuListTheShippedFormsForAnAdmin
     delete printed->parentWidget();
     delete list->parentWidget();
 
-    TTblChooser previous = SetTblChooser([](QObject*, const QString&, const std::vector<TTblItem*>& entries, int) {
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i]->Alias() == u"OC_GROUP") return int(i);
-        return -1;
-    });
-    prompts.AnswerText(QStringLiteral("ETV"));  // taken: asked again
-    prompts.Answer(mrOk, QStringLiteral("Дублирование псевдонима экранной формы!"));
-    prompts.AnswerText(QStringLiteral("FW_NEW"));
-    OpenScreenFormDesigner(2, TWizIO::TFormPath());
-    SetTblChooser(previous);
-    EXPECT_TRUE(prompts.AllAnswered());
+    // The designer's entry without a form opens the list again, asking nothing.
+    EXPECT_EQ(OpenScreenFormDesigner(2, TWizIO::TFormPath()), nullptr);
+    TFrmNew* again = FindFormList(false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(form->findChildren<TWizForm*>().isEmpty());
+    delete again->parentWidget();
+    TWizIO::TFormPath fresh;
+    fresh.Alias = QStringLiteral("FW_NEW");
+    fresh.TableAlias = QStringLiteral("OC_GROUP");
+    OpenScreenFormDesigner(3, fresh);
     const QList<TWizForm*> open = form->findChildren<TWizForm*>();
     ASSERT_EQ(open.size(), 1);
     TWizForm& d = *open[0];

@@ -13,7 +13,9 @@
 #include "support/user_kind_scope.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -104,11 +106,28 @@ protected:
         QTest::mouseClick(page.HeaderTreeView->viewport(), Qt::LeftButton, {},
                           page.HeaderTreeView->visualItemRect(node).center());
     }
-    // The drop of the selected item on the target's node (a drag itself needs the platform's
-    // drag loop, which the offscreen platform does not run).
-    bool Drop(TXRHeaderPage& page, const QString& target)
+    // The selected item dragged by the mouse onto the target's node: the press and the moves
+    // that start the view's drag, the release (the offscreen platform ends a drag at once), then
+    // the drag's entry and drop on the target with the data the view drags, or `foreign`.
+    void Drag(TXRHeaderPage& page, const QString& target, const QMimeData* foreign = nullptr)
     {
-        return page.DropOn(page.CurrentItem(), form->Info.FindItem(target));
+        QTreeWidget* view = page.HeaderTreeView;
+        QTreeWidgetItem* to = page.NodeOf(form->Info.FindItem(target));
+        ASSERT_NE(to, nullptr) << target.toStdString();
+        const QPoint start = view->visualItemRect(view->currentItem()).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(view->viewport(), start + QPoint(0, 2));
+        QTest::mouseMove(view->viewport(), start + QPoint(0, 3 * QApplication::startDragDistance()));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start);
+        std::unique_ptr<QMimeData> own(view->model()->mimeData(view->selectionModel()->selectedIndexes()));
+        const QMimeData* data = foreign ? foreign : own.get();
+        ASSERT_NE(data, nullptr);
+        const QPoint at = view->visualItemRect(to).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &drop);
+        QApplication::processEvents();
     }
 
     ScriptedPrompts prompts;
@@ -233,6 +252,8 @@ TEST_F(XREditTreeTest, DeletingTheOnlyItemLeavesTheRootWithoutASubLevel)
 TEST_F(XREditTreeTest, MovesAndDropsKeepTheTotalsOnTheirColumnsOrEmptyThem)
 {
     TXRHeaderPage& page = Show();
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("ITEM7"));
     struct Step {
         const char* name;
         const char* choose;
@@ -245,12 +266,14 @@ TEST_F(XREditTreeTest, MovesAndDropsKeepTheTotalsOnTheirColumnsOrEmptyThem)
         // Down past ITEM3: T1 over ITEM1..ITEM2 now spans the columns of T2, which is emptied.
         {"down", "ITEM2", [&] { QTest::mouseClick(page.ItemMovDownBtn, Qt::LeftButton); },
          "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {"T1:ITEM1-ITEM2", "T2:-"}, "Пересекающиеся итоги полосы TLINE1"},
-        {"a drop on the own parent", "ITEM4", [&] { Drop(page, "ITEM3"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {},
+        {"a drop on the own parent", "ITEM4", [&] { Drag(page, "ITEM3"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {},
          nullptr},
-        {"a drop on itself", "ITEM3", [&] { Drop(page, "ITEM3"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {}, nullptr},
-        {"a drop on a descendant", "ITEM3", [&] { Drop(page, "ITEM7"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {},
+        {"a drop on itself", "ITEM3", [&] { Drag(page, "ITEM3"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {}, nullptr},
+        {"a drop on a descendant", "ITEM3", [&] { Drag(page, "ITEM7"); }, "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {},
          nullptr},
-        {"a drop under another item", "ITEM7", [&] { Drop(page, "ITEM1"); }, "(ITEM1(ITEM7),ITEM3(ITEM4),ITEM2)",
+        {"a text dragged in from elsewhere", "ITEM7", [&] { Drag(page, "ITEM1", &foreign); },
+         "(ITEM1,ITEM3(ITEM4,ITEM7),ITEM2)", {}, nullptr},
+        {"a drop under another item", "ITEM7", [&] { Drag(page, "ITEM1"); }, "(ITEM1(ITEM7),ITEM3(ITEM4),ITEM2)",
          {"T1:-", "T2:-"}, nullptr},
     };
     for (const Step& s : steps) {

@@ -19,11 +19,13 @@
 #include "tableforms/m_bases.h"
 #include "tableforms/mesto.h"
 #include "tableforms/tt_man.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_services.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -428,6 +430,95 @@ TEST_F(CommonPlacesEditor, AnEditWhoseWriteFailsKeepsTheStoredPlace)
     EXPECT_FALSE(StoredPlace(QStringLiteral("ZZ@NOTE2")));
     EXPECT_EQ(note->text(0), S("Место NOTE (NOTE)"));
     EXPECT_TRUE(audit.texts.isEmpty());
+}
+
+// Over a table a new place takes its field by F7 in "Выбор поля таблицы", and a blank caption
+// the field's.
+TEST_F(CommonPlacesEditor, ANewPlaceOverATableTakesItsFieldByF7)
+{
+    TTblInfo table;
+    table.Alias = QStringLiteral("OC");
+    for (const char* name : {"NAME", "DESCR"}) {
+        TTblField* f = table.Fields.Add();
+        f->FieldName = QLatin1String(name);
+        f->Caption = S("Поле ") + QLatin1String(name);
+        f->Kind = 1;
+    }
+    TCrtMO e(&table);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QTreeWidgetItem* zz = Child(e.tvSource->topLevelItem(0), S("Проба (ZZ)"));
+    ASSERT_NE(zz, nullptr);
+    bool chosen = false;
+    WhenModal<TListSelect>([&](TListSelect* chooser) {
+        WhenModal<TCreateMesto>([&](TCreateMesto* d) {
+            d->eCaption->clear();
+            WhenModal<TSelFieldForm>([&](TSelFieldForm* f) {
+                for (int row = 0; row < f->ListBox->count(); ++row)
+                    if (f->RowTexts(row).value(0) == u"DESCR") f->ListBox->setCurrentRow(row);
+                chosen = true;
+                QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+            });
+            d->eField->setFocus();
+            QTest::keyClick(d->eField, Qt::Key_F7);
+            EXPECT_TRUE(chosen);
+            EXPECT_EQ(d->eField->text(), QStringLiteral("DESCR"));
+            EXPECT_EQ(d->eCaption->text(), S("Поле DESCR"));
+            Picture(d, "crt_mo_field_f7");
+            QTest::mouseClick(d->bOk, Qt::LeftButton);
+        });
+        chooser->lvItems->setCurrentRow(1);
+        QTest::mouseClick(chooser->bOk, Qt::LeftButton);
+    });
+    e.NewPlace(zz);
+    TMBases reader(path);
+    TMesto* stored = reader.LoadStoredMesto(QStringLiteral("ZZ@PLTEXT"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->FieldName, QStringLiteral("DESCR"));
+    EXPECT_EQ(stored->Caption, S("Поле DESCR"));
+    stored->Release();
+}
+
+// MASOB.DAT gone while the editor is open (its making refused): a new group or place is told
+// unwritten and is neither shown nor audited.
+TEST_F(CommonPlacesEditor, AWriteTheStoreRefusesIsToldAndNothingIsShown)
+{
+    TCrtMO e;
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QTreeWidgetItem* root = e.tvSource->topLevelItem(0);
+    const QStringList groups = Texts(root);
+    ASSERT_TRUE(QFile::remove(path));
+
+    WhenModal<TGetGroup>([&](TGetGroup* d) {
+        d->eCod->setText(QStringLiteral("LOST"));
+        d->eDescr->setText(S("Потерянная"));
+        QTest::mouseClick(d->bOk, Qt::LeftButton);
+    });
+    prompts.Answer(mrNo, S("Создать пустой файл"));
+    prompts.Answer(mrOk, S("Файл \"MASOB.DAT\" недоступен, группа не записана: LOST"));
+    e.NewGroup();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Texts(root), groups);
+
+    QTreeWidgetItem* zz = Child(root, S("Проба (ZZ)"));
+    ASSERT_NE(zz, nullptr);
+    const QStringList places = Texts(zz);
+    WhenModal<TListSelect>([&](TListSelect* chooser) {
+        WhenModal<TCreateMesto>([&](TCreateMesto* d) {
+            d->eName->setText(QStringLiteral("CITY"));
+            QTest::mouseClick(d->bOk, Qt::LeftButton);
+        });
+        chooser->lvItems->setCurrentRow(1);
+        QTest::mouseClick(chooser->bOk, Qt::LeftButton);
+    });
+    prompts.Answer(mrNo, S("Создать пустой файл"));
+    prompts.Answer(mrOk, S("Файл \"MASOB.DAT\" недоступен, место не записано: ZZ@CITY"));
+    e.NewPlace(zz);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Texts(zz), places);
+    EXPECT_TRUE(audit.texts.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(CommonPlacesEditor, ATablesPlacesAreMovedInOntoFreeFieldsAndWrittenOnClosing)
