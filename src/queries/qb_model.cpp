@@ -438,7 +438,8 @@ void TQBModel::AddColumn(TFieldDescription* field)
     column.Cells[rowField] = field->Caption;
     column.Cells[rowTable] = field->Table ? field->Table->Caption : QString();
     column.Cells[rowShow] = Msg(QbMsg::Yes);
-    column.Width = Metrics.GridTextWidth(field->Caption) + 8;
+    // As wide as its heading, or as its table's caption where that is wider.
+    column.Width = std::max(Metrics.GridTextWidth(field->Caption), Metrics.GridTextWidth(column.Cells[rowTable])) + 8;
     columns_.push_back(std::move(column));
     Changed();
 }
@@ -463,6 +464,11 @@ void TQBModel::MoveColumn(int from, int to)
     columns_.erase(columns_.begin() + (from - 1));
     columns_.insert(columns_.begin() + (to - 1), std::move(column));
     Changed();
+}
+
+void TQBModel::SetColumnWidth(int col, int width)
+{
+    if (col >= 1 && col <= ColumnCount()) columns_[size_t(col - 1)].Width = width;
 }
 
 void TQBModel::SetTicked(TQBTable* table, int index, bool ticked)

@@ -236,6 +236,7 @@ public:
     void AddColumn(TFieldDescription* field);
     void DeleteColumn(int col);
     void MoveColumn(int from, int to);
+    void SetColumnWidth(int col, int width);
     // A click on a field's check box.
     void SetTicked(TQBTable* table, int index, bool ticked);
     // A field dropped on the grid: ticked, and a column appended even when it has one.

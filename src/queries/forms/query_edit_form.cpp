@@ -6,6 +6,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/session.h"
+#include "queries/forms/qb_form.h"
 #include "queries/forms/query_param_forms.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -337,8 +338,19 @@ void TfrmQueryEdit::Connect()
         TfrmMacroParamsEdit macros(this, *FInfo);
         macros.exec();
     });
-    for (QPushButton* b : {btnTestQuery, btnCreateStoredProc, btWizard, btnUpdate, btnRefreshFields})
+    for (QPushButton* b : {btnTestQuery, btnCreateStoredProc, btnUpdate, btnRefreshFields})
         connect(b, &QPushButton::clicked, this, [this, b] { NotYet(b->text().remove(u'&')); });
+    // The visual builder over the query's database: its text replaces the query's.
+    connect(btWizard, &QPushButton::clicked, this, [this] {
+        TQBuilderDialog builder;
+        builder.Database = cbDBAlias->currentText();
+        builder.Parent = this;
+        try {
+            if (builder.Execute()) memSQLText->setPlainText(builder.SQL.join(u'\n'));
+        } catch (const Exception& e) {
+            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+        }
+    });
     connect(lbFieldList, &QListWidget::currentRowChanged, this, [this] { ShowField(); });
     connect(edFieldDesc, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!FCurField || FUpdating) return;
