@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRubberBand>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
@@ -626,6 +627,16 @@ void TQBForm::OpenDatabase(const QString& name, bool systemTables)
         item->setToolTip(Model.TableList[size_t(i)].Object->GetDescription());
     }
     if (QBTables->count() > 0) QBTables->setCurrentRow(0);
+    if (isVisible()) FitTableList();
+}
+
+void TQBForm::FitTableList()
+{
+    // The list as wide as its longest caption, within a third of the window.
+    const int wanted = QBTables->sizeHintForColumn(0) + QBTables->verticalScrollBar()->sizeHint().width() + 8;
+    const int total = VSplitter->width();
+    const int list = std::clamp(wanted, 160, std::max(160, total / 3));
+    VSplitter->setSizes({std::max(100, total - list), list});
 }
 
 bool TQBForm::SelectDatabase()
@@ -808,6 +819,7 @@ void TQBForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    FitTableList();
     QBDialog->AfterShowForm(this);
 }
 

@@ -220,6 +220,7 @@ protected:
 private:
     void BuildMenus();
     void RefreshGrid();
+    void FitTableList();
     void NotYet(const QString& caption);
 
     std::map<const Qbuilder::TQBTable*, QPointer<TQBTablePanel>> panels_;
