@@ -71,6 +71,7 @@
 #include "platform/print/forms/qt_print.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
+#include "queries/forms/qb_form.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_info.h"
@@ -189,6 +190,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QDropEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -10065,31 +10067,14 @@ MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
     man.SaveInfo(after, true);
 }
 
-// The table-form designer's link to a query opens "Редактирование запроса" on the query: the
-// administrator links a column of the departments' form to a reference-book query, opens it
-// from the link by "Редактировать", changes its description and stores it with OK; the
-// query store read afresh holds the change with its author and time, the fields learnt from
-// a run with a column for each and a tool button, the result window showing the rows SQL
-// counts, and the designer left with Отмена keeps the form as shipped.
-MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
+// Through "Администрирование" -> "Мастер табличных форм": the departments' form opened in the
+// designer, its first column linked to the query OTDEL_SPR, and the query opened from the link
+// by "Редактировать"; `edit` works the editor, `linked` sees the designer after it. The designer
+// is left with Отмена, keeping the form as shipped.
+void EditTheDepartmentsLinkedQuery(TScenario& s, size_t from, TTfItem* item, const QString& description,
+                                   const std::function<void(TfrmQueryEdit&)>& edit,
+                                   const std::function<void(TTfEditLinks&, QWidget&)>& linked)
 {
-    QApplication::setActiveWindow(s.form.get());
-    ASSERT_EQ(GetAdmUser().CurrentUser.Login, u"ADMIN");
-    const size_t from = s.prompts.shown().size();
-    // A reference-book query of the departments, as "Мастер запросов" would have stored it.
-    TQueryInfo departments;
-    departments.Name = QStringLiteral("OTDEL_SPR");
-    departments.DatabaseName = QStringLiteral("TRAMIN");
-    departments.Description = S("Подразделения");
-    departments.RefBook = true;
-    departments.SQL = QStringLiteral("SELECT COD, D_NAME FROM OTDEL");
-    QueryMan().StoreEditedQuery(departments, QString());
-    TTfMan& man = *GetTfMan();
-    TTfItem* item = man.FindItem(QStringLiteral("OTDEL"));
-    ASSERT_TRUE(item);
-    TTfInfo before;
-    man.LoadItemInfo(*item, before, false, false);
-    const QString described = S("Подразделения предприятия");
     auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto& list = *qobject_cast<TTfListForm*>(w);
         EXPECT_TRUE(list.SelectEntry(item));
@@ -10121,57 +10106,91 @@ MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
                                       });
         QTest::mouseClick(links.LinkTfBtn, Qt::LeftButton);
         EXPECT_TRUE(*picked);
-        EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [Подразделения]"));
+        EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [") + description + u']');
         ASSERT_TRUE(links.QueryEditBtn->isEnabled());
         auto editor = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmQueryEdit*>(d) != nullptr; },
                                       [&](QWidget* d) {
-                                          auto& e = *qobject_cast<TfrmQueryEdit*>(d);
-                                          EXPECT_EQ(e.windowTitle(), S("Запрос:  Основная.OTDEL_SPR"));
-                                          EXPECT_FALSE(e.btnSave->isEnabled());
-                                          e.edQueryDesc->selectAll();
-                                          TypeInto(e.edQueryDesc, described);
-                                          e.QueryPageControl->setCurrentIndex(1);
-                                          s.Picture(QStringLiteral("query_editor_sql"), &e);
-                                          // The fields learnt from a run, a column for each, a
-                                          // tool button, and the result window as it now looks.
-                                          e.QueryPageControl->setCurrentIndex(2);
-                                          QTest::mouseClick(e.btnRefreshFields, Qt::LeftButton);
-                                          EXPECT_EQ(e.lbFieldList->count(), 2);
-                                          e.QueryPageControl->setCurrentIndex(3);
-                                          s.prompts.Answer(mrYes, S("будет добавлена колонка"));
-                                          QTest::mouseClick(e.AddAllColBtn, Qt::LeftButton);
-                                          EXPECT_EQ(e.ColumnList->count(), 2);
-                                          s.Picture(QStringLiteral("query_editor_columns"), &e);
-                                          e.QueryPageControl->setCurrentIndex(4);
-                                          QTest::mouseClick(e.NewToolBtn, Qt::LeftButton);
-                                          TypeInto(e.ToolHintEdit, S("Печать списка"));
-                                          s.Picture(QStringLiteral("query_editor_toolbar"), &e);
-                                          e.QueryPageControl->setCurrentIndex(3);
-                                          int shownRows = -1;
-                                          auto tested = WhenModalWindow(
-                                              [](QWidget* d) { return d->objectName() == QStringLiteral("TQueryModalForm"); },
-                                              [&](QWidget* d) {
-                                                  if (auto* form = d->findChild<TQueryForm*>()) shownRows = form->Query().RecordCount();
-                                                  s.Picture(QStringLiteral("query_editor_test_form"), d);
-                                                  qobject_cast<QDialog*>(d)->reject();
-                                              });
-                                          QTest::mouseClick(e.TestBtn, Qt::LeftButton);
-                                          EXPECT_TRUE(*tested);
-                                          EXPECT_EQ(shownRows, Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt());
-                                          QTest::mouseClick(e.btnOK, Qt::LeftButton);
-                                          EXPECT_FALSE(e.isVisible()) << TextsSince(s.prompts, from).toStdString();
-                                          if (e.isVisible()) e.done(QDialog::Rejected);
+                                          edit(*qobject_cast<TfrmQueryEdit*>(d));
                                       });
         QTest::mouseClick(links.QueryEditBtn, Qt::LeftButton);
         EXPECT_TRUE(*editor);
-        EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [Подразделения предприятия]"));
-        s.Picture(QStringLiteral("tf_designer_query_link"), &f);
+        linked(links, f);
         s.prompts.Answer(mrNo, S("Сохранить"));
         QTest::mouseClick(Child<QPushButton>(&f, "CancelBtn"), Qt::LeftButton);
         if (f.isVisible()) f.done(QDialog::Rejected);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
     EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The table-form designer's link to a query opens "Редактирование запроса" on the query: the
+// administrator links a column of the departments' form to a reference-book query, opens it
+// from the link by "Редактировать", changes its description and stores it with OK; the
+// query store read afresh holds the change with its author and time, the fields learnt from
+// a run with a column for each and a tool button, the result window showing the rows SQL
+// counts, and the designer left with Отмена keeps the form as shipped.
+MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, u"ADMIN");
+    const size_t from = s.prompts.shown().size();
+    // A reference-book query of the departments, as "Мастер запросов" would have stored it.
+    TQueryInfo departments;
+    departments.Name = QStringLiteral("OTDEL_SPR");
+    departments.DatabaseName = QStringLiteral("TRAMIN");
+    departments.Description = S("Подразделения");
+    departments.RefBook = true;
+    departments.SQL = QStringLiteral("SELECT COD, D_NAME FROM OTDEL");
+    QueryMan().StoreEditedQuery(departments, QString());
+    TTfMan& man = *GetTfMan();
+    TTfItem* item = man.FindItem(QStringLiteral("OTDEL"));
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    const QString described = S("Подразделения предприятия");
+    EditTheDepartmentsLinkedQuery(
+        s, from, item, departments.Description,
+        [&](TfrmQueryEdit& e) {
+            EXPECT_EQ(e.windowTitle(), S("Запрос:  Основная.OTDEL_SPR"));
+            EXPECT_FALSE(e.btnSave->isEnabled());
+            e.edQueryDesc->selectAll();
+            TypeInto(e.edQueryDesc, described);
+            e.QueryPageControl->setCurrentIndex(1);
+            s.Picture(QStringLiteral("query_editor_sql"), &e);
+            // The fields learnt from a run, a column for each, a tool button, and the result
+            // window as it now looks.
+            e.QueryPageControl->setCurrentIndex(2);
+            QTest::mouseClick(e.btnRefreshFields, Qt::LeftButton);
+            EXPECT_EQ(e.lbFieldList->count(), 2);
+            e.QueryPageControl->setCurrentIndex(3);
+            s.prompts.Answer(mrYes, S("будет добавлена колонка"));
+            QTest::mouseClick(e.AddAllColBtn, Qt::LeftButton);
+            EXPECT_EQ(e.ColumnList->count(), 2);
+            s.Picture(QStringLiteral("query_editor_columns"), &e);
+            e.QueryPageControl->setCurrentIndex(4);
+            QTest::mouseClick(e.NewToolBtn, Qt::LeftButton);
+            TypeInto(e.ToolHintEdit, S("Печать списка"));
+            s.Picture(QStringLiteral("query_editor_toolbar"), &e);
+            e.QueryPageControl->setCurrentIndex(3);
+            int shownRows = -1;
+            auto tested = WhenModalWindow(
+                [](QWidget* d) { return d->objectName() == QStringLiteral("TQueryModalForm"); },
+                [&](QWidget* d) {
+                    if (auto* form = d->findChild<TQueryForm*>()) shownRows = form->Query().RecordCount();
+                    s.Picture(QStringLiteral("query_editor_test_form"), d);
+                    qobject_cast<QDialog*>(d)->reject();
+                });
+            QTest::mouseClick(e.TestBtn, Qt::LeftButton);
+            EXPECT_TRUE(*tested);
+            EXPECT_EQ(shownRows, Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")).toInt());
+            QTest::mouseClick(e.btnOK, Qt::LeftButton);
+            EXPECT_FALSE(e.isVisible()) << TextsSince(s.prompts, from).toStdString();
+            if (e.isVisible()) e.done(QDialog::Rejected);
+        },
+        [&](TTfEditLinks& links, QWidget& f) {
+            EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [Подразделения предприятия]"));
+            s.Picture(QStringLiteral("tf_designer_query_link"), &f);
+        });
     // The store read afresh: the description changed, its author and time stamped.
     TQueryMan fresh;
     fresh.Path = QueryMan().Path;
@@ -10194,6 +10213,70 @@ MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
     man.LoadItemInfo(*item, after, false, false);
     EXPECT_EQ(after.Columns.GetItem(0)->LinkTf, before.Columns.GetItem(0)->LinkTf);
     EXPECT_EQ(after.Columns.GetItem(0)->LinkSource, before.Columns.GetItem(0)->LinkSource);
+}
+
+// "Конструктор запросов" from the query editor's "Текст SQL": the administrator drops the
+// departments' table from the list onto the model area, ticks its name into the column grid,
+// writes the statement on the "SQL" page and takes it with OK; the editor's text is replaced
+// and the query stored with OK holds it.
+MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OTDEL"));
+    ASSERT_TRUE(item);
+    const QString sql = QStringLiteral("SELECT COD, D_NAME FROM OTDEL ORDER BY D_NAME");
+    bool built = false;
+    EditTheDepartmentsLinkedQuery(
+        s, from, item, S("Подразделения предприятия"),
+        [&](TfrmQueryEdit& e) {
+            e.QueryPageControl->setCurrentIndex(1);
+            auto builder = WhenModalWindow([](QWidget* d) { return qobject_cast<TQBForm*>(d) != nullptr; }, [&](QWidget* d) {
+                auto& b = *qobject_cast<TQBForm*>(d);
+                EXPECT_EQ(b.windowTitle(), S("Конструктор запросов [TRAMIN]"));
+                int listed = -1;
+                for (int i = 0; i < int(b.Model.TableList.size()); ++i)
+                    if (b.Model.ListedTable(i)->TableName.toUpper() == u"OTDEL") listed = i;
+                ASSERT_GE(listed, 0);
+                QMimeData* data = b.TableDragData(listed);
+                const QPoint at(20, 20);
+                QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+                QApplication::sendEvent(b.QBArea, &enter);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
+                QApplication::sendEvent(b.QBArea, &drop);
+                delete data;
+                QApplication::processEvents();
+                ASSERT_EQ(b.Model.Tables().size(), 1u);
+                Qbuilder::TQBTable* table = b.Model.Tables().front().get();
+                int name = -1;
+                for (int i = 0; i < table->FieldCount(); ++i)
+                    if (table->Field(i)->Name.toUpper() == u"D_NAME") name = i;
+                ASSERT_GE(name, 0);
+                TQBLbx* list = b.PanelOf(table)->FieldList;
+                const QRect row = list->visualItemRect(list->item(name));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+                EXPECT_EQ(b.QBGrid->item(0, 1)->text().toUpper(), S("ПОЛЕ D_NAME"));
+                s.Picture(QStringLiteral("query_builder_model"), &b);
+                b.Pages->setCurrentWidget(b.TabSQL);
+                b.MemoSQL->clear();
+                TypeInto(b.MemoSQL, sql);
+                s.Picture(QStringLiteral("query_builder_sql"), &b);
+                QTest::mouseClick(b.BitBtn1, Qt::LeftButton);
+            });
+            QTest::mouseClick(e.btWizard, Qt::LeftButton);
+            built = *builder;
+            EXPECT_EQ(e.memSQLText->toPlainText(), sql);
+            QTest::mouseClick(e.btnOK, Qt::LeftButton);
+            if (e.isVisible()) e.done(QDialog::Rejected);
+        },
+        [](TTfEditLinks&, QWidget&) {});
+    EXPECT_TRUE(built);
+    TQueryMan fresh;
+    fresh.Path = QueryMan().Path;
+    fresh.Load();
+    const TQueryInfo* stored = fresh.FindQuery(QStringLiteral("OTDEL_SPR"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->SQL, sql);
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in

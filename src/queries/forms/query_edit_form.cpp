@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "queries/forms/qb_form.h"
 #include "queries/forms/query_param_forms.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -346,11 +347,21 @@ void TfrmQueryEdit::Connect()
         TfrmMacroParamsEdit macros(this, *FInfo);
         macros.exec();
     });
-    for (QPushButton* b : {btWizard, btnUpdate})
-        connect(b, &QPushButton::clicked, this, [this, b] { NotYet(b->text().remove(u'&')); });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] { NotYet(btnUpdate->text().remove(u'&')); });
     connect(btnTestQuery, &QPushButton::clicked, this, [this] { TestQuery(); });
     connect(btnRefreshFields, &QPushButton::clicked, this, [this] { RefreshFieldList(); });
     connect(btnCreateStoredProc, &QPushButton::clicked, this, [this] { CreateStoredProc(); });
+    // The visual builder over the query's database: its text replaces the query's.
+    connect(btWizard, &QPushButton::clicked, this, [this] {
+        TQBuilderDialog builder;
+        builder.Database = cbDBAlias->currentText();
+        builder.Parent = this;
+        try {
+            if (builder.Execute()) memSQLText->setPlainText(builder.SQL.join(u'\n'));
+        } catch (const Exception& e) {
+            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+        }
+    });
     ConnectColumns();
     ConnectToolBar();
     ConnectForm();

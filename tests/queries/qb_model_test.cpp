@@ -1,0 +1,430 @@
+#include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "queries/qb_model.h"
+#include "support/scripted_prompts.h"
+#include "support/test_databases.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace Qbuilder;
+
+namespace {
+
+// The model over three tables listed without a database: their fields come from a map.
+class QbModelTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        fields = {{"A", {"ID", "NAME", "SUM"}}, {"B", {"ID", "A_ID", "NAME"}}, {"C", {"ID", "B_ID"}}};
+        for (const char* name : {"A", "B", "C"}) model.TableList.push_back({QString::fromUtf8(name), nullptr});
+        hooks.DescribeTables(model.TableList);
+        model.FieldReader = [this](const QString&, const QString& sql, QStringList& names) {
+            statements << sql;
+            for (const auto& [table, list] : fields)
+                if (sql == QStringLiteral("select * from \"%1\" where 1 = 2").arg(table)) names = list;
+        };
+    }
+    TQBTable* Insert(const char* name, QPoint at = {})
+    {
+        for (int i = 0; i < int(model.TableList.size()); ++i)
+            if (model.ListedTable(i)->TableName == QString::fromUtf8(name)) return model.InsertTable(i, at);
+        return nullptr;
+    }
+    TQBTable* T(const char* name) { return model.FindTable(QString::fromUtf8(name)); }
+    // The height in a field list at which a row lies.
+    static int RowY(int row) { return row * 16 + 3; }
+
+    // The model in one line: tables back to front with their link flags and ticks, links in
+    // order, and the grid's columns (heading/table/show/sort/func/group).
+    QString State()
+    {
+        QStringList parts;
+        for (const auto& t : model.Tables()) {
+            QString flags, ticks;
+            for (int f : t->LinkFlags) flags += QString::number(f);
+            for (bool b : t->Ticked) ticks += b ? u'x' : u'.';
+            parts << t->Description->TableName + u':' + flags + u'/' + ticks;
+        }
+        QStringList links;
+        for (const auto& l : model.Links())
+            links << QStringLiteral("%1.%2>%3.%4")
+                         .arg(l->Table1->Description->TableName)
+                         .arg(l->FieldIndex1)
+                         .arg(l->Table2->Description->TableName)
+                         .arg(l->FieldIndex2);
+        parts << u'[' + links.join(u' ') + u']';
+        QStringList cols;
+        for (int c = 1; c <= model.ColumnCount(); ++c) {
+            QStringList cells;
+            for (int r = 0; r < kQBRowCount; ++r) cells << model.Cell(c, r);
+            cols << cells.join(u'/');
+        }
+        parts << (model.IsEmpty() ? QStringLiteral("empty") : cols.join(QStringLiteral(" | ")));
+        return parts.join(u' ');
+    }
+
+    TQBHooks hooks;
+    TQBModel model{hooks};
+    std::map<QString, QStringList> fields;
+    QStringList statements;
+};
+
+struct ModelCase {
+    const char* label;
+    std::function<void(QbModelTest&)> act;
+    const char* state;
+    std::vector<const char16_t*> messages;
+};
+
+}  // namespace
+
+TEST_F(QbModelTest, OperationsKeepTablesLinksTicksAndColumnsConsistent)
+{
+    using F = QbModelTest;
+    const ModelCase cases[] = {
+        {"two tables inserted, in the area's order", [](F& t) { t.Insert("B"); t.Insert("A"); },
+         "B:000/... A:000/... [] empty", {}},
+        {"a table inserted again is refused", [](F& t) { t.Insert("A"); t.Insert("B"); t.Insert("A"); },
+         "A:000/... B:000/... [] empty", {u"Эта таблица уже вставлена!"}},
+        {"a field dropped on a field of another table links them",
+         [](F& t) { t.model.DropField(t.T("A"), 0, t.T("B"), RowY(1)); }, "A:100/... B:010/... C:00/.. [A.0>B.1] empty",
+         {}},
+        {"the same link from the other side is refused",
+         [](F& t) {
+             t.model.DropField(t.T("A"), 0, t.T("B"), RowY(1));
+             EXPECT_EQ(t.model.DropField(t.T("B"), 1, t.T("A"), RowY(0)), nullptr);
+         },
+         "A:100/... B:010/... C:00/.. [A.0>B.1] empty", {u"Эти таблицы уже связаны!"}},
+        {"the same link from the same side is refused",
+         [](F& t) {
+             t.model.CreateLink(t.T("A"), 0, t.T("B"), 1);
+             EXPECT_EQ(t.model.CreateLink(t.T("A"), 0, t.T("B"), 1), nullptr);
+         },
+         "A:100/... B:010/... C:00/.. [A.0>B.1] empty", {u"Эти таблицы уже связаны!"}},
+        {"a field dropped on itself does nothing", [](F& t) { t.model.DropField(t.T("A"), 1, t.T("A"), RowY(1)); },
+         "A:000/... B:000/... C:00/.. [] empty", {}},
+        {"a field dropped on another field of its table links the two",
+         [](F& t) { t.model.DropField(t.T("A"), 0, t.T("A"), RowY(2)); }, "A:101/... B:000/... C:00/.. [A.0>A.2] empty",
+         {}},
+        {"a drop below the last row takes the last row",
+         [](F& t) { t.model.DropField(t.T("A"), 0, t.T("C"), RowY(9)); }, "A:100/... B:000/... C:01/.. [A.0>C.1] empty",
+         {}},
+        {"unlinking keeps the flag of a field another link uses",
+         [](F& t) {
+             TQBLink* first = t.model.CreateLink(t.T("A"), 0, t.T("B"), 1);
+             t.model.CreateLink(t.T("C"), 0, t.T("A"), 0);
+             t.model.RemoveLink(first);
+         },
+         "A:100/... B:000/... C:10/.. [C.0>A.0] empty", {}},
+        {"ticking adds a column, unticking removes the columns of the heading, whatever the table",
+         [](F& t) {
+             t.model.SetTicked(t.T("A"), 1, true);
+             t.model.SetTicked(t.T("B"), 2, true);
+             t.model.SetTicked(t.T("C"), 0, true);
+             t.model.SetTicked(t.T("A"), 1, false);
+         },
+         "A:000/... B:000/..x C:00/x. [] Поле ID/Таблица C/Да///", {}},
+        {"a field dropped on the grid has two columns; \"Удалить\" of one keeps it ticked",
+         [](F& t) {
+             t.model.SetTicked(t.T("A"), 2, true);
+             t.model.DropFieldOnGrid(t.T("A"), 2);
+             t.model.DeleteColumnByMenu(1);
+         },
+         "A:000/..x B:000/... C:00/.. [] Поле SUM/Таблица A/Да///", {}},
+        {"\"Удалить\" of the only column unticks the field and leaves the grid empty",
+         [](F& t) {
+             t.model.SetTicked(t.T("A"), 2, true);
+             t.model.DeleteColumnByMenu(1);
+         },
+         "A:000/... B:000/... C:00/.. [] empty", {}},
+        {"after the grid was emptied the next field takes column 1",
+         [](F& t) {
+             t.model.SetTicked(t.T("A"), 2, true);
+             t.model.DeleteColumn(1);
+             EXPECT_EQ(t.model.GridColumnCount(), 2);
+             EXPECT_EQ(t.model.Cell(1, rowField), QString());
+             t.model.SetTicked(t.T("B"), 1, true);
+         },
+         "A:000/..x B:000/.x. C:00/.. [] Поле A_ID/Таблица B/Да///", {}},
+        {"closing a table removes its links, resets the flags no other link uses and its columns",
+         [](F& t) {
+             t.model.CreateLink(t.T("A"), 0, t.T("B"), 1);
+             t.model.CreateLink(t.T("B"), 0, t.T("C"), 1);
+             t.model.CreateLink(t.T("C"), 0, t.T("A"), 0);
+             t.model.SetTicked(t.T("B"), 2, true);
+             t.model.SetTicked(t.T("A"), 1, true);
+             t.model.CloseTable(t.T("B"));
+         },
+         "A:100/.x. C:10/.. [C.0>A.0] Поле NAME/Таблица A/Да///", {}},
+        {"the unlink button removes the table's links and keeps its columns",
+         [](F& t) {
+             t.model.CreateLink(t.T("A"), 0, t.T("B"), 1);
+             t.model.CreateLink(t.T("B"), 0, t.T("C"), 1);
+             t.model.CreateLink(t.T("C"), 0, t.T("A"), 2);
+             t.model.SetTicked(t.T("A"), 0, true);
+             t.model.UnlinkTable(t.T("A"));
+         },
+         "A:000/x.. B:100/... C:01/.. [B.0>C.1] Поле ID/Таблица A/Да///", {}},
+        {"clearing the model frees everything", [](F& t) {
+             t.model.CreateLink(t.T("A"), 0, t.T("B"), 1);
+             t.model.SetTicked(t.T("A"), 0, true);
+             t.model.ClearModel();
+         },
+         "[] empty", {}},
+        {"a press brings a table to the front", [](F& t) { t.model.BringToFront(t.T("A")); },
+         "B:000/... C:00/.. A:000/... [] empty", {}},
+    };
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        model.ClearModel();
+        ScriptedPrompts prompts;
+        if (std::string(c.label).find("inserted") == std::string::npos) {
+            Insert("A");
+            Insert("B", {200, 0});
+            Insert("C", {0, 200});
+        }
+        for (const char16_t* m : c.messages) prompts.Answer(mrOk, QString::fromUtf16(m));
+        c.act(*this);
+        EXPECT_EQ(State(), QString::fromUtf8(c.state));
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+}
+
+TEST_F(QbModelTest, TablesAreDescribedAndSizedByTheirCaptions)
+{
+    ScriptedPrompts prompts;
+    EXPECT_EQ(model.TableList[1].Text, QStringLiteral("Таблица B"));
+    TQBTable* a = Insert("A", {30, 40});
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(statements, QStringList{QStringLiteral("select * from \"A\" where 1 = 2")});
+    EXPECT_EQ(a->Fields[1].Text, QStringLiteral("Поле NAME"));
+    EXPECT_EQ(a->Field(1)->Name, QStringLiteral("NAME"));
+    EXPECT_EQ(a->Field(1)->Table, a->Description.get());
+    EXPECT_EQ(a->Description->TableAlias, QStringLiteral("A"));
+    // 16 check + 110 at least + 20 wide; three rows of 16, the border and the title high.
+    EXPECT_EQ(a->Bounds, QRect(30, 40, 146, 3 * 16 + 4 + 22));
+    // A caption wider than the fields widens the panel to it + 34.
+    struct WideHooks : TQBHooks {
+        std::unique_ptr<TTableDescription> CreateTableDescription(const QString& name) override
+        {
+            auto d = TQBHooks::CreateTableDescription(name);
+            d->Caption = QString(40, u'W');
+            return d;
+        }
+    } wideHooks;
+    TQBModel wideModel(wideHooks);
+    wideModel.FieldReader = model.FieldReader;
+    wideModel.TableList.push_back({QStringLiteral("A"), nullptr});
+    wideHooks.DescribeTables(wideModel.TableList);
+    TQBTable* w = wideModel.InsertTable(0, {});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Bounds.width(), 40 * 7 + 34);
+}
+
+TEST_F(QbModelTest, GridMenusOpenWithTheCellsValueTickedAndWriteTheirItems)
+{
+    Insert("A");
+    model.SetTicked(T("A"), 0, true);
+    struct MenuCase {
+        int row;
+        int tag;  // 0 for a toggle
+        const char* before;
+        TQBMenuChoice opened;
+        const char* after;
+    };
+    const MenuCase cases[] = {
+        {rowShow, 0, "Да", {TQBMenu::Show, 1}, ""},
+        {rowShow, 0, "", {TQBMenu::Show, 0}, "Да"},
+        {rowGroup, 0, "", {TQBMenu::Group, 0}, "Да"},
+        {rowSort, 2, "", {TQBMenu::Sort, 0}, "[+]"},
+        {rowSort, 3, "[+]", {TQBMenu::Sort, 1}, "[-]"},
+        {rowSort, 1, "[-]", {TQBMenu::Sort, 2}, ""},
+        {rowSort, 3, "stray", {TQBMenu::Sort, 2}, "stray"},  // the ticked item changes nothing
+        {rowFunc, 2, "", {TQBMenu::Func, 0}, "AVG"},
+        {rowFunc, 3, "AVG", {TQBMenu::Func, 1}, "COUNT"},
+        {rowFunc, 4, "COUNT", {TQBMenu::Func, 2}, "MAX"},
+        {rowFunc, 5, "MAX", {TQBMenu::Func, 3}, "MIN"},
+        {rowFunc, 6, "MIN", {TQBMenu::Func, 4}, "SUM"},
+        {rowFunc, 1, "SUM", {TQBMenu::Func, 5}, ""},
+        {rowFunc, 6, "stray", {TQBMenu::Func, 5}, "stray"},
+    };
+    auto& cell = const_cast<TQBColumn&>(model.Column(1));
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.before);
+        cell.Cells[size_t(c.row)] = QString::fromUtf8(c.before);
+        const TQBMenuChoice opened = model.MenuFor(1, c.row);
+        EXPECT_EQ(opened.Menu, c.opened.Menu);
+        EXPECT_EQ(opened.Ticked, c.opened.Ticked);
+        model.ChooseMenuItem(1, opened.Menu, c.tag);
+        EXPECT_EQ(model.Cell(1, c.row), QString::fromUtf8(c.after));
+    }
+    EXPECT_EQ(model.MenuFor(1, rowField).Menu, TQBMenu::Table);
+    EXPECT_EQ(model.MenuFor(1, rowTable).Menu, TQBMenu::None);
+    EXPECT_EQ(model.MenuFor(0, rowShow).Menu, TQBMenu::None);
+    model.DeleteColumn(1);
+    EXPECT_EQ(model.MenuFor(1, rowShow).Menu, TQBMenu::None);  // the blank column of an empty grid
+    EXPECT_EQ(model.Cell(0, rowGroup), QStringLiteral("Группировать"));
+}
+
+TEST(QbRouting, LinksAreRoutedByTheTablesPlaces)
+{
+    struct RouteCase {
+        const char* label;
+        QRect t1;
+        int y1;
+        QRect t2;
+        int y2;
+        bool oneTable;
+        int arrangement, direction;
+        QRect rect;
+    };
+    const RouteCase cases[] = {
+        {"side by side, Table1 left", {0, 0, 100, 80}, 30, {130, 0, 100, 80}, 50, false, 1, 1, QRect(QPoint(100, 23), QPoint(130, 57))},
+        {"15 pixels between is not side by side", {0, 0, 100, 80}, 30, {115, 0, 100, 80}, 50, false, 2, 1,
+         QRect(QPoint(100, 23), QPoint(230, 57))},
+        {"side by side, Table2 left, 15 pixels between", {115, 0, 100, 80}, 60, {0, 0, 100, 80}, 20, false, 4, 2,
+         QRect(QPoint(100, 13), QPoint(115, 67))},
+        {"overlapping, Table2 has the smaller right edge", {50, 0, 100, 80}, 30, {0, 100, 100, 80}, 130, false, 3, 1,
+         QRect(QPoint(100, 23), QPoint(165, 137))},
+        {"equal right edges: the smaller left edge counts as smaller", {0, 0, 100, 80}, 30, {20, 100, 80, 80}, 130,
+         false, 2, 1, QRect(QPoint(100, 23), QPoint(115, 137))},
+        {"equal bounds: Table2 counts as smaller", {0, 0, 100, 80}, 40, {0, 0, 100, 80}, 40, false, 3, 2,
+         QRect(QPoint(100, 33), QPoint(115, 47))},
+        {"one table", {10, 10, 100, 80}, 60, {10, 10, 100, 80}, 30, true, 3, 2, QRect(QPoint(110, 23), QPoint(125, 67))},
+    };
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TLinkRoute r = RouteLink(c.t1, c.y1, c.t2, c.y2, c.oneTable);
+        EXPECT_EQ(r.Arrangement, c.arrangement);
+        EXPECT_EQ(r.Direction, c.direction);
+        EXPECT_EQ(r.Rect, c.rect);
+        ASSERT_EQ(r.Line.size(), 4u);
+        // The line joins the two rows, its ends on the tables' edges, inside the rectangle.
+        EXPECT_EQ(r.Line.front().y(), c.y1);
+        EXPECT_EQ(r.Line.back().y(), c.y2);
+        for (const QPoint& p : r.Line) EXPECT_TRUE(r.Rect.contains(p)) << p.x() << "," << p.y();
+        const QPoint middle = (r.Line.at(1) + r.Line.at(2)) / 2;
+        EXPECT_TRUE(r.Hits(middle));
+        EXPECT_FALSE(r.Hits(middle + QPoint(0, 12)) &&
+                     r.Hits(middle + QPoint(12, 0)));
+    }
+}
+
+TEST_F(QbModelTest, MovedTablesStayInsideTheAreaAndTheirLinksFollow)
+{
+    TQBTable* a = Insert("A");
+    TQBTable* b = Insert("B", {300, 0});
+    TQBLink* link = model.CreateLink(a, 0, b, 2);
+    EXPECT_EQ(link->Arrangement, 1);
+    EXPECT_EQ(link->MenuName, QStringLiteral("Таблица A :: Таблица B"));
+    const QPoint onLink = (link->Route.Line.at(1) + link->Route.Line.at(2)) / 2;
+    EXPECT_EQ(model.LinkAt(onLink), link);
+    EXPECT_EQ(model.LinkAt(onLink + QPoint(0, 40)), nullptr);
+    model.MoveTable(b, {-280, 100}, QRect(0, 0, 600, 400));
+    EXPECT_EQ(link->Arrangement, 2);
+    EXPECT_EQ(link->Direction, 1);
+    model.MoveTable(b, {5000, 5000}, QRect(0, 0, 600, 400));
+    EXPECT_EQ(b->Bounds.bottomRight(), QPoint(599, 399));
+    model.MoveTable(b, {-9000, -9000}, QRect(0, 0, 600, 400));
+    EXPECT_EQ(b->Bounds.topLeft(), QPoint(0, 0));
+    model.SetLinkOptions(link, 5, 3);
+    EXPECT_EQ(link->LinkOperator, 5);
+    EXPECT_EQ(link->LinkType, 3);
+}
+
+// The builder over a real database: its table list, and the statement that reads a table's
+// fields taking only a listed table's name.
+class QbDatabaseTest : public ::testing::TestWithParam<TestDriver> {
+protected:
+    void SetUp() override
+    {
+        db = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("QBTEST"));
+        db->Open();
+    }
+    TestInstallation inst;
+    std::unique_ptr<TDatabase> db;
+    TQBHooks hooks;
+};
+
+TEST_P(QbDatabaseTest, OnlyListedTablesAreReadAndOtherNamesAreRefusedUnsent)
+{
+    TQBModel model(hooks);
+    model.OpenDatabase(QStringLiteral("QBTEST"), false);
+    EXPECT_TRUE(model.TableList.empty());  // a database without tables
+    EXPECT_EQ(model.IsSQLBased, IsFirebird(GetParam()));
+
+    db->Execute(QStringLiteral("CREATE TABLE QB_ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CUSTOMER_ID INTEGER)"));
+    db->Execute(QStringLiteral("CREATE TABLE QB_CUSTOMERS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+    db->Execute(QStringLiteral("INSERT INTO QB_CUSTOMERS VALUES (1, 'a')"));
+    model.OpenDatabase(QStringLiteral("QBTEST"), false);
+    QStringList listed;
+    for (int i = 0; i < int(model.TableList.size()); ++i) listed << model.ListedTable(i)->TableName.toUpper();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("QB_CUSTOMERS"), QStringLiteral("QB_ORDERS")}));
+    EXPECT_EQ(model.TableList[0].Text.toUpper(), QStringLiteral("ТАБЛИЦА QB_CUSTOMERS"));
+
+    ScriptedPrompts prompts;
+    TQBTable* customers = model.InsertTable(0, {10, 10});
+    ASSERT_NE(customers, nullptr);
+    ASSERT_EQ(customers->FieldCount(), 2);
+    EXPECT_EQ(customers->Field(1)->Name.toUpper(), QStringLiteral("NAME"));
+
+    // A table made after the list was read, and names that are no identifiers.
+    db->Execute(QStringLiteral("CREATE TABLE QB_LATE (ID INTEGER)"));
+    int sent = 0;
+    const TFieldReader real = model.FieldReader;
+    model.FieldReader = [&](const QString& d, const QString& sql, QStringList& names) {
+        ++sent;
+        real(d, sql, names);
+    };
+    const QString customersName = model.ListedTable(0)->TableName;
+    for (const QString& name : {QStringLiteral("QB_LATE"), customersName + QStringLiteral(" where 1=1; DELETE FROM X"),
+                                QStringLiteral("QB_CUSTOMERS\" --"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        TQBTable table;
+        table.Description = hooks.CreateTableDescription(name);
+        EXPECT_THROW(model.Activate(table, QStringLiteral("QBTEST"), name, 0, 0), Exception);
+        EXPECT_EQ(table.FieldCount(), 0);
+    }
+    EXPECT_EQ(sent, 0);
+    TQuery count;
+    count.DatabaseName = QStringLiteral("QBTEST");
+    count.SQL << QStringLiteral("SELECT COUNT(*) FROM QB_CUSTOMERS");
+    count.Open();
+    EXPECT_EQ(count.Fields()[0].AsInteger(), 1);
+    // The listed table reads through the same reader.
+    TQBTable table;
+    table.Description = hooks.CreateTableDescription(model.ListedTable(1)->TableName);
+    EXPECT_TRUE(model.Activate(table, QStringLiteral("QBTEST"), model.ListedTable(1)->TableName, 0, 0));
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(table.FieldCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QbDatabaseTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+TEST(QbOwnerFilter, AFilterMatchingNothingListsOnlyNamesWithoutOwner)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("QBOWN"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE PLAIN (ID INTEGER)"));
+    db->Execute(QStringLiteral("CREATE TABLE \"own.T1\" (ID INTEGER)"));
+    struct Hooks : TQBHooks {
+        QString filter;
+        void PrepareTableList(const QString&) override { OwnerFilter = filter; }
+    } hooks;
+    TQBModel model(hooks);
+    for (const auto& [filter, expected] :
+         std::vector<std::pair<QString, QStringList>>{{QString(), {QStringLiteral("own.T1"), QStringLiteral("PLAIN")}},
+                                                     {QStringLiteral("OWN"), {QStringLiteral("own.T1"), QStringLiteral("PLAIN")}},
+                                                     {QStringLiteral("NOBODY"), {QStringLiteral("PLAIN")}}}) {
+        hooks.filter = filter;
+        QStringList names;
+        model.GetTableNames(QStringLiteral("QBOWN"), QString(), names, false, true);
+        EXPECT_EQ(names, expected) << filter.toStdString();
+    }
+}
