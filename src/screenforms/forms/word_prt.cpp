@@ -11,6 +11,7 @@
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/word_intrp_form.h"
+#include "screenforms/forms/word_prt_insert.h"
 #include "screenforms/forms/word_prt_messages.h"
 #include "screenforms/print_forms_list.h"
 #include "screenforms/wiz_messages.h"
@@ -138,7 +139,15 @@ TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew)
     const auto& desktop = TFWordIntrp::Desktop();
     editBtn_->setEnabled(desktop.OpenDocument && (!desktop.HasDocxProgram || desktop.HasDocxProgram()));
     watcher_->addPath(copy);
+    insert_ = new TWordPrtInsert(*this);
+    insert_->AddTools(FrameLayout());
     Ready = true;
+}
+
+void TWordPrt::DocumentChanged()
+{
+    FillStructure();
+    SetModified(true);
 }
 
 TWordPrt::~TWordPrt() { LeaveRegistry(); }

@@ -23,6 +23,7 @@ class QListWidget;
 class QTreeWidget;
 class QPushButton;
 class TDocxDocument;
+class TWordPrtInsert;
 
 // What "Свойства" edits of a template: stored in its item of the printed-form list.
 struct TWordProps {
@@ -66,6 +67,10 @@ public:
     QTreeWidget* Structure() const { return tree_; }
     QListWidget* FormulaList() const { return list_; }
     QPushButton* EditTextButton() const { return editBtn_; }
+    // The document as it stands, and the view read again after an insert command changed it.
+    TDocxDocument& Document() const { return *doc_; }
+    void DocumentChanged();
+    TWordPrtInsert* Insert() const { return insert_; }
 
 private:
     void ReadFormulas();
@@ -87,6 +92,7 @@ private:
     QListWidget* list_;
     QPushButton* editBtn_;
     QFileSystemWatcher* watcher_;
+    TWordPrtInsert* insert_ = nullptr;
 };
 
 // "Свойства" of the Word template designer. OK checks the alias and hands the edits to the
