@@ -144,6 +144,12 @@ TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew)
     Ready = true;
 }
 
+void TWordPrt::KeepWritten()
+{
+    const QFileInfo info(WorkingFile());
+    written_ = {info.lastModified(), info.size()};
+}
+
 void TWordPrt::DocumentChanged()
 {
     FillStructure();
@@ -237,6 +243,7 @@ void TWordPrt::EditText()
     // The office program edits the copy; what is in memory is written out first.
     WriteFormulas();
     doc_->Save();
+    KeepWritten();
     const auto& open = TFWordIntrp::Desktop().OpenDocument;
     if (!open || !open(WorkingFile())) Tell(T(L::OfficeFailed));
 }
@@ -247,6 +254,9 @@ void TWordPrt::Reload()
     if (!QFileInfo::exists(copy)) return;
     // A program that writes by replacing the file drops it from the watch.
     if (!watcher_->files().contains(copy)) watcher_->addPath(copy);
+    // The designer's own write of the copy is nothing to read again.
+    const QFileInfo now(copy);
+    if (now.lastModified() == written_.first && now.size() == written_.second) return;
     auto fresh = std::make_unique<TDocxDocument>();
     try {
         fresh->Open(copy);
@@ -328,6 +338,7 @@ bool TWordPrt::Save()
     if (listEdit) StoreTableFormLists();
     WriteFormulas();
     doc_->Save();
+    KeepWritten();
     // The template is replaced whole, never left half written.
     const QString part = file_ + QStringLiteral(".part");
     QFile::remove(part);

@@ -9,6 +9,7 @@
 #include "screenforms/forms/wiz_abstract.h"
 #include "screenforms/wiz_form_path.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QTemporaryDir>
 
@@ -79,6 +80,8 @@ private:
     void FillFormulas();
     void StoreItem();
     void StoreTableFormLists();
+    // The time and size of the working copy as the designer wrote it last.
+    void KeepWritten();
 
     TWizIO::TFormPath path_;
     bool isNew_;
@@ -93,6 +96,7 @@ private:
     QPushButton* editBtn_;
     QFileSystemWatcher* watcher_;
     TWordPrtInsert* insert_ = nullptr;
+    std::pair<QDateTime, qint64> written_;
 };
 
 // "Свойства" of the Word template designer. OK checks the alias and hands the edits to the

@@ -181,6 +181,7 @@
 #include "commondb/input_param.h"
 #include "support/query_text.h"
 #include "support/seam_steps.h"
+#include "screenforms/forms/word_prt_insert.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
@@ -6619,6 +6620,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
+        {"src/screenforms/forms/word_prt_insert.h", "TWordDesignerSteps", [] { return seams::StepsSet<4>(WordDesignerSteps()); }},
         // The form designers' windows that later work builds. The engine makes its controls
         // through TWizCtls::AddNew, which the control kinds' work fills; the tests give it kinds
         // of their own.
@@ -6711,6 +6713,13 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         // No menu reaches the form designers yet: the screen-form designer's issue opens them.
         {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
+        {QStringLiteral("TWordDesignerSteps.DocumentFormulas"),
+         "the Word designer's \"Формулы документа\" dialog: later work; until then \"Команда пока недоступна\""},
+        {QStringLiteral("TWordDesignerSteps.TableFormulas"),
+         "the table formulas of \"Создать таблицу\", edited by the same dialog: later work"},
+        {QStringLiteral("TWordDesignerSteps.Preferences"),
+         "the Word designer's preferences: later work; until then \"Команда пока недоступна\""},
+        {QStringLiteral("TWordDesignerSteps.Styles"), "optional until the preferences: new fields keep the paragraph's format"},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},

@@ -410,6 +410,8 @@ TEST_P(WordInsert, TheDialogsLimitsDetailRowAndQuerySource)
         QTest::mouseClick(Row(t, "F64")->ShowBox, Qt::LeftButton);
         EXPECT_EQ(t->CountShown(), 63);
         t->rseDRS->setValue(3);
+        // A table formula goes on its own line between the item's line and the table.
+        t->Sums().emplace_back(QStringLiteral("WIDE.F1"), QStringLiteral("S"), QString(), QString());
         QTest::mouseClick(t->gbOk, Qt::LeftButton);
     });
     ASSERT_TRUE(*ran);
@@ -417,8 +419,9 @@ TEST_P(WordInsert, TheDialogsLimitsDetailRowAndQuerySource)
     {
         TDocxDocument& doc = d->Document();
         const std::vector<TDocxParagraph> p = doc.Paragraphs();
-        ASSERT_GE(p.size(), 2u);
-        EXPECT_EQ(ItemOf(doc, p, p.size() - 2), S("zsql»TableReg»»WIDE»»3"));
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_EQ(ItemOf(doc, p, p.size() - 3), S("zsql»TableReg»»WIDE»»3"));
+        EXPECT_EQ(ItemOf(doc, p, p.size() - 2), S("zsql»FmlTable»S»WIDE.F1"));
         const TDocxTable t = doc.TableAfter(p[p.size() - 2]);
         ASSERT_FALSE(t.IsNull());
         EXPECT_EQ(doc.ColumnCount(t), 63);
