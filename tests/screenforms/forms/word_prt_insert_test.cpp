@@ -4,6 +4,7 @@
 // dialog's columns, limits, detail row and query source; and each command's refusals and edits
 // at the insertion point chosen in the structural view.
 
+#include "../../addins/print_data_function.h"
 #include "../../queries/query_store_fixture.h"
 #include "screenforms/form_store_fixture.h"
 
@@ -33,6 +34,8 @@
 #include "tables/tbl_man.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/tf_man.h"
+#include "tableforms/tt_man.h"
+#include "platform/os/export_table.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +57,16 @@
 namespace {
 
 namespace fx = docx_fixture;
+
+// The document data function of the type WRD: the common requests, then one array "TOVS" over
+// DDF_LINES.
+qintptr WordInsertPrintData(const TFieldActionEnv* env, int request, TMasOb* array, void* argument)
+{
+    qintptr answer = 0;
+    if (env && env->Version == 2 && PrintArrayCommonRequest(request, array, argument, answer)) return answer;
+    return ServePrintData(env, request, array, argument);
+}
+const TExportRegistration regWordInsert("WordInsertPrintData", &WordInsertPrintData);
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 const QString kSep = QStringLiteral("»");
@@ -201,6 +214,10 @@ protected:
             }
         QApplication::processEvents();
         WordDesignerSteps() = steps;
+        if (ownTypes) {
+            GetTTypeMan()->GetItems().Clear();
+            GetTTypeMan()->Loaded = false;
+        }
         GetTfMan()->GetList().Clear();
         GetTfMan()->StoreName = tfStore;
         GetTfMan()->ListLoaded = false;
@@ -250,6 +267,7 @@ protected:
     QString templates, file, tfStore;
     TWizIO::TFormPath path;
     TWordDesignerSteps steps;
+    bool ownTypes = false;  // the test made table types of its own
 };
 
 TEST_P(WordInsert, ATableOfADatabaseTableIsBuiltSavedAndFilledForEachRecord)
@@ -592,6 +610,71 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
     const std::vector<TDocxFormField> cell = d->Document().FormFields(table.CellParagraph(2, 1));
     ASSERT_EQ(cell.size(), 2u);
     EXPECT_EQ(cell[1].Default(), S("zsql»Image»1»PIC"));
+}
+
+// A template of a document type whose data function registers a table: the tab "Таблица
+// документа" comes first and feeds the table from the array's places; a column whose field the
+// array has no place for is told of and left without its field, the later ones under their own
+// headings.
+TEST_P(WordInsert, ADocumentTableFeedsTheTableFromItsArraysPlaces)
+{
+    ownTypes = true;
+    GetTTypeMan()->Loaded = true;
+    GetTTypeMan()->GetItems().Clear();
+    TTTypeItem* type = GetTTypeMan()->GetItems().Add();
+    type->Info.Name = QStringLiteral("WRD");
+    type->Info.Function = QStringLiteral("WordInsertPrintData");
+    TTblInfo lines;
+    lines.Alias = lines.PhysicalName = QStringLiteral("DDF_LINES");
+    lines.Database = QStringLiteral("TRAMIN");
+    AddField(lines, QStringLiteral("ID"), 0)->Caption = S("Код");
+    AddField(lines, QStringLiteral("NAIM"), 1, 20)->Caption = S("Товар");
+    AddField(lines, QStringLiteral("KOL"), 0, 10)->Caption = S("Количество");
+    GetTblMan()->SaveTblInfo(lines, false);
+    TTblInfo docs;
+    docs.Alias = docs.PhysicalName = QStringLiteral("WRD_DOCS");
+    docs.Database = QStringLiteral("TRAMIN");
+    docs.TableType = QStringLiteral("WRD");
+    AddField(docs, QStringLiteral("ID"), 0);
+    GetTblMan()->SaveTblInfo(docs, false);
+    GetTblMan()->LoadList();
+    path.TableAlias = QStringLiteral("WRD_DOCS");
+
+    TWordPrt* d = Open();
+    ASSERT_NE(d, nullptr);
+    TTovsList& arrays = d->Insert()->DocTables();
+    ASSERT_EQ(arrays.Count(), 1);
+    TPrtMasob* tovs = arrays.Items(0);
+    const TMesto* naim = tovs->FindByField(QStringLiteral("NAIM"));
+    const TMesto* kol = tovs->FindByField(QStringLiteral("KOL"));
+    ASSERT_TRUE(naim && kol);
+    const QString naimName = naim->FullName(), kolName = kol->FullName();
+    // The array has no place of ID any more.
+    if (TMesto* id = tovs->FindByField(QStringLiteral("ID"))) id->FieldName = QStringLiteral("GONE");
+
+    Point(d, S("Абзац: Конец"));
+    prompts.Answer(mrOk, S("В массиве общих мест не найден элемент с полем ID"));
+    auto ran = Dialog(d, [&](TWrdFrmTable* t) {
+        ASSERT_EQ(t->tcWhat->count(), 3);
+        EXPECT_EQ(t->tcWhat->tabText(0), S("Таблица документа"));
+        EXPECT_EQ(t->tcWhat->currentIndex(), t->DocTab);
+        EXPECT_EQ(t->gcbDocTables->currentText(), S("Товары"));
+        EXPECT_FALSE(t->gbCond->isVisible());
+        EXPECT_TRUE(t->gcbForms->isVisible());
+        ASSERT_EQ(t->Rows().size(), 3u);
+        QTest::mouseClick(Row(t, "KOL")->TotalBox, Qt::LeftButton);
+        QTest::mouseClick(t->gbOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(*ran);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    TDocxDocument& doc = d->Document();
+    const std::vector<TDocxParagraph> p = doc.Paragraphs();
+    EXPECT_EQ(ItemOf(doc, p, 3), S("zsql»Table»TOVS»DDF_LINES»»2"));
+    const TDocxTable table = doc.TableAfter(p[3]);
+    ASSERT_FALSE(table.IsNull());
+    EXPECT_EQ(RowTexts(table, 3)[0], S("Код|Товар|Количество"));
+    EXPECT_EQ(RowItems(doc, table, 2, 3), (QStringList{S("·"), S("zsql»Fml»»") + naimName + kSep, S("zsql»Fml»»") + kolName + kSep}));
+    EXPECT_EQ(RowItems(doc, table, 3, 3), (QStringList{S("·"), S("·"), S("zsql»Fml»»СУМ_КОЛОН»")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WordInsert, ::testing::Values(TestDriver::Sqlite),
