@@ -295,7 +295,8 @@ void TWordPrt::StoreItem()
     pw.TableAlias = props_.TableAlias;
     pw.TfAlias = props_.TfAlias;
     pw.NewGoodsSection = props_.NewGoods;
-    man.SaveItem(2, *item, props_.Alias);
+    if (insert_) pw.Params.Assign(insert_->TemplateParams());
+    man.SaveItem(2 | 4, *item, props_.Alias);
 }
 
 void TWordPrt::StoreTableFormLists()
@@ -334,7 +335,7 @@ bool TWordPrt::Save()
     RequireAdministratorRight();
     const bool listEdit = addToTf_ != storedInTf_ || props_.TfAlias != stored_.TfAlias || props_.Alias != stored_.Alias;
     // The item first: a refused alias leaves the template file and the lists as they were.
-    if (isNew_ || !(props_ == stored_)) StoreItem();
+    if (isNew_ || !(props_ == stored_) || (insert_ && insert_->ParamsChanged())) StoreItem();
     if (listEdit) StoreTableFormLists();
     WriteFormulas();
     doc_->Save();
@@ -352,6 +353,7 @@ bool TWordPrt::Save()
     GetTblServices().LogMetaDataChange(T(isNew_ ? WizText::AuditCreated : WizText::AuditChanged) +
                                        T(WizText::AuditPrinted) + T(WizText::AuditForm) + props_.Alias);
     isNew_ = false;
+    if (insert_) insert_->ParamsSaved();
     stored_ = props_;
     storedInTf_ = addToTf_;
     path_.Alias = props_.Alias;

@@ -6,6 +6,9 @@
 #include "common/forms/get_messages.h"
 #include "common/forms/input_value_box.h"
 #include "common/message_boxes.h"
+#include "commondb/field_ids.h"
+#include "formula/ev_ids.h"
+#include "screenforms/form_storage.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "queries/query_info.h"
@@ -17,6 +20,7 @@
 #include "screenforms/forms/wrd_frm_table.h"
 #include "screenforms/forms/wrd_frm_table_messages.h"
 #include "tableforms/mas_ob_ev_ids.h"
+#include "tableforms/prt_masob.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -43,6 +47,8 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 void Tell(const QString& text) { GetPrompts().Message(TMsgKind::Plain, ApplicationTitle(), text, mbOK, mrOk); }
 
 bool IsPictureField(const TTblField& f) { return f.Kind == 4 && f.SubType == 134; }
+
+Calc_Value NoValue(TEvCallArgs&) { return Calc_Value(); }
 
 // "Выбор поля": one of the entries "name=caption", sorted; its name, empty on Cancel.
 QString ChooseField(QStringList entries, QWidget* owner)
@@ -94,6 +100,16 @@ void TWordPrtInsert::Bind()
 {
     places_ = std::make_unique<TMasOb>();
     const TWordProps& p = designer_.Props();
+    // The template's parameters as its item of the printed-form list keeps them.
+    try {
+        if (TPWMan& man = GetPWMan(); !p.Alias.isEmpty() && man.ItemExists(p.Alias, QString())) {
+            auto item = man.NewItem();
+            man.LoadItem(*item, p.Alias);
+            params_.Assign(static_cast<TPWMan::TPWItem&>(*item).Params);
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
     TTblInfo info;
     QString tableType;
     if (TTblMan* tables = GetTblMan(); tables && !p.TableAlias.isEmpty() && tables->FindItem(p.TableAlias) &&
@@ -161,6 +177,59 @@ TWordStyles TWordPrtInsert::Styles() const
 std::unique_ptr<TEvIds> TWordPrtInsert::PlaceIds() const
 {
     return MasObToEvIds(*places_, false, 0, false, NewGoodsSection(), false);
+}
+
+std::unique_ptr<TEvIds> TWordPrtInsert::ParamIds() const
+{
+    if (params_.Count() == 0) return nullptr;
+    auto ids = std::make_unique<TEvIdsBF>(QString(), QString());
+    const TEvGroup group(TEvGroup::Other, T(L::ParamsGroup));
+    for (int i = 0; i < params_.Count(); ++i) {
+        const TAnyParam* p = params_.Item(i);
+        ids->AddId(std::make_unique<TEvIdMem>(p->GetName(), QString(), quint8(p->GetType()), &NoValue, p->GetCaption(), group));
+    }
+    return ids;
+}
+
+std::unique_ptr<TEvIds> TWordPrtInsert::TableItemIds(const WordCtl::TWordTableItem& item)
+{
+    const QString& source = item.Source;
+    try {
+        if (source == u"Table") {
+            if (TPrtMasob* array = FindPrtMasob(arrays_, item.ArrayName))
+                return MasObToEvIds(*array, false, 0, false, NewGoodsSection(), false);
+        } else if (source.startsWith(QStringLiteral("TableReg"), Qt::CaseInsensitive)) {
+            TTblInfo info;
+            GetTblMan()->ReadTblInfo(item.TableName, info);
+            if (item.FormAlias.isEmpty()) return MakeEvalIds(info, false, 0);
+            TTfInfo form;
+            GetTfMan()->LoadInfo(item.FormAlias, form, false, false);
+            TTfColumnList columns;
+            columns.Title = form.Title;
+            for (int i = 0; i < form.Columns.Count(); ++i) {
+                const TTfColumn* c = form.Columns.GetItem(i);
+                columns.Columns.push_back({quint8(c->Kind == 0 ? 0 : TTfColumnList::kCalculated), c->FieldAlias, c->ColName,
+                                           c->ColTitle, c->CalcType});
+            }
+            return MakeTfColumnIds(columns, info, false, 0);
+        } else if (source.startsWith(QStringLiteral("TableSQL"), Qt::CaseInsensitive)) {
+            TQueryMan man;
+            man.Path = item.QueryStore();
+            man.Reload();
+            if (TQueryInfo* q = man.FindQuery(item.TableName)) {
+                TQueryFieldList fields;
+                fields.Caption = q->Description;
+                for (int i = 0; i < q->Fields.Count(); ++i) {
+                    const TFieldDesc* f = q->Fields.GetItem(i);
+                    fields.Fields.push_back({f->Name, quint8(f->TypeCode < 0 ? 1 : f->TypeCode), f->Description});
+                }
+                return MakeQueryFieldIds(fields, false, 0);
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    return nullptr;
 }
 
 void TWordPrtInsert::EditTableFormulas(std::vector<TPrtItem>& formulas)
@@ -277,6 +346,9 @@ void TWordPrtInsert::Formula()
     if (table.Source.compare(QStringLiteral("Table"), Qt::CaseInsensitive) == 0 && (rowKind == 1 || rowKind == 2))
         array = FindPrtMasob(arrays_, table.ArrayName);
     TEvIdsList sets(true);
+    if (auto params = ParamIds()) sets.Add(params.release());
+    if (table.Source.compare(QStringLiteral("Table"), Qt::CaseInsensitive) != 0 && rowKind != 0)
+        if (auto ids = TableItemIds(table)) sets.Add(ids.release());
     sets.Add(PlaceIds().release());
     TTList<TPrtItem> formulas(true);
     for (const TPrtItem& f : designer_.Formulas()) formulas.Add(new TPrtItem(f));
@@ -410,7 +482,9 @@ void TWordPrtInsert::DocumentFormulas()
 
 void TWordPrtInsert::DocumentParams()
 {
-    if (CreateAnyParams(params_)) designer_.SetModified(true);
+    if (!CreateAnyParams(params_)) return;
+    paramsChanged_ = true;
+    designer_.SetModified(true);
 }
 
 void TWordPrtInsert::Preferences()

@@ -66,6 +66,14 @@ public:
     TWordStyles Styles() const;
     // The identifiers of the document's places.
     std::unique_ptr<TEvIds> PlaceIds() const;
+    // One identifier per template parameter ("Параметры печатной формы"); null without any.
+    std::unique_ptr<TEvIds> ParamIds() const;
+    // The identifiers of a table item's source: the document table's places, the table's
+    // fields or its table form's columns, the query's fields; null for none.
+    std::unique_ptr<TEvIds> TableItemIds(const WordCtl::TWordTableItem& item);
+    // Whether "Параметры документа" changed the parameters since the last save.
+    bool ParamsChanged() const { return paramsChanged_; }
+    void ParamsSaved() { paramsChanged_ = false; }
     // A new empty paragraph below the insertion point's paragraph (the table's item goes there).
     TDocxParagraph NewLineAtCursor();
     void EditTableFormulas(std::vector<TPrtItem>& formulas);
@@ -102,4 +110,5 @@ private:
     std::unique_ptr<WordCtl::TWordServer> server_;
     TDocxDocument* serverDoc_ = nullptr;
     TDocxParagraph cursorParagraph_;
+    bool paramsChanged_ = false;
 };

@@ -503,7 +503,10 @@ void TWrdFrmTable::EditCondition()
                 return;
             }
         std::unique_ptr<TEvIds> places = designer_.PlaceIds();
-        TFConditionQuery dialog(places.get(), nullptr, nullptr, queryParams_);
+        std::unique_ptr<TEvIds> params = designer_.ParamIds();
+        std::vector<TEvIds*> sets;
+        if (params) sets.push_back(params.get());
+        TFConditionQuery dialog(places.get(), &sets, nullptr, queryParams_);
         dialog.ShowModal();
         return;
     }

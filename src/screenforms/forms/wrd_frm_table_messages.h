@@ -66,5 +66,6 @@ inline constexpr char16_t OfImage[] = u" изображения";
 inline constexpr char16_t ImageFrom[] = u"Взять данные для изображения из";
 inline constexpr char16_t ImageChoices[] = u"таблицы\nосновного документа";
 inline constexpr char16_t FieldChoice[] = u"Выбор поля";
+inline constexpr char16_t ParamsGroup[] = u"Параметры печатной формы";
 inline constexpr char16_t ChooseField[] = u"Выберите поле:";
 }  // namespace WrdInsertText

@@ -20,6 +20,7 @@
 #include "platform/office/docx_fixture.h"
 #include "platform/os/locations.h"
 #include "queries/query_info.h"
+#include "screenforms/form_storage.h"
 #include "screenforms/forms/wfml_dialog.h"
 #include "screenforms/forms/word_prt.h"
 #include "screenforms/forms/word_prt_insert.h"
@@ -529,6 +530,29 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
     QTest::mouseClick(cmd.rsbFmlDoc, Qt::LeftButton);
     QTest::mouseClick(cmd.miPreferences, Qt::LeftButton);
     EXPECT_EQ(called, 11);
+
+    // "Параметры документа": a new parameter marks the template modified and is stored with
+    // its item by the save; it is then offered to the formulas.
+    {
+        auto ran = WhenModalWindow([](QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("bnNew")) != nullptr; },
+                                   [](QWidget* w) {
+                                       QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("bnNew")), Qt::LeftButton);
+                                       QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("bnOk")), Qt::LeftButton);
+                                   });
+        QTest::mouseClick(cmd.rsbDocParams, Qt::LeftButton);
+        ASSERT_TRUE(*ran);
+        EXPECT_TRUE(d->IsModified());
+        ASSERT_EQ(cmd.TemplateParams().Count(), 1);
+        EXPECT_TRUE(cmd.ParamIds() != nullptr);
+        ASSERT_TRUE(d->Save());
+        TPWMan::TPWItem item;
+        GetPWMan().LoadItem(item, QStringLiteral("AKT"));
+        ASSERT_EQ(item.Params.Count(), 1);
+        EXPECT_EQ(item.Params.Item(0)->GetName(), QStringLiteral("NEW_PARAM"));
+        EXPECT_EQ(item.TemplateFile, QStringLiteral("AKT.docx"));
+        QTest::qWait(100);
+        d->SetModified(false);
+    }
 
     // "Таблица" on a table's item asks for the detail row: 0 is refused, 3 is written.
     auto detail = [&](const QString& value) {
