@@ -532,6 +532,7 @@ void TWrdFrmTable::EditSums() { designer_.EditTableFormulas(sums_); }
 void TWrdFrmTable::EditAutoFormat()
 {
     QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TableLook"));
     dialog.setWindowTitle(T(L::LookCaption));
     auto* column = new QVBoxLayout(&dialog);
     int* values[] = {&AutoFormat.Format,      &AutoFormat.Borders,     &AutoFormat.Shading, &AutoFormat.Font,
@@ -567,7 +568,12 @@ void TWrdFrmTable::BuildTableItem(WordCtl::TWordTableItem& item, TPrtMasob** arr
     if (tab == DocTab) {
         TPrtMasob* a = designer_.DocTables().Items(gcbDocTables->currentIndex());
         if (a) {
-            a->FormAlias = FormAlias();
+            // Another table form gives the array the places of its columns.
+            if (a->FormAlias.compare(FormAlias(), Qt::CaseInsensitive) != 0) {
+                a->Clear(false);
+                a->FormAlias = FormAlias();
+                a->BuildSmart(a->TableAlias, 0);
+            }
             out.ArrayName = a->PrtAlias;
             out.TableName = a->TableAlias;
         }

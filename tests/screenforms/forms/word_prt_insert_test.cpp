@@ -687,6 +687,18 @@ TEST_P(WordInsert, ADocumentTableFeedsTheTableFromItsArraysPlaces)
         EXPECT_TRUE(t->gcbForms->isVisible());
         ASSERT_EQ(t->Rows().size(), 3u);
         QTest::mouseClick(Row(t, "KOL")->TotalBox, Qt::LeftButton);
+        // "Автоформат...": borders off, the rest as offered.
+        auto look = WhenModalWindow([](QWidget* w) { return w->objectName() == u"TableLook"; }, [](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), S("Автоформат таблицы"));
+            auto* borders = w->findChild<QCheckBox*>(QStringLiteral("Look1"));
+            EXPECT_EQ(borders->text(), S("Границы"));
+            QTest::mouseClick(borders, Qt::LeftButton, {}, QPoint(6, borders->height() / 2));
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        QTest::mouseClick(t->gbAutoFormat, Qt::LeftButton);
+        EXPECT_TRUE(*look);
+        EXPECT_TRUE(t->AutoFormatChosen);
+        EXPECT_EQ(t->AutoFormat.Borders, 0);
         QTest::mouseClick(t->gbOk, Qt::LeftButton);
     });
     ASSERT_TRUE(*ran);
@@ -699,6 +711,10 @@ TEST_P(WordInsert, ADocumentTableFeedsTheTableFromItsArraysPlaces)
     EXPECT_EQ(RowTexts(table, 3)[0], S("Код|Товар|Количество"));
     EXPECT_EQ(RowItems(doc, table, 2, 3), (QStringList{S("·"), S("zsql»Fml»»") + naimName + kSep, S("zsql»Fml»»") + kolName + kSep}));
     EXPECT_EQ(RowItems(doc, table, 3, 3), (QStringList{S("·"), S("·"), S("zsql»Fml»»СУМ_КОЛОН»")}));
+    // The look chosen: no borders, the heading repeated on each page.
+    const pugi::xml_node tbl = table.Node();
+    EXPECT_STREQ(tbl.child("w:tblPr").child("w:tblBorders").child("w:top").attribute("w:val").value(), "nil");
+    EXPECT_TRUE(tbl.child("w:tr").child("w:trPr").child("w:tblHeader"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WordInsert, ::testing::Values(TestDriver::Sqlite),
