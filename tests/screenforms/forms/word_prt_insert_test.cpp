@@ -634,6 +634,14 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
     const std::vector<TDocxFormField> cell = d->Document().FormFields(table.CellParagraph(2, 1));
     ASSERT_EQ(cell.size(), 2u);
     EXPECT_EQ(cell[1].Default(), S("zsql»Image»1»PIC"));
+
+    // Editing a picture of the detail row taken from the table asks nothing of where from.
+    Point(d, S("I = zsql»Image»1»PIC"));
+    chosen = WhenModalWindow([](QWidget* w) { return w->objectName() == u"FieldChoice"; },
+                             [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    QTest::mouseClick(cmd.rsbImage, Qt::LeftButton);
+    EXPECT_TRUE(*chosen);
+    EXPECT_EQ(prompts.choices.size(), 1u);
 }
 
 // A template of a document type whose data function registers a table: the tab "Таблица
