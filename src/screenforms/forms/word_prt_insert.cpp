@@ -305,8 +305,7 @@ TDocxParagraph TWordPrtInsert::NewLineAtCursor()
     if (TDocxFormField f = Server().CurrentField(); !f.IsNull()) at = f.Paragraph();
     if (at.IsNull()) {
         const std::vector<TDocxParagraph> all = Document().Paragraphs();
-        if (all.empty()) throw Exception(T(L::TableInTable));
-        at = all.back();
+        if (!all.empty()) at = all.back();
     }
     return Document().InsertParagraph(at);
 }

@@ -616,7 +616,10 @@ bool TWrdFrmTable::Valid()
         ShowError(T(L::TooManyColumns) + QString::number(limit));
         return false;
     }
-    if (columns == 0) return false;
+    if (columns == 0) {
+        ShowError(T(L::NoColumns));
+        return false;
+    }
     WordCtl::TWordTableItem item;
     TPrtMasob* array = nullptr;
     BuildTableItem(item, &array);

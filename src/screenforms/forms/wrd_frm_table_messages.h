@@ -31,6 +31,7 @@ inline constexpr char16_t ParamTypeInsert[] = u"Не определен тип �
                                               u"может быть вставлен в документ.\nОткройте Мастер запросов и укажите тип параметра.";
 inline constexpr char16_t NoParams[] = u"Данный SQL-запрос не содержит параметров.";
 inline constexpr char16_t TooManyColumns[] = u"Число колонок не должно превышать ";
+inline constexpr char16_t NoColumns[] = u"Не выбрано ни одной колонки таблицы";
 inline constexpr char16_t NoPlace[] = u"В массиве общих мест не найден элемент с полем ";
 inline constexpr char16_t QueryGone[] = u"Запрос не найден в библиотеке: ";
 inline constexpr char16_t MainGroup[] = u"Основная";

@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -413,6 +414,12 @@ TEST_P(WordInsert, TheDialogsLimitsDetailRowAndQuerySource)
     auto ran = Dialog(d, [&](TWrdFrmTable* t) {
         t->gcbTables->setCurrentIndex(t->gcbTables->findText(QStringLiteral("WIDE")));
         prompts.Answer(mrOk, S("Число колонок не должно превышать 63"));
+        QTest::mouseClick(t->gbOk, Qt::LeftButton);
+        EXPECT_TRUE(t->isVisible());
+        // None shown is refused as well.
+        t->sbShow->menu()->actions()[1]->trigger();
+        EXPECT_EQ(t->sbShow->text(), S("Показать (0)"));
+        prompts.Answer(mrOk, S("Не выбрано ни одной колонки таблицы"));
         QTest::mouseClick(t->gbOk, Qt::LeftButton);
         EXPECT_TRUE(t->isVisible());
         QTest::mouseClick(t->gbCancel, Qt::LeftButton);
