@@ -649,6 +649,14 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
     QTest::mouseClick(cmd.rsbImage, Qt::LeftButton);
     EXPECT_TRUE(*chosen);
     EXPECT_EQ(prompts.choices.size(), 1u);
+
+    // A new formula on the detail row takes the style "В таблице".
+    ASSERT_TRUE(formula(S("Таблица, строк"), QStringLiteral("GOODS.SUMMA")));
+    d->Save();
+    EXPECT_TRUE(FieldHas(file, S("zsql»Fml»»GOODS.SUMMA»"), "w:i"));
+    EXPECT_FALSE(FieldHas(file, S("zsql»Fml»»GOODS.SUMMA»"), "w:u"));
+    EXPECT_TRUE(FieldHas(file, S("zsql»Fml»»DOC.NUM+1»"), "w:u"));
+    EXPECT_FALSE(FieldHas(file, S("zsql»Fml»»GOODS.NAIM»"), "w:i"));
 }
 
 // A template of a document type whose data function registers a table: the tab "Таблица
