@@ -530,6 +530,13 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
         EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
         EXPECT_FALSE(d->IsModified());
     }
+    // A picture outside tables comes from the document's places: here there are none to offer.
+    Point(d, S("Абзац: Конец"));
+    prompts.Answer(mrOk, S("Нет ни одного элемента подходящего типа!"));
+    QTest::mouseClick(cmd.rsbImage, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(d->IsModified());
+
     // The steps the preferences and the formulas dialog install are called with the designer.
     int called = 0;
     WordDesignerSteps().DocumentFormulas = [&](TWordPrt& w) { called += &w == d ? 1 : 100; };
@@ -738,6 +745,21 @@ TEST_P(WordInsert, ADocumentTableFeedsTheTableFromItsArraysPlaces)
     const pugi::xml_node tbl = table.Node();
     EXPECT_STREQ(tbl.child("w:tblPr").child("w:tblBorders").child("w:top").attribute("w:val").value(), "nil");
     EXPECT_TRUE(tbl.child("w:tr").child("w:trPr").child("w:tblHeader"));
+
+    // With the new kind of goods section the data names are the table's own: "_" + alias.
+    TWordProps props = d->Props();
+    props.NewGoods = true;
+    d->SetProps(props, false);
+    Point(d, S("Абзац: Конец"));
+    prompts.Answer(mrOk, S("В массиве общих мест не найден элемент с полем ID"));
+    ran = Dialog(d, [&](TWrdFrmTable* t) { QTest::mouseClick(t->gbOk, Qt::LeftButton); });
+    ASSERT_TRUE(*ran);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    const std::vector<TDocxParagraph> q = doc.Paragraphs();
+    const TDocxTable second = doc.TableAfter(q[3]);
+    ASSERT_FALSE(second.IsNull());
+    EXPECT_EQ(RowItems(doc, second, 2, 3),
+              (QStringList{S("·"), S("zsql»Fml»»_DDF_LINES.NAIM»"), S("zsql»Fml»»_DDF_LINES.KOL»")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WordInsert, ::testing::Values(TestDriver::Sqlite),
