@@ -155,8 +155,3 @@ TDBEventLog& AuditLog()
 
 bool IsAdminMode() { return GetAdmUser().CurrentUser.Kind == kUserAdministrator; }
 
-void GetNetUserAndTime(QString& user, QString& time)
-{
-    user = NetUserName();
-    time = DateTimeToStr(Now());
-}

@@ -5,6 +5,7 @@
 // copies until its dialog applies its changes.
 
 #include "platform/base/date_time.h"
+#include "tables/tbl_services.h"
 
 #include <QString>
 #include <QStringList>
@@ -124,5 +125,4 @@ QStringList AuditInsertSql(const TTblInfo& info, int serverKind);
 
 // The administrator mode: the logged-on user's kind, never a value the user can write.
 bool IsAdminMode();
-// The network logon name ("?" when unknown) and now in the short date and long time format.
-void GetNetUserAndTime(QString& user, QString& time);
+// GetNetUserAndTime (the network logon name and now) is the table layer's (tbl_services.h).

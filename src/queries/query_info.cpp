@@ -324,6 +324,57 @@ void TQueryInfo::Save(TConfigBase& store) const
 
 void TQueryInfo::Remove(TConfigBase& store) const { RemoveGroupedPart(store, IsMainQueryGroup(Group), Group, Name); }
 
+namespace {
+
+// A key's group (empty for the main one) and name.
+std::pair<QString, QString> SplitQueryKey(const QString& key)
+{
+    const qsizetype dot = key.indexOf(u'.');
+    if (dot < 0) return {QString(), key};
+    const QString group = key.left(dot);
+    return {IsMainQueryGroup(group) ? QString() : group, key.mid(dot + 1)};
+}
+
+bool SameQueryKey(const QString& a, const QString& b)
+{
+    const auto [groupA, nameA] = SplitQueryKey(a);
+    const auto [groupB, nameB] = SplitQueryKey(b);
+    return groupA.compare(groupB, Qt::CaseInsensitive) == 0 && nameA.compare(nameB, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool HasQueryDescription(TConfigBase& store, const QString& key)
+{
+    // The store itself compares only Latin letters without case; the library compares every
+    // letter so.
+    bool found = false;
+    ForEachQueryKey(store, [&](const QString& stored) { found = found || SameQueryKey(stored, key); });
+    return found;
+}
+
+void StoreQueryDescription(TConfigBase& store, const TQueryInfo& info, const QString& oldKey)
+{
+    const QString newKey = info.FullName();
+    const bool sameName = !oldKey.isEmpty() && SameQueryKey(oldKey, newKey);
+    if (!sameName && HasQueryDescription(store, newKey)) throw Exception(QueryMsg::Text(QueryMsg::QueryExists));
+    const auto removeOld = [&] {
+        const auto [group, name] = SplitQueryKey(oldKey);
+        RemoveGroupedPart(store, group.isEmpty(), group, name);
+    };
+    store.RunAtomic([&] {
+        if (sameName && SplitQueryKey(oldKey) != SplitQueryKey(newKey)) {
+            // Only the letter case changed: the store may take both spellings for one part, so
+            // the old one goes first, within the same unit.
+            removeOld();
+            info.Save(store);
+        } else {
+            info.Save(store);
+            if (!oldKey.isEmpty() && !sameName) removeOld();
+        }
+    });
+}
+
 QString& MainQueryGroup()
 {
     static QString group = QueryMsg::Text(QueryMsg::MainGroup);

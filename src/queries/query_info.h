@@ -171,6 +171,16 @@ private:
     void LoadPart(TConfigBase& store, int part);
 };
 
+// Whether the store holds a description under the key (a reference alias or a full name,
+// the group and name compared without case).
+bool HasQueryDescription(TConfigBase& store, const QString& key);
+// Stores an edited description: it is written whole (over the contents of a stored one of
+// its own name) and then the one stored under `oldKey` (its full name as last stored; empty
+// for a new description) is removed when that names another part, both as one unit of the
+// store, so a failure leaves the store as it was. A new name that another stored description
+// holds is refused with "Такой запрос уже существует" before anything is written.
+void StoreQueryDescription(TConfigBase& store, const TQueryInfo& info, const QString& oldKey);
+
 // The main group's name, "Основная" unless start-up set another.
 QString& MainQueryGroup();
 // Whether a group is the main one: empty or the main group's name without regard to case.

@@ -201,6 +201,21 @@ void TQueryMan::SaveQuery(const TQueryInfo& info) const
     store.Close();
 }
 
+void TQueryMan::StoreEditedQuery(const TQueryInfo& info, const QString& oldKey)
+{
+    RequireAdministratorRight();
+    TConfigBase store;
+    if (!store.Open(StorePath(), true, QString())) Abort();
+    try {
+        StoreQueryDescription(store, info, oldKey);
+    } catch (...) {
+        store.Close();
+        throw;
+    }
+    store.Close();
+    Load();
+}
+
 void TQueryMan::ListAliases(QStringList& list, bool withDescriptions, bool refBooksOnly) const
 {
     TConfigBase store;

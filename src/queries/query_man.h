@@ -84,6 +84,10 @@ public:
     // Only an administrator (or the program's own set-up) stores a query: anyone else is
     // refused with "Команда доступна только администратору".
     void SaveQuery(const TQueryInfo& info) const;
+    // An edited description stored in the manager's store (StoreQueryDescription: written
+    // whole, the old name's part removed in the same unit, a name taken refused), by the
+    // administrator only; then the list is read again.
+    void StoreEditedQuery(const TQueryInfo& info, const QString& oldKey);
     void ListAliases(QStringList& list, bool withDescriptions, bool refBooksOnly) const;
     void ListFields(const QString& alias, QStringList& list, bool withDescriptions) const;
     static QString KeyField(const TQueryInfo& info);

@@ -128,6 +128,22 @@ inline constexpr char16_t UniqueValueParam[] = u"QCTL_UNIQUE_VALUE";
 inline constexpr char16_t AskDelete[] = u"Удалить запись?";
 inline constexpr char16_t AttentionCaption[] = u"Внимание!";
 
+// The query editor and its windows.
+inline constexpr char16_t QueryExists[] = u"Такой запрос уже существует";
+inline constexpr char16_t EditCaption[] = u"Редактирование запроса";
+inline constexpr char16_t EditCaptionPrefix[] = u"Запрос:  ";
+inline constexpr char16_t NoName[] = u"???";
+inline constexpr char16_t NoSuchDatabase[] = u"Нет такой базы данных: ";
+inline constexpr char16_t NoAlias[] = u" Не задан псевдоним запроса !";
+inline constexpr char16_t AskSaveNew[] = u"Сохранить описание запроса?";
+inline constexpr char16_t AskSaveChanges[] = u"Сохранить изменения запроса?";
+inline constexpr char16_t Attention[] = u"Внимание!";
+inline constexpr char16_t NotYet[] = u"Команда пока недоступна: ";
+inline constexpr char16_t ParamsCaption[] = u"Параметры запроса";
+inline constexpr char16_t MacroParamsCaption[] = u"Макропараметры запроса";
+inline constexpr char16_t TestCaption[] = u"Тест запроса";
+inline constexpr char16_t NewParamPrefix[] = u"NEW_PARAM";
+
 inline QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace QueryMsg

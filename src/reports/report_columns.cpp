@@ -539,12 +539,28 @@ void CalcColumnCaption(TXRInfo& info, TXRHeaderItem& item, TRepQueryInfo* holder
     }
 }
 
+namespace {
+
+// The columns of a generated copy are columns of their own: their cells are stored and found
+// again by number, so each takes a new one instead of its original's.
+void NumberCopiedColumns(TXRHeaderItem& item)
+{
+    if (item.HasChildren()) {
+        for (int i = 0; i < item.SubLevel->Count(); ++i) NumberCopiedColumns(*item.SubLevel->Items(i));
+    } else if (TXRColumn* c = item.ColumnIfAny(); c && item.ColumnsOf) {
+        c->Number = item.ColumnsOf->NextNumber++;
+    }
+}
+
+}  // namespace
+
 TXRHeaderItem* InsertGeneratedHeaderItem(TXReport&, TXRHeaderItem& item)
 {
     TXRHeaderItem* copy = item.InsertAfter();
     if (!copy) return nullptr;
     copy->Assign(item, false);
     copy->Generated = 1;
+    NumberCopiedColumns(*copy);
     return copy;
 }
 

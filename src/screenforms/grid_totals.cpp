@@ -85,8 +85,7 @@ TMValue AnswerInType(const QString& answer, const TMesto& place)
 QString SqlAnswer(TDataSet& rows, const QString& expression, TMasOb& array)
 {
     const QString sql = expression.trimmed();
-    if (sql.size() < 7 || !sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || !sql.at(6).isSpace() || sql.contains(u';'))
-        throw Exception(PlaceMessage(PlaceText::TotalSqlSelectOnly));
+    if (!GridSqlTotalAccepted(sql)) throw Exception(PlaceMessage(PlaceText::TotalSqlSelectOnly));
     TQuery query;
     if (auto* db = dynamic_cast<TDBDataSet*>(&rows)) query.DatabaseName = db->DatabaseName;
     query.SQL << sql;
@@ -115,6 +114,13 @@ void StoreToRecord(TMesto& place, TMasOb& array)
 }
 
 }  // namespace
+
+bool GridSqlTotalAccepted(const QString& expression)
+{
+    const QString sql = QString(expression).replace(QChar(1), QStringLiteral("\r\n")).trimmed();
+    return sql.size() >= 7 && sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && sql.at(6).isSpace() &&
+           !sql.contains(u';');
+}
 
 bool ComputeGridTotals(TDataSet& rows, const std::vector<TGridTotal>& totals, TMasOb& array, TPlaceNoticeTarget* form,
                        bool inStore)

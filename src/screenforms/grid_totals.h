@@ -28,6 +28,9 @@ struct TGridTotal {
     QString PlaceName;
 };
 
+// Whether the text of an SQL total is what the run time takes: one read-only SELECT.
+bool GridSqlTotalAccepted(const QString& expression);
+
 // Recomputes every total in order over all rows of `rows`; the table's row is kept. A total
 // whose place is missing is skipped; a total that fails is shown and the next one follows.
 // Each computed place is told to `form`. Outside a store (`inStore` false) the array's store

@@ -126,6 +126,12 @@ public:
     bool AliasNames() const { return aliasNames_; }
     // The designer's test print names the arrays' places as its form says.
     void SetAliasNames(bool aliasNames) { aliasNames_ = aliasNames; }
+    // A Word template given by its file rather than by a stored item (a designer's test).
+    void SetWordTemplate(const QString& file, const QString& caption)
+    {
+        templateFile_ = file;
+        caption_ = formName_ = caption;
+    }
 
 private:
     bool LoadItem(const QString& alias);

@@ -158,6 +158,17 @@ inline constexpr char16_t NewPageCaption[] = u"Новая";
 inline constexpr char16_t NewPageName[] = u"Pages";
 inline constexpr char16_t DeletePageQuestion[] = u"Удалить текущую страницу? Отмена этого действия невозможна!";
 inline constexpr char16_t DeletePageCaptionTail[] = u" - Мастер форм";
+inline constexpr char16_t ControlListCaption[] = u"Список элементов";
+inline constexpr char16_t ControlListName[] = u"Имя";
+inline constexpr char16_t ControlListPlace[] = u"Элемент массива";
+inline constexpr char16_t ControlListText[] = u"Описание";
+inline constexpr char16_t ControlListAll[] = u"+ Все";
+inline constexpr char16_t ControlListNone[] = u"- Все";
+inline constexpr char16_t ControlListSelect[] = u"Выбрать";
+inline constexpr char16_t ControlListDelete[] = u"Удалить...";
+inline constexpr char16_t ControlListClose[] = u"Закрыть";
+inline constexpr char16_t ControlListDeleteQuestion[] = u"Удалить выбранные элементы?";
+inline constexpr char16_t ControlListDeleteCaption[] = u"Мастер форм";
 inline constexpr char16_t RenamePageCaption[] = u"Имя страницы";
 inline constexpr char16_t RenamePagePrompt[] = u"Введите имя страницы";
 

@@ -2,6 +2,8 @@
 
 #include "common/seam.h"
 #include "platform/base/exception.h"
+#include "platform/base/date_time.h"
+#include "platform/base/sysutils.h"
 #include "platform/os/system_info.h"
 
 
@@ -106,4 +108,10 @@ QString NetUserName()
 {
     const QString name = LoginUserName().left(80);
     return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+void GetNetUserAndTime(QString& user, QString& time)
+{
+    user = NetUserName();
+    time = DateTimeToStr(Now());
 }

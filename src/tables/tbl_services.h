@@ -64,3 +64,6 @@ void CreateTableIndexes(TTblInfo& info);
 
 // The network logon name, "?" when it cannot be had.
 QString NetUserName();
+// The network logon name ("?" when unknown) and now in the short date and long time format:
+// who stored a description, and when.
+void GetNetUserAndTime(QString& user, QString& time);

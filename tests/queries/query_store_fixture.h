@@ -4,6 +4,7 @@
 
 #include "config/config_base.h"
 #include "config/dat_path.h"
+#include "config/store_fixture.h"
 #include "configdb/store_paths.h"
 #include "queries/query_info.h"
 #include "support/temp_folder.h"
@@ -13,12 +14,6 @@
 
 #include <gtest/gtest.h>
 
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
 
 class QueryStoreTest : public ::testing::Test {
 protected:

@@ -606,3 +606,36 @@ TEST(ReportBuildRows, RowsOfTheProgramFormAnEmptyReportAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A crosstab column multiplied by the groups of a query: each record's amount stands under its
+// own group's column only, in the columns' order, on every formation.
+TEST_P(ReportBuild, ACrosstabColumnPutsEachRecordUnderItsOwnKey)
+{
+    TQueryInfo q;
+    q.Name = "GROUPS";
+    q.SQL = "SELECT DISTINCT GR FROM MOVES ORDER BY GR";
+    q.DatabaseName = "XTEST";
+    SaveQuery(q);
+    Column("CID", 0, "ID", 0, "0");
+    TXRColumn* summa = Column("CSUM", 0, "SUMMA", 0, "0.00");
+    summa->TotalAtEnd = 1;
+    summa->Item->CrossQueryAlias = QueryMan().FindQuery("GROUPS")->ReferenceAlias();
+    summa->Item->CrossKeyField = "GR";
+    summa->Item->CaptionFormula = "GR";
+    for (int formation = 0; formation < 2; ++formation) {
+        const std::vector<QString> rows = Form();
+        const std::vector<QString> expected = {
+            "D 1|10.00||", "D 2|20.50||", "D 3|4.00||", "D 4||100.00|", "D 5||1.25|", "D 6|||7.00",
+            "D Итого|34.50|101.25|7.00 {2} *",
+        };
+        EXPECT_EQ(rows, expected) << formation << "\n" << ShowReportRows(rows);
+        QStringList captions;
+        for (int i = 0; i < report.Columns->Count(); ++i) captions << report.Columns->Items(i)->Item->CaptionText;
+        EXPECT_EQ(captions, (QStringList{"CID", "A", "B", "C"}));
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+}  // namespace

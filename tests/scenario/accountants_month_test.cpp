@@ -68,7 +68,10 @@
 #include "platform/print/forms/qt_print.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
+#include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
+#include "queries/query_info.h"
+#include "queries/query_man.h"
 #include "queries/query_runners.h"
 #include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/rate_tables.h"
@@ -76,6 +79,8 @@
 #include "reports/forms/tf_report_form.h"
 #include "reports/forms/xl_pro_form.h"
 #include "reports/forms/xr_edit_form.h"
+#include "reports/forms/xr_edit_item.h"
+#include "reports/forms/xr_edit_tree.h"
 #include "reports/forms/xr_list_form.h"
 #include "reports/forms/template_dialogs.h"
 #include "reports/forms/xr_edit_texts.h"
@@ -94,10 +99,11 @@
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/forms/place_controls.h"
 #include "screenforms/forms/word_intrp_form.h"
+#include "screenforms/forms/doc_fmls.h"
+#include "screenforms/forms/wfml_dialog.h"
 #include "screenforms/forms/word_prt.h"
 #include "screenforms/forms/word_prt_insert.h"
 #include "screenforms/forms/wrd_frm_table.h"
-#include "screenforms/forms/wfml_dialog.h"
 #include "screenforms/zsql_items.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/forms/edit_tt.h"
@@ -116,6 +122,8 @@
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wiz_dialogs.h"
 #include "screenforms/forms/wiz_inspect.h"
+#include "screenforms/forms/wiz_pg_grid.h"
+#include "screenforms/forms/wiz_kinds.h"
 #include "screenforms/fw_stream.h"
 #include "support/modal_window.h"
 #include "tableforms/m_bases.h"
@@ -130,6 +138,7 @@
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_edit_form.h"
+#include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_list_form.h"
 #include "tableforms/forms/tf_lookup_form.h"
@@ -156,6 +165,8 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDir>
@@ -175,6 +186,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
@@ -2694,6 +2706,161 @@ MONTH_STEP(ReportTemplatesCopiedImportedAndDeleted)
     EXPECT_THROW(man->ReadReport(QStringLiteral("OC_F11_COPY"), gone), Exception);
 }
 
+// "Мастер отчетов": the administrator makes a new template over the cards OC_NOM in the editor:
+// an inventory-number column and a cost column multiplied on "Шахматка" by a query of the
+// groups that hold cards (its own DAT file), keyed by the card's group, captioned by the
+// group's name. Formed by "Построить &отчет...": one column per group, in the query's order,
+// each row's cost under its own group only; every column's sum is the group's cost in OC_NOM.
+MONTH_STEP(ACrosstabReportMadeInTheEditor)
+{
+    TReportMan* man = GetReportMan();
+    const QString store = s.dir.File(QStringLiteral("CROSS.DAT"));
+    {
+        TConfigBase queries;
+        ASSERT_TRUE(queries.Create(store));
+        queries.SetSign(2, QStringLiteral("QR"));
+        TQueryInfo q;
+        q.Name = QStringLiteral("OC_GR_X");
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.Description = S("Группы с карточками");
+        q.SQL = QStringLiteral("SELECT COD, GR_NAME FROM OC_GROUP WHERE COD IN (SELECT SUBCOD FROM OC_NOM) ORDER BY COD");
+        for (const auto& [name, type] : {std::pair{"COD", qvtInteger}, std::pair{"GR_NAME", qvtString}}) {
+            TFieldDesc* f = q.Fields.Add();
+            f->Name = QString::fromLatin1(name);
+            f->TypeCode = type;
+        }
+        q.Save(queries);
+        queries.Close();
+    }
+    QStringList names;
+    std::vector<double> sums;
+    for (const QString& row : RowsText(QStringLiteral(
+             "SELECT g.GR_NAME, (SELECT SUM(n.CTOIM) FROM OC_NOM n WHERE n.SUBCOD = g.COD) FROM OC_GROUP g "
+             "WHERE g.COD IN (SELECT SUBCOD FROM OC_NOM) ORDER BY g.COD"))) {
+        names << row.section(u'|', 0, 0);
+        sums.push_back(row.section(u'|', 1, 1).toDouble());
+    }
+    ASSERT_GT(names.size(), 1);
+    const int cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM")).toInt();
+
+    class Cells final : public TReportOutput {
+    public:
+        quint8 ShowPrintDialog(TXReport& report, QObject*) override
+        {
+            ++shown;
+            for (int i = 0; i < report.Columns->Count(); ++i) {
+                const TXRColumn* c = report.Columns->Items(i);
+                captions << (c->Item ? c->Item->CaptionText : QString());
+            }
+            if (report.HasNoRows()) return 0;
+            report.RewindRows();
+            do {
+                report.LoadRow();
+                if (report.CurrentTotalLine) continue;
+                QStringList cells;
+                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text.trimmed();
+                rows.push_back(cells);
+            } while (report.MoveRows(1) == 1);
+            TXRViewForm view;
+            view.SetReport(report);
+            view.resize(1400, 520);
+            view.show();
+            QApplication::processEvents();
+            if (picture) picture(&view);
+            view.close();
+            return 0;
+        }
+        void ShowView(TXReport&, QObject*) override {}
+        void BringViewToFront(TXReport&) override {}
+        int shown = 0;
+        QStringList captions;
+        std::vector<QStringList> rows;
+        std::function<void(QWidget*)> picture;
+    } output;
+    output.picture = [&s](QWidget* w) { s.Picture(QStringLiteral("crosstab_report"), w); };
+    TReportOutput* const previous = ReportOutput();
+    SetReportOutput(&output);
+    auto choose = [](QComboBox* box, const char* text) {
+        const int row = box->findText(QString::fromLatin1(text));
+        box->setCurrentIndex(row);
+        return row >= 0;
+    };
+    auto listed = WhenModal<TXRListForm>([&](TXRListForm* list) {
+        auto kind = WhenModal<TXRCreatForm>([&](TXRCreatForm* d) {
+            QTest::mouseClick(d->rbSimple, Qt::LeftButton, {}, QPoint(8, d->rbSimple->height() / 2));
+            QTest::mouseClick(d->bnOk, Qt::LeftButton);
+        });
+        auto made = WhenModal<TXREditForm>([&](TXREditForm* f) {
+            f->RepAliasEdit->setFocus();
+            TypeInto(f->RepAliasEdit, QStringLiteral("OC_CROSS"));
+            f->RepCaptionEdit->setFocus();
+            TypeInto(f->RepCaptionEdit, S("Стоимость карточек по группам"));
+            QTest::mouseClick(f->TblRbtn, Qt::LeftButton, {}, QPoint(8, f->TblRbtn->height() / 2));
+            auto table = WhenModal<TSelTableForm>([&](TSelTableForm* pick) {
+                const QList<QListWidgetItem*> found = pick->ListBox->findItems(QStringLiteral("OC_NOM"), Qt::MatchStartsWith);
+                ASSERT_FALSE(found.isEmpty());
+                pick->ListBox->setCurrentItem(found[0]);
+                QTest::mouseClick(pick->OkBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(f->TblSelectBtn, Qt::LeftButton);
+            EXPECT_TRUE(*table);
+            f->RepPage->setCurrentWidget(f->HeaderPage);
+            TXRHeaderPage* page = f->Header;
+            TXRItemPanel* panel = page->ItemPages;
+            QTest::mouseClick(page->AddItemBtn, Qt::LeftButton);
+            panel->ItemDescEdit->setFocus();
+            TypeInto(panel->ItemDescEdit, S("Инв. номер"));
+            TypeInto(panel->ItemCaptEdit, S("Инв. номер"));
+            EXPECT_TRUE(choose(panel->ColFieldCmb, "INW"));
+            QTest::mouseClick(page->AddItemBtn, Qt::LeftButton);
+            panel->ItemDescEdit->setFocus();
+            TypeInto(panel->ItemDescEdit, S("Стоимость"));
+            EXPECT_TRUE(choose(panel->ColFieldCmb, "CTOIM"));
+            panel->setCurrentWidget(panel->CrossPage);
+            panel->edCrossPath->setFocus();
+            TypeInto(panel->edCrossPath, store);
+            panel->edCrossQuery->setFocus();
+            TypeInto(panel->edCrossQuery, QStringLiteral("OC_GR_X"));
+            EXPECT_TRUE(choose(panel->cbCrossKeyField, "SUBCOD"));
+            panel->edCaptionFormula->setFocus();
+            TypeInto(panel->edCaptionFormula, QStringLiteral("alltrim(GR_NAME)"));
+            s.prompts.Answer(mrOk, S("Ошибок нет"));
+            QTest::mouseClick(panel->CaptionCheckBtn, Qt::LeftButton);
+            s.Picture(QStringLiteral("report_template_crosstab"), f);
+            QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+        EXPECT_TRUE(*kind);
+        EXPECT_TRUE(*made);
+        ASSERT_NE(list->CurrentEntry(), nullptr);
+        ASSERT_EQ(list->CurrentEntry()->Alias, "OC_CROSS");
+        s.prompts.AnswerChoice(0, S("В каком формате печатать отчет?"));
+        QTest::mouseClick(list->ExecBtn, Qt::LeftButton);
+        s.prompts.Answer(mrYes, S("Удалить шаблон?"));
+        QTest::mouseClick(list->DelBtn, Qt::LeftButton);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер отчетов")));
+    SetReportOutput(previous);
+    ASSERT_TRUE(*listed) << s.prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(output.shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(output.captions, QStringList{S("Инв. номер")} + names);
+    ASSERT_EQ(int(output.rows.size()), cards);
+    const auto amount = [](const QString& cell) { return QString(cell).remove(u' ').replace(u',', u'.').toDouble(); };
+    std::vector<double> formed(names.size(), 0.0);
+    for (const QStringList& row : output.rows) {
+        ASSERT_EQ(row.size(), names.size() + 1) << row.join(u'|').toStdString();
+        const QString group = Scalar(QStringLiteral("SELECT g.GR_NAME FROM OC_GROUP g, OC_NOM n WHERE n.SUBCOD = g.COD "
+                                                    "AND n.INW = '%1'").arg(row[0])).trimmed();
+        for (int c = 0; c < names.size(); ++c) {
+            if (names[c] != group) EXPECT_NEAR(amount(row[c + 1]), 0.0, 0.005) << row.join(u'|').toStdString();
+            formed[size_t(c)] += amount(row[c + 1]);
+        }
+    }
+    for (int c = 0; c < names.size(); ++c) EXPECT_NEAR(formed[size_t(c)], sums[size_t(c)], 0.005) << names[c].toStdString();
+    EXPECT_EQ(man->Find(QStringLiteral("OC_CROSS")), nullptr);
+}
+
 // "Поступление основных средств за период" from the menu "Отчеты": the shipped procedure
 // OC_POST_PERIOD asks the period in "Ввод периода времени" (both dates typed, "Печать"), fills
 // its report row by row from the register and shows it: one row per card put into service in
@@ -4932,6 +5099,23 @@ MONTH_STEP(TheDeferredOperationsCertificateFromAnAct)
 }
 
 
+// The acts' register opened from "Документы" as the active window, its first act current;
+// null when it did not come.
+TTfWndForm* OpenActsRegisterAtItsFirstAct(TScenario& s)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (!ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств"))) return nullptr;
+    if (!WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000)) return nullptr;
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    // The register is the active window before its print starts.
+    if (!WaitFor([&] { return ActiveMdiChild() == ree; }, 10000)) return nullptr;
+    QTest::qWait(100);
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    return ree;
+}
+
 // The first act of the month printed from its register by F8: the register asks between the
 // act's printed form and the list, the act's Word template is filled in its window and its
 // preview shows the PDF, whose text holds the act's number, date and line as the database
@@ -4939,16 +5123,8 @@ MONTH_STEP(TheDeferredOperationsCertificateFromAnAct)
 MONTH_STEP(AnActPrintedThroughItsWordTemplate)
 {
     if (!TOfficeConverter().Available()) GTEST_SKIP() << "no office program to convert the document to PDF";
-    QApplication::setActiveWindow(s.form.get());
-    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
-    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
-    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
-    QApplication::setActiveWindow(ree->window());
-    // The register is the active window before its print starts.
-    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
-    QTest::qWait(100);
-    ree->Grid().setFocus();
-    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    TTfWndForm* ree = OpenActsRegisterAtItsFirstAct(s);
+    ASSERT_NE(ree, nullptr);
     TXTable& rows = *ree->Table();
     const QString number = rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
     const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
@@ -5100,7 +5276,10 @@ MONTH_STEP(TheAdministratorInsertsALinesTableIntoTheActsWordTemplate)
     ASSERT_TRUE(designer->Save());
     QTest::qWait(200);
     EXPECT_FALSE(designer->IsModified());
+    // The designer closed leaves no window behind.
+    QPointer<TWordPrt> closing = designer;
     designer->close();
+    ASSERT_TRUE(WaitFor([&] { return closing.isNull(); }, 10000));
     delete printed->parentWidget();
 
     // The first act printed by F8 through the template as saved.
@@ -5864,6 +6043,15 @@ TFrmNew* ClickNewScreenForm(TScenario& s, const QString& table, const QString& a
     return list;
 }
 
+// The screen-form designer the list opened last, once its window is up; null without one.
+TWizForm* ActiveScreenDesigner(TScenario& s)
+{
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    return sub ? qobject_cast<TWizForm*>(sub->widget()) : nullptr;
+}
+
 // The administrator designs a new screen form of the groups from the menu: places an edit, a
 // label and a button with the tools, stores it with "Сохранить" and runs "Тест формы"; the form
 // reads back from FORMS.DAT as stored, and the test leaves the groups as they were.
@@ -6040,6 +6228,122 @@ MONTH_STEP(APlaceDraggedOntoANewScreenFormShowsItsValueInTheTest)
     EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
+// The administrator places a grid on a new form of the cards, links it in "Свойства" to the
+// movements' table place (its table form OC_MOVE), keys it by the card's code, stores the form
+// and runs "Тест формы": the grid shows exactly the movements of the card shown, as the
+// movements table holds them; the control list names the grid with its place.
+MONTH_STEP(AGridOfTheMovementsOnANewScreenFormShowsTheCardsMovements)
+{
+    const size_t shown = s.prompts.shown().size();
+    TFrmNew* list = ClickNewScreenForm(s, QStringLiteral("OC_NOM"), QStringLiteral("FW_CARD_MOVES"));
+    ASSERT_NE(list, nullptr);
+    TWizForm* designer = ActiveScreenDesigner(s);
+    ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, shown).toStdString();
+    const int before = designer->Ctls->Count();
+    QTest::mouseClick(designer->KindTool(QStringLiteral("TWizCtlGrid")), Qt::LeftButton);
+    QTest::mouseClick(designer->Surface(), Qt::LeftButton, {}, QPoint(16, 70));
+    ASSERT_EQ(designer->Ctls->Count(), before + 1);
+    TWizCtl* grid = nullptr;
+    for (int i = 0; i < designer->Ctls->Count(); ++i)
+        if (designer->Ctls->Item(i)->ClassName() == u"TWizCtlGrid") grid = designer->Ctls->Item(i);
+    ASSERT_NE(grid, nullptr);
+    // The card's code as a place of the form's array.
+    QString codePlace;
+    designer->Places->First(QString());
+    while (const TMesto* place = designer->Places->Next(QString()))
+        if (codePlace.isEmpty() && place->FieldName.compare(u"COD", Qt::CaseInsensitive) == 0 && !(place->Value.Type() & 0x8000))
+            codePlace = place->FullName();
+    ASSERT_FALSE(codePlace.isEmpty());
+
+    designer->Ctls->SetSelection(false, nullptr, false);
+    grid->Select(true, true);
+    QString linkShown;
+    bool sampleShown = false;
+    auto inspected = WhenModal<TWizInspect>([&](TWizInspect* inspect) {
+        auto* page = dynamic_cast<TWizPGGrid*>(static_cast<TWizCtlGrid*>(grid)->Page.get());
+        ASSERT_NE(page, nullptr);
+        inspect->pcPages->setCurrentIndex(1);
+        auto placed = WhenModalWindow([](QWidget* w) { return qobject_cast<TMasobSel*>(w) != nullptr; }, [](QWidget* w) {
+            auto* tree = static_cast<TMasobSel*>(w);
+            for (QTreeWidgetItemIterator it(tree->tvMO); *it; ++it)
+                if (TMasobSel::FullNameOf(*it) == u"GRIDS@OC_MOVETMP") tree->tvMO->setCurrentItem(*it);
+            QTest::mouseClick(tree->bOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(page->pcPages->findChild<QPushButton*>(QStringLiteral("bSelect")), Qt::LeftButton);
+        EXPECT_TRUE(*placed);
+        linkShown = page->LinkTfEdit->text();
+        sampleShown = !page->pGrid->isHidden() && page->tcGrid->Active();
+        s.Picture(QStringLiteral("grid_page_main"), inspect);
+        page->pcPages->setCurrentWidget(page->etKey);
+        QTest::mouseClick(page->SpeedButton1, Qt::LeftButton);
+        // The key field typed over the one the new row took, the formula typed in its cell.
+        const auto typeInto = [&](int column, const QString& text) {
+            page->RKeyGrid->setCurrentIndex(page->RKey->index(0, column));
+            QTest::keyClick(page->RKeyGrid, Qt::Key_F2);
+            QWidget* editor = page->RKeyGrid->indexWidget(page->RKey->index(0, column));
+            ASSERT_NE(editor, nullptr);
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            if (auto* box = qobject_cast<QComboBox*>(editor)) line = box->lineEdit();
+            ASSERT_NE(line, nullptr);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        typeInto(0, QStringLiteral("COD"));
+        typeInto(1, codePlace);
+        s.Picture(QStringLiteral("grid_page_key"), inspect);
+        page->pcPages->setCurrentWidget(page->Evaluate);
+        s.Picture(QStringLiteral("grid_page_calc"), inspect);
+        QTest::mouseClick(inspect->bOk, Qt::LeftButton);
+    });
+    designer->miProperties->trigger();
+    EXPECT_TRUE(*inspected);
+    EXPECT_TRUE(linkShown.startsWith(S("OC_MOVE - ["))) << linkShown.toStdString();
+    EXPECT_TRUE(sampleShown);
+    EXPECT_EQ(grid->Props().GetPropByCode(419).Value.toString(), QStringLiteral("GRIDS@OC_MOVETMP"));
+    EXPECT_EQ(grid->Props().GetPropByCode(707).Value.toString(), QStringLiteral("COD\r\n") + codePlace + QStringLiteral("\r\n"));
+
+    // "Элементы..." lists the grid with its place.
+    QStringList listed;
+    auto controls = WhenModal<TFCtlControl>([&](TFCtlControl* dialog) {
+        for (int i = 0; i < dialog->lvCtls->topLevelItemCount(); ++i) listed << dialog->lvCtls->topLevelItem(i)->text(1);
+        s.Picture(QStringLiteral("designer_control_list"), dialog);
+        QTest::mouseClick(dialog->bClose, Qt::LeftButton);
+    });
+    designer->piElementsClick();
+    EXPECT_TRUE(*controls);
+    EXPECT_TRUE(listed.contains(QStringLiteral("GRIDS@OC_MOVETMP"))) << listed.join(u' ').toStdString();
+
+    QTest::mouseClick(designer->sbSave, Qt::LeftButton);
+    EXPECT_FALSE(designer->IsModified()) << TextsSince(s.prompts, shown).toStdString();
+
+    QString card;
+    int rows = -1;
+    QStringList codes;
+    auto test = WhenModalWindow([](QWidget* w) { return dynamic_cast<TInterpForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto* form = static_cast<TInterpForm*>(w);
+        if (auto* shown = form->findChild<TMasGrid*>()) {
+            TXTable& table = shown->Table();
+            rows = table.Active() ? table.RecordCount() : -1;
+            if (table.Active())
+                for (table.First(); !table.Eof(); table.Next()) codes << table.FieldByName(QStringLiteral("COD")).AsString().trimmed();
+        }
+        if (TMesto* place = form->Places ? form->Places->FindMesto(codePlace) : nullptr) card = place->Value.AsText().trimmed();
+        s.Picture(QStringLiteral("screen_form_grid_test"), w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseClick(designer->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(*test);
+    ASSERT_FALSE(card.isEmpty());
+    EXPECT_EQ(QString::number(rows), Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = '") + card + u'\'').trimmed())
+        << "card " << card.toStdString();
+    EXPECT_EQ(codes.count(card), codes.size());
+    delete designer->parentWidget();
+    delete list->parentWidget();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shown).toStdString();
+}
+
 // The administrator opens "Мастер экранных форм" from the menu: every shipped screen form is
 // listed, none twice. OC_GROUP opened by "Редактировать..." shows its row as open; a caption
 // changed in the designer and stored shows in the row at once. "Мастер печатных форм" lists
@@ -6204,6 +6508,132 @@ MONTH_STEP(TheFormListCopiesImportsAndLinksForms)
     const QString lines = check.Lines.join(u'\n');
     EXPECT_FALSE(lines.contains(QStringLiteral("AKT_OS"))) << lines.toStdString();
     delete printed->parentWidget();
+}
+
+// The administrator opens the act's Word template AKT_OS1 from "Мастер печатных форм" →
+// "Редактировать...", adds a document formula in "Формулы документа" (the label proposed, the
+// formula typed in the constructor) and saves; the template then holds the formula, "Тест
+// шаблона" fills it for an act of the register, and the first act printed from its register
+// through AKT_OS1 still has every field filled: its number as the register holds it, no item of
+// the markup left.
+MONTH_STEP(TheActsWordTemplateGivenADocumentFormulaStillPrintsTheAct)
+{
+    QString templatePath;
+    ASSERT_EQ(ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), templatePath), 1);
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер печатных форм")), S("Мастер печатных форм")));
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < printed->Entries().size(); ++i)
+        if (printed->Entries()[i].Alias == u"AKT_OS1") row = int(i);
+    ASSERT_GE(row, 0);
+    printed->Select(row);
+    QTest::mouseClick(printed->ChngBtn, Qt::LeftButton);
+    const QList<TWordPrt*> open = s.form->findChildren<TWordPrt*>();
+    ASSERT_EQ(open.size(), 1) << s.prompts.Texts().join(u'\n').toStdString();
+    TWordPrt& d = *open[0];
+    const int before = d.Formulas().Count();
+    s.Picture(QStringLiteral("word_template_designer"));
+
+    auto formulas = WhenModal<TDocFmls>([&](TDocFmls* f) {
+        auto typed = WhenModal<TExprBuilder>([&](TExprBuilder* b) {
+            b->eFormula->setFocus();
+            QTest::keyClicks(b->eFormula, QStringLiteral("2*2"));
+            QTest::mouseClick(b->gbOk, Qt::LeftButton);
+        });
+        auto described = WhenModalWindow(
+            [](QWidget* w) {
+                auto* edit = qobject_cast<TWFmlDialog*>(w) ? w->findChild<QLineEdit*>(QStringLiteral("FormulaEdit")) : nullptr;
+                return edit && edit->text() == u"2*2";
+            },
+            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton); });
+        f->lvFmls->setFocus();
+        QTest::mouseClick(f->bNew, Qt::LeftButton);
+        QLineEdit* label = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            for (QLineEdit* e : f->lvFmls->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) label = e;
+            return label != nullptr;
+        }));
+        QTest::keyClick(label, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return *typed && *described && f->lvFmls->topLevelItemCount() == before + 1; }))
+            << s.prompts.Texts().join(u'\n').toStdString();
+        QTest::qWait(50);
+        s.Picture(QStringLiteral("word_template_formulas"), f);
+        QTest::mouseClick(f->bClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.FormulasButton(), Qt::LeftButton);
+    ASSERT_TRUE(*formulas);
+    ASSERT_EQ(d.Formulas().Count(), before + 1);
+    const QString label = d.Formulas()[before]->Label;
+    EXPECT_EQ(label, before == 0 ? S("МЕТКА1") : label);
+    EXPECT_TRUE(d.IsModified());
+    ASSERT_TRUE(d.sbSave->isEnabled());
+    QTest::mouseClick(d.sbSave, Qt::LeftButton);
+    EXPECT_FALSE(d.IsModified());
+    {
+        TDocxDocument saved;
+        saved.Open(templatePath);
+        EXPECT_EQ(saved.Variable(QStringLiteral("zsqlFmlCount")), QString::number(before + 1));
+        EXPECT_EQ(saved.Variable(QStringLiteral("zsqlFml%1Name").arg(before + 1)), label);
+        EXPECT_EQ(saved.Variable(QStringLiteral("zsqlFml%1Fml").arg(before + 1)), QStringLiteral("2*2"));
+    }
+
+    // The window "Формирование документа" once it has filled the document: its text, and how
+    // many fields still show their markup; then "Стоп".
+    struct TFilled {
+        QString text;
+        int unfilled = -1;
+    };
+    const auto whenFilled = [](TFilled& out) {
+        return WhenModalWindow(
+            [](QWidget* w) {
+                auto* button = w->objectName() == u"FWordIntrp" ? w->findChild<QPushButton*>(QStringLiteral("bPreview")) : nullptr;
+                return button && button->isEnabled();
+            },
+            [&out](QWidget* w) {
+                TDocxDocument filled;
+                filled.Open(static_cast<TFWordIntrp*>(w)->WorkingCopy());
+                for (const TDocxParagraph& p : filled.Paragraphs()) out.text += p.Text() + u'\n';
+                out.unfilled = 0;
+                for (const TDocxFormField& f : filled.FormFields())
+                    if (f.Default().startsWith(QStringLiteral("zsql")) && f.Result().startsWith(QStringLiteral("zsql"))) ++out.unfilled;
+                QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bStop")), Qt::LeftButton);
+            });
+    };
+
+    // "Тест шаблона": the template filled for the first act of its register, whose number the
+    // acts' table holds.
+    TFilled tested;
+    auto test = whenFilled(tested);
+    QTest::mouseClick(d.TestButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return *test; })) << s.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(tested.unfilled, 0);
+    EXPECT_FALSE(tested.text.contains(QStringLiteral("zsql"))) << tested.text.toStdString();
+    const QRegularExpressionMatch testedNumber = QRegularExpression(S("ОСНОВНЫХ СРЕДСТВ № (\\S+)")).match(tested.text);
+    ASSERT_TRUE(testedNumber.hasMatch()) << tested.text.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE NOM_D = '%1'").arg(testedNumber.captured(1))), QStringLiteral("1"));
+    // The copy the test ran on has left the templates folder.
+    EXPECT_EQ(QDir(QFileInfo(templatePath).absolutePath()).entryList({QStringLiteral("~*")}, QDir::Files), QStringList());
+    delete d.parentWidget();
+    delete printed->parentWidget();
+
+    // The act printed through the saved template from its register.
+    TTfWndForm* ree = OpenActsRegisterAtItsFirstAct(s);
+    ASSERT_NE(ree, nullptr);
+    const QString number = ree->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    ASSERT_FALSE(number.isEmpty());
+    TFilled printedAct;
+    auto word = whenFilled(printedAct);
+    const size_t from = s.prompts.shown().size();
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F8);
+    ASSERT_TRUE(WaitFor([&] { return *word; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(printedAct.unfilled, 0);
+    EXPECT_TRUE(printedAct.text.contains(number)) << printedAct.text.toStdString();
+    EXPECT_FALSE(printedAct.text.contains(QStringLiteral("zsql"))) << printedAct.text.toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+    ree->Close();
 }
 
 // The notebook kept as rich text: NOTES names notes.rtf (no window of the program edits the
@@ -9445,6 +9875,103 @@ MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
     after.Item = item;
     after.IsNew = false;
     man.SaveInfo(after, true);
+}
+
+// The table-form designer's link to a query opens "Редактирование запроса" on the query: the
+// administrator links a column of the departments' form to a reference-book query, opens it
+// from the link by "Редактировать", changes its description and stores it with OK; the
+// query store read afresh holds the change with its author and time, and the designer left
+// with Отмена keeps the form as shipped.
+MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
+{
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, u"ADMIN");
+    const size_t from = s.prompts.shown().size();
+    // A reference-book query of the departments, as "Мастер запросов" would have stored it.
+    TQueryInfo departments;
+    departments.Name = QStringLiteral("OTDEL_SPR");
+    departments.DatabaseName = QStringLiteral("TRAMIN");
+    departments.Description = S("Подразделения");
+    departments.RefBook = true;
+    departments.SQL = QStringLiteral("SELECT COD, D_NAME FROM OTDEL");
+    QueryMan().StoreEditedQuery(departments, QString());
+    TTfMan& man = *GetTfMan();
+    TTfItem* item = man.FindItem(QStringLiteral("OTDEL"));
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    const QString described = S("Подразделения предприятия");
+    auto chosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        auto* columnPages = Child<QTabWidget>(&f, "ColumnPage");
+        QTest::mouseClick(columnPages->tabBar(), Qt::LeftButton, {}, columnPages->tabBar()->tabRect(3).center());
+        TTfEditLinks& links = *TTfEditLinks::Of(f);
+        links.LinkTypeCmb->setFocus();
+        QTest::keyClick(links.LinkTypeCmb, Qt::Key_Down);
+        QTest::mouseClick(links.QFormRBtn, Qt::LeftButton, {}, QPoint(8, links.QFormRBtn->height() / 2));
+        auto picked = WhenModalWindow([](QWidget* d) { return qobject_cast<TSelRefQueryDialog*>(d) != nullptr; },
+                                      [&](QWidget* d) {
+                                          auto& chooser = *qobject_cast<TSelRefQueryDialog*>(d);
+                                          QListWidgetItem* line = nullptr;
+                                          for (int i = 0; i < chooser.ListBox->count(); ++i)
+                                              if (chooser.ListBox->item(i)->text().startsWith(QStringLiteral("OTDEL_SPR")))
+                                                  line = chooser.ListBox->item(i);
+                                          ASSERT_TRUE(line);
+                                          QTest::mouseClick(chooser.ListBox->viewport(), Qt::LeftButton, {},
+                                                            chooser.ListBox->visualItemRect(line).center());
+                                          QTest::mouseClick(chooser.OkBtn, Qt::LeftButton);
+                                      });
+        QTest::mouseClick(links.LinkTfBtn, Qt::LeftButton);
+        EXPECT_TRUE(*picked);
+        EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [Подразделения]"));
+        ASSERT_TRUE(links.QueryEditBtn->isEnabled());
+        auto editor = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmQueryEdit*>(d) != nullptr; },
+                                      [&](QWidget* d) {
+                                          auto& e = *qobject_cast<TfrmQueryEdit*>(d);
+                                          EXPECT_EQ(e.windowTitle(), S("Запрос:  Основная.OTDEL_SPR"));
+                                          EXPECT_FALSE(e.btnSave->isEnabled());
+                                          e.edQueryDesc->selectAll();
+                                          TypeInto(e.edQueryDesc, described);
+                                          e.QueryPageControl->setCurrentIndex(1);
+                                          s.Picture(QStringLiteral("query_editor_sql"), &e);
+                                          QTest::mouseClick(e.btnOK, Qt::LeftButton);
+                                          EXPECT_FALSE(e.isVisible()) << TextsSince(s.prompts, from).toStdString();
+                                          if (e.isVisible()) e.done(QDialog::Rejected);
+                                      });
+        QTest::mouseClick(links.QueryEditBtn, Qt::LeftButton);
+        EXPECT_TRUE(*editor);
+        EXPECT_EQ(links.LinkTfEdit->text(), S("OTDEL_SPR - [Подразделения предприятия]"));
+        s.Picture(QStringLiteral("tf_designer_query_link"), &f);
+        s.prompts.Answer(mrNo, S("Сохранить"));
+        QTest::mouseClick(Child<QPushButton>(&f, "CancelBtn"), Qt::LeftButton);
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *chosen && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    // The store read afresh: the description changed, its author and time stamped.
+    TQueryMan fresh;
+    fresh.Path = QueryMan().Path;
+    fresh.Load();
+    const TQueryInfo* stored = fresh.FindQuery(QStringLiteral("OTDEL_SPR"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Description, described);
+    EXPECT_EQ(stored->SQL, departments.SQL);
+    EXPECT_FALSE(stored->Author.isEmpty());
+    EXPECT_FALSE(stored->SavedAt.isEmpty());
+    // The departments' form stays as shipped.
+    TTfInfo after;
+    man.LoadItemInfo(*item, after, false, false);
+    EXPECT_EQ(after.Columns.GetItem(0)->LinkTf, before.Columns.GetItem(0)->LinkTf);
+    EXPECT_EQ(after.Columns.GetItem(0)->LinkSource, before.Columns.GetItem(0)->LinkSource);
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/table_catalog.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -29,12 +30,16 @@ void TStoredProc::Prepare()
     if (prepared_ && preparedFor_ == StoredProcName) return;
     TParams fresh;
     if (ServerKind() == skInterBase) {
-        QSqlQuery q = Run(QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE FROM RDB$PROCEDURE_PARAMETERS "
-                                         "WHERE RDB$PROCEDURE_NAME = ? ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
+        QSqlQuery q = Run(QStringLiteral("SELECT TRIM(p.RDB$PARAMETER_NAME), p.RDB$PARAMETER_TYPE, f.RDB$FIELD_TYPE, "
+                                         "COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$FIELD_SCALE, 0) "
+                                         "FROM RDB$PROCEDURE_PARAMETERS p LEFT JOIN RDB$FIELDS f "
+                                         "ON f.RDB$FIELD_NAME = p.RDB$FIELD_SOURCE "
+                                         "WHERE p.RDB$PROCEDURE_NAME = ? ORDER BY p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER"),
                           {StoredProcName.trimmed().toUpper()});
         while (q.next()) {
             const TParamType type = q.value(1).toInt() == 0 ? ptInput : ptOutput;
-            TParam& p = fresh.CreateParam(ftUnknown, q.value(0).toString(), type);
+            const TFieldType dataType = FirebirdFieldType(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt());
+            TParam& p = fresh.CreateParam(dataType, q.value(0).toString(), type);
             if (const TParam* old = params_.FindParam(p.Name); old && old->Bound()) p.SetValue(old->Value());
         }
     } else {

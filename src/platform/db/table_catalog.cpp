@@ -208,9 +208,6 @@ QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TInd
     return r;
 }
 
-namespace {
-
-// The field type of a Firebird column; ftUnknown for a type the result's own answer keeps.
 TFieldType FirebirdFieldType(int type, int subType, int scale)
 {
     switch (type) {
@@ -229,6 +226,8 @@ TFieldType FirebirdFieldType(int type, int subType, int scale)
     default: return ftUnknown;
     }
 }
+
+namespace {
 
 std::vector<TCatalogColumn> ReadColumnTypes(TDatabase& db, const QString& table)
 {

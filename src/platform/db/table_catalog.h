@@ -28,6 +28,9 @@ struct TCatalogColumn {
 // Firebird's result columns tell neither text blobs from binary ones nor characters from
 // bytes; its catalogue does.
 void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs);
+// The field type of a Firebird column or procedure parameter (RDB$FIELDS type, sub-type and
+// scale); ftUnknown for a type the result's own answer keeps.
+TFieldType FirebirdFieldType(int type, int subType, int scale);
 // The columns the server numbers itself: a single INTEGER PRIMARY KEY of SQLite, identity
 // columns of Firebird.
 QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TIndexDefs& indexes);

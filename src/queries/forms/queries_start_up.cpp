@@ -1,6 +1,7 @@
 #include "queries/forms/queries_start_up.h"
 
 #include "queries/forms/ask_params_dlg.h"
+#include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
 
@@ -10,4 +11,6 @@ void InstallQueries()
     InstallQueryLibrary();
     InstallAskParamsDialog();
     InstallQueryWindows();
+    // "Редактирование запроса" behind the table-form designer's and the table editor's links.
+    InstallQueryEditor();
 }

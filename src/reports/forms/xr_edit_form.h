@@ -50,6 +50,12 @@ public:
     const TTblInfo* FieldSource() const { return fieldSource_; }
     // The fields the columns, formulas and conditions name: the table's or the query's, or none.
     void SetFieldSource(const TTblInfo* source);
+    // The field picker over `fields`: the chosen name appended to the ";"-list of the box.
+    void AppendPickedField(QLineEdit* box, const TTblInfo* fields);
+    // A query was chosen from `store`: a query source kept there is read again, keeping the
+    // fields chosen on the header page, and the title query is looked up afresh when it is kept
+    // there too.
+    void QueryStoreChosen(const QString& store);
 
     QTabWidget* RepPage;
     QWidget* GeneralPage;
@@ -162,6 +168,14 @@ private:
     const TTblInfo* fieldSource_ = nullptr;
     std::unique_ptr<class TXReport> testReport_;
 };
+
+// The field list of a query description: the alias without its group, the description's text
+// and one field per query field.
+void QueryFieldsToTableInfo(const class TQueryInfo& query, const QString& alias, TTblInfo& info);
+// A table without owner with the fields of the query, for the formulas that name them.
+std::unique_ptr<class TXTable> QueryFieldsTable(const class TQueryInfo& query, const QString& alias);
+// Whether two query store names mean the same store, a blank one and "queries.dat" the main one.
+bool SameQueryStore(const QString& a, const QString& b);
 
 // The table-form box's text for an alias: the alias with the entry's title, "???" when unknown.
 QString TfBoxText(const QString& alias);

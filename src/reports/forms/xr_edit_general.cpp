@@ -19,6 +19,7 @@
 #include "tableforms/tf_man.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -208,17 +209,7 @@ void TXREditForm::BuildGeneralPage()
             ShowAppException(e);
         }
     });
-    connect(SortFieldBtn, &QPushButton::clicked, this, [this] {
-        QStringList names;
-        for (int i = 0; i < tableInfo_->Fields.Count(); ++i) names << tableInfo_->Fields.GetItem(i)->FieldName;
-        const int chosen = AskChoice(T(Caption), QStringLiteral("Поле:"), names.join(u'\n'));
-        if (chosen < 0 || chosen >= names.size()) return;
-        const QString name = names[chosen];
-        QString text = TblSortingEdit->text();
-        if (!text.isEmpty()) text += u';';
-        TblSortingEdit->setText(text + name);
-        TblSortingEdit->setFocus();
-    });
+    connect(SortFieldBtn, &QPushButton::clicked, this, [this] { AppendPickedField(TblSortingEdit, tableInfo_.get()); });
     connect(QuerySelectBtn, &QPushButton::clicked, this, &TXREditForm::ChooseQuery);
     connect(QueryPathEdit, &QLineEdit::textEdited, this, &TXREditForm::QueryPathEdited);
     connect(FilterBuilderBtn, &QPushButton::clicked, this, [this] { EditFilter(DSrcFilterEdit, 3); });
@@ -316,11 +307,18 @@ void TXREditForm::LoadQueryInfo()
         return;
     }
     QueryDescEdit->setText(query->Description);
-    queryInfo_->Alias = AliasWithoutGroup(Info.QueryAlias);
-    queryInfo_->Caption = query->Description;
-    for (int i = 0; i < query->Fields.Count(); ++i) {
-        const TFieldDesc* source = query->Fields.GetItem(i);
-        TTblField* field = queryInfo_->Fields.Add();
+    QueryFieldsToTableInfo(*query, Info.QueryAlias, *queryInfo_);
+    queryLoaded_ = true;
+}
+
+void QueryFieldsToTableInfo(const TQueryInfo& query, const QString& alias, TTblInfo& info)
+{
+    info.Fields.Clear();
+    info.Alias = AliasWithoutGroup(alias);
+    info.Caption = query.Description;
+    for (int i = 0; i < query.Fields.Count(); ++i) {
+        const TFieldDesc* source = query.Fields.GetItem(i);
+        TTblField* field = info.Fields.Add();
         field->FieldName = source->Name;
         field->Alias = source->Name;
         field->Caption = QString(source->Description).remove(u'\n').replace(u'\r', u' ');
@@ -328,7 +326,48 @@ void TXREditForm::LoadQueryInfo()
         const int type = source->TypeCode;
         field->Kind = quint8(type >= 1 && type <= 3 ? type : (type == 0 || type == 4 || type == 5 ? 0 : 255));
     }
-    queryLoaded_ = true;
+}
+
+std::unique_ptr<TXTable> QueryFieldsTable(const TQueryInfo& query, const QString& alias)
+{
+    TTblInfo info;
+    QueryFieldsToTableInfo(query, alias, info);
+    auto table = std::make_unique<TXTable>();
+    table->SetTblInfo(info);
+    info.CreateFields(*table);
+    return table;
+}
+
+bool SameQueryStore(const QString& a, const QString& b)
+{
+    auto name = [](const QString& s) {
+        const QString t = s.trimmed();
+        return t.isEmpty() ? QString::fromUtf16(MainQueryStore) : t;
+    };
+    return name(a).compare(name(b), Qt::CaseInsensitive) == 0;
+}
+
+void TXREditForm::AppendPickedField(QLineEdit* box, const TTblInfo* fields)
+{
+    if (!fields || ViewOnly) return;
+    QStringList names;
+    for (int i = 0; i < fields->Fields.Count(); ++i) names << fields->Fields.GetItem(i)->FieldName;
+    const int chosen = AskChoice(T(Caption), QStringLiteral("Поле:"), names.join(u'\n'));
+    if (chosen < 0 || chosen >= names.size()) return;
+    QString text = box->text();
+    if (!text.isEmpty()) text += u';';
+    box->setText(text + names[chosen]);
+    box->setFocus();
+    box->end(false);
+}
+
+void TXREditForm::QueryStoreChosen(const QString& store)
+{
+    if (SameQueryStore(Info.TitleQueryDatPath, store))
+        Info.TitleQuery->Reset(Texts->edTitleQuery->text().trimmed(), Texts->edTitlePath->text().trimmed());
+    if (Info.SourceKind != 1 || !SameQueryStore(Info.QueryDatPath, store)) return;
+    LoadQueryInfo();
+    SetFieldSource(queryLoaded_ ? queryInfo_.get() : nullptr);
 }
 
 void TXREditForm::SetFieldSource(const TTblInfo* source)
@@ -336,7 +375,10 @@ void TXREditForm::SetFieldSource(const TTblInfo* source)
     fieldSource_ = source;
     const bool on = source && !source->Alias.trimmed().isEmpty() && !ViewOnly;
     for (QPushButton* b : {FilterBuilderBtn, FilterCheckBtn, GroupBuilderBtn, GroupCheckBtn}) b->setEnabled(on);
-    if (Header) Header->SourceChanged();
+    if (Header) {
+        Header->SourceChanged();
+        Header->ItemPages->FillFields();
+    }
 }
 
 void TXREditForm::StoreSourceTexts()

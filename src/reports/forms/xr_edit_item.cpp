@@ -4,10 +4,17 @@
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/text_utils.h"
+#include "formula/evaluate.h"
+#include "queries/query_info.h"
+#include "reports/ev_const_man.h"
+#include "reports/report_formulas.h"
+#include "tableforms/tf_allowed_values.h"
+#include "tables/xtable.h"
 #include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_edit_messages.h"
 #include "reports/xr_info.h"
 #include "platform/base/exception.h"
+#include "platform/base/prompts.h"
 #include "platform/base/string_list.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -44,6 +51,37 @@ int LeadingInt(const QString& text)
     return ok ? value : 0;
 }
 
+// What a caption formula sees: the report's parameters and, for a crosstab item, the fields and
+// parameters of its query from the query's description. The table outlives the evaluator.
+struct TCaptionFormulaContext {
+    std::unique_ptr<TXTable> Table;
+    TRepQueryInfo Cross;
+    TRepQueryInfo HolderA;
+    TEvaluate Evaluator;
+    std::unique_ptr<TEvConstMan> Consts;
+
+    // False when the crosstab query's description is not found (its holder has told why).
+    bool Prepare(TXRInfo& info, const QString& alias, const QString& datFile, const QString& formula)
+    {
+        TRepQueryInfo* holderB = nullptr;
+        if (!alias.isEmpty()) {
+            TQueryInfo* query = nullptr;
+            try {
+                query = Cross.GetQueryInfo(alias, datFile);
+            } catch (const EAbort&) {
+                query = nullptr;
+            }
+            if (!query) return false;
+            Table = QueryFieldsTable(*query, alias);
+            holderB = &Cross;
+        }
+        Consts = std::make_unique<TEvConstMan>(&Evaluator, false);
+        info.RegisterFormulaIds(*Consts, false, Table.get(), &HolderA, holderB, nullptr, 0, nullptr);
+        Evaluator.SetText(formula);
+        return true;
+    }
+};
+
 }  // namespace
 
 TXRItemPanel::TXRItemPanel(TXREditForm* editor, QWidget* parent) : QTabWidget(parent), editor_(editor)
@@ -58,10 +96,9 @@ TXRItemPanel::TXRItemPanel(TXREditForm* editor, QWidget* parent) : QTabWidget(pa
     addTab(ColumnPage, QStringLiteral("Колонка отчета"));
     addTab(CrossPage, QStringLiteral("Шахматка"));
     addTab(ItemSpecPage, QStringLiteral("Спец. настройка"));
-    // The crosstab is set up by a page still to come.
-    setTabEnabled(2, false);
     BuildItemDef();
     BuildColumn();
+    BuildCross();
     BuildSpec();
     EnableControls(false, false);
 }
@@ -157,6 +194,14 @@ void TXRItemPanel::BuildColumn()
     ColLookupKeyFldsEdit = edit(source, "ColLookupKeyFldsEdit");
     ColLookupResultFldCmb = new QComboBox(source);
     ColLookupResultFldCmb->setObjectName(QStringLiteral("ColLookupResultFldCmb"));
+    chbFieldDict = new QCheckBox(QStringLiteral("Рашифровка значения"), source);
+    chbFieldDict->setObjectName(QStringLiteral("chbFieldDict"));
+    chbFieldDict->hide();
+    LookupFieldsBtn = new QPushButton(QStringLiteral("Поля таблицы/запроса"), source);
+    LookupFieldsBtn->setObjectName(QStringLiteral("LookupFieldsBtn"));
+    LookupKeyFieldsBtn = new QPushButton(QStringLiteral("Поля справочной таблицы"), source);
+    LookupKeyFieldsBtn->setObjectName(QStringLiteral("LookupKeyFieldsBtn"));
+    for (QPushButton* b : {LookupFieldsBtn, LookupKeyFieldsBtn}) b->setAutoDefault(false);
     auto* kinds = new QButtonGroup(this);
     kinds->addButton(ColFieldRbtn);
     kinds->addButton(ColExprRbtn);
@@ -164,7 +209,8 @@ void TXRItemPanel::BuildColumn()
     auto* grid = new QGridLayout(source);
     grid->addWidget(ColFieldRbtn, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Поле:"), source), 1, 0);
-    grid->addWidget(ColFieldCmb, 1, 1, 1, 2);
+    grid->addWidget(ColFieldCmb, 1, 1);
+    grid->addWidget(chbFieldDict, 1, 2);
     grid->addWidget(ColExprRbtn, 2, 0, 1, 3);
     grid->addWidget(ColExprEdit, 3, 0, 1, 3);
     grid->addWidget(ColExprBuilderBtn, 4, 1);
@@ -178,6 +224,11 @@ void TXRItemPanel::BuildColumn()
     grid->addWidget(ColLookupKeyFldsEdit, 8, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Поле расшифровки в справ. таблице:"), source), 9, 0);
     grid->addWidget(ColLookupResultFldCmb, 9, 1, 1, 2);
+    auto* pickers = new QHBoxLayout;
+    pickers->addStretch(1);
+    pickers->addWidget(LookupFieldsBtn);
+    pickers->addWidget(LookupKeyFieldsBtn);
+    grid->addLayout(pickers, 10, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     cbCalcType = new QCheckBox(QStringLiteral("Суммировать"), ColDefPage);
     cbCalcType->setObjectName(QStringLiteral("cbCalcType"));
@@ -210,7 +261,15 @@ void TXRItemPanel::BuildColumn()
         Changed();
     });
     connect(ColLookupResultFldCmb, &QComboBox::activated, this, &TXRItemPanel::Changed);
-    connect(ColFieldCmb, &QComboBox::currentIndexChanged, this, &TXRItemPanel::Changed);
+    connect(ColFieldCmb, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateFieldDict();
+        Changed();
+    });
+    connect(chbFieldDict, &QCheckBox::clicked, this, &TXRItemPanel::Changed);
+    connect(LookupFieldsBtn, &QPushButton::clicked, this,
+            [this] { editor_->AppendPickedField(ColLookupFldsEdit, editor_->FieldSource()); });
+    connect(LookupKeyFieldsBtn, &QPushButton::clicked, this,
+            [this] { editor_->AppendPickedField(ColLookupKeyFldsEdit, lookupInfo_.get()); });
     connect(ColExprEdit, &QLineEdit::textEdited, this, [this] { formulaToCheck_ = true; });
     connect(ColExprBuilderBtn, &QPushButton::clicked, this, &TXRItemPanel::EditFormula);
     connect(ColExprCheckBtn, &QPushButton::clicked, this, &TXRItemPanel::CheckFormula);
@@ -289,6 +348,123 @@ void TXRItemPanel::BuildColumn()
     spec->addRow(QStringLiteral("Псевдоним колонки:"), ColAliasEdit);
 }
 
+void TXRItemPanel::BuildCross()
+{
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(CrossPage);
+        e->setObjectName(QLatin1String(name));
+        connect(e, &QLineEdit::textChanged, this, &TXRItemPanel::Changed);
+        return e;
+    };
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, CrossPage);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    edCrossPath = edit("edCrossPath");
+    edCrossQuery = edit("edCrossQuery");
+    CrossQueryBtn = button("CrossQueryBtn", QStringLiteral("Выбрать..."));
+    cbCrossKeyField = new QComboBox(CrossPage);
+    cbCrossKeyField->setObjectName(QStringLiteral("cbCrossKeyField"));
+    edCaptionFormula = edit("edCaptionFormula");
+    CaptionBuilderBtn = button("CaptionBuilderBtn", QStringLiteral("Конструктор"));
+    CaptionCheckBtn = button("CaptionCheckBtn", QStringLiteral("Проверить"));
+    auto* grid = new QGridLayout(CrossPage);
+    grid->addWidget(new QLabel(QStringLiteral("Имя DAT-файла"), CrossPage), 0, 0, 1, 3);
+    grid->addWidget(edCrossPath, 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Псевдоним SQL-запроса для размножения колонки:"), CrossPage), 2, 0, 1, 3);
+    grid->addWidget(edCrossQuery, 3, 0, 1, 2);
+    grid->addWidget(CrossQueryBtn, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Ключевое поле таблицы"), CrossPage), 4, 0, 1, 3);
+    grid->addWidget(cbCrossKeyField, 5, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Формула для вычисления заголовка колонки:"), CrossPage), 6, 0, 1, 3);
+    grid->addWidget(edCaptionFormula, 7, 0, 1, 3);
+    grid->addWidget(CaptionBuilderBtn, 8, 1);
+    grid->addWidget(CaptionCheckBtn, 8, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(9, 1);
+    connect(cbCrossKeyField, &QComboBox::currentIndexChanged, this, &TXRItemPanel::Changed);
+    connect(edCaptionFormula, &QLineEdit::textEdited, this, [this] { captionToCheck_ = true; });
+    connect(CrossQueryBtn, &QPushButton::clicked, this, &TXRItemPanel::ChooseCrossQuery);
+    connect(CaptionBuilderBtn, &QPushButton::clicked, this, &TXRItemPanel::EditCaptionFormula);
+    connect(CaptionCheckBtn, &QPushButton::clicked, this, [this] {
+        const QString formula = edCaptionFormula->text().trimmed();
+        if (formula.isEmpty()) return;
+        if (CheckCaptionFormula(formula, nullptr)) captionToCheck_ = false;
+        else edCaptionFormula->setFocus();
+    });
+}
+
+void TXRItemPanel::ChooseCrossQuery()
+{
+    if (editor_->ViewOnly) return;
+    const QString path = edCrossPath->text().trimmed();
+    const QString store = path.isEmpty() ? T(MainQueryStore) : path;
+    QString alias = edCrossQuery->text().trimmed();
+    try {
+        if (!::ChooseQuery(alias, store)) return;
+        if (item_) {
+            item_->CrossQueryAlias = alias;
+            edCrossQuery->setText(alias);
+        }
+        editor_->QueryStoreChosen(store);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void TXRItemPanel::EditCaptionFormula()
+{
+    if (!item_ || editor_->ViewOnly) return;
+    try {
+        TCaptionFormulaContext context;
+        if (!context.Prepare(editor_->Info, edCrossQuery->text().trimmed(), edCrossPath->text().trimmed(),
+                             edCaptionFormula->text()))
+            return;
+        if (!ShowExprBuilder(context.Evaluator, 1, QString())) return;
+        const QString formula = context.Evaluator.GetText();
+        if (formula.trimmed().isEmpty()) return;
+        edCaptionFormula->setText(formula);
+        captionToCheck_ = true;
+        Changed();
+    } catch (const Exception& e) {
+        ErrorBox(T(ErrorCaption), T(FormulaBuilderFailed) + e.Message());
+    }
+}
+
+bool TXRItemPanel::CheckCaptionFormula(const QString& formula, QString* errorText)
+{
+    if (errorText) errorText->clear();
+    QString error;
+    try {
+        TCaptionFormulaContext context;
+        if (!context.Prepare(editor_->Info, edCrossQuery->text().trimmed(), edCrossPath->text().trimmed(), formula))
+            return false;
+        try {
+            context.Evaluator.Calc();
+            if (context.Evaluator.Result.Type != evtString) error = T(CaptionNotString);
+        } catch (const EEvExcept& e) {
+            error = T(FormulaText::MessagePrefix) + e.Message() + u'\n' + T(FormulaText::ErrorPosition) +
+                    QString::number(e.Position);
+        } catch (const Exception& e) {
+            error = T(FormulaText::MessagePrefix) + e.Message();
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+    if (errorText) {
+        *errorText = error;
+        return error.isEmpty();
+    }
+    if (error.isEmpty())
+        GetPrompts().Message(TMsgKind::Information, T(FormulaText::CheckCaption), T(FormulaText::NoErrors), mbOK, mrOk);
+    else
+        GetPrompts().Message(TMsgKind::Warning, T(FormulaText::FormulaError), error, mbOK, mrOk);
+    return error.isEmpty();
+}
+
 void TXRItemPanel::BuildSpec()
 {
     ItemIDEdit = new QLineEdit(ItemSpecPage);
@@ -308,21 +484,25 @@ void TXRItemPanel::FillFields()
 {
     const bool was = showing_;
     showing_ = true;
-    const QString current = ColFieldCmb->currentText();
-    ColFieldCmb->clear();
-    if (const TTblInfo* fields = editor_->FieldSource())
-        for (int i = 0; i < fields->Fields.Count(); ++i) ColFieldCmb->addItem(fields->Fields.GetItem(i)->FieldName);
-    ColFieldCmb->setCurrentIndex(ColFieldCmb->findText(current));
+    for (QComboBox* combo : {ColFieldCmb, cbCrossKeyField}) {
+        const QString current = combo->currentIndex() >= 0 ? combo->currentText() : QString();
+        combo->clear();
+        if (const TTblInfo* fields = editor_->FieldSource())
+            for (int i = 0; i < fields->Fields.Count(); ++i) combo->addItem(fields->Fields.GetItem(i)->FieldName);
+        combo->setCurrentIndex(current.isEmpty() ? -1 : combo->findText(current));
+    }
+    UpdateFieldDict();
     showing_ = was;
 }
 
 void TXRItemPanel::EnableControls(bool item, bool column)
 {
     const bool edit = !editor_->ViewOnly;
-    for (QWidget* w : std::initializer_list<QWidget*>{ItemDefPage, ItemSpecPage}) w->setEnabled(item);
+    for (QWidget* w : std::initializer_list<QWidget*>{ItemDefPage, CrossPage, ItemSpecPage}) w->setEnabled(item);
     ColumnPage->setEnabled(column);
     for (QLineEdit* e : {ItemDescEdit, ItemIDEdit, ColExprEdit, ColDecEdit, ColWidthEdit, ColFmtEdit, ColFmtForNullEdit,
-                         ColFmtForNegEdit, ColAliasEdit, ColLookupFldsEdit, ColLookupKeyFldsEdit})
+                         ColFmtForNegEdit, ColAliasEdit, ColLookupFldsEdit, ColLookupKeyFldsEdit, edCrossPath,
+                         edCrossQuery, edCaptionFormula})
         e->setReadOnly(!edit);
     ItemCaptEdit->setReadOnly(!edit);
     for (QWidget* w : std::initializer_list<QWidget*>{chbVertText, ItemWrapCaptChkBx, ItemHiddenChkBx,
@@ -332,18 +512,24 @@ void TXRItemPanel::EnableControls(bool item, bool column)
                                                       ColLookupRbtn, ColLookupTblCmb, ColLookupResultFldCmb,
                                                       ColExprCheckBtn, chbIsLineNum, ColDecLabel, ColAlignCmb,
                                                       ColDupRbtn[0], ColDupRbtn[1], ColDupRbtn[2], chbFntBold,
-                                                      chbFntItalic, chbFntUnderline})
+                                                      chbFntItalic, chbFntUnderline, chbFieldDict, LookupFieldsBtn,
+                                                      CrossQueryBtn, cbCrossKeyField, CaptionBuilderBtn,
+                                                      CaptionCheckBtn})
         w->setEnabled(edit);
     if (!item) {
-        for (QLineEdit* e : {ItemDescEdit, ItemIDEdit}) e->clear();
+        for (QLineEdit* e : {ItemDescEdit, ItemIDEdit, edCrossPath, edCrossQuery, edCaptionFormula}) e->clear();
         ItemCaptEdit->clear();
+        cbCrossKeyField->setCurrentIndex(-1);
     }
     if (!column) {
         for (QLineEdit* e : {ColAliasEdit, ColExprEdit, ColDecEdit, ColWidthEdit, ColFmtEdit, ColFmtForNullEdit,
                              ColFmtForNegEdit, ColLookupFldsEdit, ColLookupKeyFldsEdit})
             e->clear();
         ColLookupTblCmb->setCurrentIndex(-1);
+        ColLookupTblCmb->setPlaceholderText(QString());
         ColLookupResultFldCmb->clear();
+        chbFieldDict->setChecked(false);
+        chbFieldDict->hide();
     }
 }
 
@@ -370,10 +556,15 @@ void TXRItemPanel::ShowItem(TXRHeaderItem* item)
                                  : item->CaptionAlign == 1 ? ItemCaptAlignRightRbtn : ItemCaptAlignCenterRbtn)
             ->setChecked(true);
         ItemCaptEdit->setPlainText(QString(item->CaptionText).replace(u';', u'\n'));
+        captionToCheck_ = false;
+        FillFields();
+        edCrossPath->setText(item->CrossDatPath);
+        edCrossQuery->setText(item->CrossQueryAlias);
+        cbCrossKeyField->setCurrentIndex(cbCrossKeyField->findText(item->CrossKeyField, Qt::MatchFixedString));
+        edCaptionFormula->setText(item->CaptionFormula);
     }
     if (column) {
         TXRColumn* c = item->Column();
-        FillFields();
         ColAliasEdit->setText(c->Alias);
         const bool expression = c->ValueSource == 1 || c->LineNumbers;
         const bool lookup = !expression && c->ValueSource == 2;
@@ -385,8 +576,12 @@ void TXRItemPanel::ShowItem(TXRHeaderItem* item)
         ColLookupFldsEdit->setText(lookup ? c->LookupFields : QString());
         ColLookupKeyFldsEdit->setText(c->LookupKeyFields);
         ColLookupTblCmb->setCurrentIndex(ColLookupTblCmb->findText(c->LookupTable, Qt::MatchFixedString));
+        // A table the table manager does not know is kept as stored, and named in the empty box.
+        ColLookupTblCmb->setPlaceholderText(lookup && ColLookupTblCmb->currentIndex() < 0 ? c->LookupTable : QString());
         LookupTableChosen(c->LookupResultField);
         ColFieldCmb->setCurrentIndex(ColFieldCmb->findText(c->FieldName, Qt::MatchFixedString));
+        UpdateFieldDict();
+        chbFieldDict->setChecked(c->ValueSource == 3 && !chbFieldDict->isHidden());
         ColExprEdit->setText(c->Expression);
         ColDecLabel->setChecked(c->Round);
         ColDecEdit->setText(c->Round ? QString::number(c->Decimals) : QString());
@@ -420,8 +615,10 @@ void TXRItemPanel::SwitchSource()
     if (lookup && !showing_) FillLookupTables();
     ColFieldCmb->setEnabled(!expression && !lookup && edit);
     for (QWidget* w : std::initializer_list<QWidget*>{ColLookupFldsEdit, ColLookupTblCmb, ColLookupKeyFldsEdit,
-                                                      ColLookupResultFldCmb})
+                                                      ColLookupResultFldCmb, LookupFieldsBtn})
         w->setEnabled(lookup && edit);
+    LookupKeyFieldsBtn->setEnabled(lookup && edit && lookupInfo_);
+    chbFieldDict->setEnabled(!expression && !lookup && edit);
     for (QWidget* w : std::initializer_list<QWidget*>{ColExprEdit, ColExprBuilderBtn, ColExprCheckBtn})
         w->setEnabled(expression && !lines && edit);
     EnableSumming();
@@ -451,8 +648,10 @@ void TXRItemPanel::LookupTableChosen(const QString& resultField)
 {
     ColLookupResultFldCmb->clear();
     lookupInfo_.reset();
+    LookupKeyFieldsBtn->setEnabled(false);
     const QString alias = ColLookupTblCmb->currentIndex() >= 0 ? ColLookupTblCmb->currentText() : QString();
     if (alias.isEmpty()) return;
+    ColLookupTblCmb->setPlaceholderText(QString());
     auto info = std::make_unique<TTblInfo>();
     try {
         if (!GetTblMan()->GetTblInfo(alias, *info)) return;
@@ -463,6 +662,21 @@ void TXRItemPanel::LookupTableChosen(const QString& resultField)
     for (int i = 0; i < info->Fields.Count(); ++i) ColLookupResultFldCmb->addItem(info->Fields.GetItem(i)->FieldName);
     ColLookupResultFldCmb->setCurrentIndex(ColLookupResultFldCmb->findText(resultField, Qt::MatchFixedString));
     lookupInfo_ = std::move(info);
+    LookupKeyFieldsBtn->setEnabled(ColLookupRbtn->isChecked() && !editor_->ViewOnly);
+}
+
+const TTblField* TXRItemPanel::ChosenField() const
+{
+    const TTblInfo* fields = editor_->FieldSource();
+    return fields && ColFieldCmb->currentIndex() >= 0 ? fields->FindFieldByName(ColFieldCmb->currentText()) : nullptr;
+}
+
+void TXRItemPanel::UpdateFieldDict()
+{
+    const TTblField* field = ChosenField();
+    const bool offered = item_ && !item_->HasChildren() && field && OffersValueChoice(*field);
+    chbFieldDict->setVisible(offered);
+    if (!offered) chbFieldDict->setChecked(false);
 }
 
 bool TXRItemPanel::JoinSet() const
@@ -541,8 +755,12 @@ void TXRItemPanel::CheckFormula()
 bool TXRItemPanel::Fail(QWidget* focus, const QString& caption, const QString& text)
 {
     editor_->RepPage->setCurrentWidget(editor_->HeaderPage);
-    setCurrentWidget(ColumnPage);
-    ColumnPages->setCurrentWidget(ColDefPage);
+    if (CrossPage->isAncestorOf(focus)) {
+        setCurrentWidget(CrossPage);
+    } else {
+        setCurrentWidget(ColumnPage);
+        ColumnPages->setCurrentWidget(ColDefPage);
+    }
     ErrorBox(caption, text);
     focus->setFocus();
     return false;
@@ -560,6 +778,19 @@ bool TXRItemPanel::StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading
     item.CaptionText = ItemCaptEdit->toPlainText().replace(QStringLiteral("\r\n"), QStringLiteral(";")).replace(u'\n', u';');
     item.Vertical = chbVertText->isChecked();
     item.CaptionAlign = ItemCaptAlignLeftRbtn->isChecked() ? 0 : ItemCaptAlignRightRbtn->isChecked() ? 1 : 2;
+    item.CrossDatPath = edCrossPath->text();
+    item.CrossQueryAlias = edCrossQuery->text();
+    if (cbCrossKeyField->currentIndex() >= 0)
+        item.CrossKeyField = cbCrossKeyField->currentText();
+    else if (editor_->Info.SourceKind != 2 && !item.CrossQueryAlias.isEmpty())
+        return Fail(cbCrossKeyField, T(ErrorCaption), T(NoCrossKeyField));
+    const QString caption = edCaptionFormula->text().trimmed();
+    if (!caption.isEmpty() && (full || captionToCheck_)) {
+        QString error;
+        if (!CheckCaptionFormula(caption, &error)) return Fail(edCaptionFormula, T(FormulaErrorCaption), error);
+        captionToCheck_ = false;
+    }
+    item.CaptionFormula = caption;
     if (item.HasChildren() || becomesHeading) return true;
     TXRColumn* c = item.Column();
     if (!c) return true;
@@ -575,18 +806,27 @@ bool TXRItemPanel::StoreInto(TXRHeaderItem& item, bool full, bool becomesHeading
         c->ValueSource = 2;
         c->LookupFields = ColLookupFldsEdit->text();
         c->LookupKeyFields = ColLookupKeyFldsEdit->text();
-        c->LookupTable = ColLookupTblCmb->currentIndex() >= 0 ? ColLookupTblCmb->currentText() : QString();
-        const TTblField* result = lookupInfo_ && ColLookupResultFldCmb->currentIndex() >= 0
-                                      ? lookupInfo_->FindFieldByName(ColLookupResultFldCmb->currentText())
-                                      : nullptr;
-        c->LookupResultField = c->LookupTable.isEmpty() || !result ? QString() : result->FieldName;
-        c->ValueType = result ? quint8(TblKindToValueType(result->Kind, result->SubType)) : quint8(255);
+        if (ColLookupTblCmb->currentIndex() >= 0) {
+            c->LookupTable = ColLookupTblCmb->currentText();
+            const TTblField* result = lookupInfo_ && ColLookupResultFldCmb->currentIndex() >= 0
+                                          ? lookupInfo_->FindFieldByName(ColLookupResultFldCmb->currentText())
+                                          : nullptr;
+            c->LookupResultField = result ? result->FieldName : QString();
+            c->ValueType = result ? quint8(TblKindToValueType(result->Kind, result->SubType)) : quint8(255);
+        } else if (ColLookupTblCmb->placeholderText().isEmpty()) {
+            c->LookupTable.clear();
+            c->LookupResultField.clear();
+            c->ValueType = 255;
+        }
+        // Otherwise the stored table is one the table manager does not know (another
+        // installation's, or not yet made): it is kept with its result field and type.
     } else if (ColFieldRbtn->isChecked()) {
-        // A field shown through its list of allowed values stays so.
-        if (c->ValueSource != 3 || c->FieldName != ColFieldCmb->currentText()) c->ValueSource = 0;
-        const TTblInfo* fields = editor_->FieldSource();
-        const TTblField* field =
-            fields && ColFieldCmb->currentIndex() >= 0 ? fields->FindFieldByName(ColFieldCmb->currentText()) : nullptr;
+        const TTblField* field = ChosenField();
+        // A field shown through its list of allowed values carries the list with it.
+        const bool dictionary = field && !chbFieldDict->isHidden() && chbFieldDict->isChecked();
+        // Without a field to look at (the program gives the rows) the stored way stays.
+        if (field || c->ValueSource != 3) c->ValueSource = dictionary ? 3 : 0;
+        if (dictionary) c->LookupFields = field->ValueList;
         if (field) {
             c->FieldName = field->FieldName;
             c->ValueType = quint8(TblKindToValueType(field->Kind, field->SubType));

@@ -16,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class TXREditForm;
 class TXRHeaderItem;
+class TTblField;
 class TTblInfo;
 
 class TXRItemPanel : public QTabWidget {
@@ -34,6 +35,9 @@ public:
     void FillFields();
     // The join condition of the general page changed: the summing options follow it.
     void JoinChanged();
+    // The caption formula of the crosstab tab over the fields of its query: true when it gives
+    // a string. With `errorText` the error goes there; without it the result is shown.
+    bool CheckCaptionFormula(const QString& formula, QString* errorText);
 
     QWidget* ItemDefPage;
     QWidget* ColumnPage;
@@ -71,6 +75,9 @@ public:
     QCheckBox* chbGrLineNum;
     QCheckBox* ColDecLabel;
     QLineEdit* ColDecEdit;
+    QCheckBox* chbFieldDict;
+    QPushButton* LookupFieldsBtn;
+    QPushButton* LookupKeyFieldsBtn;
 
     QLineEdit* ColWidthEdit;
     QComboBox* ColAlignCmb;
@@ -83,6 +90,14 @@ public:
     QCheckBox* chbFntUnderline;
     QLineEdit* ColAliasEdit;
 
+    QLineEdit* edCrossPath;
+    QLineEdit* edCrossQuery;
+    QPushButton* CrossQueryBtn;
+    QComboBox* cbCrossKeyField;
+    QLineEdit* edCaptionFormula;
+    QPushButton* CaptionBuilderBtn;
+    QPushButton* CaptionCheckBtn;
+
     QLineEdit* ItemIDEdit;
     QCheckBox* ItemNoDeleteChkBx;
     QCheckBox* ItemReservedChkBx;
@@ -90,6 +105,7 @@ public:
 private:
     void BuildItemDef();
     void BuildColumn();
+    void BuildCross();
     void BuildSpec();
     void EnableControls(bool item, bool column);
     void SwitchSource();
@@ -105,6 +121,11 @@ private:
     int FormulaKind() const;
     void EditFormula();
     void CheckFormula();
+    // "Рашифровка значения" is offered for a field with a list of allowed values.
+    void UpdateFieldDict();
+    const TTblField* ChosenField() const;
+    void ChooseCrossQuery();
+    void EditCaptionFormula();
     void Changed();
     bool Fail(QWidget* focus, const QString& caption, const QString& text);
 
@@ -112,6 +133,7 @@ private:
     TXRHeaderItem* item_ = nullptr;
     bool showing_ = false;
     bool formulaToCheck_ = false;
+    bool captionToCheck_ = false;
     bool captionFollows_ = false;
     bool lookupTablesFilled_ = false;
     std::unique_ptr<TTblInfo> lookupInfo_;

@@ -62,6 +62,9 @@ inline constexpr char16_t SubItemNotDeletable[] =                               
     u"Удаление элемента невозможно!\n\nВ подуровне, связанным с данным элементом,\nсодержится элемент, удаление "
     u"которого запрещено.";
 inline constexpr char16_t NoColumnField[] = u"Не задано поле таблицы/запроса";
+inline constexpr char16_t NoCrossKeyField[] = u"Не задано ключевое поле таблицы/запроса";
+// The system's own wording, kept as it stands.
+inline constexpr char16_t CaptionNotString[] = u"Значение выражение должно быть символьным";
 inline constexpr char16_t CrossingSpans[] = u"Пересекающиеся итоги полосы %s очищены";
 
 // "Шапка / подвал".

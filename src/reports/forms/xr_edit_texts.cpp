@@ -21,6 +21,7 @@
 #include "reports/xr_info.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_info.h"
+#include "tables/xtable.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -272,6 +273,9 @@ void TXRTextsPage::InsertFormula()
     if (!box->isEnabled() || editor_->ViewOnly) return;
     TXRInfo& info = editor_->Info;
     try {
+        // The data set and the table outlive the evaluator that names them.
+        std::unique_ptr<TDBDataSet> title;
+        std::unique_ptr<TXTable> fields;
         TEvaluate evaluator;
         TEvConstMan consts(&evaluator, false);
         TMasOb places;
@@ -280,17 +284,18 @@ void TXRTextsPage::InsertFormula()
         // REP_LINES is the report footer's.
         consts.AddConsts(kReportConsts, CurrentBand() == 1 ? kReportConstCount : kReportConstCount - 1,
                          QStringLiteral("Параметры отчета"));
-        std::unique_ptr<TDBDataSet> title;
+        // The constructor offers the query's fields from its description: the query is not run.
         TRepQueryInfo* holderB = nullptr;
         const QString alias = edTitleQuery->text().trimmed();
         if (!alias.isEmpty()) {
             info.TitleQuery->Reset(alias, edTitlePath->text().trimmed());
             title = info.TitleQuery->OpenQuery(alias, edTitlePath->text().trimmed(), nullptr, nullptr);
-            if (!title) return;
+            if (!title || !info.TitleQuery->Info) return;
+            fields = QueryFieldsTable(*info.TitleQuery->Info, alias);
             holderB = info.TitleQuery.get();
         }
         TRepQueryInfo holderA;
-        info.RegisterFormulaIds(consts, true, nullptr, &holderA, holderB, title.get(), 0, nullptr);
+        info.RegisterFormulaIds(consts, true, fields.get(), &holderA, holderB, nullptr, 0, nullptr);
         QTextCursor cursor = box->textCursor();
         if (!cursor.hasSelection()) {
             int caret = cursor.position();
@@ -360,6 +365,7 @@ void TXRTextsPage::ChooseTitleQuery()
     editor_->Info.TitleQueryAlias = alias;
     edTitleQuery->setText(alias);
     editor_->Info.TitleQuery->Reset(alias, path);
+    editor_->QueryStoreChosen(path);
 }
 
 void TXRTextsPage::EditParams()

@@ -1,11 +1,14 @@
 #include "screenforms/forms/wiz_dialogs.h"
 
 #include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "platform/base/utf16_text.h"
 #include "screenforms/forms/wiz_ctls.h"
 #include "screenforms/forms/wiz_engine.h"
+#include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/wiz_messages.h"
 
 #include <QButtonGroup>
@@ -21,6 +24,10 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QHeaderView>
+#include <QMap>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -458,6 +465,152 @@ void TWizPGSel::reject()
     QDialog::reject();
 }
 
+// ---- the control list ----
+
+TFCtlControl::TFCtlControl(TWizEngine& designer, QWidget* parent) : QDialog(parent), designer_(designer)
+{
+    setObjectName(QStringLiteral("FCtlControl"));
+    setWindowTitle(T(WizText::ControlListCaption));
+    auto* layout = new QHBoxLayout(this);
+    lvCtls = new QTreeWidget(this);
+    lvCtls->setObjectName(QStringLiteral("lvCtls"));
+    lvCtls->setRootIsDecorated(false);
+    lvCtls->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvCtls->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvCtls->setHeaderLabels({T(WizText::ControlListName), T(WizText::ControlListPlace), T(WizText::ControlListText)});
+
+    lvCtls->header()->setSectionsClickable(true);
+    lvCtls->setIconSize(QSize(16, 16));
+    layout->addWidget(lvCtls, 1);
+    auto* buttons = new QVBoxLayout;
+    const auto button = [&](const char16_t* text, const char* name) {
+        auto* b = new QPushButton(T(text), this);
+        b->setObjectName(QLatin1String(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    bSelAll = button(WizText::ControlListAll, "bSelAll");
+    nUnSelAll = button(WizText::ControlListNone, "nUnSelAll");
+    buttons->addSpacing(12);
+    bSelect = button(WizText::ControlListSelect, "bSelect");
+    bSelect->setDefault(true);
+    bDel = button(WizText::ControlListDelete, "bDel");
+    bDel->setEnabled(false);
+    buttons->addStretch(1);
+    bClose = button(WizText::ControlListClose, "bClose");
+    layout->addLayout(buttons);
+    resize(560, 320);
+    setMinimumSize(560, 320 * 2 / 3);
+
+    connect(bSelAll, &QPushButton::clicked, lvCtls, &QTreeWidget::selectAll);
+    connect(nUnSelAll, &QPushButton::clicked, lvCtls, &QTreeWidget::clearSelection);
+    connect(lvCtls, &QTreeWidget::itemSelectionChanged, this,
+            [this] { bDel->setEnabled(!lvCtls->selectedItems().isEmpty()); });
+    connect(lvCtls->header(), &QHeaderView::sectionClicked, this, &TFCtlControl::SortBy);
+    connect(bDel, &QPushButton::clicked, this, &TFCtlControl::DeleteSelected);
+    connect(bSelect, &QPushButton::clicked, this, &TFCtlControl::accept);
+    connect(bClose, &QPushButton::clicked, this, &TFCtlControl::reject);
+    Fill();
+    Sort();
+    FocusFirst();
+}
+
+TWizCtl* TFCtlControl::ControlOf(const QTreeWidgetItem* item)
+{
+    return item ? static_cast<TWizCtl*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+void TFCtlControl::Fill()
+{
+    const QSignalBlocker quiet(lvCtls);
+    lvCtls->clear();
+    // One picture per kind, made the first time the kind is met.
+    QMap<QString, QIcon> pictures;
+    TWizCtls* list = designer_.Ctls.get();
+    for (int i = 0; list && i < list->Count(); ++i) {
+        TWizCtl* c = list->Item(i);
+        const QString kind = c->ClassName();
+        if (!pictures.contains(kind)) pictures.insert(kind, QIcon(c->GetBitmap()));
+        const TWCtlProp& props = c->Props();
+        const QString place = props.GetPropByCode(WizCode::Place).Value.toString();
+        auto* item = new QTreeWidgetItem(lvCtls, {props.GetName(), place.section(u';', 0, 0),
+                                                  props.GetPropByCode(TWCtlProp::kText).Value.toString().trimmed()});
+        item->setIcon(0, pictures.value(kind));
+        item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(c));
+        item->setSelected(c->IsSelected());
+    }
+    bDel->setEnabled(!lvCtls->selectedItems().isEmpty());
+    // The columns' widths, each at least as wide as its title and its texts.
+    const int widths[] = {100, 110, 195};
+    for (int i = 0; i < 3; ++i) {
+        lvCtls->resizeColumnToContents(i);
+        lvCtls->setColumnWidth(i, std::max({widths[i], lvCtls->header()->sectionSizeHint(i) + 8, lvCtls->columnWidth(i) + 8}));
+    }
+}
+
+void TFCtlControl::Sort()
+{
+    // By character codes, case counted, ascending.
+    const QSignalBlocker quiet(lvCtls);
+    // An item taken out of the list loses its selection: it is noted first.
+    QSet<QTreeWidgetItem*> selected;
+    for (QTreeWidgetItem* item : lvCtls->selectedItems()) selected.insert(item);
+    QList<QTreeWidgetItem*> items = lvCtls->invisibleRootItem()->takeChildren();
+    const int column = sortColumn_;
+    std::stable_sort(items.begin(), items.end(),
+                     [column](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return a->text(column) < b->text(column); });
+    lvCtls->invisibleRootItem()->addChildren(items);
+    for (QTreeWidgetItem* item : items) item->setSelected(selected.contains(item));
+}
+
+void TFCtlControl::FocusFirst()
+{
+    if (QTreeWidgetItem* first = lvCtls->topLevelItem(0))
+        lvCtls->selectionModel()->setCurrentIndex(lvCtls->indexFromItem(first), QItemSelectionModel::NoUpdate);
+}
+
+void TFCtlControl::SortBy(int column)
+{
+    if (column == sortColumn_) return;
+    sortColumn_ = column;
+    Sort();
+    FocusFirst();
+}
+
+void TFCtlControl::DeleteSelected()
+{
+    if (ShowMsgBox(T(WizText::ControlListDeleteQuestion), T(WizText::ControlListDeleteCaption), QStringLiteral("YN")) ==
+        mrYes) {
+        TWaitCursor wait;
+        TWizCtls* list = designer_.Ctls.get();
+        if (list) {
+            list->SetSelection(false, nullptr, false);
+            for (int i = 0; i < lvCtls->topLevelItemCount(); ++i)
+                if (lvCtls->topLevelItem(i)->isSelected())
+                    if (TWizCtl* c = ControlOf(lvCtls->topLevelItem(i))) c->Select(true, false);
+            list->DeleteControls(true);
+        }
+    }
+    lvCtls->hide();
+    Fill();
+    Sort();
+    lvCtls->show();
+    FocusFirst();
+    lvCtls->setFocus();
+}
+
+void TFCtlControl::accept()
+{
+    {
+        TWaitCursor wait;
+        for (int i = 0; i < lvCtls->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = lvCtls->topLevelItem(i);
+            if (TWizCtl* c = ControlOf(item)) c->Select(item->isSelected(), true);
+        }
+    }
+    QDialog::accept();
+}
+
 void InstallWizDialogs()
 {
     TWizEngineSteps& steps = WizEngineSteps();
@@ -472,6 +625,10 @@ void InstallWizDialogs()
     steps.ShowTabOrder = [](TWizEngine& designer, const std::vector<TWizCtl*>& controls) {
         std::vector<TWizCtl*> ordered = controls;
         TWizTabOrder dialog(designer, ordered, &designer);
+        dialog.exec();
+    };
+    steps.ShowControlList = [](TWizEngine& designer) {
+        TFCtlControl dialog(designer, &designer);
         dialog.exec();
     };
     steps.ChoosePage = [](TWizEngine& designer, QTabWidget& pages) {

@@ -1,6 +1,6 @@
 #pragma once
 // The designers' small dialogs over the selected controls: "Выравнивание", "Размер" and
-// "Порядок перехода по Tab", and "Выбрать страницу" over a pages control. Each changes the controls only when it closes with OK.
+// "Порядок перехода по Tab", "Выбрать страницу" over a pages control, and "Список элементов". Each changes the controls only when it closes with OK.
 
 #include <QDialog>
 #include <QListWidget>
@@ -11,6 +11,8 @@ class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
 class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPushButton;
 class QToolButton;
 class TWizCtl;
@@ -111,6 +113,38 @@ private:
 
     QTabWidget& pages_;
     bool edited_ = false;
+};
+
+// "Список элементов": every control of the form with its place and text, sorted by a column;
+// selected ones are deleted at once after a question, and on "Выбрать" the form's selection
+// becomes the list's.
+class TFCtlControl : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFCtlControl(TWizEngine& designer, QWidget* parent = nullptr);
+    QTreeWidget* lvCtls = nullptr;
+    QPushButton* bSelAll = nullptr;
+    QPushButton* nUnSelAll = nullptr;
+    QPushButton* bSelect = nullptr;
+    QPushButton* bDel = nullptr;
+    QPushButton* bClose = nullptr;
+    int SortColumn() const { return sortColumn_; }
+    // Sorts by the column (0 the name) when it is not the current one; the first item focused.
+    void SortBy(int column);
+    // "Удалить...": the question, and on Yes the controls of the selected items go.
+    void DeleteSelected();
+    // The control an item stands for.
+    static TWizCtl* ControlOf(const QTreeWidgetItem* item);
+
+    void accept() override;
+
+private:
+    void Fill();
+    void Sort();
+    void FocusFirst();
+
+    TWizEngine& designer_;
+    int sortColumn_ = 0;
 };
 
 // Sets the designers' steps of the dialogs.

@@ -393,10 +393,35 @@ bool TWizInspect::ApplyForm()
     return true;
 }
 
+bool TWizInspect::CheckPages()
+{
+    for (TWizCtl* control : paged_) {
+        QWidget* refused = nullptr;
+        try {
+            refused = control->PageOp(3);
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            return false;
+        }
+        if (!refused) continue;
+        // The page has said why; its tab is shown with the refused row.
+        for (int i = 0; i < pcPages->count(); ++i)
+            if (pcPages->widget(i)->isAncestorOf(refused)) {
+                const QSignalBlocker quiet(pcPages);
+                pcPages->setCurrentIndex(i);
+                lastPage_ = i;
+            }
+        return false;
+    }
+    return true;
+}
+
 void TWizInspect::bOkClick()
 {
     if (pcPages->currentIndex() != 0) pcPages->setCurrentIndex(0);
     if (!CheckLayout()) return;
+    // Every page's rows pass before any control is written.
+    if (!CheckPages()) return;
     try {
         if (mode_ == 2) {
             if (!ApplyForm()) return;

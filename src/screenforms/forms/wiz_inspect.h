@@ -29,6 +29,8 @@ public:
     // The page "Макет" as OK takes it: false, with the message shown and the focus on the
     // field, when a value is refused.
     bool CheckLayout();
+    // The pages as OK takes them: false, with the refusing page's tab shown.
+    bool CheckPages();
     // Runs the table or table-form chooser as the right press on its field does.
     void ChooseTable();
     void ChooseTableForm();

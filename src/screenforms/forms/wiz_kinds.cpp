@@ -13,6 +13,7 @@
 #include "screenforms/wiz_params.h"
 #include "screenforms/forms/wiz_pages.h"
 #include "screenforms/forms/wiz_pg_button.h"
+#include "screenforms/forms/wiz_pg_grid.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/tf_man.h"
 
@@ -378,3 +379,4 @@ QWidget* TWizCtlCheckBox::PageOp(int step) { return RunPageOp<TWizPGCheckBox>(Pa
 QWidget* TWizCtlRadioGroup::PageOp(int step) { return RunPageOp<TWizPGList>(Page, *this, step, true); }
 QWidget* TWizCtlComboBox::PageOp(int step) { return RunPageOp<TWizPGList>(Page, *this, step, false); }
 QWidget* TWizCtlImage::PageOp(int step) { return RunPageOp<TWizPGImage>(Page, *this, step); }
+QWidget* TWizCtlGrid::PageOp(int step) { return RunPageOp<TWizPGGrid>(Page, *this, step); }

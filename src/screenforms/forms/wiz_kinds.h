@@ -163,6 +163,8 @@ public:
 class TWizCtlGrid final : public TWizWinCtl {
 public:
     TWizCtlGrid();
+    QWidget* PageOp(int step) override;
+    std::shared_ptr<TWizPage> Page;  // while the inspector shows the kind's page
     QString ClassName() const override { return QStringLiteral("TWizCtlGrid"); }
     QString DisplayName() const override;
     TWizEditorLayout EditorLayout() const override { return {true, 0}; }

@@ -36,6 +36,9 @@ public:
     ~TWizPage() override;
     virtual void Load() = 0;
     virtual void Apply() = 0;
+    // What OK asks before any control is written: false keeps the inspector open, the page
+    // having said why and shown where.
+    virtual bool Check() { return true; }
     QWidget* PageControl() const;
 
     QTabWidget* pcPages;
@@ -191,8 +194,8 @@ public:
     void Apply() override;
 };
 
-// The page operations of a kind: 0 make the page, 1 load it, 2 its page control, 4 apply and
-// free it, 5 free it.
+// The page operations of a kind: 0 make the page, 1 load it, 2 its page control, 3 check it
+// (its page control when it refuses OK, else null), 4 apply and free it, 5 free it.
 template <class Page, class... Args>
 QWidget* RunPageOp(std::shared_ptr<TWizPage>& page, TWizCtl& control, int step, Args... args)
 {
@@ -202,6 +205,7 @@ QWidget* RunPageOp(std::shared_ptr<TWizPage>& page, TWizCtl& control, int step, 
         if (page) page->Load();
         return nullptr;
     case 2: return page ? page->PageControl() : nullptr;
+    case 3: return page && !page->Check() ? page->PageControl() : nullptr;
     case 4:
         if (page) {
             const std::shared_ptr<TWizPage> applied = std::move(page);

@@ -1,25 +1,39 @@
 #include "screenforms/forms/word_prt.h"
 
 #include "common/app_exception.h"
-#include "common/common_messages.h"
 #include "common/forms/get_messages.h"
+#include "common/wait_window.h"
 #include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/utf16_text.h"
 #include "platform/office/docx_document.h"
+#include "platform/office/docx_package.h"
+#include "platform/office/office_convert.h"
 #include "screenforms/form_storage.h"
+#include "screenforms/forms/doc_fmls.h"
+#include "screenforms/forms/doc_fmls_messages.h"
+#include "screenforms/doc_sums.h"
+#include "screenforms/forms/form_list.h"
+#include "screenforms/forms/prt_ctls_messages.h"
+#include "screenforms/forms/temp_params.h"
+#include "screenforms/print_form_interpr.h"
 #include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/word_intrp_form.h"
 #include "screenforms/forms/word_prt_insert.h"
 #include "screenforms/forms/word_prt_messages.h"
+#include "screenforms/forms/wrd_preferences.h"
 #include "screenforms/print_forms_list.h"
 #include "screenforms/wiz_messages.h"
 #include "screenforms/word_setup.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tableforms/tf_table_setup.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
+#include "tables/xtable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,8 +48,12 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,6 +78,16 @@ QStringList ListOf(const TTfInfo& info)
     for (const QString& e : info.PrtForms.split(u';'))
         if (!e.isEmpty()) out << e;
     return out;
+}
+
+// The .docx name beside an older document that no file takes yet.
+QString FreeDocxName(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString base = info.dir().filePath(info.completeBaseName());
+    QString target = base + QStringLiteral(".docx");
+    for (int n = 2; QFileInfo::exists(target); ++n) target = base + QStringLiteral(" (%1).docx").arg(n);
+    return target;
 }
 
 void RemoveFirst(QStringList& list, const QString& alias)
@@ -108,26 +136,58 @@ TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew)
     auto* buttons = new QHBoxLayout;
     editBtn_ = new QPushButton(T(L::EditText), right);
     buttons->addWidget(editBtn_);
+    formulasBtn_ = new QPushButton(T(L::Formulas), right);
+    buttons->addWidget(formulasBtn_);
+    testBtn_ = new QPushButton(T(L::TestTemplate), right);
+    buttons->addWidget(testBtn_);
     buttons->addStretch();
     column->addLayout(buttons);
     FrameLayout()->addWidget(right, 1);
     watcher_ = new QFileSystemWatcher(this);
     connect(editBtn_, &QPushButton::clicked, this, [this] { EditText(); });
+    connect(formulasBtn_, &QPushButton::clicked, this, [this] { EditFormulas(); });
+    connect(testBtn_, &QPushButton::clicked, this, [this] { TestTemplate(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { EditFormulas(); });
+    N3->addSeparator();
+    connect(N3->addAction(T(L::FormulasItem)), &QAction::triggered, this, [this] { EditFormulas(); });
+    N3->addSeparator();
+    connect(N3->addAction(T(L::PreferencesItem)), &QAction::triggered, this, [this] { EditPreferences(); });
+    LoadWordDesignerPrefs();
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { Reload(); });
 
     const int found = ResolveTemplatePath(path.WordFile, file_);
-    if (found != 1) {
+    if (found < 0 || !work_.isValid()) {
         Tell(T(L::FileNotFound) + (file_.isEmpty() ? path.WordFile : file_));
         return;
     }
-    if (!work_.isValid()) return;
-    const QString copy = WorkingFile();
-    if (!QFile::copy(file_, copy)) {
-        Tell(T(L::FileNotFound) + file_);
+    // A stored template whose file is gone may start anew; a new one always does.
+    const bool blank = found == 0;
+    if (blank && !isNew &&
+        GetPrompts().Message(TMsgKind::Confirmation, T(WizText::FrameCaption), T(L::FileNotFound) + file_ + T(L::CreateNew),
+                             mbYes | mbNo, mrNo) != mrYes)
         return;
-    }
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A document of an older format is converted once: the template becomes a .docx beside it
+    // when it is saved, the old file left as it was.
+    const QString source = file_;
+    const bool convert = QFileInfo(file_).suffix().compare(QLatin1String("docx"), Qt::CaseInsensitive) != 0;
+    if (convert) file_ = FreeDocxName(file_);
+    templateName_ = QFileInfo(path.WordFile).fileName() == path.WordFile ? QFileInfo(file_).fileName() : file_;
+    const QString copy = WorkingFile();
     try {
+        if (blank) {
+            if (!WriteBlankDocx(copy)) throw Exception(T(L::FileNotFound) + copy);
+        } else if (convert) {
+            const TOfficeConverter converter;
+            if (!converter.Available()) throw Exception(T(L::NoConverter) + source);
+            const QString old = work_.filePath(QStringLiteral("source.") + QFileInfo(source).suffix().toLower());
+            if (!QFile::copy(source, old)) throw Exception(T(L::FileNotFound) + source);
+            QFile(old).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const QString made = converter.ToDocx(old);
+            if (!QFile::rename(made, copy)) throw Exception(T(L::FileNotFound) + made);
+        } else if (!QFile::copy(file_, copy)) {
+            throw Exception(T(L::FileNotFound) + file_);
+        }
+        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         doc_->Open(copy);
     } catch (const std::exception& e) {
         ShowAppException(e);
@@ -142,6 +202,8 @@ TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew)
     insert_ = new TWordPrtInsert(*this);
     insert_->AddTools(FrameLayout());
     Ready = true;
+    // What is not in the template file yet must be saved to be kept.
+    if (blank || convert) SetModified(true);
 }
 
 void TWordPrt::KeepWritten()
@@ -162,28 +224,28 @@ QString TWordPrt::WorkingFile() const { return work_.filePath(QFileInfo(file_).f
 
 void TWordPrt::ReadFormulas()
 {
-    formulas_.clear();
+    formulas_.Clear();
     const int count = doc_->Variable(QStringLiteral("zsqlFmlCount")).toInt();
     for (int i = 1; i <= count; ++i)
-        formulas_.emplace_back(doc_->Variable(VarName(i, "Fml")), doc_->Variable(VarName(i, "Name")), QString(),
-                               doc_->Variable(VarName(i, "Descr")));
+        formulas_.Add(new TPrtItem(doc_->Variable(VarName(i, "Fml")), doc_->Variable(VarName(i, "Name")), QString(),
+                                   doc_->Variable(VarName(i, "Descr"))));
 }
 
 void TWordPrt::WriteFormulas()
 {
     const int old = doc_->Variable(QStringLiteral("zsqlFmlCount")).toInt();
-    for (int i = int(formulas_.size()) + 1; i <= old; ++i)
+    for (int i = formulas_.Count() + 1; i <= old; ++i)
         for (const char* part : {"Fml", "Name", "Descr"}) doc_->RemoveVariable(VarName(i, part));
-    for (size_t i = 0; i < formulas_.size(); ++i) {
-        const int n = int(i) + 1;
-        doc_->SetVariable(VarName(n, "Name"), formulas_[i].Label);
-        doc_->SetVariable(VarName(n, "Fml"), formulas_[i].Formula);
-        doc_->SetVariable(VarName(n, "Descr"), formulas_[i].Descr);
+    for (int i = 0; i < formulas_.Count(); ++i) {
+        const int n = i + 1;
+        doc_->SetVariable(VarName(n, "Name"), formulas_[i]->Label);
+        doc_->SetVariable(VarName(n, "Fml"), formulas_[i]->Formula);
+        doc_->SetVariable(VarName(n, "Descr"), formulas_[i]->Descr);
     }
-    if (formulas_.empty())
+    if (formulas_.Count() == 0)
         doc_->RemoveVariable(QStringLiteral("zsqlFmlCount"));
     else
-        doc_->SetVariable(QStringLiteral("zsqlFmlCount"), QString::number(formulas_.size()));
+        doc_->SetVariable(QStringLiteral("zsqlFmlCount"), QString::number(formulas_.Count()));
 }
 
 void TWordPrt::FillStructure()
@@ -207,24 +269,20 @@ void TWordPrt::FillStructure()
 void TWordPrt::FillFormulas()
 {
     list_->clear();
-    for (const TPrtItem& f : formulas_) list_->addItem(f.Label + QStringLiteral(" = ") + Short(f.Formula));
+    for (int i = 0; i < formulas_.Count(); ++i)
+        list_->addItem(formulas_[i]->Label + QStringLiteral(" = ") + Short(formulas_[i]->Formula));
 }
 
 bool TWordPrt::AddFormula(QString label, const QString& formula, const QString& descr)
 {
     label = label.trimmed().toUpper();
-    if (label.isEmpty()) {
-        int largest = 0;
-        for (const TPrtItem& f : formulas_)
-            if (f.Label.startsWith(QStringLiteral("МЕТКА"))) largest = std::max(largest, f.Label.mid(5).toInt());
-        label = QStringLiteral("МЕТКА%1").arg(largest + 1);
-    }
-    for (const TPrtItem& f : formulas_)
-        if (f.Label.compare(label, Qt::CaseInsensitive) == 0) {
+    if (label.isEmpty()) label = TDocFmls::FreeLabel(formulas_, T(DocFmlsText::BaseLabel));
+    for (int i = 0; i < formulas_.Count(); ++i)
+        if (formulas_[i]->Label.compare(label, Qt::CaseInsensitive) == 0) {
             Tell(T(L::DuplicateName));
             return false;
         }
-    formulas_.emplace_back(formula, label, QString(), descr);
+    formulas_.Add(new TPrtItem(formula, label, QString(), descr));
     FillFormulas();
     SetModified(true);
     return true;
@@ -232,10 +290,85 @@ bool TWordPrt::AddFormula(QString label, const QString& formula, const QString& 
 
 void TWordPrt::DeleteFormula(int index)
 {
-    if (index < 0 || index >= int(formulas_.size())) return;
-    formulas_.erase(formulas_.begin() + index);
+    if (index < 0 || index >= formulas_.Count()) return;
+    formulas_.Delete(index);
     FillFormulas();
     SetModified(true);
+}
+
+bool TWordPrt::TablePlaces(TMasOb& places, TTblInfo& info) const
+{
+    TTblMan* tables = GetTblMan();
+    if (props_.TableAlias.trimmed().isEmpty() || !tables || !tables->FindItem(props_.TableAlias) ||
+        !tables->GetTblInfo(props_.TableAlias, info))
+        return false;
+    places.FormAlias = props_.TfAlias;
+    places.Build(info, 1);
+    return true;
+}
+
+void TWordPrt::EditFormulas(const TEvIdsList* sets)
+{
+    // Without the caller's names a formula may use the places of the template's table.
+    TMasOb places;
+    TEvIdsList own(true);
+    if (!sets) {
+        try {
+            TTblInfo info;
+            if (TablePlaces(places, info)) own.Add(MasObToEvIds(places, false, 0, false, props_.NewGoods, false).release());
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        sets = &own;
+    }
+    EditDocFormulas(formulas_, sets, [this] { SetModified(true); }, this);
+    FillFormulas();
+}
+
+void TWordPrt::EditPreferences() { EditWordDesignerPrefs(this); }
+
+void TWordPrt::TestTemplate()
+{
+    TXTable table;
+    TMasOb places;
+    try {
+        if (props_.TableAlias.trimmed().isEmpty()) throw Exception(T(L::NoTableToTest));
+        auto wait = std::make_unique<TWaitBox>(T(PrtCtlText::Forming));
+        TTblInfo info;
+        if (!TablePlaces(places, info)) throw Exception(T(PrtCtlText::CannotOpenTable));
+        bool opened = false;
+        if (TTfMan* man = GetTfMan(); man && !props_.TfAlias.trimmed().isEmpty()) {
+            TTfInfo form;
+            man->LoadInfo(props_.TfAlias, form);
+            ApplyTfInfo(table, form);
+            table.Open();
+            opened = table.Active();
+        } else {
+            opened = GetTblMan()->OpenTable(props_.TableAlias, table);
+        }
+        if (!opened) throw Exception(T(PrtCtlText::CannotOpenTable));
+        // The first document of the table, through the template as it stands in the designer.
+        places.SetDataSet(&table);
+        places.LoadSmart(&table, 0);
+        CompleteDocSums(places);
+        WriteFormulas();
+        doc_->Save();
+        // The interpreter takes templates from the templates folder only: the copy under test
+        // stands there for the run, under a name of its own.
+        const QFileInfo stored(file_);
+        const QString trial = FreeDocxName(stored.dir().filePath(u'~' + stored.completeBaseName() + QStringLiteral("-test.docx")));
+        if (!QFile::copy(WorkingFile(), trial)) throw Exception(T(L::FileNotFound) + trial);
+        const std::unique_ptr<const QString, void (*)(const QString*)> removed(&trial, [](const QString* f) { QFile::remove(*f); });
+        TPrintFormInterpr interpreter(&places, true, true);
+        interpreter.SetAliasNames(props_.NewGoods);
+        interpreter.SetWordTemplate(QFileInfo(trial).fileName(), props_.Caption);
+        wait.reset();
+        interpreter.Print(1, false, {}, false);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    places.SetDataSet(nullptr);
 }
 
 void TWordPrt::EditText()
@@ -290,6 +423,7 @@ void TWordPrt::StoreItem()
         pw.WordVersion = path_.WordVersion;
         pw.DatFile = path_.DatFile;
     }
+    pw.TemplateFile = templateName_;
     pw.Alias = stored_.Alias;  // the node renamed by the save
     pw.Caption = props_.Caption;
     pw.TableAlias = props_.TableAlias;
@@ -335,7 +469,8 @@ bool TWordPrt::Save()
     RequireAdministratorRight();
     const bool listEdit = addToTf_ != storedInTf_ || props_.TfAlias != stored_.TfAlias || props_.Alias != stored_.Alias;
     // The item first: a refused alias leaves the template file and the lists as they were.
-    if (isNew_ || !(props_ == stored_) || (insert_ && insert_->ParamsChanged())) StoreItem();
+    if (isNew_ || !(props_ == stored_) || templateName_ != path_.WordFile || (insert_ && insert_->ParamsChanged()))
+        StoreItem();
     if (listEdit) StoreTableFormLists();
     WriteFormulas();
     doc_->Save();
@@ -360,6 +495,7 @@ bool TWordPrt::Save()
     path_.Caption = props_.Caption;
     path_.TableAlias = props_.TableAlias;
     path_.TfAlias = props_.TfAlias;
+    path_.WordFile = templateName_;
     return true;
 }
 
@@ -387,7 +523,39 @@ void TWordPrt::Properties(int mode)
         return;
     }
     TWordInspect dialog(*this, this);
-    dialog.exec();
+    while (dialog.exec() == TWordInspect::PageSetupResult) EditPageSetup();
+}
+
+bool TWordPrt::EditPageSetup()
+{
+    TDocxPageSetup page = doc_->PageSetup(1);
+    if (page.Width <= 0 || page.Height <= 0) {
+        // No page stated: the office program's own A4 with margins of 2 cm.
+        page.Width = 2100;
+        page.Height = 2970;
+        page.Top = page.Bottom = page.Left = page.Right = 200;
+    }
+    TWizPrinter printer(props_.Caption);
+    printer.RefreshPapers();
+    printer.SetLandscape(page.Landscape);
+    printer.SetPaperWidth(page.Width);
+    printer.SetPaperHeight(page.Height);
+    const int margins[4] = {page.Top, page.Bottom, page.Left, page.Right};
+    for (int kind = 0; kind < 4; ++kind) printer.SetMargin(kind, margins[kind]);
+    if (!EditTemplateProperties(printer, this)) return false;
+    for (int section = 1; section <= doc_->SectionCount(); ++section) {
+        TDocxPageSetup s = doc_->PageSetup(section);
+        s.Landscape = printer.Landscape();
+        s.Width = printer.PaperWidth();
+        s.Height = printer.PaperHeight();
+        s.Top = printer.Margin(0);
+        s.Bottom = printer.Margin(1);
+        s.Left = printer.Margin(2);
+        s.Right = printer.Margin(3);
+        doc_->SetPageSetup(section, s);
+    }
+    SetModified(true);
+    return true;
 }
 
 namespace {
@@ -483,9 +651,7 @@ TWordInspect::TWordInspect(TWordPrt& designer, QWidget* owner) : QDialog(owner),
         if (index <= 0) gcbAddtoTForm->setChecked(false);
         gcbAddtoTForm->setEnabled(index > 0);
     });
-    // The page set-up of the office program is not reached from here yet.
-    connect(bPageSetup, &QPushButton::clicked, this,
-            [] { Tell(T(CommonText::CommandNotAvailable) + T(L::PageSetup)); });
+    connect(bPageSetup, &QPushButton::clicked, this, [this] { done(PageSetupResult); });
     connect(bOk, &QPushButton::clicked, this, [this] {
         if (Apply()) accept();
     });
@@ -538,14 +704,26 @@ TWordPrt* OpenWordDesigner(int mode, const TWizIO::TFormPath& path)
         Tell(e.Message());
         return nullptr;
     }
+    // Without a template: the list of printed forms, opened or brought to the front.
+    if (path.Alias.trimmed().isEmpty()) {
+        OpenFormList(true);
+        return nullptr;
+    }
     auto* designer = new TWordPrt(path, mode == 3);
     if (!designer->Ready) {
         delete designer;
         return nullptr;
     }
     designer->resize(700, 600);
-    designer->ShowInMainWindow();
+    if (QMdiSubWindow* sub = designer->ShowInMainWindow())
+        sub->resize(QSize(720, 640).boundedTo(sub->mdiArea()->viewport()->size()));
     return designer;
+}
+
+bool DllCallWP()
+{
+    OpenWordDesigner(2, TWizIO::TFormPath());
+    return true;
 }
 
 void InstallWordDesigner()

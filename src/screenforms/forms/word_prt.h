@@ -24,6 +24,8 @@ class QListWidget;
 class QTreeWidget;
 class QPushButton;
 class TDocxDocument;
+class TMasOb;
+class TTblInfo;
 class TWordPrtInsert;
 
 // What "Свойства" edits of a template: stored in its item of the printed-form list.
@@ -48,12 +50,22 @@ public:
     TWizardInfo GetWizardInfo(bool identityOnly) override;
     void Properties(int mode) override;
 
-    // The document formulas as they stand in the designer.
-    const std::vector<TPrtItem>& Formulas() const { return formulas_; }
+    // The document formulas as they stand in the designer, in the order of evaluation.
+    TTList<TPrtItem>& Formulas() { return formulas_; }
     // Adds a formula under the label (upper-cased; "МЕТКА<n>" when blank); false with
     // "Дублирование имени!" when the label is taken.
     bool AddFormula(QString label, const QString& formula, const QString& descr);
     void DeleteFormula(int index);
+    // "Формулы документа" over the designer's list; `sets` are the names a formula may use.
+    void EditFormulas(const TEvIdsList* sets = nullptr);
+    // "Предпочтения": the styles of new formula fields (wrd_preferences.h).
+    void EditPreferences();
+    // "Параметры страницы...": the paper, orientation and margins of every section of the
+    // template; true when changed.
+    bool EditPageSetup();
+    // "Тест шаблона": the template as it stands filled for the first document of its table in
+    // the window of the Word-template interpreter.
+    void TestTemplate();
     // Opens the working copy in the office program.
     void EditText();
     // Reads the working copy again (the office program wrote it).
@@ -68,12 +80,16 @@ public:
     QTreeWidget* Structure() const { return tree_; }
     QListWidget* FormulaList() const { return list_; }
     QPushButton* EditTextButton() const { return editBtn_; }
+    QPushButton* FormulasButton() const { return formulasBtn_; }
+    QPushButton* TestButton() const { return testBtn_; }
     // The document as it stands, and the view read again after an insert command changed it.
     TDocxDocument& Document() const { return *doc_; }
     void DocumentChanged();
     TWordPrtInsert* Insert() const { return insert_; }
 
 private:
+    // The places of the template's table; false when it has none the dictionary knows.
+    bool TablePlaces(TMasOb& places, TTblInfo& info) const;
     void ReadFormulas();
     void WriteFormulas();
     void FillStructure();
@@ -88,12 +104,15 @@ private:
     TWordProps props_, stored_;
     bool addToTf_ = false, storedInTf_ = false;
     QString file_;
+    QString templateName_;  // the file as the item names it: bare in the templates folder
     QTemporaryDir work_;
     std::unique_ptr<TDocxDocument> doc_;
-    std::vector<TPrtItem> formulas_;
+    TTList<TPrtItem> formulas_{true};
     QTreeWidget* tree_;
     QListWidget* list_;
     QPushButton* editBtn_;
+    QPushButton* formulasBtn_;
+    QPushButton* testBtn_;
     QFileSystemWatcher* watcher_;
     TWordPrtInsert* insert_ = nullptr;
     std::pair<QDateTime, qint64> written_;
@@ -104,6 +123,10 @@ private:
 class TWordInspect final : public QDialog {
     Q_OBJECT
 public:
+    // The result of "Параметры страницы...": the designer sets the page up and shows the
+    // dialog again with its edits.
+    static constexpr int PageSetupResult = 7;
+
     explicit TWordInspect(TWordPrt& designer, QWidget* owner = nullptr);
 
     // OK: false, with the message shown and the focus on the name, when the alias is refused.
@@ -128,5 +151,7 @@ private:
 // Opens the designer on a template of the printed list: mode 1 a stored one, 3 a new one.
 // The administrator's only; nullptr when refused or the file cannot be read.
 TWordPrt* OpenWordDesigner(int mode, const TWizIO::TFormPath& path);
+// The exported entry: the list of printed forms, opened or raised; true.
+bool DllCallWP();
 // The printed list's seam: whether a Word template designer is open.
 void InstallWordDesigner();

@@ -14,11 +14,13 @@
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "screenforms/forms/any_params_forms.h"
+#include "screenforms/forms/doc_fmls.h"
 #include "screenforms/forms/masob_sel.h"
 #include "screenforms/forms/wfml_dialog.h"
 #include "screenforms/forms/word_prt.h"
 #include "screenforms/forms/wrd_frm_table.h"
 #include "screenforms/forms/wrd_frm_table_messages.h"
+#include "screenforms/forms/wrd_preferences.h"
 #include "tableforms/mas_ob_ev_ids.h"
 #include "tableforms/prt_masob.h"
 #include "tableforms/tf_columns.h"
@@ -28,6 +30,8 @@
 #include "tables/tbl_man.h"
 
 #include <QBoxLayout>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -75,12 +79,6 @@ QString ChooseField(QStringList entries, QWidget* owner)
 }
 
 }  // namespace
-
-TWordDesignerSteps& WordDesignerSteps()
-{
-    static TWordDesignerSteps steps;
-    return steps;
-}
 
 TWordPrtInsert::TWordPrtInsert(TWordPrt& designer) : QObject(&designer), designer_(designer)
 {
@@ -168,10 +166,10 @@ WordCtl::TWordServer& TWordPrtInsert::Server()
 
 bool TWordPrtInsert::NewGoodsSection() const { return designer_.Props().NewGoods; }
 
-TWordStyles TWordPrtInsert::Styles() const
+TDocxRunFormat TWordPrtInsert::StyleFor(int rowKind)
 {
-    const auto& step = WordDesignerSteps().Styles;
-    return step ? step(designer_) : TWordStyles();
+    const TWordFmlStyle& style = WordFmlStyleFor(TWordFmlPlace(std::clamp(rowKind, 0, 2)));
+    return {style.Bold, style.Italic, style.Underline};
 }
 
 std::unique_ptr<TEvIds> TWordPrtInsert::PlaceIds() const
@@ -232,14 +230,13 @@ std::unique_ptr<TEvIds> TWordPrtInsert::TableItemIds(const WordCtl::TWordTableIt
     return nullptr;
 }
 
-void TWordPrtInsert::EditTableFormulas(std::vector<TPrtItem>& formulas)
+void TWordPrtInsert::EditTableFormulas(TTList<TPrtItem>& formulas, const WordCtl::TWordTableItem& item, QWidget* owner)
 {
-    const auto& step = WordDesignerSteps().TableFormulas;
-    if (!step) {
-        Tell(T(CommonText::CommandNotAvailable) + T(WrdTableText::Formulas));
-        return;
-    }
-    step(designer_, formulas);
+    TEvIdsList sets(true);
+    if (auto params = ParamIds()) sets.Add(params.release());
+    if (auto ids = TableItemIds(item)) sets.Add(ids.release());
+    sets.Add(PlaceIds().release());
+    EditDocFormulas(formulas, &sets, {}, owner);
 }
 
 void TWordPrtInsert::PlaceCursor()
@@ -349,11 +346,9 @@ void TWordPrtInsert::Formula()
     if (table.Source.compare(QStringLiteral("Table"), Qt::CaseInsensitive) != 0 && rowKind != 0)
         if (auto ids = TableItemIds(table)) sets.Add(ids.release());
     sets.Add(PlaceIds().release());
-    TTList<TPrtItem> formulas(true);
-    for (const TPrtItem& f : designer_.Formulas()) formulas.Add(new TPrtItem(f));
     TWFmlInputs in;
     in.New = !inField;
-    in.Formulas = &formulas;
+    in.Formulas = &designer_.Formulas();
     in.Item = &item;
     in.Index = -1;
     in.Places = array;
@@ -364,11 +359,8 @@ void TWordPrtInsert::Formula()
     TWFmlDialog dialog(in, &designer_);
     if (dialog.exec() != QDialog::Accepted) return;
     server.WriteFml(item);
-    if (!inField) {
-        const TWordStyles styles = Styles();
-        TDocxFormField f = server.CurrentField();
-        if (!f.IsNull()) f.SetFormat(rowKind == 1 ? styles.InTable : rowKind == 2 ? styles.InTotals : styles.Normal);
-    }
+    if (!inField)
+        if (TDocxFormField f = server.CurrentField(); !f.IsNull()) f.SetFormat(StyleFor(rowKind));
 }
 
 void TWordPrtInsert::Table()
@@ -471,12 +463,10 @@ void TWordPrtInsert::Image()
 
 void TWordPrtInsert::DocumentFormulas()
 {
-    const auto& step = WordDesignerSteps().DocumentFormulas;
-    if (!step) {
-        Tell(T(CommonText::CommandNotAvailable) + T(L::DocFormulas));
-        return;
-    }
-    step(designer_);
+    TEvIdsList sets(true);
+    if (auto params = ParamIds()) sets.Add(params.release());
+    sets.Add(PlaceIds().release());
+    designer_.EditFormulas(&sets);
 }
 
 void TWordPrtInsert::DocumentParams()
@@ -486,12 +476,4 @@ void TWordPrtInsert::DocumentParams()
     designer_.SetModified(true);
 }
 
-void TWordPrtInsert::Preferences()
-{
-    const auto& step = WordDesignerSteps().Preferences;
-    if (!step) {
-        Tell(T(CommonText::CommandNotAvailable) + T(L::Preferences));
-        return;
-    }
-    step(designer_);
-}
+void TWordPrtInsert::Preferences() { designer_.EditPreferences(); }

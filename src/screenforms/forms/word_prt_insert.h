@@ -14,7 +14,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,27 +22,6 @@ class QToolButton;
 class TEvIds;
 class TMasOb;
 class TWordPrt;
-
-// The formats new formula fields take by their place: outside tables and above a table's
-// detail row, on the detail row, below it.
-struct TWordStyles {
-    TDocxRunFormat Normal;
-    TDocxRunFormat InTable;
-    TDocxRunFormat InTotals;
-};
-
-// What the designer's preferences and its document-formulas dialog give the insert commands.
-struct TWordDesignerSteps {
-    // "Формулы документа...": edits the designer's formulas.
-    std::function<void(TWordPrt& designer)> DocumentFormulas;
-    // "Формулы..." of the table dialog: edits the table's formulas; true on OK.
-    std::function<bool(TWordPrt& designer, std::vector<TPrtItem>& formulas)> TableFormulas;
-    // "Предпочтения...".
-    std::function<void(TWordPrt& designer)> Preferences;
-    // The styles of the preferences; without the step new fields keep the paragraph's format.
-    std::function<TWordStyles(TWordPrt& designer)> Styles;
-};
-TWordDesignerSteps& WordDesignerSteps();
 
 class TWordPrtInsert final : public QObject {
     Q_OBJECT
@@ -63,7 +41,9 @@ public:
     TTovsList& DocTables() { return arrays_; }
     TAnyParams& TemplateParams() { return params_; }
     bool NewGoodsSection() const;
-    TWordStyles Styles() const;
+    // The format of a new formula field by its row kind (0 outside tables or above the
+    // detail row, 1 on it, 2 below it), as the designer's preferences give it.
+    static TDocxRunFormat StyleFor(int rowKind);
     // The identifiers of the document's places.
     std::unique_ptr<TEvIds> PlaceIds() const;
     // One identifier per template parameter ("Параметры печатной формы"); null without any.
@@ -76,7 +56,9 @@ public:
     void ParamsSaved() { paramsChanged_ = false; }
     // A new empty paragraph below the insertion point's paragraph (the table's item goes there).
     TDocxParagraph NewLineAtCursor();
-    void EditTableFormulas(std::vector<TPrtItem>& formulas);
+    // "Формулы..." of the table dialog over the table's formulas; `item` names the names a
+    // formula may use besides the parameters and the places.
+    void EditTableFormulas(TTList<TPrtItem>& formulas, const WordCtl::TWordTableItem& item, QWidget* owner);
 
     // The commands; their refusals are raised with the texts the user reads.
     void Formula();

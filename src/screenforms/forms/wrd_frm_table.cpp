@@ -527,7 +527,13 @@ void TWrdFrmTable::EditCondition()
     if (dialog.ShowModal() == 1) FormCondition = dialog.Result();
 }
 
-void TWrdFrmTable::EditSums() { designer_.EditTableFormulas(sums_); }
+void TWrdFrmTable::EditSums()
+{
+    // The names of the table's source as it stands, the document's tables left out.
+    WordCtl::TWordTableItem item;
+    if (tcWhat->currentIndex() != DocTab) BuildTableItem(item);
+    designer_.EditTableFormulas(sums_, item, this);
+}
 
 void TWrdFrmTable::EditAutoFormat()
 {
@@ -657,19 +663,18 @@ void TWrdFrmTable::InsertTable(const WordCtl::TWordTableItem& item, TPrtMasob* a
         names.push_back(name);
     }
     const int columns = CountShown() + (rowNumber ? 1 : 0);
-    const TWordStyles styles = designer_.Styles();
     TDocxDocument& doc = designer_.Document();
     // Heading rows above the detail row, as many as the item's detail row asks, then the
     // detail row and the totals row.
     const TDocxParagraph itemLine = designer_.NewLineAtCursor();
     std::vector<TDocxParagraph> lines{itemLine};
-    for (size_t i = 0; i < sums_.size(); ++i) lines.push_back(doc.InsertParagraph(lines.back()));
+    for (int i = 0; i < sums_.Count(); ++i) lines.push_back(doc.InsertParagraph(lines.back()));
     const TDocxTable table = doc.InsertTable(lines.back(), columns, detail + 1);
     int c = 1;
     if (rowNumber) {
         doc.AppendText(table.CellParagraph(1, c), T(L::RowNumberHead));
         TDocxFormField f = doc.InsertFormField(table.CellParagraph(detail, c), nullptr, WordCtl::ItemText(Fml(T(L::RowName))));
-        f.SetFormat(styles.InTable);
+        f.SetFormat(designer_.StyleFor(1));
         ++c;
     }
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -680,19 +685,19 @@ void TWrdFrmTable::InsertTable(const WordCtl::TWordTableItem& item, TPrtMasob* a
             const QString text = r->IsPicture ? WordCtl::ItemText(WordCtl::TWordImageItem(names[i], 1))
                                               : WordCtl::ItemText(Fml(names[i]));
             TDocxFormField f = doc.InsertFormField(table.CellParagraph(detail, c), nullptr, text);
-            if (!r->IsPicture) f.SetFormat(styles.InTable);
+            if (!r->IsPicture) f.SetFormat(designer_.StyleFor(1));
             if (r->Totalled() && !r->IsPicture) {
                 TDocxFormField t = doc.InsertFormField(table.CellParagraph(detail + 1, c), nullptr,
                                                        WordCtl::ItemText(Fml(T(L::ColumnSum))));
-                t.SetFormat(styles.InTotals);
+                t.SetFormat(designer_.StyleFor(2));
             }
         }
         ++c;
     }
     if (AutoFormatChosen) doc.SetTableLook(table, AutoFormat);
     doc.InsertFormField(itemLine, nullptr, WordCtl::ItemText(item));
-    for (size_t i = 0; i < sums_.size(); ++i)
-        doc.InsertFormField(lines[i + 1], nullptr,
-                            WordCtl::ItemText(WordCtl::TWordFmlTableItem(sums_[i].Label, sums_[i].Formula)));
+    for (int i = 0; i < sums_.Count(); ++i)
+        doc.InsertFormField(lines[size_t(i) + 1], nullptr,
+                            WordCtl::ItemText(WordCtl::TWordFmlTableItem(sums_[i]->Label, sums_[i]->Formula)));
     built_ = table;
 }

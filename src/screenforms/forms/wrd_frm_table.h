@@ -73,7 +73,7 @@ public:
     bool Valid() override;
 
     const std::vector<TColPanel*>& Rows() const { return rows_; }
-    std::vector<TPrtItem>& Sums() { return sums_; }
+    TTList<TPrtItem>& Sums() { return sums_; }
     TDocxTableLook AutoFormat;
     bool AutoFormatChosen = false;
     QString TableCondition;
@@ -125,7 +125,7 @@ private:
     TWordPrtInsert& designer_;
     std::vector<TColPanel*> rows_;
     QVBoxLayout* rowsLayout_;
-    std::vector<TPrtItem> sums_;
+    TTList<TPrtItem> sums_{true};
     TSelFieldList fields_;
     TFConditionQuery::TMyParamList queryParams_{true};
     std::unique_ptr<TQueryMan> queryMan_;

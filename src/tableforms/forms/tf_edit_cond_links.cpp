@@ -7,6 +7,7 @@
 #include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/forms/tf_field_choice.h"
 #include "tableforms/forms/tf_form_utils.h"
+#include "tableforms/tf_edit_checks.h"
 #include "tableforms/tf_edit_messages.h"
 #include "tableforms/tf_fields.h"
 #include "tableforms/tf_man.h"
@@ -151,6 +152,7 @@ TTfEditCondLinks::TTfEditCondLinks(TTfEditForm& form, QWidget* panel) : QObject(
     connect(DopQParamsEditBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QParamsClick(false); }); });
     connect(DopMacroParamsBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QParamsClick(true); }); });
     connect(DopQueryTestBitBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QueryTestClick(); }); });
+    connect(DopQueryEditBtn, &QPushButton::clicked, this, [this] { RunLinkHandler([&] { QueryEditClick(); }); });
     DopQueryEditBtn->setEnabled(false);
 }
 
@@ -396,4 +398,22 @@ void TTfEditCondLinks::QParamsClick(bool macros)
 void TTfEditCondLinks::QueryTestClick()
 {
     if (LinkQueryHasAlias(query_)) query_->Test(nullptr);
+}
+
+void TTfEditCondLinks::QueryEditClick()
+{
+    const QString oldName = LinkNameOf(DopLinkTfEdit);
+    QString newName = oldName;
+    if (!EditLinkQuery(&Form, newName)) return;
+    if (newName != oldName) Form.SetModified();
+    // The values entered survive the edit.
+    const bool tracking = Form.Tracking;
+    Form.Tracking = false;
+    const QString field = AliasOfDisplayText(DopLinkFieldEdit->text());
+    const QString params = query_ ? query_->ValuesText(false) : QString();
+    const QString macros = query_ ? query_->ValuesText(true) : QString();
+    query_ = TfLinkQueries().Load(newName, params, macros);
+    ShowCondLink(newName, field);
+    EnableQueryButtons();
+    Form.Tracking = tracking;
 }

@@ -50,6 +50,7 @@ public:
     void ExprCheckBtnClick(int which);
     void QParamsClick(bool macros);
     void QueryTestClick();
+    void QueryEditClick();
 
     // Told of every change the user makes.
     std::function<void()> Changed;

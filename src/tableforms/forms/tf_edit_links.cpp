@@ -875,21 +875,28 @@ void TTfEditLinks::QueryTestBitBtnClick()
     if (LinkQueryHasAlias(query_)) query_->Test(&Form.TblInfo);
 }
 
+bool EditLinkQuery(QWidget* owner, QString& name)
+{
+    const TTfLinkQueries& library = TfLinkQueries();
+    if (!library.Load || !library.Edit) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool found = LinkQueryHasAlias(library.Load(name, QString(), QString()));
+    QApplication::restoreOverrideCursor();
+    if (!found) {
+        InfoBox(ApplicationTitle(), Text(kQueryNotFound));
+        return false;
+    }
+    return library.Edit(owner, name);
+}
+
 void TTfEditLinks::QueryEditBtnClick()
 {
     TTfColumn* c = Columns.Current();
     const TTfLinkQueries& library = TfLinkQueries();
-    if (!c || !library.Load || !library.Edit) return;
+    if (!c) return;
     const QString oldName = NameOf(LinkTfEdit);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = LinkQueryHasAlias(library.Load(oldName, QString(), QString()));
-    QApplication::restoreOverrideCursor();
-    if (!found) {
-        InfoBox(ApplicationTitle(), Text(kQueryNotFound));
-        return;
-    }
     QString newName = oldName;
-    if (!library.Edit(&Form, newName)) return;
+    if (!EditLinkQuery(&Form, newName)) return;
     if (newName != oldName) Form.SetModified();
     // The values entered survive the edit.
     const bool tracking = Form.Tracking;

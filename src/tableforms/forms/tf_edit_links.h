@@ -41,6 +41,9 @@ QString LinkQueryFieldText(const TLinkQuery& query, const QString& field);
 void RunLinkHandler(const std::function<void()>& handler);
 // The link names a query the library has.
 bool LinkQueryHasAlias(const std::unique_ptr<TLinkQuery>& query);
+// "Редактировать" of a link to a query: the query editor on the named query (one the library
+// lacks: "Описание запроса не найдено"); true when it was saved, `name` then its new name.
+bool EditLinkQuery(QWidget* owner, QString& name);
 // The "···" button of a chooser.
 QToolButton* LinkChooserButton(QWidget* parent, const char* name);
 

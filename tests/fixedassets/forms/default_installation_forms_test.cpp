@@ -116,6 +116,9 @@
 #include "screenforms/word_setup.h"
 #include "screenforms/forms/wiz_form.h"
 #include "screenforms/forms/wiz_print.h"
+#include "screenforms/forms/doc_fmls.h"
+#include "screenforms/forms/word_prt.h"
+#include "screenforms/forms/wrd_preferences.h"
 #include "screenforms/forms/wiz_io.h"
 #include "screenforms/forms/wiz_kind_props.h"
 #include "screenforms/forms/wiz_panel.h"
@@ -181,7 +184,6 @@
 #include "commondb/input_param.h"
 #include "support/query_text.h"
 #include "support/seam_steps.h"
-#include "screenforms/forms/word_prt_insert.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
@@ -6620,7 +6622,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/page_proc.h", "TPageProcWindows", [] { return seams::StepsSet<1>(PageProcWindows()); }},
         {"src/screenforms/print_form_interpr.h", "TWordTemplateSeam", [] { return seams::StepsSet<3>(WordTemplateSeam()); }},
         {"src/screenforms/print_forms_list.h", "TPrintFormWordSteps", [] { return seams::StepsSet<1>(PrintFormWordSteps()); }},
-        {"src/screenforms/forms/word_prt_insert.h", "TWordDesignerSteps", [] { return seams::StepsSet<4>(WordDesignerSteps()); }},
         // The form designers' windows that later work builds. The engine makes its controls
         // through TWizCtls::AddNew, which the control kinds' work fills; the tests give it kinds
         // of their own.
@@ -6711,15 +6712,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
-        // No menu reaches the form designers yet: the screen-form designer's issue opens them.
-        {QStringLiteral("TWizEngineSteps.ShowControlList"), "the designer's list of controls: later work"},
-        {QStringLiteral("TWordDesignerSteps.DocumentFormulas"),
-         "the Word designer's \"Формулы документа\" dialog: later work; until then \"Команда пока недоступна\""},
-        {QStringLiteral("TWordDesignerSteps.TableFormulas"),
-         "the table formulas of \"Создать таблицу\", edited by the same dialog: later work"},
-        {QStringLiteral("TWordDesignerSteps.Preferences"),
-         "the Word designer's preferences: later work; until then \"Команда пока недоступна\""},
-        {QStringLiteral("TWordDesignerSteps.Styles"), "optional until the preferences: new fields keep the paragraph's format"},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -6762,7 +6754,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TTfEditServices.ChooseBP"), "the business-procedure list: later work; \"Редактировать\" disabled meanwhile; Ctrl+F7 on a procedure name in \"Базовое место\" answers \"Команда пока недоступна: Список бизнес-процедур\""},
-        {QStringLiteral("TTfLinkQueries.Edit"), "the query editor: later work; the designer's link button \"Редактировать\" disabled meanwhile"},
     };
 
     QStringList headers;
@@ -7625,6 +7616,89 @@ TEST_F(DefaultInstallation, TheFormWizardsOfTheMenuListTheShippedFormsForAnAdmin
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(form->findChildren<TWizForm*>().isEmpty());
     EXPECT_TRUE(form->findChildren<TFrmNew*>().isEmpty());
+}
+
+// "Администрирование" → "Мастер печатных форм" → the shipped AKT_OS1 → "Редактировать...": the
+// Word template designer opens in the main window over the act's template, lists its
+// paragraphs, table and fields, and shows its document formulas and preferences from its
+// "Форма" menu; closed unchanged, the template file stays byte for byte.
+TEST_F(DefaultInstallation, TheShippedActsWordTemplateOpensInItsDesignerFromTheMenu)
+{
+    LogOn();
+    form->resize(1024, 720);
+    form->show();
+    // The installation names its templates folder; an earlier test of the run may have left
+    // the operator's parameter elsewhere.
+    QString templatePath;
+    if (ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), templatePath) != 1) {
+        TDescript* folder = GetConfigDB()->FindDescript(QStringLiteral("cfg_p_st"), 3);
+        ASSERT_NE(folder, nullptr);
+        ASSERT_TRUE(GetConfigDB()->WriteStr(*folder, dir.File(QStringLiteral("templates")) + u'/'));
+    }
+    ASSERT_EQ(ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), templatePath), 1);
+    QFile original(templatePath);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Мастер печатных форм"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(QString(group).remove(u'&'), Text("Администрирование"));
+    entry->trigger();
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < printed->Entries().size(); ++i)
+        if (printed->Entries()[i].Alias == u"AKT_OS1") row = int(i);
+    ASSERT_GE(row, 0);
+    printed->Select(row);
+    QTest::mouseClick(printed->ChngBtn, Qt::LeftButton);
+    const QList<TWordPrt*> open = form->findChildren<TWordPrt*>();
+    ASSERT_EQ(open.size(), 1) << prompts.Texts().join(u'\n').toStdString();
+    TWordPrt& d = *open[0];
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(d.parentWidget()));
+    EXPECT_EQ(d.TemplateFile(), templatePath);
+    QStringList tree;
+    for (QTreeWidgetItemIterator it(d.Structure()); *it; ++it) tree << (*it)->text(0);
+    const QString all = tree.join(u'|');
+    EXPECT_TRUE(all.contains(Text("АКТ О ПРИЕМЕ-ПЕРЕДАЧЕ ОСНОВНЫХ СРЕДСТВ"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(Text("Таблица, строк: 3"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(Text("DOC_OC_S.INW"))) << all.toStdString();
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("word_prt_shipped.png")));
+
+    // "Форма" → "Формулы документа..." and "Предпочтения...", each closed as it came.
+    QAction* formulas = nullptr;
+    QAction* preferences = nullptr;
+    for (QAction* a : d.N3->actions()) {
+        if (a->text() == Text("Формулы документа...")) formulas = a;
+        if (a->text() == Text("Предпочтения...")) preferences = a;
+    }
+    ASSERT_TRUE(formulas && preferences);
+    int rows = -1;
+    QTimer::singleShot(50, [&] {
+        if (auto* f = qobject_cast<TDocFmls*>(QApplication::activeModalWidget())) {
+            rows = f->lvFmls->topLevelItemCount();
+            f->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc_fmls_shipped.png")));
+            QTest::mouseClick(f->bClose, Qt::LeftButton);
+        }
+    });
+    formulas->trigger();
+    EXPECT_EQ(rows, 0);
+    bool prefsShown = false;
+    QTimer::singleShot(50, [&] {
+        if (auto* p = qobject_cast<TWrdPreferences*>(QApplication::activeModalWidget())) {
+            prefsShown = p->rbRegular->isChecked();
+            QTest::mouseClick(p->bCancel, Qt::LeftButton);
+        }
+    });
+    preferences->trigger();
+    EXPECT_TRUE(prefsShown);
+    EXPECT_FALSE(d.IsModified());
+    delete d.parentWidget();
+    delete printed->parentWidget();
+    QFile after(templatePath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
 }
 
 // The main window's button of the printed-form wizard: an administrator opens the shipped

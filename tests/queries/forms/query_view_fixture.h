@@ -10,6 +10,7 @@
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
 #include "tables/cond_editors.h"
+#include "tables/cond_group.h"
 #include "tables/cond_item.h"
 #include "../query_store_fixture.h"
 

@@ -3,6 +3,7 @@
 // the report footer only, the text check, the texts and options taken back, the view-only page.
 
 #include "formula/evaluate.h"
+#include "queries/query_store_fixture.h"
 #include "reports/forms/xr_edit_form.h"
 #include "reports/forms/xr_edit_texts.h"
 #include "reports/xr_info.h"
@@ -151,6 +152,60 @@ TEST_F(XREditTextsTest, AViewOnlyPageIsReadOnlyAndItsTextButtonsAreDisabled)
     EXPECT_FALSE(page.chbFooter->isEnabled());
     QTest::mouseDClick(page.Texts[0]->viewport(), Qt::LeftButton);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class XREditTextsQueryTest : public QueryStoreTest {
+protected:
+    void TearDown() override
+    {
+        SetExprBuilder(nullptr);
+        QueryStoreTest::TearDown();
+    }
+    ScriptedPrompts prompts;
+    UserKindScope user{ukAdministrator};
+};
+
+// "Вставить формулу..." offers the title query's fields from its description, without running
+// the query (there is no database here to run it on).
+TEST_F(XREditTextsQueryTest, TheConstructorOffersTheTitleQuerysFields)
+{
+    auto title = SimpleQuery("FIRM", "SELECT NAME, INN FROM FIRMS");
+    for (const char* name : {"NAME", "INN"}) {
+        TFieldDesc* f = title->Fields.Add();
+        f->Name = name;
+        f->TypeCode = qvtString;
+    }
+    MakeStore("TITLE.DAT", {title.get()});
+    auto form = std::make_unique<TXREditForm>(nullptr, nullptr, false);
+    form->Info.Alias = "REP";
+    form->Info.SourceKind = 2;
+    form->Info.IsNew = 0;
+    form->Info.HasTitle = 1;
+    form->Info.TitleQueryAlias = "FIRM";
+    form->Info.TitleQueryDatPath = "TITLE.DAT";
+    form->show();
+    QApplication::processEvents();
+    form->RepPage->setCurrentWidget(form->TextsPage);
+    TXRTextsPage& page = *form->Texts;
+    bool knowsName = false;
+    SetExprBuilder([&](TEvaluate& evaluator, int, const QString&) {
+        evaluator.SetText("alltrim(NAME) + INN");
+        try {
+            evaluator.Calc();
+            knowsName = true;
+        } catch (const std::exception&) {
+            knowsName = false;
+        }
+        return true;
+    });
+    QTest::mouseClick(page.InsertFormulaBtn, Qt::LeftButton);
+    EXPECT_TRUE(knowsName);
+    EXPECT_EQ(page.Texts[0]->toPlainText(), "«alltrim(NAME) + INN»");
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "screenforms/forms/mf_preview.h"
 #include "screenforms/page_proc.h"
 #include "screenforms/wiz_printer.h"
+#include "support/modal_window.h"
 #include "support/pdf_tools.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
@@ -297,18 +298,18 @@ TEST_F(MFPreview, ThePreviewWorksOnACopyAndLeavesTheCallersSettings)
     const QString path = dir.Path() + QStringLiteral("/copy.pdf");
     ScriptedPrompts prompts;
     prompts.AnswerFile(path);
-    bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* f = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
-        if (!f) return;
-        seen = true;
-        EXPECT_TRUE(f->isMaximized());
-        f->Settings().SetMargin(0, 10);
-        QTest::mouseClick(f->findChild<QToolButton*>(QStringLiteral("PrintButton")), Qt::LeftButton);
-        QTest::keyClick(f, Qt::Key_Escape);
-    });
+    // The preview is driven once it is up, however long a loaded machine takes to show it.
+    const auto seen = WhenModalWindow([](QWidget* w) { return qobject_cast<TMFPreview*>(w) != nullptr; },
+                                      [&](QWidget* w) {
+                                          auto* f = static_cast<TMFPreview*>(w);
+                                          EXPECT_TRUE(f->isMaximized());
+                                          f->Settings().SetMargin(0, 10);
+                                          QTest::mouseClick(f->findChild<QToolButton*>(QStringLiteral("PrintButton")),
+                                                            Qt::LeftButton);
+                                          QTest::keyClick(f, Qt::Key_Escape);
+                                      });
     PreviewForm(&TestPages::Proc, &pages, settings);
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(*seen);
     EXPECT_EQ(PdfPages(path), 2);
     EXPECT_TRUE(settings.SameSettings(const_cast<TWizPrinter&>(before)));
     EXPECT_EQ(settings.Margin(0), 200);

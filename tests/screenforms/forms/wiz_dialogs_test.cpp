@@ -6,6 +6,8 @@
 #include "screenforms/forms/wiz_dialogs.h"
 
 #include "screenforms/forms/wiz_designer_fixture.h"
+#include "screenforms/forms/wiz_form.h"
+#include "tableforms/mas_ob.h"
 #include "screenforms/wiz_params.h"
 #include "support/scripted_prompts.h"
 
@@ -18,6 +20,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -378,4 +382,113 @@ TEST_F(WizDialogs, PageChoiceActivatesAndRenamesPagesOnlyOnOk)
         EXPECT_EQ(f.pages.currentIndex(), 1);
         EXPECT_EQ(f.Captions(), (QStringList{"Первая", "Вторая", "Третья"}));
     }
+}
+
+// "Список элементов" over a screen form: a row per control with its place cut at ";" and its
+// text trimmed, the form's selection shown, sorting by a header click in character codes,
+// "+ Все" and "- Все", "Удалить..." asked under "Мастер форм" and enabled only with a row
+// chosen, "Выбрать" giving the form the list's selection; an empty form offers nothing to delete.
+TEST(WizControlList, ListsSortsSelectsAndDeletesTheFormsControls)
+{
+    ScriptedPrompts prompts;
+    const TWizParams saved = WizParams();
+    WizParams() = TWizParams::Defaults();
+    {
+        TWizForm f;
+        f.resize(560, 360);
+        f.show();
+        {
+            TFCtlControl empty(f, &f);
+            EXPECT_EQ(empty.windowTitle(), QStringLiteral("Список элементов"));
+            EXPECT_EQ(empty.lvCtls->topLevelItemCount(), 0);
+            EXPECT_FALSE(empty.lvCtls->currentIndex().isValid());
+            QTest::mouseClick(empty.bSelAll, Qt::LeftButton);
+            EXPECT_FALSE(empty.bDel->isEnabled());
+        }
+        struct Made {
+            const char* kind;
+            const char16_t* name;
+            const char16_t* place;
+            const char16_t* text;
+        };
+        const Made made[] = {{"TWizCtlEdit", u"b_edit", u"ДОК@СУММА;0.00", u"  Сумма  "},
+                             {"TWizCtlLabel", u"Zeta", u"", u"Итого"},
+                             {"TWizCtlEdit", u"a_edit", u"ДОК@ДАТА;", u"Дата"},
+                             {"TWizCtlLabel", u"Alpha", u"", u"абв"}};
+        std::vector<TWizCtl*> controls;
+        int top = 8;
+        for (const Made& m : made) {
+            TWizCtl* c = f.Ctls->AddNew(nullptr, QString::fromLatin1(m.kind), {{}, {}, 8, top, 8, top}, false, false,
+                                        QString::fromUtf16(m.name), true);
+            top += 30;
+            ASSERT_NE(c, nullptr);
+            c->Props().SetName(QString::fromUtf16(m.name));
+            if (*m.place) c->Props().SetProp(TPropValue(uint16_t(419), QString::fromUtf16(m.place)));
+            c->Props().SetProp(TPropValue(uint16_t(TWCtlProp::kText), QString::fromUtf16(m.text)));
+            controls.push_back(c);
+        }
+        f.Ctls->SetSelection(false, nullptr, false);
+        controls[1]->Select(true, true);
+        const auto rows = [](const TFCtlControl& l) {
+            QStringList out;
+            for (int i = 0; i < l.lvCtls->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* it = l.lvCtls->topLevelItem(i);
+                out << it->text(0) + u'|' + it->text(1) + u'|' + it->text(2) + (it->isSelected() ? QStringLiteral("*") : QString());
+            }
+            return out;
+        };
+        {
+            TFCtlControl list(f, &f);
+            list.show();
+            EXPECT_EQ(rows(list), (QStringList{"Alpha||абв", "Zeta||Итого*", "a_edit|ДОК@ДАТА|Дата", "b_edit|ДОК@СУММА|Сумма"}))
+                << "by the names in character codes: capitals first";
+            EXPECT_TRUE(list.bDel->isEnabled());
+            EXPECT_EQ(list.lvCtls->currentItem(), list.lvCtls->topLevelItem(0));
+            list.grab().save(QDir::temp().filePath(QStringLiteral("wiz_control_list.png")));
+            list.lvCtls->header()->sectionClicked(2);
+            EXPECT_EQ(rows(list).first(), QStringLiteral("a_edit|ДОК@ДАТА|Дата"));
+            EXPECT_EQ(rows(list).last(), QStringLiteral("Alpha||абв")) << "Cyrillic after Latin";
+            EXPECT_EQ(list.SortColumn(), 2);
+            QTest::mouseClick(list.nUnSelAll, Qt::LeftButton);
+            EXPECT_FALSE(list.bDel->isEnabled());
+            // Cancel: the form's selection stays.
+            QTest::mouseClick(list.bClose, Qt::LeftButton);
+            EXPECT_TRUE(controls[1]->IsSelected());
+        }
+        {
+            TFCtlControl list(f, &f);
+            list.show();
+            QTest::mouseClick(list.bSelAll, Qt::LeftButton);
+            list.lvCtls->topLevelItem(1)->setSelected(false);  // Zeta
+            QTest::mouseClick(list.bSelect, Qt::LeftButton);
+            EXPECT_EQ(list.result(), QDialog::Accepted);
+            EXPECT_FALSE(controls[1]->IsSelected());
+            EXPECT_TRUE(controls[0]->IsSelected() && controls[2]->IsSelected() && controls[3]->IsSelected());
+        }
+        {
+            TFCtlControl list(f, &f);
+            list.show();
+            f.SetModified(false);
+            list.lvCtls->clearSelection();
+            list.lvCtls->topLevelItem(0)->setSelected(true);  // Alpha
+            list.lvCtls->topLevelItem(3)->setSelected(true);  // b_edit
+            prompts.Answer(mrNo, QStringLiteral("Удалить выбранные элементы?"));
+            QTest::mouseClick(list.bDel, Qt::LeftButton);
+            EXPECT_EQ(f.Ctls->Count(), 4);
+            EXPECT_FALSE(f.IsModified());
+            prompts.Answer(mrYes, QStringLiteral("Удалить выбранные элементы?"));
+            list.lvCtls->clearSelection();
+            list.lvCtls->topLevelItem(0)->setSelected(true);
+            list.lvCtls->topLevelItem(3)->setSelected(true);
+            QTest::mouseClick(list.bDel, Qt::LeftButton);
+            EXPECT_EQ(f.Ctls->Count(), 2);
+            EXPECT_TRUE(f.IsModified());
+            EXPECT_EQ(rows(list), (QStringList{"Zeta||Итого", "a_edit|ДОК@ДАТА|Дата"})) << "the deleted were the selected";
+            EXPECT_EQ(list.lvCtls->currentItem(), list.lvCtls->topLevelItem(0));
+            QTest::mouseClick(list.bClose, Qt::LeftButton);
+        }
+        const QStringList captions = prompts.Captions();
+        EXPECT_EQ(captions.count(QStringLiteral("Мастер форм")), 2) << captions.join(u'|').toStdString();
+    }
+    WizParams() = saved;
 }

@@ -21,7 +21,9 @@
 #include "platform/os/locations.h"
 #include "queries/query_info.h"
 #include "screenforms/form_storage.h"
+#include "screenforms/forms/doc_fmls.h"
 #include "screenforms/forms/wfml_dialog.h"
+#include "screenforms/forms/wrd_preferences.h"
 #include "screenforms/forms/word_prt.h"
 #include "screenforms/forms/word_prt_insert.h"
 #include "screenforms/forms/wrd_frm_table.h"
@@ -131,7 +133,10 @@ protected:
         ASSERT_TRUE(d);
         ASSERT_TRUE(cfg->WriteStr(*d, templates));
         SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-        steps = WordDesignerSteps();
+        // The preferences as the test sets them, never read from the store.
+        prefs = WordDesignerPrefs();
+        WordDesignerPrefs() = TWordDesignerPrefs();
+        WordDesignerPrefs().Loaded = true;
 
         // A template: a heading with a formula and a plain field, a table with its item and a
         // formula in its detail row, and a closing line.
@@ -215,7 +220,7 @@ protected:
                 d->close();
             }
         QApplication::processEvents();
-        WordDesignerSteps() = steps;
+        WordDesignerPrefs() = prefs;
         if (ownTypes) {
             GetTTypeMan()->GetItems().Clear();
             GetTTypeMan()->Loaded = false;
@@ -268,7 +273,7 @@ protected:
     ScriptedPrompts prompts;
     QString templates, file, tfStore;
     TWizIO::TFormPath path;
-    TWordDesignerSteps steps;
+    TWordDesignerPrefs prefs;
     bool ownTypes = false;  // the test made table types of its own
 };
 
@@ -277,12 +282,8 @@ TEST_P(WordInsert, ATableOfADatabaseTableIsBuiltSavedAndFilledForEachRecord)
     TWordPrt* d = Open();
     ASSERT_NE(d, nullptr);
     Point(d, S("Абзац: Конец"));
-    WordDesignerSteps().Styles = [](TWordPrt&) {
-        TWordStyles s;
-        s.InTable.Italic = true;
-        s.InTotals.Bold = true;
-        return s;
-    };
+    WordDesignerPrefs().Styles[int(TWordFmlPlace::InTable)].Italic = true;
+    WordDesignerPrefs().Styles[int(TWordFmlPlace::InTotals)].Bold = true;
     QString dialogPng;
     auto ran = Dialog(d, [&](TWrdFrmTable* t) {
         // No document tables: the tab "Таблица" comes first and is active.
@@ -437,7 +438,7 @@ TEST_P(WordInsert, TheDialogsLimitsDetailRowAndQuerySource)
         EXPECT_EQ(t->CountShown(), 63);
         t->rseDRS->setValue(3);
         // A table formula goes on its own line between the item's line and the table.
-        t->Sums().emplace_back(QStringLiteral("WIDE.F1"), QStringLiteral("S"), QString(), QString());
+        t->Sums().Add(new TPrtItem(QStringLiteral("WIDE.F1"), QStringLiteral("S"), QString(), QString()));
         QTest::mouseClick(t->gbOk, Qt::LeftButton);
     });
     ASSERT_TRUE(*ran);
@@ -519,8 +520,6 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
         {"N = ", &TWordPrtInsert::sbNewGrid, S("Нельзя вставить таблицу внутрь другой таблицы")},
         {"Таблица, строк", &TWordPrtInsert::sbNewGrid, S("Нельзя вставить таблицу внутрь другой таблицы")},
         {"NUM = ", &TWordPrtInsert::sbNewGrid, S("Нельзя вставить таблицу внутрь поля")},
-        {"Абзац: Конец", &TWordPrtInsert::rsbFmlDoc, S("Команда пока недоступна: Формулы документа...")},
-        {"Абзац: Конец", &TWordPrtInsert::miPreferences, S("Команда пока недоступна: Предпочтения...")},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.node);
@@ -537,13 +536,15 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_FALSE(d->IsModified());
 
-    // The steps the preferences and the formulas dialog install are called with the designer.
-    int called = 0;
-    WordDesignerSteps().DocumentFormulas = [&](TWordPrt& w) { called += &w == d ? 1 : 100; };
-    WordDesignerSteps().Preferences = [&](TWordPrt& w) { called += &w == d ? 10 : 100; };
-    QTest::mouseClick(cmd.rsbFmlDoc, Qt::LeftButton);
-    QTest::mouseClick(cmd.miPreferences, Qt::LeftButton);
-    EXPECT_EQ(called, 11);
+    // "Формулы документа..." and "Предпочтения..." open the designer's own dialogs.
+    for (QToolButton* button : {cmd.rsbFmlDoc, cmd.miPreferences}) {
+        auto shown = WhenModalWindow(
+            [](QWidget* w) { return qobject_cast<TDocFmls*>(w) != nullptr || qobject_cast<TWrdPreferences*>(w) != nullptr; },
+            [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(*shown) << button->text().toStdString();
+    }
+    EXPECT_FALSE(d->IsModified());
 
     // "Параметры документа": a new parameter marks the template modified and is stored with
     // its item by the save; it is then offered to the formulas.
@@ -594,13 +595,9 @@ TEST_P(WordInsert, CommandsWorkOrRefuseWhereThePointStands)
 
     // A new formula takes the style of its row: the detail row's after its field, the body's
     // at the end of a paragraph; an edited one keeps its format.
-    WordDesignerSteps().Styles = [](TWordPrt&) {
-        TWordStyles s;
-        s.Normal.Underline = true;
-        s.InTable.Italic = true;
-        s.InTotals.Bold = true;
-        return s;
-    };
+    WordDesignerPrefs().Styles[int(TWordFmlPlace::Regular)].Underline = true;
+    WordDesignerPrefs().Styles[int(TWordFmlPlace::InTable)].Italic = true;
+    WordDesignerPrefs().Styles[int(TWordFmlPlace::InTotals)].Bold = true;
     auto formula = [&](const QString& node, const QString& text) {
         Point(d, node);
         auto ran = WhenModalWindow([](QWidget* w) { return qobject_cast<TWFmlDialog*>(w) != nullptr; }, [&](QWidget* w) {

@@ -14,7 +14,10 @@
 #include "screenforms/form_storage.h"
 #include "screenforms/forms/form_list.h"
 #include "screenforms/forms/word_intrp_form.h"
+#include "screenforms/forms/doc_fmls.h"
+#include "screenforms/forms/temp_params.h"
 #include "screenforms/forms/word_prt.h"
+#include "screenforms/print_form_interpr.h"
 #include "screenforms/print_forms_list.h"
 #include "support/office_program.h"
 #include "support/pdf_tools.h"
@@ -34,10 +37,18 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -179,9 +190,9 @@ TEST_P(WordPrt, FormulasAreKeptInMemoryAndWrittenAsVariablesOnlyBySaving)
     EXPECT_TRUE(tree.contains(QStringLiteral("NUM = DOC.NUM")));
     EXPECT_TRUE(tree.contains(S("Таблица, строк: 1")));
     EXPECT_TRUE(tree.contains(QStringLiteral("NAME = OC.NAME")));
-    ASSERT_EQ(d->Formulas().size(), 1u);
-    EXPECT_EQ(d->Formulas()[0].Label, S("СУММА"));
-    EXPECT_EQ(d->Formulas()[0].Descr, S("сумма"));
+    ASSERT_EQ(d->Formulas().Count(), 1);
+    EXPECT_EQ(d->Formulas()[0]->Label, S("СУММА"));
+    EXPECT_EQ(d->Formulas()[0]->Descr, S("сумма"));
     EXPECT_TRUE(d->EditTextButton()->isEnabled());
     d->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("word_prt.png")));
 
@@ -193,7 +204,7 @@ TEST_P(WordPrt, FormulasAreKeptInMemoryAndWrittenAsVariablesOnlyBySaving)
     EXPECT_FALSE(d->AddFormula(S("сумма"), QStringLiteral("5"), QString()));
     EXPECT_TRUE(prompts.AllAnswered());
     QStringList labels;
-    for (const TPrtItem& f : d->Formulas()) labels << f.Label;
+    for (int i = 0; i < d->Formulas().Count(); ++i) labels << d->Formulas()[i]->Label;
     EXPECT_EQ(labels, (QStringList{S("СУММА"), S("МЕТКА1"), S("МЕТКА7"), S("МЕТКА8")}));
     EXPECT_EQ(d->FormulaList()->count(), 4);
     EXPECT_TRUE(d->IsModified());
@@ -260,7 +271,7 @@ TEST_P(WordPrt, TheTextEditedInTheOfficeProgramIsReadBackIntoTheDesigner)
         QTest::qWait(20);
     EXPECT_TRUE(TreeTexts(d->Structure()).join(u'|').contains(QStringLiteral("DOC.DATE")));
     // The formula added before the edit went to the copy and came back; the template waits.
-    EXPECT_EQ(d->Formulas().size(), 2u);
+    EXPECT_EQ(d->Formulas().Count(), 2);
     EXPECT_TRUE(d->IsModified());
     EXPECT_EQ(Var(file, "zsqlFmlCount"), QStringLiteral("1"));
     ASSERT_TRUE(d->Save());
@@ -436,10 +447,189 @@ TEST_P(WordPrt, TheListOfPrintedFormsOpensAWordTemplateInTheDesigner)
         if (auto* found = qobject_cast<TWordPrt*>(w)) d = found;
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->TemplateFile(), file);
-    ASSERT_EQ(d->Formulas().size(), 1u);
+    ASSERT_EQ(d->Formulas().Count(), 1);
     d->close();
     list->close();
     QApplication::processEvents();
+}
+
+
+// Runs `act` on the next modal dialog of the class once it is shown.
+template <class D>
+std::shared_ptr<bool> OnModal(std::function<void(D*)> act)
+{
+    auto done = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, done] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *done = true;
+        act(d);
+    });
+    timer->start();
+    return done;
+}
+
+TEST_P(WordPrt, ThePageIsSetUpFromThePropertiesWhoseEditsWaitInTheReopenedDialog)
+{
+    TWordPrt* d = OpenWordDesigner(1, path);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(TDocxDocument().SectionCount(), 1);
+    // "Свойства": a new title typed, then "Параметры страницы...": landscape and a top margin
+    // of 3 cm; the properties come back with the title typed, and Cancel drops it.
+    QString shownAgain;
+    auto setUp = OnModal<TTempParams>([](TTempParams* p) {
+        QTest::mouseClick(p->rbLandscape, Qt::LeftButton);
+        p->eOffsTop->setFocus();
+        p->eOffsTop->selectAll();
+        QTest::keyClicks(p->eOffsTop, QStringLiteral("3"));
+        QTest::keyClick(p->eOffsTop, Qt::Key_Tab);
+        QTest::mouseClick(p->bOk, Qt::LeftButton);
+    });
+    auto first = OnModal<TWordInspect>([&](TWordInspect* w) {
+        w->eText->setText(S("Акт другой"));
+        OnModal<TWordInspect>([&](TWordInspect* again) {
+            shownAgain = again->eText->text();
+            QTest::mouseClick(again->bCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->bPageSetup, Qt::LeftButton);
+    });
+    d->Properties(0);
+    EXPECT_TRUE(*first);
+    EXPECT_TRUE(*setUp);
+    EXPECT_EQ(shownAgain, S("Акт другой"));
+    EXPECT_EQ(d->Props().Caption, S("Акт"));
+    EXPECT_TRUE(d->IsModified());
+    ASSERT_TRUE(d->Save());
+    TDocxDocument saved;
+    saved.Open(file);
+    const TDocxPageSetup page = saved.PageSetup(1);
+    EXPECT_TRUE(page.Landscape);
+    EXPECT_GT(page.Width, page.Height);
+    EXPECT_EQ(page.Top, 300);
+
+    // The office program lays the saved template out on a landscape page.
+    if (LibreOffice().isEmpty()) GTEST_SKIP() << "no soffice";
+    TempFolder out;
+    const QString pdf = Convert(file, QStringLiteral("pdf"), out);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble());
+    EXPECT_TRUE(PdfText(pdf).contains(S("Акт приёма")));
+}
+
+TEST_P(WordPrt, ANewTemplateStartsBlankAndIsStoredWithItsFileByTheFirstSave)
+{
+    // A stored template whose file is gone: "Создать новый?" — No opens nothing, makes nothing.
+    TPWMan::TPWItem item;
+    item.Alias = QStringLiteral("GONE");
+    item.TemplateFile = QStringLiteral("GONE.docx");
+    item.DatFile = path.DatFile;
+    GetPWMan().SaveItem(7, item, {});
+    TWizIO::TFormPath gone = path;
+    gone.Alias = QStringLiteral("GONE");
+    gone.WordFile = QStringLiteral("GONE.docx");
+    prompts.Answer(mrNo, S("Файл шаблона не найден:\n") + templates + QStringLiteral("GONE.docx\n") + S("Создать новый?"));
+    EXPECT_EQ(OpenWordDesigner(1, gone), nullptr);
+    EXPECT_FALSE(QFile::exists(templates + QStringLiteral("GONE.docx")));
+
+    // A new one (the list's mode 3, under the .DOC name its dialog proposes): blank, modified,
+    // written as a .docx only by the save.
+    TWizIO::TFormPath fresh = path;
+    fresh.Alias = QStringLiteral("NEWACT");
+    fresh.Caption = S("Новый акт");
+    fresh.WordFile = QStringLiteral("NEWACT.DOC");
+    TWordPrt* d = OpenWordDesigner(3, fresh);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_FALSE(QFile::exists(templates + QStringLiteral("NEWACT.docx")));
+    EXPECT_EQ(d->TemplateFile(), templates + QStringLiteral("NEWACT.docx"));
+    ASSERT_TRUE(d->AddFormula(QString(), QStringLiteral("1"), S("один")));
+    ASSERT_TRUE(d->Save());
+    EXPECT_TRUE(prompts.AllAnswered());
+    const QString made = templates + QStringLiteral("NEWACT.docx");
+    EXPECT_EQ(Var(made, "zsqlFml1Name"), S("МЕТКА1"));
+    TPWMan::TPWItem stored;
+    GetPWMan().LoadItem(stored, QStringLiteral("NEWACT"));
+    EXPECT_EQ(stored.TemplateFile, QStringLiteral("NEWACT.docx"));
+    EXPECT_EQ(stored.Caption, S("Новый акт"));
+    EXPECT_EQ(audit.texts.back(), S("Создана печатная форма NEWACT"));
+    EXPECT_FALSE(QFile::exists(templates + QStringLiteral("NEWACT.DOC")));
+    if (LibreOffice().isEmpty()) GTEST_SKIP() << "no soffice";
+    TempFolder out;
+    EXPECT_TRUE(QFile::exists(Convert(made, QStringLiteral("pdf"), out)));
+}
+
+TEST_P(WordPrt, AnOlderDocumentIsConvertedOnceAndTheItemNamesTheNewFile)
+{
+    if (LibreOffice().isEmpty()) GTEST_SKIP() << "no soffice";
+    // The template as an old .doc, made by the office program from the .docx.
+    TempFolder out;
+    const QString doc = Convert(file, QStringLiteral("doc:MS Word 97"), out);
+    ASSERT_TRUE(QFile::exists(doc));
+    const QString old = templates + QStringLiteral("OLDACT.doc");
+    ASSERT_TRUE(QFile::copy(doc, old));
+    QFile in(old);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    TPWMan::TPWItem item;
+    item.Alias = QStringLiteral("OLDACT");
+    item.Caption = S("Старый акт");
+    item.TemplateFile = QStringLiteral("OLDACT.doc");
+    item.DatFile = path.DatFile;
+    GetPWMan().SaveItem(7, item, {});
+    TWizIO::TFormPath p = path;
+    p.Alias = QStringLiteral("OLDACT");
+    p.Caption = item.Caption;
+    p.WordFile = item.TemplateFile;
+    TWordPrt* d = OpenWordDesigner(1, p);
+    ASSERT_NE(d, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(TreeTexts(d->Structure()).join(u'|').contains(S("Акт приёма"))) << TreeTexts(d->Structure()).join(u'|').toStdString();
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_EQ(d->TemplateFile(), templates + QStringLiteral("OLDACT.docx"));
+    ASSERT_TRUE(d->Save());
+    TPWMan::TPWItem stored;
+    GetPWMan().LoadItem(stored, QStringLiteral("OLDACT"));
+    EXPECT_EQ(stored.TemplateFile, QStringLiteral("OLDACT.docx"));
+    QFile again(old);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);  // the old file as it was
+    const QString pdf = Convert(templates + QStringLiteral("OLDACT.docx"), QStringLiteral("pdf"), out);
+    EXPECT_TRUE(PdfText(pdf).contains(S("Итого")));
+}
+
+TEST_P(WordPrt, TheTestNeedsATableAndThePreferencesAndFormulasComeFromTheFormMenu)
+{
+    TWordPrt* d = OpenWordDesigner(1, path);
+    ASSERT_NE(d, nullptr);
+    // No table: told, nothing run.
+    bool ran = false;
+    WordTemplateSeam().Run = [&](const TWordTemplateRun&) { return ran = true; };
+    prompts.Answer(mrOk, S("Шаблон не связан с таблицей"));
+    QTest::mouseClick(d->TestButton(), Qt::LeftButton);
+    EXPECT_FALSE(ran);
+    WordTemplateSeam().Run = {};
+    // "Форма" holds "Формулы документа..." and "Предпочтения...".
+    QStringList items;
+    for (QAction* a : d->N3->actions()) items << a->text();
+    EXPECT_TRUE(items.contains(S("Формулы документа..."))) << items.join(u'|').toStdString();
+    EXPECT_TRUE(items.contains(S("Предпочтения...")));
+    auto formulas = OnModal<TDocFmls>([](TDocFmls* f) {
+        EXPECT_EQ(f->lvFmls->topLevelItemCount(), 1);
+        QTest::mouseClick(f->bClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(d->FormulasButton(), Qt::LeftButton);
+    EXPECT_TRUE(*formulas);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WordPrt, ::testing::Values(TestDriver::Sqlite),

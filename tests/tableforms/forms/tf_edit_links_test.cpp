@@ -4,7 +4,10 @@
 // table and key-field choosers, and a saved description read back.
 
 #include "config/config_base.h"
+#include "queries/forms/query_edit_form.h"
 #include "queries/forms/tf_link_queries.h"
+#include "support/modal_window.h"
+#include "tableforms/tf_link_tables.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "common/forms/val_list_lookup_form.h"
@@ -482,6 +485,43 @@ TEST_P(TfLinksWindow, AQueryFormLinkKeepsItsParameterValues)
     EXPECT_EQ(col->FilterExpr, QStringLiteral("Условие\n \n"));
 }
 
+// The query editor, once it is up, renames the query it was opened on and is closed with OK.
+std::shared_ptr<bool> RenameInQueryEditor(const QString& from, const QString& to)
+{
+    return WhenModalWindow([](QWidget* w) { return w->objectName() == QStringLiteral("frmQueryEdit"); },
+                           [from, to](QWidget* w) {
+                               auto& editor = static_cast<TfrmQueryEdit&>(*w);
+                               EXPECT_EQ(editor.edQueryAlias->text(), from);
+                               editor.edQueryAlias->selectAll();
+                               QTest::keyClicks(editor.edQueryAlias, to);
+                               QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+                           });
+}
+
+// "Редактировать" opens the query editor on the linked query; a rename saved there comes
+// back as the link's new name, the values entered kept.
+TEST_P(TfLinksWindow, TheQueryEditorOpensOnTheLinkAndARenameComesBackAsTheLink)
+{
+    MakeQueries(true);
+    InstallQueryEditor();
+    TTfEditLinks& l = Links();
+    TypeDown(l, 1);
+    Tick(l.QFormRBtn);
+    ChooseNext(QStringLiteral("OSTATKI"));
+    QTest::mouseClick(l.LinkTfBtn, Qt::LeftButton);
+    ASSERT_TRUE(l.QueryEditBtn->isEnabled());
+    const auto edited = RenameInQueryEditor(QStringLiteral("OSTATKI"), QStringLiteral("ost2"));
+    QTest::mouseClick(l.QueryEditBtn, Qt::LeftButton);
+    EXPECT_TRUE(*edited);
+    EXPECT_EQ(l.LinkTfEdit->text(), QStringLiteral("OST2 - [Остатки]"));
+    EXPECT_EQ(l.QFormParamsCountLabel->text(), QStringLiteral("Кол-во параметров в запросе            -  2"));
+    EXPECT_NE(QueryMan().FindQuery(QStringLiteral("OST2")), nullptr);
+    EXPECT_EQ(QueryMan().FindQuery(QStringLiteral("OSTATKI")), nullptr);
+    Click("OkBtn");
+    EXPECT_EQ(Stored("OC_CARDS")->Columns.GetItem(0)->LinkTf, QStringLiteral("OST2"));
+    TfLinkQueries().Edit = {};
+}
+
 // A looked-up column: two link types, only a form of its own table, the result field as the
 // link field; its key-field chooser; another reference table drops the link.
 TEST_P(TfLinksWindow, ALookedUpColumnLinksOnlyToAFormOfItsTable)
@@ -610,6 +650,18 @@ TEST_P(TfLinksWindow, AConditionsReferenceBookPanel)
     EXPECT_EQ(l.DopLinkTfEdit->text(), QString());
     EXPECT_TRUE(l.DopQueryParamsBox->isVisible());
     Picture(*form, "conds_query_form");
+    // Its query edited from the panel: the rename comes back as the condition's link.
+    MakeQueries(true);
+    InstallQueryEditor();
+    ChooseNext(QStringLiteral("OSTATKI"));
+    QTest::mouseClick(l.DopLinkTfBtn, Qt::LeftButton);
+    ASSERT_TRUE(l.DopQueryEditBtn->isEnabled());
+    const auto edited = RenameInQueryEditor(QStringLiteral("OSTATKI"), QStringLiteral("ost3"));
+    QTest::mouseClick(l.DopQueryEditBtn, Qt::LeftButton);
+    EXPECT_TRUE(*edited);
+    EXPECT_EQ(l.DopLinkTfEdit->text(), QStringLiteral("OST3 - [Остатки]"));
+    EXPECT_EQ(l.DopQFormParamsCountLabel->text(), QStringLiteral("Параметров           -  2"));
+    TfLinkQueries().Edit = {};
     Tick(l.DopTFormRBtn);
     ChooseNext(QStringLiteral("OC_REF"));
     QTest::mouseClick(l.DopLinkTfBtn, Qt::LeftButton);
