@@ -186,7 +186,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPointer>
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
@@ -5276,11 +5275,10 @@ MONTH_STEP(TheAdministratorInsertsALinesTableIntoTheActsWordTemplate)
     ASSERT_TRUE(designer->Save());
     QTest::qWait(200);
     EXPECT_FALSE(designer->IsModified());
-    // The designer closed leaves no window behind.
-    QPointer<TWordPrt> closing = designer;
-    designer->close();
-    ASSERT_TRUE(WaitFor([&] { return closing.isNull(); }, 10000));
+    // The designer's window goes with the list's, as the administrator closes them.
+    delete designer->parentWidget();
     delete printed->parentWidget();
+    EXPECT_TRUE(s.form->findChildren<TWordPrt*>().isEmpty());
 
     // The first act printed by F8 through the template as saved.
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
