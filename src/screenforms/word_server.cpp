@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace WordCtl {
 
 namespace {
@@ -288,12 +290,19 @@ bool TWordServer::FindTableItem(TWordTableItem& item, int& rowKind)
     const std::vector<TDocxTable> tables = document_->Tables();
     const TDocxTable table = tables[size_t(place.Table - 1)];
     bool found = false;
-    const TDocxParagraph above = document_->ParagraphBefore(table);
-    for (const TDocxFormField& f : document_->FormFields(above)) {
-        if (ReadItem(f.Default(), item)) {
-            found = true;
-            break;
+    // The table's formulas stand on their own lines between the item's line and the table.
+    for (pugi::xml_node n = document_->ParagraphBefore(table).Node(); n && !found; n = n.previous_sibling()) {
+        if (n.type() != pugi::node_element || std::strcmp(n.name(), "w:p") != 0) break;
+        bool formulas = false;
+        for (const TDocxFormField& f : document_->FormFields(TDocxParagraph(n))) {
+            TWordFmlTableItem formula;
+            if (ReadItem(f.Default(), item)) {
+                found = true;
+                break;
+            }
+            formulas = ReadItem(f.Default(), formula);
         }
+        if (!formulas) break;
     }
     const int detail = found ? item.DetailRow : 2;
     rowKind = place.Row < detail ? 0 : place.Row == detail ? 1 : 2;

@@ -107,6 +107,9 @@
 #include "screenforms/forms/doc_fmls.h"
 #include "screenforms/forms/wfml_dialog.h"
 #include "screenforms/forms/word_prt.h"
+#include "screenforms/forms/word_prt_insert.h"
+#include "screenforms/forms/wrd_frm_table.h"
+#include "screenforms/zsql_items.h"
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/forms/edit_tt.h"
 #include "screenforms/forms/ne_base.h"
@@ -5308,6 +5311,151 @@ MONTH_STEP(AnActPrintedThroughItsWordTemplate)
     EXPECT_TRUE(text.contains(QDate::fromString(date.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")))) << text.toStdString();
     EXPECT_TRUE(text.contains(line)) << text.toStdString();
     ree->Close();
+}
+
+// The administrator opens the act's Word template from "Мастер печатных форм" and, at its last
+// line, inserts through "Таблица..." a table of the act's lines (the number, name and sum, the
+// sum totalled) over the condition of the act's own table, and through "Формула..." a field with
+// the count of lines; saves; the act printed by F8 shows one row per line and the total as SQL
+// gives them. The shipped template is kept aside and put back afterwards.
+MONTH_STEP(TheAdministratorInsertsALinesTableIntoTheActsWordTemplate)
+{
+    if (!TOfficeConverter().Available()) GTEST_SKIP() << "no office program to convert the document to PDF";
+    QString shipped;
+    ASSERT_EQ(ResolveTemplatePath(QStringLiteral("AKT_OS1.docx"), shipped), 1);
+    const QString kept = shipped + QStringLiteral(".kept");
+    QFile::remove(kept);
+    ASSERT_TRUE(QFile::copy(shipped, kept));
+    struct TPutBack {
+        QString file, copy;
+        ~TPutBack()
+        {
+            QFile::remove(file);
+            QFile::rename(copy, file);
+        }
+    } putBack{shipped, kept};
+
+    QApplication::setActiveWindow(s.form.get());
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Мастер печатных форм")), S("Мастер печатных форм")));
+    TFrmNew* printed = FindFormList(true);
+    ASSERT_NE(printed, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < printed->Entries().size(); ++i)
+        if (printed->Entries()[i].Alias == u"AKT_OS1") row = int(i);
+    ASSERT_GE(row, 0);
+    printed->Select(row);
+    QTest::mouseClick(printed->ChngBtn, Qt::LeftButton);
+    TWordPrt* designer = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = qobject_cast<TWordPrt*>(w)) designer = d;
+    ASSERT_NE(designer, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    // The act's own table item gives the condition of its lines.
+    WordCtl::TWordTableItem own;
+    for (const TDocxFormField& f : designer->Document().FormFields())
+        if (WordCtl::ReadItem(f.Default(), own)) break;
+    ASSERT_EQ(own.TableName, QStringLiteral("DOC_OC_S"));
+    const QString condition = own.Source.mid(QStringLiteral("TableReg").size());
+
+    QTreeWidget* tree = designer->Structure();
+    tree->setCurrentItem(tree->topLevelItem(tree->topLevelItemCount() - 1));
+    auto ran = WhenModalWindow([](QWidget* w) { return qobject_cast<TWrdFrmTable*>(w) != nullptr; }, [&](QWidget* w) {
+        auto* t = qobject_cast<TWrdFrmTable*>(w);
+        EXPECT_EQ(t->tcWhat->tabText(t->tcWhat->currentIndex()), S("Таблица"));
+        t->gcbTables->setCurrentIndex(t->gcbTables->findText(QStringLiteral("DOC_OC_S")));
+        t->sbShow->menu()->actions()[1]->trigger();  // "Скрыть все"
+        EXPECT_EQ(t->CountShown(), 0);
+        for (TColPanel* r : t->Rows()) {
+            if (r->FieldName() == u"NAME" || r->FieldName() == u"SUMMA")
+                QTest::mouseClick(r->ShowBox, Qt::LeftButton);
+            if (r->FieldName() == u"SUMMA") QTest::mouseClick(r->TotalBox, Qt::LeftButton);
+        }
+        QTest::mouseClick(t->cbAddRowNum, Qt::LeftButton, {}, QPoint(6, t->cbAddRowNum->height() / 2));
+        t->TableCondition = condition;
+        s.Picture(QStringLiteral("word_table_dialog"), t);
+        QTest::mouseClick(t->gbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(designer->Insert()->sbNewGrid, Qt::LeftButton);
+    ASSERT_TRUE(*ran) << s.prompts.Texts().join(u'\n').toStdString();
+    // The count of the lines below the table.
+    tree->setCurrentItem(tree->topLevelItem(tree->topLevelItemCount() - 1));
+    // A new formula opens the constructor first; its formula comes back into "Формула".
+    std::shared_ptr<bool> accepted;
+    auto built = WhenModal<TExprBuilder>([&](TExprBuilder* b) {
+        b->eFormula->setFocus();
+        // Typed as the keyboard's input method gives a Cyrillic word: the text at once.
+        b->eFormula->insertPlainText(S("СТРОК"));
+        accepted = WhenModalWindow([](QWidget* w) { return qobject_cast<TWFmlDialog*>(w) != nullptr; }, [&](QWidget* w) {
+            EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("FormulaEdit"))->text(), S("СТРОК"));
+            s.Picture(QStringLiteral("word_formula_dialog"), w);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+        });
+        QTest::mouseClick(b->gbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(designer->Insert()->rsbFml, Qt::LeftButton);
+    ASSERT_TRUE(*built);
+    ASSERT_TRUE(accepted && *accepted) << s.prompts.Texts().join(u'\n').toStdString();
+    s.Picture(QStringLiteral("word_designer_structure"), designer);
+    ASSERT_TRUE(designer->Save());
+    QTest::qWait(200);
+    EXPECT_FALSE(designer->IsModified());
+    // The designer's window goes with the list's, as the administrator closes them.
+    delete designer->parentWidget();
+    delete printed->parentWidget();
+    EXPECT_TRUE(s.form->findChildren<TWordPrt*>().isEmpty());
+
+    // The first act printed by F8 through the template as saved.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Акты о приеме-передаче основных средств")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AKTPP")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AKTPP"));
+    QApplication::setActiveWindow(ree->window());
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const int id = ree->Table()->FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(id));
+    const QStringList lines =
+        RowsText(QStringLiteral("SELECT NAME FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = %2 ORDER BY N_PP").arg(id).arg(type));
+    const double total = Number(QStringLiteral("SELECT SUM(SUMMA) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = %2").arg(id).arg(type));
+    ASSERT_FALSE(lines.isEmpty());
+    QString working;
+    auto word = WhenModalWindow(
+        [](QWidget* w) {
+            auto* button = w->objectName() == u"FWordIntrp" ? w->findChild<QPushButton*>(QStringLiteral("bPreview")) : nullptr;
+            return button && button->isEnabled();
+        },
+        [&](QWidget* w) {
+            if (auto* window = dynamic_cast<TFWordIntrp*>(w)) working = window->WorkingCopy();
+            const QString keep = QDir::temp().filePath(QStringLiteral("act_with_lines.docx"));
+            QFile::remove(keep);
+            QFile::copy(working, keep);
+            working = keep;
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bStop")), Qt::LeftButton);
+        });
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F8);
+    ASSERT_TRUE(*word);
+    ree->Close();
+    TDocxDocument filled;
+    filled.Open(working);
+    const std::vector<TDocxTable> tables = filled.Tables();
+    ASSERT_EQ(tables.size(), 2u);
+    const TDocxTable& t = tables[1];
+    ASSERT_EQ(t.RowCount(), lines.size() + 2);
+    EXPECT_EQ(t.CellText(1, 1), S("№ строки"));
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(t.CellText(i + 2, 1), QString::number(i + 1));
+        EXPECT_EQ(t.CellText(i + 2, 2).trimmed(), lines[i]);
+    }
+    const QString sum = t.CellText(lines.size() + 2, 3);
+    EXPECT_NEAR(QString(sum).remove(u' ').replace(u',', u'.').toDouble(), total, 0.005) << sum.toStdString();
+    QStringList body;
+    for (const TDocxParagraph& p : filled.Paragraphs()) body << p.Text();
+    EXPECT_TRUE(body.contains(QString::number(lines.size()))) << body.join(u'|').toStdString();
+    const QString text = PdfText(TOfficeConverter().ToPdf(working)).simplified();
+    EXPECT_TRUE(text.contains(S("№ строки"))) << text.toStdString();
+    for (const QString& line : lines) EXPECT_TRUE(text.contains(line.simplified())) << text.toStdString();
+    QFile::remove(working);
 }
 
 // The write-off act's text file from its screen form: F7 on "Файл текста" opens "Файл текста

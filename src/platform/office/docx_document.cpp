@@ -151,6 +151,7 @@ pugi::xml_node Attr(pugi::xml_node n, const char* name, long long value)
     n.append_attribute(name) = value;
     return n;
 }
+pugi::xml_node Attr(pugi::xml_node n, const char* name, int value) { return Attr(n, name, (long long)value); }
 
 void SetAttr(pugi::xml_node n, const char* name, const char* value)
 {
@@ -578,6 +579,48 @@ void TDocxFormField::JoinSpan()
     container.remove_child(last);
 }
 
+namespace {
+
+// The run property of that name, made in its place of the sequence when absent (b, i before
+// the rest; u at the end).
+void SetRunFlag(pugi::xml_node run, const char* name)
+{
+    pugi::xml_node pr = Child(run, "w:rPr");
+    if (!pr) pr = run.prepend_child("w:rPr");
+    if (Child(pr, name)) return;
+    if (std::strcmp(name, "w:u") == 0) {
+        Attr(Append(pr, name), "w:val", "single");
+        return;
+    }
+    const bool italic = std::strcmp(name, "w:i") == 0;
+    pugi::xml_node after;
+    for (const char* before : {"w:rStyle", "w:rFonts", "w:b", "w:bCs"})
+        if ((italic || std::strncmp(before, "w:b", 3) != 0) && Child(pr, before)) after = Child(pr, before);
+    if (after) pr.insert_child_after(name, after);
+    else pr.prepend_child(name);
+}
+
+void ApplyFormat(pugi::xml_node run, const TDocxRunFormat& format)
+{
+    if (format.Bold) SetRunFlag(run, "w:b");
+    if (format.Italic) SetRunFlag(run, "w:i");
+    if (format.Underline) SetRunFlag(run, "w:u");
+}
+
+}  // namespace
+
+void TDocxFormField::SetFormat(const TDocxRunFormat& format)
+{
+    CheckLive();
+    if (!format.Any()) return;
+    doc_->modified_ = true;
+    JoinSpan();
+    for (pugi::xml_node n = begin_; n; n = n.next_sibling()) {
+        if (Is(n, "w:r")) ApplyFormat(n, format);
+        if (n == end_) break;
+    }
+}
+
 void TDocxFormField::SetResult(const QString& text)
 {
     CheckLive();
@@ -951,7 +994,7 @@ TDocxFormField TDocxDocument::InsertFormField(const TDocxParagraph& paragraph, c
     instr.text().set(" FORMTEXT ");
     pugi::xml_node separate = run();
     Attr(Append(separate, "w:fldChar"), "w:fldCharType", "separate");
-    AppendText(run(), text);
+    ::AppendText(run(), text);
     pugi::xml_node end = run();
     Attr(Append(end, "w:fldChar"), "w:fldCharType", "end");
     return TDocxFormField(this, begin, separate, end);
@@ -1421,6 +1464,252 @@ void TDocxDocument::RemoveParagraph(const TDocxParagraph& paragraph)
         return;
     }
     parent.remove_child(p);
+}
+
+TDocxParagraph TDocxDocument::InsertParagraph(const TDocxParagraph& after, const QString& text)
+{
+    if (after.IsNull()) throw Exception(OfficeMessage(OfficeText::NoParagraph));
+    modified_ = true;
+    ForgetRows();
+    pugi::xml_node p = after.Node().parent().insert_child_after("w:p", after.Node());
+    // The new paragraph keeps the look of the old one, never its section break.
+    if (pugi::xml_node pr = Child(after.Node(), "w:pPr")) {
+        pugi::xml_node copy = p.append_copy(pr);
+        if (pugi::xml_node sect = Child(copy, "w:sectPr")) copy.remove_child(sect);
+    }
+    if (!text.isEmpty()) AppendText(TDocxParagraph(p), text);
+    return TDocxParagraph(p);
+}
+
+TDocxParagraph TDocxDocument::InsertParagraphBefore(const TDocxTable& table, const QString& text)
+{
+    if (table.IsNull()) throw Exception(OfficeMessage(OfficeText::NoTable));
+    modified_ = true;
+    ForgetRows();
+    pugi::xml_node p = table.Node().parent().insert_child_before("w:p", table.Node());
+    if (!text.isEmpty()) AppendText(TDocxParagraph(p), text);
+    return TDocxParagraph(p);
+}
+
+void TDocxDocument::AppendText(const TDocxParagraph& paragraph, const QString& text, const TDocxRunFormat& format)
+{
+    if (paragraph.IsNull()) throw Exception(OfficeMessage(OfficeText::NoParagraph));
+    modified_ = true;
+    pugi::xml_node run = Append(paragraph.Node(), "w:r");
+    ApplyFormat(run, format);
+    ::AppendText(run, text);
+}
+
+namespace {
+
+void Borders(pugi::xml_node tblPr, bool on)
+{
+    if (pugi::xml_node old = Child(tblPr, "w:tblBorders")) tblPr.remove_child(old);
+    // tblBorders stands after tblW, tblJc, tblCellSpacing and tblInd.
+    pugi::xml_node after;
+    for (const char* name : {"w:tblStyle", "w:tblpPr", "w:tblOverlap", "w:bidiVisual", "w:tblStyleRowBandSize",
+                             "w:tblStyleColBandSize", "w:tblW", "w:jc", "w:tblCellSpacing", "w:tblInd"})
+        if (pugi::xml_node n = Child(tblPr, name)) after = n;
+    pugi::xml_node b = after ? tblPr.insert_child_after("w:tblBorders", after) : tblPr.prepend_child("w:tblBorders");
+    for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+        pugi::xml_node e = Append(b, side);
+        Attr(e, "w:val", on ? "single" : "nil");
+        if (on) {
+            Attr(e, "w:sz", 4);
+            Attr(e, "w:space", 0);
+            Attr(e, "w:color", "auto");
+        }
+    }
+}
+
+void Layout(pugi::xml_node tblPr, bool autofit)
+{
+    if (pugi::xml_node old = Child(tblPr, "w:tblLayout")) tblPr.remove_child(old);
+    pugi::xml_node after;
+    for (const char* name : {"w:tblStyle", "w:tblW", "w:jc", "w:tblCellSpacing", "w:tblInd", "w:tblBorders", "w:shd"})
+        if (pugi::xml_node n = Child(tblPr, name)) after = n;
+    pugi::xml_node l = after ? tblPr.insert_child_after("w:tblLayout", after) : tblPr.prepend_child("w:tblLayout");
+    Attr(l, "w:type", autofit ? "autofit" : "fixed");
+}
+
+pugi::xml_node NewCell(pugi::xml_node tr, int width)
+{
+    pugi::xml_node tc = Append(tr, "w:tc");
+    pugi::xml_node w = Append(Append(tc, "w:tcPr"), "w:tcW");
+    Attr(w, "w:w", width);
+    Attr(w, "w:type", "dxa");
+    Append(tc, "w:p");
+    return tc;
+}
+
+// The cell's shading (fill) set or removed.
+void CellShade(pugi::xml_node tc, const char* fill)
+{
+    pugi::xml_node pr = Child(tc, "w:tcPr");
+    if (!pr) pr = tc.prepend_child("w:tcPr");
+    if (pugi::xml_node old = Child(pr, "w:shd")) pr.remove_child(old);
+    if (!fill) return;
+    // shd stands after tcW, gridSpan, vMerge and tcBorders.
+    pugi::xml_node after;
+    for (const char* name : {"w:cnfStyle", "w:tcW", "w:gridSpan", "w:hMerge", "w:vMerge", "w:tcBorders"})
+        if (pugi::xml_node n = Child(pr, name)) after = n;
+    pugi::xml_node s = after ? pr.insert_child_after("w:shd", after) : pr.prepend_child("w:shd");
+    Attr(s, "w:val", "clear");
+    Attr(s, "w:color", "auto");
+    Attr(s, "w:fill", fill);
+}
+
+// Every run of the cell bold or not.
+void CellBold(pugi::xml_node tc, bool bold)
+{
+    Walk(tc, [&](const pugi::xml_node& n) {
+        if (!Is(n, "w:r")) return;
+        if (bold) {
+            SetRunFlag(n, "w:b");
+        } else if (pugi::xml_node pr = Child(n, "w:rPr")) {
+            if (pugi::xml_node b = Child(pr, "w:b")) pr.remove_child(b);
+        }
+    });
+    // The paragraph mark too, so that text typed into the cell later is bold as well.
+    for (pugi::xml_node p = tc.first_child(); p; p = p.next_sibling()) {
+        if (!Is(p, "w:p")) continue;
+        pugi::xml_node ppr = Child(p, "w:pPr");
+        if (!ppr) ppr = p.prepend_child("w:pPr");
+        pugi::xml_node rpr = Child(ppr, "w:rPr");
+        if (bold && !rpr) rpr = Append(ppr, "w:rPr");
+        if (bold && !Child(rpr, "w:b")) rpr.prepend_child("w:b");
+        if (!bold && rpr)
+            if (pugi::xml_node b = Child(rpr, "w:b")) rpr.remove_child(b);
+    }
+}
+
+}  // namespace
+
+TDocxTable TDocxDocument::InsertTable(const TDocxParagraph& after, int columns, int rows)
+{
+    if (after.IsNull()) throw Exception(OfficeMessage(OfficeText::NoParagraph));
+    if (columns < 1 || columns > 63 || rows < 1)
+        throw Exception(OfficeMessage(OfficeText::TableSize, QString::number(columns), QString::number(rows)));
+    modified_ = true;
+    ForgetRows();
+    // As wide as the text of the page (of the cell, for a table in a table).
+    int width = 9638;  // A4 with 2 cm margins
+    if (const std::vector<pugi::xml_node> sects = SectPrs(); !sects.empty()) {
+        const pugi::xml_node pr = sects.back();
+        const int text = Child(pr, "w:pgSz").attribute("w:w").as_int() - Child(pr, "w:pgMar").attribute("w:left").as_int() -
+                         Child(pr, "w:pgMar").attribute("w:right").as_int();
+        if (text > 0) width = text;
+    }
+    pugi::xml_node p = after.Node();
+    pugi::xml_node tc = p.parent();
+    if (Is(tc, "w:tc"))
+        if (pugi::xml_node w = Child(Child(tc, "w:tcPr"), "w:tcW"); w && w.attribute("w:w").as_int() > 200)
+            width = w.attribute("w:w").as_int() - 200;
+    const int cell = std::max(1, width / columns);
+    pugi::xml_node tbl = p.parent().insert_child_after("w:tbl", p);
+    pugi::xml_node pr = Append(tbl, "w:tblPr");
+    pugi::xml_node w = Append(pr, "w:tblW");
+    Attr(w, "w:w", 0);
+    Attr(w, "w:type", "auto");
+    Borders(pr, true);
+    Layout(pr, false);
+    pugi::xml_node look = Append(pr, "w:tblLook");
+    Attr(look, "w:val", "04A0");
+    pugi::xml_node grid = Append(tbl, "w:tblGrid");
+    for (int c = 0; c < columns; ++c) Attr(Append(grid, "w:gridCol"), "w:w", cell);
+    for (int r = 0; r < rows; ++r) {
+        pugi::xml_node tr = Append(tbl, "w:tr");
+        for (int c = 0; c < columns; ++c) NewCell(tr, cell);
+    }
+    // A table is followed by a paragraph where the body or the cell would end with it.
+    pugi::xml_node next = tbl.next_sibling();
+    while (next && next.type() != pugi::node_element) next = next.next_sibling();
+    if (!next || Is(next, "w:sectPr")) tbl.parent().insert_child_after("w:p", tbl);
+    return TDocxTable(tbl);
+}
+
+TDocxTable TDocxDocument::InsertTable(const TDocxFormField& after, int columns, int rows)
+{
+    after.CheckLive();
+    TDocxFormField f = after;
+    f.JoinSpan();
+    const pugi::xml_node p = f.begin_.parent();
+    if (!Is(p, "w:p")) throw Exception(OfficeMessage(OfficeText::NoParagraph));
+    if (columns < 1 || columns > 63 || rows < 1)
+        throw Exception(OfficeMessage(OfficeText::TableSize, QString::number(columns), QString::number(rows)));
+    // What follows the field moves into a paragraph of its own, which the table goes above.
+    std::vector<pugi::xml_node> tail;
+    for (pugi::xml_node n = f.end_.next_sibling(); n; n = n.next_sibling()) tail.push_back(n);
+    if (!tail.empty()) {
+        TDocxParagraph rest = InsertParagraph(TDocxParagraph(p));
+        for (pugi::xml_node n : tail) rest.Node().append_move(n);
+        // The section break stays with the paragraph that ends the section: the lower one.
+        if (pugi::xml_node sect = Child(Child(p, "w:pPr"), "w:sectPr")) {
+            pugi::xml_node ppr = Child(rest.Node(), "w:pPr");
+            if (!ppr) ppr = rest.Node().prepend_child("w:pPr");
+            ppr.append_move(sect);
+        }
+    }
+    return InsertTable(TDocxParagraph(p), columns, rows);
+}
+
+int TDocxDocument::ColumnCount(const TDocxTable& table) const
+{
+    if (table.IsNull()) return 0;
+    int n = 0;
+    for (pugi::xml_node c = Child(Child(table.Node(), "w:tblGrid"), "w:gridCol"); c; c = c.next_sibling("w:gridCol")) ++n;
+    return n;
+}
+
+void TDocxDocument::SetTableLook(const TDocxTable& table, const TDocxTableLook& look)
+{
+    if (table.IsNull()) throw Exception(OfficeMessage(OfficeText::NoTable));
+    modified_ = true;
+    pugi::xml_node tbl = table.Node();
+    pugi::xml_node pr = Child(tbl, "w:tblPr");
+    if (!pr) pr = tbl.prepend_child("w:tblPr");
+    Borders(pr, look.Borders != 0);
+    Layout(pr, look.AutoFit != 0);
+    if (pugi::xml_node w = Child(pr, "w:tblW")) {
+        SetAttr(w, "w:type", look.AutoFit ? "auto" : "pct");
+        SetAttr(w, "w:w", look.AutoFit ? "0" : "5000");
+    }
+    const int rows = table.RowCount();
+    const char* fill = look.Shading ? (look.Color ? (look.Format ? "B8CCE4" : "DBE5F1") : (look.Format ? "BFBFBF" : "D9D9D9")) : nullptr;
+    int r = 0;
+    for (pugi::xml_node tr = Child(tbl, "w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+        ++r;
+        const bool heading = r == 1 && look.HeadingRows;
+        const bool last = r == rows && rows > 1 && look.LastRow;
+        // The heading row repeats on each page.
+        pugi::xml_node trPr = Child(tr, "w:trPr");
+        if (heading) {
+            if (!trPr) trPr = tr.insert_child_after("w:trPr", Child(tr, "w:tblPrEx") ? Child(tr, "w:tblPrEx") : pugi::xml_node());
+            if (!trPr) trPr = tr.prepend_child("w:trPr");
+            if (!Child(trPr, "w:tblHeader")) Append(trPr, "w:tblHeader");
+        } else if (trPr) {
+            if (pugi::xml_node h = Child(trPr, "w:tblHeader")) trPr.remove_child(h);
+        }
+        int c = 0;
+        int cells = 0;
+        for (pugi::xml_node tc = Child(tr, "w:tc"); tc; tc = tc.next_sibling("w:tc")) ++cells;
+        for (pugi::xml_node tc = Child(tr, "w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+            ++c;
+            const bool first = c == 1 && look.FirstColumn;
+            const bool lastColumn = c == cells && cells > 1 && look.LastColumn;
+            CellShade(tc, (heading || last) ? fill : nullptr);
+            CellBold(tc, look.Font && (heading || last || first || lastColumn));
+        }
+    }
+    // What the office program's table look marks, kept for it.
+    if (pugi::xml_node l = Child(pr, "w:tblLook")) pr.remove_child(l);
+    pugi::xml_node l = Append(pr, "w:tblLook");
+    Attr(l, "w:firstRow", look.HeadingRows ? 1 : 0);
+    Attr(l, "w:lastRow", look.LastRow ? 1 : 0);
+    Attr(l, "w:firstColumn", look.FirstColumn ? 1 : 0);
+    Attr(l, "w:lastColumn", look.LastColumn ? 1 : 0);
+    Attr(l, "w:noHBand", 1);
+    Attr(l, "w:noVBand", 1);
 }
 
 // --- page set-up

@@ -68,6 +68,14 @@ private:
     pugi::xml_node node_;
 };
 
+// Bold, italic and underline of a field's or a text's runs.
+struct TDocxRunFormat {
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Any() const { return Bold || Italic || Underline; }
+};
+
 // A legacy text form field (FORMTEXT with its form field data). The handle stays valid while
 // the field is in the document; a field removed through one handle (Remove, InsertPicture)
 // leaves other copies of that handle dangling, so handles are taken afresh after a removal.
@@ -87,6 +95,8 @@ public:
     // not look for the table's number, so it costs nothing in a long table.
     int Column() const;
 
+    // Every run of the field takes the format (the flags not set are left as they are).
+    void SetFormat(const TDocxRunFormat& format);
     // The result becomes the text, in the format of the result's first run (line breaks
     // become breaks).
     void SetResult(const QString& text);
@@ -134,6 +144,21 @@ struct TDocxPageSetup {
     int Footer = 0;
     int Gutter = 0;
     bool operator==(const TDocxPageSetup&) const = default;
+};
+
+// The look of a table (the choice of "Автоформат..."): each field non-zero turns its part on.
+struct TDocxTableLook {
+    int Format = 0;       // 0 the plain grid, else the shaded look
+    int Borders = 1;      // single lines around and between the cells
+    int Shading = 1;      // the heading row (and the last row when marked) shaded
+    int Font = 1;         // bold heading row, first column, last row and column as marked
+    int Color = 1;        // the shading coloured rather than grey
+    int AutoFit = 1;      // the columns fit their contents
+    int HeadingRows = 1;  // the first row repeats on every page
+    int FirstColumn = 1;
+    int LastRow = 0;
+    int LastColumn = 0;
+    bool operator==(const TDocxTableLook&) const = default;
 };
 
 // A picture's format and its size in pixels, read from its header.
@@ -210,6 +235,23 @@ public:
     // table is returned.
     TDocxTable SplitTable(const TDocxTable& table, int row);
     void RemoveParagraph(const TDocxParagraph& paragraph);
+    // A new paragraph with the text right after the paragraph, in the same cell or the body,
+    // with the paragraph's own properties.
+    TDocxParagraph InsertParagraph(const TDocxParagraph& after, const QString& text = QString());
+    // A new paragraph right above the table.
+    TDocxParagraph InsertParagraphBefore(const TDocxTable& table, const QString& text = QString());
+    // The text as a run at the paragraph's end.
+    void AppendText(const TDocxParagraph& paragraph, const QString& text, const TDocxRunFormat& format = {});
+    // A new table of columns × rows (each at least 1) right after the paragraph, as wide as
+    // the page's text, single borders, every cell with one empty paragraph; a paragraph
+    // follows it where nothing else would. "Таблица не может иметь более 63 колонок" above 63.
+    TDocxTable InsertTable(const TDocxParagraph& after, int columns, int rows);
+    // The same at a field's place: the field's paragraph is split after the field, the text
+    // that followed it going into a paragraph below the table.
+    TDocxTable InsertTable(const TDocxFormField& after, int columns, int rows);
+    // The table's look: borders, shading, bold parts, autofit, repeated heading row.
+    void SetTableLook(const TDocxTable& table, const TDocxTableLook& look);
+    int ColumnCount(const TDocxTable& table) const;
 
     // Page set-up of the sections (from 1).
     int SectionCount() const;

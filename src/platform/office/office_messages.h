@@ -33,6 +33,7 @@ inline constexpr char16_t NoTable[] = u"Нет таблицы";
 inline constexpr char16_t RowOutside[] = u"Нет строки %1 в таблице из %2 строк";
 inline constexpr char16_t SectionOutside[] = u"Нет раздела %1 в документе из %2 разделов";
 inline constexpr char16_t NoParagraph[] = u"Нет абзаца";
+inline constexpr char16_t TableSize[] = u"Таблица не может иметь %1 колонок и %2 строк (колонок от 1 до 63)";
 inline constexpr char16_t BookmarkName[] = u"Недопустимое имя закладки: \"%1\"";
 
 // The converter.

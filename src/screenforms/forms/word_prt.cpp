@@ -20,6 +20,7 @@
 #include "screenforms/print_form_interpr.h"
 #include "screenforms/forms/wiz_print.h"
 #include "screenforms/forms/word_intrp_form.h"
+#include "screenforms/forms/word_prt_insert.h"
 #include "screenforms/forms/word_prt_messages.h"
 #include "screenforms/forms/wrd_preferences.h"
 #include "screenforms/print_forms_list.h"
@@ -198,9 +199,23 @@ TWordPrt::TWordPrt(const TWizIO::TFormPath& path, bool isNew)
     const auto& desktop = TFWordIntrp::Desktop();
     editBtn_->setEnabled(desktop.OpenDocument && (!desktop.HasDocxProgram || desktop.HasDocxProgram()));
     watcher_->addPath(copy);
+    insert_ = new TWordPrtInsert(*this);
+    insert_->AddTools(FrameLayout());
     Ready = true;
     // What is not in the template file yet must be saved to be kept.
     if (blank || convert) SetModified(true);
+}
+
+void TWordPrt::KeepWritten()
+{
+    const QFileInfo info(WorkingFile());
+    written_ = {info.lastModified(), info.size()};
+}
+
+void TWordPrt::DocumentChanged()
+{
+    FillStructure();
+    SetModified(true);
 }
 
 TWordPrt::~TWordPrt() { LeaveRegistry(); }
@@ -361,6 +376,7 @@ void TWordPrt::EditText()
     // The office program edits the copy; what is in memory is written out first.
     WriteFormulas();
     doc_->Save();
+    KeepWritten();
     const auto& open = TFWordIntrp::Desktop().OpenDocument;
     if (!open || !open(WorkingFile())) Tell(T(L::OfficeFailed));
 }
@@ -371,6 +387,9 @@ void TWordPrt::Reload()
     if (!QFileInfo::exists(copy)) return;
     // A program that writes by replacing the file drops it from the watch.
     if (!watcher_->files().contains(copy)) watcher_->addPath(copy);
+    // The designer's own write of the copy is nothing to read again.
+    const QFileInfo now(copy);
+    if (now.lastModified() == written_.first && now.size() == written_.second) return;
     auto fresh = std::make_unique<TDocxDocument>();
     try {
         fresh->Open(copy);
@@ -410,7 +429,8 @@ void TWordPrt::StoreItem()
     pw.TableAlias = props_.TableAlias;
     pw.TfAlias = props_.TfAlias;
     pw.NewGoodsSection = props_.NewGoods;
-    man.SaveItem(2, *item, props_.Alias);
+    if (insert_) pw.Params.Assign(insert_->TemplateParams());
+    man.SaveItem(2 | 4, *item, props_.Alias);
 }
 
 void TWordPrt::StoreTableFormLists()
@@ -449,10 +469,12 @@ bool TWordPrt::Save()
     RequireAdministratorRight();
     const bool listEdit = addToTf_ != storedInTf_ || props_.TfAlias != stored_.TfAlias || props_.Alias != stored_.Alias;
     // The item first: a refused alias leaves the template file and the lists as they were.
-    if (isNew_ || !(props_ == stored_) || templateName_ != path_.WordFile) StoreItem();
+    if (isNew_ || !(props_ == stored_) || templateName_ != path_.WordFile || (insert_ && insert_->ParamsChanged()))
+        StoreItem();
     if (listEdit) StoreTableFormLists();
     WriteFormulas();
     doc_->Save();
+    KeepWritten();
     // The template is replaced whole, never left half written.
     const QString part = file_ + QStringLiteral(".part");
     QFile::remove(part);
@@ -466,6 +488,7 @@ bool TWordPrt::Save()
     GetTblServices().LogMetaDataChange(T(isNew_ ? WizText::AuditCreated : WizText::AuditChanged) +
                                        T(WizText::AuditPrinted) + T(WizText::AuditForm) + props_.Alias);
     isNew_ = false;
+    if (insert_) insert_->ParamsSaved();
     stored_ = props_;
     storedInTf_ = addToTf_;
     path_.Alias = props_.Alias;

@@ -9,6 +9,7 @@
 #include "screenforms/forms/wiz_abstract.h"
 #include "screenforms/wiz_form_path.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QTemporaryDir>
 
@@ -25,6 +26,7 @@ class QPushButton;
 class TDocxDocument;
 class TMasOb;
 class TTblInfo;
+class TWordPrtInsert;
 
 // What "Свойства" edits of a template: stored in its item of the printed-form list.
 struct TWordProps {
@@ -80,6 +82,10 @@ public:
     QPushButton* EditTextButton() const { return editBtn_; }
     QPushButton* FormulasButton() const { return formulasBtn_; }
     QPushButton* TestButton() const { return testBtn_; }
+    // The document as it stands, and the view read again after an insert command changed it.
+    TDocxDocument& Document() const { return *doc_; }
+    void DocumentChanged();
+    TWordPrtInsert* Insert() const { return insert_; }
 
 private:
     // The places of the template's table; false when it has none the dictionary knows.
@@ -90,6 +96,8 @@ private:
     void FillFormulas();
     void StoreItem();
     void StoreTableFormLists();
+    // The time and size of the working copy as the designer wrote it last.
+    void KeepWritten();
 
     TWizIO::TFormPath path_;
     bool isNew_;
@@ -106,6 +114,8 @@ private:
     QPushButton* formulasBtn_;
     QPushButton* testBtn_;
     QFileSystemWatcher* watcher_;
+    TWordPrtInsert* insert_ = nullptr;
+    std::pair<QDateTime, qint64> written_;
 };
 
 // "Свойства" of the Word template designer. OK checks the alias and hands the edits to the
