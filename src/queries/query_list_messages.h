@@ -39,6 +39,14 @@ inline constexpr char16_t BadFileBegin[] = u"Файл ";
 inline constexpr char16_t BadFileEnd[] = u"\nявляется текущим в Мастере запросов";
 inline constexpr char16_t CannotOpenFile[] = u"Не могу открыть файл \n";
 inline constexpr char16_t NoQueriesInFile[] = u"\n\nФайл не содержит описания запросов.";
+inline constexpr char16_t ImportAsk[] = u"Будут записаны запросы с текстами:\n\n";
+inline constexpr char16_t CompareCaption[] = u"Сравнение файлов ";
+inline constexpr char16_t CompareAnd[] = u" и ";
+inline constexpr char16_t Absent[] = u" не существует";
+inline constexpr char16_t CompareDone[] = u"Сравнение списков";
+inline constexpr char16_t NoDifferences[] = u"Различий не выявлено";
+inline constexpr char16_t CompareEnd[] = u"Просмотр закончен...";
+inline constexpr char16_t AllQueries[] = u"Все запросы";
 inline constexpr char16_t NotYet[] = u"Команда пока недоступна: ";
 
 // The audit log's texts.

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/command_services.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/text_compare_forms.h"
 #include "common/message_boxes.h"
 #include "common/month_texts.h"
 #include "config/config_base.h"
@@ -19,12 +20,15 @@
 #include "tables/tbl_services.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -70,6 +74,14 @@ void Audit(const char16_t* what, const QString& subject) { GetTblServices().LogM
 
 }  // namespace
 
+EBadFileName::EBadFileName(const QString& file) : Exception(T(BadFileBegin) + file + T(BadFileEnd)) {}
+
+TQueryListDialogs& QueryListDialogs()
+{
+    static TQueryListDialogs dialogs;
+    return dialogs;
+}
+
 TfrmQueryList::TfrmQueryList(QWidget* owner, const QString& storeName, bool choice)
     : QDialog(owner),
       FStoreName(ResolveQueryStorePath(storeName.isEmpty() ? T(QueryMsg::DefaultStore) : storeName)),
@@ -109,14 +121,14 @@ TfrmQueryList::TfrmQueryList(QWidget* owner, const QString& storeName, bool choi
     };
     btnNewQuery = button("btnNewQuery", NewQuery);
     btnNewFromCurrent = button("btnNewFromCurrent", NewFromCurrent);
-    btnImport = button("btnImport", Import);
+    btnImport = button("btnImport", QueryListMsg::Import);
     btnDelete = button("btnDelete", Delete);
     btnEdit = button("btnEdit", Edit);
-    btnNewGroup = button("btnNewGroup", NewGroup);
-    btnEditGroup = button("btnEditGroup", EditGroup);
+    btnNewGroup = button("btnNewGroup", QueryListMsg::NewGroup);
+    btnEditGroup = button("btnEditGroup", QueryListMsg::EditGroup);
     btnDelGroup = button("btnDelGroup", DelGroup);
     btnText = button("btnText", Texts);
-    btCompare = button("btCompare", Compare);
+    btCompare = button("btCompare", QueryListMsg::Compare);
     btnEdit->setDefault(true);
 
     Panel1 = new QWidget(this);
@@ -176,8 +188,11 @@ TfrmQueryList::TfrmQueryList(QWidget* owner, const QString& storeName, bool choi
     connect(btnNewFromCurrent, &QPushButton::clicked, this, [this] { Guarded([this] { EditQuery(2); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { DeleteQuery(); }); });
     connect(btnDelGroup, &QPushButton::clicked, this, [this] { Guarded([this] { DeleteGroup(); }); });
-    for (QPushButton* b : {btnImport, btnNewGroup, btnEditGroup, btnText, btCompare})
-        connect(b, &QPushButton::clicked, this, [this, b] { NotYet(b->text().remove(u'&')); });
+    connect(btnNewGroup, &QPushButton::clicked, this, [this] { Guarded([this] { EditGroup(true); }); });
+    connect(btnEditGroup, &QPushButton::clicked, this, [this] { Guarded([this] { EditGroup(false); }); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { Guarded([this] { Import(); }); });
+    connect(btCompare, &QPushButton::clicked, this, [this] { Guarded([this] { Compare(); }); });
+    connect(btnText, &QPushButton::clicked, this, [this] { Guarded([this] { ShowTexts(); }); });
     connect(ExitBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -439,6 +454,176 @@ void TfrmQueryList::DeleteGroup()
     Audit(AuditGroupDeleted, group);
     UpdateButtons();
     ReloadManager();
+}
+
+bool TfrmQueryList::SameQueryText(const QString& a, const QString& b) { return ::SameQueryText(a, b); }
+
+void TfrmQueryList::EditGroup(bool isNew)
+{
+    if (!isNew && cbGroup->currentIndex() <= 0) return;
+    RequireAdministratorRight();
+    const auto& dialog = QueryListDialogs().EditGroup;
+    if (!dialog) return NotYet((isNew ? btnNewGroup : btnEditGroup)->text().remove(u'&'));
+    const auto result = dialog(this, *FBox, isNew ? QString() : cbGroup->currentText());
+    if (!result) return;
+    WithStore([&] {
+        for (const auto& [info, group] : result->Moves) {
+            if (!FBox->Holds(info)) continue;
+            try {
+                FBox->MoveToGroup(info, group);
+            } catch (const EQueryInGroup& e) {
+                // That one stays where it is; the others go on.
+                WarningBox(T(ErrorCaption), e.Message());
+            }
+        }
+    });
+    FillGroups();
+    {
+        const QSignalBlocker block(cbGroup);
+        cbGroup->setCurrentIndex(std::max(0, cbGroup->findText(result->Group, Qt::MatchFixedString)));
+    }
+    FillList(CurrentGroup());
+    Audit(isNew ? AuditGroupCreated : AuditGroupChanged, result->Group);
+    ReloadManager();
+    UpdateButtons();
+}
+
+QString TfrmQueryList::ChooseOtherStore()
+{
+    TOpenFileArgs args;
+    args.DefaultExt = QStringLiteral("dat");
+    args.FileName = QStringLiteral("Queries.dat");
+    args.Filter = QStringLiteral("Файлы конфигурации (.dat)|*.dat|Все файлы|*.*");
+    args.InitialDir = FLastDir.isEmpty() ? QDir::currentPath() : FLastDir;
+    const QString file = GetPrompts().OpenFileName(args);
+    if (file.isEmpty()) return {};
+    FLastDir = QFileInfo(file).absolutePath();
+    if (IsSameStoreFile(FStoreName, file)) {
+        SetArrowCursor();
+        ErrorBox(windowTitle(), EBadFileName(file).Message(), false);
+        return {};
+    }
+    // Another kind of store holds no query descriptions.
+    QString kind;
+    {
+        TConfigBase other;
+        if (!other.Open(file, false, QString())) return {};
+        quint8 version = 0;
+        try {
+            other.GetSign(version, kind);
+        } catch (...) {
+            other.Close();
+            throw;
+        }
+        other.Close();
+    }
+    if (!kind.isEmpty() && kind != T(QueryMsg::StoreKind)) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), T(CannotOpenFile) + file + T(NoQueriesInFile), mbOK, mrOk);
+        return {};
+    }
+    return file;
+}
+
+void TfrmQueryList::Import()
+{
+    RequireAdministratorRight();
+    const auto& dialog = QueryListDialogs().ImportQueries;
+    if (!dialog) return NotYet(btnImport->text().remove(u'&'));
+    const QString file = ChooseOtherStore();
+    if (file.isEmpty()) return;
+    auto chosen = dialog(this, file, *FBox);
+    if (chosen.empty()) return;
+    // The SQL that the import would make runnable is shown before a byte is written.
+    QString texts;
+    for (const auto& info : chosen)
+        texts += info->FullName() + QStringLiteral(":\n") + info->SQL.trimmed() + QStringLiteral("\n\n");
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(WizardCaption), T(ImportAsk) + texts.trimmed(), mbYes | mbNo,
+                             mrNo) != mrYes)
+        return;
+    const int groupIndex = cbGroup->currentIndex();
+    const TQueryInfo* last = nullptr;
+    WithStore([&] {
+        for (const auto& info : chosen) {
+            try {
+                last = FBox->Store(*info, nullptr);
+                Audit(AuditCreated, info->Name);
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ShowAppException(e);
+            }
+        }
+    });
+    FillGroups();
+    if (groupIndex <= 0 || !last) {
+        FillList(QString());
+    } else {
+        const QSignalBlocker block(cbGroup);
+        cbGroup->setCurrentIndex(std::max(0, cbGroup->findText(last->Group, Qt::MatchFixedString)));
+        FillList(CurrentGroup());
+    }
+    if (last) SelectRow(last);
+    ReloadManager();
+    UpdateButtons();
+}
+
+void TfrmQueryList::Compare()
+{
+    const QString file = ChooseOtherStore();
+    if (file.isEmpty()) return;
+    SetWaitCursor();
+    QApplication::processEvents();
+    TQueryMan other;
+    other.Path = file;
+    try {
+        other.Load();
+    } catch (...) {
+        SetArrowCursor();
+        throw;
+    }
+    TfrmCompare window(this);
+    window.setWindowTitle(T(CompareCaption) + FStoreName + T(CompareAnd) + file);
+    bool shown = false;
+    // One difference shown; false when the user ends the comparison.
+    const auto show = [&](const QString& alias, const QString& mine, const QString& theirs) {
+        shown = true;
+        window.pnAlias->setText(alias);
+        window.Memo1->setPlainText(mine);
+        window.Memo2->setPlainText(theirs);
+        SetArrowCursor();
+        const bool next = window.exec() != TfrmCompare::ResultExit;
+        SetWaitCursor();
+        return next;
+    };
+    const QString absent = T(Absent);
+    TQueryMan& man = FMan ? *FMan : QueryMan();
+    bool go = true;
+    for (int i = 0; go && i < man.Count(); ++i) {
+        const QString& alias = man.Key(i);
+        const TQueryInfo* theirs = other.FindQuery(alias);
+        if (!theirs) go = show(alias, man.Item(i)->SQL, absent);
+        else if (!SameQueryText(man.Item(i)->SQL, theirs->SQL)) go = show(alias, man.Item(i)->SQL, theirs->SQL);
+    }
+    for (int i = 0; go && i < other.Count(); ++i)
+        if (!man.FindQuery(other.Key(i))) go = show(other.Key(i), absent, other.Item(i)->SQL);
+    SetArrowCursor();
+    if (!go) return;
+    GetPrompts().Message(TMsgKind::Information, T(CompareDone), T(shown ? CompareEnd : NoDifferences), mbOK, mrOk);
+}
+
+void TfrmQueryList::ShowTexts()
+{
+    TfrmView view(this);
+    view.setWindowTitle(T(AllQueries));
+    const TQueryMan& man = FMan ? *FMan : QueryMan();
+    const QString dashes(70, u'-');
+    for (int i = 0; i < man.Count(); ++i) {
+        const TQueryInfo& info = *man.Item(i);
+        const QString name = QStringLiteral("• ") + man.Key(i);
+        view.AddText(name, name + QStringLiteral(" [") + info.Description + QStringLiteral("] БД: ") + info.DatabaseName +
+                               QStringLiteral("\n\n") + info.SQL + u'\n' + dashes);
+    }
+    view.Show();
 }
 
 void InstallQueryList()

@@ -6,12 +6,16 @@
 // view-only. In its management mode it shows "Выход" and "Справка", in its choice mode "OK",
 // "Отмена" and "Справка".
 
+#include "platform/base/exception.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -23,6 +27,29 @@ class TConfigBase;
 class TQueryBox;
 class TQueryInfo;
 class TQueryMan;
+
+// A file named for import or comparison is the window's own store.
+class EBadFileName : public Exception {
+public:
+    explicit EBadFileName(const QString& file);
+};
+
+// The group dialog and the import dialog, which the groups-and-import work installs; until
+// then their commands answer "Команда пока недоступна". The window does everything around
+// them: the rights, the checks, the moves and writes, the audit.
+struct TQueryListDialogs {
+    struct TGroupResult {
+        QString Group;
+        // Each description (of the box) and the group it goes to.
+        std::vector<std::pair<const TQueryInfo*, QString>> Moves;
+    };
+    // The group dialog over the box on `group` (empty for a new one); nothing when cancelled.
+    std::function<std::optional<TGroupResult>(QWidget* owner, const TQueryBox& box, const QString& group)> EditGroup;
+    // The descriptions chosen from the store file; none when cancelled.
+    std::function<std::vector<std::unique_ptr<TQueryInfo>>(QWidget* owner, const QString& file, const TQueryBox& box)>
+        ImportQueries;
+};
+TQueryListDialogs& QueryListDialogs();
 
 class TfrmQueryList : public QDialog {
     Q_OBJECT
@@ -51,7 +78,14 @@ public:
     void EditQuery(int mode);
     void DeleteQuery();
     void DeleteGroup();
+    void EditGroup(bool isNew);
+    void Import();
+    void Compare();
+    void ShowTexts();
     void SortBy(int column);
+    // The descriptions' texts compared, each trimmed, line ends, tabs and runs of blanks as
+    // one blank.
+    static bool SameQueryText(const QString& a, const QString& b);
 
     QComboBox* cbGroup;
     QTreeWidget* lbQueries;
@@ -91,10 +125,13 @@ private:
     void Guarded(const std::function<void()>& action);
     void ReloadManager();
     void NotYet(const QString& caption);
+    // The store file for import or comparison; empty when cancelled or refused (told).
+    QString ChooseOtherStore();
 
     QString FStoreName;
     std::unique_ptr<TConfigBase> FStore;
     std::unique_ptr<TQueryBox> FBox;
+    QString FLastDir;
     signed char FViewColumn = 0;
     TQueryMan* FMan;
     // The box's entry that the open editor saves over (null before a new one's first save).

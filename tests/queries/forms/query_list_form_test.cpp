@@ -8,17 +8,22 @@
 #include "configdb/store_paths.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_list_form.h"
+#include "queries/query_box.h"
 #include "queries/query_list_messages.h"
 #include "queries/query_messages.h"
+#include "common/forms/text_compare_forms.h"
 #include "query_view_fixture.h"
 #include "support/user_kind_scope.h"
 #include "tables/tbl_services.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -262,7 +267,8 @@ TEST_F(QueryListFormTest, AnOrdinaryUserChangesNothing)
     auto list = List();
     const QByteArray before = FileBytes(File(QStringLiteral("queries.dat")));
     const QString refused = QString::fromUtf16(kAdminOnlyCommand);
-    for (QPushButton* button : {list->btnDelete, list->btnNewQuery, list->btnNewFromCurrent}) {
+    for (QPushButton* button :
+         {list->btnDelete, list->btnNewQuery, list->btnNewFromCurrent, list->btnImport, list->btnNewGroup}) {
         prompts.Answer(mrOk, refused);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(prompts.AllAnswered()) << button->objectName().toStdString();
@@ -306,6 +312,181 @@ TEST_F(QueryListFormTest, AStoreThatCannotBeReadIsNotShown)
     prompts.Answer(mrOk);
     TfrmQueryList list(nullptr, QStringLiteral("broken.dat"), false);
     EXPECT_FALSE(list.Loaded());
+}
+
+// Comparison with another store: differences of layout alone are none; a changed text and a
+// description of one side only are shown in turn; "Выход" ends without the closing message;
+// the window's own store is refused.
+TEST_F(QueryListFormTest, AnotherStoreIsComparedTextByText)
+{
+    TQueryInfo same(ref);
+    same.SQL = QStringLiteral("  SELECT CODE,  TITLE\r\nFROM QREF\tORDER BY CODE ");
+    TQueryInfo panel(info);
+    MakeStore(File(QStringLiteral("layout.dat")), {&same, &panel});
+    panel.SQL = info.SQL + QStringLiteral(" AND ID > 23");
+    const auto extra = SimpleQuery(QStringLiteral("EXTRA"), QStringLiteral("SELECT 3 FROM QC"));
+    MakeStore(File(QStringLiteral("other.dat")), {&same, &panel, extra.get()});
+    auto list = List();
+
+    prompts.AnswerFile(File(QStringLiteral("layout.dat")));
+    prompts.Answer(mrOk, QStringLiteral("Различий не выявлено"));
+    QTest::mouseClick(list->btCompare, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Captions().back(), QStringLiteral("Сравнение списков"));
+
+    QStringList seen;
+    WhenModal(QStringLiteral("frmCompare"), [&](QDialog& d) {
+        auto& c = static_cast<TfrmCompare&>(d);
+        seen << c.pnAlias->text() + u'|' + c.Memo1->toPlainText() + u'|' + c.Memo2->toPlainText();
+        Grab(c, "query_compare");
+        WhenModal(QStringLiteral("frmCompare"), [&](QDialog& d2) {
+            auto& c2 = static_cast<TfrmCompare&>(d2);
+            seen << c2.pnAlias->text() + u'|' + c2.Memo1->toPlainText() + u'|' + c2.Memo2->toPlainText();
+            QTest::mouseClick(c2.btnNext, Qt::LeftButton);
+        });
+        QTest::mouseClick(c.btnNext, Qt::LeftButton);
+    });
+    prompts.AnswerFile(File(QStringLiteral("other.dat")));
+    prompts.Answer(mrOk, QStringLiteral("Просмотр закончен..."));
+    QTest::mouseClick(list->btCompare, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Тест.PANEL|") + info.SQL + u'|' + panel.SQL,
+                                 QStringLiteral("EXTRA| не существует|SELECT 3 FROM QC")}));
+
+    // "Выход" at the first difference: no closing message.
+    WhenModal(QStringLiteral("frmCompare"), [&](QDialog& d) { QTest::mouseClick(static_cast<TfrmCompare&>(d).btnExit, Qt::LeftButton); });
+    prompts.AnswerFile(File(QStringLiteral("other.dat")));
+    const qsizetype shown = prompts.Texts().size();
+    QTest::mouseClick(list->btCompare, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    for (const QString& text : prompts.Texts().mid(shown))
+        EXPECT_FALSE(text.contains(QStringLiteral("Просмотр")) || text.contains(QStringLiteral("Различий"))) << text.toStdString();
+
+    prompts.AnswerFile(File(QStringLiteral("queries.dat")));
+    prompts.Answer(mrOk, QStringLiteral("является текущим в Мастере запросов"));
+    QTest::mouseClick(list->btCompare, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Файл ") + File(QStringLiteral("queries.dat")) +
+                                          QStringLiteral("\nявляется текущим в Мастере запросов"));
+}
+
+// "Тексты...": every query with its description, database and SQL; a name jumps to its
+// text; the texts saved to a file, and a save that cannot be written leaves no file.
+TEST_F(QueryListFormTest, TheTextsOfAllQueriesAreShownJumpedToAndSaved)
+{
+    auto list = List();
+    const QString saved = File(QStringLiteral("all.sql"));
+    const QString nowhere = File(QStringLiteral("missing/all.sql"));
+    QString memo;
+    int selectedAt = -1;
+    WhenModal(QStringLiteral("frmView"), [&](QDialog& d) {
+        auto& v = static_cast<TfrmView&>(d);
+        EXPECT_EQ(v.windowTitle(), QStringLiteral("Все запросы"));
+        memo = v.Memo->toPlainText();
+        EXPECT_EQ(v.List->count(), 2);
+        EXPECT_EQ(v.List->currentRow(), 0);
+        Grab(v, "query_texts");
+        QListWidgetItem* panel = v.List->findItems(QStringLiteral("• Тест.PANEL"), Qt::MatchExactly).value(0);
+        ASSERT_NE(panel, nullptr);
+        QTest::mouseClick(v.List->viewport(), Qt::LeftButton, {}, v.List->visualItemRect(panel).center());
+        selectedAt = v.Memo->textCursor().selectionStart();
+        prompts.AnswerFile(saved);
+        QTest::mouseClick(v.btnSave, Qt::LeftButton);
+        prompts.AnswerFile(nowhere);
+        prompts.Answer(mrOk, QStringLiteral("Не удалось записать файл"));
+        QTest::mouseClick(v.btnSave, Qt::LeftButton);
+        d.reject();
+    });
+    QTest::mouseClick(list->btnText, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(memo.contains(QStringLiteral("• GROUPS [] БД: QCTL\n\n") + ref.SQL + u'\n' + QString(70, u'-')));
+    EXPECT_TRUE(memo.contains(QStringLiteral("• Тест.PANEL [Строки] БД: QCTL\n\n") + info.SQL));
+    EXPECT_EQ(selectedAt, memo.indexOf(QStringLiteral("• Тест.PANEL")));
+    EXPECT_EQ(QString::fromUtf8(FileBytes(saved)).trimmed(), memo.trimmed());
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// The import takes descriptions of a query store only, shows their SQL before it writes them,
+// and writes each under a free name with its audit row.
+TEST_F(QueryListFormTest, AnImportShowsTheSqlItWritesAndRefusesOtherStores)
+{
+    {
+        TConfigBase other;
+        ASSERT_TRUE(other.Create(File(QStringLiteral("repman.dat"))));
+        other.SetSign(2, QStringLiteral("RE"));
+        other.Close();
+    }
+    const auto imported = SimpleQuery(QStringLiteral("IMPORTED"), QStringLiteral("DELETE FROM QC"));
+    imported->Group = QStringLiteral("Тест");
+    MakeStore(File(QStringLiteral("source.dat")), {imported.get()});
+    auto list = List();
+    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна"));
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    QStringList asked;
+    QueryListDialogs().ImportQueries = [&](QWidget*, const QString& file, const TQueryBox&) {
+        asked << file;
+        std::vector<std::unique_ptr<TQueryInfo>> chosen;
+        chosen.push_back(std::make_unique<TQueryInfo>(*imported));
+        return chosen;
+    };
+    prompts.AnswerFile(File(QStringLiteral("repman.dat")));
+    prompts.Answer(mrOk, QStringLiteral("Файл не содержит описания запросов."));
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Не могу открыть файл \n") + File(QStringLiteral("repman.dat")) +
+                                          QStringLiteral("\n\nФайл не содержит описания запросов."));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Answered No: nothing written.
+    prompts.AnswerFile(File(QStringLiteral("source.dat")));
+    prompts.Answer(mrNo, QStringLiteral("DELETE FROM QC"));
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Тест.PANEL"}));
+    prompts.AnswerFile(File(QStringLiteral("source.dat")));
+    prompts.Answer(mrYes, QStringLiteral("Тест.IMPORTED:\nDELETE FROM QC"));
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Тест.IMPORTED", "Тест.PANEL"}));
+    EXPECT_EQ(list->SelectedAlias(), QStringLiteral("Тест.IMPORTED"));
+    // A second import of the same name is refused and writes nothing more.
+    prompts.AnswerFile(File(QStringLiteral("source.dat")));
+    prompts.Answer(mrYes, QStringLiteral("DELETE FROM QC"));
+    prompts.Answer(mrOk, Q(QueryMsg::QueryExists));
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(audit.texts, (QStringList{"Создан запрос IMPORTED"}));
+    EXPECT_EQ(asked.size(), 3);
+    QueryListDialogs().ImportQueries = {};
+}
+
+// The group dialog's moves: each written, one whose name the target group holds skipped
+// with its warning, and the group's audit row.
+TEST_F(QueryListFormTest, TheGroupDialogsMovesAreWrittenAndAClashSkipped)
+{
+    auto twin = SimpleQuery(QStringLiteral("PANEL"), QStringLiteral("SELECT 9 FROM QC"));
+    twin->Group = QStringLiteral("Новая");
+    MakeStore(File(QStringLiteral("queries.dat")), {&info, &ref, twin.get()});
+    auto list = List();
+    QueryListDialogs().EditGroup = [&](QWidget*, const TQueryBox& box, const QString& group) {
+        EXPECT_TRUE(group.isEmpty());
+        TQueryListDialogs::TGroupResult result;
+        result.Group = QStringLiteral("Новая");
+        for (int i = 0; i < box.Count(); ++i)
+            if (box.Item(i)->Group != result.Group) result.Moves.emplace_back(box.Item(i), result.Group);
+        return std::optional(result);
+    };
+    prompts.Answer(mrOk, QStringLiteral("В группе \"Новая\" уже есть запрос PANEL !"));
+    QTest::mouseClick(list->btnNewGroup, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Captions().back(), QStringLiteral("Ошибка"));
+    EXPECT_EQ(StoredKeys(), (QStringList{"Новая.GROUPS", "Новая.PANEL", "Тест.PANEL"}));
+    EXPECT_EQ(Stored(QStringLiteral("Новая.PANEL")).SQL, QStringLiteral("SELECT 9 FROM QC"));
+    EXPECT_EQ(list->cbGroup->currentText(), QStringLiteral("Новая"));
+    EXPECT_EQ(Rows(list->lbQueries), (QStringList{"GROUPS", "PANEL"}));
+    EXPECT_EQ(audit.texts, (QStringList{"Создана группа запросов Новая"}));
+    QueryListDialogs().EditGroup = {};
 }
 
 }  // namespace
