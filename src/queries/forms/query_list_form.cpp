@@ -13,6 +13,7 @@
 #include "platform/base/prompts.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/query_box.h"
+#include "queries/query_com.h"
 #include "queries/query_info.h"
 #include "queries/query_list_messages.h"
 #include "queries/query_man.h"
@@ -350,6 +351,14 @@ void TfrmQueryList::SelectRow(const TQueryInfo* info)
         }
 }
 
+void TfrmQueryList::SelectAlias(const QString& alias)
+{
+    for (int i = 0; i < lbQueries->topLevelItemCount(); ++i)
+        if (const TQueryInfo* info = QueryOf(lbQueries->topLevelItem(i));
+            info && info->ReferenceAlias().compare(alias, Qt::CaseInsensitive) == 0)
+            return SelectRow(info);
+}
+
 void TfrmQueryList::SortBy(int column)
 {
     if (column == FViewColumn || column < 0 || column > 1) {
@@ -634,6 +643,14 @@ void InstallQueryList()
         window.SetManager(&man);
         window.exec();
     };
+    SetChooseQuery([](QString& alias, const QString& resolvedStore) {
+        TfrmQueryList window(QApplication::activeWindow(), resolvedStore, true);
+        if (!window.Loaded()) return false;
+        window.SelectAlias(alias);
+        if (window.exec() != QDialog::Accepted || window.SelectedAlias().isEmpty()) return false;
+        alias = window.SelectedAlias();
+        return true;
+    });
     SetCommandWindow(TCommandWindow::QueryList, [](const QString& store) {
         if (store.isEmpty() || IsSameStoreFile(QueryMan().StorePath(), ResolveQueryStorePath(store))) {
             QueryMan().ShowQueryList(QueryMan().Path);

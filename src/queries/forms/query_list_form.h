@@ -67,6 +67,8 @@ public:
     // The selected description's reference name; empty when none is selected.
     QString SelectedAlias() const;
     TQueryInfo* SelectedQuery() const;
+    // Selects the row of the reference name, when the list shows it.
+    void SelectAlias(const QString& alias);
     // True (with "Такой запрос уже существует" shown) when the description's new full name
     // is another's of the list.
     bool CheckQueryName(const TQueryInfo& info, const QString& oldFullName);

@@ -4,11 +4,13 @@
 // an ordinary user refused every change, each change read back from the store afresh and its
 // audit text, and a store in a folder named without its separator.
 
+#include "common/command_services.h"
 #include "config/store_environment.h"
 #include "configdb/store_paths.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_list_form.h"
 #include "queries/query_box.h"
+#include "queries/query_com.h"
 #include "queries/query_list_messages.h"
 #include "queries/query_messages.h"
 #include "common/forms/text_compare_forms.h"
@@ -487,6 +489,34 @@ TEST_F(QueryListFormTest, TheGroupDialogsMovesAreWrittenAndAClashSkipped)
     EXPECT_EQ(Rows(list->lbQueries), (QStringList{"GROUPS", "PANEL"}));
     EXPECT_EQ(audit.texts, (QStringList{"Создана группа запросов Новая"}));
     QueryListDialogs().EditGroup = {};
+}
+
+// The choosing mode behind the query chooser: OK hands back the selected reference name,
+// the alias given is selected at the start, Отмена chooses nothing.
+TEST_F(QueryListFormTest, TheChoosingModeHandsBackTheSelectedReferenceName)
+{
+    InstallQueryList();
+    QString alias = QStringLiteral("тест.panel");
+    bool preselected = false;
+    WhenModal(QStringLiteral("frmQueryList"), [&](QDialog& d) {
+        auto& list = static_cast<TfrmQueryList&>(d);
+        EXPECT_TRUE(list.OkBtn->isVisible());
+        EXPECT_FALSE(list.ExitBtn->isVisible());
+        preselected = list.SelectedAlias() == QStringLiteral("Тест.PANEL");
+        Select(list, QStringLiteral("GROUPS"));
+        QTest::mouseClick(list.OkBtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(ChooseQuery(alias, QStringLiteral("queries.dat")));
+    EXPECT_TRUE(preselected);
+    EXPECT_EQ(alias, QStringLiteral("GROUPS"));
+    WhenModal(QStringLiteral("frmQueryList"), [&](QDialog& d) {
+        QTest::mouseClick(static_cast<TfrmQueryList&>(d).CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_FALSE(ChooseQuery(alias, QStringLiteral("queries.dat")));
+    EXPECT_EQ(alias, QStringLiteral("GROUPS"));
+    SetChooseQuery({});
+    QueryWindows().ShowQueryList = {};
+    SetCommandWindow(TCommandWindow::QueryList, {});
 }
 
 }  // namespace
