@@ -381,6 +381,7 @@ TEST_F(QueryListFormTest, TheTextsOfAllQueriesAreShownJumpedToAndSaved)
     const QString nowhere = File(QStringLiteral("missing/all.sql"));
     QString memo;
     int selectedAt = -1;
+    QString found;
     WhenModal(QStringLiteral("frmView"), [&](QDialog& d) {
         auto& v = static_cast<TfrmView&>(d);
         EXPECT_EQ(v.windowTitle(), QStringLiteral("Все запросы"));
@@ -392,6 +393,13 @@ TEST_F(QueryListFormTest, TheTextsOfAllQueriesAreShownJumpedToAndSaved)
         ASSERT_NE(panel, nullptr);
         QTest::mouseClick(v.List->viewport(), Qt::LeftButton, {}, v.List->visualItemRect(panel).center());
         selectedAt = v.Memo->textCursor().selectionStart();
+        // Searched from the caret down.
+        prompts.AnswerText(QStringLiteral("QREF"));
+        QTest::mouseClick(v.btnFind, Qt::LeftButton);
+        found = v.Memo->textCursor().selectedText();
+        prompts.AnswerText(QStringLiteral("НЕТ ТАКОГО"));
+        prompts.Answer(mrOk, QStringLiteral("Текст не найден"));
+        QTest::mouseClick(v.btnFind, Qt::LeftButton);
         prompts.AnswerFile(saved);
         QTest::mouseClick(v.btnSave, Qt::LeftButton);
         prompts.AnswerFile(nowhere);
@@ -404,6 +412,7 @@ TEST_F(QueryListFormTest, TheTextsOfAllQueriesAreShownJumpedToAndSaved)
     EXPECT_TRUE(memo.contains(QStringLiteral("• GROUPS [] БД: QCTL\n\n") + ref.SQL + u'\n' + QString(70, u'-')));
     EXPECT_TRUE(memo.contains(QStringLiteral("• Тест.PANEL [Строки] БД: QCTL\n\n") + info.SQL));
     EXPECT_EQ(selectedAt, memo.indexOf(QStringLiteral("• Тест.PANEL")));
+    EXPECT_EQ(found, QStringLiteral("QREF"));
     EXPECT_EQ(QString::fromUtf8(FileBytes(saved)).trimmed(), memo.trimmed());
     EXPECT_FALSE(QFile::exists(nowhere));
 }
