@@ -74,6 +74,7 @@
 #include "queries/forms/qb_form.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
+#include "queries/forms/query_list_form.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_runners.h"
@@ -10425,6 +10426,95 @@ MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
     const TQueryInfo* stored = fresh.FindQuery(QStringLiteral("OTDEL_SPR"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->SQL, sql);
+}
+
+// "Мастер запросов" from "Администрирование": the administrator changes the description of a
+// shipped query of the amortisation run, copies it under a new name and deletes the copy
+// again; after each the store read afresh holds what the list shows, and the audit log has
+// its row.
+MONTH_STEP(TheQueryWizardEditsCopiesAndDeletesAShippedQuery)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString group = S("Расчет_Амортизации");
+    const QString key = group + QStringLiteral(".OC_CNT_CLOSE");
+    const TQueryInfo* shipped = QueryMan().FindQuery(key);
+    ASSERT_TRUE(shipped);
+    const QString sql = shipped->SQL;
+    const QString described = shipped->Description + S(" (проверено)");
+    const auto fresh = [] {
+        auto man = std::make_unique<TQueryMan>();
+        man->Path = QueryMan().Path;
+        man->Load();
+        return man;
+    };
+    const auto audited = [](const QString& text) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'").arg(text));
+    };
+    const auto select = [](TfrmQueryList& list, const QString& name) {
+        const QList<QTreeWidgetItem*> rows = list.lbQueries->findItems(name, Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1) << name.toStdString();
+        QTest::mouseClick(list.lbQueries->viewport(), Qt::LeftButton, {}, list.lbQueries->visualItemRect(rows[0]).center());
+    };
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmQueryList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmQueryList*>(w);
+        list.cbGroup->setCurrentIndex(list.cbGroup->findText(group));
+        ASSERT_EQ(list.cbGroup->currentText(), group);
+        select(list, QStringLiteral("OC_CNT_CLOSE"));
+        s.Picture(QStringLiteral("query_list"), &list);
+        // The description changed in the editor.
+        auto edited = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmQueryEdit*>(d) != nullptr; },
+                                      [&](QWidget* d) {
+                                          auto& e = *qobject_cast<TfrmQueryEdit*>(d);
+                                          e.edQueryDesc->selectAll();
+                                          TypeInto(e.edQueryDesc, described);
+                                          QTest::mouseClick(e.btnOK, Qt::LeftButton);
+                                          if (e.isVisible()) e.done(QDialog::Rejected);
+                                      });
+        QTest::mouseClick(list.btnEdit, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        EXPECT_EQ(list.SelectedAlias(), key);
+        {
+            const auto man = fresh();
+            const TQueryInfo* stored = man->FindQuery(key);
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->Description, described);
+            EXPECT_EQ(stored->SQL, sql);
+        }
+        EXPECT_EQ(audited(S("Изменен запрос ") + key), QStringLiteral("1"));
+        EXPECT_EQ(QueryMan().FindQuery(key)->Description, described);
+        // A copy under a new name.
+        auto copied = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmQueryEdit*>(d) != nullptr; },
+                                      [&](QWidget* d) {
+                                          auto& e = *qobject_cast<TfrmQueryEdit*>(d);
+                                          e.edQueryAlias->selectAll();
+                                          QTest::keyClicks(e.edQueryAlias, QStringLiteral("OC_CNT_COPY"));
+                                          QTest::mouseClick(e.btnOK, Qt::LeftButton);
+                                          if (e.isVisible()) e.done(QDialog::Rejected);
+                                      });
+        QTest::mouseClick(list.btnNewFromCurrent, Qt::LeftButton);
+        EXPECT_TRUE(*copied);
+        EXPECT_EQ(list.SelectedAlias(), group + QStringLiteral(".OC_CNT_COPY"));
+        {
+            const auto man = fresh();
+            const TQueryInfo* copy = man->FindQuery(group + QStringLiteral(".OC_CNT_COPY"));
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(copy->SQL, sql);
+            EXPECT_TRUE(man->FindQuery(key));
+        }
+        EXPECT_EQ(audited(S("Создан запрос ") + group + QStringLiteral(".OC_CNT_COPY")), QStringLiteral("1"));
+        // The copy deleted again.
+        s.prompts.Answer(mrYes, S("Удалить запрос?"));
+        QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+        EXPECT_FALSE(fresh()->FindQuery(group + QStringLiteral(".OC_CNT_COPY")));
+        EXPECT_FALSE(QueryMan().FindQuery(group + QStringLiteral(".OC_CNT_COPY")));
+        EXPECT_EQ(audited(S("Удален запрос ") + group + QStringLiteral(".OC_CNT_COPY")), QStringLiteral("1"));
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер запросов")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    // The amortisation run finds its query as before.
+    EXPECT_EQ(QueryMan().FindQuery(key)->SQL, sql);
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in

@@ -3,6 +3,7 @@
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
+#include "queries/forms/query_list_form.h"
 #include "queries/query_man.h"
 
 void InstallQueries()
@@ -13,4 +14,6 @@ void InstallQueries()
     InstallQueryWindows();
     // "Редактирование запроса" behind the table-form designer's and the table editor's links.
     InstallQueryEditor();
+    // "Мастер запросов": the list of a query store.
+    InstallQueryList();
 }

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "queries/forms/qb_form.h"
+#include "queries/forms/query_list_form.h"
 #include "queries/forms/query_param_forms.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -591,7 +592,14 @@ bool TfrmQueryEdit::SaveQuery()
     FInfo->History = meOpis->toPlainText().trimmed();
     GetNetUserAndTime(FInfo->Author, FInfo->SavedAt);
     try {
-        QueryMan().StoreEditedQuery(*FInfo, FIsNew && FOldFullName.isEmpty() ? QString() : FOldFullName);
+        // Opened from the query list, the list checks the name and stores the description.
+        if (auto* list = dynamic_cast<TfrmQueryList*>(parentWidget())) {
+            if (list->CheckQueryName(*FInfo, FOldFullName)) return false;
+            list->SaveQuery(FNewForList, *FInfo);
+            FNewForList = false;
+        } else {
+            QueryMan().StoreEditedQuery(*FInfo, FIsNew && FOldFullName.isEmpty() ? QString() : FOldFullName);
+        }
     } catch (const std::exception& e) {
         ShowAppException(e);
         return false;

@@ -163,6 +163,8 @@
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/forms/query_form.h"
+#include "queries/forms/query_edit_form.h"
+#include "queries/forms/query_list_form.h"
 #include "admin/menu_items.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
@@ -3014,7 +3016,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
         {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
-        {QStringLiteral("Мастер запросов"), "the query wizard"},
         {QStringLiteral("Мастер бизнес-процедур"), "the business procedure wizard"},
         {QStringLiteral("Конфигурация"), "the configuration administrator"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
@@ -3044,8 +3045,8 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
             EXPECT_GT(answers, windows);
             continue;
         }
-        // The report wizard opens the list of templates.
-        if (QLatin1String(button) == QLatin1String("RepmanButton")) {
+        // The report and query wizards open their lists.
+        if (QLatin1String(button) == QLatin1String("RepmanButton") || QLatin1String(button) == QLatin1String("QueriesButton")) {
             EXPECT_TRUE(answers > windows || refusing.asked.size() > messages);
             for (qsizetype i = messages; i < refusing.asked.size(); ++i)
                 EXPECT_FALSE(refusing.asked[i].startsWith(QStringLiteral("Команда пока недоступна: ")))
@@ -3139,6 +3140,60 @@ TEST_F(DefaultInstallation, TheShippedReportTemplatesOpenInTheirEditorAndTheMenu
     man->ReadReport(QStringLiteral("OC_F11_GR"), stored);
     EXPECT_EQ(stored.Caption, caption);
     EXPECT_EQ(chosen->Caption, caption);
+}
+
+// "Мастер запросов" of the menu lists every shipped query of the program's store, group by
+// group, and an edit left by OK untouched writes nothing.
+TEST_F(DefaultInstallation, TheQueryWizardOfTheMenuListsTheShippedQueries)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QueryMan().Load();
+    const int shipped = QueryMan().Count();
+    ASSERT_GT(shipped, 10);
+    QString menu;
+    QAction* wizard = MenuEntry(form.get(), QStringLiteral("Мастер запросов"), &menu);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(QString(menu).remove(u'&').contains(QStringLiteral("Администрирование"))) << menu.toStdString();
+    // What the store holds, read afresh.
+    const auto held = [] {
+        TQueryMan man;
+        man.Path = QueryMan().Path;
+        man.Load();
+        QStringList texts;
+        for (int i = 0; i < man.Count(); ++i)
+            texts << man.Key(i) + u'|' + man.Item(i)->Description + u'|' + man.Item(i)->SQL + u'|' + man.Item(i)->SavedAt;
+        return texts;
+    };
+    const QStringList before = held();
+    bool listed = false, opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* list = qobject_cast<TfrmQueryList*>(QApplication::activeModalWidget());
+        if (!list) return;
+        listed = true;
+        EXPECT_TRUE(list->windowTitle().startsWith(QStringLiteral("Список запросов  [")));
+        EXPECT_EQ(list->lbQueries->topLevelItemCount(), shipped);
+        EXPECT_EQ(list->cbGroup->findText(QStringLiteral("Расчет_Амортизации")) > 0, true);
+        list->cbGroup->setCurrentIndex(list->cbGroup->findText(QStringLiteral("Расчет_Амортизации")));
+        EXPECT_FALSE(list->lbQueries->findItems(QStringLiteral("OC_INIT_AMORT"), Qt::MatchExactly, 0).isEmpty());
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TfrmQueryEdit*>(QApplication::activeModalWidget());
+            if (!editor) return;
+            opened = true;
+            EXPECT_FALSE(editor->btnSave->isEnabled());
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->btnEdit, Qt::LeftButton);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
+    });
+    wizard->trigger();
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(QueryMan().Count(), shipped);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 namespace {
@@ -6606,6 +6661,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/reports/report_texts.h", "TReportTextHooks", [] { return seams::StepsSet<2>(ReportTextHooks()); }},
         {"src/reports/report_man.h", "TReportManServices", [] { return seams::StepsSet<5>(ReportManServices()); }},
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
+        {"src/queries/forms/query_list_form.h", "TQueryListDialogs", [] { return seams::StepsSet<2>(QueryListDialogs()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
         {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<10>(TblEditSteps()); }},
@@ -6708,7 +6764,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
-        {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
+        {QStringLiteral("TQueryListDialogs.EditGroup"),
+         "the query groups dialog: later work; until then \"Команда пока недоступна: Создать группу...\""},
+        {QStringLiteral("TQueryListDialogs.ImportQueries"),
+         "the query import dialog: later work; until then \"Команда пока недоступна: Импорт описания...\""},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         {QStringLiteral("TTblRestructSteps.RestructTable"),
          "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
