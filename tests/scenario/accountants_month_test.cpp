@@ -10468,6 +10468,11 @@ MONTH_STEP(TheQueryWizardEditsCopiesAndDeletesAShippedQuery)
                                           auto& e = *qobject_cast<TfrmQueryEdit*>(d);
                                           e.edQueryDesc->selectAll();
                                           TypeInto(e.edQueryDesc, described);
+                                          // The shipped query keeps no field descriptions and
+                                          // takes its macro values at run time: the save first
+                                          // tries to learn its fields and says the text does not
+                                          // run as it stands, then stores it.
+                                          s.prompts.Answer(mrOk, S("Ошибка в SQL выражении"));
                                           QTest::mouseClick(e.btnOK, Qt::LeftButton);
                                           if (e.isVisible()) e.done(QDialog::Rejected);
                                       });
@@ -10489,6 +10494,7 @@ MONTH_STEP(TheQueryWizardEditsCopiesAndDeletesAShippedQuery)
                                           auto& e = *qobject_cast<TfrmQueryEdit*>(d);
                                           e.edQueryAlias->selectAll();
                                           QTest::keyClicks(e.edQueryAlias, QStringLiteral("OC_CNT_COPY"));
+                                          s.prompts.Answer(mrOk, S("Ошибка в SQL выражении"));
                                           QTest::mouseClick(e.btnOK, Qt::LeftButton);
                                           if (e.isVisible()) e.done(QDialog::Rejected);
                                       });
