@@ -6090,6 +6090,29 @@ MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)
     EXPECT_EQ(after->TfAlias, before->TfAlias);
 }
 
+// "Тест шаблона" of a printed form's designer: the preview it opens, pictured and closed by
+// Escape; its pages' texts joined by "|", empty when no single preview showed.
+QString TestPrintedPages(TScenario& s, TWizPrint& designer, const QString& picture)
+{
+    int shown = 0;
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        timer.stop();
+        ++shown;
+        texts = preview->PageTexts();
+        s.Picture(picture, preview);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    timer.start();
+    designer.TestPrint();
+    timer.stop();
+    return shown == 1 ? texts.join(u'|') : QString();
+}
+
 // The administrator opens the shipped partner's card PL_TR_ACC in the printed-form designer,
 // runs "Тест шаблона" into the preview (a partner of PL_TR on it) and stores the form: every
 // control keeps its values, its millimetres above all.
@@ -6103,24 +6126,8 @@ MONTH_STEP(AShippedPrintedFormTestPrintedAndStoredFromItsDesigner)
     ASSERT_NE(designer, nullptr) << TextsSince(s.prompts, 0).toStdString();
     EXPECT_GT(designer->PrtCtls()->Count(), 0);
     s.Picture(QStringLiteral("printed_form_designer"));
-    int shown = 0;
-    QStringList texts;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
-        if (!preview) return;
-        timer.stop();
-        ++shown;
-        texts = preview->PageTexts();
-        s.Picture(QStringLiteral("printed_form_test"), preview);
-        QTest::keyClick(preview, Qt::Key_Escape);
-    });
-    timer.start();
-    designer->TestPrint();
-    timer.stop();
-    ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
-    const QString all = texts.join(u'|');
+    const QString all = TestPrintedPages(s, *designer, QStringLiteral("printed_form_test"));
+    ASSERT_FALSE(all.isEmpty()) << s.prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(all.contains(S("КАРТОЧКА ПАРТНЕРА"))) << all.toStdString();
     // The partner's name is the one PL_TR holds for the code printed beside it.
     const QRegularExpressionMatch code = QRegularExpression(S("код (\\d+)")).match(all);
@@ -6228,24 +6235,8 @@ MONTH_STEP(APrintedFormCopyTakesAFieldFromThePlaceTree)
     ASSERT_FALSE(field->View()->Editing());
     ASSERT_TRUE(designer->Save());
 
-    int shown = 0;
-    QStringList texts;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* preview = qobject_cast<TMFPreview*>(QApplication::activeModalWidget());
-        if (!preview) return;
-        timer.stop();
-        ++shown;
-        texts = preview->PageTexts();
-        s.Picture(QStringLiteral("printed_field_test"), preview);
-        QTest::keyClick(preview, Qt::Key_Escape);
-    });
-    timer.start();
-    designer->TestPrint();
-    timer.stop();
-    ASSERT_EQ(shown, 1) << s.prompts.Texts().join(u'\n').toStdString();
-    const QString all = texts.join(u'|');
+    const QString all = TestPrintedPages(s, *designer, QStringLiteral("printed_field_test"));
+    ASSERT_FALSE(all.isEmpty()) << s.prompts.Texts().join(u'\n').toStdString();
     const QRegularExpressionMatch code = QRegularExpression(S("код (\\d+)")).match(all);
     ASSERT_TRUE(code.hasMatch()) << all.toStdString();
     const QString inn = Scalar(QStringLiteral("SELECT INN FROM PL_TR WHERE COD1 = %1").arg(code.captured(1))).trimmed();
