@@ -108,13 +108,6 @@ QPushButton* Button(const char* name, const char16_t* text, QWidget* parent)
     return b;
 }
 
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 void Warn(const char16_t* caption, const QString& text)
 {
     GetPrompts().Message(TMsgKind::Warning, T(caption), text, mbOK, mrOk);

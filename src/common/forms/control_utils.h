@@ -2,11 +2,12 @@
 // Small helpers for controls that the program's dialogs share: cursors set directly, text
 // drawn with an ellipsis, combo boxes filled from code tables, list entries moved, a check
 // box set quietly, characters typed into a control, messages passed down a control tree,
-// the control under a point and the help topic.
+// the control under a point and the help topic; a control named as it is made.
 
 #include "common/forms/get_form_messages.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,15 @@ class QPainter;
 class QPoint;
 class QRect;
 class QWidget;
+
+// The control given its object name, as the dialogs that build their controls in code make
+// them: `auto* edit = Named(new QLineEdit(this), "edName");`.
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
 
 // One entry of a code table; a table ends with an entry without text.
 struct TCodeEntry {

@@ -1,5 +1,6 @@
 #include "queries/forms/qb_dialogs.h"
 
+#include "common/forms/control_utils.h"
 #include "platform/db/session.h"
 #include "queries/qb_messages.h"
 #include "queries/qb_model.h"
@@ -27,13 +28,6 @@ using namespace Qbuilder;
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A group of radio buttons, one per caption, the first checked unless `current` says.
 template <size_t N>

@@ -1,6 +1,7 @@
 #include "queries/forms/qb_form.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "queries/forms/qb_dialogs.h"
@@ -39,13 +40,6 @@ using namespace Qbuilder;
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 const QString kTableMime = QStringLiteral("application/x-tramin-qb-table");
 const QString kFieldMime = QStringLiteral("application/x-tramin-qb-field");

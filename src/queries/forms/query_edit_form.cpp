@@ -41,13 +41,6 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 constexpr char16_t kWizardDatabase[] = u"QUERY_WIZARD_DB";
 constexpr int kHelpContext = 81;
 

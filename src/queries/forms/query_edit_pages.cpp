@@ -46,13 +46,6 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 enum Page { pgGeneral, pgSql, pgFields, pgColumns, pgToolBar, pgForm, pgVersion };
 enum ColumnSheet { csDescription, csView, csLink };
 

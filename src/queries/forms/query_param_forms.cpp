@@ -1,5 +1,6 @@
 #include "queries/forms/query_param_forms.h"
 
+#include "common/forms/control_utils.h"
 #include "platform/db/data_source.h"
 #include "platform/db/db_dataset.h"
 #include "queries/query_info.h"
@@ -21,13 +22,6 @@
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 constexpr char16_t kKindInput[] = u"Входной";
 constexpr char16_t kKindOutput[] = u"Выходной";

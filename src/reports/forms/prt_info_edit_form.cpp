@@ -38,13 +38,6 @@ namespace {
 
 using namespace PrtEditText;
 
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // The panels show their font, kept to a size the dialog can hold.
 constexpr double kLargestShownSize = 16;
 

@@ -1,6 +1,7 @@
 #include "screenforms/forms/word_intrp_form.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "formula/ev_id_const.h"
@@ -53,13 +54,6 @@
 namespace {
 
 QString T(const char16_t* text) { return WordIntrpMsg(text); }
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // The desktop's program for .docx documents, as xdg-mime names it.
 bool DesktopHasDocxProgram()

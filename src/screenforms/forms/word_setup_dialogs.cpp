@@ -1,5 +1,6 @@
 #include "screenforms/forms/word_setup_dialogs.h"
 
+#include "common/forms/control_utils.h"
 #include "configdb/config_lookups.h"
 #include "platform/base/utf16_text.h"
 #include "platform/office/office_convert.h"
@@ -17,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 }  // namespace
 

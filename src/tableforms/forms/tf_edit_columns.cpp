@@ -1,5 +1,6 @@
 #include "tableforms/forms/tf_edit_columns.h"
 
+#include "common/forms/control_utils.h"
 #include "common/message_boxes.h"
 #include "common/prompts.h"
 #include "tableforms/forms/tf_edit_form.h"
@@ -69,13 +70,6 @@ int KeyPieceCount(const QString& list) { return static_cast<int>(list.count(u';'
 namespace {
 
 const char ColumnsObject[] = "TfEditColumns";
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QString FieldNameOf(const TTblField& f) { return f.FieldName.isEmpty() ? f.Alias : f.FieldName; }
 

@@ -1,6 +1,7 @@
 #include "tableforms/forms/tf_edit_cond_links.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
 #include "common/message_boxes.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_form.h"
@@ -44,13 +45,6 @@ const char16_t kNotLogical[] = u"логический";
 // The captions the two sources give the form's and the field's labels.
 const char16_t* const kTfLabels[3] = {u"Табличная форма справочника:", nullptr, u"Псевдоним запросной формы:"};
 const char16_t* const kFieldLabels[3] = {u"Поле связи в справочнике:", nullptr, u"Поле связи в запросе:"};
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 
 

@@ -34,32 +34,32 @@ TTfEditEvents::TTfEditEvents(TTfEditForm& form, QWidget* group) : QObject(group)
 {
     setObjectName(QLatin1String(EventsObject));
     auto* layout = new QHBoxLayout(group);
-    Form.EvList = TfNamed(new QListWidget(group), "EvList");
+    Form.EvList = Named(new QListWidget(group), "EvList");
     Form.EvList->setMinimumWidth(230);
     layout->addWidget(Form.EvList);
 
     auto* right = new QVBoxLayout;
-    EventActionGroup = TfNamed(new QGroupBox(QStringLiteral(" Задается "), group), "EventActionGroup");
+    EventActionGroup = Named(new QGroupBox(QStringLiteral(" Задается "), group), "EventActionGroup");
     auto* radios = new QHBoxLayout(EventActionGroup);
     const char* names[3] = {"RadioButton4", "RadioButton5", "RadioButton6"};
     const char16_t* captions[3] = {u"нет", u"псевдоним", u"текст"};
     for (int i = 0; i < 3; ++i) {
-        EventRbtn[i] = TfNamed(new QRadioButton(Text(captions[i]), EventActionGroup), names[i]);
+        EventRbtn[i] = Named(new QRadioButton(Text(captions[i]), EventActionGroup), names[i]);
         radios->addWidget(EventRbtn[i]);
         connect(EventRbtn[i], &QRadioButton::clicked, this, &TTfEditEvents::EventActionGroupClick);
     }
     radios->addStretch(1);
     right->addWidget(EventActionGroup);
 
-    EventOptNoteBook = TfNamed(new QStackedWidget(group), "EventOptNoteBook");
-    EventOptNoteBook->addWidget(TfNamed(new QWidget, "PageNull"));
-    auto* alias = TfNamed(new QWidget, "AliasBP");
+    EventOptNoteBook = Named(new QStackedWidget(group), "EventOptNoteBook");
+    EventOptNoteBook->addWidget(Named(new QWidget, "PageNull"));
+    auto* alias = Named(new QWidget, "AliasBP");
     auto* aliasGrid = new QGridLayout(alias);
     aliasGrid->setContentsMargins(0, 0, 0, 0);
     aliasGrid->addWidget(new QLabel(QStringLiteral("Псевдоним бизнес-процедуры"), alias), 0, 0, 1, 3);
-    edEventBPName = TfNamed(new QLineEdit(alias), "edEventBPName");
+    edEventBPName = Named(new QLineEdit(alias), "edEventBPName");
     btEventBPName = TfChooserButton(alias, "btEventBPName");
-    btnEventEdit = TfNamed(new QPushButton(QStringLiteral("Редактировать"), alias), "btnEventEdit");
+    btnEventEdit = Named(new QPushButton(QStringLiteral("Редактировать"), alias), "btnEventEdit");
     btnEventEdit->setAutoDefault(false);
     aliasGrid->addWidget(edEventBPName, 1, 0);
     aliasGrid->addWidget(btEventBPName, 1, 1);
@@ -67,10 +67,10 @@ TTfEditEvents::TTfEditEvents(TTfEditForm& form, QWidget* group) : QObject(group)
     aliasGrid->setColumnStretch(0, 1);
     aliasGrid->setRowStretch(2, 1);
     EventOptNoteBook->addWidget(alias);
-    auto* source = TfNamed(new QWidget, "SourceBP");
+    auto* source = Named(new QWidget, "SourceBP");
     auto* sourceBox = new QVBoxLayout(source);
     sourceBox->setContentsMargins(0, 0, 0, 0);
-    Memo2 = TfNamed(new QPlainTextEdit(source), "Memo2");
+    Memo2 = Named(new QPlainTextEdit(source), "Memo2");
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
     sourceBox->addWidget(Memo2);
     EventOptNoteBook->addWidget(source);

@@ -3,6 +3,7 @@
 
 #include "tableforms/forms/tf_edit_form.h"
 
+#include "common/forms/control_utils.h"
 #include "common/message_boxes.h"
 #include "tableforms/tf_edit_messages.h"
 #include "tables/tbl_man.h"
@@ -25,13 +26,6 @@ using namespace TfEditMsg;
 namespace {
 
 constexpr int kCharacterKind = 1;
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QString RowName(const char* stem, int row) { return QLatin1String(stem) + QString::number(row + 1) + QLatin1String(stem[0] == 'K' ? "Cmb" : "Edit"); }
 

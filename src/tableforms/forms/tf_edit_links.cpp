@@ -1,6 +1,7 @@
 #include "tableforms/forms/tf_edit_links.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
 #include "common/message_boxes.h"
 #include "tableforms/forms/tf_edit_col_groups.h"
 #include "tableforms/forms/tf_edit_columns.h"
@@ -48,13 +49,6 @@ const char16_t kQueryNotFound[] = u"Описание запроса не най�
 const char16_t kOtherTable[] =
     u"Допускается выбирать только табличные формы,\nсвязанные с той же таблицей, по которой\nвычисляется значение в колонке";
 const char16_t kNotString[] = u"Формула должна возвращать строковый тип!";
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QString Caption(const char* control, int source = -1)
 {

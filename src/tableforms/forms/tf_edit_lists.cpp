@@ -43,13 +43,6 @@ const char OrdersObject[] = "TfEditOrders";
 const char16_t kNoIndex[] = u"Не задан индекс!";
 const char16_t kNotNumeric[] = u"Формула должна возвращать числовой тип!";
 
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 // The largest Id of the items plus 1, 0 for the first.
 template <class F>
 qint32 NextId(int count, F idOf)

@@ -3,6 +3,7 @@
 // a control named as the page's code finds it, the "···" chooser button, and change tracking
 // switched off while code sets a control.
 
+#include "common/forms/control_utils.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/tf_edit_messages.h"
 
@@ -11,16 +12,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-template <class W>
-W* TfNamed(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 inline QToolButton* TfChooserButton(QWidget* parent, const char* name)
 {
-    auto* b = TfNamed(new QToolButton(parent), name);
+    auto* b = Named(new QToolButton(parent), name);
     b->setText(TfEditMsg::Text(TfEditMsg::ChooserBtn));
     return b;
 }
@@ -30,7 +24,7 @@ inline QLineEdit* TfGridEdit(QGridLayout* grid, int& row, const char* name, cons
                              QToolButton** button = nullptr, const char* buttonName = nullptr)
 {
     QWidget* parent = grid->parentWidget();
-    auto* edit = TfNamed(new QLineEdit(parent), name);
+    auto* edit = Named(new QLineEdit(parent), name);
     auto* label = new QLabel(TfEditMsg::Text(caption), parent);
     label->setBuddy(edit);
     grid->addWidget(label, row, 0);

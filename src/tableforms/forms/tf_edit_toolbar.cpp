@@ -50,7 +50,7 @@ const char ToolbarObject[] = "TfEditToolbar";
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = TfNamed(new QPushButton(text, parent), name);
+    auto* b = Named(new QPushButton(text, parent), name);
     b->setAutoDefault(false);
     return b;
 }
@@ -103,7 +103,7 @@ TTfEditToolbar::TTfEditToolbar(TTfEditForm& form, QWidget* group) : QObject(grou
     setObjectName(QLatin1String(ToolbarObject));
     auto* layout = new QHBoxLayout(group);
     auto* listSide = new QGridLayout;
-    ToolsList = TfNamed(new QListWidget(group), "ToolsList");
+    ToolsList = Named(new QListWidget(group), "ToolsList");
     ToolsList->setMinimumWidth(150);
     listSide->addWidget(ToolsList, 0, 0, 1, 2);
     listSide->addWidget(NewToolBtn = Button(group, "NewToolBtn", QStringLiteral("&Добавить")), 1, 0);
@@ -114,11 +114,11 @@ TTfEditToolbar::TTfEditToolbar(TTfEditForm& form, QWidget* group) : QObject(grou
     DownToolBtn->setToolTip(QStringLiteral("Переместить кнопку вниз"));
     layout->addLayout(listSide);
 
-    ToolPropPage = TfNamed(new QTabWidget(group), "ToolPropPage");
+    ToolPropPage = Named(new QTabWidget(group), "ToolPropPage");
     ToolPropPage->setUsesScrollButtons(false);
-    ToolBtnSheet = TfNamed(new QWidget, "ToolBtnSheet");
-    BProcSheet = TfNamed(new QWidget, "BProcSheet");
-    MenuSheet = TfNamed(new QWidget, "MenuSheet");
+    ToolBtnSheet = Named(new QWidget, "ToolBtnSheet");
+    BProcSheet = Named(new QWidget, "BProcSheet");
+    MenuSheet = Named(new QWidget, "MenuSheet");
     ToolPropPage->addTab(ToolBtnSheet, QStringLiteral("Кнопка"));
     ToolPropPage->addTab(BProcSheet, QStringLiteral("Действие"));
     ToolPropPage->addTab(MenuSheet, QStringLiteral("Пункт меню"));
@@ -145,20 +145,20 @@ TTfEditToolbar::TTfEditToolbar(TTfEditForm& form, QWidget* group) : QObject(grou
 void TTfEditToolbar::BuildButtonSheet(QWidget* sheet)
 {
     auto* grid = new QGridLayout(sheet);
-    ToolHintLabel = TfNamed(new QLabel(QStringLiteral("Текст подсказки:"), sheet), "ToolHintLabel");
-    ToolHintEdit = TfNamed(new QLineEdit(sheet), "ToolHintEdit");
+    ToolHintLabel = Named(new QLabel(QStringLiteral("Текст подсказки:"), sheet), "ToolHintLabel");
+    ToolHintEdit = Named(new QLineEdit(sheet), "ToolHintEdit");
     ToolHintLabel->setBuddy(ToolHintEdit);
     grid->addWidget(ToolHintLabel, 0, 0);
     grid->addWidget(ToolHintEdit, 0, 1, 1, 4);
-    ToolIDLabel = TfNamed(new QLabel(QStringLiteral("Идентификатор:"), sheet), "ToolIDLabel");
-    ToolIDEdit = TfNamed(new QLineEdit(sheet), "ToolIDEdit");
+    ToolIDLabel = Named(new QLabel(QStringLiteral("Идентификатор:"), sheet), "ToolIDLabel");
+    ToolIDEdit = Named(new QLineEdit(sheet), "ToolIDEdit");
     ToolIDLabel->setBuddy(ToolIDEdit);
     ToolIDBtn = TfChooserButton(sheet, "ToolIDBtn");
     ToolIDBtn->setToolTip(QStringLiteral("Стандартные кнопки"));
     grid->addWidget(ToolIDLabel, 1, 0);
     grid->addWidget(ToolIDEdit, 1, 1, 1, 3);
     grid->addWidget(ToolIDBtn, 1, 4);
-    PictBtn = TfNamed(new QToolButton(sheet), "PictBtn");
+    PictBtn = Named(new QToolButton(sheet), "PictBtn");
     PictBtn->setFixedSize(48, 48);
     PictBtn->setIconSize(QSize(32, 32));
     grid->addWidget(PictBtn, 2, 0, 2, 1, Qt::AlignCenter);
@@ -168,8 +168,8 @@ void TTfEditToolbar::BuildButtonSheet(QWidget* sheet)
     pictures->addWidget(PictPasteBtn = Button(sheet, "PictPasteBtn", QStringLiteral("Вставить")));
     pictures->addStretch(1);
     grid->addLayout(pictures, 2, 1, 1, 3);
-    PictNumGlyphsLabel = TfNamed(new QLabel(QStringLiteral("Вариантов:"), sheet), "PictNumGlyphsLabel");
-    PictNumGlyphsEdit = TfNamed(new QLineEdit(sheet), "PictNumGlyphsEdit");
+    PictNumGlyphsLabel = Named(new QLabel(QStringLiteral("Вариантов:"), sheet), "PictNumGlyphsLabel");
+    PictNumGlyphsEdit = Named(new QLineEdit(sheet), "PictNumGlyphsEdit");
     PictNumGlyphsEdit->setMaximumWidth(60);
     PictNumGlyphsLabel->setBuddy(PictNumGlyphsEdit);
     auto* glyphs = new QHBoxLayout;
@@ -177,7 +177,7 @@ void TTfEditToolbar::BuildButtonSheet(QWidget* sheet)
     glyphs->addWidget(PictNumGlyphsEdit);
     glyphs->addStretch(1);
     grid->addLayout(glyphs, 3, 1, 1, 3);
-    ToolDisableChkBx = TfNamed(new QCheckBox(QStringLiteral("не показывать в панели инструментов"), sheet), "ToolDisableChkBx");
+    ToolDisableChkBx = Named(new QCheckBox(QStringLiteral("не показывать в панели инструментов"), sheet), "ToolDisableChkBx");
     grid->addWidget(ToolDisableChkBx, 4, 0, 1, 5);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(3, 1);
@@ -196,30 +196,30 @@ void TTfEditToolbar::BuildButtonSheet(QWidget* sheet)
 void TTfEditToolbar::BuildActionSheet(QWidget* sheet)
 {
     auto* v = new QVBoxLayout(sheet);
-    ToolBPPanel = TfNamed(new QWidget(sheet), "ToolBPPanel");
+    ToolBPPanel = Named(new QWidget(sheet), "ToolBPPanel");
     auto* panel = new QVBoxLayout(ToolBPPanel);
     panel->setContentsMargins(0, 0, 0, 0);
-    BPSourceGroup = TfNamed(new QGroupBox(QStringLiteral(" Результат "), ToolBPPanel), "BPSourceGroup");
+    BPSourceGroup = Named(new QGroupBox(QStringLiteral(" Результат "), ToolBPPanel), "BPSourceGroup");
     auto* radios = new QHBoxLayout(BPSourceGroup);
     const char* names[4] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton7"};
     const char16_t* captions[4] = {u"нет", u"процедура", u"программа", u"таблица"};
     for (int i = 0; i < 4; ++i) {
-        ActionRbtn[i] = TfNamed(new QRadioButton(Text(captions[i]), BPSourceGroup), names[i]);
+        ActionRbtn[i] = Named(new QRadioButton(Text(captions[i]), BPSourceGroup), names[i]);
         radios->addWidget(ActionRbtn[i]);
         connect(ActionRbtn[i], &QRadioButton::clicked, this, &TTfEditToolbar::RadioButton1Click);
     }
     radios->addStretch(1);
     panel->addWidget(BPSourceGroup);
 
-    ToolBtnBPOptNoteBook = TfNamed(new QStackedWidget(ToolBPPanel), "ToolBtnBPOptNoteBook");
-    ToolBtnBPOptNoteBook->addWidget(TfNamed(new QWidget, "BPNull"));
-    auto* alias = TfNamed(new QWidget, "BPAlias");
+    ToolBtnBPOptNoteBook = Named(new QStackedWidget(ToolBPPanel), "ToolBtnBPOptNoteBook");
+    ToolBtnBPOptNoteBook->addWidget(Named(new QWidget, "BPNull"));
+    auto* alias = Named(new QWidget, "BPAlias");
     auto* aliasGrid = new QGridLayout(alias);
-    BPNamePanel = TfNamed(new QWidget(alias), "BPNamePanel");
+    BPNamePanel = Named(new QWidget(alias), "BPNamePanel");
     auto* nameRow = new QGridLayout(BPNamePanel);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->addWidget(new QLabel(QStringLiteral("Псевдоним бизнес-процедуры"), BPNamePanel), 0, 0, 1, 3);
-    edBPName = TfNamed(new QLineEdit(BPNamePanel), "edBPName");
+    edBPName = Named(new QLineEdit(BPNamePanel), "edBPName");
     btBPName = TfChooserButton(BPNamePanel, "btBPName");
     btnEdit = Button(BPNamePanel, "btnEdit", QStringLiteral("Редактировать"));
     nameRow->addWidget(edBPName, 1, 0);
@@ -229,22 +229,22 @@ void TTfEditToolbar::BuildActionSheet(QWidget* sheet)
     aliasGrid->addWidget(BPNamePanel, 0, 0);
     aliasGrid->setRowStretch(1, 1);
     ToolBtnBPOptNoteBook->addWidget(alias);
-    auto* text = TfNamed(new QWidget, "BPText");
+    auto* text = Named(new QWidget, "BPText");
     auto* textBox = new QVBoxLayout(text);
     textBox->setContentsMargins(0, 0, 0, 0);
-    Memo1 = TfNamed(new QPlainTextEdit(text), "Memo1");
+    Memo1 = Named(new QPlainTextEdit(text), "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     textBox->addWidget(Memo1);
     ToolBtnBPOptNoteBook->addWidget(text);
 
-    auto* detail = TfNamed(new QWidget, "BPDetail");
+    auto* detail = Named(new QWidget, "BPDetail");
     auto* detailBox = new QVBoxLayout(detail);
     detailBox->setContentsMargins(0, 0, 0, 0);
-    pcDetailT = TfNamed(new QTabWidget(detail), "pcDetailT");
+    pcDetailT = Named(new QTabWidget(detail), "pcDetailT");
     pcDetailT->setUsesScrollButtons(false);
-    tsDetailT = TfNamed(new QWidget, "tsDetailT");
-    tsKeyFields = TfNamed(new QWidget, "tsKeyFields");
-    tsCaption = TfNamed(new QWidget, "tsCaption");
+    tsDetailT = Named(new QWidget, "tsDetailT");
+    tsKeyFields = Named(new QWidget, "tsKeyFields");
+    tsCaption = Named(new QWidget, "tsCaption");
     pcDetailT->addTab(tsDetailT, QStringLiteral("Выбор формы"));
     pcDetailT->addTab(tsKeyFields, QStringLiteral("Ключевые поля"));
     pcDetailT->addTab(tsCaption, QStringLiteral("Заголовок"));
@@ -252,7 +252,7 @@ void TTfEditToolbar::BuildActionSheet(QWidget* sheet)
                       QToolButton** button, const char* buttonName) {
         auto* grid = static_cast<QGridLayout*>(page->layout());
         grid->addWidget(new QLabel(caption, page), row, 0, 1, 2);
-        edit = TfNamed(new QLineEdit(page), name);
+        edit = Named(new QLineEdit(page), name);
         grid->addWidget(edit, row + 1, 0);
         if (button) grid->addWidget(*button = TfChooserButton(page, buttonName), row + 1, 1);
     };
@@ -260,7 +260,7 @@ void TTfEditToolbar::BuildActionSheet(QWidget* sheet)
     edited(tsDetailT, 0, QStringLiteral("Псевдоним подчиненной табличной формы"), LinkTFDetail, "LinkTFDetail", &btTFDetail,
            "btTFDetail");
     LinkTFDetail->setReadOnly(true);
-    cbDetailReadonly = TfNamed(new QCheckBox(QStringLiteral("только для чтения"), tsDetailT), "cbDetailReadonly");
+    cbDetailReadonly = Named(new QCheckBox(QStringLiteral("только для чтения"), tsDetailT), "cbDetailReadonly");
     static_cast<QGridLayout*>(tsDetailT->layout())->addWidget(cbDetailReadonly, 2, 0, 1, 2);
     edited(tsKeyFields, 0, QStringLiteral("Ключевые поля в основной табл.форме"), MasterKeyEdit, "MasterKeyEdit", &btMasterKey,
            "btMasterKey");
@@ -320,11 +320,11 @@ void TTfEditToolbar::BuildActionSheet(QWidget* sheet)
 void TTfEditToolbar::BuildMenuSheet(QWidget* sheet)
 {
     auto* v = new QVBoxLayout(sheet);
-    LocalMenuGroupBox = TfNamed(new QGroupBox(sheet), "LocalMenuGroupBox");
+    LocalMenuGroupBox = Named(new QGroupBox(sheet), "LocalMenuGroupBox");
     auto* grid = new QGridLayout(LocalMenuGroupBox);
-    LocalMenuChkBox = TfNamed(new QCheckBox(QStringLiteral("Локальное меню"), LocalMenuGroupBox), "LocalMenuChkBox");
-    HotKeyLabel = TfNamed(new QLabel(QStringLiteral("Горячая клавиша"), LocalMenuGroupBox), "HotKeyLabel");
-    HotKeyCmb = TfNamed(new QKeySequenceEdit(LocalMenuGroupBox), "HotKeyCmb");
+    LocalMenuChkBox = Named(new QCheckBox(QStringLiteral("Локальное меню"), LocalMenuGroupBox), "LocalMenuChkBox");
+    HotKeyLabel = Named(new QLabel(QStringLiteral("Горячая клавиша"), LocalMenuGroupBox), "HotKeyLabel");
+    HotKeyCmb = Named(new QKeySequenceEdit(LocalMenuGroupBox), "HotKeyCmb");
     HotKeyLabel->setBuddy(HotKeyCmb);
     grid->addWidget(LocalMenuChkBox, 0, 0, 1, 2);
     grid->addWidget(HotKeyLabel, 1, 0);
@@ -856,9 +856,9 @@ void InstallTfEditTools()
     TTfEditPageSteps& steps = TfEditPageSteps();
     steps.BuildTools = [](TTfEditForm& form, QWidget* sheet) {
         auto* layout = new QVBoxLayout(sheet);
-        auto* buttons = TfNamed(new QGroupBox(QStringLiteral("Список кнопок"), sheet), "ToolListGroupBox");
+        auto* buttons = Named(new QGroupBox(QStringLiteral("Список кнопок"), sheet), "ToolListGroupBox");
         new TTfEditToolbar(form, buttons);
-        auto* events = TfNamed(new QGroupBox(QStringLiteral("Реакция на события"), sheet), "GroupBox6");
+        auto* events = Named(new QGroupBox(QStringLiteral("Реакция на события"), sheet), "GroupBox6");
         new TTfEditEvents(form, events);
         layout->addWidget(buttons, 3);
         layout->addWidget(events, 2);

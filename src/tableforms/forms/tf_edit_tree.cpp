@@ -67,7 +67,7 @@ const char TreeObject[] = "TfEditTree";
 QGroupBox* RadioBox(QWidget* parent, const char* name, const char16_t* caption, const char16_t* const* items,
                     int count, QRadioButton** buttons, QButtonGroup** group, bool vertical = true)
 {
-    auto* box = TfNamed(new QGroupBox(Text(caption), parent), name);
+    auto* box = Named(new QGroupBox(Text(caption), parent), name);
     QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
     auto* g = new QButtonGroup(box);
     for (int i = 0; i < count; ++i) {
@@ -98,12 +98,12 @@ TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Fo
     TreeModeBox = RadioBox(sheet, "TreeMode", TfTreeMsg::TreeMode, TreeModes, 3, TreeModeRbtn, &modeGroup, false);
     layout->addWidget(TreeModeBox);
 
-    TreeControls = TfNamed(new QWidget(sheet), "TreeControls");
+    TreeControls = Named(new QWidget(sheet), "TreeControls");
     auto* controls = new QVBoxLayout(TreeControls);
     controls->setContentsMargins(0, 0, 0, 0);
     auto* common = new QGridLayout;
     auto edit = [&](QLineEdit*& e, const char* name, const char16_t* caption, int row) {
-        e = TfNamed(new QLineEdit(TreeControls), name);
+        e = Named(new QLineEdit(TreeControls), name);
         auto* label = new QLabel(Text(caption), TreeControls);
         label->setBuddy(e);
         common->addWidget(label, row, 0);
@@ -113,7 +113,7 @@ TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Fo
     edit(AllGroupsField, "AllGroupsField", AllGroups, 1);
     edit(ByGroupsField, "ByGroupsField", ByGroups, 2);
     auto* startLabel = new QLabel(Text(TfTreeMsg::StartGroup), TreeControls);
-    StartGroup = TfNamed(new QSpinBox(TreeControls), "StartGroup");
+    StartGroup = Named(new QSpinBox(TreeControls), "StartGroup");
     StartGroup->setRange(0, std::numeric_limits<qint32>::max());
     startLabel->setBuddy(StartGroup);
     common->addWidget(startLabel, 3, 0, Qt::AlignTop);
@@ -127,10 +127,10 @@ TTfEditTree::TTfEditTree(TTfEditForm& form, QWidget* sheet) : QObject(sheet), Fo
     common->setColumnStretch(3, 1);
     controls->addLayout(common);
 
-    TreePropBook = TfNamed(new QStackedWidget(TreeControls), "TreePropBook");
-    TreePropBook->addWidget(TfNamed(new QWidget, "grmNone"));
-    auto* self = TfNamed(new QWidget, "grmSelf");
-    auto* spec = TfNamed(new QWidget, "grmSpec");
+    TreePropBook = Named(new QStackedWidget(TreeControls), "TreePropBook");
+    TreePropBook->addWidget(Named(new QWidget, "grmNone"));
+    auto* self = Named(new QWidget, "grmSelf");
+    auto* spec = Named(new QWidget, "grmSpec");
     TreePropBook->addWidget(self);
     TreePropBook->addWidget(spec);
     BuildSelfPage(self);
@@ -194,13 +194,13 @@ void TTfEditTree::BuildSpecPage(QWidget* page)
     auto* flags = new QHBoxLayout;
     flags->addWidget(RadioBox(page, "FilterMode", TfTreeMsg::FilterMode, FilterModes, 2, FilterModeRbtn, &FilterModeGroup));
     auto* checks = new QGridLayout;
-    CanSetupSelection = TfNamed(new QCheckBox(page), "CanSetupSelection");
-    CanSetupSelLabel = TfNamed(new QLabel(Text(CanSetup), page), "CanSetupSelLabel");
+    CanSetupSelection = Named(new QCheckBox(page), "CanSetupSelection");
+    CanSetupSelLabel = Named(new QLabel(Text(CanSetup), page), "CanSetupSelLabel");
     CanSetupSelLabel->installEventFilter(this);
     checks->addWidget(CanSetupSelection, 0, 0);
     checks->addWidget(CanSetupSelLabel, 0, 1);
-    DisableAddEdit = TfNamed(new QCheckBox(Text(TfTreeMsg::DisableAddEdit), page), "DisableAddEdit");
-    DisableMove = TfNamed(new QCheckBox(Text(TfTreeMsg::DisableMove), page), "DisableMove");
+    DisableAddEdit = Named(new QCheckBox(Text(TfTreeMsg::DisableAddEdit), page), "DisableAddEdit");
+    DisableMove = Named(new QCheckBox(Text(TfTreeMsg::DisableMove), page), "DisableMove");
     checks->addWidget(DisableAddEdit, 1, 0, 1, 2);
     checks->addWidget(DisableMove, 2, 0, 1, 2);
     checks->setColumnStretch(1, 1);

@@ -3,6 +3,7 @@
 // edits; switched on again it brings them back.
 
 #include "common/message_boxes.h"
+#include "common/forms/control_utils.h"
 #include "tableforms/forms/tf_edit_columns.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/tf_edit_messages.h"
@@ -22,12 +23,6 @@ using TfEditMsg::Text;
 
 namespace {
 const auto Cap = TfColCaption;
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 }  // namespace
 
 void TTfEditColumns::BuildValidityPage(QWidget* sheet)

@@ -3,6 +3,7 @@
 // of the editor, a control's caption from the shipped captions, a named control and a button
 // that is no dialog default.
 
+#include "common/forms/control_utils.h"
 #include "tables/tbl_edit_captions.h"
 
 #include <QPushButton>
@@ -16,13 +17,6 @@ inline QString C(const char* name) { return TTblEditCaptions::Shipped().Caption(
 inline QString C(const char* name, int lookupSource)
 {
     return TTblEditCaptions::Shipped().Caption(QString::fromLatin1(name), lookupSource);
-}
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 inline QPushButton* Button(QWidget* parent, const char* name, const QString& text)

@@ -58,13 +58,6 @@ bool& RememberedUseQuery()
     return use;
 }
 
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 // The marks of the two lists: a destination row that has a source shows the blue mark (red
 // when selected); a source row shows the red mark when the current destination takes it and
 // the check mark at its right edge while any destination takes it.
