@@ -11,6 +11,7 @@ inline constexpr char16_t AlreadyLinked[] = u"Эти таблицы уже св�
 inline constexpr char16_t NotListed[] = u"Таблицы %1 нет в списке таблиц базы данных";
 inline constexpr char16_t LinkNameJoin[] = u" :: ";
 inline constexpr char16_t Yes[] = u"Да";
+inline constexpr char16_t NoFieldChosen[] = u"Не выбрано ни одного поля !";
 
 // The tool bar's hints.
 inline constexpr char16_t HintDB[] = u"База данных";

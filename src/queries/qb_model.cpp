@@ -558,4 +558,122 @@ void TQBModel::DeleteColumnByMenu(int col)
     DeleteColumn(col);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The SELECT text.
+
+namespace {
+
+// The clause heads, the continuation of a clause and the separators.
+constexpr char16_t kSelect[] = u"SELECT  ";
+constexpr char16_t kFrom[] = u"FROM  ";
+constexpr char16_t kWhere[] = u"WHERE  ";
+constexpr char16_t kGroupBy[] = u"GROUP BY  ";
+constexpr char16_t kOrderBy[] = u"ORDER BY  ";
+constexpr char16_t kContinuation[] = u"  ";
+constexpr char16_t kListSeparator[] = u", ";
+constexpr char16_t kAnd[] = u" AND ";
+constexpr char16_t kDescending[] = u" DESC";
+constexpr std::array<const char16_t*, 4> kJoinWords{u"", u" LEFT OUTER JOIN ", u" RIGHT OUTER JOIN ",
+                                                    u" FULL OUTER JOIN "};
+constexpr char16_t kOn[] = u" ON ";
+// A line is output once it is longer than this, after a separator.
+constexpr int kSqlLineWidth = 70;
+
+// Emits a clause starting on `line`: each item with its separator, the line output when it
+// grows past the width or at the last item, the next one starting as the continuation.
+void EmitClause(QStringList& out, QString line, const QStringList& items, const QString& separator)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const bool last = i == items.size() - 1;
+        line += items[i];
+        if (!last) line += separator;
+        if (line.size() > kSqlLineWidth || last) {
+            out << line;
+            line = Msg(kContinuation);
+        }
+    }
+}
+
+QString Comparison(int linkOperator)
+{
+    return linkOperator >= 0 && linkOperator < int(kLinkOperators.size()) ? Msg(kLinkOperators[size_t(linkOperator)])
+                                                                          : Msg(kLinkOperators[0]);
+}
+
+}  // namespace
+
+QString TQBModel::ShortName(const QString& name) const
+{
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot < 0) return name;
+    return IsSQLBased ? name.mid(dot + 1) : name.left(dot);
+}
+
+QStringList TQBModel::SqlText() const
+{
+    QStringList select;
+    const bool single = tables_.size() < 2;
+    const auto qualified = [&](const TQBColumn& column) {
+        const TFieldDescription* field = column.Field;
+        if (single || !field->Table) return field->Name;
+        return ShortName(field->Table->TableAlias) + u'.' + field->Name;
+    };
+    const QString yes = Msg(QbMsg::Yes);
+    for (const TQBColumn& column : columns_) {
+        if (column.Cells[rowShow] != yes) continue;
+        QString item = qualified(column);
+        if (!column.Cells[rowFunc].isEmpty()) item = column.Cells[rowFunc].toUpper() + u'(' + item + u')';
+        select << item;
+    }
+    if (select.isEmpty()) {
+        ShowMessage(Msg(QbMsg::NoFieldChosen));
+        return {};
+    }
+
+    QStringList out;
+    EmitClause(out, Msg(kSelect), select, Msg(kListSeparator));
+
+    QStringList joins, joined, conditions;
+    for (const auto& link : links_) {
+        const TTableDescription& t1 = *link->Table1->Description;
+        const TTableDescription& t2 = *link->Table2->Description;
+        const QString op = Comparison(link->LinkOperator);
+        if (link->LinkType >= 1 && link->LinkType <= 3) {
+            for (const QString& ref : {ShortName(t1.TableName), ShortName(t2.TableName)})
+                if (!joined.contains(ref)) joined << ref;
+            joins << t1.TableAlias + Msg(kJoinWords[size_t(link->LinkType)]) + t2.TableAlias + Msg(kOn) +
+                         t1.TableAlias + u'.' + link->Field1->Name + op + t2.TableAlias + u'.' + link->Field2->Name;
+        } else {
+            conditions << ShortName(t1.TableAlias) + u'.' + link->Field1->Name + op + ShortName(t2.TableAlias) + u'.' +
+                              link->Field2->Name;
+        }
+    }
+    QStringList plain;
+    for (const auto& table : tables_) {
+        const QString ref = ShortName(table->Description->TableName);
+        if (!joined.contains(ref) && !plain.contains(ref)) plain << ref;
+    }
+
+    QString line = Msg(kFrom);
+    for (int i = 0; i < joins.size(); ++i) {
+        line += joins[i];
+        if (i < joins.size() - 1) line += Msg(kListSeparator);
+        out << line;
+        line = Msg(kContinuation);
+    }
+    if (!joins.isEmpty() && !plain.isEmpty()) out.last() += Msg(kListSeparator);
+    EmitClause(out, line, plain, Msg(kListSeparator));
+    EmitClause(out, Msg(kWhere), conditions, Msg(kAnd));
+
+    QStringList group, order;
+    for (const TQBColumn& column : columns_) {
+        if (!column.Cells[rowGroup].isEmpty()) group << qualified(column);
+        if (!column.Cells[rowSort].isEmpty())
+            order << qualified(column) + (column.Cells[rowSort] == Msg(kSortMenu[2].Value) ? Msg(kDescending) : QString());
+    }
+    EmitClause(out, Msg(kGroupBy), group, Msg(kListSeparator));
+    EmitClause(out, Msg(kOrderBy), order, Msg(kListSeparator));
+    return out;
+}
+
 }  // namespace Qbuilder

@@ -248,6 +248,13 @@ public:
     // "Удалить" on a column's heading.
     void DeleteColumnByMenu(int col);
 
+    // The SELECT text of the model, one output line per item: empty, with the message shown,
+    // when no column of the grid is shown.
+    QStringList SqlText() const;
+    // A table or alias name as the text writes it: the owner dropped on a server, the file
+    // extension on local tables.
+    QString ShortName(const QString& name) const;
+
 private:
     void Changed();
     void DeleteColumnsWhere(int row, const QString& text);

@@ -1,6 +1,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "queries/qb_model.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
@@ -426,5 +427,172 @@ TEST(QbOwnerFilter, AFilterMatchingNothingListsOnlyNamesWithoutOwner)
         QStringList names;
         model.GetTableNames(QStringLiteral("QBOWN"), QString(), names, false, true);
         EXPECT_EQ(names, expected) << filter.toStdString();
+    }
+}
+
+namespace {
+
+// The model over local (".DB") or server ("DBO.") tables of customers, orders and their items.
+class QbSqlTextTest : public ::testing::Test {
+public:
+    void Use(bool server, std::initializer_list<const char*> tables)
+    {
+        model.ClearModel();
+        model.TableList.clear();
+        model.IsSQLBased = server;
+        fields.clear();
+        const std::map<QString, QStringList> all = {
+            {"CUSTOMER", {"CUSTNO", "NAME"}},
+            {"ORDERS", {"ORDERNO", "CUSTNO", "AMOUNT"}},
+            {"ITEMS", {"ORDERNO", "PARTNO", "QTY"}},
+            {"WIDE", {"F_LONG_NAME_01", "F_LONG_NAME_02", "F_LONG_NAME_03", "F_LONG_NAME_04", "F_LONG_NAME_05",
+                      "F_LONG_NAME_06", "F_LONG_NAME_07", QString(75, u'X')}}};
+        for (const char* table : tables) {
+            const QString name = server ? QStringLiteral("DBO.") + table : QString::fromUtf8(table) + QStringLiteral(".DB");
+            fields[QStringLiteral("select * from %1 where 1 = 2").arg(SqlIdentifier(name, 0, true))] =
+                all.at(QString::fromUtf8(table));
+            model.TableList.push_back({name, nullptr});
+        }
+        hooks.DescribeTables(model.TableList);
+        model.FieldReader = [this](const QString&, const QString& sql, QStringList& names) { names = fields[sql]; };
+        for (int i = 0; i < int(model.TableList.size()); ++i) model.InsertTable(i, {i * 200, 0});
+    }
+    TQBTable* T(const char* table) const
+    {
+        for (const auto& t : model.Tables())
+            if (t->Description->TableName.contains(QString::fromUtf8(table))) return t.get();
+        return nullptr;
+    }
+    int F(const char* table, const char* field) const
+    {
+        const TQBTable* t = T(table);
+        for (int i = 0; i < t->FieldCount(); ++i)
+            if (t->Field(i)->Name == QString::fromUtf8(field)) return i;
+        return -1;
+    }
+    // Ticks a field: its column is the last.
+    int Tick(const char* table, const char* field)
+    {
+        model.SetTicked(T(table), F(table, field), true);
+        return model.ColumnCount();
+    }
+    void Link(const char* t1, const char* f1, const char* t2, const char* f2, int linkOperator, int linkType)
+    {
+        TQBLink* link = model.CreateLink(T(t1), F(t1, f1), T(t2), F(t2, f2));
+        ASSERT_NE(link, nullptr);
+        model.SetLinkOptions(link, linkOperator, linkType);
+    }
+
+    TQBHooks hooks;
+    TQBModel model{hooks};
+    std::map<QString, QStringList> fields;
+};
+
+struct SqlCase {
+    const char* label;
+    std::function<void(QbSqlTextTest&)> build;
+    std::vector<const char*> lines;  // none: the message and no text
+};
+
+}  // namespace
+
+TEST_F(QbSqlTextTest, TheTextFollowsTheTablesLinksAndColumnSettings)
+{
+    using F = QbSqlTextTest;
+    const int sortDown = 3, sum = 6, count = 3;
+    const SqlCase cases[] = {
+        {"two local tables linked inner, shown, sorted down, grouped and summed",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 0, 0);
+             const int name = t.Tick("CUSTOMER", "NAME");
+             t.model.ChooseMenuItem(name, TQBMenu::Sort, sortDown);
+             t.model.ChooseMenuItem(name, TQBMenu::Group);
+             t.model.ChooseMenuItem(t.Tick("ORDERS", "AMOUNT"), TQBMenu::Func, sum);
+         },
+         {"SELECT  CUSTOMER.NAME, SUM(ORDERS.AMOUNT)", "FROM  CUSTOMER, ORDERS", "WHERE  CUSTOMER.CUSTNO=ORDERS.CUSTNO",
+          "GROUP BY  CUSTOMER.NAME", "ORDER BY  CUSTOMER.NAME DESC"}},
+        {"one table: no qualifiers; a hidden column still sorts and groups",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER"});
+             t.Tick("CUSTOMER", "CUSTNO");
+             const int name = t.Tick("CUSTOMER", "NAME");
+             t.model.ChooseMenuItem(name, TQBMenu::Show);
+             t.model.ChooseMenuItem(name, TQBMenu::Sort, 2);
+             t.model.ChooseMenuItem(name, TQBMenu::Group);
+             t.model.ChooseMenuItem(1, TQBMenu::Func, count);
+         },
+         {"SELECT  COUNT(CUSTNO)", "FROM  CUSTOMER", "GROUP BY  NAME", "ORDER BY  NAME"}},
+        {"a link within one table is a condition of that table",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER"});
+             t.Link("CUSTOMER", "CUSTNO", "CUSTOMER", "NAME", 5, 0);
+             t.Tick("CUSTOMER", "NAME");
+         },
+         {"SELECT  NAME", "FROM  CUSTOMER", "WHERE  CUSTOMER.CUSTNO<>CUSTOMER.NAME"}},
+        {"inner links by \"<\" and \">\" joined by AND",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 1, 0);
+             t.Link("ORDERS", "ORDERNO", "ITEMS", "ORDERNO", 2, 0);
+             t.Tick("ITEMS", "QTY");
+         },
+         {"SELECT  ITEMS.QTY", "FROM  CUSTOMER, ORDERS, ITEMS",
+          "WHERE  CUSTOMER.CUSTNO<ORDERS.CUSTNO AND ORDERS.ORDERNO>ITEMS.ORDERNO"}},
+        {"an outer link: its tables once, in the join with full names, the others after \", \"",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 0, 1);
+             t.Tick("ITEMS", "QTY");
+         },
+         {"SELECT  ITEMS.QTY", "FROM  CUSTOMER.DB LEFT OUTER JOIN ORDERS.DB ON CUSTOMER.DB.CUSTNO=ORDERS.DB.CUSTNO, ",
+          "  ITEMS"}},
+        {"outer links only: right and full, each join on a line of its own",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 3, 2);
+             t.Link("ORDERS", "ORDERNO", "ITEMS", "ORDERNO", 4, 3);
+             t.Tick("CUSTOMER", "NAME");
+         },
+         {"SELECT  CUSTOMER.NAME", "FROM  CUSTOMER.DB RIGHT OUTER JOIN ORDERS.DB ON CUSTOMER.DB.CUSTNO<=ORDERS.DB.CUSTNO, ",
+          "  ORDERS.DB FULL OUTER JOIN ITEMS.DB ON ORDERS.DB.ORDERNO>=ITEMS.DB.ORDERNO"}},
+        {"server tables lose their owner, except in joins",
+         [&](F& t) {
+             t.Use(true, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 0, 0);
+             t.Link("ORDERS", "ORDERNO", "ITEMS", "ORDERNO", 0, 1);
+             t.Tick("ITEMS", "QTY");
+             t.model.ChooseMenuItem(t.Tick("CUSTOMER", "NAME"), TQBMenu::Sort, sortDown);
+         },
+         {"SELECT  ITEMS.QTY, CUSTOMER.NAME", "FROM  DBO.ORDERS LEFT OUTER JOIN DBO.ITEMS ON DBO.ORDERS.ORDERNO=DBO.ITEMS.ORDERNO, ",
+          "  CUSTOMER", "WHERE  CUSTOMER.CUSTNO=ORDERS.CUSTNO", "ORDER BY  CUSTOMER.NAME DESC"}},
+        {"a long list breaks after the separator once a line passes 70 characters; a long item stays whole",
+         [&](F& t) {
+             t.Use(false, {"WIDE"});
+             for (int i = 0; i < 8; ++i) t.model.SetTicked(t.T("WIDE"), i, true);
+             for (int c = 1; c <= 8; ++c) t.model.ChooseMenuItem(c, TQBMenu::Sort, 2);
+         },
+         {"SELECT  F_LONG_NAME_01, F_LONG_NAME_02, F_LONG_NAME_03, F_LONG_NAME_04, ",
+          "  F_LONG_NAME_05, F_LONG_NAME_06, F_LONG_NAME_07, XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+          "FROM  WIDE",
+          "ORDER BY  F_LONG_NAME_01, F_LONG_NAME_02, F_LONG_NAME_03, F_LONG_NAME_04, ",
+          "  F_LONG_NAME_05, F_LONG_NAME_06, F_LONG_NAME_07, XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"}},
+        {"an empty grid", [&](F& t) { t.Use(false, {"CUSTOMER"}); }, {}},
+        {"no shown column",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER"});
+             t.model.ChooseMenuItem(t.Tick("CUSTOMER", "NAME"), TQBMenu::Show);
+         },
+         {}},
+    };
+    for (const SqlCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedPrompts prompts;
+        c.build(*this);
+        if (c.lines.empty()) prompts.Answer(mrOk, QStringLiteral("Не выбрано ни одного поля !"));
+        QStringList expected;
+        for (const char* line : c.lines) expected << QString::fromUtf8(line);
+        EXPECT_EQ(model.SqlText().join(u'\n'), expected.join(u'\n'));
+        EXPECT_TRUE(prompts.AllAnswered());
     }
 }

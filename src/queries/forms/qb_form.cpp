@@ -541,8 +541,11 @@ TQBForm::TQBForm(TQBuilderDialog* dialog, QWidget* parent)
     connect(btnPages, &QToolButton::clicked, this, [this] { Pages->setVisible(!Pages->isVisible()); });
     connect(btnTables, &QToolButton::clicked, this, [this] { QBTables->setVisible(!QBTables->isVisible()); });
     connect(btnSQL, &QToolButton::clicked, this, [this] { BuildSql(); });
+    connect(MemoSQL, &QPlainTextEdit::textChanged, this, [this] {
+        if (!settingSql_) sqlEdited_ = true;
+    });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        BuildSql();
+        if (!sqlEdited_) BuildSql();
         accept();
     });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -656,13 +659,23 @@ bool TQBForm::SelectDatabase()
 void TQBForm::ClearModel(bool clearSql)
 {
     Model.ClearModel();
-    if (clearSql) MemoSQL->clear();
+    if (clearSql) {
+        settingSql_ = true;
+        MemoSQL->clear();
+        settingSql_ = false;
+        sqlEdited_ = false;
+    }
     Pages->setCurrentWidget(TabColumns);
 }
 
 void TQBForm::BuildSql()
 {
-    // The statement from the model comes with the generator; until then the page's text stands.
+    const QStringList lines = Model.SqlText();
+    if (lines.isEmpty()) return;
+    settingSql_ = true;
+    MemoSQL->setPlainText(lines.join(u'\n'));
+    settingSql_ = false;
+    sqlEdited_ = false;
     Pages->setCurrentWidget(TabSQL);
 }
 

@@ -191,9 +191,12 @@ public:
     // database is opened (an error of it is shown and the window stays empty).
     bool SelectDatabase();
     void ClearModel(bool clearSql);
-    // The SQL text from the model into the "SQL" page; while the model has no text of its own
-    // the page keeps what the user wrote.
+    // The SQL text from the model into the "SQL" page, which becomes active; with no shown
+    // column the message is shown and the page keeps its text.
     virtual void BuildSql();
+    // True once the user changed the "SQL" page after its text was last generated or cleared:
+    // OK then hands back the user's text.
+    bool SqlEdited() const { return sqlEdited_; }
 
     // What a drag of the table list's item or of a table's field carries; a drop takes only
     // what this window made.
@@ -227,5 +230,7 @@ private:
     Qbuilder::TQBLink* menuLink_ = nullptr;
     bool shownOnce_ = false;
     bool refreshing_ = false;
+    bool settingSql_ = false;
+    bool sqlEdited_ = false;
     quint64 token_;
 };

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <memory>
@@ -335,6 +336,7 @@ TEST_F(QbFormTest, TheBuilderRunsModallyAndHandsBackTheSqlPage)
     TQBuilderDialog chooser;
     WhenModal(QStringLiteral("QBSelectForm"), [](QDialog& d) { Click(d, "btnCancel"); });
     EXPECT_FALSE(chooser.Execute());
+    prompts.Answer(mrOk, Q(u"Не выбрано ни одного поля !"));
     WhenModal(QStringLiteral("QBSelectForm"), [](QDialog& d) {
         auto* dialog = static_cast<TQBDatabaseDialog*>(&d);
         EXPECT_EQ(dialog->ComboDB->findText(kDb) >= 0, true);
@@ -344,10 +346,12 @@ TEST_F(QbFormTest, TheBuilderRunsModallyAndHandsBackTheSqlPage)
         WhenModal(QStringLiteral("QBForm"), [](QDialog& f) {
             EXPECT_EQ(f.windowTitle(), QStringLiteral("Конструктор запросов [QCTL]"));
             EXPECT_EQ(static_cast<TQBForm*>(&f)->QBTables->count(), 2);
+            // OK over an empty grid says so and hands back the page as it was.
             Click(f, "BitBtn1");
         });
     });
     EXPECT_TRUE(chooser.Execute());
+    EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(chooser.SQL.isEmpty());
     EXPECT_EQ(chooser.Database, kDb);
 
@@ -392,4 +396,70 @@ TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
     WhenModal(QStringLiteral("QBForm"), [](QDialog& d) { Click(d, "BitBtn2"); });
     QTest::mouseClick(editor->btWizard, Qt::LeftButton);
     EXPECT_EQ(editor->memSQLText->toPlainText(), QStringLiteral("SELECT CODE FROM QREF"));
+}
+
+TEST_F(QbFormTest, TheSqlButtonWritesTheModelsTextAndOkHandsBackTheUsersLaterEdit)
+{
+    // QC and QREF linked by GRP and CODE, NAME and TITLE ticked.
+    const auto build = [&] {
+        TQBTable* qc = Insert("QC", {10, 10});
+        TQBTable* ref = Insert("QREF", {300, 10});
+        if (!qc || !ref) return static_cast<TQBTable*>(nullptr);
+        Drop(form->PanelOf(ref)->FieldList->viewport(), RowPoint(ref, 0), form->FieldDragData(qc, 3));
+        EXPECT_EQ(form->Model.Links().size(), 1u);
+        Tick(qc, 1);
+        Tick(ref, 1);
+        return qc;
+    };
+    const auto rows = [](const QString& text) {
+        TQuery q;
+        q.DatabaseName = kDb;
+        q.SQL << text;
+        q.Open();
+        int n = 0;
+        for (; !q.Eof(); q.Next()) ++n;
+        return n;
+    };
+    // An empty grid: the message, the page and its text as they were.
+    prompts.Answer(mrOk, Q(u"Не выбрано ни одного поля !"));
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabColumns);
+    EXPECT_TRUE(form->MemoSQL->toPlainText().isEmpty());
+
+    TQBTable* qc = build();
+    ASSERT_NE(qc, nullptr);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    const QString sql = QStringLiteral("SELECT  QC.NAME, QREF.TITLE\nFROM  QC, QREF\nWHERE  QC.GRP=QREF.CODE");
+    EXPECT_EQ(form->MemoSQL->toPlainText(), sql);
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabSQL);
+    SavePng(*form, "qb_form_generated");
+    // The text runs, giving the rows of the plain join.
+    EXPECT_EQ(rows(sql), 3);
+    TQuery count;
+    count.DatabaseName = kDb;
+    count.SQL << QStringLiteral("SELECT COUNT(*) FROM QC INNER JOIN QREF ON QC.GRP = QREF.CODE");
+    count.Open();
+    EXPECT_EQ(count.Fields()[0].AsInteger(), 3);
+
+    // OK generates again from the changed model while the page was not edited since...
+    Tick(qc, 2);  // AMOUNT
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->MemoSQL->toPlainText(),
+              QStringLiteral("SELECT  QC.NAME, QREF.TITLE, QC.AMOUNT\nFROM  QC, QREF\nWHERE  QC.GRP=QREF.CODE"));
+    // ... and keeps the user's text once it was.
+    form->show();
+    QApplication::processEvents();
+    qc = build();
+    ASSERT_NE(qc, nullptr);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    form->MemoSQL->setFocus();
+    form->MemoSQL->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->MemoSQL, QStringLiteral(" AND QC.ID > 1"));
+    Tick(qc, 2);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    const QString edited = sql + QStringLiteral(" AND QC.ID > 1");
+    EXPECT_EQ(form->MemoSQL->toPlainText(), edited);
+    EXPECT_EQ(rows(edited), 2);
 }
