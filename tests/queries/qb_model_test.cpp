@@ -596,3 +596,109 @@ TEST_F(QbSqlTextTest, TheTextFollowsTheTablesLinksAndColumnSettings)
         EXPECT_TRUE(prompts.AllAnswered());
     }
 }
+
+TEST_F(QbSqlTextTest, AModelFileHoldsTheWindowTablesLinksAndColumnsAndReadsBackTheSame)
+{
+    Use(false, {"CUSTOMER", "ORDERS"});
+    model.Database = QStringLiteral("SHOP");
+    Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 4, 1);
+    const int name = Tick("CUSTOMER", "NAME");
+    model.ChooseMenuItem(name, TQBMenu::Sort, 3);
+    model.ChooseMenuItem(name, TQBMenu::Show);
+    model.ChooseMenuItem(Tick("ORDERS", "AMOUNT"), TQBMenu::Func, 6);
+    TQBLayout layout;
+    layout.Top = 10, layout.Left = 20, layout.Height = 500, layout.Width = 700;
+    layout.TablesShown = false, layout.TablesWidth = 150, layout.PagesHeight = 180;
+    const QStringList lines = model.ModelFileLines(layout);
+    EXPECT_EQ(lines.join(u'\n'), QStringLiteral("# QBuilder\n# Don't change this file !\n[Options]\n10,20,500,700;\n"
+                                                "0,150,1,180;\n[Database]\nSHOP,0;\n[Tables]\n"
+                                                "CUSTOMER.DB,0,0,0,1;\nORDERS.DB,0,200,0,0,1;\n[Links]\n"
+                                                "CUSTOMER.DB,0,ORDERS.DB,1,4,1;\n[Columns]\n"
+                                                "1,NAME,CUSTOMER.DB,,[-],,;\n2,AMOUNT,ORDERS.DB,Да,,SUM,;\n[End]"));
+
+    // Read into a model over the same tables: the same file and the same text.
+    const QStringList sql = model.SqlText();
+    TQBModelFile file;
+    ASSERT_TRUE(ParseModelFile(lines, QStringLiteral("a.qb"), file));
+    EXPECT_EQ(file.Database, QStringLiteral("SHOP"));
+    EXPECT_FALSE(file.Layout.Maximized);
+    EXPECT_FALSE(file.Layout.TablesShown);
+    EXPECT_EQ(file.Layout.PagesHeight, 180);
+    model.ClearModel();
+    EXPECT_TRUE(model.BuildModelFile(file).isEmpty());
+    EXPECT_EQ(model.ModelFileLines(layout), lines);
+    EXPECT_EQ(model.SqlText(), sql);
+    layout.Maximized = true;
+    EXPECT_EQ(model.ModelFileLines(layout)[3], QStringLiteral("+"));
+    ASSERT_TRUE(ParseModelFile(model.ModelFileLines(layout), QStringLiteral("a.qb"), file));
+    EXPECT_TRUE(file.Layout.Maximized);
+}
+
+TEST_F(QbSqlTextTest, ADamagedModelFileIsRefusedWholeOrItsBadLinesSkippedAndNamed)
+{
+    const QStringList good{QStringLiteral("# QBuilder"), QStringLiteral("# Don't change this file !"),
+                           QStringLiteral("[Options]"),  QStringLiteral("10,20,500,700;"),
+                           QStringLiteral("1,150,1,180;"), QStringLiteral("[Database]"),
+                           QStringLiteral("SHOP,0;"),    QStringLiteral("[Tables]"),
+                           QStringLiteral("CUSTOMER.DB,0,0,0,1;"), QStringLiteral("ORDERS.DB,0,200,0,0,1;"),
+                           QStringLiteral("[Links]"),    QStringLiteral("CUSTOMER.DB,0,ORDERS.DB,1,0,0;"),
+                           QStringLiteral("[Columns]"),  QStringLiteral("1,NAME,CUSTOMER.DB,Да,[+],,;"),
+                           QStringLiteral("[End]")};
+    struct Case {
+        const char* label;
+        int line;  // from 1
+        bool insert;  // before the line, else in its place
+        const char* text;
+        const char* message;  // the refusal, or the skipped lines
+        const char* state;    // the model built: tables, links and columns; empty when refused
+    };
+    const Case cases[] = {
+        {"not a model", 1, false, "QBuilder", "Файл a.qb не является файлом модели!", ""},
+        {"a bad window line", 4, false, "10,x,500,700;", "Файл модели повреждён, строка 4", ""},
+        {"a bad pane line", 5, false, "1,150;", "Файл модели повреждён, строка 5", ""},
+        {"a database line without its flag", 7, false, "SHOP;", "Файл модели повреждён, строка 7", ""},
+        {"a table the database lacks, with the link on it", 9, false, "\"X\"; DROP TABLE Y,0,0,1;",
+         "Файл модели повреждён, строка 9, 12", "ORDERS.DB: 0 AMOUNT"},
+        {"a table's position that is no number", 10, false, "ORDERS.DB,top,200,0,0,1;",
+         "Файл модели повреждён, строка 10, 12", "CUSTOMER.DB: 0 NAME"},
+        {"a tick that is no number", 10, false, "ORDERS.DB,0,200,0,yes,1;", "Файл модели повреждён, строка 10, 12",
+         "CUSTOMER.DB: 0 NAME"},
+        {"a table twice", 11, true, "CUSTOMER.DB,0,0,1,1;", "Файл модели повреждён, строка 11",
+         "CUSTOMER.DB ORDERS.DB: 1 NAME AMOUNT"},
+        {"a link to a field beyond the table", 12, false, "CUSTOMER.DB,0,ORDERS.DB,3,0,0;",
+         "Файл модели повреждён, строка 12", "CUSTOMER.DB ORDERS.DB: 0 NAME AMOUNT"},
+        {"a link of an unknown type", 12, false, "CUSTOMER.DB,0,ORDERS.DB,1,0,7;", "Файл модели повреждён, строка 12",
+         "CUSTOMER.DB ORDERS.DB: 0 NAME AMOUNT"},
+        {"a link made already, from the other side", 13, true, "ORDERS.DB,1,CUSTOMER.DB,0,2,0;",
+         "Файл модели повреждён, строка 13", "CUSTOMER.DB ORDERS.DB: 1 NAME AMOUNT"},
+        {"a column outside the grid", 14, false, "3,NAME,CUSTOMER.DB,Да,[+],,;", "Файл модели повреждён, строка 14",
+         "CUSTOMER.DB ORDERS.DB: 1 NAME AMOUNT"},
+        {"a file cut short after the tables", 11, false, nullptr, "", "CUSTOMER.DB ORDERS.DB: 0 NAME AMOUNT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Use(false, {"CUSTOMER", "ORDERS"});
+        model.ClearModel();
+        QStringList lines = good;
+        if (!c.text)
+            lines = lines.mid(0, c.line - 1);
+        else if (c.insert)
+            lines.insert(c.line - 1, QString::fromUtf8(c.text));
+        else
+            lines[c.line - 1] = QString::fromUtf8(c.text);
+        ScriptedPrompts prompts;
+        TQBModelFile file;
+        const bool refused = std::string(c.state).empty();
+        if (refused) prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        EXPECT_EQ(ParseModelFile(lines, QStringLiteral("a.qb"), file), !refused);
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (refused) continue;
+        const QList<int> skipped = model.BuildModelFile(file);
+        EXPECT_EQ(skipped.isEmpty() ? QString() : DamagedModelMessage(skipped), QString::fromUtf8(c.message));
+        QStringList state;
+        for (const auto& t : model.Tables()) state << t->Description->TableName;
+        state.back() += QStringLiteral(": ") + QString::number(model.Links().size());
+        for (int col = 1; col <= model.ColumnCount(); ++col) state << model.Column(col).Field->Name;
+        EXPECT_EQ(state.join(u' '), QString::fromUtf8(c.state));
+    }
+}

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -194,6 +195,18 @@ public:
     // The SQL text from the model into the "SQL" page, which becomes active; with no shown
     // column the message is shown and the page keeps its text.
     virtual void BuildSql();
+    // "Сохранить": the model into a file chosen in the save dialog.
+    void SaveModel();
+    // "Открыть": a model file chosen in the open dialog read into the window; a file that is
+    // not a model or is damaged leaves the model as it was, and a file naming another database
+    // is read only when the user agrees to open it.
+    void OpenModel();
+    // The file dialogs of model files: an empty name when cancelled.
+    static std::function<QString(QWidget* parent, bool save)> ChooseModelFile;
+    // The window's part of a model file.
+    Qbuilder::TQBLayout Layout() const;
+    void SetLayout(const Qbuilder::TQBLayout& layout);
+
     // True once the user changed the "SQL" page after its text was last generated or cleared:
     // OK then hands back the user's text.
     bool SqlEdited() const { return sqlEdited_; }
@@ -224,7 +237,6 @@ private:
     void BuildMenus();
     void RefreshGrid();
     void FitTableList();
-    void NotYet(const QString& caption);
 
     std::map<const Qbuilder::TQBTable*, QPointer<TQBTablePanel>> panels_;
     Qbuilder::TQBLink* menuLink_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -462,4 +463,85 @@ TEST_F(QbFormTest, TheSqlButtonWritesTheModelsTextAndOkHandsBackTheUsersLaterEdi
     const QString edited = sql + QStringLiteral(" AND QC.ID > 1");
     EXPECT_EQ(form->MemoSQL->toPlainText(), edited);
     EXPECT_EQ(rows(edited), 2);
+}
+
+TEST_F(QbFormTest, AModelSavedToAFileOpensAgainAndABadFileLeavesTheModel)
+{
+    const QString path = QDir(inst.Path()).filePath(QStringLiteral("model.qb"));
+    const auto choose = TQBForm::ChooseModelFile;
+    QString chosen = path;
+    TQBForm::ChooseModelFile = [&](QWidget*, bool) { return chosen; };
+    TQBTable* qc = Insert("QC", {10, 10});
+    TQBTable* ref = Insert("QREF", {300, 10});
+    ASSERT_TRUE(qc && ref);
+    Drop(form->PanelOf(ref)->FieldList->viewport(), RowPoint(ref, 0), form->FieldDragData(qc, 3));
+    Tick(qc, 1);
+    Tick(ref, 1);
+    form->Model.ChooseMenuItem(1, TQBMenu::Sort, 3);
+    QTest::mouseClick(form->btnTables, Qt::LeftButton);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    const QString sql = form->MemoSQL->toPlainText();
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    EXPECT_TRUE(bytes.startsWith("# QBuilder\r\n# Don't change this file !\r\n[Options]\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n0,")) << bytes.constData();  // the table list hidden
+    EXPECT_TRUE(bytes.contains("1,NAME,QC,\xc4\xe0,[-],,;\r\n")) << bytes.constData();  // "Да" in Windows-1251
+    EXPECT_TRUE(bytes.endsWith("[End]\r\n"));
+
+    // Read back into an emptied window: the same model, the table list hidden again.
+    QTest::mouseClick(form->btnNew, Qt::LeftButton);
+    QTest::mouseClick(form->btnTables, Qt::LeftButton);
+    EXPECT_TRUE(form->Model.Tables().empty());
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    EXPECT_TRUE(form->QBTables->isHidden());
+    ASSERT_EQ(form->Model.Tables().size(), 2u);
+    EXPECT_EQ(form->Model.Links().size(), 1u);
+    EXPECT_EQ(form->Model.Column(1).Cells[rowSort], QStringLiteral("[-]"));
+    EXPECT_TRUE(form->MemoSQL->toPlainText().isEmpty());
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    EXPECT_EQ(form->MemoSQL->toPlainText(), sql);
+    SavePng(*form, "qb_form_opened");
+
+    const auto write = [&](const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    // The file with one text replaced, opened: the message answered.
+    const auto open = [&](const QByteArray& from, const QByteArray& to, int answer, const QString& message) {
+        QByteArray text = bytes;
+        text.replace(from, to);
+        write(text);
+        prompts.Answer(answer, message);
+        QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered()) << message.toStdString();
+    };
+    const auto kept = [&] {
+        EXPECT_EQ(form->Model.Tables().size(), 2u);
+        EXPECT_EQ(form->Model.ColumnCount(), 2);
+        EXPECT_EQ(form->MemoSQL->toPlainText(), sql);
+    };
+    // Not a model, and a damaged one: refused, the model as it was.
+    open(bytes, "SELECT 1\r\n", mrOk, QStringLiteral("Файл model.qb не является файлом модели!"));
+    kept();
+    open("[Database]\r\nQCTL,0;", "[Database]\r\nQCTL;", mrOk, QStringLiteral("Файл модели повреждён, строка 7"));
+    kept();
+    // Another database: asked first; No reads nothing.
+    open("[Database]\r\nQCTL,0;", "[Database]\r\nOTHER,0;", mrNo,
+         QStringLiteral("Открыть базу данных OTHER, указанную в файле модели?"));
+    kept();
+    // A cancelled dialog does nothing.
+    chosen.clear();
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    kept();
+    // A table the database lacks: skipped and named, the rest read.
+    chosen = path;
+    open("[Tables]\r\n", "[Tables]\r\nSECRET,0,0,1;\r\n", mrOk, QStringLiteral("Файл модели повреждён, строка 9"));
+    EXPECT_EQ(form->Model.Tables().size(), 2u);
+    EXPECT_EQ(form->Model.ColumnCount(), 2);
+    EXPECT_EQ(form->Model.FindTable(QStringLiteral("SECRET")), nullptr);
+    TQBForm::ChooseModelFile = choose;
 }
