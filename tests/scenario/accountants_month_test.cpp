@@ -10426,6 +10426,12 @@ MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
                 EXPECT_EQ(b.Pages->currentWidget(), b.TabSQL);
                 EXPECT_EQ(b.MemoSQL->toPlainText(), sql);
                 s.Picture(QStringLiteral("query_builder_sql"), &b);
+                // "Выполнить текущий запрос": every department on the result page.
+                QTest::mouseClick(b.btnResults, Qt::LeftButton);
+                EXPECT_EQ(b.Pages->currentWidget(), b.TabResults);
+                EXPECT_EQ(QString::number(b.ResDBGrid->model()->rowCount()),
+                          Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")));
+                s.Picture(QStringLiteral("query_builder_results"), &b);
                 QTest::mouseClick(b.BitBtn1, Qt::LeftButton);
             });
             QTest::mouseClick(e.btWizard, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/string_list.h"
+#include "platform/db/query.h"
 #include "queries/forms/qb_dialogs.h"
 #include "queries/qb_messages.h"
 #include "queries/query_messages.h"
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -502,6 +504,11 @@ TQBForm::TQBForm(TQBuilderDialog* dialog, QWidget* parent)
     ResDBGrid = Named(new QTableView(TabResults), "ResDBGrid");
     (new QVBoxLayout(TabResults))->addWidget(ResDBGrid);
     TabResults->layout()->setContentsMargins(0, 0, 0, 0);
+    results_ = new QStandardItemModel(this);
+    ResDBGrid->setModel(results_);
+    ResDBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResDBGrid->setWordWrap(false);
+    ResDBGrid->verticalHeader()->setDefaultSectionSize(ResDBGrid->fontMetrics().height() + 6);
     Pages->addTab(TabColumns, T(QbMsg::PageColumns));
     Pages->addTab(TabSQL, T(QbMsg::PageSQL));
     Pages->addTab(TabResults, T(QbMsg::PageResults));
@@ -546,7 +553,9 @@ TQBForm::TQBForm(TQBuilderDialog* dialog, QWidget* parent)
     connect(btnSQL, &QToolButton::clicked, this, [this] { BuildSql(); });
     connect(MemoSQL, &QPlainTextEdit::textChanged, this, [this] {
         if (!settingSql_) sqlEdited_ = true;
+        btnResults->setEnabled(!MemoSQL->document()->isEmpty());
     });
+    connect(btnResults, &QToolButton::clicked, this, [this] { RunSql(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         if (!sqlEdited_) BuildSql();
         accept();
@@ -691,6 +700,35 @@ std::function<QString(QWidget*, bool)> TQBForm::ChooseModelFile = [](QWidget* pa
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                     : QString();
 };
+
+void TQBForm::RunSql()
+{
+    const QString text = MemoSQL->toPlainText();
+    if (text.isEmpty()) return;
+    results_->clear();
+    ResQuery = std::make_unique<TQuery>();
+    ResQuery->DatabaseName = Model.Database;
+    for (const QString& line : text.split(u'\n')) ResQuery->SQL << line;
+    try {
+        ResQuery->Open();
+        QStringList names;
+        for (int i = 0; i < ResQuery->Fields().Count(); ++i) names << ResQuery->Fields()[i].FieldName();
+        results_->setColumnCount(int(names.size()));
+        results_->setHorizontalHeaderLabels(names);
+        for (; !ResQuery->Eof(); ResQuery->Next()) {
+            QList<QStandardItem*> row;
+            for (int i = 0; i < ResQuery->Fields().Count(); ++i) row << new QStandardItem(ResQuery->Fields()[i].AsString());
+            results_->appendRow(row);
+        }
+        ResQuery->First();
+        ResDBGrid->resizeColumnsToContents();
+    } catch (const Exception& e) {
+        ResQuery.reset();
+        results_->clear();
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+    }
+    Pages->setCurrentWidget(TabResults);
+}
 
 Qbuilder::TQBLayout TQBForm::Layout() const
 {

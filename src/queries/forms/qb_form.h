@@ -22,6 +22,8 @@ class QMimeData;
 class QPlainTextEdit;
 class QRubberBand;
 class QSplitter;
+class QStandardItemModel;
+class TQuery;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -195,6 +197,12 @@ public:
     // The SQL text from the model into the "SQL" page, which becomes active; with no shown
     // column the message is shown and the page keeps its text.
     virtual void BuildSql();
+    // "Выполнить текущий запрос": the "SQL" page run on the window's database, its rows shown
+    // on the "Результат запроса" page (empty after an error, which is shown).
+    void RunSql();
+    // The query of the last run; null before a run or after a failed one.
+    std::unique_ptr<TQuery> ResQuery;
+
     // "Сохранить": the model into a file chosen in the save dialog.
     void SaveModel();
     // "Открыть": a model file chosen in the open dialog read into the window; a file that is
@@ -242,6 +250,7 @@ private:
     Qbuilder::TQBLink* menuLink_ = nullptr;
     bool shownOnce_ = false;
     bool refreshing_ = false;
+    QStandardItemModel* results_ = nullptr;
     bool settingSql_ = false;
     bool sqlEdited_ = false;
     quint64 token_;

@@ -545,3 +545,45 @@ TEST_F(QbFormTest, AModelSavedToAFileOpensAgainAndABadFileLeavesTheModel)
     EXPECT_EQ(form->Model.FindTable(QStringLiteral("SECRET")), nullptr);
     TQBForm::ChooseModelFile = choose;
 }
+
+TEST_F(QbFormTest, TheRunButtonShowsTheRowsOfTheSqlPageOrItsError)
+{
+    EXPECT_FALSE(form->btnResults->isEnabled());
+    TQBTable* qc = Insert("QC", {10, 10});
+    ASSERT_NE(qc, nullptr);
+    Tick(qc, 1);  // NAME
+    Tick(qc, 2);  // AMOUNT
+    form->Model.ChooseMenuItem(2, TQBMenu::Sort, 3);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    ASSERT_TRUE(form->btnResults->isEnabled());
+    QTest::mouseClick(form->btnResults, Qt::LeftButton);
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabResults);
+    ASSERT_TRUE(form->ResQuery);
+    const QAbstractItemModel* shown = form->ResDBGrid->model();
+    // The rows of the plain statement, in its order.
+    TQuery plain;
+    plain.DatabaseName = kDb;
+    plain.SQL << QStringLiteral("SELECT NAME, AMOUNT FROM QC ORDER BY AMOUNT DESC");
+    plain.Open();
+    int row = 0;
+    for (; !plain.Eof(); plain.Next(), ++row) {
+        ASSERT_LT(row, shown->rowCount());
+        EXPECT_EQ(shown->index(row, 0).data().toString(), plain.Fields()[0].AsString());
+        EXPECT_EQ(shown->index(row, 1).data().toString(), plain.Fields()[1].AsString());
+    }
+    EXPECT_EQ(shown->rowCount(), row);
+    EXPECT_EQ(shown->headerData(1, Qt::Horizontal).toString().toUpper(), QStringLiteral("AMOUNT"));
+    SavePng(*form, "qb_form_results");
+
+    // A statement that fails: its message, the page shown empty.
+    form->Pages->setCurrentWidget(form->TabSQL);
+    form->MemoSQL->setPlainText(QStringLiteral("SELECT NOSUCH FROM QC"));
+    prompts.Answer(mrOk);
+    QTest::mouseClick(form->btnResults, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabResults);
+    EXPECT_EQ(shown->rowCount(), 0);
+    EXPECT_FALSE(form->ResQuery);
+    form->MemoSQL->clear();
+    EXPECT_FALSE(form->btnResults->isEnabled());
+}
