@@ -11,6 +11,24 @@ inline constexpr char16_t AlreadyLinked[] = u"Эти таблицы уже св�
 inline constexpr char16_t NotListed[] = u"Таблицы %1 нет в списке таблиц базы данных";
 inline constexpr char16_t LinkNameJoin[] = u" :: ";
 inline constexpr char16_t Yes[] = u"Да";
+inline constexpr char16_t NoFieldChosen[] = u"Не выбрано ни одного поля !";
+
+// Model files.
+inline constexpr char16_t ModelSignature[] = u"# QBuilder";
+inline constexpr char16_t ModelWarning[] = u"# Don't change this file !";
+inline constexpr char16_t ModelOptions[] = u"[Options]";
+inline constexpr char16_t ModelDatabase[] = u"[Database]";
+inline constexpr char16_t ModelTables[] = u"[Tables]";
+inline constexpr char16_t ModelLinks[] = u"[Links]";
+inline constexpr char16_t ModelColumns[] = u"[Columns]";
+inline constexpr char16_t ModelEnd[] = u"[End]";
+inline constexpr char16_t ModelMaximized[] = u"+";
+inline constexpr char16_t NotAModel[] = u"Файл %1 не является файлом модели!";
+inline constexpr char16_t ModelDamaged[] = u"Файл модели повреждён, строка %1";
+inline constexpr char16_t OpenModelDatabase[] = u"Открыть базу данных %1, указанную в файле модели?";
+inline constexpr char16_t ModelFilter[] = u"Файлы моделей (*.qb);;Все файлы (*.*)";
+inline constexpr char16_t ModelSaveCaption[] = u"Сохранить в файле";
+inline constexpr char16_t ModelOpenCaption[] = u"Открыть файл";
 
 // The tool bar's hints.
 inline constexpr char16_t HintDB[] = u"База данных";

@@ -558,4 +558,320 @@ void TQBModel::DeleteColumnByMenu(int col)
     DeleteColumn(col);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The SELECT text.
+
+namespace {
+
+// The clause heads, the continuation of a clause and the separators.
+constexpr char16_t kSelect[] = u"SELECT  ";
+constexpr char16_t kFrom[] = u"FROM  ";
+constexpr char16_t kWhere[] = u"WHERE  ";
+constexpr char16_t kGroupBy[] = u"GROUP BY  ";
+constexpr char16_t kOrderBy[] = u"ORDER BY  ";
+constexpr char16_t kContinuation[] = u"  ";
+constexpr char16_t kListSeparator[] = u", ";
+constexpr char16_t kAnd[] = u" AND ";
+constexpr char16_t kDescending[] = u" DESC";
+constexpr std::array<const char16_t*, 4> kJoinWords{u"", u" LEFT OUTER JOIN ", u" RIGHT OUTER JOIN ",
+                                                    u" FULL OUTER JOIN "};
+constexpr char16_t kOn[] = u" ON ";
+// A line is output once it is longer than this, after a separator.
+constexpr int kSqlLineWidth = 70;
+
+// Emits a clause starting on `line`: each item with its separator, the line output when it
+// grows past the width or at the last item, the next one starting as the continuation.
+void EmitClause(QStringList& out, QString line, const QStringList& items, const QString& separator)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const bool last = i == items.size() - 1;
+        line += items[i];
+        if (!last) line += separator;
+        if (line.size() > kSqlLineWidth || last) {
+            out << line;
+            line = Msg(kContinuation);
+        }
+    }
+}
+
+QString Comparison(int linkOperator)
+{
+    return linkOperator >= 0 && linkOperator < int(kLinkOperators.size()) ? Msg(kLinkOperators[size_t(linkOperator)])
+                                                                          : Msg(kLinkOperators[0]);
+}
+
+}  // namespace
+
+QString TQBModel::ShortName(const QString& name) const
+{
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot < 0) return name;
+    return IsSQLBased ? name.mid(dot + 1) : name.left(dot);
+}
+
+QStringList TQBModel::SqlText() const
+{
+    QStringList select;
+    const bool single = tables_.size() < 2;
+    const auto qualified = [&](const TQBColumn& column) {
+        const TFieldDescription* field = column.Field;
+        if (single || !field->Table) return field->Name;
+        return ShortName(field->Table->TableAlias) + u'.' + field->Name;
+    };
+    const QString yes = Msg(QbMsg::Yes);
+    for (const TQBColumn& column : columns_) {
+        if (column.Cells[rowShow] != yes) continue;
+        QString item = qualified(column);
+        if (!column.Cells[rowFunc].isEmpty()) item = column.Cells[rowFunc].toUpper() + u'(' + item + u')';
+        select << item;
+    }
+    if (select.isEmpty()) {
+        ShowMessage(Msg(QbMsg::NoFieldChosen));
+        return {};
+    }
+
+    QStringList out;
+    EmitClause(out, Msg(kSelect), select, Msg(kListSeparator));
+
+    QStringList joins, joined, conditions;
+    for (const auto& link : links_) {
+        const TTableDescription& t1 = *link->Table1->Description;
+        const TTableDescription& t2 = *link->Table2->Description;
+        const QString op = Comparison(link->LinkOperator);
+        if (link->LinkType >= 1 && link->LinkType <= 3) {
+            for (const QString& ref : {ShortName(t1.TableName), ShortName(t2.TableName)})
+                if (!joined.contains(ref)) joined << ref;
+            joins << t1.TableAlias + Msg(kJoinWords[size_t(link->LinkType)]) + t2.TableAlias + Msg(kOn) +
+                         t1.TableAlias + u'.' + link->Field1->Name + op + t2.TableAlias + u'.' + link->Field2->Name;
+        } else {
+            conditions << ShortName(t1.TableAlias) + u'.' + link->Field1->Name + op + ShortName(t2.TableAlias) + u'.' +
+                              link->Field2->Name;
+        }
+    }
+    QStringList plain;
+    for (const auto& table : tables_) {
+        const QString ref = ShortName(table->Description->TableName);
+        if (!joined.contains(ref) && !plain.contains(ref)) plain << ref;
+    }
+
+    QString line = Msg(kFrom);
+    for (int i = 0; i < joins.size(); ++i) {
+        line += joins[i];
+        if (i < joins.size() - 1) line += Msg(kListSeparator);
+        out << line;
+        line = Msg(kContinuation);
+    }
+    if (!joins.isEmpty() && !plain.isEmpty()) out.last() += Msg(kListSeparator);
+    EmitClause(out, line, plain, Msg(kListSeparator));
+    EmitClause(out, Msg(kWhere), conditions, Msg(kAnd));
+
+    QStringList group, order;
+    for (const TQBColumn& column : columns_) {
+        if (!column.Cells[rowGroup].isEmpty()) group << qualified(column);
+        if (!column.Cells[rowSort].isEmpty())
+            order << qualified(column) + (column.Cells[rowSort] == Msg(kSortMenu[2].Value) ? Msg(kDescending) : QString());
+    }
+    EmitClause(out, Msg(kGroupBy), group, Msg(kListSeparator));
+    EmitClause(out, Msg(kOrderBy), order, Msg(kListSeparator));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model files.
+
+namespace {
+
+// The fields of a line: up to each ",", the last up to ";"; past both, empty.
+QStringList LineFields(const QString& line)
+{
+    QStringList fields;
+    QString rest = line;
+    for (;;) {
+        const qsizetype comma = rest.indexOf(u',');
+        if (comma >= 0) {
+            fields << rest.left(comma);
+            rest = rest.mid(comma + 1);
+            continue;
+        }
+        const qsizetype end = rest.indexOf(u';');
+        fields << (end >= 0 ? rest.left(end) : QString());
+        return fields;
+    }
+}
+
+QString Field(const QStringList& fields, int index) { return index < fields.size() ? fields[index] : QString(); }
+
+bool Number(const QStringList& fields, int index, int& value)
+{
+    bool ok = false;
+    value = Field(fields, index).toInt(&ok);
+    return ok;
+}
+
+QString Joined(const QStringList& fields) { return fields.join(u',') + u';'; }
+
+}  // namespace
+
+QString DamagedModelMessage(const QList<int>& lines)
+{
+    QStringList numbers;
+    for (int n : lines) numbers << QString::number(n);
+    return Msg(QbMsg::ModelDamaged).arg(numbers.join(QStringLiteral(", ")));
+}
+
+bool ParseModelFile(const QStringList& lines, const QString& fileName, TQBModelFile& file)
+{
+    if (lines.isEmpty() || lines[0] != Msg(QbMsg::ModelSignature)) {
+        ShowMessage(Msg(QbMsg::NotAModel).arg(fileName));
+        return false;
+    }
+    file = TQBModelFile();
+    const auto damaged = [](int line) {
+        ShowMessage(DamagedModelMessage({line}));
+        return false;
+    };
+    // The window, the panes and the database stand at fixed lines.
+    if (lines.size() < 8) return damaged(int(lines.size()) + 1);
+    TQBLayout& l = file.Layout;
+    if (lines[3] == Msg(QbMsg::ModelMaximized)) {
+        l.Maximized = true;
+    } else {
+        const QStringList f = LineFields(lines[3]);
+        if (!Number(f, 0, l.Top) || !Number(f, 1, l.Left) || !Number(f, 2, l.Height) || !Number(f, 3, l.Width))
+            return damaged(4);
+    }
+    {
+        const QStringList f = LineFields(lines[4]);
+        int tables = 0, pages = 0;
+        if (!Number(f, 0, tables) || !Number(f, 1, l.TablesWidth) || !Number(f, 2, pages) || !Number(f, 3, l.PagesHeight))
+            return damaged(5);
+        l.TablesShown = tables != 0;
+        l.PagesShown = pages != 0;
+    }
+    {
+        const QStringList f = LineFields(lines[6]);
+        int system = 0;
+        file.Database = Field(f, 0);
+        if (file.Database.isEmpty() || !Number(f, 1, system)) return damaged(7);
+        file.SystemTables = system != 0;
+    }
+    enum { Tables, Links, Columns, End } part = Tables;
+    for (int i = 8; i < lines.size() && part != End; ++i) {
+        const QString& line = lines[i];
+        if (part == Tables && line == Msg(QbMsg::ModelLinks)) {
+            part = Links;
+        } else if (part == Links && line == Msg(QbMsg::ModelColumns)) {
+            part = Columns;
+        } else if (part == Columns && line == Msg(QbMsg::ModelEnd)) {
+            part = End;
+        } else if (part == Tables) {
+            const QStringList f = LineFields(line);
+            TQBModelFile::Table t;
+            t.Line = i + 1;
+            t.Name = Field(f, 0);
+            // A bad position leaves the name empty: the line is skipped when built.
+            if (!Number(f, 1, t.Top) || !Number(f, 2, t.Left)) t.Name.clear();
+            t.Ticks = f.mid(3);
+            file.Tables.push_back(std::move(t));
+        } else if (part == Links) {
+            file.Links.push_back({i + 1, LineFields(line)});
+        } else {
+            file.Columns.push_back({i + 1, LineFields(line)});
+        }
+    }
+    return true;
+}
+
+QStringList TQBModel::ModelFileLines(const TQBLayout& layout) const
+{
+    const auto flag = [](bool b) { return QString::number(b ? 1 : 0); };
+    QStringList lines{Msg(QbMsg::ModelSignature), Msg(QbMsg::ModelWarning), Msg(QbMsg::ModelOptions)};
+    if (layout.Maximized)
+        lines << Msg(QbMsg::ModelMaximized);
+    else
+        lines << Joined({QString::number(layout.Top), QString::number(layout.Left), QString::number(layout.Height),
+                         QString::number(layout.Width)});
+    lines << Joined({flag(layout.TablesShown), QString::number(layout.TablesWidth), flag(layout.PagesShown),
+                     QString::number(layout.PagesHeight)});
+    lines << Msg(QbMsg::ModelDatabase) << Joined({Database, flag(SystemTables)}) << Msg(QbMsg::ModelTables);
+    for (const auto& t : tables_) {
+        QStringList f{t->Description->TableName, QString::number(t->Bounds.top()), QString::number(t->Bounds.left())};
+        for (bool ticked : t->Ticked) f << flag(ticked);
+        lines << Joined(f);
+    }
+    lines << Msg(QbMsg::ModelLinks);
+    for (const auto& l : links_)
+        lines << Joined({l->Table1->Description->TableName, QString::number(l->FieldIndex1),
+                         l->Table2->Description->TableName, QString::number(l->FieldIndex2),
+                         QString::number(l->LinkOperator), QString::number(l->LinkType)});
+    lines << Msg(QbMsg::ModelColumns);
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const TQBColumn& column = columns_[size_t(c)];
+        QStringList f{QString::number(c + 1), column.Field->Name,
+                      column.Field->Table ? column.Field->Table->TableName : QString()};
+        for (int row = rowShow; row <= rowGroup; ++row) f << column.Cells[size_t(row)];
+        lines << Joined(f);
+    }
+    lines << Msg(QbMsg::ModelEnd);
+    return lines;
+}
+
+QList<int> TQBModel::BuildModelFile(const TQBModelFile& file)
+{
+    QList<int> skipped;
+    for (const TQBModelFile::Table& t : file.Tables) {
+        int listIndex = -1;
+        for (int i = 0; i < int(TableList.size()) && !t.Name.isEmpty(); ++i)
+            if (ListedTable(i) && ListedTable(i)->TableName == t.Name) listIndex = i;
+        std::vector<int> ticks;
+        bool numbers = true;
+        for (const QString& tick : t.Ticks) {
+            bool ok = tick.isEmpty();
+            ticks.push_back(tick.isEmpty() ? 0 : tick.toInt(&ok));
+            numbers = numbers && ok;
+        }
+        if (listIndex < 0 || !numbers || FindTable(t.Name)) {
+            skipped << t.Line;
+            continue;
+        }
+        TQBTable* table = InsertTable(listIndex, QPoint(t.Left, t.Top));
+        if (!table) {
+            skipped << t.Line;
+            continue;
+        }
+        for (int i = 0; i < table->FieldCount() && i < int(ticks.size()); ++i)
+            if (ticks[size_t(i)] != 0) SetTicked(table, i, true);
+    }
+    for (const TQBModelFile::Link& l : file.Links) {
+        TQBTable* t1 = FindTable(Field(l.Fields, 0));
+        TQBTable* t2 = FindTable(Field(l.Fields, 2));
+        int i1 = -1, i2 = -1, op = -1, type = -1;
+        const bool read = Number(l.Fields, 1, i1) && Number(l.Fields, 3, i2) && Number(l.Fields, 4, op) &&
+                          Number(l.Fields, 5, type);
+        const bool fits = read && t1 && t2 && i1 >= 0 && i1 < t1->FieldCount() && i2 >= 0 && i2 < t2->FieldCount() &&
+                          op >= 0 && op < int(kLinkOperators.size()) && type >= 0 && type < int(kLinkTypes.size());
+        const bool made = fits && std::any_of(links_.begin(), links_.end(), [&](const auto& k) {
+                              return (k->Table1 == t1 && k->FieldIndex1 == i1 && k->Table2 == t2 && k->FieldIndex2 == i2) ||
+                                     (k->Table1 == t2 && k->FieldIndex1 == i2 && k->Table2 == t1 && k->FieldIndex2 == i1);
+                          });
+        TQBLink* link = fits && !made ? CreateLink(t1, i1, t2, i2) : nullptr;
+        if (!link) {
+            skipped << l.Line;
+            continue;
+        }
+        SetLinkOptions(link, op, type);
+    }
+    for (const TQBModelFile::Column& c : file.Columns) {
+        int number = 0;
+        if (!Number(c.Fields, 0, number) || number < 1 || number > ColumnCount()) {
+            skipped << c.Line;
+            continue;
+        }
+        TQBColumn& column = columns_[size_t(number - 1)];
+        for (int row = rowShow; row <= rowGroup; ++row) column.Cells[size_t(row)] = Field(c.Fields, 3 + row - rowShow);
+    }
+    Changed();
+    return skipped;
+}
+
 }  // namespace Qbuilder

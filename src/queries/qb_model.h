@@ -161,6 +161,46 @@ using TFieldReader = std::function<void(const QString& databaseName, const QStri
 // The reader through the data layer.
 void ReadQueryFields(const QString& databaseName, const QString& sql, QStringList& names);
 
+// The window's part of a model file.
+struct TQBLayout {
+    bool Maximized = false;
+    int Top = 0, Left = 0, Height = 0, Width = 0;
+    bool TablesShown = true;
+    int TablesWidth = 0;
+    bool PagesShown = true;
+    int PagesHeight = 0;
+};
+
+// A model file read but not yet built: each table, link and column line with its line number.
+struct TQBModelFile {
+    TQBLayout Layout;
+    QString Database;
+    bool SystemTables = false;
+    struct Table {
+        int Line = 0;
+        QString Name;
+        int Top = 0, Left = 0;
+        QStringList Ticks;
+    };
+    struct Link {
+        int Line = 0;
+        QStringList Fields;
+    };
+    struct Column {
+        int Line = 0;
+        QStringList Fields;
+    };
+    std::vector<Table> Tables;
+    std::vector<Link> Links;
+    std::vector<Column> Columns;
+};
+
+// Reads a model file's lines: false, with the message shown, when it is not a model file or
+// its window, pane or database line is damaged.
+bool ParseModelFile(const QStringList& lines, const QString& fileName, TQBModelFile& file);
+// The message naming the lines of a model file that were skipped.
+QString DamagedModelMessage(const QList<int>& lines);
+
 class TQBModel {
 public:
     explicit TQBModel(TQBHooks& hooks);
@@ -247,6 +287,21 @@ public:
     void ChooseMenuItem(int col, TQBMenu menu, int tag = 0);
     // "Удалить" on a column's heading.
     void DeleteColumnByMenu(int col);
+
+    // The lines of the model's file.
+    QStringList ModelFileLines(const TQBLayout& layout) const;
+    // Builds a read file's tables, ticks, links and column settings into the model (which the
+    // caller cleared and opened on the file's database); returns the numbers of the lines that
+    // were skipped: tables the database does not list, bad numbers, links to absent tables or
+    // fields or made already, columns outside the grid.
+    QList<int> BuildModelFile(const TQBModelFile& file);
+
+    // The SELECT text of the model, one output line per item: empty, with the message shown,
+    // when no column of the grid is shown.
+    QStringList SqlText() const;
+    // A table or alias name as the text writes it: the owner dropped on a server, the file
+    // extension on local tables.
+    QString ShortName(const QString& name) const;
 
 private:
     void Changed();

@@ -1,6 +1,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "queries/qb_model.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
@@ -426,5 +427,278 @@ TEST(QbOwnerFilter, AFilterMatchingNothingListsOnlyNamesWithoutOwner)
         QStringList names;
         model.GetTableNames(QStringLiteral("QBOWN"), QString(), names, false, true);
         EXPECT_EQ(names, expected) << filter.toStdString();
+    }
+}
+
+namespace {
+
+// The model over local (".DB") or server ("DBO.") tables of customers, orders and their items.
+class QbSqlTextTest : public ::testing::Test {
+public:
+    void Use(bool server, std::initializer_list<const char*> tables)
+    {
+        model.ClearModel();
+        model.TableList.clear();
+        model.IsSQLBased = server;
+        fields.clear();
+        const std::map<QString, QStringList> all = {
+            {"CUSTOMER", {"CUSTNO", "NAME"}},
+            {"ORDERS", {"ORDERNO", "CUSTNO", "AMOUNT"}},
+            {"ITEMS", {"ORDERNO", "PARTNO", "QTY"}},
+            {"WIDE", {"F_LONG_NAME_01", "F_LONG_NAME_02", "F_LONG_NAME_03", "F_LONG_NAME_04", "F_LONG_NAME_05",
+                      "F_LONG_NAME_06", "F_LONG_NAME_07", QString(75, u'X')}}};
+        for (const char* table : tables) {
+            const QString name = server ? QStringLiteral("DBO.") + table : QString::fromUtf8(table) + QStringLiteral(".DB");
+            fields[QStringLiteral("select * from %1 where 1 = 2").arg(SqlIdentifier(name, 0, true))] =
+                all.at(QString::fromUtf8(table));
+            model.TableList.push_back({name, nullptr});
+        }
+        hooks.DescribeTables(model.TableList);
+        model.FieldReader = [this](const QString&, const QString& sql, QStringList& names) { names = fields[sql]; };
+        for (int i = 0; i < int(model.TableList.size()); ++i) model.InsertTable(i, {i * 200, 0});
+    }
+    TQBTable* T(const char* table) const
+    {
+        for (const auto& t : model.Tables())
+            if (t->Description->TableName.contains(QString::fromUtf8(table))) return t.get();
+        return nullptr;
+    }
+    int F(const char* table, const char* field) const
+    {
+        const TQBTable* t = T(table);
+        for (int i = 0; i < t->FieldCount(); ++i)
+            if (t->Field(i)->Name == QString::fromUtf8(field)) return i;
+        return -1;
+    }
+    // Ticks a field: its column is the last.
+    int Tick(const char* table, const char* field)
+    {
+        model.SetTicked(T(table), F(table, field), true);
+        return model.ColumnCount();
+    }
+    void Link(const char* t1, const char* f1, const char* t2, const char* f2, int linkOperator, int linkType)
+    {
+        TQBLink* link = model.CreateLink(T(t1), F(t1, f1), T(t2), F(t2, f2));
+        ASSERT_NE(link, nullptr);
+        model.SetLinkOptions(link, linkOperator, linkType);
+    }
+
+    TQBHooks hooks;
+    TQBModel model{hooks};
+    std::map<QString, QStringList> fields;
+};
+
+struct SqlCase {
+    const char* label;
+    std::function<void(QbSqlTextTest&)> build;
+    std::vector<const char*> lines;  // none: the message and no text
+};
+
+}  // namespace
+
+TEST_F(QbSqlTextTest, TheTextFollowsTheTablesLinksAndColumnSettings)
+{
+    using F = QbSqlTextTest;
+    const int sortDown = 3, sum = 6, count = 3;
+    const SqlCase cases[] = {
+        {"two local tables linked inner, shown, sorted down, grouped and summed",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 0, 0);
+             const int name = t.Tick("CUSTOMER", "NAME");
+             t.model.ChooseMenuItem(name, TQBMenu::Sort, sortDown);
+             t.model.ChooseMenuItem(name, TQBMenu::Group);
+             t.model.ChooseMenuItem(t.Tick("ORDERS", "AMOUNT"), TQBMenu::Func, sum);
+         },
+         {"SELECT  CUSTOMER.NAME, SUM(ORDERS.AMOUNT)", "FROM  CUSTOMER, ORDERS", "WHERE  CUSTOMER.CUSTNO=ORDERS.CUSTNO",
+          "GROUP BY  CUSTOMER.NAME", "ORDER BY  CUSTOMER.NAME DESC"}},
+        {"one table: no qualifiers; a hidden column still sorts and groups",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER"});
+             t.Tick("CUSTOMER", "CUSTNO");
+             const int name = t.Tick("CUSTOMER", "NAME");
+             t.model.ChooseMenuItem(name, TQBMenu::Show);
+             t.model.ChooseMenuItem(name, TQBMenu::Sort, 2);
+             t.model.ChooseMenuItem(name, TQBMenu::Group);
+             t.model.ChooseMenuItem(1, TQBMenu::Func, count);
+         },
+         {"SELECT  COUNT(CUSTNO)", "FROM  CUSTOMER", "GROUP BY  NAME", "ORDER BY  NAME"}},
+        {"a link within one table is a condition of that table",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER"});
+             t.Link("CUSTOMER", "CUSTNO", "CUSTOMER", "NAME", 5, 0);
+             t.Tick("CUSTOMER", "NAME");
+         },
+         {"SELECT  NAME", "FROM  CUSTOMER", "WHERE  CUSTOMER.CUSTNO<>CUSTOMER.NAME"}},
+        {"inner links by \"<\" and \">\" joined by AND",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 1, 0);
+             t.Link("ORDERS", "ORDERNO", "ITEMS", "ORDERNO", 2, 0);
+             t.Tick("ITEMS", "QTY");
+         },
+         {"SELECT  ITEMS.QTY", "FROM  CUSTOMER, ORDERS, ITEMS",
+          "WHERE  CUSTOMER.CUSTNO<ORDERS.CUSTNO AND ORDERS.ORDERNO>ITEMS.ORDERNO"}},
+        {"an outer link: its tables once, in the join with full names, the others after \", \"",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 0, 1);
+             t.Tick("ITEMS", "QTY");
+         },
+         {"SELECT  ITEMS.QTY", "FROM  CUSTOMER.DB LEFT OUTER JOIN ORDERS.DB ON CUSTOMER.DB.CUSTNO=ORDERS.DB.CUSTNO, ",
+          "  ITEMS"}},
+        {"outer links only: right and full, each join on a line of its own",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 3, 2);
+             t.Link("ORDERS", "ORDERNO", "ITEMS", "ORDERNO", 4, 3);
+             t.Tick("CUSTOMER", "NAME");
+         },
+         {"SELECT  CUSTOMER.NAME", "FROM  CUSTOMER.DB RIGHT OUTER JOIN ORDERS.DB ON CUSTOMER.DB.CUSTNO<=ORDERS.DB.CUSTNO, ",
+          "  ORDERS.DB FULL OUTER JOIN ITEMS.DB ON ORDERS.DB.ORDERNO>=ITEMS.DB.ORDERNO"}},
+        {"server tables lose their owner, except in joins",
+         [&](F& t) {
+             t.Use(true, {"CUSTOMER", "ORDERS", "ITEMS"});
+             t.Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 0, 0);
+             t.Link("ORDERS", "ORDERNO", "ITEMS", "ORDERNO", 0, 1);
+             t.Tick("ITEMS", "QTY");
+             t.model.ChooseMenuItem(t.Tick("CUSTOMER", "NAME"), TQBMenu::Sort, sortDown);
+         },
+         {"SELECT  ITEMS.QTY, CUSTOMER.NAME", "FROM  DBO.ORDERS LEFT OUTER JOIN DBO.ITEMS ON DBO.ORDERS.ORDERNO=DBO.ITEMS.ORDERNO, ",
+          "  CUSTOMER", "WHERE  CUSTOMER.CUSTNO=ORDERS.CUSTNO", "ORDER BY  CUSTOMER.NAME DESC"}},
+        {"a long list breaks after the separator once a line passes 70 characters; a long item stays whole",
+         [&](F& t) {
+             t.Use(false, {"WIDE"});
+             for (int i = 0; i < 8; ++i) t.model.SetTicked(t.T("WIDE"), i, true);
+             for (int c = 1; c <= 8; ++c) t.model.ChooseMenuItem(c, TQBMenu::Sort, 2);
+         },
+         {"SELECT  F_LONG_NAME_01, F_LONG_NAME_02, F_LONG_NAME_03, F_LONG_NAME_04, ",
+          "  F_LONG_NAME_05, F_LONG_NAME_06, F_LONG_NAME_07, XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+          "FROM  WIDE",
+          "ORDER BY  F_LONG_NAME_01, F_LONG_NAME_02, F_LONG_NAME_03, F_LONG_NAME_04, ",
+          "  F_LONG_NAME_05, F_LONG_NAME_06, F_LONG_NAME_07, XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"}},
+        {"an empty grid", [&](F& t) { t.Use(false, {"CUSTOMER"}); }, {}},
+        {"no shown column",
+         [&](F& t) {
+             t.Use(false, {"CUSTOMER"});
+             t.model.ChooseMenuItem(t.Tick("CUSTOMER", "NAME"), TQBMenu::Show);
+         },
+         {}},
+    };
+    for (const SqlCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedPrompts prompts;
+        c.build(*this);
+        if (c.lines.empty()) prompts.Answer(mrOk, QStringLiteral("Не выбрано ни одного поля !"));
+        QStringList expected;
+        for (const char* line : c.lines) expected << QString::fromUtf8(line);
+        EXPECT_EQ(model.SqlText().join(u'\n'), expected.join(u'\n'));
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+}
+
+TEST_F(QbSqlTextTest, AModelFileHoldsTheWindowTablesLinksAndColumnsAndReadsBackTheSame)
+{
+    Use(false, {"CUSTOMER", "ORDERS"});
+    model.Database = QStringLiteral("SHOP");
+    Link("CUSTOMER", "CUSTNO", "ORDERS", "CUSTNO", 4, 1);
+    const int name = Tick("CUSTOMER", "NAME");
+    model.ChooseMenuItem(name, TQBMenu::Sort, 3);
+    model.ChooseMenuItem(name, TQBMenu::Show);
+    model.ChooseMenuItem(Tick("ORDERS", "AMOUNT"), TQBMenu::Func, 6);
+    TQBLayout layout;
+    layout.Top = 10, layout.Left = 20, layout.Height = 500, layout.Width = 700;
+    layout.TablesShown = false, layout.TablesWidth = 150, layout.PagesHeight = 180;
+    const QStringList lines = model.ModelFileLines(layout);
+    EXPECT_EQ(lines.join(u'\n'), QStringLiteral("# QBuilder\n# Don't change this file !\n[Options]\n10,20,500,700;\n"
+                                                "0,150,1,180;\n[Database]\nSHOP,0;\n[Tables]\n"
+                                                "CUSTOMER.DB,0,0,0,1;\nORDERS.DB,0,200,0,0,1;\n[Links]\n"
+                                                "CUSTOMER.DB,0,ORDERS.DB,1,4,1;\n[Columns]\n"
+                                                "1,NAME,CUSTOMER.DB,,[-],,;\n2,AMOUNT,ORDERS.DB,Да,,SUM,;\n[End]"));
+
+    // Read into a model over the same tables: the same file and the same text.
+    const QStringList sql = model.SqlText();
+    TQBModelFile file;
+    ASSERT_TRUE(ParseModelFile(lines, QStringLiteral("a.qb"), file));
+    EXPECT_EQ(file.Database, QStringLiteral("SHOP"));
+    EXPECT_FALSE(file.Layout.Maximized);
+    EXPECT_FALSE(file.Layout.TablesShown);
+    EXPECT_EQ(file.Layout.PagesHeight, 180);
+    model.ClearModel();
+    EXPECT_TRUE(model.BuildModelFile(file).isEmpty());
+    EXPECT_EQ(model.ModelFileLines(layout), lines);
+    EXPECT_EQ(model.SqlText(), sql);
+    layout.Maximized = true;
+    EXPECT_EQ(model.ModelFileLines(layout)[3], QStringLiteral("+"));
+    ASSERT_TRUE(ParseModelFile(model.ModelFileLines(layout), QStringLiteral("a.qb"), file));
+    EXPECT_TRUE(file.Layout.Maximized);
+}
+
+TEST_F(QbSqlTextTest, ADamagedModelFileIsRefusedWholeOrItsBadLinesSkippedAndNamed)
+{
+    const QStringList good{QStringLiteral("# QBuilder"), QStringLiteral("# Don't change this file !"),
+                           QStringLiteral("[Options]"),  QStringLiteral("10,20,500,700;"),
+                           QStringLiteral("1,150,1,180;"), QStringLiteral("[Database]"),
+                           QStringLiteral("SHOP,0;"),    QStringLiteral("[Tables]"),
+                           QStringLiteral("CUSTOMER.DB,0,0,0,1;"), QStringLiteral("ORDERS.DB,0,200,0,0,1;"),
+                           QStringLiteral("[Links]"),    QStringLiteral("CUSTOMER.DB,0,ORDERS.DB,1,0,0;"),
+                           QStringLiteral("[Columns]"),  QStringLiteral("1,NAME,CUSTOMER.DB,Да,[+],,;"),
+                           QStringLiteral("[End]")};
+    struct Case {
+        const char* label;
+        int line;  // from 1
+        bool insert;  // before the line, else in its place
+        const char* text;
+        const char* message;  // the refusal, or the skipped lines
+        const char* state;    // the model built: tables, links and columns; empty when refused
+    };
+    const Case cases[] = {
+        {"not a model", 1, false, "QBuilder", "Файл a.qb не является файлом модели!", ""},
+        {"a bad window line", 4, false, "10,x,500,700;", "Файл модели повреждён, строка 4", ""},
+        {"a bad pane line", 5, false, "1,150;", "Файл модели повреждён, строка 5", ""},
+        {"a database line without its flag", 7, false, "SHOP;", "Файл модели повреждён, строка 7", ""},
+        {"a table the database lacks, with the link on it", 9, false, "\"X\"; DROP TABLE Y,0,0,1;",
+         "Файл модели повреждён, строка 9, 12", "ORDERS.DB: 0 AMOUNT"},
+        {"a table's position that is no number", 10, false, "ORDERS.DB,top,200,0,0,1;",
+         "Файл модели повреждён, строка 10, 12", "CUSTOMER.DB: 0 NAME"},
+        {"a tick that is no number", 10, false, "ORDERS.DB,0,200,0,yes,1;", "Файл модели повреждён, строка 10, 12",
+         "CUSTOMER.DB: 0 NAME"},
+        {"a table twice", 11, true, "CUSTOMER.DB,0,0,1,1;", "Файл модели повреждён, строка 11",
+         "CUSTOMER.DB ORDERS.DB: 1 NAME AMOUNT"},
+        {"a link to a field beyond the table", 12, false, "CUSTOMER.DB,0,ORDERS.DB,3,0,0;",
+         "Файл модели повреждён, строка 12", "CUSTOMER.DB ORDERS.DB: 0 NAME AMOUNT"},
+        {"a link of an unknown type", 12, false, "CUSTOMER.DB,0,ORDERS.DB,1,0,7;", "Файл модели повреждён, строка 12",
+         "CUSTOMER.DB ORDERS.DB: 0 NAME AMOUNT"},
+        {"a link made already, from the other side", 13, true, "ORDERS.DB,1,CUSTOMER.DB,0,2,0;",
+         "Файл модели повреждён, строка 13", "CUSTOMER.DB ORDERS.DB: 1 NAME AMOUNT"},
+        {"a column outside the grid", 14, false, "3,NAME,CUSTOMER.DB,Да,[+],,;", "Файл модели повреждён, строка 14",
+         "CUSTOMER.DB ORDERS.DB: 1 NAME AMOUNT"},
+        {"a file cut short after the tables", 11, false, nullptr, "", "CUSTOMER.DB ORDERS.DB: 0 NAME AMOUNT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Use(false, {"CUSTOMER", "ORDERS"});
+        model.ClearModel();
+        QStringList lines = good;
+        if (!c.text)
+            lines = lines.mid(0, c.line - 1);
+        else if (c.insert)
+            lines.insert(c.line - 1, QString::fromUtf8(c.text));
+        else
+            lines[c.line - 1] = QString::fromUtf8(c.text);
+        ScriptedPrompts prompts;
+        TQBModelFile file;
+        const bool refused = std::string(c.state).empty();
+        if (refused) prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        EXPECT_EQ(ParseModelFile(lines, QStringLiteral("a.qb"), file), !refused);
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (refused) continue;
+        const QList<int> skipped = model.BuildModelFile(file);
+        EXPECT_EQ(skipped.isEmpty() ? QString() : DamagedModelMessage(skipped), QString::fromUtf8(c.message));
+        QStringList state;
+        for (const auto& t : model.Tables()) state << t->Description->TableName;
+        state.back() += QStringLiteral(": ") + QString::number(model.Links().size());
+        for (int col = 1; col <= model.ColumnCount(); ++col) state << model.Column(col).Field->Name;
+        EXPECT_EQ(state.join(u' '), QString::fromUtf8(c.state));
     }
 }

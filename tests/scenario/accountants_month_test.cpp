@@ -10356,16 +10356,17 @@ MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
 }
 
 // "Конструктор запросов" from the query editor's "Текст SQL": the administrator drops the
-// departments' table from the list onto the model area, ticks its name into the column grid,
-// writes the statement on the "SQL" page and takes it with OK; the editor's text is replaced
-// and the query stored with OK holds it.
+// departments' table from the list onto the model area, ticks its code and name into the column
+// grid, sorts by the name through the grid's menu and has the builder write the statement with
+// "SQL"; OK takes it, the editor's text is replaced, the query stored with OK holds it, and it
+// gives every department.
 MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
 {
     QApplication::setActiveWindow(s.form.get());
     const size_t from = s.prompts.shown().size();
     TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OTDEL"));
     ASSERT_TRUE(item);
-    const QString sql = QStringLiteral("SELECT COD, D_NAME FROM OTDEL ORDER BY D_NAME");
+    QString sql;
     bool built = false;
     EditTheDepartmentsLinkedQuery(
         s, from, item, S("Подразделения предприятия"),
@@ -10388,19 +10389,40 @@ MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
                 QApplication::processEvents();
                 ASSERT_EQ(b.Model.Tables().size(), 1u);
                 Qbuilder::TQBTable* table = b.Model.Tables().front().get();
-                int name = -1;
-                for (int i = 0; i < table->FieldCount(); ++i)
+                int code = -1, name = -1;
+                for (int i = 0; i < table->FieldCount(); ++i) {
+                    if (table->Field(i)->Name.toUpper() == u"COD") code = i;
                     if (table->Field(i)->Name.toUpper() == u"D_NAME") name = i;
+                }
+                ASSERT_GE(code, 0);
                 ASSERT_GE(name, 0);
                 TQBLbx* list = b.PanelOf(table)->FieldList;
-                const QRect row = list->visualItemRect(list->item(name));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
-                EXPECT_EQ(b.QBGrid->item(0, 1)->text().toUpper(), S("ПОЛЕ D_NAME"));
+                for (int field : {code, name}) {
+                    const QRect row = list->visualItemRect(list->item(field));
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+                }
+                EXPECT_EQ(b.QBGrid->item(0, 2)->text().toUpper(), S("ПОЛЕ D_NAME"));
+                const QRect sortCell = b.QBGrid->visualRect(b.QBGrid->model()->index(Qbuilder::rowSort, 2));
+                QTest::mousePress(b.QBGrid->viewport(), Qt::RightButton, {}, sortCell.center());
+                ASSERT_TRUE(b.mnuSort->isVisible());
+                b.mnuSort->hide();
+                for (QAction* a : b.mnuSort->actions())
+                    if (a->text() == S("По возрастанию")) a->trigger();
+                EXPECT_EQ(b.QBGrid->item(Qbuilder::rowSort, 2)->text(), QStringLiteral("[+]"));
                 s.Picture(QStringLiteral("query_builder_model"), &b);
-                b.Pages->setCurrentWidget(b.TabSQL);
-                b.MemoSQL->clear();
-                TypeInto(b.MemoSQL, sql);
+                const QString tableName = table->Description->TableName;
+                const QString codeName = table->Field(code)->Name, nameName = table->Field(name)->Name;
+                sql = QStringLiteral("SELECT  %1, %2\nFROM  %3\nORDER BY  %2").arg(codeName, nameName, tableName);
+                QTest::mouseClick(b.btnSQL, Qt::LeftButton);
+                EXPECT_EQ(b.Pages->currentWidget(), b.TabSQL);
+                EXPECT_EQ(b.MemoSQL->toPlainText(), sql);
                 s.Picture(QStringLiteral("query_builder_sql"), &b);
+                // "Выполнить текущий запрос": every department on the result page.
+                QTest::mouseClick(b.btnResults, Qt::LeftButton);
+                EXPECT_EQ(b.Pages->currentWidget(), b.TabResults);
+                EXPECT_EQ(QString::number(b.ResDBGrid->model()->rowCount()),
+                          Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")));
+                s.Picture(QStringLiteral("query_builder_results"), &b);
                 QTest::mouseClick(b.BitBtn1, Qt::LeftButton);
             });
             QTest::mouseClick(e.btWizard, Qt::LeftButton);
@@ -10417,6 +10439,20 @@ MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
     const TQueryInfo* stored = fresh.FindQuery(QStringLiteral("OTDEL_SPR"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->SQL, sql);
+    // The statement gives every department, in the order of their names.
+    const auto names = [](const QString& text, int column) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << text;
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next()) out << q.Fields()[column].AsString();
+        return out;
+    };
+    const QStringList rows = names(stored->SQL, 1);
+    EXPECT_EQ(rows, names(QStringLiteral("SELECT D_NAME FROM OTDEL ORDER BY D_NAME"), 0));
+    EXPECT_EQ(QString::number(rows.size()), Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")));
+    EXPECT_FALSE(rows.isEmpty());
 }
 
 // "Мастер запросов" from "Администрирование": the administrator changes the description of a

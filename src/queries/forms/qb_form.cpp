@@ -4,6 +4,8 @@
 #include "common/forms/control_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/string_list.h"
+#include "platform/db/query.h"
 #include "queries/forms/qb_dialogs.h"
 #include "queries/qb_messages.h"
 #include "queries/query_messages.h"
@@ -13,6 +15,8 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -25,6 +29,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -493,6 +498,11 @@ TQBForm::TQBForm(TQBuilderDialog* dialog, QWidget* parent)
     ResDBGrid = Named(new QTableView(TabResults), "ResDBGrid");
     (new QVBoxLayout(TabResults))->addWidget(ResDBGrid);
     TabResults->layout()->setContentsMargins(0, 0, 0, 0);
+    results_ = new QStandardItemModel(this);
+    ResDBGrid->setModel(results_);
+    ResDBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResDBGrid->setWordWrap(false);
+    ResDBGrid->verticalHeader()->setDefaultSectionSize(ResDBGrid->fontMetrics().height() + 6);
     Pages->addTab(TabColumns, T(QbMsg::PageColumns));
     Pages->addTab(TabSQL, T(QbMsg::PageSQL));
     Pages->addTab(TabResults, T(QbMsg::PageResults));
@@ -530,13 +540,18 @@ TQBForm::TQBForm(TQBuilderDialog* dialog, QWidget* parent)
     BuildMenus();
     connect(btnDB, &QToolButton::clicked, this, [this] { SelectDatabase(); });
     connect(btnNew, &QToolButton::clicked, this, [this] { ClearModel(true); });
-    connect(btnOpen, &QToolButton::clicked, this, [this] { NotYet(T(QbMsg::HintOpen)); });
-    connect(btnSave, &QToolButton::clicked, this, [this] { NotYet(T(QbMsg::HintSave)); });
+    connect(btnOpen, &QToolButton::clicked, this, [this] { OpenModel(); });
+    connect(btnSave, &QToolButton::clicked, this, [this] { SaveModel(); });
     connect(btnPages, &QToolButton::clicked, this, [this] { Pages->setVisible(!Pages->isVisible()); });
     connect(btnTables, &QToolButton::clicked, this, [this] { QBTables->setVisible(!QBTables->isVisible()); });
     connect(btnSQL, &QToolButton::clicked, this, [this] { BuildSql(); });
+    connect(MemoSQL, &QPlainTextEdit::textChanged, this, [this] {
+        if (!settingSql_) sqlEdited_ = true;
+        btnResults->setEnabled(!MemoSQL->document()->isEmpty());
+    });
+    connect(btnResults, &QToolButton::clicked, this, [this] { RunSql(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        BuildSql();
+        if (!sqlEdited_) BuildSql();
         accept();
     });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -650,19 +665,144 @@ bool TQBForm::SelectDatabase()
 void TQBForm::ClearModel(bool clearSql)
 {
     Model.ClearModel();
-    if (clearSql) MemoSQL->clear();
+    if (clearSql) {
+        settingSql_ = true;
+        MemoSQL->clear();
+        settingSql_ = false;
+        sqlEdited_ = false;
+    }
     Pages->setCurrentWidget(TabColumns);
 }
 
 void TQBForm::BuildSql()
 {
-    // The statement from the model comes with the generator; until then the page's text stands.
+    const QStringList lines = Model.SqlText();
+    if (lines.isEmpty()) return;
+    settingSql_ = true;
+    MemoSQL->setPlainText(lines.join(u'\n'));
+    settingSql_ = false;
+    sqlEdited_ = false;
     Pages->setCurrentWidget(TabSQL);
 }
 
-void TQBForm::NotYet(const QString& caption)
+std::function<QString(QWidget*, bool)> TQBForm::ChooseModelFile = [](QWidget* parent, bool save) {
+    QFileDialog dialog(parent, T(save ? QbMsg::ModelSaveCaption : QbMsg::ModelOpenCaption), QString(),
+                       T(QbMsg::ModelFilter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("qb"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                    : QString();
+};
+
+void TQBForm::RunSql()
 {
-    GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), T(QueryMsg::NotYet) + caption, mbOK, mrOk);
+    const QString text = MemoSQL->toPlainText();
+    if (text.isEmpty()) return;
+    results_->clear();
+    ResQuery = std::make_unique<TQuery>();
+    ResQuery->DatabaseName = Model.Database;
+    for (const QString& line : text.split(u'\n')) ResQuery->SQL << line;
+    try {
+        ResQuery->Open();
+        QStringList names;
+        for (int i = 0; i < ResQuery->Fields().Count(); ++i) names << ResQuery->Fields()[i].FieldName();
+        results_->setColumnCount(int(names.size()));
+        results_->setHorizontalHeaderLabels(names);
+        for (; !ResQuery->Eof(); ResQuery->Next()) {
+            QList<QStandardItem*> row;
+            for (int i = 0; i < ResQuery->Fields().Count(); ++i) row << new QStandardItem(ResQuery->Fields()[i].AsString());
+            results_->appendRow(row);
+        }
+        ResQuery->First();
+        ResDBGrid->resizeColumnsToContents();
+    } catch (const Exception& e) {
+        ResQuery.reset();
+        results_->clear();
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+    }
+    Pages->setCurrentWidget(TabResults);
+}
+
+Qbuilder::TQBLayout TQBForm::Layout() const
+{
+    Qbuilder::TQBLayout l;
+    l.Maximized = isMaximized();
+    const QRect g = geometry();
+    l.Top = g.top(), l.Left = g.left(), l.Height = g.height(), l.Width = g.width();
+    l.TablesShown = !QBTables->isHidden();
+    l.TablesWidth = QBTables->width();
+    l.PagesShown = !Pages->isHidden();
+    l.PagesHeight = Pages->height();
+    return l;
+}
+
+void TQBForm::SetLayout(const Qbuilder::TQBLayout& l)
+{
+    if (l.Maximized) {
+        showMaximized();
+    } else {
+        if (isMaximized()) showNormal();
+        setGeometry(l.Left, l.Top, std::max(l.Width, 200), std::max(l.Height, 150));
+    }
+    QBTables->setVisible(l.TablesShown);
+    Pages->setVisible(l.PagesShown);
+    const QList<int> across = VSplitter->sizes();
+    if (across.size() == 2 && l.TablesWidth > 0) {
+        const int total = across[0] + across[1];
+        VSplitter->setSizes({std::max(0, total - l.TablesWidth), l.TablesWidth});
+    }
+    const QList<int> down = HSplitter->sizes();
+    if (down.size() == 2 && l.PagesHeight > 0) {
+        const int total = down[0] + down[1];
+        HSplitter->setSizes({std::max(0, total - l.PagesHeight), l.PagesHeight});
+    }
+}
+
+void TQBForm::SaveModel()
+{
+    const QString name = ChooseModelFile(this, true);
+    if (name.isEmpty()) return;
+    TStringList lines;
+    for (const QString& line : Model.ModelFileLines(Layout())) lines.Add(line);
+    try {
+        lines.SaveToFile(name);
+    } catch (const Exception& e) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+    }
+}
+
+void TQBForm::OpenModel()
+{
+    const QString name = ChooseModelFile(this, false);
+    if (name.isEmpty()) return;
+    QStringList lines;
+    try {
+        TStringList read;
+        read.LoadFromFile(name);
+        for (int i = 0; i < read.Count(); ++i) lines << read[i];
+    } catch (const Exception& e) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+        return;
+    }
+    Qbuilder::TQBModelFile file;
+    if (!Qbuilder::ParseModelFile(lines, QFileInfo(name).fileName(), file)) return;
+    // Another database than the window's is opened only when the user agrees.
+    if (file.Database.compare(Model.Database, Qt::CaseInsensitive) != 0 &&
+        GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(QbMsg::OpenModelDatabase).arg(file.Database),
+                             mbYes | mbNo, mrNo) != mrYes)
+        return;
+    ClearModel(true);
+    SetLayout(file.Layout);
+    try {
+        OpenDatabase(file.Database, file.SystemTables);
+    } catch (const Exception& e) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+        return;
+    }
+    const QList<int> skipped = Model.BuildModelFile(file);
+    if (!skipped.isEmpty())
+        GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), Qbuilder::DamagedModelMessage(skipped), mbOK, mrOk);
 }
 
 QMimeData* TQBForm::TableDragData(int listIndex) const

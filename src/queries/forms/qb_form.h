@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,8 @@ class QMimeData;
 class QPlainTextEdit;
 class QRubberBand;
 class QSplitter;
+class QStandardItemModel;
+class TQuery;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -191,9 +194,30 @@ public:
     // database is opened (an error of it is shown and the window stays empty).
     bool SelectDatabase();
     void ClearModel(bool clearSql);
-    // The SQL text from the model into the "SQL" page; while the model has no text of its own
-    // the page keeps what the user wrote.
+    // The SQL text from the model into the "SQL" page, which becomes active; with no shown
+    // column the message is shown and the page keeps its text.
     virtual void BuildSql();
+    // "Выполнить текущий запрос": the "SQL" page run on the window's database, its rows shown
+    // on the "Результат запроса" page (empty after an error, which is shown).
+    void RunSql();
+    // The query of the last run; null before a run or after a failed one.
+    std::unique_ptr<TQuery> ResQuery;
+
+    // "Сохранить": the model into a file chosen in the save dialog.
+    void SaveModel();
+    // "Открыть": a model file chosen in the open dialog read into the window; a file that is
+    // not a model or is damaged leaves the model as it was, and a file naming another database
+    // is read only when the user agrees to open it.
+    void OpenModel();
+    // The file dialogs of model files: an empty name when cancelled.
+    static std::function<QString(QWidget* parent, bool save)> ChooseModelFile;
+    // The window's part of a model file.
+    Qbuilder::TQBLayout Layout() const;
+    void SetLayout(const Qbuilder::TQBLayout& layout);
+
+    // True once the user changed the "SQL" page after its text was last generated or cleared:
+    // OK then hands back the user's text.
+    bool SqlEdited() const { return sqlEdited_; }
 
     // What a drag of the table list's item or of a table's field carries; a drop takes only
     // what this window made.
@@ -221,11 +245,13 @@ private:
     void BuildMenus();
     void RefreshGrid();
     void FitTableList();
-    void NotYet(const QString& caption);
 
     std::map<const Qbuilder::TQBTable*, QPointer<TQBTablePanel>> panels_;
     Qbuilder::TQBLink* menuLink_ = nullptr;
     bool shownOnce_ = false;
     bool refreshing_ = false;
+    QStandardItemModel* results_ = nullptr;
+    bool settingSql_ = false;
+    bool sqlEdited_ = false;
     quint64 token_;
 };

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <memory>
@@ -335,6 +337,7 @@ TEST_F(QbFormTest, TheBuilderRunsModallyAndHandsBackTheSqlPage)
     TQBuilderDialog chooser;
     WhenModal(QStringLiteral("QBSelectForm"), [](QDialog& d) { Click(d, "btnCancel"); });
     EXPECT_FALSE(chooser.Execute());
+    prompts.Answer(mrOk, Q(u"Не выбрано ни одного поля !"));
     WhenModal(QStringLiteral("QBSelectForm"), [](QDialog& d) {
         auto* dialog = static_cast<TQBDatabaseDialog*>(&d);
         EXPECT_EQ(dialog->ComboDB->findText(kDb) >= 0, true);
@@ -344,10 +347,12 @@ TEST_F(QbFormTest, TheBuilderRunsModallyAndHandsBackTheSqlPage)
         WhenModal(QStringLiteral("QBForm"), [](QDialog& f) {
             EXPECT_EQ(f.windowTitle(), QStringLiteral("Конструктор запросов [QCTL]"));
             EXPECT_EQ(static_cast<TQBForm*>(&f)->QBTables->count(), 2);
+            // OK over an empty grid says so and hands back the page as it was.
             Click(f, "BitBtn1");
         });
     });
     EXPECT_TRUE(chooser.Execute());
+    EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(chooser.SQL.isEmpty());
     EXPECT_EQ(chooser.Database, kDb);
 
@@ -392,4 +397,193 @@ TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
     WhenModal(QStringLiteral("QBForm"), [](QDialog& d) { Click(d, "BitBtn2"); });
     QTest::mouseClick(editor->btWizard, Qt::LeftButton);
     EXPECT_EQ(editor->memSQLText->toPlainText(), QStringLiteral("SELECT CODE FROM QREF"));
+}
+
+TEST_F(QbFormTest, TheSqlButtonWritesTheModelsTextAndOkHandsBackTheUsersLaterEdit)
+{
+    // QC and QREF linked by GRP and CODE, NAME and TITLE ticked.
+    const auto build = [&] {
+        TQBTable* qc = Insert("QC", {10, 10});
+        TQBTable* ref = Insert("QREF", {300, 10});
+        if (!qc || !ref) return static_cast<TQBTable*>(nullptr);
+        Drop(form->PanelOf(ref)->FieldList->viewport(), RowPoint(ref, 0), form->FieldDragData(qc, 3));
+        EXPECT_EQ(form->Model.Links().size(), 1u);
+        Tick(qc, 1);
+        Tick(ref, 1);
+        return qc;
+    };
+    const auto rows = [](const QString& text) {
+        TQuery q;
+        q.DatabaseName = kDb;
+        q.SQL << text;
+        q.Open();
+        int n = 0;
+        for (; !q.Eof(); q.Next()) ++n;
+        return n;
+    };
+    // An empty grid: the message, the page and its text as they were.
+    prompts.Answer(mrOk, Q(u"Не выбрано ни одного поля !"));
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabColumns);
+    EXPECT_TRUE(form->MemoSQL->toPlainText().isEmpty());
+
+    TQBTable* qc = build();
+    ASSERT_NE(qc, nullptr);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    const QString sql = QStringLiteral("SELECT  QC.NAME, QREF.TITLE\nFROM  QC, QREF\nWHERE  QC.GRP=QREF.CODE");
+    EXPECT_EQ(form->MemoSQL->toPlainText(), sql);
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabSQL);
+    SavePng(*form, "qb_form_generated");
+    // The text runs, giving the rows of the plain join.
+    EXPECT_EQ(rows(sql), 3);
+    TQuery count;
+    count.DatabaseName = kDb;
+    count.SQL << QStringLiteral("SELECT COUNT(*) FROM QC INNER JOIN QREF ON QC.GRP = QREF.CODE");
+    count.Open();
+    EXPECT_EQ(count.Fields()[0].AsInteger(), 3);
+
+    // OK generates again from the changed model while the page was not edited since...
+    Tick(qc, 2);  // AMOUNT
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->MemoSQL->toPlainText(),
+              QStringLiteral("SELECT  QC.NAME, QREF.TITLE, QC.AMOUNT\nFROM  QC, QREF\nWHERE  QC.GRP=QREF.CODE"));
+    // ... and keeps the user's text once it was.
+    form->show();
+    QApplication::processEvents();
+    qc = build();
+    ASSERT_NE(qc, nullptr);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    form->MemoSQL->setFocus();
+    form->MemoSQL->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->MemoSQL, QStringLiteral(" AND QC.ID > 1"));
+    Tick(qc, 2);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    const QString edited = sql + QStringLiteral(" AND QC.ID > 1");
+    EXPECT_EQ(form->MemoSQL->toPlainText(), edited);
+    EXPECT_EQ(rows(edited), 2);
+}
+
+TEST_F(QbFormTest, AModelSavedToAFileOpensAgainAndABadFileLeavesTheModel)
+{
+    const QString path = QDir(inst.Path()).filePath(QStringLiteral("model.qb"));
+    const auto choose = TQBForm::ChooseModelFile;
+    QString chosen = path;
+    TQBForm::ChooseModelFile = [&](QWidget*, bool) { return chosen; };
+    TQBTable* qc = Insert("QC", {10, 10});
+    TQBTable* ref = Insert("QREF", {300, 10});
+    ASSERT_TRUE(qc && ref);
+    Drop(form->PanelOf(ref)->FieldList->viewport(), RowPoint(ref, 0), form->FieldDragData(qc, 3));
+    Tick(qc, 1);
+    Tick(ref, 1);
+    form->Model.ChooseMenuItem(1, TQBMenu::Sort, 3);
+    QTest::mouseClick(form->btnTables, Qt::LeftButton);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    const QString sql = form->MemoSQL->toPlainText();
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    EXPECT_TRUE(bytes.startsWith("# QBuilder\r\n# Don't change this file !\r\n[Options]\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n0,")) << bytes.constData();  // the table list hidden
+    EXPECT_TRUE(bytes.contains("1,NAME,QC,\xc4\xe0,[-],,;\r\n")) << bytes.constData();  // "Да" in Windows-1251
+    EXPECT_TRUE(bytes.endsWith("[End]\r\n"));
+
+    // Read back into an emptied window: the same model, the table list hidden again.
+    QTest::mouseClick(form->btnNew, Qt::LeftButton);
+    QTest::mouseClick(form->btnTables, Qt::LeftButton);
+    EXPECT_TRUE(form->Model.Tables().empty());
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    EXPECT_TRUE(form->QBTables->isHidden());
+    ASSERT_EQ(form->Model.Tables().size(), 2u);
+    EXPECT_EQ(form->Model.Links().size(), 1u);
+    EXPECT_EQ(form->Model.Column(1).Cells[rowSort], QStringLiteral("[-]"));
+    EXPECT_TRUE(form->MemoSQL->toPlainText().isEmpty());
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    EXPECT_EQ(form->MemoSQL->toPlainText(), sql);
+    SavePng(*form, "qb_form_opened");
+
+    const auto write = [&](const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    // The file with one text replaced, opened: the message answered.
+    const auto open = [&](const QByteArray& from, const QByteArray& to, int answer, const QString& message) {
+        QByteArray text = bytes;
+        text.replace(from, to);
+        write(text);
+        prompts.Answer(answer, message);
+        QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered()) << message.toStdString();
+    };
+    const auto kept = [&] {
+        EXPECT_EQ(form->Model.Tables().size(), 2u);
+        EXPECT_EQ(form->Model.ColumnCount(), 2);
+        EXPECT_EQ(form->MemoSQL->toPlainText(), sql);
+    };
+    // Not a model, and a damaged one: refused, the model as it was.
+    open(bytes, "SELECT 1\r\n", mrOk, QStringLiteral("Файл model.qb не является файлом модели!"));
+    kept();
+    open("[Database]\r\nQCTL,0;", "[Database]\r\nQCTL;", mrOk, QStringLiteral("Файл модели повреждён, строка 7"));
+    kept();
+    // Another database: asked first; No reads nothing.
+    open("[Database]\r\nQCTL,0;", "[Database]\r\nOTHER,0;", mrNo,
+         QStringLiteral("Открыть базу данных OTHER, указанную в файле модели?"));
+    kept();
+    // A cancelled dialog does nothing.
+    chosen.clear();
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    kept();
+    // A table the database lacks: skipped and named, the rest read.
+    chosen = path;
+    open("[Tables]\r\n", "[Tables]\r\nSECRET,0,0,1;\r\n", mrOk, QStringLiteral("Файл модели повреждён, строка 9"));
+    EXPECT_EQ(form->Model.Tables().size(), 2u);
+    EXPECT_EQ(form->Model.ColumnCount(), 2);
+    EXPECT_EQ(form->Model.FindTable(QStringLiteral("SECRET")), nullptr);
+    TQBForm::ChooseModelFile = choose;
+}
+
+TEST_F(QbFormTest, TheRunButtonShowsTheRowsOfTheSqlPageOrItsError)
+{
+    EXPECT_FALSE(form->btnResults->isEnabled());
+    TQBTable* qc = Insert("QC", {10, 10});
+    ASSERT_NE(qc, nullptr);
+    Tick(qc, 1);  // NAME
+    Tick(qc, 2);  // AMOUNT
+    form->Model.ChooseMenuItem(2, TQBMenu::Sort, 3);
+    QTest::mouseClick(form->btnSQL, Qt::LeftButton);
+    ASSERT_TRUE(form->btnResults->isEnabled());
+    QTest::mouseClick(form->btnResults, Qt::LeftButton);
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabResults);
+    ASSERT_TRUE(form->ResQuery);
+    const QAbstractItemModel* shown = form->ResDBGrid->model();
+    // The rows of the plain statement, in its order.
+    TQuery plain;
+    plain.DatabaseName = kDb;
+    plain.SQL << QStringLiteral("SELECT NAME, AMOUNT FROM QC ORDER BY AMOUNT DESC");
+    plain.Open();
+    int row = 0;
+    for (; !plain.Eof(); plain.Next(), ++row) {
+        ASSERT_LT(row, shown->rowCount());
+        EXPECT_EQ(shown->index(row, 0).data().toString(), plain.Fields()[0].AsString());
+        EXPECT_EQ(shown->index(row, 1).data().toString(), plain.Fields()[1].AsString());
+    }
+    EXPECT_EQ(shown->rowCount(), row);
+    EXPECT_EQ(shown->headerData(1, Qt::Horizontal).toString().toUpper(), QStringLiteral("AMOUNT"));
+    SavePng(*form, "qb_form_results");
+
+    // A statement that fails: its message, the page shown empty.
+    form->Pages->setCurrentWidget(form->TabSQL);
+    form->MemoSQL->setPlainText(QStringLiteral("SELECT NOSUCH FROM QC"));
+    prompts.Answer(mrOk);
+    QTest::mouseClick(form->btnResults, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(form->Pages->currentWidget(), form->TabResults);
+    EXPECT_EQ(shown->rowCount(), 0);
+    EXPECT_FALSE(form->ResQuery);
+    form->MemoSQL->clear();
+    EXPECT_FALSE(form->btnResults->isEnabled());
 }
