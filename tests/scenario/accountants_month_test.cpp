@@ -140,6 +140,9 @@
 #include "tableforms/standard_register.h"
 #include "screenforms/word_setup.h"
 #include "scripting/bp_services.h"
+#include "scripting/bp_info.h"
+#include "scripting/bp_man.h"
+#include "scripting/forms/bp_list_form.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
 #include "support/test_firebird_server.h"
@@ -10521,6 +10524,68 @@ MONTH_STEP(TheQueryWizardEditsCopiesAndDeletesAShippedQuery)
     EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
     // The amortisation run finds its query as before.
     EXPECT_EQ(QueryMan().FindQuery(key)->SQL, sql);
+}
+
+// "Мастер бизнес-процедур" from "Администрирование": the administrator copies a shipped
+// procedure under a new name and deletes the copy again; after each the store read afresh
+// holds what the list shows, and the audit log has its row. The editor is scripted here: it
+// only renames the copy.
+MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_FALSE(BPMan().List.empty());
+    const QString alias = BPMan().List.front().first;
+    const TBPInfo shipped = *BPMan().List.front().second;
+    const QString copyName = shipped.Name + QStringLiteral("_КОПИЯ");
+    TBPInfo expected = shipped;
+    expected.Name = copyName;
+    const QString copyFull = expected.FullName();
+    const auto fresh = [] {
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(BPMan().StoreName, false, QString()));
+        const QStringList names = StoredBPNames(store);
+        store.Close();
+        return names;
+    };
+    const auto audited = [](const QString& text) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'").arg(text));
+    };
+    const TBPEditor previous = BPEditor();
+    BPEditor() = [&](QWidget*, const QStringList&, TBPInfo& info, bool readOnly, bool& changed) {
+        EXPECT_FALSE(readOnly);
+        info.Name = copyName;
+        changed = true;
+        return TBPEditResult::Ok;
+    };
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmBPList*>(w);
+        const QList<QListWidgetItem*> rows = list.BProcList->findItems(shipped.ListName(), Qt::MatchExactly);
+        ASSERT_FALSE(rows.isEmpty());
+        QTest::mouseClick(list.BProcList->viewport(), Qt::LeftButton, {}, list.BProcList->visualItemRect(rows[0]).center());
+        s.Picture(QStringLiteral("procedure_list"), &list);
+        QTest::mouseClick(list.btnNewFromCurrent, Qt::LeftButton);
+        ASSERT_TRUE(list.SelectedProcedure());
+        EXPECT_EQ(list.SelectedProcedure()->FullName(), copyFull);
+        EXPECT_TRUE(fresh().contains(expected.DisplayName()));
+        EXPECT_TRUE(fresh().contains(alias));
+        EXPECT_EQ(audited(S("Создана бизнес-процедура ") + copyFull), QStringLiteral("1"));
+        const TBPInfo* copy = BPMan().FindBP(expected.DisplayName());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Text, shipped.Text);
+        s.prompts.Answer(mrYes, S("Удалить процедуру ?"));
+        QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+        EXPECT_FALSE(fresh().contains(expected.DisplayName()));
+        EXPECT_FALSE(BPMan().FindBP(expected.DisplayName()));
+        EXPECT_EQ(audited(S("Удалена бизнес-процедура ") + copyFull), QStringLiteral("1"));
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер бизнес-процедур")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    BPEditor() = previous;
+    // The shipped procedure is as it was.
+    ASSERT_TRUE(BPMan().FindBP(alias));
+    EXPECT_EQ(BPMan().FindBP(alias)->Text, shipped.Text);
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in
