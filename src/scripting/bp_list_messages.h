@@ -25,6 +25,7 @@ inline constexpr char16_t AskDeleteGroupBegin[] = u"Удалить группу 
 inline constexpr char16_t AskDeleteGroupEnd[] = u"\" ?";
 inline constexpr char16_t AllProcedures[] = u"Все бизнес-процедуры";
 inline constexpr char16_t Unusable[] = u"Ошибка в dat-файле мастера бизнес-процедур.\nМастер бизнес-процедур отключен.";
+inline constexpr char16_t EditorCaption[] = u"Редактирование бизнес-процедуры";
 inline constexpr char16_t NotYet[] = u"Команда пока недоступна: ";
 
 inline constexpr char16_t AuditCreated[] = u"Создана бизнес-процедура ";

@@ -10551,8 +10551,8 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
     const auto audited = [](const QString& text) {
         return Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'").arg(text));
     };
-    const TBPEditor previous = BPEditor();
-    BPEditor() = [&](QWidget*, const QStringList&, TBPInfo& info, bool readOnly, bool& changed) {
+    const TBPEditor previous = BPListWindows().EditProcedure;
+    BPListWindows().EditProcedure = [&](QWidget*, const QStringList&, TBPInfo& info, bool readOnly, bool& changed) {
         EXPECT_FALSE(readOnly);
         info.Name = copyName;
         changed = true;
@@ -10582,7 +10582,7 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер бизнес-процедур")));
     EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
-    BPEditor() = previous;
+    BPListWindows().EditProcedure = previous;
     // The shipped procedure is as it was.
     ASSERT_TRUE(BPMan().FindBP(alias));
     EXPECT_EQ(BPMan().FindBP(alias)->Text, shipped.Text);

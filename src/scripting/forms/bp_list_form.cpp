@@ -61,10 +61,10 @@ void ReloadManager()
 
 }  // namespace
 
-TBPEditor& BPEditor()
+TBPListWindows& BPListWindows()
 {
-    static TBPEditor editor;
-    return editor;
+    static TBPListWindows windows;
+    return windows;
 }
 
 TfrmBPList::TfrmBPList(QWidget* owner, const QString& storeName)
@@ -267,8 +267,8 @@ TBPInfo* TfrmBPList::EditProcedure(TEditMode mode, const QString& alias)
     if (mode != NewProcedure && !current) return nullptr;
     const bool admin = IsAdministrator();
     if (mode != EditCurrent) RequireAdministratorRight();
-    if (!BPEditor()) {
-        NotYet(windowTitle().section(QStringLiteral("  ["), 0, 0));
+    if (!BPListWindows().EditProcedure) {
+        NotYet(T(EditorCaption));
         return nullptr;
     }
     TBPInfo info;
@@ -284,7 +284,7 @@ TBPInfo* TfrmBPList::EditProcedure(TEditMode mode, const QString& alias)
     const QStringList groups = FBox->Groups();
     for (;;) {
         bool changed = false;
-        const TBPEditResult result = BPEditor()(this, groups, info, !admin, changed);
+        const TBPEditResult result = BPListWindows().EditProcedure(this, groups, info, !admin, changed);
         if (result == TBPEditResult::Cancel || !admin) return nullptr;
         if (info.FullName().compare(oldFullName, Qt::CaseInsensitive) != 0 && FBox->Contains(info)) {
             ErrorBox(T(ErrorCaption), T(Exists));

@@ -22,12 +22,16 @@ class TConfigBase;
 // How the procedure editor closed: cancelled, OK, or "Сохранить" (stored, to be opened
 // again on the stored procedure).
 enum class TBPEditResult { Cancel, Ok, Saved };
-// The procedure editor, which its own work installs; until then the commands that open it
-// answer "Команда пока недоступна". It edits the record in place and tells whether the user
-// changed anything.
+// The procedure editor edits the record in place and tells whether the user changed anything.
 using TBPEditor = std::function<TBPEditResult(QWidget* owner, const QStringList& groups, TBPInfo& info,
                                               bool readOnly, bool& changed)>;
-TBPEditor& BPEditor();
+// The windows the list opens, which their own work installs; until then the commands that
+// open them answer "Команда пока недоступна".
+struct TBPListWindows {
+    std::function<TBPEditResult(QWidget* owner, const QStringList& groups, TBPInfo& info, bool readOnly, bool& changed)>
+        EditProcedure;
+};
+TBPListWindows& BPListWindows();
 
 class TfrmBPList : public QDialog {
     Q_OBJECT

@@ -52,7 +52,7 @@ class BPListForm : public ::testing::Test {
 protected:
     BPListForm()
     {
-        BPEditor() = [this](QWidget*, const QStringList& groups, TBPInfo& info, bool readOnly, bool& changed) {
+        BPListWindows().EditProcedure = [this](QWidget*, const QStringList& groups, TBPInfo& info, bool readOnly, bool& changed) {
             opened.push_back({info.FullName(), readOnly, groups});
             if (steps.empty()) return TBPEditResult::Cancel;
             EditorStep step = steps.front();
@@ -64,7 +64,7 @@ protected:
             return step.result;
         };
     }
-    ~BPListForm() override { BPEditor() = nullptr; }
+    ~BPListForm() override { BPListWindows().EditProcedure = nullptr; }
 
     QStringList Stored()
     {
@@ -218,6 +218,20 @@ TEST_F(BPListForm, OthersThanTheAdministratorOnlyReadTheProcedures)
     BPMan().Reload();
     EXPECT_EQ(BPMan().FindBP(QStringLiteral("Сервис.Расчет"))->Text, QStringLiteral("Return 1"));
     EXPECT_TRUE(audit.texts.isEmpty());
+}
+
+TEST_F(BPListForm, WithoutAnEditorTheCommandsThatOpenItSaySoAndStoreNothing)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")}});
+    BPListWindows().EditProcedure = nullptr;
+    TfrmBPList list(nullptr);
+    list.show();
+    for (QPushButton* b : {list.btnNew, list.btnNewFromCurrent, list.btnEdit}) {
+        prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: Редактирование бизнес-процедуры"));
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered()) << b->text().toStdString();
+    }
+    EXPECT_EQ(Stored(), QStringList{"Сервис.Расчет"});
 }
 
 TEST_F(BPListForm, TextsShowsEveryProcedureOfTheManagerUnderABullet)
