@@ -5,6 +5,7 @@
 // to reading, and all texts in the view window.
 
 #include "scripting/forms/bp_list_form.h"
+#include "scripting/forms/bp_edit_form.h"
 
 #include "common/forms/text_compare_forms.h"
 #include "config/config_base.h"
@@ -20,6 +21,8 @@
 #include "tables/tbl_services.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -255,4 +258,64 @@ TEST_F(BPListForm, TextsShowsEveryProcedureOfTheManagerUnderABullet)
     list.grab().save(dir.File(QStringLiteral("bp_list.png")));
     QTest::mouseClick(list.btnTexts, Qt::LeftButton);
     EXPECT_TRUE(*shown);
+}
+
+TEST_F(BPListForm, TheEditorMarksItsCaptionOnceRefusesAnEmptyAliasAndGivesBackOnlyWhenConfirmed)
+{
+    TestProcedureStore store(path, {});
+    InstallBPEditor();
+    TBPInfo info;
+    info.Group = QStringLiteral("Сервис");
+    info.Name = QStringLiteral("Расчет");
+    info.Text = QStringLiteral("Return 1\r\nReturn 2");
+    {
+        // Cancelled: the record as it was.
+        TfrmBPEdit editor(nullptr, nullptr, info, false);
+        editor.show();
+        QTest::keyClicks(editor.edDesc, QStringLiteral("new"));
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Редактирование бизнес-процедуры (измененa)"));
+        QTest::keyClicks(editor.edDesc, QStringLiteral("!"));
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Редактирование бизнес-процедуры (измененa)")) << "marked once";
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(info.Desc.isEmpty());
+    }
+    {
+        TfrmBPEdit editor(nullptr, nullptr, info, false);
+        editor.show();
+        EXPECT_EQ(editor.memText->toPlainText(), QStringLiteral("Return 1\nReturn 2"));
+        editor.edName->selectAll();
+        QTest::keyClick(editor.edName, Qt::Key_Delete);
+        QTest::keyClicks(editor.edName, QStringLiteral("  "));
+        EXPECT_EQ(editor.edName->text(), QString()) << "blanks at the start go at once";
+        prompts.Answer(mrOk, QStringLiteral(" Не задано имя процедуры !"));
+        QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(info.Name, QStringLiteral("Расчет"));
+        QTest::keyClicks(editor.edName, QStringLiteral("ITOG"));
+        editor.GoToLine(2);
+        EXPECT_EQ(editor.memText->textCursor().selectedText(), QStringLiteral("Return 2"));
+        EXPECT_EQ(editor.SBar->currentMessage(), QStringLiteral("Строка номер: 2"));
+        QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(info.Name, QStringLiteral("ITOG"));
+        EXPECT_EQ(info.Text, QStringLiteral("Return 1\r\nReturn 2"));
+    }
+    // Through the list: a new procedure typed in the editor and stored by OK.
+    TfrmBPList list(nullptr);
+    list.show();
+    auto typed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPEdit*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& e = *qobject_cast<TfrmBPEdit*>(w);
+        QTest::keyClicks(e.edName, QStringLiteral("NEW"));
+        e.cbGroup->setEditText(QStringLiteral("Отчеты"));
+        QTest::keyClicks(e.memText, QStringLiteral("Return 5"));
+        e.grab().save(dir.File(QStringLiteral("bp_edit.png")));
+        QTest::mouseClick(e.btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnNew, Qt::LeftButton);
+    EXPECT_TRUE(*typed);
+    EXPECT_EQ(Stored(), QStringList{"Отчеты.NEW"});
+    EXPECT_EQ(audit.texts, QStringList{"Создана бизнес-процедура Отчеты.NEW"});
+    BPMan().Reload();
+    EXPECT_EQ(BPMan().FindBP(QStringLiteral("Отчеты.NEW"))->Text, QStringLiteral("Return 5"));
+    EXPECT_TRUE(prompts.AllAnswered());
 }
