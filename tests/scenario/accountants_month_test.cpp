@@ -142,6 +142,7 @@
 #include "scripting/bp_services.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
+#include "scripting/forms/bp_edit_form.h"
 #include "scripting/forms/bp_list_form.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
@@ -10527,9 +10528,9 @@ MONTH_STEP(TheQueryWizardEditsCopiesAndDeletesAShippedQuery)
 }
 
 // "Мастер бизнес-процедур" from "Администрирование": the administrator copies a shipped
-// procedure under a new name and deletes the copy again; after each the store read afresh
-// holds what the list shows, and the audit log has its row. The editor is scripted here: it
-// only renames the copy.
+// procedure under a new name in the editor and deletes the copy again, then makes a procedure
+// in a new group, runs it by "Тест" and stores it by OK, and deletes the group; after each the
+// store read afresh holds what the list shows, and the audit log has its row.
 MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -10537,9 +10538,8 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
     ASSERT_FALSE(BPMan().List.empty());
     const QString alias = BPMan().List.front().first;
     const TBPInfo shipped = *BPMan().List.front().second;
-    const QString copyName = shipped.Name + QStringLiteral("_КОПИЯ");
     TBPInfo expected = shipped;
-    expected.Name = copyName;
+    expected.Name = shipped.Name + QStringLiteral("_COPY");
     const QString copyFull = expected.FullName();
     const auto fresh = [] {
         TConfigBase store;
@@ -10551,12 +10551,9 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
     const auto audited = [](const QString& text) {
         return Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'").arg(text));
     };
-    const TBPEditor previous = BPListWindows().EditProcedure;
-    BPListWindows().EditProcedure = [&](QWidget*, const QStringList&, TBPInfo& info, bool readOnly, bool& changed) {
-        EXPECT_FALSE(readOnly);
-        info.Name = copyName;
-        changed = true;
-        return TBPEditResult::Ok;
+    const auto inEditor = [](std::function<void(TfrmBPEdit&)> act) {
+        return WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmBPEdit*>(d) != nullptr; },
+                               [act](QWidget* d) { act(*qobject_cast<TfrmBPEdit*>(d)); });
     };
     auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; }, [&](QWidget* w) {
         auto& list = *qobject_cast<TfrmBPList*>(w);
@@ -10564,7 +10561,15 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
         ASSERT_FALSE(rows.isEmpty());
         QTest::mouseClick(list.BProcList->viewport(), Qt::LeftButton, {}, list.BProcList->visualItemRect(rows[0]).center());
         s.Picture(QStringLiteral("procedure_list"), &list);
+        // The copy renamed in the editor.
+        auto copied = inEditor([&](TfrmBPEdit& e) {
+            e.edName->end(false);
+            QTest::keyClicks(e.edName, QStringLiteral("_COPY"));
+            QTest::mouseClick(e.btnOK, Qt::LeftButton);
+            if (e.isVisible()) e.reject();
+        });
         QTest::mouseClick(list.btnNewFromCurrent, Qt::LeftButton);
+        EXPECT_TRUE(*copied);
         ASSERT_TRUE(list.SelectedProcedure());
         EXPECT_EQ(list.SelectedProcedure()->FullName(), copyFull);
         EXPECT_TRUE(fresh().contains(expected.DisplayName()));
@@ -10578,11 +10583,34 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
         EXPECT_FALSE(fresh().contains(expected.DisplayName()));
         EXPECT_FALSE(BPMan().FindBP(expected.DisplayName()));
         EXPECT_EQ(audited(S("Удалена бизнес-процедура ") + copyFull), QStringLiteral("1"));
+        // A procedure of a new group, tested and stored.
+        auto made = inEditor([&](TfrmBPEdit& e) {
+            QTest::keyClicks(e.edName, QStringLiteral("CHECK"));
+            e.cbGroup->setEditText(S("Проверка"));
+            QTest::keyClicks(e.memText, QStringLiteral("x = 2"));
+            QTest::keyClick(e.memText, Qt::Key_Return);
+            QTest::keyClicks(e.memText, QStringLiteral("Return x"));
+            QTest::mouseClick(e.btnTest, Qt::LeftButton);
+            EXPECT_FALSE(e.memText->textCursor().hasSelection()) << "the text runs";
+            s.Picture(QStringLiteral("procedure_editor"), &e);
+            QTest::mouseClick(e.btnOK, Qt::LeftButton);
+            if (e.isVisible()) e.reject();
+        });
+        list.cbGroup->setCurrentIndex(0);
+        QTest::mouseClick(list.btnNew, Qt::LeftButton);
+        EXPECT_TRUE(*made);
+        EXPECT_TRUE(fresh().contains(S("Проверка.CHECK")));
+        EXPECT_EQ(audited(S("Создана бизнес-процедура Проверка.CHECK")), QStringLiteral("1"));
+        EXPECT_EQ(BPMan().RunBP(S("Проверка.CHECK"), nullptr, nullptr, nullptr, nullptr), QStringLiteral("2"));
+        EXPECT_EQ(list.cbGroup->currentText(), S("Проверка"));
+        s.prompts.Answer(mrYes, S("Удалить группу процедур \"Проверка\" ?"));
+        QTest::mouseClick(list.btnDelGroup, Qt::LeftButton);
+        EXPECT_FALSE(fresh().contains(S("Проверка.CHECK")));
+        EXPECT_EQ(audited(S("Удалена группа процедур Проверка")), QStringLiteral("1"));
         QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер бизнес-процедур")));
     EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
-    BPListWindows().EditProcedure = previous;
     // The shipped procedure is as it was.
     ASSERT_TRUE(BPMan().FindBP(alias));
     EXPECT_EQ(BPMan().FindBP(alias)->Text, shipped.Text);

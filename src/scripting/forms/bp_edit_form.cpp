@@ -38,7 +38,8 @@ bool gReopenPage = false;
 }  // namespace
 
 TfrmBPEdit::TfrmBPEdit(QWidget* owner, const QStringList* groups, TBPInfo& target, bool readOnly)
-    : QDialog(owner), target_(target), work_(new TBPInfo(target)), readOnly_(readOnly)
+    : QDialog(owner), target_(target), work_(new TBPInfo(target)), readOnly_(readOnly),
+      crlf_(target.Text.contains(QStringLiteral("\r\n")))
 {
     setObjectName(QStringLiteral("frmBPEdit"));
     caption_ = T(BPListMsg::EditorCaption);
@@ -191,7 +192,9 @@ void TfrmBPEdit::ReadControls()
     work_->Name = edName->text().trimmed();
     work_->Group = cbGroup->currentText();
     work_->Desc = edDesc->text();
-    work_->Text = memText->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    // The text keeps the line ends it came with: CR LF, or the line feeds of a text written here.
+    const QString text = memText->toPlainText();
+    work_->Text = crlf_ ? QString(text).replace(u'\n', QStringLiteral("\r\n")) : text;
     work_->VerBeg = edVerBeg->text().trimmed();
     work_->VerEnd = edVerEnd->text().trimmed();
     work_->History = meOpis->toPlainText().trimmed();

@@ -58,6 +58,7 @@ private:
     TBPInfo& target_;
     TBPInfo* work_;
     bool readOnly_;
+    bool crlf_;
     bool loading_ = false;
     bool savedByButton_ = false;
     bool closing_ = false;

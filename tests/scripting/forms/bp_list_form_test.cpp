@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTest>
 
@@ -318,4 +319,26 @@ TEST_F(BPListForm, TheEditorMarksItsCaptionOnceRefusesAnEmptyAliasAndGivesBackOn
     BPMan().Reload();
     EXPECT_EQ(BPMan().FindBP(QStringLiteral("Отчеты.NEW"))->Text, QStringLiteral("Return 5"));
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(BPListForm, TestRunsTheTextForTheAdministratorOnlyAndSelectsTheFailingLine)
+{
+    TestProcedureStore store(path, {});
+    TBPInfo info;
+    info.Name = QStringLiteral("T");
+    info.Text = QStringLiteral("x = 1\r\ny = 2\r\nz = x / 0\r\nReturn z");
+    TfrmBPEdit editor(nullptr, nullptr, info, false);
+    editor.show();
+    prompts.Answer(mrOk);
+    QTest::mouseClick(editor.btnTest, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered()) << "the run's error told once";
+    EXPECT_EQ(editor.memText->textCursor().selectedText(), QStringLiteral("z = x / 0"));
+    EXPECT_EQ(editor.SBar->currentMessage(), QStringLiteral("Строка номер: 3"));
+
+    user.kind = ukOrdinary;
+    editor.memText->moveCursor(QTextCursor::Start);
+    prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+    QTest::mouseClick(editor.btnTest, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(editor.memText->textCursor().hasSelection()) << "nothing ran";
 }
