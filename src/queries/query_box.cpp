@@ -47,13 +47,15 @@ std::vector<std::pair<QString, TQueryInfo*>> TQueryBox::ListGroup(const QString&
     return rows;
 }
 
-void TQueryBox::AddGroup(const QString& group)
+void AddGroupName(QStringList& groups, const QString& group)
 {
-    if (FindGroup(group)) return;
-    const auto at = std::lower_bound(groups_.begin(), groups_.end(), group,
+    if (std::any_of(groups.begin(), groups.end(), [&](const QString& g) { return SameText(g, group); })) return;
+    const auto at = std::lower_bound(groups.begin(), groups.end(), group,
                                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    groups_.insert(at, group);
+    groups.insert(at, group);
 }
+
+void TQueryBox::AddGroup(const QString& group) { AddGroupName(groups_, group); }
 
 TQueryInfo* TQueryBox::Add(std::unique_ptr<TQueryInfo> info)
 {

@@ -72,6 +72,10 @@ private:
     std::vector<std::unique_ptr<TQueryInfo>> entries_;
 };
 
+// Adds the group name to the sorted names unless one equal to it without regard to case is
+// there already.
+void AddGroupName(QStringList& groups, const QString& group);
+
 // Whether two query texts are the same once trimmed, their line breaks and tabs taken as
 // blanks and runs of blanks as one blank; letter case counts.
 bool SameQueryText(const QString& a, const QString& b);

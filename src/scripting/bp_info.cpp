@@ -47,6 +47,42 @@ QString BPNameOf(const QString& displayName)
     return dot < 0 ? displayName : displayName.mid(dot + 1);
 }
 
+// The display names of the store's procedures, in store order: a root part holding a
+// collection is a procedure of the main group, any other root part a group of procedures.
+QStringList StoredBPNames(TConfigBase& store)
+{
+    QStringList roots;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(-1, name, rec); more; more = store.FindNext(-1, name, rec))
+        if (rec.hasPart) roots << name;
+    QStringList names;
+    for (const QString& root : roots) {
+        const int part = store.OpenPart(-1, root, false);
+        if (part < 0) continue;
+        QStringList inside;
+        bool isProcedure = false;
+        try {
+            for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+                if (rec.hasCollection) {
+                    isProcedure = true;
+                    break;
+                }
+                inside << root + u'.' + name;
+            }
+        } catch (...) {
+            store.ClosePart(part);
+            throw;
+        }
+        store.ClosePart(part);
+        if (isProcedure)
+            names << root;
+        else
+            names << inside;
+    }
+    return names;
+}
+
 TBPInfo::TBPInfo() : Group(MainBPGroup()) {}
 
 QString TBPInfo::DisplayName() const { return IsMainBPGroup(Group) ? Name : FullName(); }
@@ -89,10 +125,22 @@ void TBPInfo::Remove(TConfigBase& store) const { RemoveGroupedPart(store, IsMain
 
 void TBPInfo::SaveReplacing(TConfigBase& store, const QString& oldDisplayName) const
 {
-    Save(store);
-    if (oldDisplayName.isEmpty() || oldDisplayName.compare(DisplayName(), Qt::CaseInsensitive) == 0) return;
+    RequireAdministratorRight();
     TBPInfo old;
     old.Group = BPGroupOf(oldDisplayName);
     old.Name = BPNameOf(oldDisplayName);
-    old.Remove(store);
+    const bool keyed = !oldDisplayName.isEmpty();
+    const bool sameKey = keyed && oldDisplayName.compare(DisplayName(), Qt::CaseInsensitive) == 0;
+    // One unit: a failure anywhere leaves the old record stored as it was.
+    store.RunAtomic([&] {
+        if (sameKey && oldDisplayName != DisplayName()) {
+            // Only the letter case changed: the store may take both spellings for one part,
+            // so the old one goes first, within the same unit.
+            old.Remove(store);
+            Save(store);
+            return;
+        }
+        Save(store);
+        if (keyed && !sameKey) old.Remove(store);
+    });
 }

@@ -5,6 +5,7 @@
 // properties of the collection "PROP".
 
 #include <QString>
+#include <QStringList>
 
 class TConfigBase;
 
@@ -15,6 +16,9 @@ bool IsMainBPGroup(const QString& group);
 // A display name split at its first point: the group (empty without a point) and the name.
 QString BPGroupOf(const QString& displayName);
 QString BPNameOf(const QString& displayName);
+// The display names of the open store's procedures, in store order: a root part holding a
+// collection is a procedure of the main group, any other root part a group of procedures.
+QStringList StoredBPNames(TConfigBase& store);
 
 class TBPInfo {
 public:
@@ -38,8 +42,9 @@ public:
     void Save(TConfigBase& store) const;
     // Deletes the record's part, and the group's part with its last procedure.
     void Remove(TConfigBase& store) const;
-    // The record stored over the one stored under `oldDisplayName`: the new record is written
-    // first and the old one deleted after, so a failed write leaves the old record stored.
+    // The record stored over the one stored under `oldDisplayName` (empty: a new record): the
+    // new record is written first and the old one deleted after, in one unit of the store, so
+    // a failure leaves the old record stored as it was.
     void SaveReplacing(TConfigBase& store, const QString& oldDisplayName) const;
 
     QString Name;

@@ -16,42 +16,6 @@ namespace {
 
 const QString kStoreKind = QStringLiteral("BP");
 
-// The display names of the store's procedures, in store order: a root part holding a
-// collection is a procedure of the main group, any other root part a group of procedures.
-QStringList StoredNames(TConfigBase& store)
-{
-    QStringList roots;
-    QString name;
-    TConfigBaseFindRec rec;
-    for (bool more = store.FindFirst(-1, name, rec); more; more = store.FindNext(-1, name, rec))
-        if (rec.hasPart) roots << name;
-    QStringList names;
-    for (const QString& root : roots) {
-        const int part = store.OpenPart(-1, root, false);
-        if (part < 0) continue;
-        QStringList inside;
-        bool isProcedure = false;
-        try {
-            for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
-                if (rec.hasCollection) {
-                    isProcedure = true;
-                    break;
-                }
-                inside << root + u'.' + name;
-            }
-        } catch (...) {
-            store.ClosePart(part);
-            throw;
-        }
-        store.ClosePart(part);
-        if (isProcedure)
-            names << root;
-        else
-            names << inside;
-    }
-    return names;
-}
-
 // The message of an error of a run the library's exceptions carry, shown once.
 void ShowRunError(const Exception& e)
 {
@@ -157,7 +121,7 @@ void TBPMan::LoadList(TBPList& list)
         throw EAbort();
     }
     list.clear();
-    for (const QString& name : StoredNames(store_)) {
+    for (const QString& name : StoredBPNames(store_)) {
         auto info = std::make_shared<TBPInfo>();
         info->Load(store_, name);
         list.emplace_back(name, std::move(info));
@@ -176,7 +140,7 @@ void TBPMan::FillList(QStringList& list, bool withDescriptions)
     TCfgBaseOpen open(store_, StoreName, true, QString());
     list.clear();
     if (!open.Opened()) return;
-    for (const QString& name : StoredNames(store_)) {
+    for (const QString& name : StoredBPNames(store_)) {
         if (!withDescriptions) {
             list << name;
             continue;

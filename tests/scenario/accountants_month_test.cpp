@@ -140,6 +140,10 @@
 #include "tableforms/standard_register.h"
 #include "screenforms/word_setup.h"
 #include "scripting/bp_services.h"
+#include "scripting/bp_info.h"
+#include "scripting/bp_man.h"
+#include "scripting/forms/bp_edit_form.h"
+#include "scripting/forms/bp_list_form.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
 #include "support/test_firebird_server.h"
@@ -10548,6 +10552,95 @@ MONTH_STEP(TheQueryWizardEditsCopiesAndDeletesAShippedQuery)
     EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
     // The amortisation run finds its query as before.
     EXPECT_EQ(QueryMan().FindQuery(key)->SQL, sql);
+}
+
+// "Мастер бизнес-процедур" from "Администрирование": the administrator copies a shipped
+// procedure under a new name in the editor and deletes the copy again, then makes a procedure
+// in a new group, runs it by "Тест" and stores it by OK, and deletes the group; after each the
+// store read afresh holds what the list shows, and the audit log has its row.
+MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_FALSE(BPMan().List.empty());
+    const QString alias = BPMan().List.front().first;
+    const TBPInfo shipped = *BPMan().List.front().second;
+    TBPInfo expected = shipped;
+    expected.Name = shipped.Name + QStringLiteral("_COPY");
+    const QString copyFull = expected.FullName();
+    const auto fresh = [] {
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(BPMan().StoreName, false, QString()));
+        const QStringList names = StoredBPNames(store);
+        store.Close();
+        return names;
+    };
+    const auto audited = [](const QString& text) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'").arg(text));
+    };
+    const auto inEditor = [](std::function<void(TfrmBPEdit&)> act) {
+        return WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmBPEdit*>(d) != nullptr; },
+                               [act](QWidget* d) { act(*qobject_cast<TfrmBPEdit*>(d)); });
+    };
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmBPList*>(w);
+        const QList<QListWidgetItem*> rows = list.BProcList->findItems(shipped.ListName(), Qt::MatchExactly);
+        ASSERT_FALSE(rows.isEmpty());
+        QTest::mouseClick(list.BProcList->viewport(), Qt::LeftButton, {}, list.BProcList->visualItemRect(rows[0]).center());
+        s.Picture(QStringLiteral("procedure_list"), &list);
+        // The copy renamed in the editor.
+        auto copied = inEditor([&](TfrmBPEdit& e) {
+            e.edName->end(false);
+            QTest::keyClicks(e.edName, QStringLiteral("_COPY"));
+            QTest::mouseClick(e.btnOK, Qt::LeftButton);
+            if (e.isVisible()) e.reject();
+        });
+        QTest::mouseClick(list.btnNewFromCurrent, Qt::LeftButton);
+        EXPECT_TRUE(*copied);
+        ASSERT_TRUE(list.SelectedProcedure());
+        EXPECT_EQ(list.SelectedProcedure()->FullName(), copyFull);
+        EXPECT_TRUE(fresh().contains(expected.DisplayName()));
+        EXPECT_TRUE(fresh().contains(alias));
+        EXPECT_EQ(audited(S("Создана бизнес-процедура ") + copyFull), QStringLiteral("1"));
+        const TBPInfo* copy = BPMan().FindBP(expected.DisplayName());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Text, shipped.Text);
+        s.prompts.Answer(mrYes, S("Удалить процедуру ?"));
+        QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+        EXPECT_FALSE(fresh().contains(expected.DisplayName()));
+        EXPECT_FALSE(BPMan().FindBP(expected.DisplayName()));
+        EXPECT_EQ(audited(S("Удалена бизнес-процедура ") + copyFull), QStringLiteral("1"));
+        // A procedure of a new group, tested and stored.
+        auto made = inEditor([&](TfrmBPEdit& e) {
+            QTest::keyClicks(e.edName, QStringLiteral("CHECK"));
+            e.cbGroup->setEditText(S("Проверка"));
+            QTest::keyClicks(e.memText, QStringLiteral("x = 2"));
+            QTest::keyClick(e.memText, Qt::Key_Return);
+            QTest::keyClicks(e.memText, QStringLiteral("Return x"));
+            QTest::mouseClick(e.btnTest, Qt::LeftButton);
+            EXPECT_FALSE(e.memText->textCursor().hasSelection()) << "the text runs";
+            s.Picture(QStringLiteral("procedure_editor"), &e);
+            QTest::mouseClick(e.btnOK, Qt::LeftButton);
+            if (e.isVisible()) e.reject();
+        });
+        list.cbGroup->setCurrentIndex(0);
+        QTest::mouseClick(list.btnNew, Qt::LeftButton);
+        EXPECT_TRUE(*made);
+        EXPECT_TRUE(fresh().contains(S("Проверка.CHECK")));
+        EXPECT_EQ(audited(S("Создана бизнес-процедура Проверка.CHECK")), QStringLiteral("1"));
+        EXPECT_EQ(BPMan().RunBP(S("Проверка.CHECK"), nullptr, nullptr, nullptr, nullptr), QStringLiteral("2"));
+        EXPECT_EQ(list.cbGroup->currentText(), S("Проверка"));
+        s.prompts.Answer(mrYes, S("Удалить группу процедур \"Проверка\" ?"));
+        QTest::mouseClick(list.btnDelGroup, Qt::LeftButton);
+        EXPECT_FALSE(fresh().contains(S("Проверка.CHECK")));
+        EXPECT_EQ(audited(S("Удалена группа процедур Проверка")), QStringLiteral("1"));
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер бизнес-процедур")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    // The shipped procedure is as it was.
+    ASSERT_TRUE(BPMan().FindBP(alias));
+    EXPECT_EQ(BPMan().FindBP(alias)->Text, shipped.Text);
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in

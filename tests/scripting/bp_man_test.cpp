@@ -2,15 +2,20 @@
 
 #include "config/cfg_base_open.h"
 #include "config/config_base.h"
+#include "config/config_base_file.h"
+#include "scripting/bp_box.h"
 #include "scripting/bp_field_actions.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_services.h"
 #include "tableforms/tf_event_procs.h"
 #include "scripting/bp_string_list.h"
 #include "support/error_text.h"
+#include "support/quiet_prompts.h"
 #include "support/temp_folder.h"
 #include "support/user_kind_scope.h"
 #include "common/wait_window.h"
+
+#include <QFile>
 
 #include <functional>
 #include <tuple>
@@ -132,6 +137,91 @@ TEST_F(BPManTest, ReplacingARecordWritesTheNewOneBeforeDeletingTheOld)
     }
     BPMan().Reload();
     EXPECT_EQ(Listed(), QStringList{u"Сервис.Новая"_qs});
+}
+
+TEST_F(BPManTest, TheBoxListsByGroupAndStoresRenamedRecordsInPlace)
+{
+    Store({{u"Сервис", u"Расчет", u"Return 1"}, {u"Сервис", u"Акт", u"Return 2"}, {u"основная", u"Общая", u"Return 3"}},
+          false);
+    TConfigBase& store = BPMan().Store();
+    TCfgBaseOpen open(store, BPMan().StoreName, true, u"BP"_qs);
+    TBPBox box(store);
+    box.LoadAll();
+    EXPECT_EQ(box.Groups(), (QStringList{u"основная"_qs, u"Сервис"_qs}));
+    const auto names = [&](const QString& group) {
+        QStringList out;
+        for (const auto& [text, info] : box.FillStrings(group)) out << text;
+        return out;
+    };
+    EXPECT_EQ(names(u"сЕРВИС"_qs), (QStringList{u"Расчет (о Расчет)"_qs, u"Акт (о Акт)"_qs}));
+    EXPECT_EQ(names(QString()).size(), 3);
+    TBPInfo twin;
+    twin.Group = u"СЕРВИС"_qs;
+    twin.Name = u"расчет"_qs;
+    EXPECT_TRUE(box.Contains(twin));
+    twin.Group = u"Основная"_qs;
+    EXPECT_FALSE(box.Contains(twin));
+
+    // Renamed and moved: the old record goes, the box keeps one entry in its place.
+    TBPInfo* old = box.FillStrings(u"Сервис"_qs)[0].second;
+    TBPInfo moved = *old;
+    moved.Group = u"Отчеты"_qs;
+    moved.Name = u"Ведомость"_qs;
+    const TBPInfo* stored = box.Store(moved, old);
+    EXPECT_EQ(stored->FullName(), u"Отчеты.Ведомость"_qs);
+    EXPECT_EQ(box.Count(), 3);
+    EXPECT_EQ(StoredBPNames(store), (QStringList{u"Сервис.Акт"_qs, u"Общая"_qs, u"Отчеты.Ведомость"_qs}));
+    // Only the letter case of the name changed: stored under the new spelling, once.
+    TBPInfo recased = *box.FillStrings(u"Основная"_qs)[0].second;
+    recased.Name = u"ОБЩАЯ"_qs;
+    box.Store(recased, box.FillStrings(u"Основная"_qs)[0].second);
+    EXPECT_EQ(StoredBPNames(store), (QStringList{u"Сервис.Акт"_qs, u"Отчеты.Ведомость"_qs, u"ОБЩАЯ"_qs}));
+    // The group removed with its last procedure, from the store and the box.
+    box.RemoveGroup(u"сервис"_qs);
+    EXPECT_FALSE(box.HasGroup(u"Сервис"_qs));
+    EXPECT_EQ(StoredBPNames(store), (QStringList{u"Отчеты.Ведомость"_qs, u"ОБЩАЯ"_qs}));
+}
+
+TEST_F(BPManTest, ARenameThatFailsAnywhereLeavesTheStoreAsItWas)
+{
+    Store({{u"Сервис", u"Расчет", u"Return 1"}, {u"", u"Общая", u"Return 3"}}, false);
+    const auto bytes = [&] {
+        QFile file(BPMan().StoreName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray original = bytes();
+    TConfigBase& store = BPMan().Store();
+    QuietPrompts told;
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        bool failed = false;
+        {
+            TCfgBaseOpen open(store, BPMan().StoreName, true, u"BP"_qs);
+            TBPBox box(store);
+            box.LoadAll();
+            TBPInfo* old = box.FillStrings(u"Сервис"_qs)[0].second;
+            TBPInfo renamed = *old;
+            renamed.Group = u"Отчеты"_qs;
+            renamed.Text = u"Return 2"_qs;
+            TConfigBaseFile::SetFailChangeAt(n);
+            try {
+                box.Store(renamed, old);
+            } catch (const EAbort&) {
+                failed = true;
+            }
+            TConfigBaseFile::SetFailChangeAt(0);
+            if (failed) EXPECT_TRUE(box.Holds(old)) << "the box keeps the old record at change " << n;
+        }
+        if (!failed) break;
+        ++failures;
+        ASSERT_EQ(bytes(), original) << "failure at change " << n;
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(int(told.texts.size()), failures) << "each failure told once";
+    BPMan().Reload();
+    EXPECT_EQ(Listed(), (QStringList{u"Общая"_qs, u"Отчеты.Расчет"_qs}));
+    EXPECT_EQ(BPMan().FindBP(u"Отчеты.Расчет"_qs)->Text, u"Return 2"_qs);
 }
 
 TEST_F(BPManTest, OnlyAnAdministratorOrTheProgramsSetUpStoresAProcedure)

@@ -1,6 +1,8 @@
 #include "scripting/forms/scripting_start_up.h"
 
 #include "scripting/bp_services.h"
+#include "scripting/forms/bp_edit_form.h"
+#include "scripting/forms/bp_list_form.h"
 #include "scripting/forms/inp_period_form.h"
 #include "scripting/forms/sel_bp_form.h"
 
@@ -12,4 +14,7 @@ void InstallScripting()
     InstallPeriodInputForm();
     // Settings that name a procedure choose it in "Бизнес-процедуры".
     InstallSelBPForm();
+    // "Мастер бизнес-процедур" lists the procedure store.
+    InstallBPList();
+    InstallBPEditor();
 }

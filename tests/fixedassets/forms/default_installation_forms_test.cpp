@@ -165,6 +165,7 @@
 #include "queries/forms/query_form.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_list_form.h"
+#include "scripting/forms/bp_list_form.h"
 #include "admin/menu_items.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
@@ -3016,7 +3017,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
         {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
-        {QStringLiteral("Мастер бизнес-процедур"), "the business procedure wizard"},
         {QStringLiteral("Конфигурация"), "the configuration administrator"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
@@ -6662,6 +6662,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/reports/report_man.h", "TReportManServices", [] { return seams::StepsSet<5>(ReportManServices()); }},
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
         {"src/queries/forms/query_list_form.h", "TQueryListDialogs", [] { return seams::StepsSet<2>(QueryListDialogs()); }},
+        {"src/scripting/forms/bp_list_form.h", "TBPListWindows", [] { return seams::StepsSet<1>(BPListWindows()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
         {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<10>(TblEditSteps()); }},

@@ -1,0 +1,344 @@
+// The procedure list "Список бизнес-процедур" over a store of the test's own, driven by clicks
+// and keys: the groups and the list by group, the button rules, new, copy and edit through a
+// scripted editor (a duplicate refused and the editor shown again, "Сохранить" reopening it),
+// delete and group delete read back from the store, the audit rows, a non-administrator kept
+// to reading, and all texts in the view window.
+
+#include "scripting/forms/bp_list_form.h"
+#include "scripting/forms/bp_edit_form.h"
+
+#include "common/forms/text_compare_forms.h"
+#include "config/config_base.h"
+#include "config/dat_path.h"
+#include "scripting/bp_box.h"
+#include "scripting/bp_info.h"
+#include "scripting/bp_man.h"
+#include "support/bp_store.h"
+#include "support/modal_window.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "support/user_kind_scope.h"
+#include "tables/tbl_services.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+class AuditLog final : public TblServices {
+public:
+    AuditLog() { previous_ = SetTblServices(this); }
+    ~AuditLog() override { SetTblServices(previous_); }
+    void LogMetaDataChange(const QString& text) override { texts << text; }
+    QStringList texts;
+
+private:
+    TblServices* previous_ = nullptr;
+};
+
+// The editor's answers, one per opening: what it does to the record and how it closes.
+struct EditorStep {
+    std::function<void(TBPInfo&)> edit;
+    TBPEditResult result;
+};
+
+class BPListForm : public ::testing::Test {
+protected:
+    BPListForm()
+    {
+        BPListWindows().EditProcedure = [this](QWidget*, const QStringList& groups, TBPInfo& info, bool readOnly, bool& changed) {
+            opened.push_back({info.FullName(), readOnly, groups});
+            if (steps.empty()) return TBPEditResult::Cancel;
+            EditorStep step = steps.front();
+            steps.pop_front();
+            if (step.edit) {
+                step.edit(info);
+                changed = true;
+            }
+            return step.result;
+        };
+    }
+    ~BPListForm() override { BPListWindows().EditProcedure = nullptr; }
+
+    QStringList Stored()
+    {
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(path, false, QString()));
+        const QStringList names = StoredBPNames(store);
+        store.Close();
+        return names;
+    }
+    static QStringList Rows(const TfrmBPList& list)
+    {
+        QStringList out;
+        for (int i = 0; i < list.BProcList->count(); ++i) out << list.BProcList->item(i)->text();
+        return out;
+    }
+    static void Select(TfrmBPList& list, const QString& text)
+    {
+        const auto rows = list.BProcList->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << text.toStdString();
+        QTest::mouseClick(list.BProcList->viewport(), Qt::LeftButton, {},
+                          list.BProcList->visualItemRect(rows[0]).center());
+    }
+
+    struct Opened {
+        QString fullName;
+        bool readOnly;
+        QStringList groups;
+    };
+    TempFolder dir;
+    QString path = dir.File(QStringLiteral("bp.dat"));
+    ScriptedPrompts prompts;
+    AuditLog audit;
+    UserKindScope user{ukAdministrator};
+    std::deque<EditorStep> steps;
+    std::vector<Opened> opened;
+};
+
+}  // namespace
+
+TEST_F(BPListForm, AnEmptyStoreShowsNoProceduresAndOnlyTheCommandsThatNeedNone)
+{
+    TestProcedureStore store(path, {});
+    TfrmBPList list(nullptr);
+    list.show();
+    ASSERT_TRUE(list.Loaded());
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Список бизнес-процедур  [") + ResolveDatPath(path) + u']');
+    EXPECT_EQ(list.BProcList->count(), 0);
+    EXPECT_EQ(list.cbGroup->count(), 1) << "the empty item for all groups";
+    for (QPushButton* b : {list.btnNewFromCurrent, list.btnDelete, list.btnEdit, list.btnDelGroup, list.btnEditGroup})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(list.btnNew->isEnabled());
+    EXPECT_TRUE(list.btnTexts->isEnabled());
+}
+
+TEST_F(BPListForm, GroupsFilterTheSortedListAndDeletionsReachTheStore)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")},
+                                    {QStringLiteral("Сервис"), QStringLiteral("Акт"), QStringLiteral("Return 2")},
+                                    {QStringLiteral("Отчеты"), QStringLiteral("Ведомость"), QStringLiteral("Return 3")}});
+    TfrmBPList list(nullptr);
+    list.show();
+    EXPECT_EQ(Rows(list), (QStringList{"Акт ()", "Ведомость ()", "Расчет ()"})) << "all, sorted";
+    EXPECT_EQ(list.BProcList->currentRow(), 0);
+    list.cbGroup->setCurrentIndex(list.cbGroup->findText(QStringLiteral("Сервис")));
+    EXPECT_EQ(Rows(list), (QStringList{"Акт ()", "Расчет ()"}));
+    EXPECT_TRUE(list.btnDelGroup->isEnabled());
+
+    // Delete answered No keeps it; the Delete key answered Yes deletes it.
+    Select(list, QStringLiteral("Расчет ()"));
+    prompts.Answer(mrNo, QStringLiteral("Удалить процедуру ?"));
+    QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+    EXPECT_EQ(Stored().size(), 3);
+    prompts.Answer(mrYes, QStringLiteral("Удалить процедуру ?"));
+    list.BProcList->setFocus();
+    QTest::keyClick(list.BProcList, Qt::Key_Delete);
+    EXPECT_EQ(Stored(), (QStringList{"Сервис.Акт", "Отчеты.Ведомость"}));
+    EXPECT_EQ(Rows(list), QStringList{"Акт ()"});
+    EXPECT_EQ(audit.texts, QStringList{"Удалена бизнес-процедура Сервис.Расчет"});
+    EXPECT_FALSE(BPMan().FindBP(QStringLiteral("Сервис.Расчет"))) << "the manager reads the store again";
+
+    // The group with its procedures.
+    prompts.Answer(mrYes, QStringLiteral("Удалить группу процедур \"Сервис\" ?"));
+    QTest::mouseClick(list.btnDelGroup, Qt::LeftButton);
+    EXPECT_EQ(Stored(), QStringList{"Отчеты.Ведомость"});
+    EXPECT_EQ(list.cbGroup->currentIndex(), 0);
+    EXPECT_EQ(list.cbGroup->findText(QStringLiteral("Сервис")), -1);
+    EXPECT_EQ(audit.texts.last(), QStringLiteral("Удалена группа процедур Сервис"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(BPListForm, ACopyUnderATakenNameIsRefusedUntilRenamedAndSaveReopensTheEditor)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")},
+                                    {QStringLiteral("Сервис"), QStringLiteral("Акт"), QStringLiteral("Return 2")}});
+    TfrmBPList list(nullptr);
+    list.show();
+    Select(list, QStringLiteral("Расчет ()"));
+    // The copy first keeps its name (taken, in another letter case), then becomes "Копия",
+    // saved by "Сохранить"; the editor opens again on the stored copy and closes by OK.
+    steps = {{[](TBPInfo& i) { i.Name = QStringLiteral("АКТ"); }, TBPEditResult::Ok},
+             {[](TBPInfo& i) { i.Name = QStringLiteral("Копия"); }, TBPEditResult::Saved},
+             {[](TBPInfo& i) { i.Desc = QStringLiteral("копия расчета"); }, TBPEditResult::Ok}};
+    prompts.Answer(mrOk, QStringLiteral("Такая процедура уже существует"));
+    QTest::mouseClick(list.btnNewFromCurrent, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[1].fullName, QStringLiteral("Сервис.АКТ")) << "shown again with the user's text";
+    EXPECT_EQ(opened[2].fullName, QStringLiteral("Сервис.Копия"));
+    EXPECT_FALSE(opened[0].readOnly);
+    EXPECT_EQ(Stored(), (QStringList{"Сервис.Расчет", "Сервис.Акт", "Сервис.Копия"}));
+    EXPECT_EQ(audit.texts, (QStringList{"Создана бизнес-процедура Сервис.Копия", "Изменена бизнес-процедура Сервис.Копия"}));
+    const TBPInfo* copy = BPMan().FindBP(QStringLiteral("Сервис.Копия"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Text, QStringLiteral("Return 1"));
+    EXPECT_EQ(copy->Desc, QStringLiteral("копия расчета"));
+    EXPECT_FALSE(copy->Author.isEmpty());
+    EXPECT_EQ(list.SelectedProcedure()->FullName(), QStringLiteral("Сервис.Копия"));
+
+    // Renamed in the editor: one record under the new name, in a new group.
+    opened.clear();
+    steps = {{[](TBPInfo& i) { i.Group = QStringLiteral("Отчеты"); }, TBPEditResult::Ok}};
+    QTest::mouseClick(list.btnEdit, Qt::LeftButton);
+    EXPECT_EQ(Stored(), (QStringList{"Сервис.Расчет", "Сервис.Акт", "Отчеты.Копия"}));
+    EXPECT_EQ(list.cbGroup->currentText(), QStringLiteral("Отчеты"));
+    // Cancelled: nothing stored, nothing audited.
+    const qsizetype audited = audit.texts.size();
+    steps = {{[](TBPInfo& i) { i.Name = QStringLiteral("Другое"); }, TBPEditResult::Cancel}};
+    QTest::mouseClick(list.btnEdit, Qt::LeftButton);
+    EXPECT_EQ(Stored(), (QStringList{"Сервис.Расчет", "Сервис.Акт", "Отчеты.Копия"}));
+    EXPECT_EQ(audit.texts.size(), audited);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(BPListForm, OthersThanTheAdministratorOnlyReadTheProcedures)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")}});
+    user.kind = ukOrdinary;
+    TfrmBPList list(nullptr);
+    list.show();
+    steps = {{[](TBPInfo& i) { i.Text = QStringLiteral("ExecCmd(\"rm -rf ~\")"); }, TBPEditResult::Ok}};
+    QTest::mouseClick(list.btnEdit, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].readOnly);
+    for (QPushButton* b : {list.btnNew, list.btnNewFromCurrent, list.btnDelete, list.btnDelGroup}) {
+        list.cbGroup->setCurrentIndex(1);
+        prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered()) << b->text().toStdString();
+    }
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(Stored(), QStringList{"Сервис.Расчет"});
+    BPMan().Reload();
+    EXPECT_EQ(BPMan().FindBP(QStringLiteral("Сервис.Расчет"))->Text, QStringLiteral("Return 1"));
+    EXPECT_TRUE(audit.texts.isEmpty());
+}
+
+TEST_F(BPListForm, WithoutAnEditorTheCommandsThatOpenItSaySoAndStoreNothing)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")}});
+    BPListWindows().EditProcedure = nullptr;
+    TfrmBPList list(nullptr);
+    list.show();
+    for (QPushButton* b : {list.btnNew, list.btnNewFromCurrent, list.btnEdit}) {
+        prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: Редактирование бизнес-процедуры"));
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered()) << b->text().toStdString();
+    }
+    EXPECT_EQ(Stored(), QStringList{"Сервис.Расчет"});
+}
+
+TEST_F(BPListForm, TextsShowsEveryProcedureOfTheManagerUnderABullet)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")},
+                                    {QString(), QStringLiteral("Общая"), QStringLiteral("Return 2")}});
+    TfrmBPList list(nullptr);
+    list.show();
+    auto shown = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmView*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& view = *qobject_cast<TfrmView*>(w);
+        EXPECT_EQ(view.windowTitle(), QStringLiteral("Все бизнес-процедуры"));
+        QStringList names;
+        for (int i = 0; i < view.List->count(); ++i) names << view.List->item(i)->text();
+        EXPECT_EQ(names, (QStringList{"• Общая", "• Сервис.Расчет"}));
+        const QString memo = view.Memo->toPlainText();
+        EXPECT_TRUE(memo.contains(QStringLiteral("• Сервис.Расчет []\n\nReturn 1\n") + QString(70, u'-')))
+            << memo.toStdString();
+        view.grab().save(dir.File(QStringLiteral("bp_texts.png")));
+        view.reject();
+    });
+    list.grab().save(dir.File(QStringLiteral("bp_list.png")));
+    QTest::mouseClick(list.btnTexts, Qt::LeftButton);
+    EXPECT_TRUE(*shown);
+}
+
+TEST_F(BPListForm, TheEditorMarksItsCaptionOnceRefusesAnEmptyAliasAndGivesBackOnlyWhenConfirmed)
+{
+    TestProcedureStore store(path, {});
+    InstallBPEditor();
+    TBPInfo info;
+    info.Group = QStringLiteral("Сервис");
+    info.Name = QStringLiteral("Расчет");
+    info.Text = QStringLiteral("Return 1\r\nReturn 2");
+    {
+        // Cancelled: the record as it was.
+        TfrmBPEdit editor(nullptr, nullptr, info, false);
+        editor.show();
+        QTest::keyClicks(editor.edDesc, QStringLiteral("new"));
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Редактирование бизнес-процедуры (измененa)"));
+        QTest::keyClicks(editor.edDesc, QStringLiteral("!"));
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Редактирование бизнес-процедуры (измененa)")) << "marked once";
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(info.Desc.isEmpty());
+    }
+    {
+        TfrmBPEdit editor(nullptr, nullptr, info, false);
+        editor.show();
+        EXPECT_EQ(editor.memText->toPlainText(), QStringLiteral("Return 1\nReturn 2"));
+        editor.edName->selectAll();
+        QTest::keyClick(editor.edName, Qt::Key_Delete);
+        QTest::keyClicks(editor.edName, QStringLiteral("  "));
+        EXPECT_EQ(editor.edName->text(), QString()) << "blanks at the start go at once";
+        prompts.Answer(mrOk, QStringLiteral(" Не задано имя процедуры !"));
+        QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(info.Name, QStringLiteral("Расчет"));
+        QTest::keyClicks(editor.edName, QStringLiteral("ITOG"));
+        editor.GoToLine(2);
+        EXPECT_EQ(editor.memText->textCursor().selectedText(), QStringLiteral("Return 2"));
+        EXPECT_EQ(editor.SBar->currentMessage(), QStringLiteral("Строка номер: 2"));
+        QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(info.Name, QStringLiteral("ITOG"));
+        EXPECT_EQ(info.Text, QStringLiteral("Return 1\r\nReturn 2"));
+    }
+    // Through the list: a new procedure typed in the editor and stored by OK.
+    TfrmBPList list(nullptr);
+    list.show();
+    auto typed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPEdit*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& e = *qobject_cast<TfrmBPEdit*>(w);
+        QTest::keyClicks(e.edName, QStringLiteral("NEW"));
+        e.cbGroup->setEditText(QStringLiteral("Отчеты"));
+        QTest::keyClicks(e.memText, QStringLiteral("Return 5"));
+        e.grab().save(dir.File(QStringLiteral("bp_edit.png")));
+        QTest::mouseClick(e.btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnNew, Qt::LeftButton);
+    EXPECT_TRUE(*typed);
+    EXPECT_EQ(Stored(), QStringList{"Отчеты.NEW"});
+    EXPECT_EQ(audit.texts, QStringList{"Создана бизнес-процедура Отчеты.NEW"});
+    BPMan().Reload();
+    EXPECT_EQ(BPMan().FindBP(QStringLiteral("Отчеты.NEW"))->Text, QStringLiteral("Return 5"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(BPListForm, TestRunsTheTextForTheAdministratorOnlyAndSelectsTheFailingLine)
+{
+    TestProcedureStore store(path, {});
+    TBPInfo info;
+    info.Name = QStringLiteral("T");
+    info.Text = QStringLiteral("x = 1\r\ny = 2\r\nz = x / 0\r\nReturn z");
+    TfrmBPEdit editor(nullptr, nullptr, info, false);
+    editor.show();
+    prompts.Answer(mrOk);
+    QTest::mouseClick(editor.btnTest, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered()) << "the run's error told once";
+    EXPECT_EQ(editor.memText->textCursor().selectedText(), QStringLiteral("z = x / 0"));
+    EXPECT_EQ(editor.SBar->currentMessage(), QStringLiteral("Строка номер: 3"));
+
+    user.kind = ukOrdinary;
+    editor.memText->moveCursor(QTextCursor::Start);
+    prompts.Answer(mrOk, QStringLiteral("Команда доступна только администратору"));
+    QTest::mouseClick(editor.btnTest, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(editor.memText->textCursor().hasSelection()) << "nothing ran";
+}
