@@ -176,6 +176,21 @@ TEditFml::TEditFml(QWidget* parent) : TKGetForm(parent)
     OnValid = [this](TKGetForm*, TValidInfo& res) {
         if (!SaveRow()) res.Apply = false;
     };
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    geLatName->setObjectName(QStringLiteral("geLatName"));
+    geLocName->setObjectName(QStringLiteral("geLocName"));
+    geDescr->setObjectName(QStringLiteral("geDescr"));
+    gcbRetType->setObjectName(QStringLiteral("gcbRetType"));
+    geFml->setObjectName(QStringLiteral("geFml"));
+    gcbInternal->setObjectName(QStringLiteral("gcbInternal"));
+    gbOk->setObjectName(QStringLiteral("gbOk"));
+    gbCancel->setObjectName(QStringLiteral("gbCancel"));
+    gbSave->setObjectName(QStringLiteral("gbSave"));
+    for (int i = 0; i < 5; ++i) {
+        gcbArgType[i]->setObjectName(QStringLiteral("gcbArg%1Type").arg(i + 1));
+        geArgDef[i]->setObjectName(QStringLiteral("geArg%1Def").arg(i + 1));
+        gcbArgAll[i]->setObjectName(QStringLiteral("gcbArg%1All").arg(i + 1));
+    }
     EnableArgs();
 }
 
