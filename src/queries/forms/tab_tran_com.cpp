@@ -1,6 +1,8 @@
 #include "queries/forms/tab_tran_com.h"
 
 #include "common/message_boxes.h"
+#include "commondb/next_keys.h"
+#include "platform/db/field.h"
 #include "queries/forms/edit_fml.h"
 #include "queries/tab_tran_rows.h"
 #include "tableforms/tf_com.h"
@@ -44,5 +46,11 @@ void RegisterTabTranTfCom()
     com->SetMultiForm(true);
     com->SetOnCallScrForm([](TTfCom& c) { TabTranCallScrForm(c); });
     com->OnCustButtonClick = [](TTfCom& c, const QString& command) { TabTranCustButtonClick(c, command); };
+    // A row added in the grid takes the table's next number, which nothing else gives it.
+    com->OnNewRecord = [](TDataSet& t) {
+        auto* table = dynamic_cast<TXTable*>(&t);
+        TField& id = t.FieldByName(QStringLiteral("ID"));
+        if (table && id.IsNull()) id.SetValue(NextKeyInRange(*table, QStringLiteral("ID")));
+    };
     TabTranCom() = std::move(com);
 }
