@@ -240,10 +240,11 @@ void AddModuleCommands(TConfigBase& store, int menu)
 // one of the module's commands that refuse anyone else.
 constexpr quint16 kMenuKindTableForm = 1;
 constexpr int kMenuTableForm = 40;
-// The lock configuration and the lock log, and the tables of the posting schemes (what a
-// document's save writes on its own), are the administrators' forms.
+// The lock configuration and the lock log, the tables of the posting schemes (what a
+// document's save writes on its own) and the translator table of the formulas' user
+// functions are the administrators' forms.
 const char* const kAdministratorsForms[] = {"LOCKOPER",    "LOCKSOBJ",      "LOCKLIST",    "LOCKSLOG",  "LST_MIRRORS",
-                                            "LST_METHODS", "LST_MDATASETS", "LST_MFIELDS", "LST_MLINKS"};
+                                            "LST_METHODS", "LST_MDATASETS", "LST_MFIELDS", "LST_MLINKS", "TABTRAN"};
 
 bool IsAdministratorsItem(TConfigBase& store, int coll)
 {

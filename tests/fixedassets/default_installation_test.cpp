@@ -930,9 +930,9 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
     EXPECT_EQ(typeOf(QStringLiteral("MNU_EXIT")), kItemBlackList);
     EXPECT_EQ(typeOf(QStringLiteral("OC_CMD14")), kItemBlackList);
     // The lock configuration and log are the administrators', and so is breaking a lock; so are
-    // the tables of the posting schemes.
+    // the tables of the posting schemes and the translator table.
     for (const char* code : {"TF_LOCKOPER", "TF_LOCKSOBJ", "TF_LOCKLIST", "TF_LOCKSLOG", kLockBreakRightCode, "TF_LST_MIRRORS",
-                             "TF_LST_METHODS", "TF_LST_MDATASETS", "TF_LST_MFIELDS", "TF_LST_MLINKS"})
+                             "TF_LST_METHODS", "TF_LST_MDATASETS", "TF_LST_MFIELDS", "TF_LST_MLINKS", "TF_TABTRAN"})
         EXPECT_EQ(typeOf(QLatin1String(code)), kItemSystem) << code;
     // The module's commands for administrators alone are system items as the procedures are.
     QStringList system;
@@ -1156,8 +1156,9 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
             EXPECT_EQ(defaults, 1);
         }
         // The parameter tables are filled by the program's settings, not by the samples; the
-        // lock log by the holdings of the running programs.
-        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG") {
+        // lock log by the holdings of the running programs; the translator table holds the
+        // administrator's own functions.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN") {
             EXPECT_GT(RowCount(form.TblAlias), 0);
         }
     }

@@ -71,6 +71,7 @@
 #include "platform/print/forms/qt_print.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
+#include "queries/forms/edit_fml.h"
 #include "queries/forms/qb_form.h"
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
@@ -12768,6 +12769,54 @@ MONTH_STEP(TheAdministratorReadsThePostingSchemesFromTheMenu)
         s.Picture(QStringLiteral("schemes_") + QString::fromLatin1(r.alias).toLower(), w->parentWidget());
         w->Close();
     }
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The administrator adds a user function in "Таблица транслятора": a new row of the grid is
+// filled in "Переменная/функция" by F9, then changed there again;
+// every save is what the next formula calculates, and what the table stores.
+MONTH_STEP(TheAdministratorAddsAFunctionInTheTranslatorTable)
+{
+    const size_t from = s.prompts.shown().size();
+    QApplication::setActiveWindow(s.form.get());
+    TTfWndForm* w = OpenFromMenu(s.form.get(), S("Администрирование"), S("Таблица транслятора"), QStringLiteral("TABTRAN"));
+    ASSERT_NE(w, nullptr);
+    const auto calc = [](const QString& formula) {
+        TEvaluate ev(formula, 0, true);
+        return ev.Check().Code ? QStringLiteral("error") : ev.Result.Value().AsText();
+    };
+    const auto edit = [&](const QString& title, const QString& formula) {
+        auto ran = WhenModal<TEditFml>([&](TEditFml* d) {
+            EXPECT_EQ(d->windowTitle(), title);
+            if (d->geLatName->text().isEmpty()) {
+                d->geLatName->setFocus();
+                QTest::keyClicks(d->geLatName, "month_rate");
+                d->gcbRetType->setCurrentIndex(2);
+                d->gcbArgType[0]->setCurrentIndex(2);
+                emit d->gcbArgType[0]->activated(2);
+                d->geArgDef[0]->setText(QStringLiteral("100"));
+            }
+            d->geFml->setFocus();
+            QTest::keyClick(d->geFml, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->geFml, formula);
+            s.Picture(QStringLiteral("tabtran_edit"), d);
+            QTest::mouseClick(d->gbOk, Qt::LeftButton);
+        });
+        QApplication::setActiveWindow(w->window());
+        w->Grid().setFocus();
+        QTest::keyClick(&w->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(*ran);
+    };
+    // The grid keeps the row it inserted (numbered by the form) before the screen form opens.
+    QTest::keyClick(&w->Grid(), Qt::Key_Insert);
+    edit(S("Переменная/функция"), QStringLiteral("@1 / 12"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT FORMULA FROM TABTRAN WHERE LATNAME = 'month_rate'")), QStringLiteral("@1 / 12"));
+    EXPECT_EQ(calc(QStringLiteral("month_rate(120)")), QStringLiteral("10"));
+    edit(S("Переменная/функция"), QStringLiteral("@1 / 12 * 2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT FORMULA FROM TABTRAN WHERE LATNAME = 'month_rate'")), QStringLiteral("@1 / 12 * 2"));
+    EXPECT_EQ(calc(QStringLiteral("month_rate(120)")), QStringLiteral("20"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABTRAN WHERE LATNAME = 'month_rate'")), QStringLiteral("1"));
+    w->Close();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 

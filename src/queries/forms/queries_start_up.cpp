@@ -4,6 +4,7 @@
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_form.h"
 #include "queries/forms/query_list_form.h"
+#include "queries/forms/tab_tran_com.h"
 #include "queries/query_man.h"
 
 void InstallQueries()
@@ -16,4 +17,6 @@ void InstallQueries()
     InstallQueryEditor();
     // "Мастер запросов": the list of a query store.
     InstallQueryList();
+    // The translator table's form: its rows edited in "Переменная/функция".
+    RegisterTabTranTfCom();
 }

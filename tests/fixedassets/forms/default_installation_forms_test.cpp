@@ -166,6 +166,9 @@
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_list_form.h"
 #include "scripting/forms/bp_list_form.h"
+#include "queries/forms/edit_fml.h"
+#include "commondb/next_keys.h"
+#include "formula/evaluate.h"
 #include "admin/menu_items.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
@@ -644,7 +647,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         EXPECT_TRUE(window->Table()->Active());
         EXPECT_EQ(window->Info()->TfAlias, alias);
         // The lock log of a new installation holds no holding yet.
-        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG") {
+        // The translator table of a new installation holds no user function yet.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN") {
             EXPECT_FALSE(window->Table()->IsEmpty());
         }
         // The amortisation forms show the period they are restricted to (the current one, as
@@ -4192,6 +4196,65 @@ TEST_F(DefaultInstallation, AGroupIsEditedInItsScreenFormByF9)
     EXPECT_TRUE(ran);
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT GR_NAME FROM OC_GROUP WHERE COD = 3"));
     EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("Machines 2"));
+    window->Close();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The month's verbs (support/month_verbs.h, whose WhenModal this file has its own of).
+QAction* MenuEntry(QWidget* mainWindow, const QString& entry);
+QString MenuGroupOf(QWidget* mainWindow, const QString& entry);
+
+// The administrator opens "Таблица транслятора" from the menu, adds a function and edits it
+// in "Переменная/функция" by F9: the saved formula is what the next formula calculates.
+TEST_F(DefaultInstallation, TheTranslatorTableEditsAFunctionThatFormulasUseAtOnce)
+{
+    LogOn();
+    form->show();
+    // The entry of the administration's menu runs its command as a click on it would.
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Таблица транслятора"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(MenuGroupOf(form.get(), entry->text()), QStringLiteral("Администрирование"));
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    TTfWndForm* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("TABTRAN"));
+        window = item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+        return window != nullptr;
+    }));
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    TXTable& table = *window->Table();
+    table.Append();
+    table.FieldByAlias(QStringLiteral("ID")).SetValue(NextKeyInRange(table, QStringLiteral("ID")));
+    table.FieldByAlias(QStringLiteral("LATNAME")).SetValue(QStringLiteral("admin_f"));
+    table.FieldByAlias(QStringLiteral("RETTYPE")).SetValue(QStringLiteral("N"));
+    table.FieldByAlias(QStringLiteral("FORMULA")).SetValue(QStringLiteral("1"));
+    table.Post();
+    const auto calc = [](const QString& formula) {
+        TEvaluate ev(formula, 0, true);
+        return ev.Check().Code ? QStringLiteral("error") : ev.Result.Value().AsText();
+    };
+    EXPECT_EQ(calc(QStringLiteral("admin_f + 1")), QStringLiteral("2"));
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TEditFml*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        ran = true;
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("Переменная/функция"));
+        EXPECT_EQ(shown->geLatName->text(), QStringLiteral("admin_f"));
+        shown->geFml->setFocus();
+        QTest::keyClick(shown->geFml, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(shown->geFml, "40 + 2");
+        shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_tabtran_f9.png")));
+        QTest::mouseClick(shown->gbOk, Qt::LeftButton);
+    });
+    QTest::keyClick(&window->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(calc(QStringLiteral("admin_f + 1")), QStringLiteral("43"));
+    std::unique_ptr<TQuery> q =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT FORMULA FROM TABTRAN WHERE LATNAME = 'admin_f'"));
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("40 + 2"));
     window->Close();
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
