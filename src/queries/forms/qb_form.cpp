@@ -44,6 +44,15 @@ using namespace Qbuilder;
 
 namespace {
 
+// A drag taken or refused as it enters or moves over a control.
+void TakeDrag(QDragMoveEvent* event, bool take)
+{
+    if (take)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kTableMime = QStringLiteral("application/x-tramin-qb-table");
@@ -148,24 +157,13 @@ void TQBLbx::mouseMoveEvent(QMouseEvent* event)
     drag->exec(Qt::LinkAction | Qt::CopyAction, Qt::LinkAction);
 }
 
-void TQBLbx::dragEnterEvent(QDragEnterEvent* event)
-{
-    TQBTable* table = nullptr;
-    int index = 0;
-    if (form_->DraggedField(event->mimeData(), table, index))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void TQBLbx::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void TQBLbx::dragMoveEvent(QDragMoveEvent* event)
 {
     TQBTable* table = nullptr;
     int index = 0;
-    if (form_->DraggedField(event->mimeData(), table, index))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    TakeDrag(event, form_->DraggedField(event->mimeData(), table, index));
 }
 
 void TQBLbx::dropEvent(QDropEvent* event)
@@ -321,21 +319,9 @@ void TQBArea::mousePressEvent(QMouseEvent* event)
     if (TQBLink* link = form_->Model.LinkAt(at)) form_->OpenLinkMenu(link, event->globalPosition().toPoint());
 }
 
-void TQBArea::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (form_->DraggedListIndex(event->mimeData()) >= 0)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void TQBArea::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
-void TQBArea::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (form_->DraggedListIndex(event->mimeData()) >= 0)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void TQBArea::dragMoveEvent(QDragMoveEvent* event) { TakeDrag(event, form_->DraggedListIndex(event->mimeData()) >= 0); }
 
 void TQBArea::dropEvent(QDropEvent* event)
 {
@@ -388,21 +374,9 @@ TQBGrid::TQBGrid(TQBForm* form) : QTableWidget(kQBRowCount, 2, form), form_(form
     setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-void TQBGrid::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (form_->DraggedListIndex(event->mimeData()) < 0)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void TQBGrid::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
-void TQBGrid::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (form_->DraggedListIndex(event->mimeData()) < 0)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void TQBGrid::dragMoveEvent(QDragMoveEvent* event) { TakeDrag(event, form_->DraggedListIndex(event->mimeData()) < 0); }
 
 void TQBGrid::dropEvent(QDropEvent* event)
 {

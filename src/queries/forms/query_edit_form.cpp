@@ -66,9 +66,6 @@ int FindNoCase(const QComboBox* box, const QString& text)
     return -1;
 }
 
-// The caption's group: the description's own, the main group's name when it has none.
-QString GroupOf(const TQueryInfo& info) { return info.Group; }
-
 }  // namespace
 
 TfrmQueryEdit::TfrmQueryEdit(QWidget* owner, bool readOnly, const QStringList* groups, TQueryInfo& info)
@@ -509,7 +506,7 @@ void TfrmQueryEdit::FillFieldList()
 
 void TfrmQueryEdit::SetCaption()
 {
-    setWindowTitle(T(QueryMsg::EditCaptionPrefix) + GroupOf(*FInfo) + u'.' +
+    setWindowTitle(T(QueryMsg::EditCaptionPrefix) + FInfo->Group + u'.' +
                    (FInfo->Name.isEmpty() ? T(QueryMsg::NoName) : FInfo->Name));
 }
 
