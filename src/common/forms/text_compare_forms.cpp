@@ -1,6 +1,7 @@
 #include "common/forms/text_compare_forms.h"
 
 #include "common/forms/edit_print_forms.h"
+#include "common/forms/memo_find.h"
 #include "common/message_boxes.h"
 #include "platform/base/prompts.h"
 
@@ -166,12 +167,8 @@ void TfrmView::Find()
     QString text = FFindText;
     if (!GetPrompts().InputText(T(u"Поиск"), T(u"Текст:"), text) || text.isEmpty()) return;
     FFindText = text;
-    const QTextCursor found = Memo->document()->find(text, Memo->textCursor());
-    if (found.isNull()) {
-        GetPrompts().Message(TMsgKind::Information, T(u"Поиск"), T(u"Текст не найден"), mbOK, mrOk);
-        return;
-    }
-    Memo->setTextCursor(found);
+    if (!FindTextInMemo(TFindOptions{text, true, false}, Memo))
+        GetPrompts().Message(TMsgKind::Information, T(FindText::Caption), T(FindText::NotFound), mbOK, mrOk);
 }
 
 void TfrmView::Save()

@@ -1,6 +1,8 @@
 #include "scripting/forms/bp_edit_form.h"
 
 #include "common/forms/control_utils.h"
+#include "common/forms/memo_find.h"
+#include "common/forms/protocol_forms.h"
 #include "config/store_environment.h"
 #include "platform/base/prompts.h"
 #include "scripting/bp_info.h"
@@ -8,6 +10,9 @@
 #include "scripting/bp_man.h"
 #include "scripting/forms/bp_list_form.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,11 +20,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +38,8 @@ const char16_t kChangedMark[] = u" (измененa)";  // the last letter is th
 const char16_t kNoName[] = u" Не задано имя процедуры !";
 const char16_t kAskSave[] = u"Сохранить описание процедуры ?";
 const char16_t kLinePrefix[] = u"Строка номер: ";
+const char16_t kFontParam[] = u"cfg_bpeditfont";
+const char16_t kFontCaption[] = u"Шрифт для бизнес-процедур";
 
 // The page shown again after "Сохранить".
 int gRememberedPage = 0;
@@ -64,9 +74,43 @@ TfrmBPEdit::TfrmBPEdit(QWidget* owner, const QStringList* groups, TBPInfo& targe
     memText->setObjectName(QStringLiteral("memText"));
     memText->setLineWrapMode(QPlainTextEdit::NoWrap);
     memText->setTabChangesFocus(false);
+    memText->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* speedBar = new QToolBar(textBox);
+    speedBar->setIconSize(QSize(16, 16));
+    auto tool = [speedBar](const char* name, const QString& hint, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(speedBar);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        b->setIcon(speedBar->style()->standardIcon(icon));
+        b->setAutoRaise(true);
+        speedBar->addWidget(b);
+        return b;
+    };
+    FindButton = tool("FindButton", QStringLiteral("Поиск ..."), QStyle::SP_FileDialogContentsView);
+    FontButton = tool("FontButton", QStringLiteral("Шрифт"), QStyle::SP_CustomBase);
+    FontButton->setText(QStringLiteral("A"));
+    FontButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    EditMenu = new QMenu(memText);
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    auto item = [this](const char* name, const QString& text) {
+        QAction* a = EditMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    mnFind = item("mnFind", QStringLiteral("Поиск..."));
+    mnFont = item("mnFont", QStringLiteral("Шрифт..."));
+    EditMenu->addSeparator();
+    mnCut = item("mnCut", QStringLiteral("Вырезать"));
+    mnCopy = item("mnCopy", QStringLiteral("Копировать"));
+    mnPaste = item("mnPaste", QStringLiteral("Вставить"));
+    mnDelete = item("mnDelete", QStringLiteral("Удалить"));
+    mnUndo = item("mnUndo", QStringLiteral("Отменить"));
+    EditMenu->addSeparator();
+    mnSelectAll = item("mnSelectAll", QStringLiteral("Выделить все"));
     SBar = new QStatusBar(textBox);
     SBar->setSizeGripEnabled(false);
     auto* inText = new QVBoxLayout(textBox);
+    inText->addWidget(speedBar);
     inText->addWidget(memText, 1);
     inText->addWidget(SBar);
     auto* generalLayout = new QVBoxLayout(general);
@@ -106,13 +150,14 @@ TfrmBPEdit::TfrmBPEdit(QWidget* owner, const QStringList* groups, TBPInfo& targe
     layout->addWidget(Pages, 1);
     layout->addLayout(bottom);
     resize(640, 520);
-    setMinimumSize(480, 380);
 
     ShowInfo();
     btnSave->setEnabled(false);
-    // The version data are the administrator's.
+    // The version data are the administrator's: the logged-on user's kind decides, whatever
+    // the caller allows.
+    const bool versionEditable = !readOnly_ && CurrentUserKind() == ukAdministrator;
     for (QWidget* w : {static_cast<QWidget*>(edVerBeg), static_cast<QWidget*>(edVerEnd), static_cast<QWidget*>(meOpis)})
-        w->setEnabled(!readOnly_);
+        w->setEnabled(versionEditable);
     if (readOnly_) {
         edName->setReadOnly(true);
         cbGroup->setEnabled(false);
@@ -152,6 +197,43 @@ TfrmBPEdit::TfrmBPEdit(QWidget* owner, const QStringList* groups, TBPInfo& targe
         QDialog::done(QDialog::Accepted);
     });
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelp(91); });
+    connect(FindButton, &QToolButton::clicked, this, &TfrmBPEdit::OpenFind);
+    connect(mnFind, &QAction::triggered, this, &TfrmBPEdit::OpenFind);
+    connect(FontButton, &QToolButton::clicked, this, &TfrmBPEdit::ChooseFont);
+    connect(mnFont, &QAction::triggered, this, &TfrmBPEdit::ChooseFont);
+    connect(mnCut, &QAction::triggered, this, [this] {
+        if (memText->textCursor().hasSelection()) memText->cut();
+        ShowPosition();
+    });
+    connect(mnCopy, &QAction::triggered, this, [this] {
+        if (memText->textCursor().hasSelection()) memText->copy();
+        ShowPosition();
+    });
+    connect(mnPaste, &QAction::triggered, this, [this] {
+        if (memText->canPaste()) memText->paste();
+        ShowPosition();
+    });
+    connect(mnDelete, &QAction::triggered, this, [this] {
+        QTextCursor c = memText->textCursor();
+        if (c.hasSelection()) {
+            c.removeSelectedText();
+            memText->setTextCursor(c);
+        }
+        ShowPosition();
+    });
+    connect(mnUndo, &QAction::triggered, this, [this] {
+        if (memText->document()->isUndoAvailable()) memText->undo();
+        ShowPosition();
+    });
+    connect(mnSelectAll, &QAction::triggered, this, [this] {
+        memText->selectAll();
+        ShowPosition();
+    });
+    connect(memText, &QPlainTextEdit::selectionChanged, this, &TfrmBPEdit::ShowPosition);
+    connect(memText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ShowPosition();
+        EditMenu->popup(memText->viewport()->mapToGlobal(at));
+    });
 }
 
 TfrmBPEdit::~TfrmBPEdit() { delete work_; }
@@ -159,6 +241,9 @@ TfrmBPEdit::~TfrmBPEdit() { delete work_; }
 void TfrmBPEdit::ShowInfo()
 {
     loading_ = true;
+    QFont font = memText->font();
+    FontConfigParam(font, T(kFontParam), T(kFontCaption), false);
+    memText->setFont(font);
     edName->setText(work_->Name);
     edDesc->setText(work_->Desc);
     memText->setPlainText(QString(work_->Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -209,7 +294,49 @@ bool TfrmBPEdit::NameGiven()
 
 void TfrmBPEdit::ShowPosition()
 {
-    SBar->showMessage(T(kLinePrefix) + QString::number(memText->textCursor().blockNumber() + 1));
+    const QTextCursor cursor = memText->textCursor();
+    SBar->showMessage(T(kLinePrefix) + QString::number(cursor.blockNumber() + 1));
+    const bool selected = cursor.hasSelection();
+    const bool writable = !memText->isReadOnly();
+    mnCut->setEnabled(selected && writable);
+    mnCopy->setEnabled(selected);
+    mnDelete->setEnabled(selected && writable);
+    mnPaste->setEnabled(writable && memText->canPaste());
+    mnUndo->setEnabled(writable && memText->document()->isUndoAvailable());
+}
+
+void TfrmBPEdit::OpenFind()
+{
+    if (!FindDialog) {
+        FindDialog = new TFindDialog(this);
+        connect(FindDialog, &TFindDialog::FindNext, this, &TfrmBPEdit::FindNext);
+    }
+    // Over the window's top edge, where it hides the least of the text.
+    FindDialog->ShowAt(mapToGlobal(QPoint(0, -20)));
+}
+
+bool TfrmBPEdit::FindNext()
+{
+    if (!FindDialog || !FindTextInMemo(FindDialog->Options(), memText)) return false;
+    ShowPosition();
+    return true;
+}
+
+void TfrmBPEdit::ChooseFont()
+{
+    bool ok = false;
+    const QFont font = ChooseProtocolFont(this, memText->font(), false, ok);
+    if (!ok) return;
+    memText->setFont(font);
+    QFont stored = font;
+    FontConfigParam(stored, T(kFontParam), T(kFontCaption), true);
+}
+
+void TfrmBPEdit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // It cannot be made smaller than it was when shown.
+    setMinimumSize(size());
 }
 
 void TfrmBPEdit::GoToLine(int line)

@@ -6,8 +6,12 @@
 #include <QDialog>
 #include <QStringList>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
+class QMenu;
+class QToolButton;
+class TFindDialog;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -26,14 +30,24 @@ public:
     // Whether the user changed anything since it was opened.
     bool Changed() const;
     void GoToLine(int line);
+    // The caret's line in the status bar and the memo menu's commands enabled to match.
     void ShowPosition();
     void Test();
+    void OpenFind();
+    // One search of the find dialog from the caret; false when the text is not there.
+    bool FindNext();
+    void ChooseFont();
 
     QTabWidget* Pages;
     QLineEdit* edName;
     QComboBox* cbGroup;
     QLineEdit* edDesc;
     QPlainTextEdit* memText;
+    QToolButton* FindButton;
+    QToolButton* FontButton;
+    QMenu* EditMenu;
+    QAction *mnFind, *mnFont, *mnCut, *mnCopy, *mnPaste, *mnDelete, *mnUndo, *mnSelectAll;
+    TFindDialog* FindDialog = nullptr;
     QStatusBar* SBar;
     QLineEdit* edVerBeg;
     QLineEdit* edVerEnd;
@@ -47,6 +61,7 @@ public:
 protected:
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowInfo();

@@ -1,6 +1,7 @@
 #include "tableforms/forms/memo_edit.h"
 
 #include "common/app_exception.h"
+#include "common/forms/memo_find.h"
 #include "common/field_access.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/help_topic_forms.h"
@@ -543,62 +544,23 @@ void TFMemoEdit::ShowHelp()
 void TFMemoEdit::OpenFind()
 {
     if (!FindDialog) {
-        FindDialog = new QDialog(this, Qt::Dialog);
-        FindDialog->setObjectName(QStringLiteral("FindDialog"));
-        FindDialog->setWindowTitle(Text(MemoText::FindCaption));
-        auto* layout = new QGridLayout(FindDialog);
-        auto* label = new QLabel(Text(MemoText::FindWhat), FindDialog);
-        findText_ = new QLineEdit(FindDialog);
-        findText_->setObjectName(QStringLiteral("FindText"));
-        label->setBuddy(findText_);
-        layout->addWidget(label, 0, 0);
-        layout->addWidget(findText_, 0, 1, 1, 2);
-        findCase_ = new QCheckBox(Text(MemoText::FindCase), FindDialog);
-        findCase_->setObjectName(QStringLiteral("MatchCase"));
-        layout->addWidget(findCase_, 1, 0, 1, 2, Qt::AlignBottom);
-        auto* direction = new QGroupBox(Text(MemoText::FindDirection), FindDialog);
-        auto* directionLayout = new QHBoxLayout(direction);
-        findUp_ = new QRadioButton(Text(MemoText::FindUp), direction);
-        findUp_->setObjectName(QStringLiteral("Up"));
-        auto* down = new QRadioButton(Text(MemoText::FindDown), direction);
-        down->setObjectName(QStringLiteral("Down"));
-        down->setChecked(true);
-        directionLayout->addWidget(findUp_);
-        directionLayout->addWidget(down);
-        layout->addWidget(direction, 1, 2);
-        auto* next = new QPushButton(Text(MemoText::FindNext), FindDialog);
-        next->setObjectName(QStringLiteral("FindNext"));
-        next->setDefault(true);
-        auto* cancel = new QPushButton(Text(MemoText::FindCancel), FindDialog);
-        cancel->setObjectName(QStringLiteral("Cancel"));
-        layout->addWidget(next, 0, 3);
-        layout->addWidget(cancel, 1, 3, Qt::AlignTop);
-        connect(next, &QPushButton::clicked, this, &TFMemoEdit::FindNext);
-        connect(cancel, &QPushButton::clicked, FindDialog, &QDialog::close);
+        FindDialog = new TFindDialog(this);
+        connect(FindDialog, &TFindDialog::FindNext, this, &TFMemoEdit::FindNext);
     }
     // At the main window's client origin, where it covers the least of the text.
     QPoint origin = mapToGlobal(QPoint(0, 0));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
         origin = sub->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0));
-    FindDialog->move(origin);
-    FindDialog->show();
-    FindDialog->raise();
-    FindDialog->activateWindow();
-    findText_->setFocus();
-    findText_->selectAll();
+    FindDialog->ShowAt(origin);
 }
 
 bool TFMemoEdit::FindNext()
 {
-    QTextDocument::FindFlags flags;
-    if (findCase_ && findCase_->isChecked()) flags |= QTextDocument::FindCaseSensitively;
-    if (findUp_ && findUp_->isChecked()) flags |= QTextDocument::FindBackward;
-    const QString text = findText_ ? findText_->text() : QString();
-    if (!text.isEmpty() && Memo1->find(text, flags)) {
+    if (FindDialog && FindTextInMemo(FindDialog->Options(), Memo1)) {
         ShowStatus();
         return true;
     }
-    GetPrompts().Message(TMsgKind::Information, Text(MemoText::FindCaption), Text(MemoText::NotFound), mbOK, mrOk);
+    GetPrompts().Message(TMsgKind::Information, Text(FindText::Caption), Text(FindText::NotFound), mbOK, mrOk);
     return false;
 }
 

@@ -4,6 +4,7 @@
 // change into the field at once, moves the table with Ctrl+Up and Ctrl+Down, and keeps its
 // placement and font per form and field in CONFIG.DAT.
 
+#include "common/forms/memo_find.h"
 #include "tableforms/forms/tf_grid.h"
 
 #include <QPointer>
@@ -46,7 +47,7 @@ public:
     QToolButton* btHelp = nullptr;
     QToolButton* FindButton = nullptr;
     // The find dialog: downward or upward, with or without case; made on first use.
-    QDialog* FindDialog = nullptr;
+    TFindDialog* FindDialog = nullptr;
     QToolButton* rsbNextRec = nullptr;
     QToolButton* rsbPrevRec = nullptr;
     QToolButton* rsbGoToGrig = nullptr;
@@ -88,9 +89,6 @@ private:
     bool loading_ = false;
     bool shown_ = false;
     bool fontChanged_ = false;
-    QLineEdit* findText_ = nullptr;
-    QCheckBox* findCase_ = nullptr;
-    QRadioButton* findUp_ = nullptr;
 };
 
 // Memo editors made by the grid for its table's multi-line text fields.

@@ -25,14 +25,5 @@ inline constexpr char16_t Print[] = u"Предварительный просм�
 inline constexpr char16_t Font[] = u"Шрифт";
 inline constexpr char16_t Help[] = u"Справка";
 inline constexpr char16_t Find[] = u"Поиск ...";
-inline constexpr char16_t FindCaption[] = u"Поиск";
-inline constexpr char16_t NotFound[] = u"Текст не найден";
-// The find dialog's own controls.
-inline constexpr char16_t FindWhat[] = u"&Образец:";
-inline constexpr char16_t FindCase[] = u"С учетом &регистра";
-inline constexpr char16_t FindDirection[] = u"Направление";
-inline constexpr char16_t FindUp[] = u"&Вверх";
-inline constexpr char16_t FindDown[] = u"В&низ";
-inline constexpr char16_t FindNext[] = u"&Найти далее";
-inline constexpr char16_t FindCancel[] = u"Отмена";
+// The find dialog's texts are the shared find dialog's (common/forms/memo_find.h).
 }  // namespace MemoText
