@@ -11,6 +11,7 @@
 #include "queries/forms/qb_form.h"
 #include "queries/forms/query_list_form.h"
 #include "queries/forms/query_param_forms.h"
+#include "queries/forms/query_update_form.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_messages.h"
@@ -338,7 +339,7 @@ void TfrmQueryEdit::Connect()
         TfrmMacroParamsEdit macros(this, *FInfo);
         macros.exec();
     });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { NotYet(btnUpdate->text().remove(u'&')); });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] { EditStatements(); });
     connect(btnTestQuery, &QPushButton::clicked, this, [this] { TestQuery(); });
     connect(btnRefreshFields, &QPushButton::clicked, this, [this] { RefreshFieldList(); });
     connect(btnCreateStoredProc, &QPushButton::clicked, this, [this] { CreateStoredProc(); });
@@ -561,6 +562,21 @@ void TfrmQueryEdit::ChooseTableForm()
     if (!item) return;
     TfAliasEdit->setText(DisplayTextOf(item->TfAlias, item->Title));
     FInfo->TfAlias = item->TfAlias;
+    MarkChanged();
+}
+
+void TfrmQueryEdit::EditStatements()
+{
+    TfrmUpdate window(this, *FInfo);
+    QStringList tables;
+    TQueryMan::FromTables(FInfo->SQL, tables);
+    window.SetTables(tables);
+    if (window.exec() != QDialog::Accepted) return;
+    const QString update = window.UpdateText(), insert = window.InsertText(), remove = window.DeleteText();
+    if (update == FInfo->UpdateSQL && insert == FInfo->InsertSQL && remove == FInfo->DeleteSQL) return;
+    FInfo->UpdateSQL = update;
+    FInfo->InsertSQL = insert;
+    FInfo->DeleteSQL = remove;
     MarkChanged();
 }
 

@@ -242,6 +242,8 @@ private:
     void ShowField();
     void ChooseTableForm();
     void NotYet(const QString& caption);
+    // "Обновление": the statements that change the query's rows, built and taken back.
+    void EditStatements();
     void Ok();
     void Save();
     bool AskSaveChanges();
